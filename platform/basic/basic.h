@@ -1,0 +1,2 @@
+// The language runtime: rounding, number and text conversion, random numbers, events.
+#pragma once

@@ -1,0 +1,77 @@
+#include "platform/gdi/gdi_internal.h"
+
+#include <gtest/gtest.h>
+
+using namespace gdi;
+
+namespace {
+HBITMAP MakeSection(int w, int h, int bpp, bool topDown, void** bits) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = topDown ? -h : h;
+    bi.bmiHeader.biBitCount = uint16_t(bpp);
+    if (bpp <= 8) {
+        bi.bmiColors[1] = RGBQUAD{255, 255, 255, 0};
+    }
+    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits);
+}
+}  // namespace
+
+TEST(GdiCore, SectionRowsFollowHeaderSign) {
+    for (bool topDown : {false, true}) {
+        void* bits = nullptr;
+        HBITMAP bmp = MakeSection(3, 2, 32, topDown, &bits);
+        ASSERT_NE(bmp, nullptr);
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bmp);
+        SetPixel(dc, 0, 0, RGB(1, 2, 3));  // display row 0
+        auto* px = static_cast<uint32_t*>(bits);
+        uint32_t expect = 0x00010203;
+        EXPECT_EQ(topDown ? px[0] : px[3], expect);
+        EXPECT_EQ(GetPixel(dc, 0, 0), RGB(1, 2, 3));
+        DeleteDC(dc);
+        DeleteObject(bmp);
+    }
+    EXPECT_EQ(LiveObjectCount(), 0);
+}
+
+TEST(GdiCore, BadSizesFail) {
+    struct { int w, h, bpp; } cases[] = {{0, 5, 32}, {5, 0, 32}, {-3, 5, 32}, {5, 5, 7},
+                                         {100000, 100000, 32}, {0x7FFFFFFF, 1, 32}};
+    for (auto c : cases) {
+        void* bits = reinterpret_cast<void*>(1);
+        EXPECT_EQ(MakeSection(c.w, c.h, c.bpp, false, &bits), nullptr) << c.w << "x" << c.h;
+        EXPECT_EQ(bits, nullptr);
+    }
+}
+
+TEST(GdiCore, SolidFillWritesZeroFourthByte) {
+    void* bits = nullptr;
+    HBITMAP bmp = MakeSection(4, 4, 32, true, &bits);
+    std::memset(bits, 0xAB, 64);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, bmp);
+    HBRUSH br = CreateSolidBrush(RGB(10, 20, 30));
+    RECT rc{1, 1, 3, 3};
+    FillRect(dc, &rc, br);
+    auto* px = static_cast<uint32_t*>(bits);
+    EXPECT_EQ(px[1 * 4 + 1], 0x000A141Eu);
+    EXPECT_EQ(px[2 * 4 + 2], 0x000A141Eu);
+    EXPECT_EQ(px[3 * 4 + 3], 0xABABABABu);  // right and bottom edges left out
+    EXPECT_EQ(px[0], 0xABABABABu);
+    DeleteObject(br);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+}
+
+TEST(GdiCore, DeletedSelectedObjectLivesUntilSelectedOut) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBRUSH br = CreateSolidBrush(0);
+    HGDIOBJ old = SelectObject(dc, br);
+    int live = LiveObjectCount();
+    EXPECT_TRUE(DeleteObject(br));
+    EXPECT_EQ(LiveObjectCount(), live);
+    SelectObject(dc, old);
+    EXPECT_EQ(LiveObjectCount(), live - 1);
+    DeleteDC(dc);
+}
