@@ -1,1 +1,0 @@
-#include "platform/basic/basic.h"
