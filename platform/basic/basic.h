@@ -1,2 +1,33 @@
 // The language runtime: rounding, number and text conversion, random numbers, events.
 #pragma once
+
+#include <cstdint>
+
+#include "platform/basic/event.h"
+#include "platform/basic/format.h"
+#include "platform/basic/numeric.h"
+#include "platform/basic/text.h"
+
+namespace basic {
+
+// The shared random generator: x = (x * 1140671485 + 12820163) mod 2^24, value x / 2^24, so
+// values lie in [0, 1) with 24 bits. Not thread-safe; used from the UI thread only.
+// Rnd() or Rnd(positive): the next value. Rnd(0): the last value again. Rnd(negative): reseeds
+// from the number's Single bit pattern, then gives the next value (the same number always gives
+// the same value and sequence after it).
+float Rnd(float n = 1.0f);
+// Reseeds from the number. Unlike the original, which mixes the number into the current state,
+// the whole state is replaced, so the same seed always starts the same sequence.
+void Randomize(double seed);
+// Reseeds from Timer().
+void Randomize();
+// The generator's state (the 24-bit x), for tests and for saving a position in a sequence.
+uint32_t RndState();
+void SetRndState(uint32_t x);
+
+// Seconds since local midnight, with fractions.
+double Timer();
+// The local date and time.
+DateTime Now();
+
+}  // namespace basic
