@@ -23,7 +23,15 @@ public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
     Event(Event&&) noexcept = default;
-    Event& operator=(Event&&) noexcept = default;
+    Event& operator=(Event&& other) noexcept {
+        if (this != &other) {
+            Clear();  // handlers being replaced must not run from a Raise in progress
+            slots_ = std::move(other.slots_);
+            other.slots_.clear();
+            lastId_ = other.lastId_;
+        }
+        return *this;
+    }
     ~Event() { Clear(); }
 
     Id Connect(Handler h) {

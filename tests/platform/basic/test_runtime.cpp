@@ -103,3 +103,17 @@ TEST(Event, HandlerMayDestroyTheEvent) {
     e->Raise();
     EXPECT_EQ(calls, 1);
 }
+
+TEST(Event, MoveKeepsHandlers) {
+    Event<int&> a;
+    a.Connect([](int& v) { ++v; });
+    Event<int&> b;
+    b.Connect([](int& v) { v += 100; });
+    b = std::move(a);
+    int v = 0;
+    b.Raise(v);
+    EXPECT_EQ(v, 1);
+    Event<int&> c(std::move(b));
+    c.Raise(v);
+    EXPECT_EQ(v, 2);
+}
