@@ -137,6 +137,12 @@ void ReleaseSelection(GdiObject* obj) {
 
 int LiveObjectCount() { return g_live; }
 
+HGDIOBJ AsObject(HBITMAP h) { return h; }
+HGDIOBJ AsObject(HPEN h) { return h; }
+HGDIOBJ AsObject(HBRUSH h) { return h; }
+HGDIOBJ AsObject(HFONT h) { return h; }
+HGDIOBJ AsObject(HRGN h) { return h; }
+
 Bitmap::Bitmap() : GdiObject(OBJ_BITMAP) {}
 Bitmap::~Bitmap() { std::free(bits); }
 

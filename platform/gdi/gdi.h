@@ -86,6 +86,24 @@ constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 
               DEFAULT_PALETTE = 15, SYSTEM_FIXED_FONT = 16, DEFAULT_GUI_FONT = 17,
               DC_BRUSH = 18, DC_PEN = 19;
 
+// Typed handles convert to HGDIOBJ here, since the object classes are not visible to users.
+#define ORVIK_GDI_TYPED(T)                                                                       \
+    HGDIOBJ AsObject(T h);                                                                     \
+    inline HGDIOBJ SelectObject(HDC hdc, T h) { return SelectObject(hdc, AsObject(h)); }     \
+    inline BOOL DeleteObject(T h) { return DeleteObject(AsObject(h)); }                      \
+    inline int GetObjectType(T h) { return GetObjectType(AsObject(h)); }                     \
+    inline int GetObject(T h, int size, void* out) { return GetObject(AsObject(h), size, out); }
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);
+BOOL DeleteObject(HGDIOBJ obj);
+int GetObjectType(HGDIOBJ obj);
+int GetObject(HGDIOBJ obj, int size, void* out);
+ORVIK_GDI_TYPED(HBITMAP)
+ORVIK_GDI_TYPED(HPEN)
+ORVIK_GDI_TYPED(HBRUSH)
+ORVIK_GDI_TYPED(HFONT)
+ORVIK_GDI_TYPED(HRGN)
+#undef ORVIK_GDI_TYPED
+
 // ---- device contexts ----------------------------------------------------------------------
 // A memory context starts with a 1 x 1 monochrome bitmap, the black pen, the white brush, the
 // system font, black text on a white opaque back, R2_COPYPEN, BLACKONWHITE, ALTERNATE.
@@ -398,6 +416,12 @@ constexpr unsigned DT_TOP = 0, DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_VCEN
                    DT_EXPANDTABS = 0x40, DT_NOCLIP = 0x100, DT_CALCRECT = 0x400,
                    DT_NOPREFIX = 0x800;
 int DrawText(HDC hdc, const std::string& text, RECT* rc, unsigned format);
+
+// ---- system colours ---------------------------------------------------------------------
+// A fixed table (window white, window text black, button face light grey, application
+// workspace 0xABABAB, ...). 0x800000nn references translate to entry nn.
+COLORREF GetSysColor(int index);
+BOOL OleTranslateColor(uint32_t color, COLORREF* out);
 
 // ---- helpers for the layer's users ---------------------------------------------------------
 BOOL SetRect(RECT* rc, int left, int top, int right, int bottom);

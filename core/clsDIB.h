@@ -1,0 +1,150 @@
+// The one bitmap type of the program: a device-independent section selected into a memory
+// device context of its own. Every image, layer, frame, mask, brush and thumbnail is one.
+#pragma once
+
+#include "core/ArrayView2D.h"
+#include "platform/gdi/gdi.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace imaging { class Picture; }
+class clsPal;
+class clsPalDither;
+namespace forms { class PictureBox; class Form; }
+
+class clsDIB {
+public:
+    clsDIB();
+    ~clsDIB();
+    clsDIB(const clsDIB&) = delete;
+    clsDIB& operator=(const clsDIB&) = delete;
+
+    // ---- creation ----
+    bool CreateBlankDIB(int32_t inWidth, int32_t inHeight, int inBPP = 32, uint32_t inBgdColor = 0xFFFFFF,
+                        bool inBottomUp = false, bool inForce32_If_NoPal = true);
+    bool CreateDIBFromArray(int32_t inWidth, int32_t inHeight, int inBPP, const std::vector<uint8_t>& inArr,
+                            const std::vector<uint8_t>& inPal, bool inBottomUp = false, bool inStoreAlpha = false);
+    bool CreateDIBFromPic(const imaging::Picture& inPic, bool inFixed32BPP = true);
+    bool CreateDIBFromFile(const std::string& inFileSpec, bool inBottomUp = true, bool inStoreAlpha = false);
+    bool CreateDIBFromFile2(const std::string& inFileSpec, bool inBottomUp = true, int in32or24 = 32);
+    bool MapDIB8BPP_From_DIB(clsDIB& inDIB8BPP, std::vector<uint8_t>& inArr, std::vector<uint8_t>& inPal);
+    bool MapDIB8BPP_From_DIB2(clsDIB& inDIB8BPP, clsDIB& inDIB, std::vector<uint8_t>& inPal);
+
+    // ---- alpha ----
+    void Fill_DIB_With_AlphaValues(clsDIB& inDIB, const ByteArray2D& inArrAlpha, bool inAdjustForBottomUp = true);
+    int32_t GetDIBAlphaStatus(clsDIB& inDIB);
+    void doPremultiply(clsDIB& inDIB, uint32_t inBgdColor = 0xFFFFFF, bool inClearAlphaBytes = false);
+    // The chessboard side and the cut-off are clamped; `outClamped` receives the values used.
+    struct AlphaDisplayClamp { int32_t ChessboardSize = 0, AlphaCutOff = 0; };
+    void Display_DIB_With_Alpha(clsDIB& inDIB, gdi::HDC inDestHDC, uint32_t inBgdColor = 0xFFFFFF,
+                                bool inBottomUp = false, bool inUseChessboard = false,
+                                int32_t inChessboardSize = 8, uint32_t inChessboardColor = 0xC0C0C0,
+                                uint32_t inBaseColor = 0xFFFFFF, int32_t inAlphaCutOff = 25,
+                                AlphaDisplayClamp* outClamped = nullptr);
+    void Display_DIB_With_Alpha_2(clsDIB& inDIB, gdi::HDC inDestHDC, const ByteArray2D& inArr,
+                                  uint32_t inBgdColor = 0xFFFFFF, bool inBottomUp = false,
+                                  bool inUseChessboard = false, int32_t inChessboardSize = 8,
+                                  uint32_t inChessboardColor = 0xC0C0C0, uint32_t inBaseColor = 0xFFFFFF,
+                                  int32_t inAlphaCutOff = 25, AlphaDisplayClamp* outClamped = nullptr);
+    void DrawChessBoard(clsDIB& inDIB, int32_t inChessboardSize = 8, uint32_t inChessboardColor = 0xC0C0C0,
+                        uint32_t inBaseColor = 0xFFFFFF);
+    void MergeDIBalpha(clsDIB& inDIB, clsDIB& inDIBImage, clsDIB& inDIBalpha, uint32_t inBgdColor = 0xFFFFFF);
+    void AddChessboardBackground(clsDIB& inDIB, uint32_t inExclColor, int32_t inChessboardSize = 8,
+                                 uint32_t inChessboardColor = 0xC0C0C0, uint32_t inBaseColor = 0xFFFFFF);
+
+    // ---- BMP files ----
+    bool Save_DIB_To_File(const std::string& inFileSpec, clsDIB& inDIB);
+    bool Save_Bytes_To_32BPP_BMP(const std::string& inFileSpec, int32_t inW, int32_t inH,
+                                 const std::vector<uint8_t>& inByte);
+    bool Save_DIB_To_File_Paletted(const std::string& inFileSpec, clsDIB& inDIB, clsPal& inPal,
+                                   clsPalDither& inPalDither, int inBPP);
+    bool ConvertDIB_To_DIB8BPP(clsDIB& inDIB, clsDIB& inDIB8BPP, clsPal& inPal, clsPalDither& inPalDither);
+
+    // ---- transfers ----
+    void CloneDIB(clsDIB& SrcDIB, clsDIB& DestDIB, uint32_t inBgdColor = 0xFFFFFF, bool inBottomUp = false);
+    void PaintFromDIBtoDIB(clsDIB& SrcDIB, clsDIB& dstDIB, int32_t dstLeft = 0, int32_t dstTop = 0,
+                           int32_t dstWidth = -1, int32_t dstHeight = -1, int32_t srcLeft = 0, int32_t srcTop = 0);
+    void StretchPaintFromDIBtoDIB(clsDIB& SrcDIB, clsDIB& dstDIB, bool isHalfTone = true, int32_t dstLeft = 0,
+                                  int32_t dstTop = 0, int32_t dstWidth = -1, int32_t dstHeight = -1,
+                                  int32_t srcLeft = 0, int32_t srcTop = 0, int32_t srcWidth = -1,
+                                  int32_t srcHeight = -1);
+
+    // ---- resampling ----
+    void StretchPaintFromDIBtoDIB_Antialias_NativeVB(clsDIB& inSrc, clsDIB& inDest);
+    void BiLinearResizeDIB32(clsDIB& inSrc, clsDIB& inDest);
+
+    // ---- properties ----
+    int32_t BytesPerScanline() const { return BytesPerScanline_; }
+    int32_t DIBWidth() const { return DIBWidth_; }
+    int32_t DIBHeight() const { return DIBHeight_; }
+    gdi::HDC DIBhDC() const { return DIBhDC_; }
+    gdi::HBITMAP DIBhDIB() const { return DIBhDIB_; }
+    uint8_t* DIBBitsPtr() const { return DIBBitsPtr_; }
+    int32_t DIBbpp() const { return DIBbpp_; }
+    bool DIBhasAlpha() const { return DIBhasAlpha_; }
+    void DIBhasAlpha(bool v) { DIBhasAlpha_ = v; }
+    bool StoreDIBAlpha() const { return StoreDIBAlpha_; }
+    void StoreDIBAlpha(bool v) { StoreDIBAlpha_ = v; }
+    bool ArrAlphaExist() const;
+    void getAlphaByte(ByteArray2D& inArr) const;
+    int32_t DIBSize() const { return DIBHeight_ * BytesPerScanline_; }
+    uint32_t DIBBackColor() const { return DIBBackColor_; }
+    bool BottomUp() const { return BottomUp_; }
+    void GetDIBPalette(std::vector<uint8_t>& inArr) const;
+    void ClearUp();
+
+    // ---- colour counting ----
+    int BPPperActualDIB(clsDIB& inDIB, bool inCheckHardColors16 = true);
+    int32_t CountColorsDIB(clsDIB& inDIB);
+    bool IsMultiColorDIB(clsDIB& inDIB);
+    void ReplaceColorDIB(clsDIB& inDIB, uint32_t inNewColor, int64_t inOldColor = -1);
+
+    // ---- whole image ----
+    void GetBestFitPointAndSize(int32_t dstW, int32_t dstH, int32_t& inX, int32_t& inY, int32_t& inW, int32_t& inH,
+                                bool FitInEvenIfSmaller = false);
+    void GetBestFitPointAndSize2(int32_t dstW, int32_t dstH, int32_t& inX, int32_t& inY, int32_t& inW,
+                                 int32_t& inH);
+    void RotateDIB(clsDIB& inDIB, int inIndex);
+    void CreateMask_viaDC(clsDIB& inDIB);
+    void CreateMask_FromImage(clsDIB& imageDIB, clsDIB& maskDIB, uint32_t inMaskColor = 0xFFFFFF);
+    void Create_ImageMask_Pair(clsDIB& imageDIB, clsDIB& maskDIB, int64_t inMaskColor = -1);
+    void ColorBackGroundDIB(clsDIB& inDest, uint32_t& inBgdColor);
+    void DIBNetPaintedArea(clsDIB& inDIB, int32_t& inX1, int32_t& inY1, int32_t& inX2, int32_t& inY2,
+                           int64_t inUnpaintedColor = 0xFFFFFF, bool inBottomUp = false);
+
+    // ---- colour table ----
+    void SetPaletteToDIB8BPP(const std::vector<uint8_t>& inPal);
+    int32_t GetPaletteFromDIB8BPP(std::vector<uint8_t>& inArr);
+    int PaletteIndex_In_DIB_XY(clsDIB& inDIB8BPP, int32_t x, int32_t y);
+
+    int32_t WinVersion() const { return WinVersion_; }
+    const gdi::BITMAPINFOHEADER& DIBHeader() const { return DIBHeader_; }
+
+    // Changes whenever the pixel memory is released or replaced (checked views).
+    uint64_t Generation() const { return generation_; }
+
+private:
+    bool CreateSection(int sectionBpp, const uint8_t* colorTable);
+    std::string TempFolder() const;
+
+    gdi::BITMAPINFOHEADER DIBHeader_{};
+    gdi::HDC DIBhDC_ = nullptr;
+    gdi::HBITMAP DIBhDIB_ = nullptr;
+    int32_t DIBbpp_ = 0;
+    int32_t DIBWidth_ = 0;
+    int32_t DIBHeight_ = 0;
+    int32_t BytesPerScanline_ = 0;
+    uint8_t* DIBBitsPtr_ = nullptr;
+    bool DIBhasAlpha_ = false;
+    bool AlphaStored_ = false;
+    ByteArray2D ArrAlpha_;
+    bool StoreDIBAlpha_ = false;
+    uint32_t DIBBackColor_ = 0;
+    gdi::HGDIOBJ OldBitmap_ = nullptr;
+    std::vector<uint8_t> DIBPalette_;
+    bool BottomUp_ = false;
+    int32_t WinVersion_ = 0;
+    uint64_t generation_ = 0;
+};

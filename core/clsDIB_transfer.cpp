@@ -1,0 +1,46 @@
+// Block and stretch transfers between bitmaps, and memory clones.
+#include "core/clsDIB.h"
+
+#include <cstring>
+
+using namespace gdi;
+
+void clsDIB::PaintFromDIBtoDIB(clsDIB& SrcDIB, clsDIB& dstDIB, int32_t dstLeft, int32_t dstTop, int32_t dstWidth,
+                               int32_t dstHeight, int32_t srcLeft, int32_t srcTop) {
+    if (!SrcDIB.DIBhDC() || !dstDIB.DIBhDC()) return;
+    if (dstWidth <= 0) dstWidth = SrcDIB.DIBWidth();
+    if (dstHeight <= 0) dstHeight = SrcDIB.DIBHeight();
+    BitBlt(dstDIB.DIBhDC(), dstLeft, dstTop, dstWidth, dstHeight, SrcDIB.DIBhDC(), srcLeft, srcTop, SRCCOPY);
+}
+
+void clsDIB::StretchPaintFromDIBtoDIB(clsDIB& SrcDIB, clsDIB& dstDIB, bool isHalfTone, int32_t dstLeft,
+                                      int32_t dstTop, int32_t dstWidth, int32_t dstHeight, int32_t srcLeft,
+                                      int32_t srcTop, int32_t srcWidth, int32_t srcHeight) {
+    if (!SrcDIB.DIBhDC() || !dstDIB.DIBhDC()) return;
+    // Each size is defaulted on its own.
+    if (srcWidth <= 0) srcWidth = SrcDIB.DIBWidth();
+    if (srcHeight <= 0) srcHeight = SrcDIB.DIBHeight();
+    if (dstWidth <= 0) dstWidth = dstDIB.DIBWidth();
+    if (dstHeight <= 0) dstHeight = dstDIB.DIBHeight();
+    HDC dc = dstDIB.DIBhDC();
+    int old = GetStretchBltMode(dc);
+    SetStretchBltMode(dc, isHalfTone ? HALFTONE : COLORONCOLOR);
+    StretchBlt(dc, dstLeft, dstTop, dstWidth, dstHeight, SrcDIB.DIBhDC(), srcLeft, srcTop, srcWidth, srcHeight,
+               SRCCOPY);
+    SetStretchBltMode(dc, old);
+}
+
+void clsDIB::CloneDIB(clsDIB& SrcDIB, clsDIB& DestDIB, uint32_t inBgdColor, bool inBottomUp) {
+    int w = SrcDIB.DIBWidth(), h = SrcDIB.DIBHeight(), bpp = SrcDIB.DIBbpp();
+    const uint8_t* bits = SrcDIB.DIBBitsPtr();
+    int32_t size = SrcDIB.DIBSize();
+    // A widened source (32-bit pixels behind a smaller depth) is cloned widened, so the copy fits.
+    bool widened = bpp > 8 && bpp < 32 && SrcDIB.BytesPerScanline() == w * 4;
+    if (!DestDIB.CreateBlankDIB(w, h, bpp, inBgdColor, inBottomUp, widened)) return;
+    if (bpp <= 8) {
+        std::vector<uint8_t> pal;
+        SrcDIB.GetPaletteFromDIB8BPP(pal);
+        DestDIB.SetPaletteToDIB8BPP(pal);
+    }
+    if (DestDIB.DIBSize() == size && bits) std::memcpy(DestDIB.DIBBitsPtr(), bits, size_t(size));
+}
