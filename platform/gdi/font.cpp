@@ -168,49 +168,45 @@ Resolved Resolve(const std::string& name, uint8_t pitchFamily, bool bold, bool i
     return r;
 }
 
-// The face that has `cp`, preferring faces like `family`; empty file when none has it.
-std::pair<std::string, int> FallbackFor(uint32_t cp, const std::string& family) {
-    static std::map<std::pair<uint32_t, std::string>, std::pair<std::string, int>> cache;
-    auto key = std::make_pair(cp, family);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    std::pair<std::string, int> found{"", 0};
-    FcPattern* p = FcPatternCreate();
-    FcCharSet* cs = FcCharSetCreate();
-    if (p && cs) {
-        FcCharSetAddChar(cs, cp);
-        FcPatternAddCharSet(p, FC_CHARSET, cs);
+// Installed scalable faces in the order fontconfig prefers them for `family`; kept for the
+// process, so a fallback lookup is a walk over charsets.
+FcFontSet* SortedFor(const std::string& family) {
+    static auto* cache = new std::map<std::string, FcFontSet*>();  // never torn down
+    auto it = cache->find(family);
+    if (it != cache->end()) return it->second;
+    FcFontSet* set = nullptr;
+    if (FcPattern* p = FcPatternCreate()) {
         if (!family.empty())
             FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddBool(p, FC_SCALABLE, FcTrue);
         FcConfigSubstitute(nullptr, p, FcMatchPattern);
         FcDefaultSubstitute(p);
         FcResult res = FcResultNoMatch;
-        FcFontSet* set = FcFontSort(nullptr, p, FcFalse, nullptr, &res);
-        if (set) {
-            for (int i = 0; i < set->nfont; ++i) {
-                FcCharSet* has = nullptr;
-                FcChar8* file = nullptr;
-                FcBool scalable = FcTrue;
-                FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &scalable);
-                if (!scalable) continue;
-                if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
-                    !FcCharSetHasChar(has, cp))
-                    continue;
-                if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
-                    continue;
-                int index = 0;
-                FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-                found = {reinterpret_cast<const char*>(file), index};
-                break;
-            }
-            FcFontSetDestroy(set);
-        }
+        set = FcFontSort(nullptr, p, FcFalse, nullptr, &res);
+        FcPatternDestroy(p);
     }
-    if (cs) FcCharSetDestroy(cs);
-    if (p) FcPatternDestroy(p);
-    cache[key] = found;
-    return found;
+    (*cache)[family] = set;
+    return set;
+}
+
+// The face that has `cp`, preferring faces like `family`; empty file when none has it.
+std::pair<std::string, int> FallbackFor(uint32_t cp, const std::string& family) {
+    FcFontSet* set = SortedFor(family);
+    if (!set) return {"", 0};
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* f = set->fonts[i];
+        FcBool scalable = FcTrue;
+        FcPatternGetBool(f, FC_SCALABLE, 0, &scalable);
+        FcCharSet* has = nullptr;
+        FcChar8* file = nullptr;
+        if (!scalable || FcPatternGetCharSet(f, FC_CHARSET, 0, &has) != FcResultMatch ||
+            !FcCharSetHasChar(has, cp) || FcPatternGetString(f, FC_FILE, 0, &file) != FcResultMatch || !file)
+            continue;
+        int index = 0;
+        FcPatternGetInteger(f, FC_INDEX, 0, &index);
+        return {reinterpret_cast<const char*>(file), index};
+    }
+    return {"", 0};
 }
 
 // ---- sized faces ----------------------------------------------------------------------
@@ -424,6 +420,7 @@ FontImpl::CharFace FontImpl::Lookup(uint32_t cp) {
             }
         }
     }
+    if (chars_.size() > 65536) chars_.clear();  // GetCharWidth32 over wide ranges
     chars_[cp] = cf;
     return cf;
 }
@@ -460,6 +457,7 @@ int FontImpl::Advance(uint32_t cp) {
     if (it != advances_.end()) return it->second;
     FT_GlyphSlot slot = Load(cp, 0);
     int adv = slot ? int((slot->advance.x + 32) >> 6) : 0;
+    if (advances_.size() > 65536) advances_.clear();
     advances_[cp] = adv;
     return adv;
 }

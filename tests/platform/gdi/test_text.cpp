@@ -830,3 +830,13 @@ TEST_F(Text, StockFontDraws) {
     GetTextFaceName(c.dc, &name);
     EXPECT_EQ(name, "System");
 }
+
+TEST_F(Text, CharWidthsOverAWideRange) {
+    Canvas c(8, 8);
+    c.Use(Make(-12, "Arial"));
+    std::vector<int> w(0x3000);
+    ASSERT_TRUE(GetCharWidth32(c.dc, 0x4E00, 0x4E00 + 0x2FFF, w.data()));
+    int a;
+    GetCharWidth32(c.dc, 'a', 'a', &a);
+    EXPECT_GT(a, 0);
+}
