@@ -384,6 +384,13 @@ public:
                          size_t(n) * bpp);
             return;
         }
+        if (xmap && conv_.Identity() && !haveKey_ && rop_ == 0xCC && inPlace_ && !same) {
+            // Nearest-neighbour copy between 32-bit bitmaps: gather straight into the row.
+            uint32_t* d = reinterpret_cast<uint32_t*>(dst_->Row(y)) + x0;
+            const uint8_t* row = src_->Row(sy);
+            for (int i = 0; i < n; ++i) std::memcpy(&d[i], row + size_t(xmap[i]) * 4, 4);
+            return;
+        }
         const uint32_t* s;
         if (!xmap && conv_.Identity() && !haveKey_ && !same && src_->bpp == 32 &&
             (reinterpret_cast<uintptr_t>(src_->Row(sy)) & 3u) == 0) {

@@ -731,3 +731,99 @@ TEST_F(Blit, StretchDIBitsStretchesAPackedDib) {
     EXPECT_EQ(dst.at(0, 0), 2u);
     EXPECT_EQ(dst.at(1, 0), 1u);
 }
+
+TEST_F(Blit, UnalignedDibMemory) {
+    Surface src(3, 2);
+    src.Randomise(19);
+    std::vector<uint8_t> storage(3 * 2 * 4 + 1);
+    uint8_t* bits = storage.data() + 1;
+    BITMAPINFO bi = Header(3, -2, 32);
+    ASSERT_EQ(GetDIBits(src.dc, src.bmp, 0, 2, bits, &bi, DIB_RGB_COLORS), 2);
+    for (int i = 0; i < 6; ++i) {
+        uint32_t v;
+        std::memcpy(&v, bits + i * 4, 4);
+        EXPECT_EQ(v, src.px[i]);
+    }
+    Surface back(3, 2);
+    ASSERT_EQ(SetDIBits(back.dc, back.bmp, 0, 2, bits, &bi, DIB_RGB_COLORS), 2);
+    EXPECT_PIXELS(back, src.Copy());
+}
+
+TEST_F(Blit, RopsOnIndexedDepthsStayWithinTheDepth) {
+    for (int bpp : {1, 4, 8, 16, 24}) {
+        Surface a(9, 2, bpp), b(9, 2, bpp);
+        const int stride = Stride(9, bpp);
+        auto* pa = reinterpret_cast<uint8_t*>(a.px);
+        auto* pb = reinterpret_cast<uint8_t*>(b.px);
+        std::mt19937 rng(20);
+        for (int i = 0; i < stride * 2; ++i) { pa[i] = uint8_t(rng()); pb[i] = uint8_t(rng()); }
+        std::vector<uint8_t> before(pb, pb + stride * 2);
+        // The same table on both sides: raw values combine bitwise.
+        ASSERT_TRUE(BitBlt(b.dc, 0, 0, 9, 2, a.dc, 0, 0, 0x00B8074A));
+        // The white brush is entry 1 of the tables here, white otherwise.
+        uint32_t patRaw = bpp <= 8 ? 1u : (bpp == 16 ? 0x7FFFu : 0xFFFFFFu);
+        const uint32_t mask = (bpp >= 32) ? 0xFFFFFFFFu : ((1u << bpp) - 1u);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 9; ++x) {
+                std::vector<uint8_t> srcBuf(pa + y * stride, pa + (y + 1) * stride);
+                std::vector<uint8_t> dstBuf(before.begin() + y * stride, before.begin() + (y + 1) * stride);
+                std::vector<uint8_t> gotBuf(pb + y * stride, pb + (y + 1) * stride);
+                uint32_t s = ReadDib(srcBuf, stride, bpp, x, 0), d = ReadDib(dstBuf, stride, bpp, x, 0);
+                EXPECT_EQ(ReadDib(gotBuf, stride, bpp, x, 0), RopReference(0x00B8074A, patRaw, s, d) & mask)
+                    << "bpp " << bpp << " x " << x;
+            }
+        // Padding bits past the last pixel are untouched.
+        if (bpp == 1 || bpp == 4) {
+            EXPECT_EQ(pb[stride - 1], before[size_t(stride - 1)]) << bpp;
+        }
+    }
+}
+
+TEST_F(Blit, PatternBrushesFollowDeviceCoordinatesAndOrigin) {
+    Surface pat(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) pat.at(x, y) = uint32_t((y * 8 + x) * 0x010101);
+    HBRUSH brush = CreatePatternBrush(pat.bmp);
+    Surface src(10, 10), dst(10, 10);
+    src.Randomise(21);
+    SelectObject(dst.dc, brush);
+    SetBrushOrgEx(dst.dc, 3, 1, nullptr);
+    SetViewportOrgEx(dst.dc, 1, 0, nullptr);
+    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 9, 10, src.dc, 0, 0, MERGECOPY));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 1; x < 10; ++x) {
+            uint32_t p = pat.at(((x - 3) % 8 + 8) % 8, ((y - 1) % 8 + 8) % 8);
+            EXPECT_EQ(dst.at(x, y), p & src.at(x - 1, y)) << x << "," << y;
+        }
+    SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+}
+
+TEST_F(Blit, HalftoneIntoOtherDepths) {
+    Surface src(2, 2);
+    src.at(0, 0) = 0xFF000000;
+    src.at(1, 0) = 0xFFFFFFFF;
+    src.at(0, 1) = 0xFF000000;
+    src.at(1, 1) = 0xFFFFFFFF;
+    Surface d24(1, 1, 24);
+    SetStretchBltMode(d24.dc, HALFTONE);
+    ASSERT_TRUE(StretchBlt(d24.dc, 0, 0, 1, 1, src.dc, 0, 0, 2, 2, SRCCOPY));
+    EXPECT_EQ(GetPixel(d24.dc, 0, 0), RGB(128, 128, 128));
+    // 24-bit sources give a fourth byte of 0.
+    Surface d32(1, 1);
+    SetStretchBltMode(d32.dc, HALFTONE);
+    ASSERT_TRUE(StretchBlt(d32.dc, 0, 0, 1, 1, d24.dc, 0, 0, 1, 1, SRCCOPY));
+    EXPECT_EQ(d32.px[0], 0x00808080u);
+}
+
+TEST_F(Blit, ColourIntoOneBitSectionTakesTheNearestEntry) {
+    Surface src(3, 1), dst(3, 1, 1);
+    src.px[0] = 0x00F0F0F0;
+    src.px[1] = 0x00101010;
+    src.px[2] = 0x00FFFFFF;
+    SetBkColor(src.dc, RGB(0x10, 0x10, 0x10));  // the back-colour rule is for monochrome DDBs only
+    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 3, 1, src.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(dst.dc, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(GetPixel(dst.dc, 1, 0), 0u);
+    EXPECT_EQ(GetPixel(dst.dc, 2, 0), 0xFFFFFFu);
+}
