@@ -500,7 +500,9 @@ Extent MakeExtent(int pos, int size) {
     Extent e;
     e.neg = size < 0;
     e.len = e.neg ? -int64_t(size) : int64_t(size);
-    e.lo = e.neg ? int64_t(pos) + size : pos;
+    // A negative extent runs leftward (upward) from its origin, which it includes: the usual
+    // mirror is StretchBlt(dc, w - 1, 0, -w, h, ...).
+    e.lo = e.neg ? int64_t(pos) + size + 1 : pos;
     return e;
 }
 

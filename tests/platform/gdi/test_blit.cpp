@@ -123,10 +123,11 @@ TEST_F(Blit, PatBltNormalisesNegativeExtents) {
     Surface dst(6, 6);
     SelectObject(dst.dc, GetStockObject(BLACK_BRUSH));
     std::fill(dst.px, dst.px + 36, 0xFFFFFFFFu);
-    ASSERT_TRUE(PatBlt(dst.dc, 4, 5, -3, -2, PATCOPY));  // columns 1..3, rows 3..4
+    // Negative extents include their origin, as in the stretches: columns 2..4, rows 4..5.
+    ASSERT_TRUE(PatBlt(dst.dc, 4, 5, -3, -2, PATCOPY));
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(dst.at(x, y), (x >= 1 && x < 4 && y >= 3 && y < 5) ? 0u : 0xFFFFFFFFu) << x << "," << y;
+            EXPECT_EQ(dst.at(x, y), (x >= 2 && x < 5 && y >= 4 && y < 6) ? 0u : 0xFFFFFFFFu) << x << "," << y;
 }
 
 TEST_F(Blit, PatBltHatchInTransparentModeLeavesTheBack) {
@@ -269,11 +270,12 @@ TEST_F(Blit, StretchNegativeExtentsMirrorExactly) {
     Surface src(7, 5);
     src.Randomise(11);
     struct Case { int x, y, w, h, xs, ys, ws, hs; bool mx, my; } cases[] = {
-        {7, 0, -7, 5, 0, 0, 7, 5, true, false},
-        {0, 5, 7, -5, 0, 0, 7, 5, false, true},
-        {0, 0, 7, 5, 7, 0, -7, 5, true, false},
-        {7, 5, -7, -5, 0, 0, 7, 5, true, true},
-        {7, 5, -7, -5, 7, 5, -7, -5, false, false},
+        // A negative extent includes its origin and runs back from it.
+        {6, 0, -7, 5, 0, 0, 7, 5, true, false},
+        {0, 4, 7, -5, 0, 0, 7, 5, false, true},
+        {0, 0, 7, 5, 6, 0, -7, 5, true, false},
+        {6, 4, -7, -5, 0, 0, 7, 5, true, true},
+        {6, 4, -7, -5, 6, 4, -7, -5, false, false},
     };
     for (const Case& c : cases) {
         Surface dst(7, 5);
@@ -289,7 +291,7 @@ TEST_F(Blit, StretchNegativeExtentsMirrorExactly) {
         SetStretchBltMode(plain.dc, mode);
         SetStretchBltMode(mirrored.dc, mode);
         ASSERT_TRUE(StretchBlt(plain.dc, 0, 0, 12, 3, src.dc, 0, 0, 7, 5, SRCCOPY));
-        ASSERT_TRUE(StretchBlt(mirrored.dc, 12, 0, -12, 3, src.dc, 0, 0, 7, 5, SRCCOPY));
+        ASSERT_TRUE(StretchBlt(mirrored.dc, 11, 0, -12, 3, src.dc, 0, 0, 7, 5, SRCCOPY));
         std::vector<uint32_t> want(36);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 12; ++x) want[size_t(y * 12 + x)] = plain.at(11 - x, y);
@@ -727,7 +729,7 @@ TEST_F(Blit, StretchDIBitsStretchesAPackedDib) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.at(x, y), y < 2 ? 3u + x / 2 : 1u + x / 2) << x << "," << y;
     // The bottom row alone (ySrc = 0 counts from the bottom), mirrored.
-    ASSERT_EQ(StretchDIBits(dst.dc, 2, 0, -2, 1, 0, 0, 2, 1, dib, &bi, DIB_RGB_COLORS, SRCCOPY), 1);
+    ASSERT_EQ(StretchDIBits(dst.dc, 1, 0, -2, 1, 0, 0, 2, 1, dib, &bi, DIB_RGB_COLORS, SRCCOPY), 1);
     EXPECT_EQ(dst.at(0, 0), 2u);
     EXPECT_EQ(dst.at(1, 0), 1u);
 }
