@@ -143,6 +143,8 @@ bool DecodeBMP(const uint8_t* d, size_t size, Image& out) {
         count = std::min<uint64_t>(count, 1u << bpp);
         const uint64_t entry = hdr == 12 ? 3 : 4;
         const uint64_t at = 14 + hdr;
+        // A table shorter than declared is common; the pixel offset tells where it really ends.
+        if (offBits >= at) count = std::min<uint64_t>(count, (offBits - at) / entry);
         if (at + count * entry > size) return false;
         for (uint64_t i = 0; i < count; ++i) {
             const uint8_t* e = d + at + i * entry;
@@ -155,7 +157,7 @@ bool DecodeBMP(const uint8_t* d, size_t size, Image& out) {
     const uint8_t* px = d + offBits;
     const size_t avail = size - offBits;
     const uint64_t stride = ((static_cast<uint64_t>(w) * bpp + 31) / 32) * 4;
-    if (!rle && stride * (hh - 1) + (static_cast<uint64_t>(w) * bpp + 7) / 8 > avail) return false;
+    if (!rle && stride * hh > avail) return false;
 
     std::vector<uint8_t> indices;
     if (rle && !DecodeRLE(px, avail, compression == kRLE4, w, hh, indices)) return false;

@@ -110,14 +110,17 @@ bool ReadFirstPage(TIFF* tif, Image& out) {
         ok = false;
     }
     const bool alpha = img.alpha != 0;
+    // The colour comes premultiplied when the file stores it so, and when libtiff multiplies
+    // unassociated alpha into RGB itself (it does not for grey).
+    const bool premultiplied = img.alpha == EXTRASAMPLE_ASSOCALPHA ||
+                               (img.alpha == EXTRASAMPLE_UNASSALPHA && img.photometric == PHOTOMETRIC_RGB);
     TIFFRGBAImageEnd(&img);
     if (!ok) return false;
     out.bgra.resize(raster.size() * 4);
     uint8_t* d = out.bgra.data();
     for (uint32_t p : raster) {
         unsigned r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p), a = TIFFGetA(p);
-        if (alpha) {
-            // TIFFRGBAImage hands out premultiplied colour for both kinds of alpha.
+        if (premultiplied) {
             if (a == 0) {
                 r = g = b = 0;
             } else if (a < 255) {
