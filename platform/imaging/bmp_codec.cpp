@@ -168,18 +168,22 @@ bool DecodeBMP(const uint8_t* d, size_t size, Image& out) {
         const int row = topDown ? y : hh - 1 - y;  // display row of stored row y
         uint8_t* o = pixels.data() + static_cast<size_t>(row) * w * 4;
         const uint8_t* s = rle ? nullptr : px + stride * y;
-        for (int x = 0; x < w; ++x, o += 4) {
-            if (bpp <= 8) {
+        // The kind of pixel is fixed per file: decide it once per row, not per pixel.
+        if (bpp <= 8) {
+            const uint8_t* runIdx = rle ? indices.data() + static_cast<size_t>(y) * w : nullptr;
+            for (int x = 0; x < w; ++x, o += 4) {
                 unsigned i;
-                if (rle) i = indices[static_cast<size_t>(y) * w + x];
+                if (runIdx) i = runIdx[x];
                 else if (bpp == 8) i = s[x];
                 else if (bpp == 4) i = (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
                 else i = (s[x >> 3] >> (7 - (x & 7))) & 1;
                 std::memcpy(o, &palette[i], 4);
-            } else if (bpp == 24 || (bpp == 32 && compression == kRGB)) {
-                const uint8_t* q = s + static_cast<size_t>(x) * (bpp / 8);
-                o[0] = q[0], o[1] = q[1], o[2] = q[2], o[3] = 255;
-            } else {
+            }
+        } else if (bpp == 24 || (bpp == 32 && compression == kRGB)) {
+            const size_t step = bpp / 8;
+            for (int x = 0; x < w; ++x, o += 4, s += step) o[0] = s[0], o[1] = s[1], o[2] = s[2], o[3] = 255;
+        } else {
+            for (int x = 0; x < w; ++x, o += 4) {
                 uint32_t v = bpp == 16 ? U16(s + x * 2) : U32(s + x * 4);
                 o[0] = cb.Get(v), o[1] = cg.Get(v), o[2] = cr.Get(v);
                 o[3] = useAlpha ? ca.Get(v) : 255;

@@ -63,8 +63,8 @@ struct Indexed {
     std::vector<uint32_t> paletteBGRA;
 };
 bool EncodePNGIndexed(const std::string& path, const Indexed& img);   // bit depth = bpp (1, 2, 4, 8)
-// bpp 1 with two entries: bilevel, min-is-black when entry 0 is the darker one, else min-is-white;
-// otherwise an 8-bit palette image.
+// bpp 1: bilevel, min-is-black when entry 0 is the darker of entries 0 and 1 (a missing entry 1 is
+// black), else min-is-white; the bit is the index either way. Other depths: an 8-bit palette image.
 bool EncodeTIFFIndexed(const std::string& path, const Indexed& img);
 bool EncodeBMPIndexed(const std::string& path, const Indexed& img);   // 1, 4 or 8 bits (2 is written as 4)
 // GIF goes through the program's own codec, which is not here yet: always false.
