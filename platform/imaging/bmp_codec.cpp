@@ -1,4 +1,4 @@
-// Windows bitmaps: our own reader (core and info headers up to V5, 1/4/8/16/24/32 bits, RLE4/RLE8,
+// BMP files: our own reader (core and info headers up to V5, 1/4/8/16/24/32 bits, RLE4/RLE8,
 // bit fields, both row orders) and writer.
 #include <algorithm>
 #include <bit>

@@ -100,7 +100,7 @@ unsigned To8(unsigned v, int depth) {
     return depth == 16 ? (v * 255 + 32767) / 65535 : v * 255 / ((1u << depth) - 1);
 }
 
-// What the decoder must give for a spec: straight BGRA with tRNS turned into alpha.
+// What the decoder must give for a fixture: straight BGRA with tRNS turned into alpha.
 Image Expected(const PngSpec& s) {
     const int ch = Channels(s.colorType);
     return MakeImage(
