@@ -75,7 +75,8 @@ enum class Filter { Nearest, Bicubic };
 // Bicubic: Keys kernel a = -0.5 over pixel centres at i + 0.5, edges clamped, computed on
 // premultiplied alpha so that colour under transparent pixels does not bleed; when shrinking the
 // kernel is widened by the scale factor so that every source pixel contributes. Transparent
-// result pixels are 0, 0, 0, 0. out.hasAlpha = src.hasAlpha.
+// result pixels are 0, 0, 0, 0. Without src.hasAlpha the fourth bytes are not read (surface fills
+// leave 0 there): the image counts as opaque and bicubic results get 255. out.hasAlpha = src.hasAlpha.
 bool Resize(const Image& src, int dw, int dh, Filter f, Image& out);
 
 }  // namespace imaging
