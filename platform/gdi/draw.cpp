@@ -353,11 +353,28 @@ void StrokeWide(const std::vector<PtF>& in, bool closed, const WideStyle& st,
         PtF d1 = dir[(j + segs - 1) % segs], d2 = dir[j % segs];
         double cr = Cross(d1, d2), dt = d1.x * d2.x + d1.y * d2.y;
         if (std::fabs(cr) < 1e-12 && dt > 0) continue;
-        if (st.join == PS_JOIN_ROUND) { AddCircle(out, v, hw); continue; }
-        if (std::fabs(cr) < 1e-12) continue;  // a reversal: the segment ends meet flat
+        if (std::fabs(cr) < 1e-12) {  // a reversal: the segment ends meet flat
+            if (st.join == PS_JOIN_ROUND) AddCircle(out, v, hw);
+            continue;
+        }
         double sg = cr > 0 ? -1.0 : 1.0;
         PtF n1{-d1.y * hw * sg, d1.x * hw * sg}, n2{-d2.y * hw * sg, d2.x * hw * sg};
         PtF a{v.x + n1.x, v.y + n1.y}, b{v.x + n2.x, v.y + n2.y};
+        if (st.join == PS_JOIN_ROUND) {
+            // Only the outer wedge is not already covered by the two segments (or, for short
+            // segments, by the neighbouring joins).
+            double from = std::atan2(n1.y, n1.x), delta = std::atan2(n2.y, n2.x) - from;
+            if (delta > kPi) delta -= 2 * kPi;
+            if (delta < -kPi) delta += 2 * kPi;
+            int steps = std::max(1, int(std::ceil(CircleSteps(hw) * std::fabs(delta) / (2 * kPi))));
+            std::vector<PtF> w{v};
+            for (int k = 0; k <= steps; ++k) {
+                double t = from + delta * k / steps;
+                w.push_back(PtF{v.x + hw * std::cos(t), v.y + hw * std::sin(t)});
+            }
+            AddPiece(out, std::move(w));
+            continue;
+        }
         double cosHalf = std::sqrt(std::max(0.0, (1 + dt) / 2));
         if (st.join == PS_JOIN_MITER && cosHalf > 0.1) {  // miter limit 10
             PtF m{n1.x + n2.x, n1.y + n2.y};
@@ -432,7 +449,15 @@ void WidePenPieces(const Pen& pen, const std::vector<Figure>& figs, bool rectJoi
         std::vector<PtF> c;
         c.reserve(f.pts.size());
         for (const PtF& q : f.pts) c.push_back(PtF{q.x + 0.5, q.y + 0.5});
-        if (pat.empty()) {
+        bool dashed = !pat.empty();
+        if (dashed) {
+            // Far too many dashes (a huge figure): draw it solid rather than stall.
+            double len = 0, unit = 0;
+            for (size_t i = 0; i + 1 < c.size(); ++i) len += std::hypot(c[i + 1].x - c[i].x, c[i + 1].y - c[i].y);
+            for (double v : pat) unit += v;
+            dashed = unit > 0 && len / unit < 1e6;
+        }
+        if (!dashed) {
             StrokeWide(c, f.closed, st, out);
         } else {
             std::vector<std::vector<PtF>> dashes;
@@ -510,7 +535,7 @@ void Flatten(PtF p0, PtF p1, PtF p2, PtF p3, int depth, std::vector<PtF>& out) {
         d1 = std::hypot(p1.x - p0.x, p1.y - p0.y);
         d2 = std::hypot(p2.x - p0.x, p2.y - p0.y);
     }
-    if (depth >= 16 || std::max(d1, d2) <= 0.25) {
+    if (depth >= 12 || std::max(d1, d2) <= 0.25) {
         out.push_back(p3);
         return;
     }

@@ -612,3 +612,35 @@ TEST_F(DrawLines, ClipAndOriginApply) {
     LineTo(c.dc(), 7, 0);
     EXPECT_EQ(c.Pic(), "\n........\n..###...\n........\n........\n");
 }
+
+TEST_F(DrawShapes, HugeAndDegenerateInputDoesNotStall) {
+    Canvas c(32, 32);
+    const int M = 2000000000;
+    LOGBRUSH lb{BS_SOLID, 0, 0};
+    HPEN pens[] = {CreatePen(PS_SOLID, 1, 0), CreatePen(PS_DOT, 1, 0), CreatePen(PS_SOLID, 7, 0),
+                   CreatePen(PS_INSIDEFRAME, 100000, 0),
+                   ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 2, &lb, 0, nullptr)};
+    Use ub(c.dc(), CreateHatchBrush(HS_DIAGCROSS, kRed));
+    for (HPEN pen : pens) {
+        ASSERT_NE(pen, nullptr);
+        HGDIOBJ old = SelectObject(c.dc(), pen);
+        EXPECT_TRUE(Rectangle(c.dc(), -M, -M, M, M));
+        EXPECT_TRUE(Ellipse(c.dc(), -M, -M, M, M));
+        EXPECT_TRUE(RoundRect(c.dc(), -M, -M, M, M, M, M));
+        EXPECT_TRUE(Pie(c.dc(), -M, -M, M, M, M, 0, 0, -M));
+        EXPECT_TRUE(Chord(c.dc(), -M, -M, M, M, 5, 5, 5, 5));
+        EXPECT_TRUE(Arc(c.dc(), -M, -M, M, M, M, 0, 0, -M));
+        POINT p[4] = {{-M, -M}, {M, 3}, {5, M}, {-M, M}};
+        EXPECT_TRUE(Polygon(c.dc(), p, 4));
+        EXPECT_TRUE(Polyline(c.dc(), p, 4));
+        EXPECT_TRUE(PolyBezier(c.dc(), p, 4));
+        EXPECT_TRUE(Ellipse(c.dc(), 5, 5, 5, 9));
+        EXPECT_TRUE(Pie(c.dc(), 5, 5, 6, 6, 5, 5, 5, 5));
+        EXPECT_TRUE(RoundRect(c.dc(), 3, 3, 9, 9, -4, 100));
+        MoveToEx(c.dc(), 4, 4, nullptr);
+        EXPECT_TRUE(AngleArc(c.dc(), 16, 16, 0xFFFFFFFu, 10.0f, 1000.0f));
+        SelectObject(c.dc(), old);
+        DeleteObject(pen);
+    }
+    EXPECT_FALSE(AngleArc(c.dc(), 0, 0, 5, NAN, 1.0f));
+}
