@@ -141,23 +141,27 @@ bool clsDIB::CreateDIBFromArray(int32_t inWidth, int32_t inHeight, int inBPP, co
     }
     BottomUp_ = inBottomUp;
     DIBhasAlpha_ = false;
-    if (inBPP == 32) {
-        const uint8_t* p = DIBBitsPtr_;
-        size_t n = size_t(inWidth) * size_t(inHeight);
-        size_t i = 0;
-        while (i < n && p[i * 4 + 3] == 0) ++i;
-        if (i == n) {
-            DIBbpp_ = 24;
-        } else {
-            DIBhasAlpha_ = true;
-            if (inStoreAlpha) {
-                AlphaStored_ = true;
-                ArrAlpha_.Resize(inWidth, inHeight);
-                for (size_t k = 0; k < n; ++k) ArrAlpha_.data[k] = p[k * 4 + 3];
-            }
-        }
-    }
+    if (inBPP == 32) ScanAlpha(inStoreAlpha);
     return true;
+}
+
+// A 32-bit bitmap with no non-zero fourth byte is 24-bit; otherwise it carries alpha, which
+// is stored on request.
+void clsDIB::ScanAlpha(bool inStoreAlpha) {
+    const uint8_t* p = DIBBitsPtr_;
+    size_t n = size_t(DIBWidth_) * size_t(DIBHeight_);
+    size_t i = 0;
+    while (i < n && p[i * 4 + 3] == 0) ++i;
+    if (i == n) {
+        DIBbpp_ = 24;
+        return;
+    }
+    DIBhasAlpha_ = true;
+    if (inStoreAlpha) {
+        AlphaStored_ = true;
+        ArrAlpha_.Resize(DIBWidth_, DIBHeight_);
+        for (size_t k = 0; k < n; ++k) ArrAlpha_.data[k] = p[k * 4 + 3];
+    }
 }
 
 bool clsDIB::CreateDIBFromFile2(const std::string&, bool, int) { return false; }

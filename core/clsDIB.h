@@ -127,6 +127,7 @@ public:
 
 private:
     bool CreateSection(int sectionBpp, const uint8_t* colorTable);
+    void ScanAlpha(bool inStoreAlpha);
     std::string TempFolder() const;
 
     gdi::BITMAPINFOHEADER DIBHeader_{};

@@ -116,21 +116,7 @@ bool clsDIB::CreateDIBFromFile(const std::string& inFileSpec, bool inBottomUp, b
         DIBBitsPtr_ = static_cast<uint8_t*>(nb);
         ++generation_;
     }
-    if (bits == 32) {
-        size_t n = size_t(DIBWidth_) * size_t(DIBHeight_);
-        size_t i = 0;
-        while (i < n && DIBBitsPtr_[i * 4 + 3] == 0) ++i;
-        if (i == n) {
-            DIBbpp_ = 24;
-        } else {
-            DIBhasAlpha_ = true;
-            if (inStoreAlpha) {
-                AlphaStored_ = true;
-                ArrAlpha_.Resize(DIBWidth_, DIBHeight_);
-                for (size_t k = 0; k < n; ++k) ArrAlpha_.data[k] = DIBBitsPtr_[k * 4 + 3];
-            }
-        }
-    }
+    if (bits == 32) ScanAlpha(inStoreAlpha);
     if (!DIBhasAlpha_ && inBottomUp) {
         int old = SetStretchBltMode(DIBhDC_, COLORONCOLOR);
         StretchBlt(DIBhDC_, 0, DIBHeight_ - 1, DIBWidth_, -DIBHeight_, DIBhDC_, 0, 0, DIBWidth_, DIBHeight_, SRCCOPY);
