@@ -210,11 +210,15 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, unsigned w, unsigned h, int
                       unsigned startScan, unsigned lines, const void* bits, const BITMAPINFO* bmi,
                       unsigned usage);
 
-// A BMP file (1, 4, 8, 16, 24, 32 bits; RGB, bit fields, RLE4, RLE8; either row order) as a
-// section of the file's own depth. nullptr for a file that is not one, is truncated, points
-// outside itself or exceeds 32,760 pixels a side or 25,000,000 pixels.
-HBITMAP LoadBitmapFromFile(const std::string& path);
-HBITMAP LoadBitmapFromMemory(const uint8_t* data, size_t size);
+// A BMP file as a section of the file's own depth and row order; bit-field files become 32-bit
+// sections with the alpha (when the file has an alpha mask) in the fourth byte. nullptr for a
+// file that is not one, is truncated, points outside itself or exceeds 32,760 pixels a side or
+// 25,000,000 pixels.
+struct BitmapFileInfo {
+    bool alphaChannel = false;  // an alpha mask with some alpha in it
+};
+HBITMAP LoadBitmapFromFile(const std::string& path, BitmapFileInfo* info = nullptr);
+HBITMAP LoadBitmapFromMemory(const uint8_t* data, size_t size, BitmapFileInfo* info = nullptr);
 
 COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the bitmap or clip
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF c);  // returns the colour written

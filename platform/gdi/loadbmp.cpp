@@ -1,8 +1,10 @@
-// BMP files into bitmap sections of the file's own depth (the loader behind "load a bitmap file
-// as a DIB section"). Every size and offset is checked against the data before anything is
-// allocated.
+// BMP files into bitmap sections: core and info headers up to V5, 1/4/8/16/24/32 bits, RLE4 and
+// RLE8, bit fields (with or without alpha), both row orders. Every size and offset is checked
+// against the data before anything is allocated.
 #include "platform/gdi/gdi_internal.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -11,113 +13,187 @@ namespace gdi {
 namespace {
 constexpr int64_t kMaxSide = 32760;
 constexpr int64_t kMaxPixels = 25000000;
+constexpr uint32_t kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24; }
 
-// Decodes RLE8/RLE4 data into bottom-up rows of the section (row 0 = bottom).
-bool DecodeRle(const uint8_t* src, size_t n, Bitmap& b, bool rle4) {
-    int x = 0, y = 0;
-    size_t i = 0;
-    auto put = [&](int v) {
-        if (x < b.width && y < b.height) WriteRaw(b, x, b.height - 1 - y, uint32_t(v));
+// One channel of a bit-field pixel, scaled to 0..255.
+struct Channel {
+    uint32_t mask = 0;
+    int shift = 0;
+    uint64_t max = 0;
+    explicit Channel(uint32_t m = 0) : mask(m) {
+        if (!m) return;
+        shift = std::countr_zero(m);
+        max = (uint64_t{1} << std::popcount(m)) - 1;  // the masks are contiguous in practice
+    }
+    uint8_t Get(uint32_t px) const {
+        if (!mask) return 0;
+        uint64_t v = (px & mask) >> shift;
+        if (v > max) v = max;
+        return static_cast<uint8_t>(max == 255 ? v : (v * 255 + max / 2) / max);
+    }
+};
+
+// Expands RLE data into the section's bottom-up rows. Skipped pixels keep index 0.
+bool DecodeRLE(const uint8_t* p, size_t n, bool rle4, Bitmap& b) {
+    const int w = b.width, h = b.height;
+    int64_t x = 0, y = 0;
+    size_t pos = 0;
+    auto put = [&](unsigned v) {
+        if (x < w && y < h) WriteRaw(b, int(x), h - 1 - int(y), v);
         ++x;
     };
-    while (i + 1 < n) {
-        int count = src[i], value = src[i + 1];
-        i += 2;
-        if (count > 0) {
-            for (int k = 0; k < count; ++k) put(rle4 ? ((k & 1) ? (value & 0x0F) : (value >> 4)) : value);
+    while (pos + 2 <= n) {
+        unsigned count = p[pos], val = p[pos + 1];
+        pos += 2;
+        if (count) {
+            unsigned todo = static_cast<unsigned>(std::min<int64_t>(count, std::max<int64_t>(0, w - x)));
+            for (unsigned i = 0; i < todo; ++i) put(rle4 ? ((i & 1) ? val & 15 : val >> 4) : val);
+            x += count - todo;
             continue;
         }
-        if (value == 0) { x = 0; ++y; continue; }  // end of line
-        if (value == 1) return true;  // end of bitmap
-        if (value == 2) {  // delta
-            if (i + 1 >= n) return false;
-            x += src[i];
-            y += src[i + 1];
-            i += 2;
-            continue;
+        if (val == 0) {  // end of line
+            x = 0;
+            if (++y >= h) return true;
+        } else if (val == 1) {  // end of bitmap
+            return true;
+        } else if (val == 2) {  // delta
+            if (pos + 2 > n) return false;
+            x += p[pos];
+            y += p[pos + 1];
+            pos += 2;
+            if (y >= h) return true;
+        } else {  // absolute run, padded to a whole word
+            size_t bytes = rle4 ? (val + 1) / 2 : val;
+            if (pos + bytes > n) return false;
+            for (unsigned i = 0; i < val; ++i) put(rle4 ? ((i & 1) ? p[pos + i / 2] & 15 : p[pos + i / 2] >> 4) : p[pos + i]);
+            pos += (bytes + 1) & ~size_t{1};
         }
-        // Absolute run of `value` pixels, padded to a 16-bit boundary.
-        size_t bytes = rle4 ? size_t((value + 1) / 2) : size_t(value);
-        if (i + bytes > n) return false;
-        for (int k = 0; k < value; ++k) put(rle4 ? ((k & 1) ? (src[i + k / 2] & 0x0F) : (src[i + k / 2] >> 4)) : src[i + k]);
-        i += bytes + (bytes & 1);
-        if (y >= b.height) return true;
     }
-    return true;
+    return false;  // ran out of data before the end mark
 }
 }  // namespace
 
-HBITMAP LoadBitmapFromMemory(const uint8_t* data, size_t size) {
-    if (!data || size < 14 + 12 || data[0] != 'B' || data[1] != 'M') return nullptr;
-    uint32_t offBits = U32(data + 10);
-    const uint8_t* ih = data + 14;
-    uint32_t hdrSize = U32(ih);
-    if (hdrSize != 12 && (hdrSize < 40 || hdrSize > 124)) return nullptr;
-    if (14 + uint64_t(hdrSize) > size) return nullptr;
+HBITMAP LoadBitmapFromMemory(const uint8_t* d, size_t size, BitmapFileInfo* info) {
+    if (info) *info = BitmapFileInfo{};
+    if (!d || size < 26 || d[0] != 'B' || d[1] != 'M') return nullptr;
+    const uint64_t offBits = U32(d + 10);
+    const uint64_t hdr = U32(d + 14);
+    if (hdr != 12 && (hdr < 40 || hdr > 124)) return nullptr;
+    if (14 + hdr > size) return nullptr;
+    const uint8_t* h = d + 14;
     int64_t width, height;
-    int bpp;
-    uint32_t compression = BI_RGB, clrUsed = 0;
-    uint32_t masks[3] = {0, 0, 0};
-    int tableEntrySize = 4;
-    if (hdrSize == 12) {
-        width = U16(ih + 4);
-        height = int16_t(U16(ih + 6));
-        bpp = U16(ih + 10);
-        tableEntrySize = 3;
+    unsigned bpp;
+    uint32_t compression = kRGB, clrUsed = 0;
+    if (hdr == 12) {
+        width = U16(h + 4);
+        height = U16(h + 6);
+        bpp = U16(h + 10);
     } else {
-        width = int32_t(U32(ih + 4));
-        height = int32_t(U32(ih + 8));
-        bpp = U16(ih + 14);
-        compression = U32(ih + 16);
-        clrUsed = U32(ih + 32);
+        width = static_cast<int32_t>(U32(h + 4));
+        height = static_cast<int32_t>(U32(h + 8));
+        bpp = U16(h + 14);
+        compression = U32(h + 16);
+        clrUsed = U32(h + 32);
+        if (hdr == 64 && compression > kRLE4) return nullptr;  // OS/2 Huffman and RLE24
     }
-    bool topDown = height < 0;
+    const bool topDown = height < 0;
     if (topDown) height = -height;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) return nullptr;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
-    bool rle = compression == 1 || compression == 2;
-    if (rle && (topDown || (compression == 1 && bpp != 8) || (compression == 2 && bpp != 4))) return nullptr;
-    if (compression == BI_BITFIELDS) {
-        if (bpp != 16 && bpp != 32) return nullptr;
-        size_t at = 14 + 40;  // masks follow a 40-byte header, or lie inside a longer one
-        if (at + 12 > size) return nullptr;
-        for (int k = 0; k < 3; ++k) masks[k] = U32(data + at + 4 * k);
-    } else if (compression != BI_RGB && !rle) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
         return nullptr;
-    }
-    size_t tableAt = 14 + hdrSize + (compression == BI_BITFIELDS && hdrSize == 40 ? 12 : 0);
-    size_t entries = 0;
-    if (bpp <= 8) {
-        entries = clrUsed ? clrUsed : (size_t(1) << bpp);
-        if (entries > (size_t(1) << bpp)) entries = size_t(1) << bpp;
-        if (tableAt + entries * size_t(tableEntrySize) > size) return nullptr;
-    }
-    int64_t stride = ((width * bpp + 31) / 32) * 4;
-    if (offBits >= size) return nullptr;
-    if (!rle && uint64_t(offBits) + uint64_t(stride) * uint64_t(height) > size) return nullptr;
+    const int w = static_cast<int>(width), hh = static_cast<int>(height);
 
-    Bitmap* b = NewBitmap(int(width), int(height), bpp, topDown, true);
-    if (!b) return nullptr;
-    for (size_t i = 0; i < entries; ++i) {
-        const uint8_t* e = data + tableAt + i * size_t(tableEntrySize);
-        b->colors[i] = RGBQUAD{e[0], e[1], e[2], 0};
+    bool rle = false;
+    switch (compression) {
+        case kRGB:
+            if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
+            break;
+        case kRLE8:
+        case kRLE4:
+            if (bpp != (compression == kRLE8 ? 8u : 4u) || topDown) return nullptr;
+            rle = true;
+            break;
+        case kBitFields:
+        case kAlphaBitFields:
+            if (bpp != 16 && bpp != 32) return nullptr;
+            break;
+        default:
+            return nullptr;
     }
-    if (compression == BI_BITFIELDS && masks[0] && masks[1] && masks[2]) std::copy(masks, masks + 3, b->masks);
+
+    // Colour masks: in the header from V2 (52 bytes) on, else right after a 40-byte header.
+    Channel cr, cg, cb, ca;
+    bool bitFields = compression == kBitFields || compression == kAlphaBitFields;
+    if (bitFields) {
+        const uint64_t at = 14 + 40;
+        const bool alphaMask = hdr >= 56 || compression == kAlphaBitFields;
+        if (at + (alphaMask ? 16 : 12) > size) return nullptr;
+        cr = Channel(U32(d + at));
+        cg = Channel(U32(d + at + 4));
+        cb = Channel(U32(d + at + 8));
+        if (alphaMask) ca = Channel(U32(d + at + 12));
+    }
+
+    RGBQUAD table[256] = {};
+    if (bpp <= 8) {
+        uint64_t count = clrUsed ? clrUsed : (1u << bpp);
+        count = std::min<uint64_t>(count, 1u << bpp);
+        const uint64_t entry = hdr == 12 ? 3 : 4;
+        const uint64_t at = 14 + hdr;
+        // A table shorter than declared is common; the pixel offset tells where it really ends.
+        if (offBits >= at) count = std::min<uint64_t>(count, (offBits - at) / entry);
+        if (at + count * entry > size) return nullptr;
+        for (uint64_t i = 0; i < count; ++i) {
+            const uint8_t* e = d + at + i * entry;
+            table[i] = RGBQUAD{e[0], e[1], e[2], 0};  // entries past the table stay black
+        }
+    }
+
+    if (offBits >= size) return nullptr;
+    const uint8_t* px = d + offBits;
+    const size_t avail = size - offBits;
+    const uint64_t stride = ((static_cast<uint64_t>(w) * bpp + 31) / 32) * 4;
+    if (!rle && stride * uint64_t(hh) > avail) return nullptr;
+
+    // Bit fields become plain 32-bit pixels (the fourth byte the alpha, when there is one);
+    // everything else keeps the file's own depth and row order.
+    const bool expand = bitFields && !(bpp == 16 && !ca.mask);
+    Bitmap* b = NewBitmap(w, hh, expand ? 32 : int(bpp), topDown, true);
+    if (!b) return nullptr;
+    if (bpp <= 8) std::copy(table, table + (size_t(1) << bpp), b->colors.begin());
+    if (bitFields && !expand) {
+        b->masks[0] = cr.mask;
+        b->masks[1] = cg.mask;
+        b->masks[2] = cb.mask;
+    }
     if (rle) {
-        if (!DecodeRle(data + offBits, size - offBits, *b, compression == 2)) {
+        if (!DecodeRLE(px, avail, compression == kRLE4, *b)) {
             DeleteObject(b);
             return nullptr;
         }
+    } else if (!expand) {
+        std::memcpy(b->bits, px, size_t(stride) * size_t(hh));
     } else {
-        std::memcpy(b->bits, data + offBits, size_t(stride * height));
+        bool anyAlpha = false;
+        for (int y = 0; y < hh; ++y) {
+            const uint8_t* s = px + stride * uint64_t(y);
+            uint8_t* o = b->bits + size_t(y) * size_t(b->stride);
+            for (int x = 0; x < w; ++x, o += 4) {
+                uint32_t v = bpp == 16 ? U16(s + x * 2) : U32(s + x * 4);
+                o[0] = cb.Get(v), o[1] = cg.Get(v), o[2] = cr.Get(v), o[3] = ca.Get(v);
+                anyAlpha |= o[3] != 0;
+            }
+        }
+        // Writers that declare an alpha mask but leave it all zero mean an opaque image.
+        if (info) info->alphaChannel = anyAlpha;
     }
     return b;
 }
 
-HBITMAP LoadBitmapFromFile(const std::string& path) {
+HBITMAP LoadBitmapFromFile(const std::string& path, BitmapFileInfo* info) {
+    if (info) *info = BitmapFileInfo{};
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return nullptr;
     std::vector<uint8_t> buf;
@@ -131,7 +207,7 @@ HBITMAP LoadBitmapFromFile(const std::string& path) {
     }
     std::fclose(f);
     if (buf.empty()) return nullptr;
-    return LoadBitmapFromMemory(buf.data(), buf.size());
+    return LoadBitmapFromMemory(buf.data(), buf.size(), info);
 }
 
 }  // namespace gdi
