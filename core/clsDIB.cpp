@@ -2,6 +2,7 @@
 #include "core/clsDIB.h"
 
 #include "core/basWinVer.h"
+#include "platform/basic/files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -196,9 +197,5 @@ int clsDIB::PaletteIndex_In_DIB_XY(clsDIB& inDIB8BPP, int32_t x, int32_t y) {
     return view(x, y);
 }
 
-std::string clsDIB::TempFolder() const {
-    const char* t = std::getenv("TMPDIR");
-    std::string s = (t && *t) ? t : "/tmp";
-    if (s.back() != '/') s += '/';
-    return s;
-}
+// The session's private work folder: a fixed work-file name there cannot be planted by others.
+std::string clsDIB::TempFolder() const { return basic::SessionTempFolder(); }

@@ -365,7 +365,7 @@ HGDIOBJ GetCurrentObject(HDC hdc, int t) {
 int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COPY); }
 
 int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
-    if (!hdc) return ERROR;
+    if (!hdc || mode < RGN_AND || mode > RGN_COPY) return ERROR;
     if (!rgn) {
         if (mode != RGN_COPY) return ERROR;
         hdc->s.clip.reset();
@@ -864,8 +864,12 @@ void FillSpan(DeviceContext& dc, int y, int x0, int x1, const FillSource& src, i
 }
 
 void FillRegionWith(DeviceContext& dc, const Region& rgn, const FillSource& src, int rop2) {
-    for (const RECT& r : rgn.rects)
-        for (int y = r.top; y < r.bottom; ++y) FillSpan(dc, y, r.left, r.right, src, rop2);
+    const int h = dc.s.bitmap ? dc.s.bitmap->height : 0;
+    for (const RECT& r : rgn.rects) {
+        // Only the bitmap's rows: a region may reach far beyond it.
+        int y0 = std::max(r.top, 0), y1 = std::min(r.bottom, h);
+        for (int y = y0; y < y1; ++y) FillSpan(dc, y, r.left, r.right, src, rop2);
+    }
 }
 
 void PlotPixel(DeviceContext& dc, int x, int y, uint32_t raw, int rop2) {
