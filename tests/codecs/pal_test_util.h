@@ -4,6 +4,7 @@
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
 #include "core/clsDIB.h"
+#include "platform/basic/numeric.h"
 #include "platform/gdi/gdi.h"
 
 #include <gtest/gtest.h>

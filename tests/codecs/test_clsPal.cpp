@@ -555,7 +555,8 @@ TEST_F(Pal, OptimalPreservedColour) {
     std::vector<Case> cases = {
         // 2 wanted: the preserved colour is quantised like any other.
         {"two", {kA, kP, kA}, 2, kPc, {kA, kP}, {}},
-        {"two of four", {kA, kB, kC, kP}, 2, kPc, {kA, kB}, kC},
+        // C's merges free its nodes and P reuses them: P's leaf takes a lower pool number than B's.
+        {"two of four", {kA, kB, kC, kP}, 2, kPc, {kA, kP}, kB},
         // 3 wanted: two quantised entries, then the preserved colour over the third leaf.
         {"three", {kA, kB, kC, kP}, 3, kPc, {kA, kB, kP}, {}},
         {"three, preserved first", {kP, kA, kB, kC}, 3, kPc, {kA, kB, kP}, {}},
@@ -585,7 +586,9 @@ TEST_F(Pal, OptimalPreservedColour) {
 }
 
 TEST_F(Pal, OptimalBelowEightKeepsRootLeaves) {
-    // 8 octants, 4 wanted: the root's children cannot merge, so 8 leaves remain.
+    // 8 octants, 4 wanted: the root's children cannot merge, so 8 leaves remain. From the fifth
+    // colour on, each branch is collapsed right after insertion and the next colour's branch
+    // reuses the freed nodes, so pool order interleaves the later colours with the first ones.
     std::vector<RGB> px;
     for (int i = 0; i < 8; ++i) px.push_back(RGB{uint8_t(i & 1 ? 255 : 0), uint8_t(i & 2 ? 255 : 0), uint8_t(i & 4 ? 255 : 0)});
     clsDIB img;
@@ -593,11 +596,14 @@ TEST_F(Pal, OptimalBelowEightKeepsRootLeaves) {
     clsPal p;
     p.CreateOptimal(img, 4, 8, -1);
     EXPECT_EQ(p.MaxCount(), 4);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(Entry(p, i), px[i]) << i;
-    p.CreateOptimal(img, 4, 8, 0xFFFFFF);  // white preserved: written over entry 3
+    const int order[8] = {0, 5, 1, 6, 2, 7, 3, 4};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Entry(p, i), px[order[i]]) << i;
+    // White preserved: 3 quantised, the fourth leaf onwards beyond; white over entry 3.
+    p.CreateOptimal(img, 4, 8, 0xFFFFFF);
     EXPECT_EQ(p.MaxCount(), 4);
-    EXPECT_EQ(Entry(p, 3), (RGB{255, 255, 255}));
-    EXPECT_EQ(Entry(p, 2), px[2]);
+    const int order2[7] = {0, 4, 1, 5, 2, 6, 3};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(Entry(p, i), (i == 3 ? RGB{255, 255, 255} : px[order2[i]])) << i;
 }
 
 TEST_F(Pal, OptimalReadsOtherDepths) {
