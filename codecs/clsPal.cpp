@@ -20,15 +20,15 @@ int32_t NextPaletteHandle() {
     return h;
 }
 
-// The nearest-colour cache: 2^20 direct-mapped slots over a bijective mix of the 24-bit
-// colour. A slot keeps the 4 mix bits that are not its number, a valid bit and the index.
-constexpr uint32_t kCacheBits = 20;
-constexpr uint16_t kCacheValid = 0x8000;
+constexpr uint32_t kCellUnset = 0xFFFFFFFFu;
+constexpr int kCellShift = 3;  // 8 values per cell side
 
-inline uint32_t MixColor(uint32_t c) {
-    c = (c * 0x9E3779u) & 0xFFFFFFu;  // odd multiplier: a bijection modulo 2^24
-    c ^= c >> 12;                     // low bits depend on the high ones too
-    return c;
+// (min + max) / 2 rounded to the nearest integer, halves to even.
+inline int MidHalfEven(int lo, int hi) {
+    int s = lo + hi;
+    int q = s >> 1;
+    if ((s & 1) && (q & 1)) ++q;
+    return q;
 }
 
 }  // namespace
@@ -90,9 +90,12 @@ void clsPal::ClearUp() {
 void clsPal::DeletePaletteHandle() {
     hPal_ = 0;
     palCopy_.clear();
-    byGreen_.clear();
-    cache_.clear();
-    cache_.shrink_to_fit();
+    cellStart_.clear();
+    cellStart_.shrink_to_fit();
+    cellCount_.clear();
+    cellCount_.shrink_to_fit();
+    cellPool_.clear();
+    cellPool_.shrink_to_fit();
 }
 
 void clsPal::RebuildPaletteHandle() {
@@ -101,13 +104,6 @@ void clsPal::RebuildPaletteHandle() {
     if (n <= 0) return;  // a palette of no entries cannot be made
     try {
         palCopy_.assign(entries_.begin(), entries_.begin() + size_t(n) * 4);
-        byGreen_.resize(size_t(n));
-        for (int32_t i = 0; i < n; ++i) {
-            const uint8_t* e = &palCopy_[size_t(i) * 4];
-            byGreen_[size_t(i)] = SortedEntry{e[1], e[2], e[0], int16_t(i)};
-        }
-        std::stable_sort(byGreen_.begin(), byGreen_.end(),
-                         [](const SortedEntry& a, const SortedEntry& b) { return a.g < b.g; });
     } catch (...) {
         DeletePaletteHandle();
         return;
@@ -115,51 +111,65 @@ void clsPal::RebuildPaletteHandle() {
     hPal_ = NextPaletteHandle();
 }
 
-int32_t clsPal::SearchNearest(uint8_t R, uint8_t G, uint8_t B) const {
-    // Entries ordered by green: walk outward from G and stop once the green distance alone
-    // exceeds the best sum. Ties go to the lowest index.
-    const int n = int(byGreen_.size());
-    int lo = int(std::lower_bound(byGreen_.begin(), byGreen_.end(), int16_t(G),
-                                  [](const SortedEntry& e, int16_t g) { return e.g < g; }) -
-                 byGreen_.begin());
-    int32_t bestD = INT32_MAX, bestI = INT32_MAX;
-    auto consider = [&](const SortedEntry& e) {
-        int32_t dr = e.r - R, dg = e.g - G, db = e.b - B;
-        int32_t d = dr * dr + dg * dg + db * db;
-        if (d < bestD || (d == bestD && e.index < bestI)) {
-            bestD = d;
-            bestI = e.index;
+// Candidates of a cell: every entry whose nearest point of the cell is no farther than the
+// best farthest point of any entry. The nearest entry of each colour in the cell, and every
+// entry tied with it, is among them; keeping index order lets the lowest index win ties.
+void clsPal::BuildCell(uint32_t cell) {
+    const int side = 1 << kCellShift;
+    const int lo[3] = {int(cell & 31) << kCellShift, int((cell >> 5) & 31) << kCellShift,
+                       int((cell >> 10) & 31) << kCellShift};  // red, green, blue
+    const size_t n = palCopy_.size() / 4;
+    int32_t dmin[256], best = INT32_MAX;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* e = &palCopy_[i * 4];
+        const int c[3] = {e[2], e[1], e[0]};
+        int32_t mn = 0, mx = 0;
+        for (int k = 0; k < 3; ++k) {
+            int a = lo[k], b = lo[k] + side - 1;
+            int d = c[k] < a ? a - c[k] : (c[k] > b ? c[k] - b : 0);
+            int f = std::max(std::abs(c[k] - a), std::abs(c[k] - b));
+            mn += d * d;
+            mx += f * f;
         }
-    };
-    for (int i = lo; i < n; ++i) {
-        int32_t dg = byGreen_[size_t(i)].g - G;
-        if (dg * dg > bestD) break;
-        consider(byGreen_[size_t(i)]);
+        dmin[i] = mn;
+        best = std::min(best, mx);
     }
-    for (int i = lo - 1; i >= 0; --i) {
-        int32_t dg = G - byGreen_[size_t(i)].g;
-        if (dg * dg > bestD) break;
-        consider(byGreen_[size_t(i)]);
-    }
-    return bestI == INT32_MAX ? -1 : bestI;
+    cellStart_[cell] = uint32_t(cellPool_.size());
+    uint16_t count = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (dmin[i] <= best) {
+            cellPool_.push_back(uint8_t(i));
+            ++count;
+        }
+    cellCount_[cell] = count;
 }
 
 int32_t clsPal::NearestPaletteIndex(uint8_t R, uint8_t G, uint8_t B) {
-    if (!hPal_ || byGreen_.empty()) return -1;
-    if (cache_.empty()) {
-        try {
-            cache_.assign(size_t(1) << kCacheBits, 0);
-        } catch (...) {
-            return SearchNearest(R, G, B);
+    if (!hPal_ || palCopy_.empty()) return -1;
+    try {
+        if (cellStart_.empty()) {
+            cellStart_.assign(size_t(1) << 15, kCellUnset);
+            cellCount_.assign(size_t(1) << 15, 0);
         }
+        const uint32_t cell = uint32_t(R >> kCellShift) | uint32_t(G >> kCellShift) << 5 |
+                              uint32_t(B >> kCellShift) << 10;
+        if (cellStart_[cell] == kCellUnset) BuildCell(cell);
+        const uint8_t* cand = cellPool_.data() + cellStart_[cell];
+        const int count = cellCount_[cell];
+        int32_t bestD = INT32_MAX, bestI = -1;
+        for (int k = 0; k < count; ++k) {
+            const uint8_t* e = &palCopy_[size_t(cand[k]) * 4];
+            int32_t db = e[0] - B, dg = e[1] - G, dr = e[2] - R;
+            int32_t d = dr * dr + dg * dg + db * db;
+            if (d < bestD) {
+                bestD = d;
+                bestI = cand[k];
+            }
+        }
+        return bestI;
+    } catch (...) {
+        return -1;
     }
-    uint32_t m = MixColor(uint32_t(R) | uint32_t(G) << 8 | uint32_t(B) << 16);
-    uint16_t& slot = cache_[m & ((1u << kCacheBits) - 1)];
-    uint16_t tag = uint16_t(kCacheValid | (m >> kCacheBits) << 8);
-    if ((slot & 0xFF00) == tag) return slot & 0xFF;
-    int32_t idx = SearchNearest(R, G, B);
-    if (idx >= 0) slot = uint16_t(tag | uint16_t(idx));
-    return idx;
 }
 
 void clsPal::NearestPaletteColor(uint8_t R, uint8_t G, uint8_t B, uint8_t& r2, uint8_t& g2, uint8_t& b2) {
@@ -355,9 +365,9 @@ void clsPal::AddColorToTree(int32_t node, int depth, int rMin, int rMax, int gMi
                             uint8_t R, uint8_t G, uint8_t B) {
     for (;;) {
         // The halves share the middle value: min..mid and mid..max.
-        int rMid = basic::CLng(rMin / 2.0 + rMax / 2.0);
-        int gMid = basic::CLng(gMin / 2.0 + gMax / 2.0);
-        int bMid = basic::CLng(bMin / 2.0 + bMax / 2.0);
+        int rMid = MidHalfEven(rMin, rMax);
+        int gMid = MidHalfEven(gMin, gMax);
+        int bMid = MidHalfEven(bMin, bMax);
         int rBit = R > rMid, gBit = G > gMid, bBit = B > bMid;
         if (rBit) rMin = rMid; else rMax = rMid;
         if (gBit) gMin = gMid; else gMax = gMid;
@@ -459,10 +469,16 @@ void clsPal::CreateOptimal(clsDIB& inDIB, int32_t inMaxColors, int32_t inLevels,
         bool preservedFound = false;
         PixelView view;
         MapDIBPixels(view, work);
+        bool havePrev = false;
+        uint32_t prev = 0;
         for (int32_t y = 0; y < h; ++y) {
             const uint32_t* row = view.Row(y);
             for (int32_t x = 0; x < w; ++x) {
                 uint32_t p = row[x] & 0xFFFFFFu;
+                // Inserting the colour just inserted again changes nothing in the tree.
+                if (havePrev && p == prev) continue;
+                havePrev = true;
+                prev = p;
                 if (preserve && p == preservedPixel) {
                     preservedFound = true;
                     continue;

@@ -76,7 +76,7 @@ private:
     void SetBrightStandardColors();
     void RebuildPaletteHandle();
     void DeletePaletteHandle();
-    int32_t SearchNearest(uint8_t R, uint8_t G, uint8_t B) const;
+    void BuildCell(uint32_t cell);
     void RaiseRowProgress(int32_t row, int32_t height);
 
     void AddColorToTree(int32_t node, int depth, int rMin, int rMax, int gMin, int gMax, int bMin, int bMax,
@@ -88,13 +88,14 @@ private:
     std::vector<uint8_t> entries_;  // 4 bytes per entry: blue, green, red, 0
     int32_t MaxCount_ = 0;
 
-    // The nearest-colour palette: a frozen copy of the first MaxCount entries of the last build,
-    // the same entries ordered by green for a pruned search, and a direct-mapped answer cache.
+    // The nearest-colour palette: a frozen copy of the first MaxCount entries of the last build.
+    // Lookups go through 32 x 32 x 32 cells of the colour cube; each cell lists, in index order,
+    // the few entries that can be nearest to some colour inside it (made on first use).
     int32_t hPal_ = 0;
     std::vector<uint8_t> palCopy_;
-    struct SortedEntry { int16_t g, r, b, index; };
-    std::vector<SortedEntry> byGreen_;
-    std::vector<uint16_t> cache_;
+    std::vector<uint32_t> cellStart_;  // offset into cellPool_, kCellUnset before first use
+    std::vector<uint16_t> cellCount_;
+    std::vector<uint8_t> cellPool_;
 
     // Octree working state of CreateOptimal; node 0 unused, node 1 the root.
     std::vector<OctreeNode> NodePool;

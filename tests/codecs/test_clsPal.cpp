@@ -382,6 +382,19 @@ TEST_F(Pal, CreatePalette256IgnoresTheFourthByte) {
     EXPECT_EQ(p.MaxCount(), 1);
 }
 
+TEST_F(Pal, CreatePalette256LeavesOtherPixelMemoryAlone) {
+    // Pixels are viewed in place as 32-bit values; an 8-bit bitmap is not read at all.
+    std::vector<uint8_t> pal8(1024, 0), bits = {0, 1, 0, 0, 1, 1, 0, 0};
+    clsDIB img;
+    ASSERT_TRUE(img.CreateDIBFromArray(3, 2, 8, bits, pal8));
+    clsPal p;
+    p.CreateGrays(4);
+    EventLog log(p);
+    p.CreatePalette256(img);
+    EXPECT_EQ(p.MaxCount(), 4);
+    EXPECT_EQ(log.ends, 0);
+}
+
 TEST_F(Pal, BuildersWithoutABitmapChangeNothing) {
     clsDIB none;
     clsPal p;
