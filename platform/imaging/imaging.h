@@ -1,0 +1,82 @@
+// The optional imaging library: decodes and encodes image files and resizes pixel buffers.
+// It works on plain buffers (no bitmap class); the callers above wrap the results in their bitmaps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace imaging {
+
+// Every decoder rejects images larger than this before allocating anything.
+constexpr int kMaxSide = 32760;
+constexpr int64_t kMaxPixels = 25000000;
+
+// Callers ask Available() before taking the path through this library; a test switches it off so
+// that their paths without it run. The primitives below keep working either way (the picture loader
+// relies on the BMP and JPEG readers whatever the switch says).
+bool Available();
+void SetAvailable(bool on);
+
+enum class Format { Unknown, BMP, GIF, JPEG, PNG, TIFF };
+
+// Straight (not premultiplied) blue, green, red, alpha; row 0 is the top row, rows are width*4 bytes.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bgra;
+    bool hasAlpha = false;       // the file had an alpha channel or a transparent colour
+    Format format = Format::Unknown;  // what it was decoded from
+    bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+// The format by the first bytes (BMP "BM", GIF87a/89a, JPEG FF D8 FF, PNG signature, TIFF II*/MM*).
+Format Sniff(const uint8_t* data, size_t size);
+
+// Decodes the first image of a BMP, PNG, JPEG or TIFF file. GIF is not decoded here (false).
+// On failure `out` is left untouched.
+bool DecodeFile(const std::string& path, Image& out);
+bool DecodeBytes(const uint8_t* data, size_t size, Image& out);
+
+// Draws img onto a 32-bit BGRA surface: each colour byte becomes the image composited over the
+// surface's colour, c = round((s*a + d*(255-a)) / 255), and the fourth byte becomes a, where a is
+// the image's alpha scaled by opacity (0..1). dstRow0 is display row 0; dstStride may be negative
+// for bottom-up surfaces. Clipped to the surface.
+void DrawOnto(const Image& img, uint8_t* dstRow0, ptrdiff_t dstStride, int dstW, int dstH, int x = 0,
+              int y = 0, double opacity = 1.0);
+
+// Encoders write through a temporary file and replace `path` only on success. False on any failure
+// (bad image, folder missing, disk full); the old file is then left as it was.
+bool EncodeJPEG(const std::string& path, const Image& img, int quality);  // quality 1..100; alpha dropped
+bool EncodePNG(const std::string& path, const Image& img);                // RGBA when img.hasAlpha, else RGB
+// depth 24: RGB; 32: RGB + unassociated alpha; 8: palette (exact when the image has at most 256
+// colours, else the 6x6x6 colour cube); 1: black and white by luminance >= 128. LZW in every case.
+bool EncodeTIFF(const std::string& path, const Image& img, int depth);
+bool EncodeBMP(const std::string& path, const Image& img);  // 24-bit, or 32-bit with alpha mask when img.hasAlpha
+
+// A palette image: one index byte per pixel, row 0 at the top; bpp is the depth to write (1, 2, 4 or
+// 8; every index must fit it). Palette entries are 0x00RRGGBB as in a colour table (blue in the low
+// byte); their fourth byte is ignored, since colour tables carry 0 there.
+struct Indexed {
+    int width = 0, height = 0, bpp = 8;
+    std::vector<uint8_t> index;
+    std::vector<uint32_t> paletteBGRA;
+};
+bool EncodePNGIndexed(const std::string& path, const Indexed& img);   // bit depth = bpp (1, 2, 4, 8)
+// bpp 1: bilevel, min-is-black when entry 0 is the darker of entries 0 and 1 (a missing entry 1 is
+// black), else min-is-white; the bit is the index either way. Other depths: an 8-bit palette image.
+bool EncodeTIFFIndexed(const std::string& path, const Indexed& img);
+bool EncodeBMPIndexed(const std::string& path, const Indexed& img);   // 1, 4 or 8 bits (2 is written as 4)
+// GIF goes through the program's own codec, which is not here yet: always false.
+bool EncodeGIFIndexed(const std::string& path, const Indexed& img);
+
+enum class Filter { Nearest, Bicubic };
+// Resizes straight BGRA. Nearest: source index floor((i + 0.5) * sw / dw), pixels copied as they are.
+// Bicubic: Keys kernel a = -0.5 over pixel centres at i + 0.5, edges clamped, computed on
+// premultiplied alpha so that colour under transparent pixels does not bleed; when shrinking the
+// kernel is widened by the scale factor so that every source pixel contributes. Transparent
+// result pixels are 0, 0, 0, 0. Without src.hasAlpha the fourth bytes are not read (surface fills
+// leave 0 there): the image counts as opaque and bicubic results get 255. out.hasAlpha = src.hasAlpha.
+bool Resize(const Image& src, int dw, int dh, Filter f, Image& out);
+
+}  // namespace imaging

@@ -1,0 +1,37 @@
+// Shared pieces of the codecs of the imaging library.
+#pragma once
+
+#include "platform/imaging/imaging.h"
+
+namespace imaging::detail {
+
+// True when w x h is a size the decoders accept (checked in 64 bits).
+inline bool SizeOk(int64_t w, int64_t h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
+
+// Decoders into a fresh image; they fill every field of `out` and return false on any fault.
+bool DecodePNG(const uint8_t* data, size_t size, Image& out);
+bool DecodeJPEG(const uint8_t* data, size_t size, Image& out);
+bool DecodeTIFF(const uint8_t* data, size_t size, Image& out);
+bool DecodeBMP(const uint8_t* data, size_t size, Image& out);
+
+// An image is well-formed when its size is acceptable and its buffer holds width*height*4 bytes.
+inline bool ImageOk(const Image& img) {
+    return SizeOk(img.width, img.height) &&
+           img.bgra.size() == static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4;
+}
+
+// An indexed image is well-formed when bpp is 1, 2, 4 or 8, the buffer holds one byte per pixel,
+// the palette has 1..256 entries and every index is below 2^bpp.
+bool IndexedOk(const Indexed& img);
+
+// Palette conversion for TIFF depths 1 and 8 of a true-colour image.
+Indexed ToIndexed(const Image& img, int depth);
+
+inline uint8_t Luma(uint32_t bgr) {
+    unsigned b = bgr & 255, g = (bgr >> 8) & 255, r = (bgr >> 16) & 255;
+    return static_cast<uint8_t>((r * 299 + g * 587 + b * 114 + 500) / 1000);
+}
+
+}  // namespace imaging::detail

@@ -1,0 +1,200 @@
+// JPEG through libjpeg-turbo. Its errors leave by longjmp; the functions that call setjmp keep no
+// objects with destructors, their buffers belong to the caller.
+#include <csetjmp>
+#include <cstdio>
+// jpeglib.h needs FILE and size_t declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+
+#include "platform/imaging/imaging_internal.h"
+#include "platform/imaging/safe_write.h"
+
+namespace imaging {
+namespace detail {
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+};
+
+[[noreturn]] void OnError(j_common_ptr cinfo) {
+    longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Warnings about broken entropy data mean a damaged or cut file: libjpeg would fill the rest with
+// grey and call it a success. Those fail; harmless ones (stray bytes, odd JFIF versions) do not.
+void OnMessage(j_common_ptr cinfo, int level) {
+    if (level != -1) return;
+    switch (cinfo->err->msg_code) {
+        case JWRN_EXTRANEOUS_DATA:
+        case JWRN_ADOBE_XFORM:
+        case JWRN_JFIF_MAJOR:
+        case JWRN_TOO_MUCH_DATA:
+        case JWRN_BOGUS_ICC:
+            return;
+        default:
+            OnError(cinfo);
+    }
+}
+
+void OnOutput(j_common_ptr) {}
+
+// A hostile progressive file can hold thousands of tiny scans, each a full pass over the image.
+void OnProgress(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > 500)
+        OnError(cinfo);
+}
+
+void InstallErrors(ErrorManager& err) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+    err.pub.output_message = OnOutput;
+}
+
+struct DecodeResult {
+    int width = 0, height = 0;
+};
+
+bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr* progress,
+            const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, std::vector<uint8_t>& row,
+            DecodeResult* res) {
+    cinfo->err = &err->pub;
+    if (setjmp(err->jump)) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    jpeg_create_decompress(cinfo);
+    cinfo->mem->max_memory_to_use = 1024L * 1024 * 1024;
+    progress->progress_monitor = OnProgress;
+    cinfo->progress = progress;
+    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK || !SizeOk(cinfo->image_width, cinfo->image_height)) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    bool cmyk = false;
+    switch (cinfo->jpeg_color_space) {
+        case JCS_GRAYSCALE:
+        case JCS_YCbCr:
+        case JCS_RGB:
+            cinfo->out_color_space = JCS_EXT_BGRA;
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            cinfo->out_color_space = JCS_CMYK;
+            cmyk = true;
+            break;
+        default:
+            jpeg_destroy_decompress(cinfo);
+            return false;
+    }
+    jpeg_start_decompress(cinfo);
+    const size_t w = cinfo->output_width, h = cinfo->output_height;
+    if (!SizeOk(w, h) || cinfo->output_components != 4) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    pixels.resize(w * h * 4);
+    if (cmyk) row.resize(w * 4);
+    // Adobe writes CMYK inverted (255 = no ink); other writers store ink amounts.
+    const bool inverted = cinfo->saw_Adobe_marker;
+    while (cinfo->output_scanline < h) {
+        size_t y = cinfo->output_scanline;
+        uint8_t* dst = pixels.data() + y * w * 4;
+        JSAMPROW target = cmyk ? row.data() : dst;
+        if (jpeg_read_scanlines(cinfo, &target, 1) != 1) {
+            jpeg_destroy_decompress(cinfo);
+            return false;
+        }
+        if (cmyk) {
+            const uint8_t* s = row.data();
+            for (size_t x = 0; x < w; ++x, s += 4, dst += 4) {
+                unsigned c = s[0], m = s[1], yy = s[2], k = s[3];
+                if (!inverted) c = 255 - c, m = 255 - m, yy = 255 - yy, k = 255 - k;
+                dst[0] = static_cast<uint8_t>((yy * k + 127) / 255);
+                dst[1] = static_cast<uint8_t>((m * k + 127) / 255);
+                dst[2] = static_cast<uint8_t>((c * k + 127) / 255);
+                dst[3] = 255;
+            }
+        }
+    }
+    jpeg_finish_decompress(cinfo);
+    jpeg_destroy_decompress(cinfo);
+    res->width = static_cast<int>(w);
+    res->height = static_cast<int>(h);
+    return true;
+}
+
+bool Encode(jpeg_compress_struct* cinfo, ErrorManager* err, FILE* f, const Image* img, int quality) {
+    cinfo->err = &err->pub;
+    if (setjmp(err->jump)) {
+        jpeg_destroy_compress(cinfo);
+        return false;
+    }
+    jpeg_create_compress(cinfo);
+    jpeg_stdio_dest(cinfo, f);
+    cinfo->image_width = static_cast<JDIMENSION>(img->width);
+    cinfo->image_height = static_cast<JDIMENSION>(img->height);
+    cinfo->input_components = 4;
+    cinfo->in_color_space = JCS_EXT_BGRA;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, quality, TRUE);
+    cinfo->density_unit = 1;  // 96 dpi
+    cinfo->X_density = 96;
+    cinfo->Y_density = 96;
+    jpeg_start_compress(cinfo, TRUE);
+    const size_t stride = static_cast<size_t>(img->width) * 4;
+    while (cinfo->next_scanline < cinfo->image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(img->bgra.data() + cinfo->next_scanline * stride);
+        jpeg_write_scanlines(cinfo, &row, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    jpeg_destroy_compress(cinfo);
+    return true;
+}
+
+}  // namespace
+
+bool DecodeJPEG(const uint8_t* data, size_t size, Image& out) {
+    if (!data || size < 3 || data[0] != 0xFF || data[1] != 0xD8) return false;
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    jpeg_progress_mgr progress{};
+    InstallErrors(err);
+    std::vector<uint8_t> pixels, row;
+    DecodeResult res;
+    bool ok = false;
+    try {
+        ok = Decode(&cinfo, &err, &progress, data, size, pixels, row, &res);
+    } catch (...) {
+        jpeg_destroy_decompress(&cinfo);
+        ok = false;
+    }
+    if (!ok) return false;
+    out.width = res.width;
+    out.height = res.height;
+    out.hasAlpha = false;
+    out.format = Format::JPEG;
+    out.bgra = std::move(pixels);
+    return true;
+}
+
+}  // namespace detail
+
+bool EncodeJPEG(const std::string& path, const Image& img, int quality) {
+    if (!detail::ImageOk(img)) return false;
+    quality = std::clamp(quality, 1, 100);
+    return WriteFileAtomically(path, [&](FILE* f) {
+        jpeg_compress_struct cinfo{};
+        detail::ErrorManager err{};
+        detail::InstallErrors(err);
+        return detail::Encode(&cinfo, &err, f, &img, quality);
+    });
+}
+
+}  // namespace imaging

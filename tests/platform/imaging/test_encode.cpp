@@ -1,0 +1,447 @@
+// Encoding: files read back by the reference libraries and ImageMagick; atomic replacement.
+#include <csetjmp>
+#include <cstdio>
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <tiffio.h>
+
+#include <cstring>
+
+#include "imaging_test_util.h"
+#include "platform/imaging/safe_write.h"
+
+using namespace imaging_test;
+using imaging::Image;
+using imaging::Indexed;
+
+namespace {
+
+Image Sample(int w, int h, bool alpha) {
+    return MakeImage(
+        w, h,
+        [&](int x, int y) -> uint32_t {
+            uint32_t b = (x * 37 + y * 11) & 255, g = (x * 5 + y * 50) & 255, r = (x * y * 3) & 255;
+            uint32_t a = alpha ? ((x + y) % 4 == 0 ? 0 : (x + y) % 4 == 1 ? 255 : (x * 29 + y) & 255) : 255;
+            return b | g << 8 | r << 16 | a << 24;
+        },
+        alpha);
+}
+
+// libpng's own reading of a file as RGBA.
+bool ReadPngRGBA(const std::string& path, std::vector<uint8_t>& rgba, int& w, int& h) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+    img.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(img));
+    w = static_cast<int>(img.width), h = static_cast<int>(img.height);
+    bool ok = png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr) != 0;
+    png_image_free(&img);
+    return ok;
+}
+
+// IHDR bit depth and colour type, straight from the file.
+std::pair<int, int> PngHeader(const std::string& path) {
+    auto b = ReadBytes(path);
+    if (b.size() < 26) return {-1, -1};
+    return {b[24], b[25]};
+}
+
+struct TiffInfo {
+    int bps = 0, spp = 0, photometric = -1, compression = -1, extra = -1, w = 0, h = 0;
+    std::vector<uint8_t> rgba;  // TIFFReadRGBAImageOriented, premultiplied where libtiff does so
+};
+
+bool ReadTiff(const std::string& path, TiffInfo& t) {
+    TIFFSetWarningHandler(nullptr);
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif) return false;
+    uint16_t bps = 0, spp = 0, ph = 0, comp = 0, extraCount = 0;
+    uint16_t* extra = nullptr;
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &ph);
+    TIFFGetField(tif, TIFFTAG_COMPRESSION, &comp);
+    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount) t.extra = extra[0];
+    t.bps = bps, t.spp = spp, t.photometric = ph, t.compression = comp, t.w = static_cast<int>(w), t.h = static_cast<int>(h);
+    std::vector<uint32_t> raster(static_cast<size_t>(w) * h);
+    bool ok = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 1) != 0;
+    for (uint32_t p : raster) t.rgba.insert(t.rgba.end(), {static_cast<uint8_t>(TIFFGetR(p)), static_cast<uint8_t>(TIFFGetG(p)),
+                                                       static_cast<uint8_t>(TIFFGetB(p)), static_cast<uint8_t>(TIFFGetA(p))});
+    TIFFClose(tif);
+    return ok;
+}
+
+struct JpegErr {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+};
+void JpegFail(j_common_ptr c) { longjmp(reinterpret_cast<JpegErr*>(c->err)->jump, 1); }
+
+bool ReadJpegWith(jpeg_decompress_struct* c, JpegErr* e, FILE* f, int* w, int* h, int* comps) {
+    c->err = jpeg_std_error(&e->pub);
+    e->pub.error_exit = JpegFail;
+    if (setjmp(e->jump)) {
+        jpeg_destroy_decompress(c);
+        return false;
+    }
+    jpeg_create_decompress(c);
+    jpeg_stdio_src(c, f);
+    jpeg_read_header(c, TRUE);
+    jpeg_start_decompress(c);
+    *w = static_cast<int>(c->output_width), *h = static_cast<int>(c->output_height), *comps = c->output_components;
+    std::vector<uint8_t> row(static_cast<size_t>(c->output_width) * c->output_components);
+    while (c->output_scanline < c->output_height) {
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(c, &r, 1);
+    }
+    jpeg_finish_decompress(c);
+    jpeg_destroy_decompress(c);
+    return true;
+}
+
+bool ReadJpeg(const std::string& path, int& w, int& h, int& comps) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    jpeg_decompress_struct c{};
+    JpegErr e{};
+    bool ok = ReadJpegWith(&c, &e, f, &w, &h, &comps);
+    std::fclose(f);
+    return ok;
+}
+
+std::vector<uint8_t> Straight(const Image& img) { return ToRGBA(img); }
+
+Indexed SampleIndexed(int w, int h, int bpp, std::vector<uint32_t> palette) {
+    Indexed ix{w, h, bpp, {}, std::move(palette)};
+    for (int i = 0; i < w * h; ++i) ix.index.push_back(static_cast<uint8_t>((i * 7 + i / w) % ix.paletteBGRA.size()));
+    return ix;
+}
+
+std::vector<uint8_t> IndexedRGBA(const Indexed& ix) {
+    std::vector<uint8_t> v;
+    for (uint8_t i : ix.index) {
+        uint32_t c = ix.paletteBGRA[i];
+        v.insert(v.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 255});
+    }
+    return v;
+}
+
+std::vector<uint32_t> Palette(int n) {
+    std::vector<uint32_t> p;
+    for (int i = 0; i < n; ++i) p.push_back(static_cast<uint32_t>((i * 71) & 255) << 16 | static_cast<uint32_t>((i * 13 + 40) & 255) << 8 | static_cast<uint32_t>((255 - i * 3) & 255) | 0xAB000000u);
+    return p;
+}
+
+}  // namespace
+
+TEST(ImagingEncode, PngRGBAAndRGB) {
+    TempDir dir;
+    for (bool alpha : {true, false}) {
+        SCOPED_TRACE(alpha ? "rgba" : "rgb");
+        Image img = Sample(13, 7, alpha);
+        std::string path = dir / "a.png";
+        ASSERT_TRUE(imaging::EncodePNG(path, img));
+        EXPECT_EQ(PngHeader(path), std::make_pair(8, alpha ? 6 : 2));
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(ReadPngRGBA(path, rgba, w, h));
+        EXPECT_EQ(w, 13);
+        EXPECT_EQ(h, 7);
+        EXPECT_EQ(rgba, Straight(img)) << DumpRGBA(rgba, w, h) << Dump(img);
+        Image back;
+        ASSERT_TRUE(imaging::DecodeFile(path, back));
+        EXPECT_EQ(back.bgra, img.bgra);
+        EXPECT_EQ(back.hasAlpha, alpha);
+    }
+    // Without alpha the fourth bytes are not looked at (a surface's fills leave 0 there).
+    Image zero = MakeImage(3, 1, [](int x, int) { return 0x00102030u + x; });
+    ASSERT_TRUE(imaging::EncodePNG(dir / "z.png", zero));
+    Image back;
+    ASSERT_TRUE(imaging::DecodeFile(dir / "z.png", back));
+    EXPECT_EQ(Px(back, 2, 0), 0xFF102032u);
+}
+
+TEST(ImagingEncode, TiffDepths) {
+    TempDir dir;
+    {
+        SCOPED_TRACE("24");
+        Image img = Sample(11, 6, true);  // alpha dropped
+        ASSERT_TRUE(imaging::EncodeTIFF(dir / "a.tif", img, 24));
+        TiffInfo t;
+        ASSERT_TRUE(ReadTiff(dir / "a.tif", t));
+        EXPECT_EQ(t.bps, 8);
+        EXPECT_EQ(t.spp, 3);
+        EXPECT_EQ(t.photometric, PHOTOMETRIC_RGB);
+        EXPECT_EQ(t.compression, COMPRESSION_LZW);
+        Image opaque = img;
+        for (size_t i = 3; i < opaque.bgra.size(); i += 4) opaque.bgra[i] = 255;
+        EXPECT_EQ(t.rgba, ToRGBA(opaque));
+    }
+    {
+        SCOPED_TRACE("32");
+        Image img = Sample(11, 6, true);
+        ASSERT_TRUE(imaging::EncodeTIFF(dir / "b.tif", img, 32));
+        TiffInfo t;
+        ASSERT_TRUE(ReadTiff(dir / "b.tif", t));
+        EXPECT_EQ(t.bps, 8);
+        EXPECT_EQ(t.spp, 4);
+        EXPECT_EQ(t.extra, EXTRASAMPLE_UNASSALPHA);
+        EXPECT_EQ(t.compression, COMPRESSION_LZW);
+        // ImageMagick keeps unassociated alpha straight: exact, colour under alpha 0 included.
+        EXPECT_EQ(MagickRGBA(dir / "b.tif"), ToRGBA(img));
+        Image back;
+        ASSERT_TRUE(imaging::DecodeFile(dir / "b.tif", back));
+        EXPECT_TRUE(back.hasAlpha);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 11; ++x) {
+                uint32_t a = Px(img, x, y) >> 24;
+                if (a == 255) {
+                    EXPECT_EQ(Px(back, x, y), Px(img, x, y));
+                }
+                if (a == 0) {
+                    EXPECT_EQ(Px(back, x, y), 0u);
+                }
+                EXPECT_EQ(Px(back, x, y) >> 24, a);
+            }
+    }
+    {
+        SCOPED_TRACE("8, few colours: exact palette");
+        Image img = MakeImage(9, 4, [](int x, int y) { return 0xFF000000u | ((x + y) % 5) * 0x203040u; });
+        ASSERT_TRUE(imaging::EncodeTIFF(dir / "c.tif", img, 8));
+        TiffInfo t;
+        ASSERT_TRUE(ReadTiff(dir / "c.tif", t));
+        EXPECT_EQ(t.bps, 8);
+        EXPECT_EQ(t.spp, 1);
+        EXPECT_EQ(t.photometric, PHOTOMETRIC_PALETTE);
+        EXPECT_EQ(t.rgba, ToRGBA(img));
+    }
+    {
+        SCOPED_TRACE("8, many colours: 6x6x6 cube");
+        Image img = Sample(40, 20, false);
+        ASSERT_TRUE(imaging::EncodeTIFF(dir / "d.tif", img, 8));
+        TiffInfo t;
+        ASSERT_TRUE(ReadTiff(dir / "d.tif", t));
+        EXPECT_EQ(t.photometric, PHOTOMETRIC_PALETTE);
+        auto want = ToRGBA(img);
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_LE(std::abs(t.rgba[i] - want[i]), 25) << i;
+            if (i % 4 != 3) {
+                EXPECT_EQ(t.rgba[i] % 51, 0) << i;
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("1: black and white by luminance");
+        Image img = MakeImage(10, 3, [](int x, int) { return x < 5 ? 0xFF202020u : 0xFFE0E0E0u; });
+        ASSERT_TRUE(imaging::EncodeTIFF(dir / "e.tif", img, 1));
+        TiffInfo t;
+        ASSERT_TRUE(ReadTiff(dir / "e.tif", t));
+        EXPECT_EQ(t.bps, 1);
+        EXPECT_EQ(t.spp, 1);
+        EXPECT_EQ(t.compression, COMPRESSION_LZW);
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(t.rgba[x * 4], x < 5 ? 0 : 255) << x;
+    }
+    EXPECT_FALSE(imaging::EncodeTIFF(dir / "f.tif", Sample(2, 2, false), 16));
+    EXPECT_FALSE(std::filesystem::exists(dir / "f.tif"));
+}
+
+TEST(ImagingEncode, JpegQuality) {
+    TempDir dir;
+    Image img = Sample(64, 48, true);
+    ASSERT_TRUE(imaging::EncodeJPEG(dir / "q50.jpg", img, 50));
+    ASSERT_TRUE(imaging::EncodeJPEG(dir / "q95.jpg", img, 95));
+    int w = 0, h = 0, comps = 0;
+    ASSERT_TRUE(ReadJpeg(dir / "q50.jpg", w, h, comps));
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 48);
+    EXPECT_EQ(comps, 3);
+    ASSERT_TRUE(ReadJpeg(dir / "q95.jpg", w, h, comps));
+    EXPECT_LT(std::filesystem::file_size(dir / "q50.jpg"), std::filesystem::file_size(dir / "q95.jpg"));
+    EXPECT_EQ(Identify("%Q", dir / "q50.jpg"), "50");
+    EXPECT_EQ(Identify("%Q", dir / "q95.jpg"), "95");
+    // A flat colour survives closely.
+    Image flat = MakeImage(16, 16, [](int, int) { return 0x00C81E3Cu; });
+    ASSERT_TRUE(imaging::EncodeJPEG(dir / "flat.jpg", flat, 90));
+    Image back;
+    ASSERT_TRUE(imaging::DecodeFile(dir / "flat.jpg", back));
+    EXPECT_FALSE(back.hasAlpha);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(back.bgra[4 * 100 + k], flat.bgra[4 * 100 + k], 3);
+    EXPECT_EQ(back.bgra[4 * 100 + 3], 255);
+}
+
+TEST(ImagingEncode, Bmp) {
+    TempDir dir;
+    for (bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "32 with alpha" : "24");
+        Image img = Sample(7, 5, alpha);  // width 7: rows padded
+        std::string path = dir / "a.bmp";
+        ASSERT_TRUE(imaging::EncodeBMP(path, img));
+        Image back;
+        ASSERT_TRUE(imaging::DecodeFile(path, back));
+        Image want = img;
+        if (!alpha) {
+            for (size_t i = 3; i < want.bgra.size(); i += 4) want.bgra[i] = 255;
+        }
+        EXPECT_EQ(back.bgra, want.bgra) << Dump(back);
+        EXPECT_EQ(back.hasAlpha, alpha);
+        EXPECT_EQ(MagickRGBA(path), ToRGBA(want));
+        EXPECT_EQ(Identify("%w %h %[channels]", path), alpha ? "7 5 srgba" : "7 5 srgb");
+        EXPECT_EQ(ReadBytes(path)[28], alpha ? 32 : 24);
+    }
+}
+
+TEST(ImagingEncode, IndexedPng) {
+    TempDir dir;
+    for (int bpp : {1, 2, 4, 8}) {
+        SCOPED_TRACE(bpp);
+        Indexed ix = SampleIndexed(11, 5, bpp, Palette(bpp == 8 ? 200 : 1 << bpp));
+        std::string path = dir / "a.png";
+        ASSERT_TRUE(imaging::EncodePNGIndexed(path, ix));
+        EXPECT_EQ(PngHeader(path), std::make_pair(bpp, 3));
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(ReadPngRGBA(path, rgba, w, h));
+        EXPECT_EQ(rgba, IndexedRGBA(ix));  // the palette's fourth byte is no alpha
+    }
+    // A short palette is padded with black for the indices past it.
+    Indexed ix{3, 1, 4, {0, 1, 9}, {0xFF0000, 0x00FF00}};
+    ASSERT_TRUE(imaging::EncodePNGIndexed(dir / "b.png", ix));
+    Image back;
+    ASSERT_TRUE(imaging::DecodeFile(dir / "b.png", back));
+    EXPECT_EQ(Px(back, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(Px(back, 2, 0), 0xFF000000u);
+    EXPECT_FALSE(back.hasAlpha);
+}
+
+TEST(ImagingEncode, IndexedTiff) {
+    TempDir dir;
+    {
+        Indexed ix = SampleIndexed(9, 4, 8, Palette(30));
+        ASSERT_TRUE(imaging::EncodeTIFFIndexed(dir / "a.tif", ix));
+        TiffInfo t;
+        ASSERT_TRUE(ReadTiff(dir / "a.tif", t));
+        EXPECT_EQ(t.bps, 8);
+        EXPECT_EQ(t.photometric, PHOTOMETRIC_PALETTE);
+        EXPECT_EQ(t.compression, COMPRESSION_LZW);
+        EXPECT_EQ(t.rgba, IndexedRGBA(ix));
+    }
+    struct Case {
+        std::vector<uint32_t> palette;
+        int photometric;
+    } cases[] = {
+        {{0x000000, 0xFFFFFF}, PHOTOMETRIC_MINISBLACK},
+        {{0xFFFFFF, 0x000000}, PHOTOMETRIC_MINISWHITE},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.photometric);
+        Indexed ix = SampleIndexed(13, 3, 1, c.palette);
+        ASSERT_TRUE(imaging::EncodeTIFFIndexed(dir / "b.tif", ix));
+        TiffInfo t;
+        ASSERT_TRUE(ReadTiff(dir / "b.tif", t));
+        EXPECT_EQ(t.bps, 1);
+        EXPECT_EQ(t.spp, 1);
+        EXPECT_EQ(t.photometric, c.photometric);
+        EXPECT_EQ(t.rgba, IndexedRGBA(ix));
+    }
+}
+
+TEST(ImagingEncode, IndexedBmpAndGif) {
+    TempDir dir;
+    for (int bpp : {1, 2, 4, 8}) {
+        SCOPED_TRACE(bpp);
+        Indexed ix = SampleIndexed(13, 3, bpp, Palette(bpp == 8 ? 77 : 1 << bpp));
+        std::string path = dir / "a.bmp";
+        ASSERT_TRUE(imaging::EncodeBMPIndexed(path, ix));
+        EXPECT_EQ(ReadBytes(path)[28], bpp == 2 ? 4 : bpp);
+        Image back;
+        ASSERT_TRUE(imaging::DecodeFile(path, back));
+        EXPECT_EQ(ToRGBA(back), IndexedRGBA(ix));
+        EXPECT_EQ(MagickRGBA(path), IndexedRGBA(ix));
+        EXPECT_EQ(Identify("%w %h", path), "13 3");
+    }
+    Indexed ix = SampleIndexed(4, 4, 8, Palette(4));
+    EXPECT_FALSE(imaging::EncodeGIFIndexed(dir / "a.gif", ix));
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.gif"));
+}
+
+TEST(ImagingEncode, BadImagesAndMissingFolders) {
+    TempDir dir;
+    Image good = Sample(3, 2, true);
+    Image empty;
+    Image shortBuffer = good;
+    shortBuffer.bgra.pop_back();
+    Image huge;
+    huge.width = 100000, huge.height = 1;
+    Indexed goodIx = SampleIndexed(3, 2, 8, Palette(4));
+    Indexed badIndex = goodIx;
+    badIndex.bpp = 1;
+    badIndex.index[0] = 2;  // does not fit in one bit
+    Indexed noPalette = goodIx;
+    noPalette.paletteBGRA.clear();
+    Indexed badBpp = goodIx;
+    badBpp.bpp = 3;
+    std::string missing = dir / "no/such/folder/x";
+    for (const Image* img : {&empty, &shortBuffer, &huge, &good}) {
+        std::string path = img == &good ? missing : dir / "x";
+        EXPECT_FALSE(imaging::EncodePNG(path, *img));
+        EXPECT_FALSE(imaging::EncodeJPEG(path, *img, 80));
+        EXPECT_FALSE(imaging::EncodeBMP(path, *img));
+        for (int d : {1, 8, 24, 32}) EXPECT_FALSE(imaging::EncodeTIFF(path, *img, d));
+    }
+    for (const Indexed* ix : {&badIndex, &noPalette, &badBpp, &goodIx}) {
+        std::string path = ix == &goodIx ? missing : dir / "x";
+        EXPECT_FALSE(imaging::EncodePNGIndexed(path, *ix));
+        EXPECT_FALSE(imaging::EncodeTIFFIndexed(path, *ix));
+        EXPECT_FALSE(imaging::EncodeBMPIndexed(path, *ix));
+    }
+    EXPECT_EQ(dir.Count(), 0u);
+    // A folder where the file should go.
+    std::filesystem::create_directory(dir / "sub");
+    EXPECT_FALSE(imaging::EncodePNG(dir / "sub", good));
+    EXPECT_FALSE(imaging::EncodePNG(dir.path + "/", good));
+}
+
+TEST(ImagingSafeWrite, ReplacesOnlyOnSuccess) {
+    TempDir dir;
+    const std::string path = dir / "f.dat";
+    auto writeText = [](const char* text) {
+        return [text](FILE* f) { return std::fputs(text, f) >= 0; };
+    };
+    ASSERT_TRUE(imaging::WriteFileAtomically(path, writeText("first")));
+    auto text = [&] { auto b = ReadBytes(path); return std::string(b.begin(), b.end()); };
+    EXPECT_EQ(text(), "first");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    mode_t um = umask(0);
+    umask(um);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~um);
+
+    chmod(path.c_str(), 0640);
+    ASSERT_TRUE(imaging::WriteFileAtomically(path, writeText("second")));
+    EXPECT_EQ(text(), "second");
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // a replaced file keeps its permissions
+
+    // A writer that fails half-way, or throws, leaves the old file and no temporary.
+    EXPECT_FALSE(imaging::WriteFileAtomically(path, [](FILE* f) { std::fputs("partial", f); return false; }));
+    EXPECT_FALSE(imaging::WriteFileAtomically(path, [](FILE*) -> bool { throw std::runtime_error("x"); }));
+    EXPECT_EQ(text(), "second");
+    EXPECT_EQ(dir.Count(), 1u);
+
+    EXPECT_FALSE(imaging::WriteFileAtomically(dir / "missing/f", writeText("x")));
+    EXPECT_FALSE(imaging::WriteFileAtomically("", writeText("x")));
+    EXPECT_FALSE(imaging::WriteFileAtomically(dir.path, writeText("x")));
+    EXPECT_EQ(dir.Count(), 1u);
+
+    // An encoder that fails keeps the old file too.
+    Image bad;
+    EXPECT_FALSE(imaging::EncodePNG(path, bad));
+    EXPECT_EQ(text(), "second");
+}
