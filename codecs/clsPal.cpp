@@ -264,7 +264,8 @@ void clsPal::CreateHalftone(int32_t HalftoneLevels) {
     for (int b = 0; b <= 256; b += step)
         for (int g = 0; g <= 256; g += step)
             for (int r = 0; r <= 256; r += step)
-                if (i < 256) SetEntry(i++, uint8_t(std::min(r, 255)), uint8_t(std::min(g, 255)), uint8_t(std::min(b, 255)));
+                if (i < 256)  // a component of exactly 256 is stored as 255
+                    SetEntry(i++, uint8_t(std::min(r, 255)), uint8_t(std::min(g, 255)), uint8_t(std::min(b, 255)));
     RebuildPaletteHandle();
 }
 

@@ -194,7 +194,8 @@ TEST_F(Pal, GetPaletteFromPAL) {
     p.CreatePalette2();
     std::vector<uint8_t> big(1024, 0xAA);
     p.GetPaletteFromPAL(big);
-    EXPECT_EQ((std::vector<uint8_t>(big.begin(), big.begin() + 8)), (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 0}));
+    EXPECT_EQ((std::vector<uint8_t>(big.begin(), big.begin() + 8)),
+              (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 0}));
     EXPECT_TRUE(std::all_of(big.begin() + 8, big.end(), [](uint8_t v) { return v == 0xAA; }));
 }
 
@@ -603,7 +604,8 @@ TEST_F(Pal, OptimalBelowEightKeepsRootLeaves) {
     // colour on, each branch is collapsed right after insertion and the next colour's branch
     // reuses the freed nodes, so pool order interleaves the later colours with the first ones.
     std::vector<RGB> px;
-    for (int i = 0; i < 8; ++i) px.push_back(RGB{uint8_t(i & 1 ? 255 : 0), uint8_t(i & 2 ? 255 : 0), uint8_t(i & 4 ? 255 : 0)});
+    for (int i = 0; i < 8; ++i)
+        px.push_back(RGB{uint8_t(i & 1 ? 255 : 0), uint8_t(i & 2 ? 255 : 0), uint8_t(i & 4 ? 255 : 0)});
     clsDIB img;
     ASSERT_TRUE(MakeImage(img, 8, 1, px));
     clsPal p;

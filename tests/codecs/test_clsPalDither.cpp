@@ -498,7 +498,10 @@ TEST_F(Dither, HandWrittenBmpReadsBackWithImageMagick) {
     ASSERT_EQ(file.size(), size);
 
     std::string path = ::testing::TempDir() + "orvik_pal_test.bmp";
-    { std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size())); }
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
     std::string cmd = "convert '" + path + "' -depth 8 txt:- 2>/dev/null";
     FILE* f = popen(cmd.c_str(), "r");
     ASSERT_NE(f, nullptr);
