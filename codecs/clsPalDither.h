@@ -1,0 +1,42 @@
+// Maps an image onto a clsPal palette and keeps the packed index table that the 1-, 4- and
+// 8-bit writers store as pixel data: rows of ((width x bits + 31) \ 32) x 4 bytes in the memory
+// row order of the bitmap walked (bottom picture row first for bottom-up bitmaps), 1-bit
+// pixels most significant bit first, 4-bit pixels high nibble first.
+#pragma once
+
+#include "core/ArrayView2D.h"
+#include "platform/basic/event.h"
+
+#include <cstdint>
+
+class clsDIB;
+class clsPal;
+
+class clsPalDither {
+public:
+    clsPalDither();
+    ~clsPalDither();
+    clsPalDither(const clsPalDither&) = delete;
+    clsPalDither& operator=(const clsPalDither&) = delete;
+
+    void ClearUp();
+    // A copy of the table: width = bytes per row, height = rows; empty when there is none.
+    ByteArray2D TablePaletteEntryIndices() const { return IndexTable; }
+
+    // 1 bit: black pixels against all others, by whether entry 0 of inPal is black.
+    bool DitherToPalette01(clsDIB& inDIB, clsPal& inPal);
+    // 4 bits, nearest entry of a palette of at most 16 entries; works on inDIB in place.
+    bool DitherToPalette16(clsDIB& inDIB, clsPal& inPal, bool inDiffuseError);
+    // 8 bits, nearest entry; works on a bottom-up 32-bit copy that is copied back at the end.
+    bool DitherToPalette256(clsDIB& inDIB, clsPal& inPal, bool inDiffuseError);
+
+    basic::Event<int32_t> Progress;
+    basic::Event<> ProgressEnd;
+
+private:
+    bool AllocateIndexTable(int32_t width, int32_t height, int bitsPerPixel);
+    bool DitherNearest(clsDIB& dib, clsPal& inPal, bool inDiffuseError, int bitsPerPixel);
+
+    int32_t PowersOfTwo[32] = {};
+    ByteArray2D IndexTable;
+};
