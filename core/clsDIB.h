@@ -128,6 +128,10 @@ public:
 private:
     bool CreateSection(int sectionBpp, const uint8_t* colorTable);
     void ScanAlpha(bool inStoreAlpha);
+    // Rows at 24 or 32 bits, bottom row first; and a whole BMP file written beside the target.
+    static bool ReadBmpRows(clsDIB& dib, int bpp, std::vector<uint8_t>& rows);
+    static bool WriteBmpFile(const std::string& path, int32_t w, int32_t h, int bpp,
+                             const std::vector<uint8_t>& table, const std::vector<uint8_t>& rows);
     std::string TempFolder() const;
 
     gdi::BITMAPINFOHEADER DIBHeader_{};

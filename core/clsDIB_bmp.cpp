@@ -14,40 +14,15 @@ namespace {
 void Put16(std::vector<uint8_t>& v, uint16_t x) { v.push_back(uint8_t(x)); v.push_back(uint8_t(x >> 8)); }
 void Put32(std::vector<uint8_t>& v, uint32_t x) { for (int k = 0; k < 4; ++k) v.push_back(uint8_t(x >> (8 * k))); }
 
-// File and information headers, then the colour table and the rows, in one buffer.
-std::vector<uint8_t> BmpHeaders(int32_t w, int32_t h, int bpp, size_t rowBytes) {
-    uint32_t table = bpp <= 8 ? (4u << bpp) : 0;
-    std::vector<uint8_t> f;
-    f.reserve(54 + table + rowBytes);
-    f.push_back('B');
-    f.push_back('M');
-    Put32(f, uint32_t(54 + table + rowBytes));
-    Put16(f, 0);
-    Put16(f, 0);
-    Put32(f, 54 + table);
-    Put32(f, 40);
-    Put32(f, uint32_t(w));
-    Put32(f, uint32_t(h));
-    Put16(f, 1);
-    Put16(f, uint16_t(bpp));
-    for (int k = 0; k < 6; ++k) Put32(f, 0);
-    return f;
-}
-
-bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    return imaging::WriteFileAtomically(path, [&](FILE* f) {
-        return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    });
-}
-
 int64_t FileLength(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     return int64_t(st.st_size);
 }
 
-// Rows of a bitmap at 24 or 32 bits, bottom row first, as the platform reads them.
-bool ReadRows(clsDIB& dib, int bpp, std::vector<uint8_t>& rows) {
+}  // namespace
+
+bool clsDIB::ReadBmpRows(clsDIB& dib, int bpp, std::vector<uint8_t>& rows) {
     BITMAPINFO bi{};
     bi.bmiHeader.biWidth = dib.DIBWidth();
     bi.bmiHeader.biHeight = dib.DIBHeight();
@@ -57,7 +32,28 @@ bool ReadRows(clsDIB& dib, int bpp, std::vector<uint8_t>& rows) {
     return GetDIBits(dib.DIBhDC(), dib.DIBhDIB(), 0, unsigned(dib.DIBHeight()), rows.data(), &bi, DIB_RGB_COLORS) ==
            dib.DIBHeight();
 }
-}  // namespace
+
+// File and information headers, the colour table and the rows, written in one go.
+bool clsDIB::WriteBmpFile(const std::string& path, int32_t w, int32_t h, int bpp, const std::vector<uint8_t>& table,
+                          const std::vector<uint8_t>& rows) {
+    std::vector<uint8_t> f;
+    f.reserve(54 + table.size() + rows.size());
+    f.push_back('B');
+    f.push_back('M');
+    Put32(f, uint32_t(54 + table.size() + rows.size()));
+    Put16(f, 0);
+    Put16(f, 0);
+    Put32(f, uint32_t(54 + table.size()));
+    Put32(f, 40);
+    Put32(f, uint32_t(w));
+    Put32(f, uint32_t(h));
+    Put16(f, 1);
+    Put16(f, uint16_t(bpp));
+    for (int k = 0; k < 6; ++k) Put32(f, 0);
+    f.insert(f.end(), table.begin(), table.end());
+    f.insert(f.end(), rows.begin(), rows.end());
+    return imaging::WriteFileAtomically(path, [&](FILE* file) { return std::fwrite(f.data(), 1, f.size(), file) == f.size(); });
+}
 
 bool clsDIB::CreateDIBFromFile(const std::string& inFileSpec, bool inBottomUp, bool inStoreAlpha) {
     if (FileLength(inFileSpec) < 66) return false;
@@ -133,16 +129,12 @@ bool clsDIB::Save_DIB_To_File(const std::string& inFileSpec, clsDIB& inDIB) {
     if (!inDIB.DIBhDIB()) return false;
     int bpp = inDIB.DIBhasAlpha() ? 32 : 24;
     std::vector<uint8_t> rows;
-    if (!ReadRows(inDIB, bpp, rows)) return false;
-    std::vector<uint8_t> file = BmpHeaders(inDIB.DIBWidth(), inDIB.DIBHeight(), bpp, rows.size());
-    file.insert(file.end(), rows.begin(), rows.end());
-    return WriteAll(inFileSpec, file);
+    if (!ReadBmpRows(inDIB, bpp, rows)) return false;
+    return WriteBmpFile(inFileSpec, inDIB.DIBWidth(), inDIB.DIBHeight(), bpp, {}, rows);
 }
 
 bool clsDIB::Save_Bytes_To_32BPP_BMP(const std::string& inFileSpec, int32_t inW, int32_t inH,
                                      const std::vector<uint8_t>& inByte) {
     if (inW <= 0 || inH <= 0 || inByte.empty() || int64_t(inByte.size()) != int64_t(inW) * inH * 4) return false;
-    std::vector<uint8_t> file = BmpHeaders(inW, inH, 32, inByte.size());
-    file.insert(file.end(), inByte.begin(), inByte.end());
-    return WriteAll(inFileSpec, file);
+    return WriteBmpFile(inFileSpec, inW, inH, 32, {}, inByte);
 }
