@@ -36,7 +36,7 @@ clsDIB::~clsDIB() { ClearUp(); }
 void clsDIB::ClearUp() {
     if (DIBhDC_) {
         if (DIBhDIB_) {
-            std::memset(DIBBitsPtr_, 0, size_t(DIBSize()));
+            // The memory goes back to the system as it is: clearing it first only costs time.
             SelectObject(DIBhDC_, OldBitmap_);
             DeleteObject(DIBhDIB_);
         }

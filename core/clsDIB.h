@@ -132,6 +132,8 @@ private:
     static bool ReadBmpRows(clsDIB& dib, int bpp, std::vector<uint8_t>& rows);
     static bool WriteBmpFile(const std::string& path, int32_t w, int32_t h, int bpp,
                              const std::vector<uint8_t>& table, const std::vector<uint8_t>& rows);
+    static bool WriteBmpFile(const std::string& path, int32_t w, int32_t h, int bpp,
+                             const std::vector<uint8_t>& table, const uint8_t* rows, size_t rowBytes);
     std::string TempFolder() const;
 
     gdi::BITMAPINFOHEADER DIBHeader_{};

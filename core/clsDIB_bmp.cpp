@@ -33,14 +33,19 @@ bool clsDIB::ReadBmpRows(clsDIB& dib, int bpp, std::vector<uint8_t>& rows) {
            dib.DIBHeight();
 }
 
-// File and information headers, the colour table and the rows, written in one go.
+// File and information headers, the colour table and the rows, written beside the target.
 bool clsDIB::WriteBmpFile(const std::string& path, int32_t w, int32_t h, int bpp, const std::vector<uint8_t>& table,
                           const std::vector<uint8_t>& rows) {
+    return WriteBmpFile(path, w, h, bpp, table, rows.data(), rows.size());
+}
+
+bool clsDIB::WriteBmpFile(const std::string& path, int32_t w, int32_t h, int bpp, const std::vector<uint8_t>& table,
+                          const uint8_t* rows, size_t rowBytes) {
     std::vector<uint8_t> f;
-    f.reserve(54 + table.size() + rows.size());
+    f.reserve(54 + table.size());
     f.push_back('B');
     f.push_back('M');
-    Put32(f, uint32_t(54 + table.size() + rows.size()));
+    Put32(f, uint32_t(54 + table.size() + rowBytes));
     Put16(f, 0);
     Put16(f, 0);
     Put32(f, uint32_t(54 + table.size()));
@@ -51,8 +56,9 @@ bool clsDIB::WriteBmpFile(const std::string& path, int32_t w, int32_t h, int bpp
     Put16(f, uint16_t(bpp));
     for (int k = 0; k < 6; ++k) Put32(f, 0);
     f.insert(f.end(), table.begin(), table.end());
-    f.insert(f.end(), rows.begin(), rows.end());
-    return imaging::WriteFileAtomically(path, [&](FILE* file) { return std::fwrite(f.data(), 1, f.size(), file) == f.size(); });
+    return imaging::WriteFileAtomically(path, [&](FILE* file) {
+        return std::fwrite(f.data(), 1, f.size(), file) == f.size() && std::fwrite(rows, 1, rowBytes, file) == rowBytes;
+    });
 }
 
 bool clsDIB::CreateDIBFromFile(const std::string& inFileSpec, bool inBottomUp, bool inStoreAlpha) {
@@ -128,6 +134,10 @@ bool clsDIB::CreateDIBFromFile(const std::string& inFileSpec, bool inBottomUp, b
 bool clsDIB::Save_DIB_To_File(const std::string& inFileSpec, clsDIB& inDIB) {
     if (!inDIB.DIBhDIB()) return false;
     int bpp = inDIB.DIBhasAlpha() ? 32 : 24;
+    // A bottom-up section of the file's depth already holds the file's rows.
+    if (inDIB.DIBHeader().biHeight > 0 && inDIB.DIBHeader().biBitCount == bpp)
+        return WriteBmpFile(inFileSpec, inDIB.DIBWidth(), inDIB.DIBHeight(), bpp, {}, inDIB.DIBBitsPtr(),
+                            size_t(inDIB.DIBSize()));
     std::vector<uint8_t> rows;
     if (!ReadBmpRows(inDIB, bpp, rows)) return false;
     return WriteBmpFile(inFileSpec, inDIB.DIBWidth(), inDIB.DIBHeight(), bpp, {}, rows);

@@ -1,6 +1,8 @@
 // Objects, device contexts and their state, bitmaps, pixels and fills.
 #include "platform/gdi/gdi_internal.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -144,14 +146,29 @@ HGDIOBJ AsObject(HFONT h) { return h; }
 HGDIOBJ AsObject(HRGN h) { return h; }
 
 Bitmap::Bitmap() : GdiObject(OBJ_BITMAP) {}
-Bitmap::~Bitmap() { std::free(bits); }
+Bitmap::~Bitmap() {
+    if (mapped) munmap(bits, size_t(SizeBytes()));
+    else std::free(bits);
+}
 
 Bitmap* NewBitmap(int width, int height, int bpp, bool topDown, bool section) {
     if (width <= 0 || height <= 0 || !ValidDepth(bpp)) return nullptr;
     int64_t stride = ((int64_t(width) * bpp + 31) / 32) * 4;
     int64_t total = stride * int64_t(height);
     if (stride > std::numeric_limits<int32_t>::max() || total > kMaxBitmapBytes) return nullptr;
-    void* mem = std::calloc(size_t(total), 1);
+    // Large pixel blocks are mapped with their pages in place: touching 25 million pixels page
+    // by page after a plain calloc costs more than the work done on them.
+    bool mapped = total >= kMapThreshold;
+    void* mem = mapped ? mmap(nullptr, size_t(total), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                       : std::calloc(size_t(total), 1);
+    if (mapped && mem == MAP_FAILED) mem = nullptr;
+    if (mapped && mem) {
+        madvise(mem, size_t(total), MADV_HUGEPAGE);
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+        madvise(mem, size_t(total), MADV_POPULATE_WRITE);  // older kernels: pages come on first use
+    }
     if (!mem) return nullptr;
     auto* b = new Bitmap();
     b->width = width;
@@ -161,6 +178,7 @@ Bitmap* NewBitmap(int width, int height, int bpp, bool topDown, bool section) {
     b->section = section;
     b->stride = int(stride);
     b->bits = static_cast<uint8_t*>(mem);
+    b->mapped = mapped;
     if (bpp <= 8) b->colors.assign(size_t(1) << bpp, RGBQUAD{});
     DefaultMasks(*b);
     return b;

@@ -13,6 +13,8 @@ namespace gdi {
 // Largest pixel memory a bitmap may have (bytes); the callers' own limit (25 Mpx at 4 bytes)
 // stays well below.
 constexpr int64_t kMaxBitmapBytes = int64_t(1) << 31;
+// Pixel blocks from this size on are mapped from the system directly.
+constexpr int64_t kMapThreshold = int64_t(1) << 21;
 
 class GdiObject {
 public:
@@ -44,6 +46,7 @@ public:
     bool monoDDB = false;  // a device-dependent monochrome bitmap: 0 = text colour, 1 = back colour
     int stride = 0;  // bytes per memory row, padded to 4
     uint8_t* bits = nullptr;  // owned, zero-filled at creation
+    bool mapped = false;  // bits come from mmap rather than calloc
     std::vector<RGBQUAD> colors;  // 2^bpp entries for bpp <= 8 (mono DDB: black, white)
     uint32_t masks[3] = {0, 0, 0};  // red, green, blue masks for 16 and 32 bits
     DeviceContext* selectedInto = nullptr;

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace gdi {
@@ -194,20 +198,22 @@ HBITMAP LoadBitmapFromMemory(const uint8_t* d, size_t size, BitmapFileInfo* info
 
 HBITMAP LoadBitmapFromFile(const std::string& path, BitmapFileInfo* info) {
     if (info) *info = BitmapFileInfo{};
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return nullptr;
-    std::vector<uint8_t> buf;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long n = std::ftell(f);
-        // A BMP within the pixel limits is far below this; anything larger is refused unread.
-        if (n > 0 && n <= (int64_t(kMaxPixels) * 4 + (1 << 20)) && std::fseek(f, 0, SEEK_SET) == 0) {
-            buf.resize(size_t(n));
-            if (std::fread(buf.data(), 1, buf.size(), f) != buf.size()) buf.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    HBITMAP result = nullptr;
+    // A BMP within the pixel limits is far below this size; anything larger is refused unread.
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        st.st_size <= int64_t(kMaxPixels) * 4 + (1 << 20)) {
+        // Mapped rather than read: the pixels are copied once, straight into the section.
+        void* map = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map != MAP_FAILED) {
+            result = LoadBitmapFromMemory(static_cast<const uint8_t*>(map), size_t(st.st_size), info);
+            munmap(map, size_t(st.st_size));
         }
     }
-    std::fclose(f);
-    if (buf.empty()) return nullptr;
-    return LoadBitmapFromMemory(buf.data(), buf.size(), info);
+    ::close(fd);
+    return result;
 }
 
 }  // namespace gdi
