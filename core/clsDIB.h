@@ -4,12 +4,12 @@
 
 #include "core/ArrayView2D.h"
 #include "platform/gdi/gdi.h"
+#include "platform/imaging/picture.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace imaging { class Picture; }
 class clsPal;
 class clsPalDither;
 namespace forms { class PictureBox; class Form; }
@@ -71,6 +71,8 @@ public:
                                   int32_t srcLeft = 0, int32_t srcTop = 0, int32_t srcWidth = -1,
                                   int32_t srcHeight = -1);
 
+    bool FillDIBFromPic(const imaging::Picture& inPic);
+
     // ---- resampling ----
     void StretchPaintFromDIBtoDIB_Antialias_NativeVB(clsDIB& inSrc, clsDIB& inDest);
     void BiLinearResizeDIB32(clsDIB& inSrc, clsDIB& inDest);
@@ -96,6 +98,7 @@ public:
     void ClearUp();
 
     // ---- colour counting ----
+    int BPPperActualPic(const imaging::Picture& inPic);
     int BPPperActualDIB(clsDIB& inDIB, bool inCheckHardColors16 = true);
     int32_t CountColorsDIB(clsDIB& inDIB);
     bool IsMultiColorDIB(clsDIB& inDIB);

@@ -44,3 +44,50 @@ void clsDIB::CloneDIB(clsDIB& SrcDIB, clsDIB& DestDIB, uint32_t inBgdColor, bool
     }
     if (DestDIB.DIBSize() == size && bits) std::memcpy(DestDIB.DIBBitsPtr(), bits, size_t(size));
 }
+
+namespace {
+// Runs `fn(dc)` with the picture's bitmap selected into a temporary context.
+template <typename Fn>
+bool WithPictureDC(const imaging::Picture& pic, Fn fn) {
+    if (pic.kind() != imaging::Picture::Kind::Bitmap || !pic.Handle()) return false;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return false;
+    HGDIOBJ old = SelectObject(dc, pic.Handle());
+    bool ok = old != nullptr;
+    if (ok) {
+        fn(dc);
+        SelectObject(dc, old);
+    }
+    DeleteDC(dc);
+    return ok;
+}
+}  // namespace
+
+bool clsDIB::CreateDIBFromPic(const imaging::Picture& inPic, bool inFixed32BPP) {
+    if (inPic.kind() != imaging::Picture::Kind::Bitmap || !inPic.Handle()) return false;
+    BITMAP bm;
+    if (!GetObject(inPic.Handle(), sizeof bm, &bm)) return false;
+    int depth = inFixed32BPP ? 32 : bm.bmBitsPixel;
+    if (!CreateBlankDIB(bm.bmWidth, bm.bmHeight, depth, 0xFFFFFF, false, false)) return false;
+    return WithPictureDC(inPic, [&](HDC dc) {
+        if (bm.bmBitsPixel <= 8) {
+            unsigned n = 1u << bm.bmBitsPixel;
+            DIBPalette_.assign(size_t(n) * 4, 0);
+            GetDIBColorTable(dc, 0, n, reinterpret_cast<RGBQUAD*>(DIBPalette_.data()));
+            SetDIBColorTable(DIBhDC_, 0, n, reinterpret_cast<const RGBQUAD*>(DIBPalette_.data()));
+        }
+        BitBlt(DIBhDC_, 0, 0, bm.bmWidth, bm.bmHeight, dc, 0, 0, SRCCOPY);
+    });
+}
+
+bool clsDIB::FillDIBFromPic(const imaging::Picture& inPic) {
+    if (!DIBhDC_) return false;
+    return WithPictureDC(inPic, [&](HDC dc) { BitBlt(DIBhDC_, 0, 0, inPic.Width(), inPic.Height(), dc, 0, 0, SRCCOPY); });
+}
+
+int clsDIB::BPPperActualPic(const imaging::Picture& inPic) {
+    if (inPic.kind() != imaging::Picture::Kind::Bitmap || !inPic.Handle()) return -1;
+    BITMAP bm;
+    if (!GetObject(inPic.Handle(), sizeof bm, &bm)) return -1;
+    return bm.bmBitsPixel;
+}

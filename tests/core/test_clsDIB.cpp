@@ -422,3 +422,39 @@ TEST(WinVer, TableAndTexts) {
     EXPECT_EQ(GetWindowsName(), "");
     EXPECT_GE(GetWindowsVersion(), Windows7);  // every "or later" test passes here
 }
+
+TEST(Pictures, CreateFromPictureAndDepth) {
+    gdi::BITMAPINFO bi{};
+    bi.bmiHeader.biWidth = 3;
+    bi.bmiHeader.biHeight = 2;
+    bi.bmiHeader.biBitCount = 8;
+    bi.bmiColors[0] = gdi::RGBQUAD{0, 0, 0, 0};
+    bi.bmiColors[1] = gdi::RGBQUAD{255, 0, 0, 0};  // blue
+    void* bits = nullptr;
+    gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
+    static_cast<uint8_t*>(bits)[0] = 1;  // bottom-left
+    imaging::Picture pic = imaging::Picture::FromBitmap(bmp);
+    clsDIB d;
+    EXPECT_EQ(d.BPPperActualPic(pic), 8);
+    ASSERT_TRUE(d.CreateDIBFromPic(pic));
+    EXPECT_EQ(d.DIBbpp(), 32);
+    EXPECT_EQ(gdi::GetPixel(d.DIBhDC(), 0, 1), 0xFF0000u);
+    std::vector<uint8_t> pal(8, 0);
+    d.GetDIBPalette(pal);
+    EXPECT_EQ(pal[4], 255);  // the picture's table is kept
+    clsDIB same;
+    ASSERT_TRUE(same.CreateDIBFromPic(pic, false));
+    EXPECT_EQ(same.DIBbpp(), 8);
+
+    imaging::Picture icon = imaging::Picture::Other(imaging::Picture::Kind::Icon, 32, 32);
+    EXPECT_FALSE(d.CreateDIBFromPic(icon));
+    EXPECT_EQ(d.DIBWidth(), 3);  // left as it was
+    EXPECT_EQ(d.BPPperActualPic(icon), -1);
+    EXPECT_EQ(d.BPPperActualPic(imaging::Picture()), -1);
+    clsDIB big;
+    big.CreateBlankDIB(5, 5);
+    EXPECT_TRUE(big.FillDIBFromPic(pic));
+    EXPECT_EQ(gdi::GetPixel(big.DIBhDC(), 0, 1), 0xFF0000u);
+    EXPECT_EQ(gdi::GetPixel(big.DIBhDC(), 4, 4), 0xFFFFFFu);
+    EXPECT_FALSE(big.FillDIBFromPic(icon));
+}

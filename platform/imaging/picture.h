@@ -1,0 +1,38 @@
+// A picture object as picture boxes, the clipboard and the picture loader hand it around: empty,
+// a bitmap, an icon or a metafile, with its size in pixels.
+#pragma once
+
+#include "platform/gdi/gdi.h"
+
+#include <memory>
+
+namespace imaging {
+
+class Picture {
+public:
+    enum class Kind { Empty, Bitmap, Icon, Metafile };
+
+    Picture() = default;
+    // Takes ownership of the bitmap.
+    static Picture FromBitmap(gdi::HBITMAP bmp);
+    // A picture of another kind without pixels of its own here (icons and metafiles carry
+    // their own drawing); it only has a size.
+    static Picture Other(Kind kind, int width, int height);
+
+    Kind kind() const { return kind_; }
+    bool IsEmpty() const { return kind_ == Kind::Empty; }
+    gdi::HBITMAP Handle() const { return bmp_ ? bmp_.get()->h : nullptr; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    struct Owned {
+        gdi::HBITMAP h = nullptr;
+        ~Owned() { if (h) gdi::DeleteObject(h); }
+    };
+    Kind kind_ = Kind::Empty;
+    std::shared_ptr<Owned> bmp_;  // pictures are shared by reference, as the callers hand them on
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace imaging
