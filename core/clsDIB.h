@@ -117,6 +117,11 @@ public:
     void DIBNetPaintedArea(clsDIB& inDIB, int32_t& inX1, int32_t& inY1, int32_t& inX2, int32_t& inY2,
                            int64_t inUnpaintedColor = 0xFFFFFF, bool inBottomUp = false);
 
+    // ---- clipboard ----
+    void CopyToClipboard();
+    // True (-1 in the original) when the clipboard held an image and inDIB now holds a copy.
+    bool PasteFromClipboard(clsDIB& inDIB);
+
     // ---- colour table ----
     void SetPaletteToDIB8BPP(const std::vector<uint8_t>& inPal);
     int32_t GetPaletteFromDIB8BPP(std::vector<uint8_t>& inArr);

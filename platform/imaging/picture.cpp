@@ -27,3 +27,13 @@ Picture Picture::Other(Kind kind, int width, int height) {
 }
 
 }  // namespace imaging
+
+#include "platform/imaging/clipboard.h"
+
+namespace imaging {
+namespace {
+ClipboardService* g_clipboard = nullptr;
+}
+ClipboardService* Clipboard() { return g_clipboard; }
+void SetClipboard(ClipboardService* service) { g_clipboard = service; }
+}  // namespace imaging
