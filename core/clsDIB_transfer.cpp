@@ -1,6 +1,7 @@
 // Block and stretch transfers between bitmaps, and memory clones.
 #include "core/clsDIB.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace gdi;
@@ -90,4 +91,76 @@ int clsDIB::BPPperActualPic(const imaging::Picture& inPic) {
     BITMAP bm;
     if (!GetObject(inPic.Handle(), sizeof bm, &bm)) return -1;
     return bm.bmBitsPixel;
+}
+
+namespace {
+int32_t RoundScale(double v) { return int32_t(std::nearbyint(v)); }
+
+// One stretch onto a surface with the given mode, the surface's own mode restored after.
+void StretchOnto(HDC dst, bool halftone, int32_t dl, int32_t dt, int32_t dw, int32_t dh, HDC src, int32_t sl,
+                 int32_t st, int32_t sw, int32_t sh) {
+    int old = GetStretchBltMode(dst);
+    SetStretchBltMode(dst, halftone ? HALFTONE : COLORONCOLOR);
+    StretchBlt(dst, dl, dt, dw, dh, src, sl, st, sw, sh, SRCCOPY);
+    SetStretchBltMode(dst, old);
+}
+}  // namespace
+
+void clsDIB::PaintFromPicToDIB(forms::PictureBox& inPic, clsDIB& inDIB, int32_t dstLeft, int32_t dstTop,
+                               int32_t dstWidth, int32_t dstHeight, int32_t srcLeft, int32_t srcTop, uint32_t eRop) {
+    if (inPic.Picture().kind() != imaging::Picture::Kind::Bitmap || !inDIB.DIBhDC()) return;
+    if (dstWidth <= 0) dstWidth = inDIB.DIBWidth();
+    if (dstHeight <= 0) dstHeight = inDIB.DIBHeight();
+    BitBlt(inDIB.DIBhDC(), dstLeft, dstTop, dstWidth, dstHeight, inPic.hDC(), srcLeft, srcTop, eRop);
+}
+
+void clsDIB::PaintFromDIBToPic(clsDIB& inDIB, forms::PictureBox& inPic, int32_t dstLeft, int32_t dstTop,
+                               int32_t dstWidth, int32_t dstHeight, int32_t srcLeft, int32_t srcTop, uint32_t eRop) {
+    if (!inDIB.DIBhDC()) return;
+    if (dstWidth <= 0) dstWidth = inDIB.DIBWidth();
+    if (dstHeight <= 0) dstHeight = inDIB.DIBHeight();
+    BitBlt(inPic.hDC(), dstLeft, dstTop, dstWidth, dstHeight, inDIB.DIBhDC(), srcLeft, srcTop, eRop);
+}
+
+void clsDIB::StretchPaintFromDIBToPic(clsDIB& inDIB, forms::PictureBox& inPic, bool isHalfTone, int32_t dstLeft,
+                                      int32_t dstTop, int32_t dstWidth, int32_t dstHeight, int32_t srcLeft,
+                                      int32_t srcTop, int32_t srcWidth, int32_t srcHeight) {
+    if (!inDIB.DIBhDC()) return;
+    // Sizes are defaulted in pairs.
+    if (srcWidth <= 0 || srcHeight <= 0) { srcWidth = inDIB.DIBWidth(); srcHeight = inDIB.DIBHeight(); }
+    if (dstWidth <= 0 || dstHeight <= 0) {
+        dstWidth = RoundScale(inPic.ScaleWidth());
+        dstHeight = RoundScale(inPic.ScaleHeight());
+    }
+    // Older systems stretch large images with halftone too slowly for a preview.
+    if (WinVersion_ < 5 && isHalfTone && int64_t(srcWidth) * srcHeight > 3000000) isHalfTone = false;
+    StretchOnto(inPic.hDC(), isHalfTone, dstLeft, dstTop, dstWidth, dstHeight, inDIB.DIBhDC(), srcLeft, srcTop,
+                srcWidth, srcHeight);
+}
+
+void clsDIB::StretchPaintFromDIBToForm(clsDIB& inDIB, forms::Form& inForm, bool isHalfTone, int32_t dstLeft,
+                                       int32_t dstTop, int32_t dstWidth, int32_t dstHeight, int32_t srcLeft,
+                                       int32_t srcTop, int32_t srcWidth, int32_t srcHeight) {
+    if (!inDIB.DIBhDC()) return;
+    if (srcWidth <= 0 || srcHeight <= 0) { srcWidth = inDIB.DIBWidth(); srcHeight = inDIB.DIBHeight(); }
+    if (dstWidth <= 0 || dstHeight <= 0) {
+        dstWidth = RoundScale(inForm.ScaleWidth());
+        dstHeight = RoundScale(inForm.ScaleHeight());
+    }
+    if (WinVersion_ < 5 && isHalfTone && int64_t(srcWidth) * srcHeight > 3000000) isHalfTone = false;
+    StretchOnto(inForm.hDC(), isHalfTone, dstLeft, dstTop, dstWidth, dstHeight, inDIB.DIBhDC(), srcLeft, srcTop,
+                srcWidth, srcHeight);
+}
+
+void clsDIB::StretchPaintFromPicToDIB(forms::PictureBox& inPic, clsDIB& inDIB, bool isHalfTone, int32_t dstLeft,
+                                      int32_t dstTop, int32_t dstWidth, int32_t dstHeight, int32_t srcLeft,
+                                      int32_t srcTop, int32_t srcWidth, int32_t srcHeight) {
+    if (inPic.Picture().kind() != imaging::Picture::Kind::Bitmap || !inDIB.DIBhDC()) return;
+    if (srcWidth <= 0 || srcHeight <= 0) {
+        srcWidth = RoundScale(inPic.ScaleWidth());
+        srcHeight = RoundScale(inPic.ScaleHeight());
+    }
+    if (dstWidth <= 0 || dstHeight <= 0) { dstWidth = inDIB.DIBWidth(); dstHeight = inDIB.DIBHeight(); }
+    StretchOnto(inDIB.DIBhDC(), isHalfTone, dstLeft, dstTop, dstWidth, dstHeight, inPic.hDC(), srcLeft, srcTop,
+                srcWidth, srcHeight);
 }

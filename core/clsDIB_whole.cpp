@@ -295,3 +295,13 @@ void clsDIB::DIBNetPaintedArea(clsDIB& inDIB, int32_t& inX1, int32_t& inY1, int3
         inY2 = h - 1 - inY2;
     }
 }
+
+void clsDIB::TileDIB(clsDIB& inDest, forms::PictureBox& inTile) {
+    if (!inDest.DIBhDC()) return;
+    int tw = int(std::nearbyint(inTile.ScaleWidth())), th = int(std::nearbyint(inTile.ScaleHeight()));
+    if (tw <= 0 || th <= 0) return;
+    int w = inDest.DIBWidth(), h = inDest.DIBHeight();
+    int stepX = std::min(tw, w), stepY = std::min(th, h);
+    for (int x = 0; x < w; x += stepX)
+        for (int y = 0; y < h; y += stepY) BitBlt(inDest.DIBhDC(), x, y, tw, th, inTile.hDC(), 0, 0, SRCCOPY);
+}

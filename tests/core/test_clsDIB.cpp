@@ -458,3 +458,60 @@ TEST(Pictures, CreateFromPictureAndDepth) {
     EXPECT_EQ(gdi::GetPixel(big.DIBhDC(), 4, 4), 0xFFFFFFu);
     EXPECT_FALSE(big.FillDIBFromPic(icon));
 }
+
+TEST(Pictures, PictureBoxTransfers) {
+    forms::PictureBox box;
+    ASSERT_TRUE(box.SetInnerSize(40, 30));
+    clsDIB d;
+    d.CreateBlankDIB(4, 4, 32, 0x0000FF);
+    // Sizes default in pairs: a width of 0 with a height of 50 fills the whole box.
+    d.StretchPaintFromDIBToPic(d, box, false, 0, 0, 0, 50);
+    EXPECT_EQ(gdi::GetPixel(box.hDC(), 39, 29), 0x0000FFu);
+    EXPECT_EQ(gdi::GetStretchBltMode(box.hDC()), gdi::BLACKONWHITE);
+
+    clsDIB g;
+    g.CreateBlankDIB(2, 2, 32, 0x00FF00);
+    g.PaintFromDIBToPic(g, box, 5, 5);
+    EXPECT_EQ(gdi::GetPixel(box.hDC(), 6, 6), 0x00FF00u);
+    EXPECT_EQ(gdi::GetPixel(box.hDC(), 7, 7), 0x0000FFu);
+
+    // A box whose picture is not a bitmap gives nothing to a bitmap.
+    box.SetPicture(imaging::Picture::Other(imaging::Picture::Kind::Icon, 16, 16));
+    clsDIB target;
+    target.CreateBlankDIB(3, 3);
+    target.PaintFromPicToDIB(box, target);
+    EXPECT_EQ(gdi::GetPixel(target.DIBhDC(), 0, 0), 0xFFFFFFu);
+    target.StretchPaintFromPicToDIB(box, target);
+    EXPECT_EQ(gdi::GetPixel(target.DIBhDC(), 0, 0), 0xFFFFFFu);
+
+    gdi::BITMAPINFO bi{};
+    bi.bmiHeader.biWidth = 1;
+    bi.bmiHeader.biHeight = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    gdi::HBITMAP one = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
+    box.SetPicture(imaging::Picture::FromBitmap(one));
+    target.PaintFromPicToDIB(box, target);
+    EXPECT_EQ(gdi::GetPixel(target.DIBhDC(), 2, 2), gdi::GetPixel(box.hDC(), 2, 2));
+    EXPECT_EQ(gdi::GetPixel(target.DIBhDC(), 0, 0), 0u);  // the picture's black pixel
+    target.StretchPaintFromPicToDIB(box, target, false);  // the whole box onto 3 x 3
+    EXPECT_EQ(gdi::GetPixel(target.DIBhDC(), 0, 0), gdi::GetPixel(box.hDC(), 6, 5));
+}
+
+TEST(Pictures, Tiles) {
+    forms::PictureBox tile;
+    ASSERT_TRUE(tile.SetInnerSize(3, 2));
+    gdi::SetPixel(tile.hDC(), 0, 0, 0x0000FF);
+    clsDIB d;
+    d.CreateBlankDIB(7, 5, 32, 0);
+    d.TileDIB(d, tile);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(gdi::GetPixel(d.DIBhDC(), x, y), (x % 3 == 0 && y % 2 == 0) ? 0x0000FFu : 0xFFFFFFu) << x << "," << y;
+    forms::PictureBox big;
+    big.SetInnerSize(20, 20);
+    gdi::SetPixel(big.hDC(), 0, 0, 0x00FF00);
+    d.TileDIB(d, big);  // one copy at (0, 0)
+    EXPECT_EQ(gdi::GetPixel(d.DIBhDC(), 0, 0), 0x00FF00u);
+    EXPECT_EQ(gdi::GetPixel(d.DIBhDC(), 3, 0), 0xFFFFFFu);
+}
