@@ -125,6 +125,16 @@ TEST(GdiProc, SavesAreUprightAndKeepTheBitmap) {
     EXPECT_EQ(Identify("%[channels]", dir / "s.tif").substr(0, 4), "srgb");
     EXPECT_NE(Identify("%A", dir / "s.tif"), "Undefined");  // an alpha channel
 
+    // A bitmap with rows from the top is saved the right way up too.
+    clsDIB top;
+    top.CreateBlankDIB(3, 2, 32, 0xFFFFFF, true);
+    Px(top, 0, 0) = 0x000000FF;  // memory row 0 is the top row here
+    ASSERT_TRUE(SaveDIBWithGDIplus(top, dir / "t.png", gpfPNG));
+    auto trgba = MagickRGBA(dir / "t.png");
+    ASSERT_EQ(trgba.size(), 24u);
+    EXPECT_EQ(trgba[2], 255);
+    EXPECT_EQ(trgba[0], 0);
+
     struct Q { int asked, written; } qs[] = {{30, 50}, {99, 95}, {75, 75}};
     for (Q q : qs) {
         std::string p = dir / ("q" + std::to_string(q.asked) + ".jpg");
