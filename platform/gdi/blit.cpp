@@ -459,6 +459,14 @@ private:
     std::vector<uint8_t> keep_, hole_;
 };
 
+// Narrows an area (left, top, right, bottom) to a rectangle.
+inline void ClampToBox(const RECT& box, int64_t& l, int64_t& tp, int64_t& r, int64_t& b) {
+    l = std::max<int64_t>(l, box.left);
+    r = std::min<int64_t>(r, box.right);
+    tp = std::max<int64_t>(tp, box.top);
+    b = std::min<int64_t>(b, box.bottom);
+}
+
 // Unscaled transfer of the device rectangle (dx, dy, w, h) from (sx, sy). Destination pixels
 // whose source lies outside the source bitmap are left alone.
 void BlitRect(Transfer& t, int dx, int dy, int w, int h, const Bitmap* src, int sx, int sy) {
@@ -472,12 +480,7 @@ void BlitRect(Transfer& t, int dx, int dy, int w, int h, const Bitmap* src, int 
         tp = std::max<int64_t>(tp, -offY);
         b = std::min<int64_t>(b, src->height - offY);
     }
-    if (const Region* clip = t.Clip()) {
-        l = std::max<int64_t>(l, clip->box.left);
-        r = std::min<int64_t>(r, clip->box.right);
-        tp = std::max<int64_t>(tp, clip->box.top);
-        b = std::min<int64_t>(b, clip->box.bottom);
-    }
+    if (const Region* clip = t.Clip()) ClampToBox(clip->box, l, tp, r, b);
     if (l >= r || tp >= b) return;
     // Within one bitmap, walk away from the area still to be read.
     const bool same = t.UseSrc() && src == &dst;
@@ -592,12 +595,7 @@ void StretchRect(Transfer& t, int dx, int dy, int dw, int dh, const Bitmap* src,
     const bool mirrorX = ex.neg != sxe.neg, mirrorY = ey.neg != sye.neg;
     int64_t l = std::max<int64_t>(ex.lo, 0), r = std::min<int64_t>(ex.lo + ex.len, dst.width);
     int64_t tp = std::max<int64_t>(ey.lo, 0), b = std::min<int64_t>(ey.lo + ey.len, dst.height);
-    if (const Region* clip = t.Clip()) {
-        l = std::max<int64_t>(l, clip->box.left);
-        r = std::min<int64_t>(r, clip->box.right);
-        tp = std::max<int64_t>(tp, clip->box.top);
-        b = std::min<int64_t>(b, clip->box.bottom);
-    }
+    if (const Region* clip = t.Clip()) ClampToBox(clip->box, l, tp, r, b);
     if (l >= r || tp >= b) return;
     const int cols = int(r - l), rows = int(b - tp);
 
