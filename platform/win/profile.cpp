@@ -1,0 +1,238 @@
+#include "platform/win/profile.h"
+
+#include "platform/imaging/safe_write.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+namespace win {
+
+namespace {
+
+struct Line {
+    std::string raw;      // as read, without its line end
+    enum Kind { Other, Section, Key } kind = Other;
+    std::string name;     // section or key name, trimmed
+    std::string value;    // key value, trimmed (quotes still on)
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::string TrimRight(std::string s) {
+    while (!s.empty() && IsBlank(s.back())) s.pop_back();
+    return s;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+Line Parse(std::string raw) {
+    Line l;
+    l.raw = std::move(raw);
+    std::string t = Trim(l.raw);
+    if (t.empty() || t[0] == ';') return l;
+    if (t[0] == '[') {
+        size_t close = t.find(']');
+        if (close == std::string::npos) return l;  // malformed: kept, not a section
+        l.kind = Line::Section;
+        l.name = Trim(std::string_view(t).substr(1, close - 1));
+        return l;
+    }
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) return l;
+    l.kind = Line::Key;
+    l.name = Trim(std::string_view(t).substr(0, eq));
+    l.value = Trim(std::string_view(t).substr(eq + 1));
+    return l;
+}
+
+// Missing or unreadable files read as empty ones.
+std::vector<Line> Load(const std::string& file, bool& existed) {
+    std::vector<Line> lines;
+    existed = false;
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return lines;
+    existed = true;
+    std::string data;
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    std::fclose(f);
+    size_t pos = 0;
+    while (pos < data.size()) {
+        size_t nl = data.find('\n', pos);
+        size_t end = nl == std::string::npos ? data.size() : nl;
+        std::string raw = data.substr(pos, end - pos);
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        lines.push_back(Parse(std::move(raw)));
+        pos = end + 1;
+    }
+    return lines;
+}
+
+// Index of the first section header of that name, or npos.
+size_t FindSection(const std::vector<Line>& lines, std::string_view name) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].kind == Line::Section && SameName(lines[i].name, name)) return i;
+    return std::string::npos;
+}
+
+// One past the section's last line (the next header or the end).
+size_t SectionEnd(const std::vector<Line>& lines, size_t header) {
+    size_t i = header + 1;
+    while (i < lines.size() && lines[i].kind != Line::Section) ++i;
+    return i;
+}
+
+size_t FindKey(const std::vector<Line>& lines, size_t header, std::string_view key) {
+    size_t end = SectionEnd(lines, header);
+    for (size_t i = header + 1; i < end; ++i)
+        if (lines[i].kind == Line::Key && SameName(lines[i].name, key)) return i;
+    return std::string::npos;
+}
+
+std::string Unquote(const std::string& v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+int32_t Copy(const std::string& text, std::string& out, size_t bufferSize) {
+    size_t n = std::min(text.size(), bufferSize - 1);
+    out.assign(text, 0, n);
+    return int32_t(n);
+}
+
+int32_t CopyList(const std::vector<std::string>& names, std::string& out, size_t bufferSize) {
+    std::string all;
+    for (const std::string& n : names) { all += n; all.push_back('\0'); }
+    if (all.size() + 1 <= bufferSize) { out = all; return int32_t(all.size()); }
+    size_t n = bufferSize >= 2 ? bufferSize - 2 : 0;
+    out.assign(all, 0, n);
+    return int32_t(n);
+}
+
+bool HasLineBreak(const std::optional<std::string>& s) {
+    return s && s->find_first_of("\r\n") != std::string::npos;
+}
+
+}  // namespace
+
+int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& key,
+                                const ProfileText& defaultValue, std::string& out,
+                                size_t bufferSize, const std::string& file) {
+    out.clear();
+    if (bufferSize == 0) return 0;
+    if (bufferSize > size_t(INT32_MAX)) bufferSize = size_t(INT32_MAX);
+    bool existed;
+    std::vector<Line> lines = Load(file, existed);
+    if (!section.text) {
+        std::vector<std::string> names;
+        for (const Line& l : lines)
+            if (l.kind == Line::Section) names.push_back(l.name);
+        return CopyList(names, out, bufferSize);
+    }
+    size_t header = FindSection(lines, *section.text);
+    if (!key.text) {
+        std::vector<std::string> names;
+        if (header != std::string::npos) {
+            size_t end = SectionEnd(lines, header);
+            for (size_t i = header + 1; i < end; ++i)
+                if (lines[i].kind == Line::Key) names.push_back(lines[i].name);
+        }
+        return CopyList(names, out, bufferSize);
+    }
+    size_t at = header == std::string::npos ? std::string::npos : FindKey(lines, header, *key.text);
+    if (at == std::string::npos) return Copy(TrimRight(defaultValue.text.value_or("")), out, bufferSize);
+    return Copy(Unquote(lines[at].value), out, bufferSize);
+}
+
+int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& key,
+                                const ProfileText& defaultValue, std::string& out,
+                                const std::string& file) {
+    return GetPrivateProfileString(section, key, defaultValue, out, 2048, file);
+}
+
+bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key,
+                               const ProfileText& value, const std::string& file) {
+    if (!section.text || file.empty()) return false;
+    if (HasLineBreak(section.text) || HasLineBreak(key.text) || HasLineBreak(value.text)) return false;
+    if (section.text->find(']') != std::string::npos) return false;
+    if (key.text) {
+        std::string k = Trim(*key.text);
+        if (k.find('=') != std::string::npos || (!k.empty() && (k[0] == '[' || k[0] == ';')))
+            return false;
+    }
+    bool existed;
+    std::vector<Line> lines = Load(file, existed);
+    size_t header = FindSection(lines, *section.text);
+    if (!key.text) {  // delete the section
+        if (header == std::string::npos) return true;
+        lines.erase(lines.begin() + long(header), lines.begin() + long(SectionEnd(lines, header)));
+    } else if (!value.text) {  // delete the key
+        if (header == std::string::npos) return true;
+        size_t at = FindKey(lines, header, *key.text);
+        if (at == std::string::npos) return true;
+        lines.erase(lines.begin() + long(at));
+    } else {
+        std::string k = Trim(*key.text);
+        if (header == std::string::npos) {
+            // A blank line before a new section unless the file is empty or already ends in one.
+            if (!lines.empty() && !Trim(lines.back().raw).empty()) lines.push_back(Parse(""));
+            lines.push_back(Parse("[" + Trim(*section.text) + "]"));
+            lines.push_back(Parse(k + "=" + *value.text));
+        } else {
+            size_t at = FindKey(lines, header, k);
+            if (at != std::string::npos) {
+                lines[at] = Parse(lines[at].name + "=" + *value.text);  // keeps the stored spelling
+            } else {
+                // After the section's last non-blank line, so trailing blank lines stay between sections.
+                size_t end = SectionEnd(lines, header);
+                while (end > header + 1 && Trim(lines[end - 1].raw).empty()) --end;
+                lines.insert(lines.begin() + long(end), Parse(k + "=" + *value.text));
+            }
+        }
+    }
+    return imaging::WriteFileAtomically(file, [&](FILE* f) {
+        for (const Line& l : lines) {
+            if (std::fwrite(l.raw.data(), 1, l.raw.size(), f) != l.raw.size()) return false;
+            if (std::fwrite("\r\n", 1, 2, f) != 2) return false;
+        }
+        return true;
+    });
+}
+
+int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
+                             int32_t defaultValue, const std::string& file) {
+    std::string v;
+    if (GetPrivateProfileString(section, key, nullptr, v, 2048, file) == 0) return defaultValue;
+    size_t i = 0;
+    while (i < v.size() && IsBlank(v[i])) ++i;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
+    int64_t n = 0;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) {
+        n = n * 10 + (v[i] - '0');
+        if (n > int64_t(INT32_MAX) + 1) n = int64_t(INT32_MAX) + 1;
+    }
+    if (negative) n = -n;
+    return int32_t(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace win

@@ -1,0 +1,54 @@
+// Settings files of the classic "[section] key=value" form, read and written with the platform's
+// private-profile rules. Every call reads the file afresh; nothing is cached.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// A text argument that may be absent (the platform's null pointer).
+struct ProfileText {
+    ProfileText(std::nullptr_t) {}
+    ProfileText(const char* s) { if (s) text = s; }
+    ProfileText(const std::string& s) : text(s) {}
+    ProfileText(std::string_view s) : text(std::string(s)) {}
+    ProfileText(std::optional<std::string> s) : text(std::move(s)) {}
+    std::optional<std::string> text;
+};
+
+// Reads section/key of file into out and returns the number of characters placed there.
+// - Sections and keys compare case-insensitively (ASCII); blanks around them and around the value
+//   are ignored; a value wrapped in a matching pair of ' or " comes back without them.
+// - A missing key (or file) gives the default with its trailing blanks removed; an empty value
+//   gives empty text.
+// - At most bufferSize - 1 characters are returned; bufferSize 0 returns 0.
+// - A null key lists the section's keys, a null section lists the file's sections: each name is
+//   followed by one '\0' in out (out.size() is the result). When the list does not fit, it is cut
+//   to bufferSize - 2 characters and that is the result, as the original reports truncation.
+// - A line without "=" inside a section, a comment or a blank line is not a key; it is kept as it
+//   is when the file is rewritten. Of two equal sections or keys the first one counts.
+int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& key,
+                                const ProfileText& defaultValue, std::string& out,
+                                size_t bufferSize, const std::string& file);
+int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& key,
+                                const ProfileText& defaultValue, std::string& out,
+                                const std::string& file);
+
+// Writes the value, creating the file, section or key as needed. A null value deletes the key, a
+// null key deletes the whole section (its header and every line up to the next section). The file
+// is rewritten with CR LF line ends through a temporary file renamed over it. Returns false when
+// the section is null, a text holds CR or LF (or the key holds "=", or starts with "[" / ";"), or
+// the file cannot be written (for instance its folder does not exist).
+bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key,
+                               const ProfileText& value, const std::string& file);
+
+// The key's leading decimal number (optional sign, "12abc" gives 12, "abc" gives 0); the default
+// when the key is missing or empty. Values beyond 32 bits are clamped.
+int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
+                             int32_t defaultValue, const std::string& file);
+
+}  // namespace win

@@ -1,0 +1,142 @@
+// Settings files: the private-profile rules the settings code relies on.
+#include "platform/win/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+class Profile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orvik_profile_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        file_ = dir_ + "/OrvikPaint.ini";
+    }
+    void TearDown() override {
+        std::remove(file_.c_str());
+        rmdir(dir_.c_str());
+    }
+    void Put(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
+    std::string Contents() const {
+        std::ifstream in(file_, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string Read(const std::string& s, const std::string& k, const std::string& def = "DEF") const {
+        std::string out;
+        win::GetPrivateProfileString(s, k, def, out, file_);
+        return out;
+    }
+    std::string dir_, file_;
+};
+
+}  // namespace
+
+TEST_F(Profile, ReadRules) {
+    Put("; a comment\r\n"
+        "[Options]\r\n"
+        "SDIOnly=-1\r\n"
+        "  Spaced Key  =   some value   \r\n"
+        "Empty=\r\n"
+        "Quoted=\"  in quotes  \"\r\n"
+        "Single='x'\r\n"
+        "Lopsided=\"x'\r\n"
+        "NoEquals\r\n"
+        "SDIOnly=second\r\n"
+        "[ Other ]\n"  // LF alone is read too
+        "k=v\n");
+    struct Case { const char* section; const char* key; const char* want; } cases[] = {
+        {"Options", "SDIOnly", "-1"},
+        {"OPTIONS", "sdionly", "-1"},       // both names compare case-insensitively, first key wins
+        {"Options", "Spaced Key", "some value"},
+        {"Options", "Empty", ""},           // empty is not missing
+        {"Options", "Missing", "DEF"},
+        {"Missing", "SDIOnly", "DEF"},
+        {"Options", "Quoted", "  in quotes  "},
+        {"Options", "Single", "x"},
+        {"Options", "Lopsided", "\"x'"},
+        {"Options", "NoEquals", "DEF"},     // a line without "=" is no key
+        {"other", "K", "v"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Read(c.section, c.key), c.want) << c.section << "/" << c.key;
+}
+
+TEST_F(Profile, ResultCountsAndDefaults) {
+    Put("[S]\r\nk=abc\r\n");
+    std::string out;
+    EXPECT_EQ(win::GetPrivateProfileString("S", "k", "", out, file_), 3);
+    EXPECT_EQ(win::GetPrivateProfileString("S", "none", "dflt  ", out, file_), 4);  // trailing blanks go
+    EXPECT_EQ(out, "dflt");
+    EXPECT_EQ(win::GetPrivateProfileString("S", "none", nullptr, out, file_), 0);
+    EXPECT_EQ(win::GetPrivateProfileString("S", "k", "", out, 3, file_), 2);
+    EXPECT_EQ(out, "ab");
+    EXPECT_EQ(win::GetPrivateProfileString("S", "k", "", out, 0, file_), 0);
+    EXPECT_EQ(win::GetPrivateProfileString("S", "k", "gone", out, dir_ + "/no.ini"), 4);
+}
+
+TEST_F(Profile, LongValueIsCutToTheBuffer) {
+    const std::string big(3000, 'x');
+    ASSERT_TRUE(win::WritePrivateProfileString("S", "k", big, file_));
+    std::string out;
+    EXPECT_EQ(win::GetPrivateProfileString("S", "k", "", out, file_), 2047);
+    EXPECT_EQ(out, std::string(2047, 'x'));
+}
+
+TEST_F(Profile, WritesKeepUnknownLinesAndUseCrLf) {
+    Put("; keep me\n[Options]\nold=1\ngarbage line\n\n[Other]\nx=2\n");
+    ASSERT_TRUE(win::WritePrivateProfileString("options", "OLD", "5", file_));    // stored spelling kept
+    ASSERT_TRUE(win::WritePrivateProfileString("Options", "New", "6", file_));    // after the last key line
+    ASSERT_TRUE(win::WritePrivateProfileString("Third", "a", "", file_));         // new section at the end
+    EXPECT_EQ(Contents(),
+              "; keep me\r\n[Options]\r\nold=5\r\ngarbage line\r\nNew=6\r\n\r\n[Other]\r\nx=2\r\n"
+              "\r\n[Third]\r\na=\r\n");
+    EXPECT_EQ(Read("Third", "a"), "");
+}
+
+TEST_F(Profile, NullValueDeletesKeyNullKeyDeletesSection) {
+    Put("[A]\r\nk=1\r\nj=2\r\n; note\r\n[B]\r\nk=3\r\n");
+    ASSERT_TRUE(win::WritePrivateProfileString("a", "K", nullptr, file_));
+    EXPECT_EQ(Read("A", "k"), "DEF");
+    EXPECT_EQ(Read("A", "j"), "2");
+    ASSERT_TRUE(win::WritePrivateProfileString("A", nullptr, nullptr, file_));
+    EXPECT_EQ(Contents(), "[B]\r\nk=3\r\n");
+    EXPECT_TRUE(win::WritePrivateProfileString("A", "k", std::optional<std::string>(), file_));  // nothing to delete
+    EXPECT_FALSE(win::WritePrivateProfileString(nullptr, "k", "v", file_));
+}
+
+TEST_F(Profile, ListsSectionsAndKeysNulSeparated) {
+    Put("[One]\r\na=1\r\nB=2\r\n[Two]\r\n");
+    std::string out;
+    EXPECT_EQ(win::GetPrivateProfileString(nullptr, nullptr, "", out, file_), 8);
+    EXPECT_EQ(out, std::string("One\0Two\0", 8));
+    EXPECT_EQ(win::GetPrivateProfileString("one", nullptr, "", out, file_), 4);
+    EXPECT_EQ(out, std::string("a\0B\0", 4));
+    EXPECT_EQ(win::GetPrivateProfileString(nullptr, nullptr, "", out, 6, file_), 4);  // cut: size - 2
+    EXPECT_EQ(out, std::string("One\0", 4));
+}
+
+TEST_F(Profile, IntegersAndBadInput) {
+    Put("[S]\r\nn=42\r\nneg=-7\r\nmixed=12abc\r\ntext=abc\r\nempty=\r\nhuge=99999999999\r\n");
+    struct Case { const char* key; int32_t want; } cases[] = {
+        {"n", 42}, {"neg", -7}, {"mixed", 12}, {"text", 0}, {"empty", 9}, {"none", 9}, {"huge", INT32_MAX},
+    };
+    for (const Case& c : cases) EXPECT_EQ(win::GetPrivateProfileInt("S", c.key, 9, file_), c.want) << c.key;
+    EXPECT_FALSE(win::WritePrivateProfileString("S", "k", "line\r\nbreak", file_));
+    EXPECT_FALSE(win::WritePrivateProfileString("S", "a=b", "v", file_));
+}
+
+TEST_F(Profile, FolderThatDoesNotExistFailsCleanly) {
+    const std::string f = dir_ + "/no/such/folder/x.ini";
+    EXPECT_FALSE(win::WritePrivateProfileString("S", "k", "v", f));
+    std::string out;
+    EXPECT_EQ(win::GetPrivateProfileString("S", "k", "d", out, f), 1);
+    EXPECT_EQ(out, "d");
+}
