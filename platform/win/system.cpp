@@ -1,0 +1,105 @@
+#include "platform/win/system.h"
+
+#include "platform/win/clipboard.h"
+#include "platform/win/files.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace win {
+
+bool GetMemoryStatus(MemoryStatus& out) {
+    FILE* f = std::fopen("/proc/meminfo", "r");
+    if (!f) return false;
+    char line[256];
+    bool total = false, avail = false;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long long kb = 0;
+        if (std::sscanf(line, "MemTotal: %llu kB", &kb) == 1) { out.totalBytes = kb * 1024; total = true; }
+        else if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) { out.availableBytes = kb * 1024; avail = true; }
+    }
+    std::fclose(f);
+    return total && avail;
+}
+
+ScreenMetrics GetScreenMetrics() {
+    ScreenMetrics m;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return m;
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return m;
+    const QRect g = s->geometry();
+    const QRect a = s->availableGeometry();
+    if (g.width() <= 0 || g.height() <= 0) return m;
+    m.width = g.width();
+    m.height = g.height();
+    m.workLeft = a.left();
+    m.workTop = a.top();
+    m.workWidth = a.width();
+    m.workHeight = a.height();
+    m.dpiX = int(s->logicalDotsPerInchX() + 0.5);
+    m.dpiY = int(s->logicalDotsPerInchY() + 0.5);
+    if (m.dpiX <= 0) m.dpiX = 96;
+    if (m.dpiY <= 0) m.dpiY = 96;
+    m.bitsPerPixel = s->depth() > 0 ? s->depth() : 32;
+    return m;
+}
+
+bool ZlibVersionUsable(const char* version) {
+    if (!version) return false;
+    long part[3] = {0, 0, 0};
+    const char* p = version;
+    for (int i = 0; i < 3; ++i) {
+        if (*p < '0' || *p > '9') {
+            if (i == 0) return false;
+            break;
+        }
+        long n = 0;
+        while (*p >= '0' && *p <= '9' && n < 100000) n = n * 10 + (*p++ - '0');
+        part[i] = n;
+        if (*p != '.') break;
+        ++p;
+    }
+    if (part[0] != 1) return part[0] > 1;
+    if (part[1] != 2) return part[1] > 2;
+    return part[2] >= 3;
+}
+
+bool ZlibUsable() { return ZlibVersionUsable(zlibVersion()); }
+
+bool OpenURL(const std::string& pathOrUrl) {
+    if (pathOrUrl.empty()) return false;
+    QString text = QString::fromStdString(pathOrUrl);
+    QUrl url(text, QUrl::StrictMode);
+    if (pathOrUrl[0] == '/' || url.scheme().size() < 2)  // a path, relative ones from the current folder
+        url = QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+    if (!url.isValid()) return false;
+    EnsureApplication();
+    return QDesktopServices::openUrl(url);
+}
+
+std::string ExecutableFolder() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    std::string p(buf, size_t(n));
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "" : p.substr(0, slash + 1);
+}
+
+std::string HelpFilePath(const std::string& fileName) {
+    if (fileName.empty() || fileName.find('/') != std::string::npos) return "";
+    std::string folder = ExecutableFolder();
+    if (folder.empty()) return "";
+    std::string path = folder + fileName;
+    return FileExists(path) ? path : "";
+}
+
+}  // namespace win

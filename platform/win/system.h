@@ -1,0 +1,39 @@
+// Probes of the running system: memory, screen, zlib, the desktop's URL opener, the help file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace win {
+
+struct MemoryStatus {
+    uint64_t totalBytes = 0;
+    uint64_t availableBytes = 0;
+};
+// From /proc/meminfo (MemTotal, MemAvailable); false when it cannot be read.
+bool GetMemoryStatus(MemoryStatus& out);
+
+struct ScreenMetrics {
+    int width = 1920, height = 1080;                             // pixels
+    int workLeft = 0, workTop = 0, workWidth = 1920, workHeight = 1080;
+    int dpiX = 96, dpiY = 96;                                    // logical pixels per inch
+    int bitsPerPixel = 32;
+};
+// The primary screen when a GUI application object exists, else the fixed values above.
+ScreenMetrics GetScreenMetrics();
+
+// True when the linked zlib is 1.2.3 or later.
+bool ZlibUsable();
+// The same test on a version text ("1.2.13", "1.3"); false for text that is not a version.
+bool ZlibVersionUsable(const char* version);
+
+// Hands a URL ("https://...", "mailto:...", "file:...") or a local path to the desktop's opener,
+// never through a shell. False for empty or malformed input or when nothing could open it.
+bool OpenURL(const std::string& pathOrUrl);
+
+// The folder of the running program, ending in "/"; empty when unknown.
+std::string ExecutableFolder();
+// The help file of that name beside the program, or empty when it is not there.
+std::string HelpFilePath(const std::string& fileName = "OrvikPaint.html");
+
+}  // namespace win

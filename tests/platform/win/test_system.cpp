@@ -1,0 +1,46 @@
+// System probes.
+#include "platform/win/clipboard.h"
+#include "platform/win/system.h"
+
+#include <gtest/gtest.h>
+
+TEST(System, MemoryStatus) {
+    win::MemoryStatus m;
+    ASSERT_TRUE(win::GetMemoryStatus(m));
+    EXPECT_GT(m.totalBytes, 64ull << 20);
+    EXPECT_GT(m.availableBytes, 0u);
+    EXPECT_LE(m.availableBytes, m.totalBytes);
+}
+
+TEST(System, ScreenMetricsAreSane) {
+    win::EnsureApplication();
+    const win::ScreenMetrics s = win::GetScreenMetrics();
+    EXPECT_GT(s.width, 0);
+    EXPECT_GT(s.height, 0);
+    EXPECT_GT(s.workWidth, 0);
+    EXPECT_LE(s.workWidth, s.width);
+    EXPECT_LE(s.workHeight, s.height);
+    EXPECT_GT(s.dpiX, 0);
+    EXPECT_GT(s.dpiY, 0);
+    EXPECT_GE(s.bitsPerPixel, 8);
+}
+
+TEST(System, ZlibVersions) {
+    struct Case { const char* v; bool want; } cases[] = {
+        {"1.2.3", true}, {"1.2.13", true}, {"1.3", true}, {"2.0.0", true}, {"1.2.2", false},
+        {"1.2", false}, {"1.1.9", false}, {"0.9", false}, {"", false}, {"abc", false}, {nullptr, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(win::ZlibVersionUsable(c.v), c.want) << (c.v ? c.v : "null");
+    EXPECT_TRUE(win::ZlibUsable());
+}
+
+TEST(System, OpenUrlRefusesEmpty) { EXPECT_FALSE(win::OpenURL("")); }
+
+TEST(System, HelpFileBesideTheProgram) {
+    const std::string folder = win::ExecutableFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_EQ(win::HelpFilePath("no-such-help-file.html"), "");
+    EXPECT_EQ(win::HelpFilePath("test_platform_win"), folder + "test_platform_win");
+    EXPECT_EQ(win::HelpFilePath("../x"), "");
+}
