@@ -47,7 +47,7 @@ public:
 
 private:
     void Drain() {
-        buffer_ += socket_->readAll().toStdString();
+        if (socket_->bytesAvailable() > 0) buffer_ += socket_->readAll().toStdString();
         while (buffer_.size() >= 4) {
             const auto* b = reinterpret_cast<const unsigned char*>(buffer_.data());
             uint32_t n = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -122,4 +123,39 @@ TEST(Instance, LiveListenerIsLeftAlone) {
     close(fd);
     unlink(path.c_str());
     win::SetInstanceChannelName("");
+}
+
+TEST(Instance, OtherUsersAreNotHeard) {
+    if (std::getenv(kChildEnv)) GTEST_SKIP();
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    win::SetInstanceChannelName(TestChannel() + "-other");
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRun = run ? run : "";
+    unsetenv("XDG_RUNTIME_DIR");  // the shared temporary folder, where only the peer check guards
+    std::vector<std::string> got;
+    ASSERT_TRUE(win::StartInstanceServer([&](const std::string& line) { got.push_back(line); }));
+    const std::string path = win::InstanceSocketPath();
+    ASSERT_EQ(chmod(path.c_str(), 0777), 0);  // let the other user reach the socket at all
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {  // raw calls only: no Qt after fork
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), addr.sun_path);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(5);
+        const char msg[] = {0, 0, 0, 2, 'h', 'i'};
+        ssize_t n = write(fd, msg, sizeof msg);
+        close(fd);
+        _exit(n == ssize_t(sizeof msg) ? 0 : 4);
+    }
+    EXPECT_EQ(WaitChild(pid), 0);
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(got.empty());
+    win::StopInstanceServer();
+    win::SetInstanceChannelName("");
+    if (run) setenv("XDG_RUNTIME_DIR", savedRun.c_str(), 1);
 }
