@@ -148,7 +148,7 @@ int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& k
             if (l.kind == Line::Section) names.push_back(l.name);
         return CopyList(names, out, bufferSize);
     }
-    size_t header = FindSection(lines, *section.text);
+    size_t header = FindSection(lines, Trim(*section.text));
     if (!key.text) {
         std::vector<std::string> names;
         if (header != std::string::npos) {
@@ -158,7 +158,7 @@ int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& k
         }
         return CopyList(names, out, bufferSize);
     }
-    size_t at = header == std::string::npos ? std::string::npos : FindKey(lines, header, *key.text);
+    size_t at = header == std::string::npos ? std::string::npos : FindKey(lines, header, Trim(*key.text));
     if (at == std::string::npos) return Copy(TrimRight(defaultValue.text.value_or("")), out, bufferSize);
     return Copy(Unquote(lines[at].value), out, bufferSize);
 }
@@ -181,13 +181,13 @@ bool WritePrivateProfileString(const ProfileText& section, const ProfileText& ke
     }
     bool existed;
     std::vector<Line> lines = Load(file, existed);
-    size_t header = FindSection(lines, *section.text);
+    size_t header = FindSection(lines, Trim(*section.text));
     if (!key.text) {  // delete the section
         if (header == std::string::npos) return true;
         lines.erase(lines.begin() + long(header), lines.begin() + long(SectionEnd(lines, header)));
     } else if (!value.text) {  // delete the key
         if (header == std::string::npos) return true;
-        size_t at = FindKey(lines, header, *key.text);
+        size_t at = FindKey(lines, header, Trim(*key.text));
         if (at == std::string::npos) return true;
         lines.erase(lines.begin() + long(at));
     } else {

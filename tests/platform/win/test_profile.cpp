@@ -65,6 +65,7 @@ TEST_F(Profile, ReadRules) {
         {"Options", "Lopsided", "\"x'"},
         {"Options", "NoEquals", "DEF"},     // a line without "=" is no key
         {"other", "K", "v"},
+        {" Options ", " SDIOnly ", "-1"},  // blanks around the asked names do not count either
     };
     for (const Case& c : cases) EXPECT_EQ(Read(c.section, c.key), c.want) << c.section << "/" << c.key;
 }
