@@ -1,0 +1,447 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QImage>
+#include <QPushButton>
+#include <QScrollBar>
+#include <string>
+#include <vector>
+
+#include "platform/forms/controls.h"
+
+using namespace forms;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+// A form that records its life.
+class frmLife : public Form {
+public:
+    CommandButton cmdOK{*this};
+    int cancelQuery = 0;
+    int cancelUnload = 0;
+    std::vector<int> unloadModes;
+    frmLife() {
+        Name = "frmLife";
+        cmdOK.Click.Connect([this] { cmdOK_Click(); });
+    }
+
+private:
+    void cmdOK_Click() {
+        g_log.push_back("cmdOK_Click");
+        forms::Unload(*this);
+    }
+    void Form_Initialize() override { g_log.push_back("Initialize"); }
+    void Form_Load() override { g_log.push_back("Load"); }
+    void Form_Activate() override { g_log.push_back("Activate"); }
+    void Form_Deactivate() override { g_log.push_back("Deactivate"); }
+    void Form_Resize() override { g_log.push_back("Resize"); }
+    void Form_Paint() override { g_log.push_back("Paint"); }
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override {
+        g_log.push_back("QueryUnload");
+        unloadModes.push_back(UnloadMode);
+        Cancel = cancelQuery;
+    }
+    void Form_Unload(int& Cancel) override {
+        g_log.push_back("Unload");
+        Cancel = cancelUnload;
+    }
+};
+
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_log.clear(); }
+    void TearDown() override {
+        SetMsgBoxHook(nullptr);
+        SetInputBoxHook(nullptr);
+        SetModalFormHook(nullptr);
+        UnloadAll();
+    }
+};
+
+std::string Join(const std::vector<std::string>& v) {
+    std::string s;
+    for (auto& x : v) s += (s.empty() ? "" : " ") + x;
+    return s;
+}
+
+TEST_F(FormsTest, LifeOfAFormInOrder) {
+    {
+        frmLife f;
+        f.Show();
+        f.Unload();
+        EXPECT_EQ(Join(g_log), "Initialize Load Resize Activate Paint QueryUnload Unload");
+        ASSERT_EQ(f.unloadModes.size(), 1u);
+        EXPECT_EQ(f.unloadModes[0], vbFormCode);
+        EXPECT_FALSE(f.Loaded());
+    }
+    g_log.clear();
+    frmLife a, b;
+    a.Show();
+    b.Show();
+    g_log.clear();
+    a.Activate();
+    EXPECT_EQ(Join(g_log), "Deactivate Activate");
+}
+
+TEST_F(FormsTest, QueryUnloadCancelledKeepsTheForm) {
+    frmLife f;
+    f.Load();
+    f.Show();
+    g_log.clear();
+    f.cancelQuery = 1;
+    EXPECT_FALSE(f.Unload());
+    EXPECT_EQ(Join(g_log), "QueryUnload");
+    EXPECT_TRUE(f.Loaded());
+    EXPECT_TRUE(f.Visible());
+
+    g_log.clear();
+    f.cancelQuery = 0;
+    f.cancelUnload = 1;
+    EXPECT_FALSE(f.Unload());
+    EXPECT_EQ(Join(g_log), "QueryUnload Unload");
+    EXPECT_TRUE(f.Loaded());
+
+    // The window's close button asks with the control-menu mode.
+    g_log.clear();
+    f.cancelUnload = 0;
+    f.Widget()->close();
+    EXPECT_EQ(Join(g_log), "QueryUnload Unload");
+    EXPECT_EQ(f.unloadModes.back(), vbFormControlMenu);
+    EXPECT_FALSE(f.Loaded());
+}
+
+TEST_F(FormsTest, DefaultInstanceLoadsAndUnloads) {
+    EXPECT_FALSE(IsFormLoaded<frmLife>());
+    Default<frmLife>().Show();
+    EXPECT_TRUE(IsFormLoaded<frmLife>());
+    EXPECT_TRUE(IsFormLoaded("FRMLIFE"));
+    frmLife* first = &Default<frmLife>();
+    Unload(Default<frmLife>());
+    EXPECT_FALSE(IsFormLoaded<frmLife>());
+    EXPECT_FALSE(IsFormLoaded("frmLife"));
+    g_log.clear();
+    Default<frmLife>().Load();
+    EXPECT_EQ(Join(g_log), "Initialize Load");  // a fresh instance
+    (void)first;
+}
+
+TEST_F(FormsTest, ModalFormDrivenByTheHook) {
+    frmLife owner;
+    owner.Show();
+    int seen = 0;
+    SetModalFormHook([&](Form& f) {
+        ++seen;
+        auto& life = dynamic_cast<frmLife&>(f);
+        EXPECT_TRUE(life.IsModal());
+        EXPECT_EQ(ActiveForm(), &f);
+        static_cast<QPushButton*>(life.cmdOK.Widget())->click();  // as the user clicks
+    });
+    g_log.clear();
+    Default<frmLife>().Show(Modal);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(Join(g_log), "Initialize Load Resize Deactivate Activate Paint cmdOK_Click QueryUnload Unload Activate");
+    EXPECT_FALSE(IsFormLoaded<frmLife>());
+    EXPECT_EQ(ActiveForm(), &owner);
+
+    // A hook that leaves the form shown: it is hidden when the hook returns.
+    SetModalFormHook([](Form&) {});
+    Default<frmLife>().Show(Modal);
+    EXPECT_TRUE(IsFormLoaded<frmLife>());
+    EXPECT_FALSE(Default<frmLife>().Visible());
+}
+
+TEST_F(FormsTest, MessageBoxAnsweredByTheHook) {
+    std::vector<std::tuple<std::string, std::string, int>> seen;
+    SetMsgBoxHook([&](const std::string& p, const std::string& t, int flags) {
+        seen.emplace_back(p, t, flags);
+        return (flags & 7) == vbYesNo ? vbNo : vbOK;
+    });
+    EXPECT_EQ(MsgBox("Save changes?", vbYesNo + vbQuestion + vbDefaultButton2, "Document"), vbNo);
+    EXPECT_EQ(MsgBox("Done."), vbOK);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(std::get<0>(seen[0]), "Save changes?");
+    EXPECT_EQ(std::get<1>(seen[0]), "Document");
+    EXPECT_EQ(std::get<2>(seen[0]), 4 + 32 + 256);
+    EXPECT_EQ(std::get<1>(seen[1]), "Orvik Paint");
+    EXPECT_EQ(std::get<2>(seen[1]), 0);
+
+    SetInputBoxHook([](const std::string& p, const std::string& t, const std::string& d) -> std::optional<std::string> {
+        if (p == "cancel") return std::nullopt;
+        return d + "!" + t;
+    });
+    EXPECT_EQ(InputBox("Name", "", "x"), "x!Orvik Paint");
+    EXPECT_EQ(InputBox("cancel", "T", "x"), "");
+}
+
+TEST(FormsConstants, StandardValues) {
+    EXPECT_EQ(vbOKOnly, 0);
+    EXPECT_EQ(vbOKCancel, 1);
+    EXPECT_EQ(vbAbortRetryIgnore, 2);
+    EXPECT_EQ(vbYesNoCancel, 3);
+    EXPECT_EQ(vbYesNo, 4);
+    EXPECT_EQ(vbRetryCancel, 5);
+    EXPECT_EQ(vbCritical, 16);
+    EXPECT_EQ(vbQuestion, 32);
+    EXPECT_EQ(vbExclamation, 48);
+    EXPECT_EQ(vbInformation, 64);
+    EXPECT_EQ(vbDefaultButton2, 256);
+    EXPECT_EQ(vbDefaultButton3, 512);
+    const int results[] = {vbOK, vbCancel, vbAbort, vbRetry, vbIgnore, vbYes, vbNo};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(results[i], i + 1);
+}
+
+TEST(FormsTwips, ConversionTable) {
+    struct Case {
+        int twips, pixels;
+    } cases[] = {{0, 0}, {15, 1}, {7, 0}, {8, 1}, {22, 1}, {23, 2}, {1200, 80}, {-15, -1}, {-8, -1}, {-7, 0}, {4800, 320}};
+    for (auto c : cases) EXPECT_EQ(TwipsToPixels(c.twips), c.pixels) << c.twips;
+    for (int px : {0, 1, 2, 80, 640}) EXPECT_EQ(TwipsToPixels(PixelsToTwips(px)), px);
+    EXPECT_EQ(PixelsToTwips(80), 1200);
+}
+
+TEST(FormsScale, ModesConvertTheInnerSize) {
+    PictureBox box;
+    ASSERT_TRUE(box.SetInnerSize(96, 48));
+    EXPECT_EQ(box.ScaleMode(), vbPixels);
+    EXPECT_EQ(box.ScaleWidth(), 96);
+    box.SetScaleMode(vbTwips);
+    EXPECT_EQ(box.ScaleWidth(), 1440);
+    EXPECT_EQ(box.ScaleHeight(), 720);
+    box.SetScaleMode(vbInches);
+    EXPECT_DOUBLE_EQ(box.ScaleWidth(), 1.0);
+    box.SetScaleMode(vbPoints);
+    EXPECT_DOUBLE_EQ(box.ScaleWidth(), 72.0);
+    box.Scale(-1, 1, 1, -1);  // a user scale with y upwards
+    EXPECT_EQ(box.ScaleMode(), vbUser);
+    EXPECT_DOUBLE_EQ(box.ScaleWidth(), 2);
+    EXPECT_DOUBLE_EQ(box.ScaleHeight(), -2);
+    EXPECT_DOUBLE_EQ(box.ToPixelX(0), 48);
+    EXPECT_DOUBLE_EQ(box.ToPixelY(1), 0);
+    EXPECT_DOUBLE_EQ(box.ToPixelY(-1), 48);
+    EXPECT_DOUBLE_EQ(box.FromPixelX(96), 1);
+    EXPECT_DOUBLE_EQ(box.ScaleX(1440, vbTwips, vbPixels), 96);
+}
+
+class frmControls : public Form {
+public:
+    ComboBox cboMode{*this};
+    ListBox lstItems{*this};
+    CheckBox chkGrid{*this};
+    ControlArray<OptionButton> optPreset{*this, 4};
+    Frame fraOther{*this};
+    OptionButton optOther{*this};
+    TextBox txbWidth{*this};
+    HScrollBar hsbZoom{*this};
+    Timer tmrBlink{*this};
+    std::vector<std::string> log;
+    frmControls() {
+        optOther.SetContainer(&fraOther);
+        cboMode.Click.Connect([this] { log.push_back("cboMode_Click " + std::to_string(cboMode.ListIndex())); });
+        lstItems.Click.Connect([this] { log.push_back("lstItems_Click"); });
+        chkGrid.Click.Connect([this] { log.push_back("chkGrid_Click " + std::to_string(chkGrid.Value())); });
+        optPreset.ForEach([this](OptionButton& o, int i) { o.Click.Connect([this, i] { optPreset_Click(i); }); });
+        optOther.Click.Connect([this] { log.push_back("optOther_Click"); });
+        txbWidth.Change.Connect([this] { log.push_back("txbWidth_Change " + txbWidth.Text()); });
+        txbWidth.KeyPress.Connect([](int& KeyAscii) {
+            if (KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;  // upper case
+            if (KeyAscii == '!') KeyAscii = 0;                       // refused
+        });
+        hsbZoom.Scroll.Connect([this] { log.push_back("Scroll " + std::to_string(hsbZoom.Value())); });
+        hsbZoom.Change.Connect([this] { log.push_back("Change " + std::to_string(hsbZoom.Value())); });
+        tmrBlink.TimerEvent.Connect([this] { log.push_back("tmrBlink_Timer"); });
+    }
+    void optPreset_Click(int Index) { log.push_back("optPreset_Click " + std::to_string(Index)); }
+};
+
+class ControlsTest : public FormsTest {
+protected:
+    frmControls f;
+    void SetUp() override {
+        FormsTest::SetUp();
+        f.Load();
+    }
+};
+
+TEST_F(ControlsTest, ComboAndListClickWhenCodeSetsListIndex) {
+    for (auto s : {"one", "two", "three"}) f.cboMode.AddItem(s);
+    f.cboMode.SetItemData(2, 42);
+    f.cboMode.SetListIndex(1);
+    f.cboMode.SetListIndex(1);  // unchanged: no Click
+    f.cboMode.SetListIndex(2);
+    EXPECT_EQ(f.cboMode.ItemData(2), 42);
+    EXPECT_EQ(f.cboMode.Text(), "three");
+    f.cboMode.RemoveItem(0);
+    EXPECT_EQ(f.cboMode.ListIndex(), 1);
+    EXPECT_EQ(f.cboMode.List(1), "three");
+    EXPECT_EQ(f.cboMode.ListCount(), 2);
+    f.lstItems.AddItem("a");
+    f.lstItems.SetListIndex(0);
+    f.cboMode.Clear();
+    EXPECT_EQ(f.cboMode.ListIndex(), -1);
+    EXPECT_EQ(Join(f.log), "cboMode_Click 1 cboMode_Click 2 lstItems_Click");
+}
+
+TEST_F(ControlsTest, CheckAndOptionClickWhenCodeSetsValue) {
+    f.chkGrid.SetValue(vbChecked);
+    f.chkGrid.SetValue(vbChecked);
+    f.chkGrid.SetValue(vbGrayed);
+    f.chkGrid.SetValue(7);  // not a value
+    static_cast<QCheckBox*>(f.chkGrid.Widget())->click();  // the user: grayed -> checked
+    EXPECT_EQ(f.chkGrid.Value(), vbChecked);
+    EXPECT_EQ(static_cast<QCheckBox*>(f.chkGrid.Widget())->checkState(), Qt::Checked);
+
+    f.optOther.SetValue(true);
+    f.optPreset[3].SetValue(true);
+    f.optPreset[1].SetValue(true);
+    EXPECT_FALSE(f.optPreset[3].Value());
+    EXPECT_TRUE(f.optOther.Value());  // another container
+    f.optPreset[1].SetValue(true);    // already set: nothing
+    EXPECT_EQ(f.optPreset[2].Index(), 2);
+    EXPECT_EQ(Join(f.log),
+              "chkGrid_Click 1 chkGrid_Click 2 chkGrid_Click 1 optOther_Click optPreset_Click 3 optPreset_Click 1");
+}
+
+TEST_F(ControlsTest, TextBoxChangeAndKeyPress) {
+    f.txbWidth.SetText("12");
+    f.txbWidth.SetText("12");
+    f.txbWidth.SetSelStart(2);
+    f.txbWidth.TypeChar('a');
+    f.txbWidth.TypeChar('!');
+    f.txbWidth.SetMaxLength(4);
+    f.txbWidth.TypeChar('b');
+    f.txbWidth.TypeChar('c');  // over MaxLength: the text stays
+    f.txbWidth.TypeChar(8);
+    EXPECT_EQ(f.txbWidth.Text(), "12A");
+    EXPECT_EQ(Join(f.log), "txbWidth_Change 12 txbWidth_Change 12A txbWidth_Change 12AB txbWidth_Change 12A");
+    f.txbWidth.SetSelStart(0);
+    f.txbWidth.SetSelLength(2);
+    EXPECT_EQ(f.txbWidth.SelText(), "12");
+}
+
+TEST_F(ControlsTest, ScrollWhileDraggingChangeOnRelease) {
+    f.hsbZoom.SetMin(0);
+    f.hsbZoom.SetMax(100);
+    f.hsbZoom.SmallChange = 1;
+    f.hsbZoom.LargeChange = 10;
+    f.hsbZoom.SetValue(5);
+    f.hsbZoom.ClickArrow(true);
+    f.hsbZoom.ClickTrack(false);
+    // Thumb drag through the widget, as the user does.
+    auto* sb = static_cast<QScrollBar*>(f.hsbZoom.Widget());
+    EXPECT_EQ(sb->value(), 0);
+    sb->setSliderDown(true);
+    sb->setSliderPosition(20);
+    sb->setSliderPosition(30);
+    sb->setSliderDown(false);
+    EXPECT_EQ(f.hsbZoom.Value(), 30);
+    f.hsbZoom.SetValue(500);  // clamped to Max
+    EXPECT_EQ(f.hsbZoom.Value(), 100);
+    EXPECT_EQ(Join(f.log), "Change 5 Change 6 Change 0 Scroll 20 Scroll 30 Change 30 Change 100");
+}
+
+TEST_F(ControlsTest, TimerFiresOnRequestOnly) {
+    f.tmrBlink.Fire();  // Interval 0: off
+    f.tmrBlink.SetInterval(500);
+    f.tmrBlink.Fire();
+    f.tmrBlink.SetEnabled(false);
+    f.tmrBlink.Fire();
+    EXPECT_EQ(Join(f.log), "tmrBlink_Timer");
+}
+
+TEST_F(ControlsTest, GeometryInTwips) {
+    f.txbWidth.Move(150, 300, 1200, 285);
+    QWidget* w = f.txbWidth.Widget();
+    EXPECT_EQ(w->geometry(), QRect(10, 20, 80, 19));
+    f.txbWidth.SetVisible(false);
+    EXPECT_FALSE(w->isVisibleTo(f.Widget()));
+    f.txbWidth.SetToolTipText("Width in pixels");
+    EXPECT_EQ(w->toolTip().toStdString(), "Width in pixels");
+    f.txbWidth.SetEnabled(false);
+    EXPECT_FALSE(w->isEnabled());
+}
+
+// Prints the box as characters on failure: '#' for black, '.' for white, '?' otherwise.
+std::string Ascii(const PictureBox& b) {
+    std::string s;
+    for (int y = 0; y < b.InnerHeightPixels(); ++y) {
+        for (int x = 0; x < b.InnerWidthPixels(); ++x) {
+            int64_t c = b.Point(x, y);
+            s += c == 0 ? '#' : c == 0xFFFFFF ? '.' : '?';
+        }
+        s += '\n';
+    }
+    return s;
+}
+
+TEST(FormsPictureBox, ClsLineBoxAndPoint) {
+    PictureBox b;
+    ASSERT_TRUE(b.SetInnerSize(6, 5));
+    b.BackColor = 0xFFFFFF;
+    b.Cls();
+    b.Line(1, 1, 4, 3, 0, true, false);  // B: outline over both corners
+    EXPECT_EQ(Ascii(b),
+              "......\n"
+              ".####.\n"
+              ".#..#.\n"
+              ".####.\n"
+              "......\n");
+    b.Cls();
+    EXPECT_EQ(b.CurrentX, 0);
+    b.Line(0, 0, 4, 0, 0);  // a line leaves out its end point
+    b.Line(1, 2, 2, 3, 0, true, true);
+    b.PSet(5, 4, 0x0000FF);
+    EXPECT_EQ(Ascii(b),
+              "####..\n"
+              "......\n"
+              ".##...\n"
+              ".##...\n"
+              ".....?\n");
+    EXPECT_EQ(b.Point(5, 4), 0x0000FF);
+    EXPECT_EQ(b.Point(6, 0), -1);
+    EXPECT_EQ(b.Point(-1, 0), -1);
+}
+
+TEST(FormsPictureBox, InvertDrawModeCancelsItself) {
+    PictureBox b;
+    ASSERT_TRUE(b.SetInnerSize(8, 8));
+    b.BackColor = 0x336699;
+    b.Cls();
+    b.PSet(3, 3, 0x00FF00);
+    std::vector<int64_t> before;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) before.push_back(b.Point(x, y));
+    b.DrawMode = gdi::R2_NOT;
+    b.Line(0, 0, 7, 5);
+    b.Line(1, 1, 6, 6, -1, true);
+    EXPECT_EQ(b.Point(0, 0), 0xFFFFFF - 0x336699);
+    b.Line(0, 0, 7, 5);
+    b.Line(1, 1, 6, 6, -1, true);
+    std::vector<int64_t> after;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) after.push_back(b.Point(x, y));
+    EXPECT_EQ(before, after);
+}
+
+TEST(FormsPictureBox, ShownWithoutCopyingPixels) {
+    Form f;
+    PictureBox pic{f};
+    pic.SetBorderStyle(0);
+    pic.Move(0, 0, 150, 150);
+    EXPECT_EQ(pic.InnerWidthPixels(), 10);
+    pic.AutoRedraw = true;
+    pic.BackColor = 0x0000FF;
+    pic.Cls();
+    pic.Line(0, 0, 5, 5, 0xFF0000, true, true);
+    f.Show();
+    QImage shot = pic.Widget()->grab().toImage();
+    EXPECT_EQ(shot.pixel(5, 5) & 0xFFFFFF, 0x0000FFu);  // blue 0xFF0000 (BBGGRR) shows as blue
+    EXPECT_EQ(shot.pixel(6, 6) & 0xFFFFFF, 0xFF0000u);  // the red back outside the box
+    // Drawing after the show is seen at the next paint: the widget reads the same memory.
+    pic.PSet(8, 8, 0x00FF00);
+    EXPECT_EQ(pic.Widget()->grab().toImage().pixel(8, 8) & 0xFFFFFF, 0x00FF00u);
+    f.Unload();
+}
+
+}  // namespace
