@@ -18,7 +18,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent* e) override {
+    void paintEvent(QPaintEvent*) override {
         if (!box_.AutoRedraw) box_.RaisePaint();
         QPainter p(this);
         uint32_t bc = box_.BackColor;
@@ -26,8 +26,22 @@ protected:
         QImage img = detail::SurfaceImage(box_);
         QRect cr = contentsRect();
         if (!img.isNull()) p.drawImage(cr.topLeft(), img);
-        p.end();
-        QFrame::paintEvent(e);
+        if (box_.BorderStyle()) {
+            // The sunken 3-D border, two pixels wide.
+            int w = width(), h = height();
+            p.setPen(QColor(0x80, 0x80, 0x80));
+            p.drawLine(0, 0, w - 2, 0);
+            p.drawLine(0, 0, 0, h - 2);
+            p.setPen(QColor(0x40, 0x40, 0x40));
+            p.drawLine(1, 1, w - 3, 1);
+            p.drawLine(1, 1, 1, h - 3);
+            p.setPen(QColor(0xFF, 0xFF, 0xFF));
+            p.drawLine(0, h - 1, w - 1, h - 1);
+            p.drawLine(w - 1, 0, w - 1, h - 1);
+            p.setPen(QColor(0xD4, 0xD0, 0xC8));
+            p.drawLine(1, h - 2, w - 2, h - 2);
+            p.drawLine(w - 2, 1, w - 2, h - 2);
+        }
     }
     void mousePressEvent(QMouseEvent* e) override { Mouse(box_.MouseDown, e, true); }
     void mouseMoveEvent(QMouseEvent* e) override { Mouse(box_.MouseMove, e, false); }
@@ -59,9 +73,9 @@ PictureBox::~PictureBox() { DestroyWidget(); }
 void PictureBox::SetBorderStyle(int v) {
     borderStyle_ = v ? 1 : 0;
     if (widget_) {
-        auto* f = static_cast<QFrame*>(widget_);
-        f->setFrameStyle(borderStyle_ ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
-        f->setLineWidth(borderStyle_ ? 2 : 0);
+        int m = borderStyle_ ? 2 : 0;
+        widget_->setContentsMargins(m, m, m, m);
+        widget_->update();
     }
     UpdateInnerSize();
 }
@@ -110,9 +124,9 @@ void PictureBox::Invalidate() {
 
 QWidget* PictureBox::CreateWidget(QWidget* parent) {
     auto* w = new PictureWidget(*this, parent);
-    w->setFrameStyle(borderStyle_ ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
-    w->setLineWidth(borderStyle_ ? 2 : 0);
-    w->setContentsMargins(0, 0, 0, 0);
+    w->setFrameStyle(QFrame::NoFrame);
+    int m = borderStyle_ ? 2 : 0;
+    w->setContentsMargins(m, m, m, m);
     return w;
 }
 

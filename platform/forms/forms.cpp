@@ -2,14 +2,20 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
 
+#include "platform/forms/controls.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
 
@@ -54,6 +60,12 @@ protected:
     void mousePressEvent(QMouseEvent* e) override { Mouse(form_.MouseDown, e, true); }
     void mouseMoveEvent(QMouseEvent* e) override { Mouse(form_.MouseMove, e, false); }
     void mouseReleaseEvent(QMouseEvent* e) override { Mouse(form_.MouseUp, e, true); }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) form_.KeyPressed(13);
+        else if (e->key() == Qt::Key_Escape) form_.KeyPressed(27);
+        else if (e->text().size() == 1 && e->text()[0].unicode() < 256) form_.KeyPressed(e->text()[0].unicode());
+        else QWidget::keyPressEvent(e);
+    }
 
 public:
     bool syncing = false;
@@ -320,6 +332,19 @@ int64_t Surface::Point(double x, double y) const {
 
 void Surface::Refresh() { Invalidate(); }
 
+imaging::Picture Surface::Image() const {
+    if (!dc_) return {};
+    gdi::BITMAPINFO bi{};
+    bi.bmiHeader.biWidth = width_;
+    bi.bmiHeader.biHeight = -height_;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
+    if (!bmp) return {};
+    std::memcpy(bits, bits_, static_cast<size_t>(width_) * height_ * 4);
+    return imaging::Picture::FromBitmap(bmp);
+}
+
 // ---- Control ----
 
 Control::Control(Form& parent) : parent_(&parent) { parent.AddControl(this); }
@@ -395,7 +420,10 @@ QWidget* Control::Widget() {
 
 // ---- Form ----
 
-Form::Form() { SetInnerSize(std::max(1, TwipsToPixels(width_) - FrameXPixels), std::max(1, TwipsToPixels(height_) - FrameYPixels)); }
+Form::Form() {
+    BackColor = 0xF0F0F0;  // button face
+    SetInnerSize(std::max(1, TwipsToPixels(width_) - FrameXPixels), std::max(1, TwipsToPixels(height_) - FrameYPixels));
+}
 
 Form::~Form() {
     g_loaded.erase(std::remove(g_loaded.begin(), g_loaded.end(), this), g_loaded.end());
@@ -495,6 +523,10 @@ void Form::Show(int style) {
     Activate();
     if (!wasVisible && !AutoRedraw) Form_Paint();
     if (!loaded_ || !visible_) return;
+    if (!placed_) {
+        placed_ = true;
+        Place(previous);
+    }
     if (style != Modal) {
         widget_->show();
         return;
@@ -516,6 +548,62 @@ void Form::Show(int style) {
     modal_ = false;
     if (previous && previous != this && previous->loaded_ && previous->visible_) previous->Activate();
 }
+
+void Form::Place(Form* owner) {
+    int w = width_, h = height_;
+    if (StartUpPosition == 1 && owner && owner != this) {
+        Move(owner->Left() + (owner->Width() - w) / 2, owner->Top() + (owner->Height() - h) / 2, w, h);
+    } else if (StartUpPosition == 1 || StartUpPosition == 2) {
+        Move((Screen::Width() - w) / 2, (Screen::Height() - h) / 2, w, h);
+    }
+}
+
+void Form::KeyPressed(int keyAscii) {
+    if (KeyPreview) {
+        Form_KeyPress(keyAscii);
+        if (keyAscii == 0) return;
+    }
+    if (keyAscii == 13) {
+        if (auto* b = dynamic_cast<CommandButton*>(DefaultButton); b && b->Visible()) b->DoClick();
+    } else if (keyAscii == 27) {
+        if (auto* b = dynamic_cast<CommandButton*>(CancelButton); b && b->Visible()) b->DoClick();
+    }
+}
+
+namespace Screen {
+namespace {
+int g_pointer = vbDefault;
+QSize ScreenPixels() {
+    win::EnsureApplication();
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().size();
+    return QSize(1024, 768);
+}
+Qt::CursorShape Shape(int p) {
+    switch (p) {
+        case vbCrosshair: return Qt::CrossCursor;
+        case vbIbeam: return Qt::IBeamCursor;
+        case vbSizeNESW: return Qt::SizeBDiagCursor;
+        case vbSizeNS: return Qt::SizeVerCursor;
+        case vbSizeNWSE: return Qt::SizeFDiagCursor;
+        case vbSizeWE: return Qt::SizeHorCursor;
+        case vbUpArrow: return Qt::UpArrowCursor;
+        case vbHourglass: return Qt::WaitCursor;
+        case vbNoDrop: return Qt::ForbiddenCursor;
+        case vbSizeAll: return Qt::SizeAllCursor;
+        default: return Qt::ArrowCursor;
+    }
+}
+}  // namespace
+int Width() { return PixelsToTwips(ScreenPixels().width()); }
+int Height() { return PixelsToTwips(ScreenPixels().height()); }
+int MousePointer() { return g_pointer; }
+void SetMousePointer(int pointer) {
+    win::EnsureApplication();
+    if (g_pointer != vbDefault) QApplication::restoreOverrideCursor();
+    g_pointer = pointer;
+    if (pointer != vbDefault) QApplication::setOverrideCursor(QCursor(Shape(pointer)));
+}
+}  // namespace Screen
 
 void Form::Hide() {
     if (!visible_) return;

@@ -224,6 +224,8 @@ public:
     int64_t Point(double x, double y) const;
     // Shows the surface's image again.
     void Refresh();
+    // A copy of the current image (the drawn content) as a picture; empty before the first size.
+    imaging::Picture Image() const;
 
 protected:
     virtual void Invalidate() {}
@@ -319,6 +321,11 @@ public:
     Control* CancelButton = nullptr;
     int BorderStyle = 2;
     bool KeyPreview = false;
+    // 0 manual, 1 centre on the active form, 2 centre on the screen (applied on the first show).
+    int StartUpPosition = 0;
+    // The user presses a key on the form: Enter clicks the default button, Escape the cancel
+    // button; with KeyPreview the form's KeyPress sees the character first.
+    void KeyPressed(int keyAscii);
 
     // For the widget: the user closes the window.
     bool UserClose();
@@ -344,13 +351,24 @@ private:
     void RemoveControl(Control* c);
     void ResizeSurface();
     void Deactivate();
+    void Place(Form* owner);
     std::string caption_;
     int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
-    bool loaded_ = false, visible_ = false, modal_ = false, initialized_ = false;
+    bool loaded_ = false, visible_ = false, modal_ = false, initialized_ = false, placed_ = false;
     int modalDepth_ = 0;
     QWidget* widget_ = nullptr;
     std::vector<Control*> controls_;
 };
+
+// The screen: size in twips and the mouse pointer over the whole program (the hourglass).
+constexpr int vbDefault = 0, vbArrow = 1, vbCrosshair = 2, vbIbeam = 3, vbSizeNESW = 6, vbSizeNS = 7,
+              vbSizeNWSE = 8, vbSizeWE = 9, vbUpArrow = 10, vbHourglass = 11, vbNoDrop = 12, vbSizeAll = 15;
+namespace Screen {
+int Width();
+int Height();
+int MousePointer();
+void SetMousePointer(int pointer);
+}  // namespace Screen
 
 // The forms that are loaded, in load order.
 std::vector<Form*> LoadedForms();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <cstdlib>
 #include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
@@ -445,3 +448,119 @@ TEST(FormsPictureBox, ShownWithoutCopyingPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+class frmDialog : public Form {
+public:
+    Label lblPrompt{*this};
+    TextBox txbValue{*this};
+    CommandButton cmdOK{*this}, cmdCancel{*this};
+    CheckBox chkKeep{*this};
+    Frame fraMode{*this};
+    ControlArray<OptionButton> optMode{*this, 2};
+    HScrollBar hsbAmount{*this};
+    ComboBox cboKind{*this};
+    PictureBox picSample{*this};
+    std::vector<std::string> log;
+    frmDialog() {
+        SetCaption("Sample");
+        Move(0, 0, PixelsToTwips(320 + FrameXPixels), PixelsToTwips(200 + FrameYPixels));
+        lblPrompt.Move(120, 120, 1500, 255);
+        lblPrompt.SetCaption("Amount:");
+        txbValue.Move(1680, 90, 900, 300);
+        txbValue.SetText("50");
+        hsbAmount.Move(120, 480, 2460, 255);
+        hsbAmount.SetMax(100);
+        hsbAmount.SetValue(50);
+        chkKeep.Move(120, 840, 2400, 300);
+        chkKeep.SetCaption("Keep proportions");
+        chkKeep.SetValue(vbChecked);
+        fraMode.Move(120, 1200, 2460, 1050);
+        fraMode.SetCaption("Mode");
+        for (int i = 0; i < 2; ++i) {
+            optMode[i].SetContainer(&fraMode);
+            optMode[i].Move(120, 270 + i * 330, 2000, 300);
+        }
+        optMode[0].SetCaption("Fast");
+        optMode[1].SetCaption("Smooth");
+        optMode[1].SetValue(true);
+        cboKind.Style = 2;
+        cboKind.Move(120, 2370, 2460, 315);
+        cboKind.AddItem("Linear");
+        cboKind.AddItem("Radial");
+        cboKind.SetListIndex(0);
+        picSample.Move(2760, 120, 1920, 1920);
+        picSample.AutoRedraw = true;
+        picSample.BackColor = 0xFFFFFF;
+        picSample.Cls();
+        for (int i = 0; i < 8; ++i) picSample.Line(i * 15, 0, 100 + i * 3, 120, 0x0000FF * (i % 2) + 0xFF0000 * (1 - i % 2));
+        picSample.Line(20, 20, 60, 60, 0x00AA00, true, true);
+        cmdOK.Move(2760, 2370, 900, 345);
+        cmdOK.SetCaption("Proceed");
+        cmdOK.SetDefault(true);
+        cmdCancel.Move(3780, 2370, 900, 345);
+        cmdCancel.SetCaption("Cancel");
+        cmdCancel.SetCancel(true);
+        cmdOK.Click.Connect([this] { log.push_back("OK"); Hide(); });
+        cmdCancel.Click.Connect([this] { log.push_back("Cancel"); forms::Unload(*this); });
+    }
+};
+
+}  // namespace
+
+TEST_F(FormsTest, EnterAndEscapeClickTheDefaultAndCancelButtons) {
+    frmDialog d;
+    d.Show();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(d.txbValue.Widget(), &enter);  // the text box passes Enter on
+    EXPECT_EQ(Join(d.log), "OK");
+    EXPECT_TRUE(d.Loaded());
+    d.Show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.Widget(), &esc);
+    EXPECT_EQ(Join(d.log), "OK Cancel");
+    EXPECT_FALSE(d.Loaded());
+}
+
+TEST_F(FormsTest, StartUpPositionCentresOnTheScreen) {
+    frmDialog d;
+    d.StartUpPosition = 2;
+    d.Show();
+    EXPECT_EQ(d.Left(), (Screen::Width() - d.Width()) / 2);
+    EXPECT_EQ(d.Top(), (Screen::Height() - d.Height()) / 2);
+    Screen::SetMousePointer(vbHourglass);
+    EXPECT_EQ(Screen::MousePointer(), vbHourglass);
+    Screen::SetMousePointer(vbDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(FormsPictureBox, ImageIsACopyOfTheDrawing) {
+    PictureBox b;
+    ASSERT_TRUE(b.SetInnerSize(4, 3));
+    b.Cls();
+    b.PSet(1, 2, 0x123456);
+    imaging::Picture pic = b.Image();
+    ASSERT_EQ(pic.kind(), imaging::Picture::Kind::Bitmap);
+    EXPECT_EQ(pic.Width(), 4);
+    EXPECT_EQ(pic.Height(), 3);
+    b.Cls();
+    PictureBox c;
+    ASSERT_TRUE(c.SetInnerSize(4, 3));
+    c.SetPicture(pic);
+    EXPECT_EQ(c.Point(1, 2), 0x123456);
+    c.Cls();  // the picture stays the background
+    EXPECT_EQ(c.Point(1, 2), 0x123456);
+}
+
+// Writes a picture of a small dialog to the path in ORVIK_FORMS_SAMPLE (when set).
+TEST_F(FormsTest, SampleFormGrab) {
+    frmDialog d;
+    d.Show();
+    QImage shot = d.Widget()->grab().toImage();
+    EXPECT_EQ(shot.width(), 320);
+    EXPECT_EQ(shot.height(), 200);
+    if (const char* path = std::getenv("ORVIK_FORMS_SAMPLE")) {
+        EXPECT_TRUE(shot.save(path));
+    }
+}
