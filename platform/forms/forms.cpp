@@ -350,11 +350,22 @@ imaging::Picture Surface::Image() const {
 Control::Control(Form& parent) : parent_(&parent) { parent.AddControl(this); }
 Control::Control() = default;
 Control::~Control() {
-    if (parent_) parent_->RemoveControl(this);
     DestroyWidget();
+    if (parent_) {
+        parent_->RemoveControl(this);
+        for (Control* c : parent_->controls_)
+            if (c->container_ == this) c->container_ = nullptr;
+    }
 }
 
 void Control::DestroyWidget() {
+    if (!widget_) return;
+    // Controls inside this one lose their widgets with it.
+    if (parent_)
+        for (Control* c : parent_->controls_)
+            if (c->container_ == this) c->DestroyWidget();
+    // No signal of a dying widget may reach a control that is half destroyed.
+    QObject::disconnect(widget_, nullptr, nullptr, nullptr);
     delete widget_;
     widget_ = nullptr;
 }
@@ -516,8 +527,11 @@ void Form::Show(int style) {
     bool wasVisible = visible_;
     if (!wasVisible) {
         visible_ = true;
-        Form_Resize();
-        if (!loaded_) return;
+        if (!shownSinceLoad_) {
+            shownSinceLoad_ = true;
+            Form_Resize();  // the first show sizes the window
+            if (!loaded_) return;
+        }
     }
     Form* previous = g_active;
     Activate();
@@ -631,6 +645,8 @@ bool Form::Unload(int mode) {
     }
     if (g_active == this) g_active = nullptr;
     loaded_ = false;
+    unloaded_ = true;
+    shownSinceLoad_ = false;
     g_loaded.erase(std::remove(g_loaded.begin(), g_loaded.end(), this), g_loaded.end());
     return true;
 }
@@ -665,8 +681,8 @@ void UnloadAll() {
 }
 
 void DoEvents() {
+    // Retired default instances are not freed here: DoEvents may run inside one of their handlers.
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
-    Retired().clear();
 }
 
 // ---- Message and input boxes ----

@@ -302,6 +302,8 @@ public:
     static constexpr int FrameXPixels = 8, FrameYPixels = 31;
 
     bool Loaded() const { return loaded_; }
+    // True once an Unload has completed (a default instance is then made afresh).
+    bool WasUnloaded() const { return unloaded_; }
     bool Visible() const { return visible_; }
     bool IsModal() const { return modal_; }
     // Loads if needed, then shows; Modal returns when the form is hidden or unloaded.
@@ -355,6 +357,7 @@ private:
     std::string caption_;
     int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
     bool loaded_ = false, visible_ = false, modal_ = false, initialized_ = false, placed_ = false;
+    bool unloaded_ = false, shownSinceLoad_ = false;
     int modalDepth_ = 0;
     QWidget* widget_ = nullptr;
     std::vector<Control*> controls_;
@@ -387,7 +390,7 @@ void RetireDefault(DefaultSlot& slot);
 template <class T>
 T& Default() {
     auto& slot = detail::DefaultFor(typeid(T));
-    if (slot.form && !slot.form->Loaded() && slot.form->HasWidget()) detail::RetireDefault(slot);
+    if (slot.form && !slot.form->Loaded() && slot.form->WasUnloaded()) detail::RetireDefault(slot);
     if (!slot.form) slot.form = std::make_unique<T>();
     return static_cast<T&>(*slot.form);
 }
@@ -401,7 +404,7 @@ bool IsFormLoaded(const std::string& name);
 inline bool Unload(Form& f) { return f.Unload(vbFormCode); }
 // Unloads every form (end of program, test tear-down) and frees the retired default instances.
 void UnloadAll();
-// Runs pending events (and frees retired default instances).
+// Runs pending events.
 void DoEvents();
 
 // Message boxes.

@@ -564,3 +564,42 @@ TEST_F(FormsTest, SampleFormGrab) {
         EXPECT_TRUE(shot.save(path));
     }
 }
+
+TEST_F(FormsTest, HideAndShowAgainActivatesWithoutResize) {
+    frmLife f;
+    f.Show();
+    f.Hide();
+    EXPECT_FALSE(f.Widget()->isVisible());
+    g_log.clear();
+    f.Show();
+    EXPECT_EQ(Join(g_log), "Activate Paint");
+    f.SetWidth(f.Width() + 300);
+    EXPECT_EQ(g_log.back(), "Resize");
+    EXPECT_EQ(f.InnerWidthPixels(), TwipsToPixels(f.Width()) - Form::FrameXPixels);
+}
+
+namespace {
+// A control declared before the frame that holds it: the frame's widget goes first.
+class frmOrder : public Form {
+public:
+    OptionButton optInside{*this};
+    ListBox lstInside{*this};
+    Frame fraHolder{*this};
+    frmOrder() {
+        optInside.SetContainer(&fraHolder);
+        lstInside.SetContainer(&fraHolder);
+        lstInside.AddItem("x");
+        lstInside.SetListIndex(0);
+        lstInside.Click.Connect([] { g_log.push_back("lst_Click"); });
+    }
+};
+}  // namespace
+
+TEST_F(FormsTest, ContainedControlsOutliveTheirFrameSafely) {
+    {
+        frmOrder f;
+        f.Show();
+        EXPECT_EQ(f.optInside.Widget()->parentWidget(), f.fraHolder.Widget());
+    }
+    EXPECT_TRUE(g_log.empty());
+}
