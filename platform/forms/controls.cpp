@@ -362,6 +362,14 @@ void ScrollBar::SetMax(int v) {
     }
     if (Clamp(value_) != value_) SetValue(Clamp(value_));
 }
+void ScrollBar::SetSmallChange(int v) {
+    smallChange_ = std::max(1, v);
+    if (widget_) static_cast<QScrollBar*>(widget_)->setSingleStep(smallChange_);
+}
+void ScrollBar::SetLargeChange(int v) {
+    largeChange_ = std::max(1, v);
+    if (widget_) static_cast<QScrollBar*>(widget_)->setPageStep(largeChange_);
+}
 void ScrollBar::SetValue(int v) {
     v = Clamp(v);
     bool changed = v != value_;
@@ -374,11 +382,11 @@ void ScrollBar::SetValue(int v) {
 }
 void ScrollBar::ClickArrow(bool up) {
     int dir = (max_ >= min_) ? 1 : -1;
-    SetValue(value_ + (up ? dir : -dir) * SmallChange);
+    SetValue(value_ + (up ? dir : -dir) * smallChange_);
 }
 void ScrollBar::ClickTrack(bool up) {
     int dir = (max_ >= min_) ? 1 : -1;
-    SetValue(value_ + (up ? dir : -dir) * LargeChange);
+    SetValue(value_ + (up ? dir : -dir) * largeChange_);
 }
 void ScrollBar::BeginDrag() {
     dragging_ = true;
@@ -422,8 +430,8 @@ void ScrollBar::SyncWidget() {
     int lo = std::min(min_, max_), hi = std::max(min_, max_);
     s->setRange(lo, hi);
     s->setInvertedAppearance(max_ < min_);
-    s->setSingleStep(SmallChange);
-    s->setPageStep(LargeChange);
+    s->setSingleStep(smallChange_);
+    s->setPageStep(largeChange_);
     s->setValue(max_ >= min_ ? value_ : min_ + max_ - value_);
 }
 

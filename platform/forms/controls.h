@@ -151,8 +151,10 @@ public:
     void SetMax(int v);
     // Raises Change when the value differs; out of range values are clamped.
     void SetValue(int v);
-    int SmallChange = 1;
-    int LargeChange = 1;
+    int SmallChange() const { return smallChange_; }
+    int LargeChange() const { return largeChange_; }
+    void SetSmallChange(int v);
+    void SetLargeChange(int v);
     // The user: arrow or track clicks (Change), thumb drag (Scroll while moving, Change on release).
     void ClickArrow(bool up);
     void ClickTrack(bool up);
@@ -169,6 +171,7 @@ private:
     int Clamp(int v) const;
     bool horizontal_;
     int min_ = 0, max_ = 32767, value_ = 0;
+    int smallChange_ = 1, largeChange_ = 1;
     bool dragging_ = false;
     int dragStart_ = 0;
 };

@@ -322,6 +322,57 @@ void Surface::PSet(double x, double y, int64_t color) {
     Invalidate();
 }
 
+void Surface::Circle(double x, double y, double radius, int64_t color, double start, double end, double aspect) {
+    CurrentX = x;
+    CurrentY = y;
+    if (!dc_) return;
+    uint32_t c = color < 0 ? ForeColor : static_cast<uint32_t>(color);
+    double cx = ToPixelX(x), cy = ToPixelY(y);
+    double rpx = std::fabs(ToPixelX(x + radius) - cx);
+    if (!(aspect > 0)) aspect = 1.0;
+    double rx = aspect <= 1 ? rpx : rpx / aspect, ry = aspect <= 1 ? rpx * aspect : rpx;
+    int l = Px(cx - rx + 0.5), t = Px(cy - ry + 0.5), r = Px(cx + rx + 0.5) + 1, b = Px(cy + ry + 0.5) + 1;
+    int oldRop = gdi::SetROP2(dc_, DrawMode >= 1 && DrawMode <= 16 ? DrawMode : gdi::R2_COPYPEN);
+    int w = std::max(1, DrawWidth);
+    gdi::HPEN pen = gdi::CreatePen(w > 1 ? gdi::PS_SOLID : std::clamp(DrawStyle, 0, 6), w, c);
+    gdi::HGDIOBJ oldPen = gdi::SelectObject(dc_, pen);
+    gdi::HBRUSH br = nullptr;
+    if (FillStyle == 0) br = gdi::CreateSolidBrush(FillColor);
+    else if (FillStyle >= 2 && FillStyle <= 7) br = gdi::CreateHatchBrush(FillStyle - 2, FillColor);
+    gdi::HGDIOBJ oldBr = gdi::SelectObject(dc_, br ? gdi::AsObject(br) : gdi::GetStockObject(gdi::NULL_BRUSH));
+    if (std::isnan(start) && std::isnan(end)) {
+        gdi::Ellipse(dc_, l, t, r, b);
+    } else {
+        if (std::isnan(start)) start = 0;
+        if (std::isnan(end)) end = 0;
+        bool radStart = start < 0, radEnd = end < 0;
+        start = std::fabs(start);
+        end = std::fabs(end);
+        // Far points along each angle; GDI arcs run counter-clockwise.
+        int xs = static_cast<int>(std::lround(cx + std::cos(start) * (rx + 1000))),
+            ys = static_cast<int>(std::lround(cy - std::sin(start) * (ry + 1000)));
+        int xe = static_cast<int>(std::lround(cx + std::cos(end) * (rx + 1000))),
+            ye = static_cast<int>(std::lround(cy - std::sin(end) * (ry + 1000)));
+        if (radStart && radEnd) {
+            gdi::Pie(dc_, l, t, r, b, xs, ys, xe, ye);
+        } else {
+            gdi::Arc(dc_, l, t, r, b, xs, ys, xe, ye);
+            auto radius = [&](double a) {
+                gdi::MoveToEx(dc_, Px(cx + 0.5), Px(cy + 0.5), nullptr);
+                gdi::LineTo(dc_, static_cast<int>(std::lround(cx + std::cos(a) * rx)), static_cast<int>(std::lround(cy - std::sin(a) * ry)));
+            };
+            if (radStart) radius(start);
+            if (radEnd) radius(end);
+        }
+    }
+    gdi::SelectObject(dc_, oldBr);
+    if (br) gdi::DeleteObject(br);
+    gdi::SelectObject(dc_, oldPen);
+    gdi::DeleteObject(pen);
+    gdi::SetROP2(dc_, oldRop);
+    Invalidate();
+}
+
 int64_t Surface::Point(double x, double y) const {
     if (!dc_) return -1;
     int px = Px(ToPixelX(x)), py = Px(ToPixelY(y));

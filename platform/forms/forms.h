@@ -220,6 +220,13 @@ public:
         Line(CurrentX, CurrentY, x2, y2, color, box, fill);
     }
     void PSet(double x, double y, int64_t color = -1);
+    // Circle (x, y), radius, color, start, end, aspect. Angles in radians counter-clockwise
+    // from 3 o'clock; a negative angle also draws the radius to that end (both negative: a
+    // pie, filled by FillStyle). NaN angles mean the whole ellipse. The radius is along x
+    // when aspect <= 1, else along y.
+    void Circle(double x, double y, double radius, int64_t color = -1, double start = NoAngle, double end = NoAngle,
+                double aspect = 1.0);
+    static constexpr double NoAngle = __builtin_nan("");
     // The colour at a point of the surface's own image; -1 outside.
     int64_t Point(double x, double y) const;
     // Shows the surface's image again.

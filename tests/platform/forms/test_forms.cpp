@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <cstdlib>
 #include <QImage>
 #include <QPushButton>
@@ -326,8 +327,8 @@ TEST_F(ControlsTest, TextBoxChangeAndKeyPress) {
 TEST_F(ControlsTest, ScrollWhileDraggingChangeOnRelease) {
     f.hsbZoom.SetMin(0);
     f.hsbZoom.SetMax(100);
-    f.hsbZoom.SmallChange = 1;
-    f.hsbZoom.LargeChange = 10;
+    f.hsbZoom.SetSmallChange(1);
+    f.hsbZoom.SetLargeChange(10);
     f.hsbZoom.SetValue(5);
     f.hsbZoom.ClickArrow(true);
     f.hsbZoom.ClickTrack(false);
@@ -602,4 +603,51 @@ TEST_F(FormsTest, ContainedControlsOutliveTheirFrameSafely) {
         EXPECT_EQ(f.optInside.Widget()->parentWidget(), f.fraHolder.Widget());
     }
     EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(ControlsTest, WidgetArrowAndTrackClicksRaiseChange) {
+    f.hsbZoom.SetMax(100);
+    f.hsbZoom.SetSmallChange(2);
+    f.hsbZoom.SetLargeChange(25);
+    auto* sb = static_cast<QScrollBar*>(f.hsbZoom.Widget());
+    sb->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    sb->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(f.hsbZoom.Value(), 27);
+    EXPECT_EQ(Join(f.log), "Change 2 Change 27");
+}
+
+TEST_F(FormsTest, MouseEventsCarryButtonsShiftAndScaleUnits) {
+    Form form;
+    PictureBox pic{form};
+    pic.SetBorderStyle(0);
+    pic.Move(0, 0, 1500, 1500);
+    pic.SetScaleMode(vbTwips);
+    std::vector<std::string> seen;
+    pic.MouseDown.Connect([&](int Button, int Shift, float X, float Y) {
+        seen.push_back(std::to_string(Button) + " " + std::to_string(Shift) + " " + std::to_string(int(X)) + " " + std::to_string(int(Y)));
+    });
+    form.Show();
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(4, 6), QPointF(4, 6), Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(pic.Widget(), &down);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "2 1 60 90");
+}
+
+TEST(FormsPictureBox, CircleIsSymmetricAndFillsByFillStyle) {
+    PictureBox b;
+    ASSERT_TRUE(b.SetInnerSize(11, 11));
+    b.Cls();
+    b.Circle(5, 5, 3, 0);
+    EXPECT_EQ(b.Point(5, 5), 0xFFFFFF);  // transparent fill
+    EXPECT_EQ(b.Point(2, 5), 0);
+    EXPECT_EQ(b.Point(8, 5), 0);
+    EXPECT_EQ(b.Point(5, 2), 0);
+    EXPECT_EQ(b.Point(5, 8), 0);
+    EXPECT_EQ(b.Point(1, 5), 0xFFFFFF) << Ascii(b);
+    b.Cls();
+    b.FillStyle = 0;
+    b.FillColor = 0x0000FF;
+    b.Circle(5, 5, 3, 0, forms::Surface::NoAngle, forms::Surface::NoAngle, 0.5);  // flat: y radius 1.5
+    EXPECT_EQ(b.Point(5, 5), 0x0000FF);
+    EXPECT_EQ(b.Point(5, 2), 0xFFFFFF) << Ascii(b);
 }
