@@ -373,6 +373,67 @@ void Surface::Circle(double x, double y, double radius, int64_t color, double st
     Invalidate();
 }
 
+namespace {
+// Selects the surface's font into its DC for the life of the object.
+class FontScope {
+public:
+    FontScope(gdi::HDC dc, const Surface& s) : dc_(dc) {
+        gdi::LOGFONT lf{};
+        lf.lfHeight = -static_cast<int>(std::lround(s.FontSize * 96.0 / 72.0));
+        lf.lfWeight = s.FontBold ? 700 : 400;
+        lf.lfItalic = s.FontItalic;
+        lf.lfUnderline = s.FontUnderline;
+        lf.lfStrikeOut = s.FontStrikethru;
+        lf.lfFaceName = s.FontName;
+        font_ = gdi::CreateFontIndirect(&lf);
+        if (font_) old_ = gdi::SelectObject(dc_, font_);
+    }
+    ~FontScope() {
+        if (old_) gdi::SelectObject(dc_, old_);
+        if (font_) gdi::DeleteObject(font_);
+    }
+
+private:
+    gdi::HDC dc_;
+    gdi::HFONT font_ = nullptr;
+    gdi::HGDIOBJ old_ = nullptr;
+};
+}  // namespace
+
+void Surface::Print(const std::string& text, bool newLine) {
+    if (!dc_) return;
+    FontScope font(dc_, *this);
+    gdi::SIZE sz{};
+    gdi::GetTextExtentPoint32(dc_, text.empty() ? std::string(" ") : text, &sz);
+    gdi::SetTextColor(dc_, ForeColor);
+    gdi::SetBkColor(dc_, BackColor);
+    gdi::SetBkMode(dc_, FontTransparent ? gdi::TRANSPARENT : gdi::OPAQUE);
+    if (!text.empty()) gdi::TextOut(dc_, Px(ToPixelX(CurrentX) + 1e-9), Px(ToPixelY(CurrentY) + 1e-9), text);
+    if (newLine) {
+        CurrentX = ScaleLeft();
+        CurrentY = FromPixelY(ToPixelY(CurrentY) + sz.cy);
+    } else {
+        CurrentX = FromPixelX(ToPixelX(CurrentX) + (text.empty() ? 0 : sz.cx));
+    }
+    Invalidate();
+}
+
+double Surface::TextWidth(const std::string& text) const {
+    if (!dc_) return 0;
+    FontScope font(dc_, *this);
+    gdi::SIZE sz{};
+    gdi::GetTextExtentPoint32(dc_, text, &sz);
+    return ScaleX(sz.cx, vbPixels, scaleMode_);
+}
+
+double Surface::TextHeight(const std::string& text) const {
+    if (!dc_) return 0;
+    FontScope font(dc_, *this);
+    gdi::SIZE sz{};
+    gdi::GetTextExtentPoint32(dc_, text.empty() ? std::string(" ") : text, &sz);
+    return ScaleY(sz.cy, vbPixels, scaleMode_);
+}
+
 int64_t Surface::Point(double x, double y) const {
     if (!dc_) return -1;
     int px = Px(ToPixelX(x)), py = Px(ToPixelY(y));

@@ -227,6 +227,15 @@ public:
     void Circle(double x, double y, double radius, int64_t color = -1, double start = NoAngle, double end = NoAngle,
                 double aspect = 1.0);
     static constexpr double NoAngle = __builtin_nan("");
+    // Text at CurrentX/CurrentY in ForeColor with the surface's font; afterwards CurrentY moves
+    // down a line and CurrentX back to the left (newLine), or CurrentX moves past the text.
+    void Print(const std::string& text, bool newLine = true);
+    double TextWidth(const std::string& text) const;
+    double TextHeight(const std::string& text) const;
+    std::string FontName = "MS Sans Serif";
+    double FontSize = 8.25;  // points; a pixel is 15 twips (96 per inch)
+    bool FontBold = false, FontItalic = false, FontUnderline = false, FontStrikethru = false;
+    bool FontTransparent = true;
     // The colour at a point of the surface's own image; -1 outside.
     int64_t Point(double x, double y) const;
     // Shows the surface's image again.

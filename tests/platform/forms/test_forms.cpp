@@ -651,3 +651,23 @@ TEST(FormsPictureBox, CircleIsSymmetricAndFillsByFillStyle) {
     EXPECT_EQ(b.Point(5, 5), 0x0000FF);
     EXPECT_EQ(b.Point(5, 2), 0xFFFFFF) << Ascii(b);
 }
+
+TEST(FormsPictureBox, PrintMovesTheCurrentPoint) {
+    PictureBox b;
+    ASSERT_TRUE(b.SetInnerSize(80, 40));
+    b.Cls();
+    double h = b.TextHeight("Ag");
+    EXPECT_GT(h, 5);
+    EXPECT_GT(b.TextWidth("MMMM"), b.TextWidth("M"));
+    b.Print("Ag");
+    EXPECT_EQ(b.CurrentX, 0);
+    EXPECT_DOUBLE_EQ(b.CurrentY, h);
+    b.Print("x", false);
+    EXPECT_DOUBLE_EQ(b.CurrentX, b.TextWidth("x"));
+    int ink = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x) ink += b.Point(x, y) == 0;
+    EXPECT_GT(ink, 10);
+    b.SetScaleMode(vbTwips);
+    EXPECT_DOUBLE_EQ(b.TextHeight("Ag"), h * 15);
+}
