@@ -671,3 +671,38 @@ TEST(FormsPictureBox, PrintMovesTheCurrentPoint) {
     b.SetScaleMode(vbTwips);
     EXPECT_DOUBLE_EQ(b.TextHeight("Ag"), h * 15);
 }
+
+#include "platform/forms/menu.h"
+
+namespace {
+class frmMenus : public Form {
+public:
+    Menu mnuView{*this};
+    ControlArray<Menu> mnuViewSub{*this, 3};
+    std::vector<std::string> log;
+    frmMenus() {
+        mnuView.SetCaption("&View");
+        mnuView.Click.Connect([this] { log.push_back("mnuView_Click"); });
+        mnuViewSub.ForEach([this](Menu& m, int i) {
+            m.SetParentMenu(&mnuView);
+            m.Click.Connect([this, i] { log.push_back("mnuViewSub_Click " + std::to_string(i)); });
+        });
+        mnuViewSub[1].SetCaption("-");
+    }
+};
+}  // namespace
+
+TEST_F(FormsTest, PopupMenuOpensAndClicksThroughTheHook) {
+    frmMenus f;
+    f.Load();
+    SetPopupMenuHook([](Menu& m) {
+        ASSERT_EQ(m.Items().size(), 3u);
+        EXPECT_TRUE(m.Items()[1]->IsSeparator());
+        m.Items()[2]->DoClick();
+    });
+    PopupMenu(f.mnuView);
+    f.mnuViewSub[0].SetEnabled(false);
+    f.mnuViewSub[0].DoClick();  // disabled: nothing
+    SetPopupMenuHook(nullptr);
+    EXPECT_EQ(Join(f.log), "mnuView_Click mnuViewSub_Click 2");
+}
