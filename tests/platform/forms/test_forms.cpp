@@ -706,3 +706,20 @@ TEST_F(FormsTest, PopupMenuOpensAndClicksThroughTheHook) {
     SetPopupMenuHook(nullptr);
     EXPECT_EQ(Join(f.log), "mnuView_Click mnuViewSub_Click 2");
 }
+
+TEST_F(ControlsTest, CheckStyleListRaisesItemCheck) {
+    f.lstItems.Style = 1;
+    std::vector<int> checked;
+    f.lstItems.ItemCheck.Connect([&](int Item) { checked.push_back(Item); });
+    f.lstItems.AddItem("b");
+    f.lstItems.AddItem("a", 0);
+    EXPECT_EQ(f.lstItems.NewIndex(), 0);
+    f.lstItems.SetSelected(1, true);
+    f.lstItems.SetSelected(1, true);
+    EXPECT_TRUE(f.lstItems.Selected(1));
+    EXPECT_FALSE(f.lstItems.Selected(0));
+    EXPECT_EQ(f.lstItems.List(1), "b");
+    EXPECT_EQ(checked, std::vector<int>{1});
+    f.lstItems.SetListIndex(-1);  // already none: no Click
+    EXPECT_TRUE(f.log.empty());
+}
