@@ -1,60 +1,133 @@
 #include "platform/forms/PictureBox.h"
 
+#include <QFrame>
 #include <algorithm>
+
+#include "platform/forms/widgets_internal.h"
 
 namespace forms {
 
-Surface::~Surface() {
-    if (dc_) {
-        gdi::SelectObject(dc_, old_);
-        gdi::DeleteDC(dc_);
+namespace {
+
+// Shows the box's own image straight from its memory.
+class PictureWidget : public QFrame {
+public:
+    PictureWidget(PictureBox& box, QWidget* parent) : QFrame(parent), box_(box) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
     }
-    if (bmp_) gdi::DeleteObject(bmp_);
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!box_.AutoRedraw) box_.RaisePaint();
+        QPainter p(this);
+        uint32_t bc = box_.BackColor;
+        p.fillRect(rect(), QColor(bc & 0xFF, (bc >> 8) & 0xFF, (bc >> 16) & 0xFF));
+        QImage img = detail::SurfaceImage(box_);
+        QRect cr = contentsRect();
+        if (!img.isNull()) p.drawImage(cr.topLeft(), img);
+        if (box_.BorderStyle()) {
+            // The sunken 3-D border, two pixels wide.
+            int w = width(), h = height();
+            p.setPen(QColor(0x80, 0x80, 0x80));
+            p.drawLine(0, 0, w - 2, 0);
+            p.drawLine(0, 0, 0, h - 2);
+            p.setPen(QColor(0x40, 0x40, 0x40));
+            p.drawLine(1, 1, w - 3, 1);
+            p.drawLine(1, 1, 1, h - 3);
+            p.setPen(QColor(0xFF, 0xFF, 0xFF));
+            p.drawLine(0, h - 1, w - 1, h - 1);
+            p.drawLine(w - 1, 0, w - 1, h - 1);
+            p.setPen(QColor(0xD4, 0xD0, 0xC8));
+            p.drawLine(1, h - 2, w - 2, h - 2);
+            p.drawLine(w - 2, 1, w - 2, h - 2);
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override { Mouse(box_.MouseDown, e, true); }
+    void mouseMoveEvent(QMouseEvent* e) override { Mouse(box_.MouseMove, e, false); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        Mouse(box_.MouseUp, e, true);
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) box_.Click.Raise();
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override { box_.DblClick.Raise(); }
+
+private:
+    void Mouse(MouseEvent& ev, QMouseEvent* e, bool single) {
+        QPointF pt = e->position() - QPointF(contentsRect().topLeft());
+        int b = single ? detail::ButtonBits(e->button()) : detail::ButtonBits(e->buttons());
+        ev.Raise(b, detail::ShiftBits(e->modifiers()), static_cast<float>(box_.FromPixelX(pt.x())),
+                 static_cast<float>(box_.FromPixelY(pt.y())));
+    }
+    PictureBox& box_;
+};
+
+}  // namespace
+
+PictureBox::PictureBox(Form& parent) : Control(parent) {
+    Control::Move(0, 0, 1215, 1215);
+    UpdateInnerSize();
+}
+PictureBox::PictureBox() = default;
+PictureBox::~PictureBox() { DestroyWidget(); }
+
+void PictureBox::SetBorderStyle(int v) {
+    borderStyle_ = v ? 1 : 0;
+    if (widget_) {
+        int m = borderStyle_ ? 2 : 0;
+        widget_->setContentsMargins(m, m, m, m);
+        widget_->update();
+    }
+    UpdateInnerSize();
 }
 
-bool Surface::SetInnerSize(int width, int height) {
-    if (width <= 0 || height <= 0) return false;
-    gdi::BITMAPINFO bi{};
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
-    if (!bmp) return false;
-    gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
-    if (!dc) {
-        gdi::DeleteObject(bmp);
-        return false;
+void PictureBox::Move(int left, int top, int width, int height) {
+    bool sized = width != Width() || height != Height();
+    Control::Move(left, top, width, height);
+    if (sized) {
+        UpdateInnerSize();
+        Resize.Raise();
     }
-    gdi::HGDIOBJ old = gdi::SelectObject(dc, bmp);
-    gdi::RECT rc{0, 0, width, height};
-    gdi::HBRUSH br = gdi::CreateSolidBrush(BackColor);
-    gdi::FillRect(dc, &rc, br);
-    gdi::DeleteObject(br);
-    if (dc_) {
-        gdi::BitBlt(dc, 0, 0, std::min(width, width_), std::min(height, height_), dc_, 0, 0, gdi::SRCCOPY);
-        gdi::SelectObject(dc_, old_);
-        gdi::DeleteDC(dc_);
-        gdi::DeleteObject(bmp_);
-    }
-    dc_ = dc;
-    bmp_ = bmp;
-    old_ = old;
-    width_ = width;
-    height_ = height;
-    return true;
+}
+
+void PictureBox::UpdateInnerSize() {
+    // A single fixed border takes two pixels on each side.
+    int b = borderStyle_ ? 2 : 0;
+    SetInnerSize(std::max(1, TwipsToPixels(Width()) - 2 * b), std::max(1, TwipsToPixels(Height()) - 2 * b));
 }
 
 void PictureBox::SetPicture(const imaging::Picture& pic) {
     picture_ = pic;
-    if (!dc_ || pic.kind() != imaging::Picture::Kind::Bitmap) return;
+    if (AutoSize && pic.kind() == imaging::Picture::Kind::Bitmap && Parent()) {
+        int b = borderStyle_ ? 4 : 0;
+        Move(Left(), Top(), PixelsToTwips(pic.Width() + b), PixelsToTwips(pic.Height() + b));
+    }
+    ClsPicture();
+    Invalidate();
+}
+
+void PictureBox::ClsPicture() {
+    if (!dc_ || picture_.kind() != imaging::Picture::Kind::Bitmap) return;
     gdi::HDC src = gdi::CreateCompatibleDC(nullptr);
-    gdi::HGDIOBJ old = gdi::SelectObject(src, pic.Handle());
+    gdi::HGDIOBJ old = gdi::SelectObject(src, picture_.Handle());
     if (old) {
-        gdi::BitBlt(dc_, 0, 0, pic.Width(), pic.Height(), src, 0, 0, gdi::SRCCOPY);
+        gdi::BitBlt(dc_, 0, 0, picture_.Width(), picture_.Height(), src, 0, 0, gdi::SRCCOPY);
         gdi::SelectObject(src, old);
     }
     gdi::DeleteDC(src);
+}
+
+void PictureBox::RaisePaint() { Paint.Raise(); }
+
+void PictureBox::Invalidate() {
+    if (widget_) widget_->update();
+}
+
+QWidget* PictureBox::CreateWidget(QWidget* parent) {
+    auto* w = new PictureWidget(*this, parent);
+    w->setFrameStyle(QFrame::NoFrame);
+    int m = borderStyle_ ? 2 : 0;
+    w->setContentsMargins(m, m, m, m);
+    return w;
 }
 
 }  // namespace forms

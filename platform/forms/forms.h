@@ -1,0 +1,448 @@
+// The forms toolkit: forms and controls with the classic toolkit's semantics (twips, events
+// that fire when code sets a value, modal forms, message boxes) over Qt widgets. This header
+// is Qt-free: the widgets are made lazily, only when a form loads or a control is shown, so
+// that drawing surfaces work without an application object.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/basic/event.h"
+#include "platform/gdi/gdi.h"
+#include "platform/imaging/picture.h"
+
+class QWidget;
+
+namespace forms {
+
+constexpr int TwipsPerPixel = 15;
+inline int PixelsToTwips(int px) { return px * TwipsPerPixel; }
+// Twips to pixels rounds to nearest (halves away from zero), as the toolkit places controls.
+inline int TwipsToPixels(int tw) { return tw >= 0 ? (tw + TwipsPerPixel / 2) / TwipsPerPixel : -((-tw + TwipsPerPixel / 2) / TwipsPerPixel); }
+
+// Scale modes.
+constexpr int vbUser = 0, vbTwips = 1, vbPoints = 2, vbPixels = 3, vbCharacters = 4, vbInches = 5,
+              vbMillimeters = 6, vbCentimeters = 7;
+// Show styles.
+constexpr int Modeless = 0, Modal = 1;
+constexpr int vbModeless = 0, vbModal = 1;
+// Unload modes passed to QueryUnload.
+constexpr int vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3,
+              vbFormMDIForm = 4, vbFormOwner = 5;
+// Check box values.
+constexpr int vbUnchecked = 0, vbChecked = 1, vbGrayed = 2;
+// Mouse buttons and shift bits.
+constexpr int vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
+constexpr int vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
+
+class Form;
+class Surface;
+bool FormLoaded(const Form& f);
+
+// Base of every control: geometry in twips, visibility, enabled state, tag and tool tip.
+// The state lives here; the widget mirrors it once made.
+class Control {
+public:
+    explicit Control(Form& parent);
+    Control();  // a control on no form (drawing surfaces used by image code)
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    Form* Parent() const { return parent_; }
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int v) { Move(v, top_, width_, height_); }
+    void SetTop(int v) { Move(left_, v, width_, height_); }
+    void SetWidth(int v) { Move(left_, top_, v, height_); }
+    void SetHeight(int v) { Move(left_, top_, width_, v); }
+    virtual void Move(int left, int top, int width, int height);
+    void Move(int left, int top) { Move(left, top, width_, height_); }
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool v);
+    const std::string& ToolTipText() const { return toolTip_; }
+    void SetToolTipText(const std::string& s);
+    std::string Tag;
+    int TabIndex = 0;
+    // Index inside a control array, -1 when not in one.
+    int Index() const { return index_; }
+    // The container for option-button grouping (a Frame or PictureBox), nullptr = the form.
+    Control* Container() const { return container_; }
+    void SetContainer(Control* c);
+
+    void SetFocus();
+    // The widget, made on first use (this makes the application object if needed).
+    QWidget* Widget();
+    bool HasWidget() const { return widget_ != nullptr; }
+    void DestroyWidget();
+
+protected:
+    virtual QWidget* CreateWidget(QWidget* parent) = 0;
+    // Copies the control's state into a freshly made widget.
+    virtual void SyncWidget() {}
+    virtual void EnabledChanged() {}
+    void ApplyGeometry();
+    QWidget* widget_ = nullptr;
+    bool syncing_ = false;  // true while the state is pushed into the widget (no events back)
+
+private:
+    friend class Form;
+    template <class T>
+    friend class ControlArray;
+    Form* parent_ = nullptr;
+    Control* container_ = nullptr;
+    int left_ = 0, top_ = 0, width_ = 1200, height_ = 375;
+    bool visible_ = true, enabled_ = true;
+    std::string toolTip_;
+    int index_ = -1;
+};
+
+// Controls indexed as the design did: optPreset[3]; handlers get the Index.
+template <class T>
+class ControlArray {
+public:
+    ControlArray(Form& parent, int count) : parent_(&parent) {
+        for (int i = 0; i < count; ++i) Load(i);
+    }
+    T& operator[](int i) { return *at(i); }
+    const T& operator[](int i) const { return *at(i); }
+    int Count() const {
+        int n = 0;
+        for (auto& p : items_) n += p != nullptr;
+        return n;
+    }
+    int LBound() const {
+        for (size_t i = 0; i < items_.size(); ++i) if (items_[i]) return static_cast<int>(i);
+        return 0;
+    }
+    int UBound() const {
+        for (size_t i = items_.size(); i-- > 0;) if (items_[i]) return static_cast<int>(i);
+        return -1;
+    }
+    bool Exists(int i) const { return i >= 0 && i < static_cast<int>(items_.size()) && items_[i]; }
+    // Loads a new element at Index (run-time control creation); the wiring of existing ones
+    // is copied through OnLoad.
+    T& Load(int i) {
+        if (i < 0) i = 0;
+        if (static_cast<int>(items_.size()) <= i) items_.resize(i + 1);
+        if (!items_[i]) {
+            items_[i] = std::make_unique<T>(*parent_);
+            items_[i]->index_ = i;
+            if (OnLoad) OnLoad(*items_[i], i);
+            if (FormLoaded(*parent_)) items_[i]->Widget();
+        }
+        return *items_[i];
+    }
+    void Unload(int i) {
+        if (Exists(i)) items_[i].reset();
+    }
+    // Wires each element (existing and loaded later): f(element, Index).
+    void ForEach(const std::function<void(T&, int)>& f) {
+        for (size_t i = 0; i < items_.size(); ++i) if (items_[i]) f(*items_[i], static_cast<int>(i));
+    }
+    std::function<void(T&, int)> OnLoad;
+
+private:
+    T* at(int i) const {
+        if (i < 0 || i >= static_cast<int>(items_.size()) || !items_[i]) std::abort();
+        return items_[i].get();
+    }
+    Form* parent_;
+    std::vector<std::unique_ptr<T>> items_;
+};
+
+// A drawing surface: a device context over the box's own 32-bit top-down image, with the
+// scale (ScaleMode, user scale) the drawing methods use.
+class Surface {
+public:
+    Surface() = default;
+    virtual ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    // Resizes the drawing surface (inner size in pixels); its content is kept where it fits
+    // and the rest is the back colour.
+    bool SetInnerSize(int width, int height);
+    gdi::HDC hDC() const { return dc_; }
+    int InnerWidthPixels() const { return width_; }
+    int InnerHeightPixels() const { return height_; }
+    // The pixels (top-down, 4 bytes each, stride = width * 4); null before the first size.
+    const uint32_t* Bits() const { return bits_; }
+
+    // Inner size and origin in the scale units.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+    double ScaleLeft() const { return scaleMode_ == vbUser ? userLeft_ : 0; }
+    double ScaleTop() const { return scaleMode_ == vbUser ? userTop_ : 0; }
+    int ScaleMode() const { return scaleMode_; }
+    void SetScaleMode(int mode);
+    // Scale x1, y1 - x2, y2: a user scale (ScaleMode becomes vbUser); no arguments resets to twips.
+    void Scale(double x1, double y1, double x2, double y2);
+    void Scale() { SetScaleMode(vbTwips); }
+    void SetScaleWidth(double v);
+    void SetScaleHeight(double v);
+    void SetScaleLeft(double v);
+    void SetScaleTop(double v);
+    double ScaleX(double v, int from, int to) const;
+    double ScaleY(double v, int from, int to) const;
+    // Scale units to pixels and back (positions).
+    double ToPixelX(double x) const;
+    double ToPixelY(double y) const;
+    double FromPixelX(double px) const;
+    double FromPixelY(double py) const;
+
+    uint32_t BackColor = 0xFFFFFF;
+    uint32_t ForeColor = 0x000000;
+    uint32_t FillColor = 0x000000;
+    int FillStyle = 1;   // 0 solid, 1 transparent, 2..7 hatches
+    int DrawMode = 13;   // the binary draw modes, 13 = copy pen
+    int DrawWidth = 1;
+    int DrawStyle = 0;   // pen styles 0..6
+    bool AutoRedraw = false;
+    double CurrentX = 0, CurrentY = 0;
+
+    // Clears to the back colour (and the picture), CurrentX/Y to 0.
+    void Cls();
+    // Line (x1, y1)-(x2, y2), color, B / BF. color < 0 uses ForeColor.
+    void Line(double x1, double y1, double x2, double y2, int64_t color = -1, bool box = false, bool fill = false);
+    // Line -(x2, y2) from CurrentX/Y.
+    void LineTo(double x2, double y2, int64_t color = -1, bool box = false, bool fill = false) {
+        Line(CurrentX, CurrentY, x2, y2, color, box, fill);
+    }
+    void PSet(double x, double y, int64_t color = -1);
+    // Circle (x, y), radius, color, start, end, aspect. Angles in radians counter-clockwise
+    // from 3 o'clock; a negative angle also draws the radius to that end (both negative: a
+    // pie, filled by FillStyle). NaN angles mean the whole ellipse. The radius is along x
+    // when aspect <= 1, else along y.
+    void Circle(double x, double y, double radius, int64_t color = -1, double start = NoAngle, double end = NoAngle,
+                double aspect = 1.0);
+    static constexpr double NoAngle = __builtin_nan("");
+    // Text at CurrentX/CurrentY in ForeColor with the surface's font; afterwards CurrentY moves
+    // down a line and CurrentX back to the left (newLine), or CurrentX moves past the text.
+    void Print(const std::string& text, bool newLine = true);
+    double TextWidth(const std::string& text) const;
+    double TextHeight(const std::string& text) const;
+    std::string FontName = "MS Sans Serif";
+    double FontSize = 8.25;  // points; a pixel is 15 twips (96 per inch)
+    bool FontBold = false, FontItalic = false, FontUnderline = false, FontStrikethru = false;
+    bool FontTransparent = true;
+    // The colour at a point of the surface's own image; -1 outside.
+    int64_t Point(double x, double y) const;
+    // Shows the surface's image again.
+    void Refresh();
+    // A copy of the current image (the drawn content) as a picture; empty before the first size.
+    imaging::Picture Image() const;
+
+protected:
+    virtual void Invalidate() {}
+    virtual void ClsPicture() {}
+    gdi::HDC dc_ = nullptr;
+
+private:
+    gdi::HBITMAP bmp_ = nullptr;
+    gdi::HGDIOBJ old_ = nullptr;
+    uint32_t* bits_ = nullptr;
+    int width_ = 0, height_ = 0;
+    int scaleMode_ = vbPixels;
+    double userLeft_ = 0, userTop_ = 0, userWidth_ = 0, userHeight_ = 0;
+};
+
+// Mouse events: Button, Shift, X, Y (in the scale units of the control).
+using MouseEvent = basic::Event<int, int, float, float>;
+
+class PictureBox : public Surface, public Control {
+public:
+    explicit PictureBox(Form& parent);
+    PictureBox();  // no form: a drawing surface only
+    ~PictureBox() override;
+    // Assigning a picture draws it at the top-left of the surface.
+    void SetPicture(const imaging::Picture& pic);
+    const imaging::Picture& Picture() const { return picture_; }
+    int BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(int v);
+    bool AutoSize = false;
+    void Move(int left, int top, int width, int height) override;
+    using Control::Move;
+
+    basic::Event<> Click, DblClick, Paint, Resize;
+    MouseEvent MouseDown, MouseMove, MouseUp;
+
+    // Raised by the widget; public so that tests can drive the box as the user does.
+    void RaisePaint();
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+    void Invalidate() override;
+    void ClsPicture() override;
+
+private:
+    void UpdateInnerSize();
+    imaging::Picture picture_;
+    int borderStyle_ = 1;
+};
+
+// Form events fire through these virtuals (handlers named as in the design); Cancel is the
+// integer the handler may set non-zero.
+class Form : public Surface {
+public:
+    Form();
+    ~Form() override;
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& s);
+    std::string Name;  // the form's name, for IsFormLoaded by name
+    std::string Tag;
+
+    // Outer geometry in twips.
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void Move(int left, int top, int width, int height);
+    void SetWidth(int v) { Move(left_, top_, v, height_); }
+    void SetHeight(int v) { Move(left_, top_, width_, v); }
+    void SetLeft(int v) { Move(v, top_, width_, height_); }
+    void SetTop(int v) { Move(left_, v, width_, height_); }
+    // Inner size in pixels (client area); the outer size adds the frame.
+    void SetClientSizePixels(int w, int h);
+    static constexpr int FrameXPixels = 8, FrameYPixels = 31;
+
+    bool Loaded() const { return loaded_; }
+    // True once an Unload has completed (a default instance is then made afresh).
+    bool WasUnloaded() const { return unloaded_; }
+    bool Visible() const { return visible_; }
+    bool IsModal() const { return modal_; }
+    // Loads if needed, then shows; Modal returns when the form is hidden or unloaded.
+    void Show(int style = Modeless);
+    void Hide();
+    void Load();
+    // Returns false when QueryUnload or Unload cancelled.
+    bool Unload(int mode = vbFormCode);
+    void Activate();
+    void Refresh() { Surface::Refresh(); }
+
+    QWidget* Widget();
+    bool HasWidget() const { return widget_ != nullptr; }
+    const std::vector<Control*>& Controls() const { return controls_; }
+    // The default and cancel buttons (set by those buttons).
+    Control* DefaultButton = nullptr;
+    Control* CancelButton = nullptr;
+    int BorderStyle = 2;
+    bool KeyPreview = false;
+    // 0 manual, 1 centre on the active form, 2 centre on the screen (applied on the first show).
+    int StartUpPosition = 0;
+    // The user presses a key on the form: Enter clicks the default button, Escape the cancel
+    // button; with KeyPreview the form's KeyPress sees the character first.
+    void KeyPressed(int keyAscii);
+
+    // For the widget: the user closes the window.
+    bool UserClose();
+    void RaisePaint();
+
+    MouseEvent MouseDown, MouseMove, MouseUp;
+
+protected:
+    virtual void Form_Initialize() {}
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Deactivate() {}
+    virtual void Form_QueryUnload(int& Cancel, int UnloadMode) {}
+    virtual void Form_Unload(int& Cancel) {}
+    virtual void Form_Resize() {}
+    virtual void Form_Paint() {}
+    virtual void Form_KeyPress(int& KeyAscii) {}
+    void Invalidate() override;
+
+private:
+    friend class Control;
+    void AddControl(Control* c);
+    void RemoveControl(Control* c);
+    void ResizeSurface();
+    void Deactivate();
+    void Place(Form* owner);
+    std::string caption_;
+    int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
+    bool loaded_ = false, visible_ = false, modal_ = false, initialized_ = false, placed_ = false;
+    bool unloaded_ = false, shownSinceLoad_ = false;
+    int modalDepth_ = 0;
+    QWidget* widget_ = nullptr;
+    std::vector<Control*> controls_;
+};
+
+// The screen: size in twips and the mouse pointer over the whole program (the hourglass).
+constexpr int vbDefault = 0, vbArrow = 1, vbCrosshair = 2, vbIbeam = 3, vbSizeNESW = 6, vbSizeNS = 7,
+              vbSizeNWSE = 8, vbSizeWE = 9, vbUpArrow = 10, vbHourglass = 11, vbNoDrop = 12, vbSizeAll = 15;
+namespace Screen {
+int Width();
+int Height();
+int MousePointer();
+void SetMousePointer(int pointer);
+}  // namespace Screen
+
+// The forms that are loaded, in load order.
+std::vector<Form*> LoadedForms();
+Form* ActiveForm();
+
+namespace detail {
+struct DefaultSlot {
+    std::unique_ptr<Form> form;
+};
+DefaultSlot& DefaultFor(std::type_index t);
+void RetireDefault(DefaultSlot& slot);
+}  // namespace detail
+
+// The default instance: what the design means by the form's name. First use makes it (it
+// loads on Show or Load); after Unload the next use makes a fresh one.
+template <class T>
+T& Default() {
+    auto& slot = detail::DefaultFor(typeid(T));
+    if (slot.form && !slot.form->Loaded() && slot.form->WasUnloaded()) detail::RetireDefault(slot);
+    if (!slot.form) slot.form = std::make_unique<T>();
+    return static_cast<T&>(*slot.form);
+}
+template <class T>
+bool IsFormLoaded() {
+    auto& slot = detail::DefaultFor(typeid(T));
+    return slot.form && slot.form->Loaded();
+}
+bool IsFormLoaded(const std::string& name);
+// Unload statement.
+inline bool Unload(Form& f) { return f.Unload(vbFormCode); }
+// Unloads every form (end of program, test tear-down) and frees the retired default instances.
+void UnloadAll();
+// Runs pending events.
+void DoEvents();
+
+// Message boxes.
+constexpr int vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
+              vbRetryCancel = 5, vbCritical = 16, vbQuestion = 32, vbExclamation = 48,
+              vbInformation = 64, vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512;
+constexpr int vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7;
+constexpr const char* AppTitle = "Orvik Paint";
+
+int MsgBox(const std::string& prompt, int flags = vbOKOnly, const std::string& title = "");
+// Empty string when cancelled.
+std::string InputBox(const std::string& prompt, const std::string& title = "", const std::string& defaultText = "");
+
+// Test hooks: each answers every box of its kind while installed; nullptr removes it.
+using MsgBoxHook = std::function<int(const std::string& prompt, const std::string& title, int flags)>;
+// Returns the entered text, or nullopt for Cancel.
+using InputBoxHook = std::function<std::optional<std::string>(const std::string& prompt, const std::string& title, const std::string& defaultText)>;
+// Receives each modal form once it is loaded and shown; drives it (values, clicks). If the
+// form is still shown when the hook returns, it is hidden, as if the user closed the loop.
+using ModalFormHook = std::function<void(Form&)>;
+void SetMsgBoxHook(MsgBoxHook h);
+void SetInputBoxHook(InputBoxHook h);
+void SetModalFormHook(ModalFormHook h);
+
+}  // namespace forms

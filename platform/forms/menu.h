@@ -1,0 +1,41 @@
+// Menus: items with caption, check mark, enabled and visible state, shortcut and Click (a menu
+// with items raises Click when it opens). Pop-up menus go through a hook in tests.
+#pragma once
+
+#include "platform/forms/forms.h"
+
+namespace forms {
+
+class Menu : public Control {
+public:
+    explicit Menu(Form& parent) : Control(parent) {}
+    ~Menu() override;
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& s) { caption_ = s; }
+    bool IsSeparator() const { return caption_ == "-"; }
+    bool Checked = false;
+    std::string Shortcut;  // e.g. "Ctrl+N"
+    // The menu this item is in; nullptr for a top-level menu of the form.
+    Menu* ParentMenu() const { return parentMenu_; }
+    void SetParentMenu(Menu* m);
+    const std::vector<Menu*>& Items() const { return items_; }
+    // The user chooses the item (or opens the menu): raises Click when enabled.
+    void DoClick();
+    basic::Event<> Click;
+
+protected:
+    QWidget* CreateWidget(QWidget*) override { return nullptr; }
+
+private:
+    std::string caption_;
+    Menu* parentMenu_ = nullptr;
+    std::vector<Menu*> items_;
+};
+
+// Shows the items of a menu at the mouse; returns when the user chose one or closed it.
+void PopupMenu(Menu& menu);
+// Tests: receives each pop-up menu and may click one of its items.
+using PopupMenuHook = std::function<void(Menu&)>;
+void SetPopupMenuHook(PopupMenuHook h);
+
+}  // namespace forms
