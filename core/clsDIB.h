@@ -155,6 +155,9 @@ public:
 private:
     bool CreateSection(int sectionBpp, const uint8_t* colorTable);
     void ScanAlpha(bool inStoreAlpha);
+    void StretchOntoSurface(clsDIB& inDIB, gdi::HDC dst, double scaleW, double scaleH, bool isHalfTone,
+                            int32_t dstLeft, int32_t dstTop, int32_t dstWidth, int32_t dstHeight, int32_t srcLeft,
+                            int32_t srcTop, int32_t srcWidth, int32_t srcHeight);
     // Rows at 24 or 32 bits, bottom row first; and a whole BMP file written beside the target.
     static bool ReadBmpRows(clsDIB& dib, int bpp, std::vector<uint8_t>& rows);
     static bool WriteBmpFile(const std::string& path, int32_t w, int32_t h, int bpp,

@@ -122,34 +122,35 @@ void clsDIB::PaintFromDIBToPic(clsDIB& inDIB, forms::PictureBox& inPic, int32_t 
     BitBlt(inPic.hDC(), dstLeft, dstTop, dstWidth, dstHeight, inDIB.DIBhDC(), srcLeft, srcTop, eRop);
 }
 
-void clsDIB::StretchPaintFromDIBToPic(clsDIB& inDIB, forms::PictureBox& inPic, bool isHalfTone, int32_t dstLeft,
-                                      int32_t dstTop, int32_t dstWidth, int32_t dstHeight, int32_t srcLeft,
-                                      int32_t srcTop, int32_t srcWidth, int32_t srcHeight) {
+// The bitmap stretched onto a picture box or form: sizes defaulted in pairs, the destination's
+// from its scale size.
+void clsDIB::StretchOntoSurface(clsDIB& inDIB, HDC dst, double scaleW, double scaleH, bool isHalfTone, int32_t dstLeft,
+                                int32_t dstTop, int32_t dstWidth, int32_t dstHeight, int32_t srcLeft, int32_t srcTop,
+                                int32_t srcWidth, int32_t srcHeight) {
     if (!inDIB.DIBhDC()) return;
-    // Sizes are defaulted in pairs.
     if (srcWidth <= 0 || srcHeight <= 0) { srcWidth = inDIB.DIBWidth(); srcHeight = inDIB.DIBHeight(); }
     if (dstWidth <= 0 || dstHeight <= 0) {
-        dstWidth = RoundScale(inPic.ScaleWidth());
-        dstHeight = RoundScale(inPic.ScaleHeight());
+        dstWidth = RoundScale(scaleW);
+        dstHeight = RoundScale(scaleH);
     }
     // Older systems stretch large images with halftone too slowly for a preview.
     if (WinVersion_ < 5 && isHalfTone && int64_t(srcWidth) * srcHeight > 3000000) isHalfTone = false;
-    StretchOnto(inPic.hDC(), isHalfTone, dstLeft, dstTop, dstWidth, dstHeight, inDIB.DIBhDC(), srcLeft, srcTop,
-                srcWidth, srcHeight);
+    StretchOnto(dst, isHalfTone, dstLeft, dstTop, dstWidth, dstHeight, inDIB.DIBhDC(), srcLeft, srcTop, srcWidth,
+                srcHeight);
+}
+
+void clsDIB::StretchPaintFromDIBToPic(clsDIB& inDIB, forms::PictureBox& inPic, bool isHalfTone, int32_t dstLeft,
+                                      int32_t dstTop, int32_t dstWidth, int32_t dstHeight, int32_t srcLeft,
+                                      int32_t srcTop, int32_t srcWidth, int32_t srcHeight) {
+    StretchOntoSurface(inDIB, inPic.hDC(), inPic.ScaleWidth(), inPic.ScaleHeight(), isHalfTone, dstLeft, dstTop,
+                       dstWidth, dstHeight, srcLeft, srcTop, srcWidth, srcHeight);
 }
 
 void clsDIB::StretchPaintFromDIBToForm(clsDIB& inDIB, forms::Form& inForm, bool isHalfTone, int32_t dstLeft,
                                        int32_t dstTop, int32_t dstWidth, int32_t dstHeight, int32_t srcLeft,
                                        int32_t srcTop, int32_t srcWidth, int32_t srcHeight) {
-    if (!inDIB.DIBhDC()) return;
-    if (srcWidth <= 0 || srcHeight <= 0) { srcWidth = inDIB.DIBWidth(); srcHeight = inDIB.DIBHeight(); }
-    if (dstWidth <= 0 || dstHeight <= 0) {
-        dstWidth = RoundScale(inForm.ScaleWidth());
-        dstHeight = RoundScale(inForm.ScaleHeight());
-    }
-    if (WinVersion_ < 5 && isHalfTone && int64_t(srcWidth) * srcHeight > 3000000) isHalfTone = false;
-    StretchOnto(inForm.hDC(), isHalfTone, dstLeft, dstTop, dstWidth, dstHeight, inDIB.DIBhDC(), srcLeft, srcTop,
-                srcWidth, srcHeight);
+    StretchOntoSurface(inDIB, inForm.hDC(), inForm.ScaleWidth(), inForm.ScaleHeight(), isHalfTone, dstLeft, dstTop,
+                       dstWidth, dstHeight, srcLeft, srcTop, srcWidth, srcHeight);
 }
 
 void clsDIB::StretchPaintFromPicToDIB(forms::PictureBox& inPic, clsDIB& inDIB, bool isHalfTone, int32_t dstLeft,
