@@ -31,24 +31,18 @@ struct Sync {
 
 // ---- Label ----
 
-void Label::SetCaption(const std::string& s) {
-    caption_ = s;
-    if (widget_) static_cast<QLabel*>(widget_)->setText(Q(s));
-}
+void Label::ShowCaption() { static_cast<QLabel*>(widget_)->setText(Q(caption_)); }
 QWidget* Label::CreateWidget(QWidget* parent) { return new QLabel(parent); }
 void Label::SyncWidget() {
     auto* l = static_cast<QLabel*>(widget_);
-    l->setText(Q(caption_));
+    ShowCaption();
     l->setWordWrap(WordWrap);
     l->setAlignment((Alignment == 1 ? Qt::AlignRight : Alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
 }
 
 // ---- CommandButton ----
 
-void CommandButton::SetCaption(const std::string& s) {
-    caption_ = s;
-    if (widget_) static_cast<QPushButton*>(widget_)->setText(Q(s));
-}
+void CommandButton::ShowCaption() { static_cast<QPushButton*>(widget_)->setText(Q(caption_)); }
 void CommandButton::SetDefault(bool v) {
     default_ = v;
     if (Parent()) {
@@ -76,17 +70,14 @@ QWidget* CommandButton::CreateWidget(QWidget* parent) {
 }
 void CommandButton::SyncWidget() {
     auto* b = static_cast<QPushButton*>(widget_);
-    b->setText(Q(caption_));
+    ShowCaption();
     b->setDefault(default_);
     b->setAutoDefault(false);
 }
 
 // ---- CheckBox ----
 
-void CheckBox::SetCaption(const std::string& s) {
-    caption_ = s;
-    if (widget_) static_cast<QCheckBox*>(widget_)->setText(Q(s));
-}
+void CheckBox::ShowCaption() { static_cast<QCheckBox*>(widget_)->setText(Q(caption_)); }
 void CheckBox::SetValue(int v) {
     if (v < vbUnchecked || v > vbGrayed) return;
     bool changed = v != value_;
@@ -113,16 +104,13 @@ QWidget* CheckBox::CreateWidget(QWidget* parent) {
 }
 void CheckBox::SyncWidget() {
     auto* c = static_cast<QCheckBox*>(widget_);
-    c->setText(Q(caption_));
+    ShowCaption();
     c->setCheckState(value_ == vbChecked ? Qt::Checked : value_ == vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
 // ---- OptionButton ----
 
-void OptionButton::SetCaption(const std::string& s) {
-    caption_ = s;
-    if (widget_) static_cast<QRadioButton*>(widget_)->setText(Q(s));
-}
+void OptionButton::ShowCaption() { static_cast<QRadioButton*>(widget_)->setText(Q(caption_)); }
 void OptionButton::SetValue(bool v) {
     bool changed = v != value_;
     if (v && Parent()) {
@@ -156,18 +144,15 @@ QWidget* OptionButton::CreateWidget(QWidget* parent) {
 }
 void OptionButton::SyncWidget() {
     auto* r = static_cast<QRadioButton*>(widget_);
-    r->setText(Q(caption_));
+    ShowCaption();
     r->setChecked(value_);
 }
 
 // ---- Frame ----
 
-void Frame::SetCaption(const std::string& s) {
-    caption_ = s;
-    if (widget_) static_cast<QGroupBox*>(widget_)->setTitle(Q(s));
-}
+void Frame::ShowCaption() { static_cast<QGroupBox*>(widget_)->setTitle(Q(caption_)); }
 QWidget* Frame::CreateWidget(QWidget* parent) { return new QGroupBox(parent); }
-void Frame::SyncWidget() { static_cast<QGroupBox*>(widget_)->setTitle(Q(caption_)); }
+void Frame::SyncWidget() { ShowCaption(); }
 
 // ---- TextBox ----
 

@@ -6,11 +6,24 @@
 
 namespace forms {
 
-class Label : public Control {
+// Controls with a caption: setting it shows it on the widget at once.
+class CaptionedControl : public Control {
 public:
-    explicit Label(Form& parent) : Control(parent) {}
+    explicit CaptionedControl(Form& parent) : Control(parent) {}
     const std::string& Caption() const { return caption_; }
-    void SetCaption(const std::string& s);
+    void SetCaption(const std::string& s) {
+        caption_ = s;
+        if (HasWidget()) ShowCaption();
+    }
+
+protected:
+    virtual void ShowCaption() = 0;
+    std::string caption_;
+};
+
+class Label : public CaptionedControl {
+public:
+    explicit Label(Form& parent) : CaptionedControl(parent) {}
     int Alignment = 0;  // 0 left, 1 right, 2 centre
     bool AutoSize = false;
     bool WordWrap = false;
@@ -19,16 +32,12 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void SyncWidget() override;
-
-private:
-    std::string caption_;
+    void ShowCaption() override;
 };
 
-class CommandButton : public Control {
+class CommandButton : public CaptionedControl {
 public:
-    explicit CommandButton(Form& parent) : Control(parent) {}
-    const std::string& Caption() const { return caption_; }
-    void SetCaption(const std::string& s);
+    explicit CommandButton(Form& parent) : CaptionedControl(parent) {}
     bool Default() const { return default_; }
     void SetDefault(bool v);
     bool Cancel() const { return cancel_; }
@@ -42,17 +51,15 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void SyncWidget() override;
+    void ShowCaption() override;
 
 private:
-    std::string caption_;
     bool default_ = false, cancel_ = false;
 };
 
-class CheckBox : public Control {
+class CheckBox : public CaptionedControl {
 public:
-    explicit CheckBox(Form& parent) : Control(parent) {}
-    const std::string& Caption() const { return caption_; }
-    void SetCaption(const std::string& s);
+    explicit CheckBox(Form& parent) : CaptionedControl(parent) {}
     int Value() const { return value_; }
     // Raises Click when the value changes (values outside 0..2 are ignored).
     void SetValue(int v);
@@ -63,17 +70,15 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void SyncWidget() override;
+    void ShowCaption() override;
 
 private:
-    std::string caption_;
     int value_ = vbUnchecked;
 };
 
-class OptionButton : public Control {
+class OptionButton : public CaptionedControl {
 public:
-    explicit OptionButton(Form& parent) : Control(parent) {}
-    const std::string& Caption() const { return caption_; }
-    void SetCaption(const std::string& s);
+    explicit OptionButton(Form& parent) : CaptionedControl(parent) {}
     bool Value() const { return value_; }
     // Setting true clears the others of the same container and raises Click when it was not
     // set; setting false raises nothing.
@@ -84,24 +89,20 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void SyncWidget() override;
+    void ShowCaption() override;
 
 private:
-    std::string caption_;
     bool value_ = false;
 };
 
-class Frame : public Control {
+class Frame : public CaptionedControl {
 public:
-    explicit Frame(Form& parent) : Control(parent) {}
-    const std::string& Caption() const { return caption_; }
-    void SetCaption(const std::string& s);
+    explicit Frame(Form& parent) : CaptionedControl(parent) {}
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void SyncWidget() override;
-
-private:
-    std::string caption_;
+    void ShowCaption() override;
 };
 
 class TextBox : public Control {
