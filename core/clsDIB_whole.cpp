@@ -188,12 +188,20 @@ void clsDIB::RotateDIB(clsDIB& inDIB, int inIndex) {
     }
 }
 
-void clsDIB::CreateMask_FromImage(clsDIB& imageDIB, clsDIB& maskDIB, uint32_t inMaskColor) {
-    if (!imageDIB.DIBhDIB()) return;
+namespace {
+// A mask of the image's size: reused when it has it, else made afresh (white, 32 bits).
+bool PrepareMask(clsDIB& imageDIB, clsDIB& maskDIB) {
+    if (!imageDIB.DIBhDIB()) return false;
     int w = imageDIB.DIBWidth(), h = imageDIB.DIBHeight();
     if (maskDIB.DIBWidth() != w || maskDIB.DIBHeight() != h || !maskDIB.DIBhDIB())
-        if (!maskDIB.CreateBlankDIB(w, h)) return;
-    if (imageDIB.BytesPerScanline() != w * 4 || maskDIB.BytesPerScanline() != w * 4) return;
+        if (!maskDIB.CreateBlankDIB(w, h)) return false;
+    return imageDIB.BytesPerScanline() == w * 4 && maskDIB.BytesPerScanline() == w * 4;
+}
+}  // namespace
+
+void clsDIB::CreateMask_FromImage(clsDIB& imageDIB, clsDIB& maskDIB, uint32_t inMaskColor) {
+    if (!PrepareMask(imageDIB, maskDIB)) return;
+    int w = imageDIB.DIBWidth(), h = imageDIB.DIBHeight();
     uint32_t key = ColorPixelBGR(inMaskColor & 0xFFFFFF);
     PixelView img, mask;
     MapDIBPixels(img, imageDIB);
@@ -206,11 +214,8 @@ void clsDIB::CreateMask_FromImage(clsDIB& imageDIB, clsDIB& maskDIB, uint32_t in
 }
 
 void clsDIB::Create_ImageMask_Pair(clsDIB& imageDIB, clsDIB& maskDIB, int64_t inMaskColor) {
-    if (!imageDIB.DIBhDIB()) return;
+    if (!PrepareMask(imageDIB, maskDIB)) return;
     int w = imageDIB.DIBWidth(), h = imageDIB.DIBHeight();
-    if (maskDIB.DIBWidth() != w || maskDIB.DIBHeight() != h || !maskDIB.DIBhDIB())
-        if (!maskDIB.CreateBlankDIB(w, h)) return;
-    if (imageDIB.BytesPerScanline() != w * 4 || maskDIB.BytesPerScanline() != w * 4) return;
     uint32_t key;
     if (inMaskColor >= 0) {
         key = ColorPixelBGR(uint32_t(inMaskColor) & 0xFFFFFF);
