@@ -82,7 +82,7 @@ TEST(SurfacePaintPicture, ScaleUnitsAndRasterOperation) {
     s.Cls();
     s.Scale(0, 0, 2, 2);
     s.PaintPicture(pic, 0, 0, 2, 2);
-    EXPECT_EQ(Rows(s), "..../..../..WW/..WW/");
+    EXPECT_EQ(Rows(s), "RRGG/RRGG/BBWW/BBWW/");
     // SRCINVERT twice gives the back colour again.
     s.PaintPicture(pic, 0, 0, 2, 2, Surface::Omitted, Surface::Omitted, Surface::Omitted, Surface::Omitted,
                    0x660046);
