@@ -22,8 +22,15 @@ class QWidget;
 namespace forms {
 
 class Form;
+class MDIForm;
+class Menu;
 class Surface;
 bool FormLoaded(const Form& f);
+
+// Window states, arrangements of MDI children, docking.
+constexpr int vbNormal = 0, vbMinimized = 1, vbMaximized = 2;
+constexpr int vbCascade = 0, vbTileHorizontal = 1, vbTileVertical = 2, vbArrangeIcons = 3;
+constexpr int vbAlignNone = 0, vbAlignTop = 1, vbAlignBottom = 2, vbAlignLeft = 3, vbAlignRight = 4;
 
 // Base of every control: geometry in twips, visibility, enabled state, tag and tool tip.
 // The state lives here; the widget mirrors it once made.
@@ -62,6 +69,10 @@ public:
     void SetContainer(Control* c);
 
     void SetFocus();
+    // Docking to an edge of the form (picture boxes and user controls): the form lays docked
+    // controls out from its edges in creation order; an MDI form's documents take the rest.
+    int Align() const { return align_; }
+    void SetAlign(int a);
     // The widget, made on first use (this makes the application object if needed).
     QWidget* Widget();
     bool HasWidget() const { return widget_ != nullptr; }
@@ -86,6 +97,7 @@ private:
     bool visible_ = true, enabled_ = true;
     std::string toolTip_;
     int index_ = -1;
+    int align_ = 0;
 };
 
 // Controls indexed as the design did: optPreset[3]; handlers get the Index.
@@ -199,6 +211,12 @@ public:
     void SetClientSizePixels(int w, int h);
     static constexpr int FrameXPixels = 8, FrameYPixels = 31;
 
+    // An MDI child lives inside the program's MDI form (set before it loads); loading a child
+    // loads the MDI form, and its Left/Top are inside the MDI form's document area.
+    bool MDIChild = false;
+    int WindowState() const { return windowState_; }
+    void SetWindowState(int state);
+
     bool Loaded() const { return loaded_; }
     // True once an Unload has completed (a default instance is then made afresh).
     bool WasUnloaded() const { return unloaded_; }
@@ -213,9 +231,22 @@ public:
     void Activate();
     void Refresh() { Surface::Refresh(); }
 
+    // The client area (controls and drawing live there); made on first use.
     QWidget* Widget();
+    // The window: the client area with the menu bar, or the MDI child's frame.
+    QWidget* Window();
     bool HasWidget() const { return widget_ != nullptr; }
     const std::vector<Control*>& Controls() const { return controls_; }
+    // The form's top-level menus, in creation order.
+    std::vector<Menu*> TopMenus() const;
+    // Shows the menus again after captions, visibility or enabled states changed.
+    void RefreshMenuBar();
+    // Runs a menu shortcut as the key would ("Ctrl+N", "F2"): the menus above the item open
+    // first (their Click events may enable it), then the item is chosen. False when no
+    // enabled, visible item has that shortcut.
+    bool PressShortcut(const std::string& keys);
+    // Places docked controls (and the MDI document area) after a size change.
+    void LayoutAligned();
     // The default and cancel buttons (set by those buttons).
     Control* DefaultButton = nullptr;
     Control* CancelButton = nullptr;
@@ -252,14 +283,54 @@ private:
     void ResizeSurface();
     void Deactivate();
     void Place(Form* owner);
+    void ApplyWindowGeometry();
+    void RemoveFromMdi();
+    friend class MDIForm;
     std::string caption_;
     int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
     bool loaded_ = false, visible_ = false, modal_ = false, initialized_ = false, placed_ = false;
     bool unloaded_ = false, shownSinceLoad_ = false;
     int modalDepth_ = 0;
+    int windowState_ = vbNormal;
     QWidget* widget_ = nullptr;
+    QWidget* frame_ = nullptr;    // client area and menu bar
+    QWidget* window_ = nullptr;   // the frame, or the MDI sub-window around it
+    MDIForm* mdiParent_ = nullptr;
     std::vector<Control*> controls_;
 };
+
+// The MDI form: the program's frame whose document area holds the MDI children. There is
+// one at a time. Events of its children keep the classic order: closing it asks the MDI form
+// (QueryUnload), then every child (QueryUnload with vbFormMDIForm), and only when nobody
+// cancels unloads the children and then itself.
+class MDIForm : public Form {
+public:
+    MDIForm();
+    ~MDIForm() override;
+    // The active child, nullptr without children.
+    Form* ActiveForm() const { return activeChild_; }
+    // The loaded children in the order they were loaded.
+    const std::vector<Form*>& Children() const { return children_; }
+    void Arrange(int arrangement);
+    // Document area in pixels (what docked controls leave).
+    int AreaWidthPixels() const { return areaW_; }
+    int AreaHeightPixels() const { return areaH_; }
+
+    // For the widget and tests: the user brings a child to the front.
+    void ActivateChild(Form* child);
+
+private:
+    friend class Form;
+    void AddChild(Form* f);
+    void RemoveChild(Form* f);
+    bool UnloadChildren(int mode);
+    std::vector<Form*> children_;
+    Form* activeChild_ = nullptr;
+    QWidget* area_ = nullptr;
+    int areaX_ = 0, areaY_ = 0, areaW_ = 0, areaH_ = 0;
+};
+// The MDI form that is loaded or being made, or nullptr.
+MDIForm* TheMDIForm();
 
 // The screen: size in twips and the mouse pointer over the whole program (the hourglass).
 constexpr int vbDefault = 0, vbArrow = 1, vbCrosshair = 2, vbIbeam = 3, vbSizeNESW = 6, vbSizeNS = 7,

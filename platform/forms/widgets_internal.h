@@ -20,4 +20,12 @@ inline QImage SurfaceImage(const Surface& s) {
 int ButtonBits(Qt::MouseButtons b);
 int ShiftBits(Qt::KeyboardModifiers m);
 
+// True while a menu's Click handler runs as it opens.
+bool MenuOpening();
+// The menu bar of a form's top-level menus (nullptr without visible ones); the shortcut keys
+// are bound on the window.
+QWidget* BuildMenuBar(Form& source, QWidget* window);
+// The visible item with that shortcut among the form's menus.
+forms::Menu* FindShortcut(Form& f, const std::string& keys);
+
 }  // namespace forms::detail
