@@ -12,6 +12,10 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <algorithm>
@@ -65,12 +69,6 @@ protected:
     void mousePressEvent(QMouseEvent* e) override { Mouse(form_.MouseDown, e, true); }
     void mouseMoveEvent(QMouseEvent* e) override { Mouse(form_.MouseMove, e, false); }
     void mouseReleaseEvent(QMouseEvent* e) override { Mouse(form_.MouseUp, e, true); }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) form_.KeyPressed(13);
-        else if (e->key() == Qt::Key_Escape) form_.KeyPressed(27);
-        else if (e->text().size() == 1 && e->text()[0].unicode() < 256) form_.KeyPressed(e->text()[0].unicode());
-        else QWidget::keyPressEvent(e);
-    }
 
 public:
     bool syncing = false;
@@ -110,6 +108,60 @@ private:
 
 MDIForm* g_mdi = nullptr;
 
+Form* FormOf(QObject* o) {
+    for (; o; o = o->parent())
+        if (QVariant v = o->property("orvikForm"); v.isValid()) return static_cast<Form*>(v.value<void*>());
+    return nullptr;
+}
+
+// Keys of every form pass here first: the form's preview, then Enter for the default button
+// and Escape for the cancel button, whichever control has the focus.
+class KeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override {
+        if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::KeyRelease) return false;
+        auto* e = static_cast<QKeyEvent*>(ev);
+        // An unhandled key is handed on to the parent widgets: it counts once.
+        auto* w = qobject_cast<QWidget*>(o);
+        if (ev == last_ && e->timestamp() == lastTime_ && w && lastTarget_ && w->isAncestorOf(lastTarget_)) return false;
+        last_ = ev;
+        lastTime_ = e->timestamp();
+        lastTarget_ = w;
+        Form* f = FormOf(o);
+        if (!f || !f->Loaded()) return false;
+        int code = detail::KeyCode(e), shift = detail::ShiftBits(e->modifiers());
+        if (ev->type() == QEvent::KeyRelease) return code && !f->KeyWentUp(code, shift);
+        if (code && !f->KeyWentDown(code, shift)) return true;
+        int ascii = detail::KeyAscii(e);
+        if (!ascii) return false;
+        bool multiLine = qobject_cast<QPlainTextEdit*>(o) || qobject_cast<QTextEdit*>(o);
+        bool button = qobject_cast<QAbstractButton*>(o) != nullptr;
+        if (ascii == 13 && (multiLine || button)) {
+            // Enter belongs to a multi-line box or the focused button itself.
+            return !f->PreviewKeyPress(ascii);
+        }
+        bool handled = ascii == 13 || ascii == 27;
+        if (!f->KeyPreview && !handled) return false;
+        f->KeyPressed(ascii);
+        return handled;
+    }
+
+private:
+    QEvent* last_ = nullptr;
+    quint64 lastTime_ = 0;
+    QPointer<QWidget> lastTarget_;
+};
+
+void InstallKeyFilter() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    qApp->installEventFilter(new KeyFilter(qApp));
+}
+
 // The document area: children are activated through the form so that their events fire.
 class MdiArea : public QMdiArea {
 public:
@@ -143,6 +195,55 @@ int ShiftBits(Qt::KeyboardModifiers m) {
     if (m & Qt::ControlModifier) r |= vbCtrlMask;
     if (m & Qt::AltModifier) r |= vbAltMask;
     return r;
+}
+
+int KeyCode(const QKeyEvent* e) {
+    int k = e->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return vbKeyA + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return (e->modifiers() & Qt::KeypadModifier) ? vbKeyNumpad0 + (k - Qt::Key_0) : vbKey0 + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return vbKeyF1 + (k - Qt::Key_F1);
+    switch (k) {
+        case Qt::Key_Backspace: return vbKeyBack;
+        case Qt::Key_Tab: case Qt::Key_Backtab: return vbKeyTab;
+        case Qt::Key_Return: case Qt::Key_Enter: return vbKeyReturn;
+        case Qt::Key_Shift: return vbKeyShift;
+        case Qt::Key_Control: return vbKeyControl;
+        case Qt::Key_Alt: return vbKeyMenu;
+        case Qt::Key_Pause: return vbKeyPause;
+        case Qt::Key_CapsLock: return vbKeyCapital;
+        case Qt::Key_Escape: return vbKeyEscape;
+        case Qt::Key_Space: return vbKeySpace;
+        case Qt::Key_PageUp: return vbKeyPageUp;
+        case Qt::Key_PageDown: return vbKeyPageDown;
+        case Qt::Key_End: return vbKeyEnd;
+        case Qt::Key_Home: return vbKeyHome;
+        case Qt::Key_Left: return vbKeyLeft;
+        case Qt::Key_Up: return vbKeyUp;
+        case Qt::Key_Right: return vbKeyRight;
+        case Qt::Key_Down: return vbKeyDown;
+        case Qt::Key_Insert: return vbKeyInsert;
+        case Qt::Key_Delete: return vbKeyDelete;
+        case Qt::Key_Asterisk: return (e->modifiers() & Qt::KeypadModifier) ? vbKeyMultiply : 0;
+        case Qt::Key_Plus: return (e->modifiers() & Qt::KeypadModifier) ? vbKeyAdd : 187;
+        case Qt::Key_Minus: return (e->modifiers() & Qt::KeypadModifier) ? vbKeySubtract : 189;
+        case Qt::Key_Period: return (e->modifiers() & Qt::KeypadModifier) ? vbKeyDecimal : 190;
+        case Qt::Key_Slash: return (e->modifiers() & Qt::KeypadModifier) ? vbKeyDivide : 191;
+        case Qt::Key_Comma: return 188;
+    }
+    return 0;
+}
+
+int KeyAscii(const QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Return: case Qt::Key_Enter: return 13;
+        case Qt::Key_Escape: return 27;
+        case Qt::Key_Backspace: return 8;
+        case Qt::Key_Tab: return 9;
+    }
+    QString t = e->text();
+    if (t.size() == 1 && t[0].unicode() > 0 && t[0].unicode() < 256 && t[0].unicode() != 127) return t[0].unicode();
+    return 0;
 }
 
 DefaultSlot& DefaultFor(std::type_index t) { return Defaults()[t]; }
@@ -278,8 +379,10 @@ QWidget* Form::Widget() {
         if (mdi && !mdi->Loaded()) mdi->Load();
         if (mdi && !mdi->area_) mdi = nullptr;
     }
+    InstallKeyFilter();
     auto* w = new FormWidget(*this);
     widget_ = w;
+    w->setFocusPolicy(Qt::StrongFocus);
     auto* frame = new FormFrame(*this, w);
     frame_ = frame;
     window_ = frame;
@@ -484,6 +587,21 @@ void Form::Place(Form* owner) {
     } else if (StartUpPosition == 1 || StartUpPosition == 2) {
         Move((Screen::Width() - w) / 2, (Screen::Height() - h) / 2, w, h);
     }
+}
+
+bool Form::KeyWentDown(int& keyCode, int shift) {
+    if (KeyPreview) Form_KeyDown(keyCode, shift);
+    return keyCode != 0;
+}
+
+bool Form::PreviewKeyPress(int& keyAscii) {
+    if (KeyPreview) Form_KeyPress(keyAscii);
+    return keyAscii != 0;
+}
+
+bool Form::KeyWentUp(int& keyCode, int shift) {
+    if (KeyPreview) Form_KeyUp(keyCode, shift);
+    return keyCode != 0;
 }
 
 void Form::KeyPressed(int keyAscii) {

@@ -27,6 +27,14 @@ class Menu;
 class Surface;
 bool FormLoaded(const Form& f);
 
+// Key codes of KeyDown and KeyUp.
+constexpr int vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyShift = 16, vbKeyControl = 17, vbKeyMenu = 18,
+              vbKeyPause = 19, vbKeyCapital = 20, vbKeyEscape = 27, vbKeySpace = 32, vbKeyPageUp = 33,
+              vbKeyPageDown = 34, vbKeyEnd = 35, vbKeyHome = 36, vbKeyLeft = 37, vbKeyUp = 38, vbKeyRight = 39,
+              vbKeyDown = 40, vbKeyInsert = 45, vbKeyDelete = 46, vbKey0 = 48, vbKeyA = 65, vbKeyNumpad0 = 96,
+              vbKeyMultiply = 106, vbKeyAdd = 107, vbKeySubtract = 109, vbKeyDecimal = 110, vbKeyDivide = 111,
+              vbKeyF1 = 112;
+
 // Window states, arrangements of MDI children, docking.
 constexpr int vbNormal = 0, vbMinimized = 1, vbMaximized = 2;
 constexpr int vbCascade = 0, vbTileHorizontal = 1, vbTileVertical = 2, vbArrangeIcons = 3;
@@ -169,8 +177,11 @@ public:
     void Move(int left, int top, int width, int height) override;
     using Control::Move;
 
-    basic::Event<> Click, DblClick, Paint, Resize;
+    basic::Event<> Click, DblClick, Paint, Resize, GotFocus, LostFocus;
     MouseEvent MouseDown, MouseMove, MouseUp;
+    // KeyCode (writable), Shift; KeyAscii (writable).
+    basic::Event<int&, int> KeyDown, KeyUp;
+    basic::Event<int&> KeyPress;
 
     // Raised by the widget; public so that tests can drive the box as the user does.
     void RaisePaint();
@@ -257,6 +268,13 @@ public:
     // The user presses a key on the form: Enter clicks the default button, Escape the cancel
     // button; with KeyPreview the form's KeyPress sees the character first.
     void KeyPressed(int keyAscii);
+    // A key goes down or up on one of the form's controls (or the form): with KeyPreview the
+    // form's KeyDown/KeyUp see it first and may cancel it (KeyCode = 0). Returns false when
+    // cancelled.
+    bool KeyWentDown(int& keyCode, int shift);
+    bool KeyWentUp(int& keyCode, int shift);
+    // The form's KeyPress preview alone (no default or cancel button).
+    bool PreviewKeyPress(int& keyAscii);
 
     // For the widget: the user closes the window.
     bool UserClose();
@@ -274,6 +292,8 @@ protected:
     virtual void Form_Resize() {}
     virtual void Form_Paint() {}
     virtual void Form_KeyPress(int& KeyAscii) {}
+    virtual void Form_KeyDown(int& KeyCode, int Shift) {}
+    virtual void Form_KeyUp(int& KeyCode, int Shift) {}
     void Invalidate() override;
 
 private:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -300,6 +302,74 @@ TEST_F(MdiTest, AnActiveChildWithMenusShowsThemInTheFrame) {
     plain.Activate();
     EXPECT_EQ(BarOf(frame)->actions()[0]->text(), "&File");
     frame.Unload();
+}
+
+}  // namespace
+
+namespace {
+
+class frmKeys : public Form {
+public:
+    TextBox txbName{*this}, txbNotes{*this};
+    PictureBox picDisp{*this};
+    CommandButton cmdOK{*this}, cmdCancel{*this};
+    std::vector<std::string> log;
+    int swallow = 0;  // a key code the preview cancels
+    frmKeys() {
+        KeyPreview = true;
+        txbNotes.MultiLine = true;
+        cmdOK.SetDefault(true);
+        cmdCancel.SetCancel(true);
+        cmdOK.Click.Connect([this] { log.push_back("OK"); });
+        cmdCancel.Click.Connect([this] { log.push_back("Cancel"); });
+        picDisp.KeyDown.Connect([this](int& k, int sh) { log.push_back("picDown " + std::to_string(k) + "," + std::to_string(sh)); });
+        picDisp.KeyUp.Connect([this](int& k, int sh) { log.push_back("picUp " + std::to_string(k) + "," + std::to_string(sh)); });
+    }
+
+private:
+    void Form_KeyDown(int& KeyCode, int Shift) override {
+        log.push_back("FormDown " + std::to_string(KeyCode) + "," + std::to_string(Shift));
+        if (KeyCode == swallow) KeyCode = 0;
+    }
+    void Form_KeyPress(int& KeyAscii) override { log.push_back("FormPress " + std::to_string(KeyAscii)); }
+};
+
+std::string Joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& x : v) s += (s.empty() ? "" : " | ") + x;
+    return s;
+}
+
+TEST(FormsKeys, PreviewCodesAndTheDefaultAndCancelButtons) {
+    frmKeys f;
+    f.Show();
+    auto send = [](QWidget* w, QEvent::Type t, int key, Qt::KeyboardModifiers m, const QString& text = {}) {
+        QKeyEvent e(t, key, m, text);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    // Arrow keys reach the picture box with classic codes after the form's preview.
+    send(f.picDisp.Widget(), QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
+    send(f.picDisp.Widget(), QEvent::KeyRelease, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(Joined(f.log), "FormDown 37,1 | picDown 37,1 | picUp 37,1");
+    // The preview can cancel a key.
+    f.log.clear();
+    f.swallow = vbKeyDelete;
+    send(f.picDisp.Widget(), QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(Joined(f.log), "FormDown 46,0");
+    // Enter in a one-line text box clicks the default button; in a multi-line one it does not.
+    f.log.clear();
+    send(f.txbName.Widget(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(Joined(f.log), "FormDown 13,0 | FormPress 13 | OK");
+    f.log.clear();
+    send(f.txbNotes.Widget(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(Joined(f.log), "FormDown 13,0 | FormPress 13");
+    // Escape clicks the cancel button from anywhere; letters and F keys have their codes.
+    f.log.clear();
+    send(f.txbNotes.Widget(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    send(f.txbName.Widget(), QEvent::KeyPress, Qt::Key_F2, Qt::ControlModifier);
+    send(f.txbName.Widget(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    EXPECT_EQ(Joined(f.log), "FormDown 27,0 | FormPress 27 | Cancel | FormDown 113,2 | FormDown 65,0 | FormPress 97");
+    f.Unload();
 }
 
 }  // namespace
