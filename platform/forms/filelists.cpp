@@ -404,10 +404,19 @@ void FileListBox::Read() {
     if (topIndex_ >= ListCount()) topIndex_ = 0;
 }
 
-void FileListBox::ShowList() {
+void FileListBox::ShowList(bool items) {
     if (!widget_) return;
     Sync g(syncing_);
-    SyncWidget();
+    auto* l = static_cast<QListWidget*>(widget_);
+    if (items || l->count() != ListCount()) {
+        SyncWidget();
+        return;
+    }
+    // A long list is not rebuilt for a click.
+    for (int i = 0; i < l->count(); ++i)
+        if (l->item(i)->isSelected() != selected_[i]) l->item(i)->setSelected(selected_[i]);
+    if (listIndex_ >= 0) l->setCurrentRow(listIndex_, QItemSelectionModel::NoUpdate);
+    if (topIndex_ < l->count()) l->scrollToItem(l->item(topIndex_), QAbstractItemView::PositionAtTop);
 }
 
 bool FileListBox::SetPath(const std::string& folder) {
@@ -417,7 +426,7 @@ bool FileListBox::SetPath(const std::string& folder) {
     path_ = n;
     topIndex_ = 0;
     Read();
-    ShowList();
+    ShowList(true);
     if (changed) PathChange.Raise();
     return true;
 }
@@ -428,7 +437,7 @@ bool FileListBox::SetPattern(const std::string& patterns) {
     pattern_ = patterns;
     topIndex_ = 0;
     Read();
-    ShowList();
+    ShowList(true);
     if (changed) PatternChange.Raise();
     return true;
 }
@@ -456,7 +465,7 @@ bool FileListBox::SetFileName(const std::string& name) {
     bool changed = found != listIndex_ || only != selected_;
     selected_ = only;
     listIndex_ = anchor_ = found;
-    ShowList();
+    ShowList(false);
     if (changed) Click.Raise();
     return true;
 }
@@ -474,7 +483,7 @@ bool FileListBox::SetListIndex(int i) {
         selected_ = only;
         anchor_ = i;
     }
-    ShowList();
+    ShowList(false);
     if (changed) Click.Raise();
     return true;
 }
@@ -490,7 +499,7 @@ void FileListBox::SetSelected(int i, bool v) {
     }
     if (selected_[i] == v) return;
     selected_[i] = v;
-    ShowList();
+    ShowList(false);
     Click.Raise();
 }
 
@@ -501,14 +510,14 @@ void FileListBox::SetMultiSelect(int v) {
     multiSelect_ = v;
     selected_.assign(names_.size(), false);
     listIndex_ = anchor_ = -1;
-    ShowList();
+    ShowList(true);
 }
 
 void FileListBox::SetTopIndex(int i) {
     if (i < 0 || i >= ListCount()) return;
     bool changed = i != topIndex_;
     topIndex_ = i;
-    ShowList();
+    ShowList(false);
     if (changed) Scroll.Raise();
 }
 
@@ -524,7 +533,7 @@ void FileListBox::Refresh() {
         if (names_[i] == focus) listIndex_ = anchor_ = i;
     }
     topIndex_ = top < ListCount() ? top : 0;
-    ShowList();
+    ShowList(true);
 }
 
 void FileListBox::SetFilter(bool& flag, bool v) {
@@ -559,7 +568,7 @@ void FileListBox::ClickItem(int i, int shift) {
         anchor_ = i;
     }
     listIndex_ = i;
-    ShowList();
+    ShowList(false);
     Click.Raise();
 }
 

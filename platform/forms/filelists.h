@@ -166,7 +166,8 @@ protected:
 private:
     friend class FileListWidgetAccess;
     void Read();
-    void ShowList();
+    // items: the names changed too, not only the selection.
+    void ShowList(bool items);
     void SetFilter(bool& flag, bool v);
     std::vector<bool> selected_;
     std::vector<std::string> names_;

@@ -222,7 +222,8 @@ void ShapeControl::RenderTo(gdi::HDC dc, int originX, int originY) const {
     }
     const bool oval = shape_ == vbShapeOval || shape_ == vbShapeCircle;
     const bool round = shape_ == vbShapeRoundedRectangle || shape_ == vbShapeRoundedSquare;
-    const int corner = std::max(2, std::min(r - l, b - t) / 4);
+    // Corners round over a third of the shorter side.
+    const int corner = std::max(2, std::min(r - l, b - t) / 3);
     // grow 1: without a pen gdi leaves out the right and bottom edge, so the fills ask for one more.
     auto figure = [&](int grow) {
         if (oval) gdi::Ellipse(dc, l, t, r + grow, b + grow);
