@@ -119,7 +119,11 @@ std::string HomeFolder() {
 
 // ---- DriveListBox ----
 
-DriveListBox::DriveListBox(Form& parent) : Control(parent) { Refresh(); }
+DriveListBox::DriveListBox(Form& parent) : Control(parent) {
+    Control::Move(0, 0, 1815, 315);
+    Refresh();
+    SetDrive(WorkingFolder());  // starts on the working folder's drive, as the current drive
+}
 DriveListBox::~DriveListBox() { DestroyWidget(); }
 
 std::vector<std::string> DriveListBox::DrivesFromMounts(const std::string& mountsText, const std::string& home) {
@@ -237,6 +241,7 @@ void DirListBox::Read() {
     chain_ = ParentChain(path_);
     subs_ = win::ListFolders(path_, showHidden_);
     SortNames(subs_);
+    if (subs_.size() > size_t(FileListBox::MaxEntries)) subs_.resize(FileListBox::MaxEntries);
 }
 
 bool DirListBox::SetPath(const std::string& folder) {

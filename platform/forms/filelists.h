@@ -11,6 +11,7 @@
 
 namespace forms {
 
+// Starts on the drive of the working folder.
 class DriveListBox : public Control {
 public:
     explicit DriveListBox(Form& parent);
@@ -57,7 +58,7 @@ public:
     // False for a folder that does not exist; relative folders are taken from the working
     // folder. Raises Change when the folder differs; the same folder is read again quietly.
     bool SetPath(const std::string& folder);
-    // Entries: -1 the current folder, -2 its parent and so on up to the root; 0 .. ListCount - 1
+    // Entries (at most FileListBox::MaxEntries sub-folders): -1 the current folder, -2 its parent and so on up to the root; 0 .. ListCount - 1
     // the sub-folders, sorted with letter case ignored. Full paths; "" out of range.
     std::string List(int i) const;
     int ListCount() const { return static_cast<int>(subs_.size()); }

@@ -105,7 +105,7 @@ int PenStyle(int borderStyle, int width) {
 
 // ---- Image ----
 
-Image::Image(Form& parent) : Control(parent) {}
+Image::Image(Form& parent) : Control(parent) { Control::Move(0, 0, 1215, 1215); }
 Image::~Image() { DestroyWidget(); }
 
 void Image::SetPicture(const imaging::Picture& pic) {
@@ -144,7 +144,9 @@ void Image::RenderTo(gdi::HDC dc, int originX, int originY) const {
                 gdi::SetStretchBltMode(dc, mode);
             }
         } else {
-            gdi::BitBlt(dc, x, y, pw, ph, src, 0, 0, gdi::SRCCOPY);
+            // A control made smaller than its picture shows the top-left part.
+            int w = std::min(pw, TwipsToPixels(Width())), h = std::min(ph, TwipsToPixels(Height()));
+            if (w > 0 && h > 0) gdi::BitBlt(dc, x, y, w, h, src, 0, 0, gdi::SRCCOPY);
         }
         gdi::SelectObject(src, old);
     }

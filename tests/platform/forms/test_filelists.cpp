@@ -393,12 +393,17 @@ TEST_F(FileListsTest, DrivesFromTheMountTable) {
     EXPECT_EQ(DriveListBox::DrivesFromMounts(mounts, "/home/u"),
               (Names{"/", "/home/u", "/home/u/net", "/media/u/USB Stick", "/mnt/data", "/run/media/u/CARD"}));
     EXPECT_EQ(DriveListBox::DrivesFromMounts("", ""), Names{"/"});
-    // The real table: at least the root, which is always first and current.
+    // The real table: at least the root, always first; the current drive holds the working folder.
     form.drv.Refresh();
     EXPECT_GE(form.drv.ListCount(), 1);
     EXPECT_EQ(form.drv.List(0), "/");
-    EXPECT_EQ(form.drv.Drive(), "/");
-    EXPECT_EQ(form.drv.ListIndex(), 0);
+    ASSERT_GE(form.drv.ListIndex(), 0);
+    std::string cwd = fs::current_path().string();
+    EXPECT_EQ(cwd.compare(0, form.drv.Drive().size(), form.drv.Drive()), 0) << cwd;
+    int changes = 0;
+    form.drv.Change.Connect([&] { ++changes; });
+    EXPECT_TRUE(form.drv.SetDrive(cwd));
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(FileListsTest, DriveChangesAndAVanishedDriveIsRefusedByTheFolderList) {
@@ -406,6 +411,8 @@ TEST_F(FileListsTest, DriveChangesAndAVanishedDriveIsRefusedByTheFolderList) {
     form.drv.Change.Connect([&] { log.push_back(form.drv.Drive()); });
     form.drv.SetDriveList({root, root + "/Sub", root + "/gone", "relative", ""});
     EXPECT_EQ(form.drv.ListCount(), 4);
+    EXPECT_EQ(form.drv.Drive(), "/");
+    log.clear();
     EXPECT_TRUE(form.drv.SetDrive(root + "/Sub/Inner"));
     EXPECT_TRUE(form.drv.SetDrive(root + "/Sub"));
     EXPECT_TRUE(form.drv.SetDrive(root + "/alpha"));
@@ -448,8 +455,28 @@ TEST_F(FileListsTest, WidgetsShowTheListsAndTheMouseGoesThroughTheControl) {
     EXPECT_EQ(dirs->currentRow(), form.dir.ParentCount() - 1);
     EXPECT_EQ(drives->count(), form.drv.ListCount());
 
+    Log(form.fil);
     form.fil.SetListIndex(1);
     EXPECT_TRUE(files->item(1)->isSelected());
+    EXPECT_EQ(files->currentRow(), 1);
+    EXPECT_EQ(log, Names{"Click"});  // the widget's own signals do not come back
+    log.clear();
+
+    // The folder list opens a double-clicked entry; the drive list takes the user's choice.
+    int dirChanges = 0;
+    form.dir.Change.Connect([&] { ++dirChanges; });
+    int row = form.dir.ParentCount() + 2;  // Sub
+    emit dirs->itemDoubleClicked(dirs->item(row));
+    EXPECT_EQ(form.dir.Path(), root + "/Sub");
+    EXPECT_EQ(dirChanges, 1);
+    EXPECT_EQ(dirs->count(), form.dir.ParentCount() + 1);
+    form.drv.SetDriveList({root});
+    int drvChanges = 0;
+    form.drv.Change.Connect([&] { ++drvChanges; });
+    emit drives->activated(1);
+    EXPECT_EQ(form.drv.Drive(), root);
+    EXPECT_EQ(drives->currentIndex(), 1);
+    EXPECT_EQ(drvChanges, 1);
 
     std::vector<std::string> seen;
     form.fil.MouseDown.Connect([&](int b, int s, float x, float y) {

@@ -295,8 +295,14 @@ TEST_F(ShapesTest, ImageTakesThePictureSizeUnlessStretched) {
     }
     img.SetStretch(false);
     EXPECT_EQ(img.Width(), 30);
+    {
+        img.SetWidth(15);  // smaller than the picture: its left column only
+        Canvas cv(4, 2);
+        img.RenderTo(cv.dc());
+        EXPECT_EQ(cv.Art(), (std::vector<std::string>{"B...", "K..."}));
+    }
     img.SetPicture(imaging::Picture());
-    EXPECT_EQ(img.Width(), 30);
+    EXPECT_EQ(img.Width(), 15);
     Canvas cv(4, 2);
     img.RenderTo(cv.dc());
     EXPECT_EQ(cv.Art(), (std::vector<std::string>{"....", "...."}));
