@@ -454,7 +454,9 @@ bool FileListBox::SetFileName(const std::string& name) {
     std::string leaf = name;
     size_t slash = name.rfind('/');
     if (slash != std::string::npos) {
-        if (!SetPath(slash == 0 ? "/" : name.substr(0, slash))) return false;
+        std::string folder;
+        if (!NormalizeFolder(slash == 0 ? "/" : name.substr(0, slash), folder) || !win::FolderExists(folder)) return false;
+        if (folder != path_) SetPath(folder);  // the same folder keeps its selection
         leaf = name.substr(slash + 1);
         if (leaf.empty()) return true;
     }

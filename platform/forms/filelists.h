@@ -107,8 +107,9 @@ public:
     bool SetPattern(const std::string& patterns);
     // The selected name (ListIndex), "" when none.
     std::string FileName() const;
-    // A name selects that file; a name with a folder part changes Path first; a name with "*" or
-    // "?" changes Pattern. False when the folder is missing or the file is not listed.
+    // A name selects that file (an exact name first, else one that differs only in letter case);
+    // a folder part changes Path first when it differs; a name with "*" or "?" changes Pattern.
+    // False when the folder is missing or the file is not listed.
     bool SetFileName(const std::string& name);
 
     std::string List(int i) const;

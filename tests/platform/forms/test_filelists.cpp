@@ -146,6 +146,7 @@ TEST_F(FileListsTest, PathPatternAndFileNameRaiseTheirEvents) {
         {"C.jpg", true, {"Click"}, root, "*.jpg", "C.jpg"},
         {sub + "/*.bmp", true, {"PathChange", "PatternChange"}, sub, "*.bmp", ""},
         {sub + "/x.bmp", true, {"Click"}, sub, "*.bmp", "x.bmp"},
+        {sub + "/./X.BMP", true, {}, sub, "*.bmp", "x.bmp"},
         {root + "/missing/a.bmp", false, {}, sub, "*.bmp", "x.bmp"},
         {root + "/", true, {"PathChange"}, root, "*.bmp", ""},
         {"", false, {}, root, "*.bmp", ""},
