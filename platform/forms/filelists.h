@@ -159,6 +159,7 @@ public:
     static constexpr int MaxEntries = 32767;
 
     basic::Event<> Click, DblClick, PathChange, PatternChange, Scroll;
+    // Button, Shift, X, Y in twips from the list's corner.
     MouseEvent MouseDown, MouseMove, MouseUp;
 
 protected:
