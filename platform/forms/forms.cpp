@@ -396,6 +396,7 @@ QWidget* Form::Widget() {
         mdi->AddChild(this);
     }
     window_->setWindowTitle(QString::fromStdString(caption_));
+    ApplyWindowFlags();
     if (auto* self = dynamic_cast<MDIForm*>(this)) self->area_ = new MdiArea(*self, w);
     RefreshMenuBar();
     ApplyWindowGeometry();
@@ -422,10 +423,40 @@ void Form::ApplyWindowGeometry() {
                              ch + bar + m.top() + m.bottom());
     } else if (windowState_ == vbNormal) {
         frame->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), cw, ch + bar);
+        // Fixed borders: the user cannot size the window, code still can.
+        if (BorderStyle == 1 || BorderStyle == 3 || BorderStyle == 4) frame->setFixedSize(cw, ch + bar);
     }
     frame->resize(cw, ch + bar);
     frame->Lay();
     w->syncing = false;
+}
+
+void Form::ApplyWindowFlags() {
+    if (!window_ || window_ != frame_) return;  // MDI children keep the area's frames
+    Qt::WindowFlags f = Qt::Window;
+    if (BorderStyle == 3) f = Qt::Dialog;
+    else if (BorderStyle == 4 || BorderStyle == 5) f = Qt::Tool;
+    if (BorderStyle == 0) f |= Qt::FramelessWindowHint;
+    else {
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (ControlBox) {
+            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            bool buttons = BorderStyle == 1 || BorderStyle == 2;
+            if (buttons && MinButton) f |= Qt::WindowMinimizeButtonHint;
+            if (buttons && MaxButton && BorderStyle == 2) f |= Qt::WindowMaximizeButtonHint;
+        }
+    }
+    if (!ShowInTaskbar && !(f & Qt::Tool)) f |= Qt::Tool;
+    if (topMost_) f |= Qt::WindowStaysOnTopHint;
+    bool shown = window_->isVisible();
+    window_->setWindowFlags(f);
+    if (shown) window_->show();  // new flags hide a window
+}
+
+void Form::SetTopMost(bool v) {
+    if (v == topMost_) return;
+    topMost_ = v;
+    ApplyWindowFlags();
 }
 
 void Form::ResizeSurface() {

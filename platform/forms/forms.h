@@ -261,7 +261,13 @@ public:
     // The default and cancel buttons (set by those buttons).
     Control* DefaultButton = nullptr;
     Control* CancelButton = nullptr;
+    // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool window, 5 sizable tool
+    // window; with the title-bar buttons and the task-bar entry, applied when the window is made.
     int BorderStyle = 2;
+    bool ControlBox = true, MinButton = true, MaxButton = true, ShowInTaskbar = true;
+    // Stays above the other windows (the classic topmost band).
+    bool TopMost() const { return topMost_; }
+    void SetTopMost(bool v);
     bool KeyPreview = false;
     // 0 manual, 1 centre on the active form, 2 centre on the screen (applied on the first show).
     int StartUpPosition = 0;
@@ -304,6 +310,7 @@ private:
     void Deactivate();
     void Place(Form* owner);
     void ApplyWindowGeometry();
+    void ApplyWindowFlags();
     void RemoveFromMdi();
     friend class MDIForm;
     std::string caption_;
@@ -312,6 +319,7 @@ private:
     bool unloaded_ = false, shownSinceLoad_ = false;
     int modalDepth_ = 0;
     int windowState_ = vbNormal;
+    bool topMost_ = false;
     QWidget* widget_ = nullptr;
     QWidget* frame_ = nullptr;    // client area and menu bar
     QWidget* window_ = nullptr;   // the frame, or the MDI sub-window around it

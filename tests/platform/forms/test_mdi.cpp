@@ -373,3 +373,33 @@ TEST(FormsKeys, PreviewCodesAndTheDefaultAndCancelButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormsWindow, BorderStylesAndTopMost) {
+    struct Case {
+        int border;
+        bool fixed;
+        Qt::WindowType type;
+    } cases[] = {{0, false, Qt::Window}, {1, true, Qt::Window}, {2, false, Qt::Window},
+                 {3, true, Qt::Dialog}, {4, true, Qt::Tool}, {5, false, Qt::Tool}};
+    for (const auto& c : cases) {
+        Form f;
+        f.BorderStyle = c.border;
+        f.Show();
+        QWidget* w = f.Window();
+        EXPECT_EQ(w->windowType(), c.type) << c.border;
+        EXPECT_EQ(w->minimumSize() == w->maximumSize(), c.fixed) << c.border;
+        EXPECT_EQ(bool(w->windowFlags() & Qt::FramelessWindowHint), c.border == 0) << c.border;
+        // Code still sizes a fixed window.
+        f.SetClientSizePixels(120, 90);
+        f.Move(0, 0, f.Width(), f.Height());
+        EXPECT_EQ(f.Widget()->width(), 120) << c.border;
+        f.SetTopMost(true);
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(w->isVisible());
+        f.Unload();
+    }
+}
+
+}  // namespace
