@@ -116,6 +116,10 @@ public:
             case QEvent::DragMove:
             case QEvent::Drop: {
                 if (c_->OLEDropMode() != vbOLEDropManual) return false;
+                // A refused event comes up from the inner widget (a list's viewport): once is enough.
+                bool again = o == c_->widget_ && e == seen_;
+                seen_ = nullptr;
+                if (again) return true;
                 auto* de = static_cast<QDropEvent*>(e);
                 QPoint p = Local(w, de->position().toPoint());
                 data_ = DataOf(de->mimeData());
@@ -127,6 +131,7 @@ public:
                 if (effect == vbDropEffectNone) {
                     de->setDropAction(Qt::IgnoreAction);
                     de->ignore();
+                    if (o != c_->widget_) seen_ = e;
                 } else {
                     de->setDropAction(ActionOf(effect));
                     de->accept();
@@ -148,6 +153,7 @@ private:
     QPoint Local(QWidget* w, QPoint p) const { return w == c_->widget_ ? p : w->mapTo(c_->widget_, p); }
     Control* c_;
     DataObject data_;
+    const QEvent* seen_ = nullptr;
 };
 
 namespace detail {
