@@ -632,4 +632,70 @@ TEST_F(ControlsKit, DropFilesEntryPoint) {
     EXPECT_EQ(l.DropFiles({}), vbDropEffectNone);
 }
 
+TEST_F(ControlsKit, BadInputIsIgnored) {
+    ListBox& l = f.lisFiles;
+    l.AddItem("a");
+    l.MultiSelect = vbMultiSelectExtended;
+    const std::function<void()> calls[] = {
+        [&] { l.ClickItem(-1); },
+        [&] { l.ClickItem(5, vbShiftMask); },
+        [&] { l.SetSelected(-1, true); },
+        [&] { l.SetSelected(1, true); },
+        [&] { l.ToggleCheck(0); },  // not a check-style list
+        [&] { l.SetTabStops({0, -5, 40000}); },
+        [&] { l.SetTopIndex(-2); },
+        [&] { l.Drag(vbEndDrag); },
+        [&] { l.Drag(42); },
+        [&] { l.SetMousePointer(-1); },
+        [&] { l.SetMousePointer(100); },
+        [&] { l.SetOLEDropMode(-1); },
+        [&] { f.ckbBold.SetPicture(imaging::Picture()); },
+        [&] { f.lblName.FontSize = -3; },
+        [&] { f.lblName.FontSize = 1e9; },
+        [&] { f.txbName.PasswordChar = ""; },
+    };
+    int clicks = 0;
+    l.Click.Connect([&] { ++clicks; });
+    for (auto& call : calls) call();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(l.SelCount(), 0);
+    EXPECT_TRUE(l.TabStops().empty());
+    EXPECT_EQ(l.MousePointer(), vbDefault);
+    EXPECT_EQ(l.OLEDropMode(), vbOLEDropNone);
+    EXPECT_EQ(Control::DragSource(), nullptr);
+    f.lblName.SetCaption("still drawn");
+    f.lblName.Widget()->grab();
+    // A custom pointer without an icon is the arrow.
+    l.SetMousePointer(vbCustom);
+    EXPECT_EQ(l.Widget()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ControlsKit, StyleChangeInsideAFrameKeepsTheButtonInIt) {
+    f.ckbBold.SetContainer(&f.fraBox);
+    f.ckbBold.Move(100, 200, 900, 400);
+    f.ckbBold.SetCaption("Bold");
+    f.ckbBold.SetValue(vbChecked);
+    f.ckbBold.SetToolTipText("tip");
+    f.ckbBold.Style = 1;
+    QWidget* w = f.ckbBold.Widget();
+    EXPECT_EQ(w->parentWidget(), f.fraBox.Widget());
+    EXPECT_EQ(w->geometry(), QRect(7, 13, 60, 27));
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(w)->text(), "Bold");
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(w)->isChecked());
+    EXPECT_EQ(w->toolTip(), "tip");
+    EXPECT_TRUE(w->isVisible());
+    f.ckbBold.Style = 0;
+    EXPECT_EQ(qobject_cast<QCheckBox*>(f.ckbBold.Widget())->checkState(), Qt::Checked);
+}
+
+TEST_F(ControlsKit, SortedComboKeepsItsText) {
+    for (auto s : {"9", "10", "2"}) f.cboKind.AddItem(s);
+    f.cboKind.SetListIndex(0);
+    f.cboKind.Sorted = true;
+    EXPECT_EQ(f.cboKind.List(0), "10");
+    EXPECT_EQ(f.cboKind.Text(), "9");
+    EXPECT_EQ(f.cboKind.ListIndex(), 2);
+    EXPECT_EQ(static_cast<QComboBox*>(f.cboKind.Widget())->currentText(), "9");
+}
+
 }  // namespace
