@@ -313,6 +313,29 @@ TEST_F(ControlsKit, SelectedInEveryStyle) {
     EXPECT_FALSE(f.lisFiles.Selected(5));  // out of range
 }
 
+TEST_F(ControlsKit, UserClicksInTheWidgetSelect) {
+    for (auto s : {"a", "b", "c", "d"}) f.lisFiles.AddItem(s);
+    f.lisFiles.MultiSelect = vbMultiSelectExtended;
+    int clicks = 0, downs = 0;
+    f.lisFiles.Click.Connect([&] { ++clicks; });
+    f.lisFiles.MouseDown.Connect([&](int, int, float, float) { ++downs; });
+    auto* l = static_cast<QListWidget*>(f.lisFiles.Widget());
+    auto click = [&](int row, Qt::KeyboardModifiers mods) {
+        QPoint p = l->visualItemRect(l->item(row)).center();
+        Send(l->viewport(), QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+        Send(l->viewport(), QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+    };
+    click(0, Qt::NoModifier);
+    click(2, Qt::ShiftModifier);
+    std::string sel;
+    for (int i = 0; i < 4; ++i) sel += f.lisFiles.Selected(i) ? '1' : '0';
+    EXPECT_EQ(sel, "1110");
+    EXPECT_EQ(f.lisFiles.ListIndex(), 2);
+    EXPECT_EQ(f.lisFiles.SelCount(), 3);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(downs, 2);
+}
+
 TEST_F(ControlsKit, CheckStyleTicksAreTheSelection) {
     f.lisEntries.Style = 1;
     for (auto s : {"a", "b", "c"}) f.lisEntries.AddItem(s);
