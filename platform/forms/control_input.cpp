@@ -1,5 +1,6 @@
 // The mouse side of every control: pointer, mouse events with capture, drags between controls
 // (tracked here, without the system's drag) and file drops from the desktop.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -100,14 +101,21 @@ public:
                 bool dragging = Control::DragSource() != nullptr;
                 if (e->type() == QEvent::MouseButtonPress) {
                     c_->UserMouseDown(detail::ButtonBits(me->button()), shift, p.x(), p.y());
-                    return Control::DragSource() != nullptr;  // an automatic drag took the press
+                    // An automatic drag takes the press; a drag begun by MouseDown code leaves
+                    // it to the widget (a list still selects the item under the mouse).
+                    return !dragging && Control::DragSource() == c_ && c_->DragMode == vbAutomatic;
                 }
                 if (e->type() == QEvent::MouseMove) {
                     c_->UserMouseMove(detail::ButtonBits(me->buttons()), shift, p.x(), p.y());
                     return dragging;
                 }
+                Control* source = Control::DragSource();
                 c_->UserMouseUp(detail::ButtonBits(me->button()), shift, p.x(), p.y());
-                return dragging;
+                if (!dragging) return false;
+                // The release ended the drag: no click of the source button.
+                if (source && source->widget_)
+                    if (auto* b = qobject_cast<QAbstractButton*>(source->widget_)) b->setDown(false);
+                return true;
             }
             case QEvent::MouseButtonDblClick:
                 c_->UserDblClicked();

@@ -525,7 +525,7 @@ TEST_F(ControlsKit, ManualDragDeliversDragOverAndDragDropWithTheSource) {
     });
     int ups = 0;
     f.lisFiles.MouseUp.Connect([&](int, int, float, float) { ++ups; });
-    QWidget* src = f.lisFiles.Widget();
+    QWidget* src = static_cast<QListWidget*>(f.lisFiles.Widget())->viewport();  // where a list gets the mouse
     QWidget* dst = f.lisEntries.Widget();
     auto over = [&](int x, int y) { return src->mapFromGlobal(dst->mapToGlobal(QPoint(x, y))); };
     Send(src, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
@@ -541,6 +541,7 @@ TEST_F(ControlsKit, ManualDragDeliversDragOverAndDragDropWithTheSource) {
                              std::to_string(left.y() * 15) + " 1 over lisFiles 150,300 0 drop lisFiles 150,300");
     EXPECT_EQ(Control::DragSource(), nullptr);
     EXPECT_EQ(ups, 0);  // the release ended the drag
+    EXPECT_EQ(f.lisFiles.ListIndex(), 0);  // the press still selected the item under the mouse
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -573,6 +574,20 @@ TEST_F(ControlsKit, AutomaticDragAndCodeEndsOrCancels) {
     f.lisFiles.Drag(vbEndDrag);  // no drag any more
     EXPECT_EQ(Join(log), "drop on label from ?");
     EXPECT_EQ(Control::DragSource(), nullptr);
+}
+
+TEST_F(ControlsKit, ManualDragFromAButtonDoesNotClickIt) {
+    int clicks = 0, drops = 0;
+    f.cmdGo.Click.Connect([&] { ++clicks; });
+    f.cmdGo.MouseDown.Connect([&](int, int, float, float) { f.cmdGo.Drag(vbBeginDrag); });
+    f.cmdGo.DragDrop.Connect([&](Control&, float, float) { ++drops; });
+    QWidget* w = f.cmdGo.Widget();
+    Send(w, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    Send(w, QEvent::MouseMove, QPoint(6, 6), Qt::NoButton, Qt::LeftButton);
+    Send(w, QEvent::MouseButtonRelease, QPoint(6, 6), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(drops, 1);  // dropped on itself
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(qobject_cast<QPushButton*>(w)->isDown());
 }
 
 TEST_F(ControlsKit, ControlGoingAwayDuringADragIsForgotten) {
