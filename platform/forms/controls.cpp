@@ -52,13 +52,16 @@ QFont FontOf(const Appearance& a) {
     return f;
 }
 
-// Font and colours onto the widget; the back colour fills it when `fill`.
-void ShowAppearance(QWidget* w, const Appearance& a, bool fill) {
+// Font and colours onto the widget; the back colour fills it when `fill`. Edit and list
+// boxes show it behind their text; captioned controls keep the white box of a check mark.
+void ShowAppearance(QWidget* w, const Appearance& a, bool fill, bool edit = false) {
     w->setFont(FontOf(a));
     QPalette pal = w->palette();
     QColor fore = detail::ColorOf(a.ForeColor), back = detail::ColorOf(a.BackColor);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) pal.setColor(role, fore);
-    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) pal.setColor(role, back);
+    if (edit) pal.setColor(QPalette::Base, back);
+    else
+        for (auto role : {QPalette::Window, QPalette::Button}) pal.setColor(role, back);
     w->setPalette(pal);
     w->setAutoFillBackground(fill);
 }
@@ -481,7 +484,7 @@ void TextBox::SyncWidget() {
         QString t = Q(text_).replace("\r\n", "\n");
         if (e->toPlainText() != t) e->setPlainText(t);
         e->setReadOnly(Locked);
-        ShowAppearance(e, *this, false);
+        ShowAppearance(e, *this, false, true);
         QTextOption opt = e->document()->defaultTextOption();
         opt.setAlignment(Alignment == 1 ? Qt::AlignRight : Alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
         e->document()->setDefaultTextOption(opt);
@@ -500,7 +503,7 @@ void TextBox::SyncWidget() {
     if (e->text() != Q(text_)) e->setText(Q(text_));
     e->setReadOnly(Locked);
     e->setAlignment(Alignment == 1 ? Qt::AlignRight : Alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
-    ShowAppearance(e, *this, false);
+    ShowAppearance(e, *this, false, true);
     QString pw = Q(PasswordChar.Get()).left(1);
     e->setEchoMode(pw.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
     e->setStyleSheet(pw.isEmpty() ? QString()
@@ -726,7 +729,7 @@ QWidget* ComboBox::CreateWidget(QWidget* parent) {
 void ComboBox::SyncWidget() {
     auto* c = static_cast<QComboBox*>(widget_);
     c->setEditable(Style != 2);
-    ShowAppearance(c, *this, false);
+    ShowAppearance(c, *this, false, true);
     c->clear();
     for (auto& it : items_) c->addItem(Q(it.text));
     c->setCurrentIndex(listIndex_);
@@ -977,7 +980,7 @@ void ListBox::ShowSelection() {
     }
 }
 void ListBox::SyncWidget() {
-    ShowAppearance(widget_, *this, false);
+    ShowAppearance(widget_, *this, false, true);
     ShowItems();
 }
 

@@ -134,6 +134,8 @@ TEST_F(ControlsKit, SettingsReachAWidgetThatExists) {
          [](frmKit& f) { return f.txbName.Widget()->palette().color(QPalette::Base) == QColor(255, 255, 0); }},
         {"combo drop-down list", [](frmKit& f) { f.cboKind.Style = 2; },
          [](frmKit& f) { return !static_cast<QComboBox*>(f.cboKind.Widget())->isEditable(); }},
+        {"list back colour", [](frmKit& f) { f.lisEntries.BackColor = 0x000080; },
+         [](frmKit& f) { return f.lisEntries.Widget()->palette().color(QPalette::Base) == QColor(128, 0, 0); }},
         {"list font size", [](frmKit& f) { f.lisFiles.FontSize = 14; },
          [](frmKit& f) { return f.lisFiles.Widget()->font().pointSizeF() == 14; }},
         {"list check style", [](frmKit& f) { f.lisFiles.AddItem("a"); f.lisFiles.Style = 1; },
