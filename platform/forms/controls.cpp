@@ -13,7 +13,17 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QTextOption>
 #include <algorithm>
+
+#include "platform/forms/control_internal.h"
+#include "platform/win/clipboard.h"
 
 namespace forms {
 
@@ -29,20 +39,152 @@ struct Sync {
 };
 }  // namespace
 
+// ---- appearance ----
+
+namespace {
+
+QFont FontOf(const Appearance& a) {
+    QFont f(Q(a.FontName));
+    f.setPointSizeF(a.FontSize > 0 ? std::min<double>(a.FontSize, 2048) : 8.25);
+    f.setBold(a.FontBold);
+    f.setItalic(a.FontItalic);
+    f.setUnderline(a.FontUnderline);
+    return f;
+}
+
+// Font and colours onto the widget; the back colour fills it when `fill`. Edit and list
+// boxes show it behind their text; captioned controls keep the white box of a check mark.
+void ShowAppearance(QWidget* w, const Appearance& a, bool fill, bool edit = false) {
+    w->setFont(FontOf(a));
+    QPalette pal = w->palette();
+    QColor fore = detail::ColorOf(a.ForeColor), back = detail::ColorOf(a.BackColor);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) pal.setColor(role, fore);
+    if (edit) pal.setColor(QPalette::Base, back);
+    else
+        for (auto role : {QPalette::Window, QPalette::Button}) pal.setColor(role, back);
+    w->setPalette(pal);
+    w->setAutoFillBackground(fill);
+}
+
+QFontMetrics MetricsOf(const Appearance& a) {
+    win::EnsureApplication();
+    return QFontMetrics(FontOf(a));
+}
+
+}  // namespace
+
 // ---- Label ----
 
-void Label::ShowCaption() { static_cast<QLabel*>(widget_)->setText(Q(caption_)); }
+void Label::ShowCaption() {
+    auto* l = static_cast<QLabel*>(widget_);
+    l->setText(Q(caption_));
+    if (!AutoSize) return;
+    // The caption's size (only the height with WordWrap); lines end at CR LF or LF.
+    QFontMetrics fm = l->fontMetrics();
+    QString text = Q(caption_).replace("\r\n", "\n");
+    int w = 0, h = 0;
+    if (WordWrap) {
+        w = TwipsToPixels(Width());
+        h = fm.boundingRect(QRect(0, 0, std::max(1, w), 1 << 20), Qt::TextWordWrap, text).height();
+    } else {
+        for (const QString& line : text.split('\n')) w = std::max(w, fm.horizontalAdvance(line));
+        h = fm.height() * static_cast<int>(text.count('\n') + 1);
+    }
+    Control::Move(Left(), Top(), PixelsToTwips(w), PixelsToTwips(std::max(h, fm.height())));
+}
 QWidget* Label::CreateWidget(QWidget* parent) { return new QLabel(parent); }
 void Label::SyncWidget() {
     auto* l = static_cast<QLabel*>(widget_);
-    ShowCaption();
+    ShowAppearance(l, *this, BackStyle != 0);
     l->setWordWrap(WordWrap);
     l->setAlignment((Alignment == 1 ? Qt::AlignRight : Alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    ShowCaption();
+}
+
+// ---- graphical buttons ----
+
+namespace {
+
+// The face of a graphical button, drawn as the classic toolkit does: the back colour, a
+// raised (or pressed) 3-D edge, the picture centred and the caption at the bottom.
+class FaceButton : public QPushButton {
+public:
+    FaceButton(GraphicalButton& owner, QWidget* parent) : QPushButton(parent), owner_(owner) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        int w = width(), h = height();
+        p.fillRect(rect(), detail::ColorOf(owner_.BackColor));
+        bool pressed = isDown() || owner_.ShownPressed();
+        QColor light(0xFF, 0xFF, 0xFF), shadow(0x80, 0x80, 0x80), dark(0x40, 0x40, 0x40);
+        if (pressed) {
+            p.setPen(dark);
+            p.drawLine(0, 0, w - 1, 0);
+            p.drawLine(0, 0, 0, h - 1);
+            p.setPen(shadow);
+            p.drawLine(1, 1, w - 2, 1);
+            p.drawLine(1, 1, 1, h - 2);
+            p.setPen(light);
+            p.drawLine(0, h - 1, w - 1, h - 1);
+            p.drawLine(w - 1, 0, w - 1, h - 1);
+        } else {
+            p.setPen(light);
+            p.drawLine(0, 0, w - 2, 0);
+            p.drawLine(0, 0, 0, h - 2);
+            p.setPen(dark);
+            p.drawLine(0, h - 1, w - 1, h - 1);
+            p.drawLine(w - 1, 0, w - 1, h - 1);
+            p.setPen(shadow);
+            p.drawLine(1, h - 2, w - 2, h - 2);
+            p.drawLine(w - 2, 1, w - 2, h - 2);
+        }
+        const imaging::Picture* pic = &owner_.Picture();
+        if (!isEnabled() && !owner_.DisabledPicture().IsEmpty()) pic = &owner_.DisabledPicture();
+        else if (pressed && !owner_.DownPicture().IsEmpty()) pic = &owner_.DownPicture();
+        QImage img = detail::PictureImage(*pic);
+        int shiftBy = pressed ? 1 : 0;
+        QString caption = text();
+        QFontMetrics fm(font());
+        int textH = caption.isEmpty() ? 0 : fm.height();
+        if (!img.isNull()) {
+            int areaH = h - textH - (textH ? 2 : 0);
+            p.drawImage((w - img.width()) / 2 + shiftBy, std::max(0, (areaH - img.height()) / 2) + shiftBy, img);
+        }
+        if (!caption.isEmpty()) {
+            p.setFont(font());
+            p.setPen(isEnabled() ? detail::ColorOf(owner_.ForeColor) : shadow);
+            QRect r = img.isNull() ? rect() : QRect(0, h - textH - 3, w, textH);
+            p.drawText(r.translated(shiftBy, shiftBy), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic, caption);
+        }
+    }
+
+private:
+    GraphicalButton& owner_;
+};
+
+}  // namespace
+
+void GraphicalButton::SettingChanged() {
+    if (widget_ && madeStyle_ != (Style == 1 ? 1 : 0)) {
+        RecreateWidget();
+        return;
+    }
+    Control::SettingChanged();
+}
+QWidget* GraphicalButton::CreateGraphical(QWidget* parent, bool checkable) {
+    auto* b = new FaceButton(*this, parent);
+    b->setCheckable(checkable);
+    return b;
+}
+void GraphicalButton::SyncGraphical() {
+    ShowAppearance(widget_, *this, false);
+    widget_->update();
 }
 
 // ---- CommandButton ----
 
-void CommandButton::ShowCaption() { static_cast<QPushButton*>(widget_)->setText(Q(caption_)); }
+void CommandButton::ShowCaption() { static_cast<QAbstractButton*>(widget_)->setText(Q(caption_)); }
 void CommandButton::SetDefault(bool v) {
     default_ = v;
     if (Parent()) {
@@ -62,7 +204,8 @@ void CommandButton::DoClick() {
     if (Enabled()) Click.Raise();
 }
 QWidget* CommandButton::CreateWidget(QWidget* parent) {
-    auto* b = new QPushButton(parent);
+    madeStyle_ = Style == 1 ? 1 : 0;
+    auto* b = madeStyle_ ? static_cast<QPushButton*>(CreateGraphical(parent, false)) : new QPushButton(parent);
     QObject::connect(b, &QPushButton::clicked, [this] {
         if (!syncing_) DoClick();
     });
@@ -73,11 +216,12 @@ void CommandButton::SyncWidget() {
     ShowCaption();
     b->setDefault(default_);
     b->setAutoDefault(false);
+    SyncGraphical();
 }
 
 // ---- CheckBox ----
 
-void CheckBox::ShowCaption() { static_cast<QCheckBox*>(widget_)->setText(Q(caption_)); }
+void CheckBox::ShowCaption() { static_cast<QAbstractButton*>(widget_)->setText(Q(caption_)); }
 void CheckBox::SetValue(int v) {
     if (v < vbUnchecked || v > vbGrayed) return;
     bool changed = v != value_;
@@ -92,9 +236,16 @@ void CheckBox::DoClick() {
     if (Enabled()) SetValue(value_ == vbChecked ? vbUnchecked : vbChecked);
 }
 QWidget* CheckBox::CreateWidget(QWidget* parent) {
-    auto* c = new QCheckBox(parent);
-    c->setTristate(true);
-    QObject::connect(c, &QCheckBox::clicked, [this] {
+    madeStyle_ = Style == 1 ? 1 : 0;
+    QAbstractButton* c;
+    if (madeStyle_) {
+        c = static_cast<QAbstractButton*>(CreateGraphical(parent, true));
+    } else {
+        auto* box = new QCheckBox(parent);
+        box->setTristate(true);
+        c = box;
+    }
+    QObject::connect(c, &QAbstractButton::clicked, [this] {
         if (syncing_) return;
         DoClick();
         Sync s(syncing_);
@@ -103,14 +254,18 @@ QWidget* CheckBox::CreateWidget(QWidget* parent) {
     return c;
 }
 void CheckBox::SyncWidget() {
-    auto* c = static_cast<QCheckBox*>(widget_);
     ShowCaption();
-    c->setCheckState(value_ == vbChecked ? Qt::Checked : value_ == vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+    if (madeStyle_) static_cast<QAbstractButton*>(widget_)->setChecked(value_ != vbUnchecked);
+    else
+        static_cast<QCheckBox*>(widget_)->setCheckState(value_ == vbChecked ? Qt::Checked
+                                                        : value_ == vbGrayed ? Qt::PartiallyChecked
+                                                                             : Qt::Unchecked);
+    SyncGraphical();
 }
 
 // ---- OptionButton ----
 
-void OptionButton::ShowCaption() { static_cast<QRadioButton*>(widget_)->setText(Q(caption_)); }
+void OptionButton::ShowCaption() { static_cast<QAbstractButton*>(widget_)->setText(Q(caption_)); }
 void OptionButton::SetValue(bool v) {
     bool changed = v != value_;
     if (v && Parent()) {
@@ -132,9 +287,15 @@ void OptionButton::SetValue(bool v) {
     if (changed && v) Click.Raise();
 }
 QWidget* OptionButton::CreateWidget(QWidget* parent) {
-    auto* r = new QRadioButton(parent);
+    madeStyle_ = Style == 1 ? 1 : 0;
+    QAbstractButton* r;
+    if (madeStyle_) {
+        r = static_cast<QAbstractButton*>(CreateGraphical(parent, true));
+    } else {
+        r = new QRadioButton(parent);
+    }
     r->setAutoExclusive(false);  // grouping is ours: per container
-    QObject::connect(r, &QRadioButton::clicked, [this] {
+    QObject::connect(r, &QAbstractButton::clicked, [this] {
         if (syncing_) return;
         DoClick();
         Sync s(syncing_);
@@ -143,16 +304,19 @@ QWidget* OptionButton::CreateWidget(QWidget* parent) {
     return r;
 }
 void OptionButton::SyncWidget() {
-    auto* r = static_cast<QRadioButton*>(widget_);
     ShowCaption();
-    r->setChecked(value_);
+    static_cast<QAbstractButton*>(widget_)->setChecked(value_);
+    SyncGraphical();
 }
 
 // ---- Frame ----
 
 void Frame::ShowCaption() { static_cast<QGroupBox*>(widget_)->setTitle(Q(caption_)); }
 QWidget* Frame::CreateWidget(QWidget* parent) { return new QGroupBox(parent); }
-void Frame::SyncWidget() { ShowCaption(); }
+void Frame::SyncWidget() {
+    ShowAppearance(widget_, *this, true);
+    ShowCaption();
+}
 
 // ---- TextBox ----
 
@@ -283,7 +447,15 @@ void TextBox::FromWidget(const std::string& s, int selStart, int selLength) {
     selLength_ = selLength;
     if (changed) Change.Raise();
 }
+void TextBox::SettingChanged() {
+    if (widget_ && madeMultiLine_ != (MultiLine ? 1 : 0)) {
+        RecreateWidget();
+        return;
+    }
+    Control::SettingChanged();
+}
 QWidget* TextBox::CreateWidget(QWidget* parent) {
+    madeMultiLine_ = MultiLine ? 1 : 0;
     if (MultiLine) {
         auto* e = new KeyEdit<QPlainTextEdit>(*this, parent);
         QObject::connect(e, &QPlainTextEdit::textChanged, [this, e] {
@@ -312,6 +484,14 @@ void TextBox::SyncWidget() {
         QString t = Q(text_).replace("\r\n", "\n");
         if (e->toPlainText() != t) e->setPlainText(t);
         e->setReadOnly(Locked);
+        ShowAppearance(e, *this, false, true);
+        QTextOption opt = e->document()->defaultTextOption();
+        opt.setAlignment(Alignment == 1 ? Qt::AlignRight : Alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+        e->document()->setDefaultTextOption(opt);
+        // Without a horizontal bar the lines wrap at the box's width.
+        e->setLineWrapMode(ScrollBars & 1 ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        e->setHorizontalScrollBarPolicy(ScrollBars & 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        e->setVerticalScrollBarPolicy(ScrollBars & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         QTextCursor c = e->textCursor();
         c.setPosition(selStart_);
         c.setPosition(selStart_ + selLength_, QTextCursor::KeepAnchor);
@@ -323,6 +503,11 @@ void TextBox::SyncWidget() {
     if (e->text() != Q(text_)) e->setText(Q(text_));
     e->setReadOnly(Locked);
     e->setAlignment(Alignment == 1 ? Qt::AlignRight : Alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+    ShowAppearance(e, *this, false, true);
+    QString pw = Q(PasswordChar.Get()).left(1);
+    e->setEchoMode(pw.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+    e->setStyleSheet(pw.isEmpty() ? QString()
+                                  : QString("QLineEdit { lineedit-password-character: %1; }").arg(pw[0].unicode()));
     if (selLength_ > 0) e->setSelection(selStart_, selLength_);
     else e->setCursorPosition(selStart_);
 }
@@ -422,15 +607,18 @@ void ScrollBar::SyncWidget() {
 
 // ---- Lists ----
 
+namespace {
+bool LessNoCase(const std::string& a, const std::string& b) { return QString::compare(Q(a), Q(b), Qt::CaseInsensitive) < 0; }
+}  // namespace
+
 void ListControl::AddItem(const std::string& item, int index) {
     int n = ListCount();
     if (index < 0 || index > n) index = Sorted ? -1 : n;
     if (index < 0) {
         index = 0;
-        QString q = Q(item);
-        while (index < n && QString::compare(Q(items_[index].text), q, Qt::CaseInsensitive) <= 0) ++index;
+        while (index < n && !LessNoCase(item, items_[index].text)) ++index;
     }
-    items_.insert(items_.begin() + index, Item{item, 0});
+    items_.insert(items_.begin() + index, Item{item, 0, false});
     newIndex_ = index;
     if (listIndex_ >= index) ++listIndex_;
     ItemsChanged();
@@ -440,6 +628,7 @@ void ListControl::RemoveItem(int index) {
     items_.erase(items_.begin() + index);
     if (listIndex_ == index) listIndex_ = -1;
     else if (listIndex_ > index) --listIndex_;
+    if (topIndex_ >= ListCount()) topIndex_ = std::max(0, ListCount() - 1);
     newIndex_ = -1;
     ItemsChanged();
 }
@@ -471,6 +660,26 @@ void ListControl::SetTopIndex(int i) {
     if (i < 0 || i >= ListCount()) return;
     topIndex_ = i;
     IndexChanged();
+}
+void ListControl::SettingChanged() {
+    if (Sorted && !std::is_sorted(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return LessNoCase(a.text, b.text); })) {
+        const Item* current = listIndex_ >= 0 ? &items_[listIndex_] : nullptr;
+        std::string text = current ? current->text : std::string();
+        int32_t data = current ? current->data : 0;
+        int rank = 0;  // which of equal texts the current item is
+        for (int k = 0; k < listIndex_; ++k) rank += items_[k].text == text;
+        std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return LessNoCase(a.text, b.text); });
+        if (current) {
+            for (int k = 0; k < ListCount(); ++k)
+                if (items_[k].text == text && items_[k].data == data && rank-- == 0) {
+                    listIndex_ = k;
+                    break;
+                }
+        }
+        newIndex_ = -1;
+        ItemsChanged();
+    }
+    Control::SettingChanged();
 }
 
 std::string ComboBox::Text() const {
@@ -520,62 +729,259 @@ QWidget* ComboBox::CreateWidget(QWidget* parent) {
 void ComboBox::SyncWidget() {
     auto* c = static_cast<QComboBox*>(widget_);
     c->setEditable(Style != 2);
+    ShowAppearance(c, *this, false, true);
     c->clear();
     for (auto& it : items_) c->addItem(Q(it.text));
     c->setCurrentIndex(listIndex_);
     if (Style != 2) c->setEditText(Q(text_));
 }
 
-bool ListBox::Selected(int i) const { return i >= 0 && i < static_cast<int>(selected_.size()) && selected_[i]; }
+// ---- ListBox ----
+
+namespace {
+
+// Draws items with tabs in the list's columns.
+class TabDelegate : public QStyledItemDelegate {
+public:
+    TabDelegate(ListBox& box, QObject* parent) : QStyledItemDelegate(parent), box_(box) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!opt.text.contains('\t')) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QStringList parts = opt.text.split('\t');
+        opt.text.clear();
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        QRect tr = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+        int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        std::vector<int> cols = box_.ColumnPixels(index.row());
+        p->save();
+        p->setFont(opt.font);
+        p->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                                    opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        for (int k = 0; k < parts.size() && k < static_cast<int>(cols.size()); ++k) {
+            QRect r(tr.left() + margin + cols[k], tr.top(), std::max(0, tr.right() - tr.left() - margin - cols[k]), tr.height());
+            p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, parts[k]);
+        }
+        p->restore();
+    }
+
+private:
+    ListBox& box_;
+};
+
+}  // namespace
+
+bool ListBox::Selected(int i) const {
+    if (i < 0 || i >= ListCount()) return false;
+    return MultiState() ? items_[i].selected : i == listIndex_;
+}
 void ListBox::SetSelected(int i, bool v) {
     if (i < 0 || i >= ListCount()) return;
-    selected_.resize(items_.size());
-    bool changed = selected_[i] != v;
-    selected_[i] = v;
+    if (!MultiState()) {
+        if (v) SetListIndex(i);
+        else if (listIndex_ == i) SetListIndex(-1);
+        return;
+    }
+    if (items_[i].selected == v) return;
+    items_[i].selected = v;
+    if (Style != 1) listIndex_ = i;  // the caret follows in a multiple-selection list
     if (widget_) {
         Sync g(syncing_);
-        SyncWidget();
+        ShowSelection();
     }
-    if (changed && Style == 1) ItemCheck.Raise(i);
+    if (Style == 1) ItemCheck.Raise(i);
+    else Click.Raise();
+}
+int ListBox::SelCount() const {
+    if (!MultiState()) return listIndex_ >= 0 ? 1 : 0;
+    return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item& it) { return it.selected; }));
+}
+void ListBox::ClickItem(int i, int shift) {
+    if (i < 0 || i >= ListCount() || !Enabled()) return;
+    if (!MultiState() || Style == 1) {
+        anchor_ = i;
+        SetListIndex(i);
+        return;
+    }
+    bool changed = listIndex_ != i;
+    auto set = [&](int k, bool v) {
+        if (items_[k].selected != v) changed = true;
+        items_[k].selected = v;
+    };
+    if (MultiSelect == vbMultiSelectSimple) {
+        set(i, !items_[i].selected);
+        anchor_ = i;
+    } else if ((shift & vbShiftMask) && anchor_ >= 0 && anchor_ < ListCount()) {
+        int lo = std::min(anchor_, i), hi = std::max(anchor_, i);
+        for (int k = 0; k < ListCount(); ++k)
+            if (k >= lo && k <= hi) set(k, true);
+            else if (!(shift & vbCtrlMask)) set(k, false);
+    } else if (shift & vbCtrlMask) {
+        set(i, !items_[i].selected);
+        anchor_ = i;
+    } else {
+        for (int k = 0; k < ListCount(); ++k) set(k, k == i);
+        anchor_ = i;
+    }
+    listIndex_ = i;
+    if (widget_) {
+        Sync g(syncing_);
+        ShowSelection();
+    }
+    if (changed) Click.Raise();
+}
+void ListBox::ToggleCheck(int i) {
+    if (Style != 1 || i < 0 || i >= ListCount() || !Enabled()) return;
+    SetSelected(i, !items_[i].selected);
+    SetListIndex(i);
+}
+
+void ListBox::SetTabStops(std::vector<int> units) {
+    units.erase(std::remove_if(units.begin(), units.end(), [](int u) { return u <= 0 || u > 32767; }), units.end());
+    std::sort(units.begin(), units.end());
+    units.erase(std::unique(units.begin(), units.end()), units.end());
+    tabStops_ = std::move(units);
+    if (widget_) widget_->update();
+    if (auto* l = static_cast<QListWidget*>(widget_)) l->viewport()->update();
+}
+int ListBox::DialogUnitsToPixels(int units, int averageCharWidth) {
+    // Rounded to nearest, as the system's multiply-divide does.
+    int64_t v = static_cast<int64_t>(units) * averageCharWidth;
+    return static_cast<int>(v >= 0 ? (v + 2) / 4 : -((-v + 2) / 4));
+}
+int ListBox::AverageCharWidth() const {
+    QFontMetrics fm = MetricsOf(*this);
+    int w = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return std::max(1, (w / 26 + 1) / 2);
+}
+int ListBox::NextTabStop(int x) const {
+    int avg = AverageCharWidth();
+    if (tabStops_.size() <= 1) {
+        int step = std::max(1, DialogUnitsToPixels(tabStops_.empty() ? 32 : tabStops_[0], avg));
+        return (std::max(0, x) / step + 1) * step;
+    }
+    for (int u : tabStops_) {
+        int px = DialogUnitsToPixels(u, avg);
+        if (px > x) return px;
+    }
+    // Past the last stop a tab is one blank wide.
+    return x + MetricsOf(*this).horizontalAdvance(QLatin1Char(' '));
+}
+std::vector<int> ListBox::ColumnPixels(int i) const {
+    std::vector<int> cols;
+    if (i < 0 || i >= ListCount()) return cols;
+    QFontMetrics fm = MetricsOf(*this);
+    QStringList parts = Q(items_[i].text).split('\t');
+    int x = 0;
+    cols.push_back(0);
+    for (int k = 0; k + 1 < parts.size(); ++k) {
+        x = NextTabStop(x + fm.horizontalAdvance(parts[k]));
+        cols.push_back(x);
+    }
+    return cols;
+}
+
+void ListBox::SettingChanged() {
+    // Single to multiple selection: the ListIndex item stays selected.
+    if (MultiState() && listIndex_ >= 0 && SelCount() == 0 && Style != 1) items_[listIndex_].selected = true;
+    ListControl::SettingChanged();
 }
 void ListBox::ItemsChanged() {
-    selected_.resize(items_.size());
     if (widget_) {
         Sync g(syncing_);
-        SyncWidget();
+        ShowItems();
     }
 }
 void ListBox::IndexChanged() {
     if (widget_) {
         Sync g(syncing_);
-        SyncWidget();
+        ShowSelection();
     }
+}
+void ListBox::FromWidgetSelection() {
+    auto* l = static_cast<QListWidget*>(widget_);
+    bool changed = false;
+    for (int k = 0; k < ListCount() && k < l->count(); ++k) {
+        bool sel = l->item(k)->isSelected();
+        if (items_[k].selected != sel) changed = true;
+        items_[k].selected = sel;
+    }
+    int r = l->currentRow();
+    if (r != listIndex_) changed = true;
+    listIndex_ = r;
+    if (changed) Click.Raise();
 }
 QWidget* ListBox::CreateWidget(QWidget* parent) {
     auto* l = new QListWidget(parent);
+    l->setItemDelegate(new TabDelegate(*this, l));
+    l->setUniformItemSizes(true);
     QObject::connect(l, &QListWidget::currentRowChanged, [this](int r) {
-        if (!syncing_) SetListIndex(r);
+        if (syncing_ || (MultiState() && Style != 1)) return;
+        SetListIndex(r);
+    });
+    QObject::connect(l, &QListWidget::itemSelectionChanged, [this] {
+        if (syncing_ || !MultiState() || Style == 1) return;
+        FromWidgetSelection();
     });
     QObject::connect(l, &QListWidget::itemChanged, [this, l](QListWidgetItem* it) {
-        if (syncing_) return;
+        if (syncing_ || Style != 1) return;
         int r = l->row(it);
         SetSelected(r, it->checkState() == Qt::Checked);
+    });
+    QObject::connect(l->verticalScrollBar(), &QScrollBar::valueChanged, [this](int v) {
+        if (!syncing_ && v >= 0 && v < ListCount()) topIndex_ = v;
     });
     QObject::connect(l, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) { DblClick.Raise(); });
     return l;
 }
-void ListBox::SyncWidget() {
+void ListBox::ShowItems() {
     auto* l = static_cast<QListWidget*>(widget_);
     l->clear();
-    for (size_t i = 0; i < items_.size(); ++i) {
-        auto* it = new QListWidgetItem(Q(items_[i].text), l);
+    for (const Item& item : items_) {
+        auto* it = new QListWidgetItem(Q(item.text), l);
+        if (Style == 1) it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+    }
+    ShowSelection();
+}
+void ListBox::ShowSelection() {
+    auto* l = static_cast<QListWidget*>(widget_);
+    if (l->count() != ListCount()) {
+        ShowItems();
+        return;
+    }
+    l->setSelectionMode(Style == 1 || MultiSelect == vbMultiSelectNone ? QAbstractItemView::SingleSelection
+                        : MultiSelect == vbMultiSelectSimple       ? QAbstractItemView::MultiSelection
+                                                                     : QAbstractItemView::ExtendedSelection);
+    for (int k = 0; k < ListCount(); ++k) {
+        QListWidgetItem* it = l->item(k);
         if (Style == 1) {
             it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-            it->setCheckState(i < selected_.size() && selected_[i] ? Qt::Checked : Qt::Unchecked);
+            it->setCheckState(items_[k].selected ? Qt::Checked : Qt::Unchecked);
+        } else {
+            it->setFlags(it->flags() & ~Qt::ItemIsUserCheckable);
+            it->setData(Qt::CheckStateRole, QVariant());
         }
     }
-    l->setCurrentRow(listIndex_);
-    if (topIndex_ >= 0 && topIndex_ < l->count()) l->scrollToItem(l->item(topIndex_), QAbstractItemView::PositionAtTop);
+    if (MultiState() && Style != 1) {
+        l->setCurrentRow(listIndex_, QItemSelectionModel::NoUpdate);
+        for (int k = 0; k < ListCount(); ++k) l->item(k)->setSelected(items_[k].selected);
+    } else {
+        l->setCurrentRow(listIndex_);
+        if (listIndex_ < 0) l->clearSelection();
+    }
+    if (topIndex_ >= 0 && topIndex_ < l->count()) {
+        l->scrollToItem(l->item(topIndex_), QAbstractItemView::PositionAtTop);
+        l->verticalScrollBar()->setValue(topIndex_);
+    }
+}
+void ListBox::SyncWidget() {
+    ShowAppearance(widget_, *this, false, true);
+    ShowItems();
 }
 
 // ---- Timer ----

@@ -2,14 +2,53 @@
 // action raises, as the classic toolkit does.
 #pragma once
 
+#include <utility>
+
 #include "platform/forms/forms.h"
 
 namespace forms {
 
-// Controls with a caption: setting it shows it on the widget at once.
-class CaptionedControl : public Control {
+// A design property that may be assigned at any time: assigning a new value shows it on the
+// widget at once. Reads like the plain value (lbl.Alignment = 2; if (lbl.AutoSize) ...).
+template <class T>
+class Setting {
 public:
-    explicit CaptionedControl(Form& parent) : Control(parent) {}
+    Setting(Control* owner, T v) : owner_(owner), v_(std::move(v)) {}
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting& o) { return *this = o.v_; }
+    Setting& operator=(T v) {
+        if (!(v == v_)) {
+            v_ = std::move(v);
+            owner_->SettingChanged();
+        }
+        return *this;
+    }
+    operator const T&() const { return v_; }
+    const T& Get() const { return v_; }
+    friend bool operator==(const Setting& a, const T& b) { return a.v_ == b; }
+
+private:
+    Control* owner_;
+    T v_;
+};
+
+// Font and colours of the controls that show text. Colours have red in the low byte.
+struct Appearance {
+    Appearance(Control* owner, uint32_t back)
+        : FontName(owner, "MS Sans Serif"), FontSize(owner, 8.25), FontBold(owner, false), FontItalic(owner, false),
+          FontUnderline(owner, false), ForeColor(owner, 0x000000), BackColor(owner, back) {}
+    Setting<std::string> FontName;
+    Setting<double> FontSize;  // points
+    Setting<bool> FontBold, FontItalic, FontUnderline;
+    Setting<uint32_t> ForeColor, BackColor;
+};
+
+constexpr uint32_t vbButtonFace = 0xF0F0F0, vbWindowBackground = 0xFFFFFF;
+
+// Controls with a caption: setting it shows it on the widget at once.
+class CaptionedControl : public Control, public Appearance {
+public:
+    explicit CaptionedControl(Form& parent) : Control(parent), Appearance(this, vbButtonFace) {}
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& s) {
         caption_ = s;
@@ -24,20 +63,51 @@ protected:
 class Label : public CaptionedControl {
 public:
     explicit Label(Form& parent) : CaptionedControl(parent) {}
-    int Alignment = 0;  // 0 left, 1 right, 2 centre
-    bool AutoSize = false;
-    bool WordWrap = false;
+    Setting<int> Alignment{this, 0};  // 0 left, 1 right, 2 centre
+    // The label takes the size of its caption (with WordWrap only its height changes).
+    Setting<bool> AutoSize{this, false};
+    Setting<bool> WordWrap{this, false};
+    Setting<int> BackStyle{this, 1};  // 0 transparent, 1 opaque
     basic::Event<> Click, DblClick;
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void SyncWidget() override;
     void ShowCaption() override;
+    void UserClicked() override { if (Enabled()) Click.Raise(); }
+    void UserDblClicked() override { if (Enabled()) DblClick.Raise(); }
 };
 
-class CommandButton : public CaptionedControl {
+// Buttons in the graphical style (Style 1): the face in BackColor with Picture, DownPicture
+// while pressed (or checked) and DisabledPicture when disabled; the caption below the picture.
+class GraphicalButton : public CaptionedControl {
 public:
-    explicit CommandButton(Form& parent) : CaptionedControl(parent) {}
+    explicit GraphicalButton(Form& parent) : CaptionedControl(parent) {}
+    Setting<int> Style{this, 0};  // 0 standard, 1 graphical
+    const imaging::Picture& Picture() const { return picture_; }
+    void SetPicture(const imaging::Picture& p) { picture_ = p; SettingChanged(); }
+    const imaging::Picture& DownPicture() const { return downPicture_; }
+    void SetDownPicture(const imaging::Picture& p) { downPicture_ = p; SettingChanged(); }
+    const imaging::Picture& DisabledPicture() const { return disabledPicture_; }
+    void SetDisabledPicture(const imaging::Picture& p) { disabledPicture_ = p; SettingChanged(); }
+    // Whether the face is drawn pressed by the state (a checked graphical check or option button).
+    virtual bool ShownPressed() const { return false; }
+
+protected:
+    void SettingChanged() override;
+    void EnabledChanged() override { SettingChanged(); }
+    // Makes the graphical widget; clicks call the given function.
+    QWidget* CreateGraphical(QWidget* parent, bool checkable);
+    void SyncGraphical();
+    int madeStyle_ = -1;
+
+private:
+    imaging::Picture picture_, downPicture_, disabledPicture_;
+};
+
+class CommandButton : public GraphicalButton {
+public:
+    explicit CommandButton(Form& parent) : GraphicalButton(parent) {}
     bool Default() const { return default_; }
     void SetDefault(bool v);
     bool Cancel() const { return cancel_; }
@@ -57,14 +127,15 @@ private:
     bool default_ = false, cancel_ = false;
 };
 
-class CheckBox : public CaptionedControl {
+class CheckBox : public GraphicalButton {
 public:
-    explicit CheckBox(Form& parent) : CaptionedControl(parent) {}
+    explicit CheckBox(Form& parent) : GraphicalButton(parent) {}
     int Value() const { return value_; }
     // Raises Click when the value changes (values outside 0..2 are ignored).
     void SetValue(int v);
     // The user clicks: unchecked/grayed -> checked -> unchecked.
     void DoClick();
+    bool ShownPressed() const override { return value_ != vbUnchecked; }
     basic::Event<> Click;
 
 protected:
@@ -76,14 +147,15 @@ private:
     int value_ = vbUnchecked;
 };
 
-class OptionButton : public CaptionedControl {
+class OptionButton : public GraphicalButton {
 public:
-    explicit OptionButton(Form& parent) : CaptionedControl(parent) {}
+    explicit OptionButton(Form& parent) : GraphicalButton(parent) {}
     bool Value() const { return value_; }
     // Setting true clears the others of the same container and raises Click when it was not
     // set; setting false raises nothing.
     void SetValue(bool v);
     void DoClick() { if (Enabled()) SetValue(true); }
+    bool ShownPressed() const override { return value_; }
     basic::Event<> Click;
 
 protected:
@@ -98,16 +170,19 @@ private:
 class Frame : public CaptionedControl {
 public:
     explicit Frame(Form& parent) : CaptionedControl(parent) {}
+    basic::Event<> Click, DblClick;
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void SyncWidget() override;
     void ShowCaption() override;
+    void UserClicked() override { if (Enabled()) Click.Raise(); }
+    void UserDblClicked() override { if (Enabled()) DblClick.Raise(); }
 };
 
-class TextBox : public Control {
+class TextBox : public Control, public Appearance {
 public:
-    explicit TextBox(Form& parent) : Control(parent) {}
+    explicit TextBox(Form& parent) : Control(parent), Appearance(this, vbWindowBackground) {}
     const std::string& Text() const { return text_; }
     // Raises Change when the text differs.
     void SetText(const std::string& s);
@@ -120,9 +195,12 @@ public:
     std::string SelText() const;
     // Replaces the selection (as typing does); raises Change.
     void SetSelText(const std::string& s);
-    bool MultiLine = false;
-    bool Locked = false;
-    int Alignment = 0;
+    Setting<bool> MultiLine{this, false};
+    Setting<bool> Locked{this, false};
+    Setting<int> Alignment{this, 0};  // 0 left, 1 right, 2 centre
+    // Shown for each character of a single-line box (empty: the text itself).
+    Setting<std::string> PasswordChar{this, ""};
+    Setting<int> ScrollBars{this, 0};  // multi-line: 0 none, 1 horizontal (no wrap), 2 vertical, 3 both
     // The user types a character: KeyPress may change or cancel (0) KeyAscii; then the text
     // changes and Change fires. Backspace (8) deletes before the caret.
     void TypeChar(int keyAscii);
@@ -133,9 +211,11 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void SyncWidget() override;
+    void SettingChanged() override;
 
 private:
     friend class TextBoxWidgetAccess;
+    int madeMultiLine_ = -1;
     void FromWidget(const std::string& s, int selStart, int selLength);
     std::string text_;
     int maxLength_ = 0;
@@ -167,6 +247,7 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void SyncWidget() override;
+    bool HasMouseEvents() const override { return false; }
 
 private:
     int Clamp(int v) const;
@@ -187,9 +268,9 @@ public:
 };
 
 // Shared by ComboBox and ListBox: the item list, ItemData, ListIndex with Click.
-class ListControl : public Control {
+class ListControl : public Control, public Appearance {
 public:
-    explicit ListControl(Form& parent) : Control(parent) {}
+    explicit ListControl(Form& parent) : Control(parent), Appearance(this, vbWindowBackground) {}
     void AddItem(const std::string& item, int index = -1);
     void RemoveItem(int index);
     void Clear();
@@ -204,16 +285,20 @@ public:
     int NewIndex() const { return newIndex_; }
     int TopIndex() const { return topIndex_; }
     void SetTopIndex(int i);
-    int Style = 0;
-    bool Sorted = false;
+    // Combo: 0 drop-down combo, 1 simple combo, 2 drop-down list. List: 0 standard, 1 check boxes.
+    Setting<int> Style{this, 0};
+    // Items are kept in case-insensitive order; turning it on sorts the items there are.
+    Setting<bool> Sorted{this, false};
     basic::Event<> Click, DblClick;
 
 protected:
+    void SettingChanged() override;
     virtual void ItemsChanged() {}
     virtual void IndexChanged() {}
     struct Item {
         std::string text;
         int32_t data = 0;
+        bool selected = false;  // list boxes with several selected items or ticks
     };
     std::vector<Item> items_;
     int listIndex_ = -1, topIndex_ = 0, newIndex_ = -1;
@@ -222,6 +307,7 @@ protected:
 class ComboBox : public ListControl {
 public:
     explicit ComboBox(Form& parent) : ListControl(parent) {}
+    basic::Event<> DropDown;
     // The edit text (style 0 and 1); for style 2 the selected item's text.
     std::string Text() const;
     void SetText(const std::string& s);
@@ -232,27 +318,57 @@ protected:
     void SyncWidget() override;
     void ItemsChanged() override;
     void IndexChanged() override;
+    bool HasMouseEvents() const override { return false; }
 
 private:
     std::string text_;
 };
 
+constexpr int vbMultiSelectNone = 0, vbMultiSelectSimple = 1, vbMultiSelectExtended = 2;
+
 class ListBox : public ListControl {
 public:
     explicit ListBox(Form& parent) : ListControl(parent) {}
-    // Check-style lists (Style 1) keep a check per item.
+    // 0 one item, 1 each click toggles an item, 2 Shift and Ctrl extend the selection.
+    Setting<int> MultiSelect{this, vbMultiSelectNone};
+    // Whether item i is selected (check-style lists: ticked). In a single-selection list it is
+    // the ListIndex item. Setting a change raises Click, or ItemCheck in a check-style list.
     bool Selected(int i) const;
     void SetSelected(int i, bool v);
+    int SelCount() const;
     basic::Event<int> ItemCheck;
+
+    // Tab stops in dialog units (a quarter of the average character width of the list's
+    // font): none = every 32 units, one value n = every n units, more = those positions.
+    void SetTabStops(std::vector<int> units);
+    const std::vector<int>& TabStops() const { return tabStops_; }
+    static int DialogUnitsToPixels(int units, int averageCharWidth);
+    // The average character width of the list's font, in pixels.
+    int AverageCharWidth() const;
+    // The first tab stop after x, in pixels from the start of the item's text.
+    int NextTabStop(int xPixels) const;
+    // Where each tab-separated part of item i starts, in pixels from the start of its text.
+    std::vector<int> ColumnPixels(int i) const;
+
+    // The user: clicks item i with the shift bits (vbShiftMask, vbCtrlMask), as the mouse
+    // does; toggles the tick of item i in a check-style list.
+    void ClickItem(int i, int shift = 0);
+    void ToggleCheck(int i);
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void SyncWidget() override;
+    void SettingChanged() override;
     void ItemsChanged() override;
     void IndexChanged() override;
 
 private:
-    std::vector<bool> selected_;
+    bool MultiState() const { return MultiSelect != vbMultiSelectNone || Style == 1; }
+    void ShowItems();
+    void ShowSelection();
+    void FromWidgetSelection();
+    std::vector<int> tabStops_;
+    int anchor_ = -1;
 };
 
 // A timer raises Timer every Interval milliseconds while Enabled and Interval > 0. Tests fire
@@ -270,6 +386,7 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void EnabledChanged() override { Restart(); }
+    bool HasMouseEvents() const override { return false; }
 
 private:
     void Restart();

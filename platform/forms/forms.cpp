@@ -25,6 +25,7 @@
 
 #include "platform/forms/controls.h"
 #include "platform/forms/menu.h"
+#include "platform/forms/control_internal.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
 
@@ -258,6 +259,7 @@ void RetireDefault(DefaultSlot& slot) {
 Control::Control(Form& parent) : parent_(&parent) { parent.AddControl(this); }
 Control::Control() = default;
 Control::~Control() {
+    detail::ForgetControl(this);
     DestroyWidget();
     if (parent_) {
         parent_->RemoveControl(this);
@@ -337,6 +339,7 @@ QWidget* Control::Widget() {
         widget_->setEnabled(enabled_);
         if (!toolTip_.empty()) widget_->setToolTip(QString::fromStdString(toolTip_));
         SyncWidget();
+        detail::AttachInput(this);
         if (p) widget_->setVisible(visible_);
     }
     syncing_ = false;

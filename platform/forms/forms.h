@@ -40,7 +40,37 @@ constexpr int vbNormal = 0, vbMinimized = 1, vbMaximized = 2;
 constexpr int vbCascade = 0, vbTileHorizontal = 1, vbTileVertical = 2, vbArrangeIcons = 3;
 constexpr int vbAlignNone = 0, vbAlignTop = 1, vbAlignBottom = 2, vbAlignLeft = 3, vbAlignRight = 4;
 
-// Base of every control: geometry in twips, visibility, enabled state, tag and tool tip.
+// Mouse events: Button, Shift, X, Y (in the scale units of the control).
+using MouseEvent = basic::Event<int, int, float, float>;
+
+// Mouse pointers (MousePointer of controls and of the screen); 99 uses the MouseIcon.
+constexpr int vbCustom = 99;
+// Drag and drop between controls: DragMode, Drag(action), DragOver state.
+constexpr int vbManual = 0, vbAutomatic = 1;
+constexpr int vbCancelDrag = 0, vbBeginDrag = 1, vbEndDrag = 2;  // vbCancel is the message box answer
+constexpr int vbEnter = 0, vbLeave = 1, vbOver = 2;
+// File drops from the desktop: OLEDropMode, effects, data formats.
+constexpr int vbOLEDropNone = 0, vbOLEDropManual = 1;
+constexpr int vbDropEffectNone = 0, vbDropEffectCopy = 1, vbDropEffectMove = 2, vbDropEffectLink = 4;
+constexpr int vbCFText = 1, vbCFBitmap = 2, vbCFFiles = 15;
+
+// The dragged data of a drop from the desktop: the files as absolute paths and/or a text.
+struct DataObject {
+    std::vector<std::string> Files;
+    std::optional<std::string> Text;
+    bool GetFormat(int format) const {
+        return (format == vbCFFiles && !Files.empty()) || (format == vbCFText && Text.has_value());
+    }
+};
+// Data, Effect (the handler may set it), Button, Shift, X, Y [, State].
+using OLEDragOverEvent = basic::Event<DataObject&, int&, int, int, float, float, int>;
+using OLEDragDropEvent = basic::Event<DataObject&, int&, int, int, float, float>;
+
+template <class T>
+class Setting;
+
+// Base of every control: geometry in twips, visibility, enabled state, tag and tool tip,
+// mouse pointer, mouse events with capture, drag and drop between controls and file drops.
 // The state lives here; the widget mirrors it once made.
 class Control {
 public:
@@ -76,6 +106,45 @@ public:
     Control* Container() const { return container_; }
     void SetContainer(Control* c);
 
+    // vbDefault .. vbSizeAll, or vbCustom (99) for the MouseIcon; other values are ignored.
+    int MousePointer() const { return mousePointer_; }
+    void SetMousePointer(int pointer);
+    const imaging::Picture& MouseIcon() const { return mouseIcon_; }
+    void SetMouseIcon(const imaging::Picture& pic);
+
+    // Mouse events in twips (surfaces use their own scale). While a button is down the control
+    // that got the down keeps the mouse: moves and the up go to it.
+    MouseEvent MouseDown, MouseMove, MouseUp;
+    // The user acts with the mouse on the control (x, y in pixels of the widget); tests drive
+    // the control as the user does through these.
+    void UserMouseDown(int button, int shift, int x, int y);
+    void UserMouseMove(int buttons, int shift, int x, int y);
+    void UserMouseUp(int button, int shift, int x, int y);
+    // The control that has the mouse while a button is down, or nullptr.
+    static Control* MouseCapture();
+
+    // Drag and drop inside the program. Automatic mode begins a drag on a left button down;
+    // manual mode drags when code calls Drag(vbBeginDrag). The drag follows the mouse, raising
+    // DragOver on the control under it (vbEnter, vbOver, vbLeave) and DragDrop on the one
+    // under it when the button is released or Drag(vbEndDrag) is called.
+    int DragMode = vbManual;
+    imaging::Picture DragIcon;
+    void Drag(int action = vbBeginDrag);
+    static Control* DragSource();
+    basic::Event<Control&, float, float> DragDrop;            // Source, X, Y
+    basic::Event<Control&, float, float, int> DragOver;       // Source, X, Y, State
+
+    // File drops from the desktop (OLEDropMode vbOLEDropManual).
+    int OLEDropMode() const { return oleDropMode_; }
+    void SetOLEDropMode(int mode);
+    OLEDragOverEvent OLEDragOver;
+    OLEDragDropEvent OLEDragDrop;
+    // The user drops files on the control at (x, y) in its units: OLEDragOver (vbEnter) with
+    // the copy effect proposed, then, unless the handler set no effect, OLEDragDrop. Returns
+    // the final effect (vbDropEffectNone when refused or when drops are off).
+    int DropFiles(const std::vector<std::string>& files, int button = vbLeftButton, int shift = 0, float x = 0,
+                  float y = 0);
+
     void SetFocus();
     // Docking to an edge of the form (picture boxes and user controls): the form lays docked
     // controls out from its edges in creation order; an MDI form's documents take the rest.
@@ -91,14 +160,30 @@ protected:
     // Copies the control's state into a freshly made widget.
     virtual void SyncWidget() {}
     virtual void EnabledChanged() {}
+    // A Setting of the control was assigned: shows it (default: SyncWidget guarded).
+    virtual void SettingChanged();
+    // Makes the widget again (a setting that needs another kind of widget).
+    void RecreateWidget();
+    // Whether the classic control has mouse events (combo boxes and scroll bars do not).
+    virtual bool HasMouseEvents() const { return true; }
+    // A click or double click by the user that the widget does not report itself.
+    virtual void UserClicked() {}
+    virtual void UserDblClicked() {}
     void ApplyGeometry();
     QWidget* widget_ = nullptr;
     bool syncing_ = false;  // true while the state is pushed into the widget (no events back)
 
 private:
     friend class Form;
+    friend class ControlInput;
     template <class T>
     friend class ControlArray;
+    template <class T>
+    friend class Setting;
+    void ApplyPointer();
+    void ApplyDropMode();
+    float UnitsX(double px) const;
+    float UnitsY(double py) const;
     Form* parent_ = nullptr;
     Control* container_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 1200, height_ = 375;
@@ -106,6 +191,9 @@ private:
     std::string toolTip_;
     int index_ = -1;
     int align_ = 0;
+    int mousePointer_ = 0;
+    imaging::Picture mouseIcon_;
+    int oleDropMode_ = vbOLEDropNone;
 };
 
 // Controls indexed as the design did: optPreset[3]; handlers get the Index.

@@ -1,0 +1,421 @@
+// The mouse side of every control: pointer, mouse events with capture, drags between controls
+// (tracked here, without the system's drag) and file drops from the desktop.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPixmap>
+#include <QUrl>
+#include <algorithm>
+
+#include "platform/forms/control_internal.h"
+#include "platform/forms/widgets_internal.h"
+
+namespace forms {
+
+namespace {
+
+struct MouseState {
+    Control* capture = nullptr;  // got the down; keeps the mouse until every button is up
+    int buttons = 0;
+    QPoint lastGlobal;
+    Control* dragSource = nullptr;
+    Control* dragOver = nullptr;
+    bool dragCursor = false;
+};
+MouseState g_mouse;
+
+QPoint GlobalOf(QWidget* w, int x, int y) { return w ? w->mapToGlobal(QPoint(x, y)) : QPoint(x, y); }
+// A global point in a control's widget (the point itself when it has none).
+QPoint LocalOf(Control* c, QPoint global) { return c->HasWidget() ? c->Widget()->mapFromGlobal(global) : global; }
+
+// The control whose widget is under a global point: the innermost, else the one made last.
+Control* ControlAt(const QPoint& global) {
+    Control* best = nullptr;
+    for (Form* f : LoadedForms()) {
+        for (Control* c : f->Controls()) {
+            if (!c->HasWidget()) continue;
+            QWidget* w = c->Widget();
+            if (!w || !w->isVisible() || !w->rect().contains(w->mapFromGlobal(global))) continue;
+            if (best && best->Widget()->window() != w->window()) continue;
+            if (!best || !w->isAncestorOf(best->Widget())) best = c;
+        }
+    }
+    return best;
+}
+
+void EndDragCursor() {
+    if (g_mouse.dragCursor) QApplication::restoreOverrideCursor();
+    g_mouse.dragCursor = false;
+}
+
+int EffectOf(Qt::DropAction a) {
+    switch (a) {
+        case Qt::CopyAction: return vbDropEffectCopy;
+        case Qt::MoveAction: return vbDropEffectMove;
+        case Qt::LinkAction: return vbDropEffectLink;
+        default: return vbDropEffectNone;
+    }
+}
+Qt::DropAction ActionOf(int effect) {
+    if (effect & vbDropEffectCopy) return Qt::CopyAction;
+    if (effect & vbDropEffectMove) return Qt::MoveAction;
+    if (effect & vbDropEffectLink) return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+DataObject DataOf(const QMimeData* md) {
+    DataObject d;
+    if (!md) return d;
+    for (const QUrl& u : md->urls())
+        if (u.isLocalFile()) d.Files.push_back(QFileInfo(u.toLocalFile()).absoluteFilePath().toStdString());
+    if (md->hasText() && !md->hasUrls()) d.Text = md->text().toStdString();
+    return d;
+}
+
+}  // namespace
+
+// Sits on a control's widget and its inner widgets (a list's viewport, a combo's edit).
+class ControlInput : public QObject {
+public:
+    ControlInput(Control* c, QObject* parent) : QObject(parent), c_(c) {}
+    static void Attach(Control* c) {
+        c->ApplyPointer();
+        c->ApplyDropMode();
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        QWidget* w = qobject_cast<QWidget*>(o);
+        if (!w || !c_->widget_) return false;
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseMove:
+            case QEvent::MouseButtonRelease: {
+                auto* me = static_cast<QMouseEvent*>(e);
+                QPoint p = Local(w, me->position().toPoint());
+                int shift = detail::ShiftBits(me->modifiers());
+                bool dragging = Control::DragSource() != nullptr;
+                if (e->type() == QEvent::MouseButtonPress) {
+                    c_->UserMouseDown(detail::ButtonBits(me->button()), shift, p.x(), p.y());
+                    // An automatic drag takes the press; a drag begun by MouseDown code leaves
+                    // it to the widget (a list still selects the item under the mouse).
+                    return !dragging && Control::DragSource() == c_ && c_->DragMode == vbAutomatic;
+                }
+                if (e->type() == QEvent::MouseMove) {
+                    c_->UserMouseMove(detail::ButtonBits(me->buttons()), shift, p.x(), p.y());
+                    return dragging;
+                }
+                Control* source = Control::DragSource();
+                c_->UserMouseUp(detail::ButtonBits(me->button()), shift, p.x(), p.y());
+                if (!dragging) return false;
+                // The release ended the drag: no click of the source button.
+                if (source && source->widget_)
+                    if (auto* b = qobject_cast<QAbstractButton*>(source->widget_)) b->setDown(false);
+                return true;
+            }
+            case QEvent::MouseButtonDblClick:
+                c_->UserDblClicked();
+                return false;
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop: {
+                if (c_->OLEDropMode() != vbOLEDropManual) return false;
+                // A refused event comes up from the inner widget (a list's viewport): once is enough.
+                bool again = o == c_->widget_ && e == seen_;
+                seen_ = nullptr;
+                if (again) return true;
+                auto* de = static_cast<QDropEvent*>(e);
+                QPoint p = Local(w, de->position().toPoint());
+                data_ = DataOf(de->mimeData());
+                int effect = EffectOf(de->proposedAction());
+                int b = detail::ButtonBits(de->buttons()), s = detail::ShiftBits(de->modifiers());
+                float x = c_->UnitsX(p.x()), y = c_->UnitsY(p.y());
+                if (e->type() == QEvent::Drop) c_->OLEDragDrop.Raise(data_, effect, b, s, x, y);
+                else c_->OLEDragOver.Raise(data_, effect, b, s, x, y, e->type() == QEvent::DragEnter ? vbEnter : vbOver);
+                if (effect == vbDropEffectNone) {
+                    de->setDropAction(Qt::IgnoreAction);
+                    de->ignore();
+                    if (o != c_->widget_) seen_ = e;
+                } else {
+                    de->setDropAction(ActionOf(effect));
+                    de->accept();
+                }
+                return true;
+            }
+            case QEvent::DragLeave: {
+                if (c_->OLEDropMode() != vbOLEDropManual) return false;
+                int effect = vbDropEffectNone;
+                c_->OLEDragOver.Raise(data_, effect, 0, 0, 0.f, 0.f, vbLeave);
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+private:
+    QPoint Local(QWidget* w, QPoint p) const { return w == c_->widget_ ? p : w->mapTo(c_->widget_, p); }
+    Control* c_;
+    DataObject data_;
+    const QEvent* seen_ = nullptr;
+};
+
+namespace detail {
+
+void AttachInput(Control* c) {
+    QWidget* w = c->Widget();
+    if (!w) return;
+    auto* input = new ControlInput(c, w);
+    w->installEventFilter(input);
+    w->setMouseTracking(true);
+    w->setAttribute(Qt::WA_NoMousePropagation);
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+        child->installEventFilter(input);
+        child->setMouseTracking(true);
+    }
+    ControlInput::Attach(c);
+}
+
+void ForgetControl(Control* c) {
+    if (g_mouse.capture == c) {
+        g_mouse.capture = nullptr;
+        g_mouse.buttons = 0;
+    }
+    if (g_mouse.dragOver == c) g_mouse.dragOver = nullptr;
+    if (g_mouse.dragSource == c) {
+        g_mouse.dragSource = nullptr;
+        g_mouse.dragOver = nullptr;
+        EndDragCursor();
+    }
+}
+
+QImage PictureImage(const imaging::Picture& pic) {
+    if (pic.kind() != imaging::Picture::Kind::Bitmap || !pic.Handle() || pic.Width() <= 0 || pic.Height() <= 0) return {};
+    QImage img(pic.Width(), pic.Height(), QImage::Format_RGB32);
+    if (img.isNull()) return {};
+    gdi::BITMAPINFO bi{};
+    bi.bmiHeader.biWidth = pic.Width();
+    bi.bmiHeader.biHeight = -pic.Height();
+    bi.bmiHeader.biBitCount = 32;
+    gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
+    if (!dc) return {};
+    int lines = 0;
+    if (img.bytesPerLine() == pic.Width() * 4)
+        lines = gdi::GetDIBits(dc, pic.Handle(), 0, static_cast<unsigned>(pic.Height()), img.bits(), &bi, gdi::DIB_RGB_COLORS);
+    gdi::DeleteDC(dc);
+    if (lines <= 0) return {};
+    return img;
+}
+
+QCursor CursorFor(int pointer, const imaging::Picture& icon) {
+    switch (pointer) {
+        case vbCrosshair: return QCursor(Qt::CrossCursor);
+        case vbIbeam: return QCursor(Qt::IBeamCursor);
+        case vbSizeNESW: return QCursor(Qt::SizeBDiagCursor);
+        case vbSizeNS: return QCursor(Qt::SizeVerCursor);
+        case vbSizeNWSE: return QCursor(Qt::SizeFDiagCursor);
+        case vbSizeWE: return QCursor(Qt::SizeHorCursor);
+        case vbUpArrow: return QCursor(Qt::UpArrowCursor);
+        case vbHourglass: return QCursor(Qt::WaitCursor);
+        case vbNoDrop: return QCursor(Qt::ForbiddenCursor);
+        case vbSizeAll: return QCursor(Qt::SizeAllCursor);
+        case vbCustom: {
+            QImage img = PictureImage(icon);
+            if (!img.isNull()) return QCursor(QPixmap::fromImage(img), img.width() / 2, img.height() / 2);
+            return QCursor(Qt::ArrowCursor);
+        }
+        default: return QCursor(Qt::ArrowCursor);
+    }
+}
+
+}  // namespace detail
+
+// ---- pointer ----
+
+void Control::SetMousePointer(int pointer) {
+    bool known = (pointer >= vbDefault && pointer <= vbSizeAll && pointer != 4 && pointer != 5 && pointer != 13 &&
+                  pointer != 14) || pointer == vbCustom;
+    if (!known) return;
+    mousePointer_ = pointer;
+    ApplyPointer();
+}
+void Control::SetMouseIcon(const imaging::Picture& pic) {
+    mouseIcon_ = pic;
+    ApplyPointer();
+}
+void Control::ApplyPointer() {
+    if (!widget_) return;
+    if (mousePointer_ == vbDefault) widget_->unsetCursor();
+    else widget_->setCursor(detail::CursorFor(mousePointer_, mouseIcon_));
+}
+
+// ---- mouse ----
+
+float Control::UnitsX(double px) const {
+    if (auto* s = dynamic_cast<const Surface*>(this))
+        return static_cast<float>(s->FromPixelX(px - (widget_ ? widget_->contentsRect().left() : 0)));
+    return static_cast<float>(px * TwipsPerPixel);
+}
+float Control::UnitsY(double py) const {
+    if (auto* s = dynamic_cast<const Surface*>(this))
+        return static_cast<float>(s->FromPixelY(py - (widget_ ? widget_->contentsRect().top() : 0)));
+    return static_cast<float>(py * TwipsPerPixel);
+}
+
+namespace {
+// Surfaces (picture boxes) raise their own mouse events in their own scale.
+bool RaisesBaseMouse(const Control* c) { return dynamic_cast<const Surface*>(c) == nullptr; }
+
+// A point of control `from`'s widget in control `to`'s widget.
+QPoint Translate(Control* from, Control* to, QPoint p) {
+    if (from == to || !from->HasWidget() || !to->HasWidget()) return p;
+    return to->Widget()->mapFromGlobal(from->Widget()->mapToGlobal(p));
+}
+}  // namespace
+
+Control* Control::MouseCapture() { return g_mouse.capture; }
+
+void Control::UserMouseDown(int button, int shift, int x, int y) {
+    g_mouse.lastGlobal = GlobalOf(widget_, x, y);
+    if (g_mouse.dragSource || !enabled_ || !button) return;
+    if (DragMode == vbAutomatic && button == vbLeftButton && !g_mouse.capture) {
+        Drag(vbBeginDrag);
+        return;
+    }
+    if (!g_mouse.capture) g_mouse.capture = this;
+    g_mouse.buttons |= button;
+    Control* target = g_mouse.capture;
+    QPoint p = Translate(this, target, QPoint(x, y));
+    if (target->HasMouseEvents() && RaisesBaseMouse(target))
+        target->MouseDown.Raise(button, shift, target->UnitsX(p.x()), target->UnitsY(p.y()));
+}
+
+void Control::UserMouseMove(int buttons, int shift, int x, int y) {
+    g_mouse.lastGlobal = GlobalOf(widget_, x, y);
+    if (g_mouse.dragSource) {
+        Control* source = g_mouse.dragSource;
+        Control* target = ControlAt(g_mouse.lastGlobal);
+        if (target != g_mouse.dragOver && g_mouse.dragOver) {
+            Control* old = g_mouse.dragOver;
+            g_mouse.dragOver = nullptr;
+            QPoint q = LocalOf(old, g_mouse.lastGlobal);
+            old->DragOver.Raise(*source, old->UnitsX(q.x()), old->UnitsY(q.y()), vbLeave);
+            if (g_mouse.dragSource != source) return;  // the handler cancelled the drag
+        }
+        if (!target) return;
+        int state = target == g_mouse.dragOver ? vbOver : vbEnter;
+        g_mouse.dragOver = target;
+        QPoint q = LocalOf(target, g_mouse.lastGlobal);
+        target->DragOver.Raise(*source, target->UnitsX(q.x()), target->UnitsY(q.y()), state);
+        return;
+    }
+    Control* target = g_mouse.capture ? g_mouse.capture : this;
+    if (!target->enabled_) return;
+    QPoint p = Translate(this, target, QPoint(x, y));
+    if (target->HasMouseEvents() && RaisesBaseMouse(target))
+        target->MouseMove.Raise(buttons, shift, target->UnitsX(p.x()), target->UnitsY(p.y()));
+}
+
+void Control::UserMouseUp(int button, int shift, int x, int y) {
+    g_mouse.lastGlobal = GlobalOf(widget_, x, y);
+    if (g_mouse.dragSource) {
+        g_mouse.capture = nullptr;
+        g_mouse.buttons = 0;
+        g_mouse.dragSource->Drag(vbEndDrag);
+        return;
+    }
+    bool pressed = g_mouse.capture != nullptr;
+    Control* target = pressed ? g_mouse.capture : this;
+    g_mouse.buttons &= ~button;
+    if (!g_mouse.buttons) g_mouse.capture = nullptr;
+    if (!target->enabled_) return;
+    QPoint p = Translate(this, target, QPoint(x, y));
+    if (target->HasMouseEvents() && RaisesBaseMouse(target))
+        target->MouseUp.Raise(button, shift, target->UnitsX(p.x()), target->UnitsY(p.y()));
+    bool inside = target->widget_ && target->widget_->rect().contains(p);
+    if (pressed && button == vbLeftButton && inside) target->UserClicked();
+}
+
+// ---- drag and drop between controls ----
+
+Control* Control::DragSource() { return g_mouse.dragSource; }
+
+void Control::Drag(int action) {
+    if (action == vbBeginDrag) {
+        if (!parent_) return;
+        EndDragCursor();
+        g_mouse.dragSource = this;
+        g_mouse.dragOver = nullptr;
+        g_mouse.capture = nullptr;
+        g_mouse.buttons = 0;
+        if (QCoreApplication::instance()) {
+            QImage icon = detail::PictureImage(DragIcon);
+            QApplication::setOverrideCursor(icon.isNull() ? QCursor(Qt::DragMoveCursor)
+                                                          : QCursor(QPixmap::fromImage(icon), icon.width() / 2, icon.height() / 2));
+            g_mouse.dragCursor = true;
+        }
+        return;
+    }
+    if (g_mouse.dragSource != this) return;
+    Control* over = g_mouse.dragOver;
+    g_mouse.dragSource = nullptr;
+    g_mouse.dragOver = nullptr;
+    EndDragCursor();
+    if (action != vbEndDrag) return;
+    Control* target = ControlAt(g_mouse.lastGlobal);
+    if (over && over != target) {
+        QPoint q = LocalOf(over, g_mouse.lastGlobal);
+        over->DragOver.Raise(*this, over->UnitsX(q.x()), over->UnitsY(q.y()), vbLeave);
+    }
+    if (!target) return;
+    QPoint q = LocalOf(target, g_mouse.lastGlobal);
+    target->DragDrop.Raise(*this, target->UnitsX(q.x()), target->UnitsY(q.y()));
+}
+
+// ---- file drops ----
+
+void Control::SetOLEDropMode(int mode) {
+    if (mode != vbOLEDropNone && mode != vbOLEDropManual) return;
+    oleDropMode_ = mode;
+    ApplyDropMode();
+}
+void Control::ApplyDropMode() {
+    if (!widget_) return;
+    bool on = oleDropMode_ == vbOLEDropManual;
+    widget_->setAcceptDrops(on);
+    for (QWidget* child : widget_->findChildren<QWidget*>()) child->setAcceptDrops(on);
+}
+
+int Control::DropFiles(const std::vector<std::string>& files, int button, int shift, float x, float y) {
+    if (oleDropMode_ != vbOLEDropManual || !enabled_) return vbDropEffectNone;
+    DataObject data;
+    data.Files = files;
+    int effect = vbDropEffectCopy;
+    OLEDragOver.Raise(data, effect, button, shift, x, y, vbEnter);
+    if (effect == vbDropEffectNone) return vbDropEffectNone;
+    effect = vbDropEffectCopy;
+    OLEDragDrop.Raise(data, effect, button, shift, x, y);
+    return effect;
+}
+
+// ---- settings ----
+
+void Control::SettingChanged() {
+    if (!widget_) return;
+    bool old = syncing_;
+    syncing_ = true;
+    SyncWidget();
+    syncing_ = old;
+}
+
+void Control::RecreateWidget() {
+    if (!widget_) return;
+    DestroyWidget();
+    Widget();
+}
+
+}  // namespace forms

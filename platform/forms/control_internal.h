@@ -1,0 +1,22 @@
+// Qt-side helpers of the Control base shared by the controls (private to the forms layer).
+#pragma once
+
+#include <QCursor>
+#include <QImage>
+
+#include "platform/forms/forms.h"
+
+namespace forms::detail {
+
+// Hooks the shared mouse, drag and drop handling onto a freshly made widget.
+void AttachInput(Control* c);
+// A control going away stops being the mouse capture, drag source or drag target.
+void ForgetControl(Control* c);
+// The picture's pixels as an image (null for empty pictures and pictures without pixels).
+QImage PictureImage(const imaging::Picture& pic);
+// The cursor of a MousePointer value (vbCustom: the icon, centred).
+QCursor CursorFor(int pointer, const imaging::Picture& icon);
+// Colours as the toolkit stores them (red in the low byte).
+inline QColor ColorOf(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace forms::detail
