@@ -4,7 +4,7 @@
 
 #include "core/ArrayView2D.h"
 #include "platform/gdi/gdi.h"
-#include "platform/forms/PictureBox.h"
+#include "platform/forms/surface.h"
 #include "platform/imaging/picture.h"
 
 #include <cstdint>
@@ -72,21 +72,21 @@ public:
                                   int32_t srcHeight = -1);
 
     bool FillDIBFromPic(const imaging::Picture& inPic);
-    void PaintFromPicToDIB(forms::PictureBox& inPic, clsDIB& inDIB, int32_t dstLeft = 0, int32_t dstTop = 0,
+    void PaintFromPicToDIB(forms::Surface& inPic, clsDIB& inDIB, int32_t dstLeft = 0, int32_t dstTop = 0,
                            int32_t dstWidth = -1, int32_t dstHeight = -1, int32_t srcLeft = 0, int32_t srcTop = 0,
                            uint32_t eRop = gdi::SRCCOPY);
-    void PaintFromDIBToPic(clsDIB& inDIB, forms::PictureBox& inPic, int32_t dstLeft = 0, int32_t dstTop = 0,
+    void PaintFromDIBToPic(clsDIB& inDIB, forms::Surface& inPic, int32_t dstLeft = 0, int32_t dstTop = 0,
                            int32_t dstWidth = -1, int32_t dstHeight = -1, int32_t srcLeft = 0, int32_t srcTop = 0,
                            uint32_t eRop = gdi::SRCCOPY);
-    void StretchPaintFromDIBToPic(clsDIB& inDIB, forms::PictureBox& inPic, bool isHalfTone = true,
+    void StretchPaintFromDIBToPic(clsDIB& inDIB, forms::Surface& inPic, bool isHalfTone = true,
                                   int32_t dstLeft = 0, int32_t dstTop = 0, int32_t dstWidth = -1,
                                   int32_t dstHeight = -1, int32_t srcLeft = 0, int32_t srcTop = 0,
                                   int32_t srcWidth = -1, int32_t srcHeight = -1);
-    void StretchPaintFromDIBToForm(clsDIB& inDIB, forms::Form& inForm, bool isHalfTone = true, int32_t dstLeft = 0,
+    void StretchPaintFromDIBToForm(clsDIB& inDIB, forms::Surface& inForm, bool isHalfTone = true, int32_t dstLeft = 0,
                                    int32_t dstTop = 0, int32_t dstWidth = -1, int32_t dstHeight = -1,
                                    int32_t srcLeft = 0, int32_t srcTop = 0, int32_t srcWidth = -1,
                                    int32_t srcHeight = -1);
-    void StretchPaintFromPicToDIB(forms::PictureBox& inPic, clsDIB& inDIB, bool isHalfTone = true,
+    void StretchPaintFromPicToDIB(forms::Surface& inPic, clsDIB& inDIB, bool isHalfTone = true,
                                   int32_t dstLeft = 0, int32_t dstTop = 0, int32_t dstWidth = -1,
                                   int32_t dstHeight = -1, int32_t srcLeft = 0, int32_t srcTop = 0,
                                   int32_t srcWidth = -1, int32_t srcHeight = -1);
@@ -132,7 +132,7 @@ public:
     void CreateMask_FromImage(clsDIB& imageDIB, clsDIB& maskDIB, uint32_t inMaskColor = 0xFFFFFF);
     void Create_ImageMask_Pair(clsDIB& imageDIB, clsDIB& maskDIB, int64_t inMaskColor = -1);
     void ColorBackGroundDIB(clsDIB& inDest, uint32_t& inBgdColor);
-    void TileDIB(clsDIB& inDest, forms::PictureBox& inTile);
+    void TileDIB(clsDIB& inDest, forms::Surface& inTile);
     void DIBNetPaintedArea(clsDIB& inDIB, int32_t& inX1, int32_t& inY1, int32_t& inX2, int32_t& inY2,
                            int64_t inUnpaintedColor = 0xFFFFFF, bool inBottomUp = false);
 

@@ -106,7 +106,7 @@ void StretchOnto(HDC dst, bool halftone, int32_t dl, int32_t dt, int32_t dw, int
 }
 }  // namespace
 
-void clsDIB::PaintFromPicToDIB(forms::PictureBox& inPic, clsDIB& inDIB, int32_t dstLeft, int32_t dstTop,
+void clsDIB::PaintFromPicToDIB(forms::Surface& inPic, clsDIB& inDIB, int32_t dstLeft, int32_t dstTop,
                                int32_t dstWidth, int32_t dstHeight, int32_t srcLeft, int32_t srcTop, uint32_t eRop) {
     if (inPic.Picture().kind() != imaging::Picture::Kind::Bitmap || !inDIB.DIBhDC()) return;
     if (dstWidth <= 0) dstWidth = inDIB.DIBWidth();
@@ -114,7 +114,7 @@ void clsDIB::PaintFromPicToDIB(forms::PictureBox& inPic, clsDIB& inDIB, int32_t 
     BitBlt(inDIB.DIBhDC(), dstLeft, dstTop, dstWidth, dstHeight, inPic.hDC(), srcLeft, srcTop, eRop);
 }
 
-void clsDIB::PaintFromDIBToPic(clsDIB& inDIB, forms::PictureBox& inPic, int32_t dstLeft, int32_t dstTop,
+void clsDIB::PaintFromDIBToPic(clsDIB& inDIB, forms::Surface& inPic, int32_t dstLeft, int32_t dstTop,
                                int32_t dstWidth, int32_t dstHeight, int32_t srcLeft, int32_t srcTop, uint32_t eRop) {
     if (!inDIB.DIBhDC()) return;
     if (dstWidth <= 0) dstWidth = inDIB.DIBWidth();
@@ -139,21 +139,21 @@ void clsDIB::StretchOntoSurface(clsDIB& inDIB, HDC dst, double scaleW, double sc
                 srcHeight);
 }
 
-void clsDIB::StretchPaintFromDIBToPic(clsDIB& inDIB, forms::PictureBox& inPic, bool isHalfTone, int32_t dstLeft,
+void clsDIB::StretchPaintFromDIBToPic(clsDIB& inDIB, forms::Surface& inPic, bool isHalfTone, int32_t dstLeft,
                                       int32_t dstTop, int32_t dstWidth, int32_t dstHeight, int32_t srcLeft,
                                       int32_t srcTop, int32_t srcWidth, int32_t srcHeight) {
     StretchOntoSurface(inDIB, inPic.hDC(), inPic.ScaleWidth(), inPic.ScaleHeight(), isHalfTone, dstLeft, dstTop,
                        dstWidth, dstHeight, srcLeft, srcTop, srcWidth, srcHeight);
 }
 
-void clsDIB::StretchPaintFromDIBToForm(clsDIB& inDIB, forms::Form& inForm, bool isHalfTone, int32_t dstLeft,
+void clsDIB::StretchPaintFromDIBToForm(clsDIB& inDIB, forms::Surface& inForm, bool isHalfTone, int32_t dstLeft,
                                        int32_t dstTop, int32_t dstWidth, int32_t dstHeight, int32_t srcLeft,
                                        int32_t srcTop, int32_t srcWidth, int32_t srcHeight) {
     StretchOntoSurface(inDIB, inForm.hDC(), inForm.ScaleWidth(), inForm.ScaleHeight(), isHalfTone, dstLeft, dstTop,
                        dstWidth, dstHeight, srcLeft, srcTop, srcWidth, srcHeight);
 }
 
-void clsDIB::StretchPaintFromPicToDIB(forms::PictureBox& inPic, clsDIB& inDIB, bool isHalfTone, int32_t dstLeft,
+void clsDIB::StretchPaintFromPicToDIB(forms::Surface& inPic, clsDIB& inDIB, bool isHalfTone, int32_t dstLeft,
                                       int32_t dstTop, int32_t dstWidth, int32_t dstHeight, int32_t srcLeft,
                                       int32_t srcTop, int32_t srcWidth, int32_t srcHeight) {
     if (inPic.Picture().kind() != imaging::Picture::Kind::Bitmap || !inDIB.DIBhDC()) return;

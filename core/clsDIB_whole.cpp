@@ -301,7 +301,7 @@ void clsDIB::DIBNetPaintedArea(clsDIB& inDIB, int32_t& inX1, int32_t& inY1, int3
     }
 }
 
-void clsDIB::TileDIB(clsDIB& inDest, forms::PictureBox& inTile) {
+void clsDIB::TileDIB(clsDIB& inDest, forms::Surface& inTile) {
     if (!inDest.DIBhDC()) return;
     int tw = int(std::nearbyint(inTile.ScaleWidth())), th = int(std::nearbyint(inTile.ScaleHeight()));
     if (tw <= 0 || th <= 0) return;

@@ -1,4 +1,4 @@
-#include "platform/forms/PictureBox.h"
+#include "platform/forms/forms.h"
 
 #include <QFrame>
 #include <algorithm>
@@ -95,25 +95,12 @@ void PictureBox::UpdateInnerSize() {
     SetInnerSize(std::max(1, TwipsToPixels(Width()) - 2 * b), std::max(1, TwipsToPixels(Height()) - 2 * b));
 }
 
-void PictureBox::SetPicture(const imaging::Picture& pic) {
-    picture_ = pic;
+void PictureBox::PictureChanged() {
+    const imaging::Picture& pic = Picture();
     if (AutoSize && pic.kind() == imaging::Picture::Kind::Bitmap && Parent()) {
         int b = borderStyle_ ? 4 : 0;
         Move(Left(), Top(), PixelsToTwips(pic.Width() + b), PixelsToTwips(pic.Height() + b));
     }
-    ClsPicture();
-    Invalidate();
-}
-
-void PictureBox::ClsPicture() {
-    if (!dc_ || picture_.kind() != imaging::Picture::Kind::Bitmap) return;
-    gdi::HDC src = gdi::CreateCompatibleDC(nullptr);
-    gdi::HGDIOBJ old = gdi::SelectObject(src, picture_.Handle());
-    if (old) {
-        gdi::BitBlt(dc_, 0, 0, picture_.Width(), picture_.Height(), src, 0, 0, gdi::SRCCOPY);
-        gdi::SelectObject(src, old);
-    }
-    gdi::DeleteDC(src);
 }
 
 void PictureBox::RaisePaint() { Paint.Raise(); }

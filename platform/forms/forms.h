@@ -15,30 +15,11 @@
 #include "platform/basic/event.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/picture.h"
+#include "platform/forms/surface.h"
 
 class QWidget;
 
 namespace forms {
-
-constexpr int TwipsPerPixel = 15;
-inline int PixelsToTwips(int px) { return px * TwipsPerPixel; }
-// Twips to pixels rounds to nearest (halves away from zero), as the toolkit places controls.
-inline int TwipsToPixels(int tw) { return tw >= 0 ? (tw + TwipsPerPixel / 2) / TwipsPerPixel : -((-tw + TwipsPerPixel / 2) / TwipsPerPixel); }
-
-// Scale modes.
-constexpr int vbUser = 0, vbTwips = 1, vbPoints = 2, vbPixels = 3, vbCharacters = 4, vbInches = 5,
-              vbMillimeters = 6, vbCentimeters = 7;
-// Show styles.
-constexpr int Modeless = 0, Modal = 1;
-constexpr int vbModeless = 0, vbModal = 1;
-// Unload modes passed to QueryUnload.
-constexpr int vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3,
-              vbFormMDIForm = 4, vbFormOwner = 5;
-// Check box values.
-constexpr int vbUnchecked = 0, vbChecked = 1, vbGrayed = 2;
-// Mouse buttons and shift bits.
-constexpr int vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
-constexpr int vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
 
 class Form;
 class Surface;
@@ -161,101 +142,6 @@ private:
     std::vector<std::unique_ptr<T>> items_;
 };
 
-// A drawing surface: a device context over the box's own 32-bit top-down image, with the
-// scale (ScaleMode, user scale) the drawing methods use.
-class Surface {
-public:
-    Surface() = default;
-    virtual ~Surface();
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-
-    // Resizes the drawing surface (inner size in pixels); its content is kept where it fits
-    // and the rest is the back colour.
-    bool SetInnerSize(int width, int height);
-    gdi::HDC hDC() const { return dc_; }
-    int InnerWidthPixels() const { return width_; }
-    int InnerHeightPixels() const { return height_; }
-    // The pixels (top-down, 4 bytes each, stride = width * 4); null before the first size.
-    const uint32_t* Bits() const { return bits_; }
-
-    // Inner size and origin in the scale units.
-    double ScaleWidth() const;
-    double ScaleHeight() const;
-    double ScaleLeft() const { return scaleMode_ == vbUser ? userLeft_ : 0; }
-    double ScaleTop() const { return scaleMode_ == vbUser ? userTop_ : 0; }
-    int ScaleMode() const { return scaleMode_; }
-    void SetScaleMode(int mode);
-    // Scale x1, y1 - x2, y2: a user scale (ScaleMode becomes vbUser); no arguments resets to twips.
-    void Scale(double x1, double y1, double x2, double y2);
-    void Scale() { SetScaleMode(vbTwips); }
-    void SetScaleWidth(double v);
-    void SetScaleHeight(double v);
-    void SetScaleLeft(double v);
-    void SetScaleTop(double v);
-    double ScaleX(double v, int from, int to) const;
-    double ScaleY(double v, int from, int to) const;
-    // Scale units to pixels and back (positions).
-    double ToPixelX(double x) const;
-    double ToPixelY(double y) const;
-    double FromPixelX(double px) const;
-    double FromPixelY(double py) const;
-
-    uint32_t BackColor = 0xFFFFFF;
-    uint32_t ForeColor = 0x000000;
-    uint32_t FillColor = 0x000000;
-    int FillStyle = 1;   // 0 solid, 1 transparent, 2..7 hatches
-    int DrawMode = 13;   // the binary draw modes, 13 = copy pen
-    int DrawWidth = 1;
-    int DrawStyle = 0;   // pen styles 0..6
-    bool AutoRedraw = false;
-    double CurrentX = 0, CurrentY = 0;
-
-    // Clears to the back colour (and the picture), CurrentX/Y to 0.
-    void Cls();
-    // Line (x1, y1)-(x2, y2), color, B / BF. color < 0 uses ForeColor.
-    void Line(double x1, double y1, double x2, double y2, int64_t color = -1, bool box = false, bool fill = false);
-    // Line -(x2, y2) from CurrentX/Y.
-    void LineTo(double x2, double y2, int64_t color = -1, bool box = false, bool fill = false) {
-        Line(CurrentX, CurrentY, x2, y2, color, box, fill);
-    }
-    void PSet(double x, double y, int64_t color = -1);
-    // Circle (x, y), radius, color, start, end, aspect. Angles in radians counter-clockwise
-    // from 3 o'clock; a negative angle also draws the radius to that end (both negative: a
-    // pie, filled by FillStyle). NaN angles mean the whole ellipse. The radius is along x
-    // when aspect <= 1, else along y.
-    void Circle(double x, double y, double radius, int64_t color = -1, double start = NoAngle, double end = NoAngle,
-                double aspect = 1.0);
-    static constexpr double NoAngle = __builtin_nan("");
-    // Text at CurrentX/CurrentY in ForeColor with the surface's font; afterwards CurrentY moves
-    // down a line and CurrentX back to the left (newLine), or CurrentX moves past the text.
-    void Print(const std::string& text, bool newLine = true);
-    double TextWidth(const std::string& text) const;
-    double TextHeight(const std::string& text) const;
-    std::string FontName = "MS Sans Serif";
-    double FontSize = 8.25;  // points; a pixel is 15 twips (96 per inch)
-    bool FontBold = false, FontItalic = false, FontUnderline = false, FontStrikethru = false;
-    bool FontTransparent = true;
-    // The colour at a point of the surface's own image; -1 outside.
-    int64_t Point(double x, double y) const;
-    // Shows the surface's image again.
-    void Refresh();
-    // A copy of the current image (the drawn content) as a picture; empty before the first size.
-    imaging::Picture Image() const;
-
-protected:
-    virtual void Invalidate() {}
-    virtual void ClsPicture() {}
-    gdi::HDC dc_ = nullptr;
-
-private:
-    gdi::HBITMAP bmp_ = nullptr;
-    gdi::HGDIOBJ old_ = nullptr;
-    uint32_t* bits_ = nullptr;
-    int width_ = 0, height_ = 0;
-    int scaleMode_ = vbPixels;
-    double userLeft_ = 0, userTop_ = 0, userWidth_ = 0, userHeight_ = 0;
-};
 
 // Mouse events: Button, Shift, X, Y (in the scale units of the control).
 using MouseEvent = basic::Event<int, int, float, float>;
@@ -265,9 +151,6 @@ public:
     explicit PictureBox(Form& parent);
     PictureBox();  // no form: a drawing surface only
     ~PictureBox() override;
-    // Assigning a picture draws it at the top-left of the surface.
-    void SetPicture(const imaging::Picture& pic);
-    const imaging::Picture& Picture() const { return picture_; }
     int BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(int v);
     bool AutoSize = false;
@@ -283,11 +166,10 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Invalidate() override;
-    void ClsPicture() override;
+    void PictureChanged() override;
 
 private:
     void UpdateInnerSize();
-    imaging::Picture picture_;
     int borderStyle_ = 1;
 };
 

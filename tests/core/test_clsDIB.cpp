@@ -460,7 +460,7 @@ TEST(Pictures, CreateFromPictureAndDepth) {
 }
 
 TEST(Pictures, PictureBoxTransfers) {
-    forms::PictureBox box;
+    forms::Surface box;
     ASSERT_TRUE(box.SetInnerSize(40, 30));
     clsDIB d;
     d.CreateBlankDIB(4, 4, 32, 0x0000FF);
@@ -499,7 +499,7 @@ TEST(Pictures, PictureBoxTransfers) {
 }
 
 TEST(Pictures, Tiles) {
-    forms::PictureBox tile;
+    forms::Surface tile;
     ASSERT_TRUE(tile.SetInnerSize(3, 2));
     gdi::SetPixel(tile.hDC(), 0, 0, 0x0000FF);
     clsDIB d;
@@ -508,7 +508,7 @@ TEST(Pictures, Tiles) {
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
             EXPECT_EQ(gdi::GetPixel(d.DIBhDC(), x, y), (x % 3 == 0 && y % 2 == 0) ? 0x0000FFu : 0xFFFFFFu) << x << "," << y;
-    forms::PictureBox big;
+    forms::Surface big;
     big.SetInnerSize(20, 20);
     gdi::SetPixel(big.hDC(), 0, 0, 0x00FF00);
     d.TileDIB(d, big);  // one copy at (0, 0)

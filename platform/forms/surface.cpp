@@ -1,0 +1,422 @@
+#include "platform/forms/surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace forms {
+
+// ---- Surface ----
+
+Surface::~Surface() {
+    if (dc_) {
+        gdi::SelectObject(dc_, old_);
+        gdi::DeleteDC(dc_);
+    }
+    if (bmp_) gdi::DeleteObject(bmp_);
+}
+
+bool Surface::SetInnerSize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (static_cast<int64_t>(width) * height > 25000000 || width > 32760 || height > 32760) return false;
+    if (dc_ && width == width_ && height == height_) return true;
+    gdi::BITMAPINFO bi{};
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
+    if (!bmp) return false;
+    gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
+    if (!dc) {
+        gdi::DeleteObject(bmp);
+        return false;
+    }
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, bmp);
+    gdi::RECT rc{0, 0, width, height};
+    gdi::HBRUSH br = gdi::CreateSolidBrush(BackColor);
+    gdi::FillRect(dc, &rc, br);
+    gdi::DeleteObject(br);
+    if (dc_) {
+        gdi::BitBlt(dc, 0, 0, std::min(width, width_), std::min(height, height_), dc_, 0, 0, gdi::SRCCOPY);
+        gdi::SelectObject(dc_, old_);
+        gdi::DeleteDC(dc_);
+        gdi::DeleteObject(bmp_);
+    }
+    dc_ = dc;
+    bmp_ = bmp;
+    old_ = old;
+    bits_ = static_cast<uint32_t*>(bits);
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+namespace {
+// Twips per unit of each fixed scale mode.
+double TwipsPerUnit(int mode) {
+    switch (mode) {
+        case vbTwips: return 1;
+        case vbPoints: return 20;
+        case vbPixels: return TwipsPerPixel;
+        case vbCharacters: return 120;  // horizontal; vertical handled by callers as 240
+        case vbInches: return 1440;
+        case vbMillimeters: return 1440 / 25.4;
+        case vbCentimeters: return 1440 / 2.54;
+        default: return 1;
+    }
+}
+}  // namespace
+
+double Surface::ScaleWidth() const {
+    if (scaleMode_ == vbUser) return userWidth_;
+    return width_ * TwipsPerPixel / TwipsPerUnit(scaleMode_);
+}
+double Surface::ScaleHeight() const {
+    if (scaleMode_ == vbUser) return userHeight_;
+    double per = scaleMode_ == vbCharacters ? 240 : TwipsPerUnit(scaleMode_);
+    return height_ * TwipsPerPixel / per;
+}
+void Surface::SetScaleMode(int mode) {
+    if (mode < vbUser || mode > vbCentimeters) return;
+    if (mode == vbUser) {
+        userLeft_ = ScaleLeft();
+        userTop_ = ScaleTop();
+        userWidth_ = ScaleWidth();
+        userHeight_ = ScaleHeight();
+    }
+    scaleMode_ = mode;
+}
+void Surface::Scale(double x1, double y1, double x2, double y2) {
+    userLeft_ = x1;
+    userTop_ = y1;
+    userWidth_ = x2 - x1;
+    userHeight_ = y2 - y1;
+    scaleMode_ = vbUser;
+}
+void Surface::SetScaleWidth(double v) {
+    if (scaleMode_ != vbUser) SetScaleMode(vbUser);
+    userWidth_ = v;
+}
+void Surface::SetScaleHeight(double v) {
+    if (scaleMode_ != vbUser) SetScaleMode(vbUser);
+    userHeight_ = v;
+}
+void Surface::SetScaleLeft(double v) {
+    if (scaleMode_ != vbUser) SetScaleMode(vbUser);
+    userLeft_ = v;
+}
+void Surface::SetScaleTop(double v) {
+    if (scaleMode_ != vbUser) SetScaleMode(vbUser);
+    userTop_ = v;
+}
+double Surface::ToPixelX(double x) const {
+    if (scaleMode_ == vbUser) return userWidth_ == 0 ? 0 : (x - userLeft_) * width_ / userWidth_;
+    return x * TwipsPerUnit(scaleMode_) / TwipsPerPixel;
+}
+double Surface::ToPixelY(double y) const {
+    if (scaleMode_ == vbUser) return userHeight_ == 0 ? 0 : (y - userTop_) * height_ / userHeight_;
+    double per = scaleMode_ == vbCharacters ? 240 : TwipsPerUnit(scaleMode_);
+    return y * per / TwipsPerPixel;
+}
+double Surface::FromPixelX(double px) const {
+    if (scaleMode_ == vbUser) return width_ == 0 ? userLeft_ : userLeft_ + px * userWidth_ / width_;
+    return px * TwipsPerPixel / TwipsPerUnit(scaleMode_);
+}
+double Surface::FromPixelY(double py) const {
+    if (scaleMode_ == vbUser) return height_ == 0 ? userTop_ : userTop_ + py * userHeight_ / height_;
+    double per = scaleMode_ == vbCharacters ? 240 : TwipsPerUnit(scaleMode_);
+    return py * TwipsPerPixel / per;
+}
+double Surface::ScaleX(double v, int from, int to) const {
+    auto twips = [&](int mode) {
+        if (mode == vbUser) return userWidth_ == 0 ? 1.0 : width_ * double(TwipsPerPixel) / userWidth_;
+        return TwipsPerUnit(mode);
+    };
+    return v * twips(from) / twips(to);
+}
+double Surface::ScaleY(double v, int from, int to) const {
+    auto twips = [&](int mode) {
+        if (mode == vbUser) return userHeight_ == 0 ? 1.0 : height_ * double(TwipsPerPixel) / userHeight_;
+        return mode == vbCharacters ? 240.0 : TwipsPerUnit(mode);
+    };
+    return v * twips(from) / twips(to);
+}
+
+namespace {
+// Scale units to a pixel position: the toolkit truncates toward minus infinity after adding
+// nothing, so 0.5 px lands on pixel 0. Tested through the pixel-scale cases.
+int Px(double v) { return static_cast<int>(std::floor(v + 1e-9)); }
+}  // namespace
+
+void Surface::Cls() {
+    if (dc_) {
+        gdi::RECT rc{0, 0, width_, height_};
+        gdi::HBRUSH br = gdi::CreateSolidBrush(BackColor);
+        gdi::FillRect(dc_, &rc, br);
+        gdi::DeleteObject(br);
+        DrawPicture();
+    }
+    CurrentX = ScaleLeft();
+    CurrentY = ScaleTop();
+    Invalidate();
+}
+
+void Surface::Line(double x1, double y1, double x2, double y2, int64_t color, bool box, bool fill) {
+    CurrentX = x2;
+    CurrentY = y2;
+    if (!dc_) return;
+    uint32_t c = color < 0 ? ForeColor : static_cast<uint32_t>(color);
+    int px1 = Px(ToPixelX(x1)), py1 = Px(ToPixelY(y1)), px2 = Px(ToPixelX(x2)), py2 = Px(ToPixelY(y2));
+    int oldRop = gdi::SetROP2(dc_, DrawMode >= 1 && DrawMode <= 16 ? DrawMode : gdi::R2_COPYPEN);
+    int w = std::max(1, DrawWidth);
+    gdi::HPEN pen = gdi::CreatePen(w > 1 ? gdi::PS_SOLID : std::clamp(DrawStyle, 0, 6), w, c);
+    gdi::HGDIOBJ oldPen = gdi::SelectObject(dc_, pen);
+    if (box) {
+        // The box covers both corners.
+        int l = std::min(px1, px2), t = std::min(py1, py2), r = std::max(px1, px2) + 1, b = std::max(py1, py2) + 1;
+        gdi::HBRUSH br = nullptr;
+        if (fill) br = gdi::CreateSolidBrush(c);
+        else if (FillStyle == 0) br = gdi::CreateSolidBrush(FillColor);
+        else if (FillStyle >= 2 && FillStyle <= 7) br = gdi::CreateHatchBrush(FillStyle - 2, FillColor);
+        gdi::HGDIOBJ oldBr = gdi::SelectObject(dc_, br ? gdi::AsObject(br) : gdi::GetStockObject(gdi::NULL_BRUSH));
+        gdi::Rectangle(dc_, l, t, r, b);
+        gdi::SelectObject(dc_, oldBr);
+        if (br) gdi::DeleteObject(br);
+    } else {
+        gdi::MoveToEx(dc_, px1, py1, nullptr);
+        gdi::LineTo(dc_, px2, py2);
+    }
+    gdi::SelectObject(dc_, oldPen);
+    gdi::DeleteObject(pen);
+    gdi::SetROP2(dc_, oldRop);
+    Invalidate();
+}
+
+void Surface::PSet(double x, double y, int64_t color) {
+    CurrentX = x;
+    CurrentY = y;
+    if (!dc_) return;
+    uint32_t c = color < 0 ? ForeColor : static_cast<uint32_t>(color);
+    int px = Px(ToPixelX(x)), py = Px(ToPixelY(y));
+    int oldRop = gdi::SetROP2(dc_, DrawMode >= 1 && DrawMode <= 16 ? DrawMode : gdi::R2_COPYPEN);
+    int w = std::max(1, DrawWidth);
+    if (w == 1) {
+        // A one-pixel line honours the draw mode, unlike SetPixel.
+        gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, c);
+        gdi::HGDIOBJ oldPen = gdi::SelectObject(dc_, pen);
+        gdi::MoveToEx(dc_, px, py, nullptr);
+        gdi::LineTo(dc_, px + 1, py);
+        gdi::SelectObject(dc_, oldPen);
+        gdi::DeleteObject(pen);
+    } else {
+        gdi::HGDIOBJ oldPen = gdi::SelectObject(dc_, gdi::GetStockObject(gdi::NULL_PEN));
+        gdi::HBRUSH br = gdi::CreateSolidBrush(c);
+        gdi::HGDIOBJ oldBr = gdi::SelectObject(dc_, br);
+        int l = px - w / 2, t = py - w / 2;
+        gdi::Ellipse(dc_, l, t, l + w + 1, t + w + 1);
+        gdi::SelectObject(dc_, oldBr);
+        gdi::SelectObject(dc_, oldPen);
+        gdi::DeleteObject(br);
+    }
+    gdi::SetROP2(dc_, oldRop);
+    Invalidate();
+}
+
+void Surface::Circle(double x, double y, double radius, int64_t color, double start, double end, double aspect) {
+    CurrentX = x;
+    CurrentY = y;
+    if (!dc_) return;
+    uint32_t c = color < 0 ? ForeColor : static_cast<uint32_t>(color);
+    double cx = ToPixelX(x), cy = ToPixelY(y);
+    double rpx = std::fabs(ToPixelX(x + radius) - cx);
+    if (!(aspect > 0)) aspect = 1.0;
+    double rx = aspect <= 1 ? rpx : rpx / aspect, ry = aspect <= 1 ? rpx * aspect : rpx;
+    int l = Px(cx - rx + 0.5), t = Px(cy - ry + 0.5), r = Px(cx + rx + 0.5) + 1, b = Px(cy + ry + 0.5) + 1;
+    int oldRop = gdi::SetROP2(dc_, DrawMode >= 1 && DrawMode <= 16 ? DrawMode : gdi::R2_COPYPEN);
+    int w = std::max(1, DrawWidth);
+    gdi::HPEN pen = gdi::CreatePen(w > 1 ? gdi::PS_SOLID : std::clamp(DrawStyle, 0, 6), w, c);
+    gdi::HGDIOBJ oldPen = gdi::SelectObject(dc_, pen);
+    gdi::HBRUSH br = nullptr;
+    if (FillStyle == 0) br = gdi::CreateSolidBrush(FillColor);
+    else if (FillStyle >= 2 && FillStyle <= 7) br = gdi::CreateHatchBrush(FillStyle - 2, FillColor);
+    gdi::HGDIOBJ oldBr = gdi::SelectObject(dc_, br ? gdi::AsObject(br) : gdi::GetStockObject(gdi::NULL_BRUSH));
+    if (std::isnan(start) && std::isnan(end)) {
+        gdi::Ellipse(dc_, l, t, r, b);
+    } else {
+        if (std::isnan(start)) start = 0;
+        if (std::isnan(end)) end = 0;
+        bool radStart = start < 0, radEnd = end < 0;
+        start = std::fabs(start);
+        end = std::fabs(end);
+        // Far points along each angle; GDI arcs run counter-clockwise.
+        int xs = static_cast<int>(std::lround(cx + std::cos(start) * (rx + 1000))),
+            ys = static_cast<int>(std::lround(cy - std::sin(start) * (ry + 1000)));
+        int xe = static_cast<int>(std::lround(cx + std::cos(end) * (rx + 1000))),
+            ye = static_cast<int>(std::lround(cy - std::sin(end) * (ry + 1000)));
+        if (radStart && radEnd) {
+            gdi::Pie(dc_, l, t, r, b, xs, ys, xe, ye);
+        } else {
+            gdi::Arc(dc_, l, t, r, b, xs, ys, xe, ye);
+            auto radius = [&](double a) {
+                gdi::MoveToEx(dc_, Px(cx + 0.5), Px(cy + 0.5), nullptr);
+                gdi::LineTo(dc_, static_cast<int>(std::lround(cx + std::cos(a) * rx)), static_cast<int>(std::lround(cy - std::sin(a) * ry)));
+            };
+            if (radStart) radius(start);
+            if (radEnd) radius(end);
+        }
+    }
+    gdi::SelectObject(dc_, oldBr);
+    if (br) gdi::DeleteObject(br);
+    gdi::SelectObject(dc_, oldPen);
+    gdi::DeleteObject(pen);
+    gdi::SetROP2(dc_, oldRop);
+    Invalidate();
+}
+
+namespace {
+// Selects the surface's font into its DC for the life of the object.
+class FontScope {
+public:
+    FontScope(gdi::HDC dc, const Surface& s) : dc_(dc) {
+        gdi::LOGFONT lf{};
+        lf.lfHeight = -static_cast<int>(std::lround(s.FontSize * 96.0 / 72.0));
+        lf.lfWeight = s.FontBold ? 700 : 400;
+        lf.lfItalic = s.FontItalic;
+        lf.lfUnderline = s.FontUnderline;
+        lf.lfStrikeOut = s.FontStrikethru;
+        lf.lfFaceName = s.FontName;
+        font_ = gdi::CreateFontIndirect(&lf);
+        if (font_) old_ = gdi::SelectObject(dc_, font_);
+    }
+    ~FontScope() {
+        if (old_) gdi::SelectObject(dc_, old_);
+        if (font_) gdi::DeleteObject(font_);
+    }
+
+private:
+    gdi::HDC dc_;
+    gdi::HFONT font_ = nullptr;
+    gdi::HGDIOBJ old_ = nullptr;
+};
+}  // namespace
+
+void Surface::Print(const std::string& text, bool newLine) {
+    if (!dc_) return;
+    FontScope font(dc_, *this);
+    gdi::SIZE sz{};
+    gdi::GetTextExtentPoint32(dc_, text.empty() ? std::string(" ") : text, &sz);
+    gdi::SetTextColor(dc_, ForeColor);
+    gdi::SetBkColor(dc_, BackColor);
+    gdi::SetBkMode(dc_, FontTransparent ? gdi::TRANSPARENT : gdi::OPAQUE);
+    if (!text.empty()) gdi::TextOut(dc_, Px(ToPixelX(CurrentX) + 1e-9), Px(ToPixelY(CurrentY) + 1e-9), text);
+    if (newLine) {
+        CurrentX = ScaleLeft();
+        CurrentY = FromPixelY(ToPixelY(CurrentY) + sz.cy);
+    } else {
+        CurrentX = FromPixelX(ToPixelX(CurrentX) + (text.empty() ? 0 : sz.cx));
+    }
+    Invalidate();
+}
+
+double Surface::TextWidth(const std::string& text) const {
+    if (!dc_) return 0;
+    FontScope font(dc_, *this);
+    gdi::SIZE sz{};
+    gdi::GetTextExtentPoint32(dc_, text, &sz);
+    return ScaleX(sz.cx, vbPixels, scaleMode_);
+}
+
+double Surface::TextHeight(const std::string& text) const {
+    if (!dc_) return 0;
+    FontScope font(dc_, *this);
+    gdi::SIZE sz{};
+    gdi::GetTextExtentPoint32(dc_, text.empty() ? std::string(" ") : text, &sz);
+    return ScaleY(sz.cy, vbPixels, scaleMode_);
+}
+
+int64_t Surface::Point(double x, double y) const {
+    if (!dc_) return -1;
+    int px = Px(ToPixelX(x)), py = Px(ToPixelY(y));
+    if (px < 0 || py < 0 || px >= width_ || py >= height_) return -1;
+    uint32_t v = bits_[static_cast<size_t>(py) * width_ + px];
+    return ((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16);
+}
+
+void Surface::Refresh() { Invalidate(); }
+
+imaging::Picture Surface::Image() const {
+    if (!dc_) return {};
+    gdi::BITMAPINFO bi{};
+    bi.bmiHeader.biWidth = width_;
+    bi.bmiHeader.biHeight = -height_;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
+    if (!bmp) return {};
+    std::memcpy(bits, bits_, static_cast<size_t>(width_) * height_ * 4);
+    return imaging::Picture::FromBitmap(bmp);
+}
+
+void Surface::SetPicture(const imaging::Picture& pic) {
+    picture_ = pic;
+    PictureChanged();
+    DrawPicture();
+    Invalidate();
+}
+
+namespace {
+// A DC with the picture's bitmap selected, released on scope exit.
+class PictureDC {
+public:
+    explicit PictureDC(const imaging::Picture& pic) {
+        if (pic.kind() != imaging::Picture::Kind::Bitmap || !pic.Handle()) return;
+        dc_ = gdi::CreateCompatibleDC(nullptr);
+        if (dc_) old_ = gdi::SelectObject(dc_, pic.Handle());
+    }
+    ~PictureDC() {
+        if (!dc_) return;
+        if (old_) gdi::SelectObject(dc_, old_);
+        gdi::DeleteDC(dc_);
+    }
+    PictureDC(const PictureDC&) = delete;
+    PictureDC& operator=(const PictureDC&) = delete;
+    gdi::HDC get() const { return old_ ? dc_ : nullptr; }
+
+private:
+    gdi::HDC dc_ = nullptr;
+    gdi::HGDIOBJ old_ = nullptr;
+};
+}  // namespace
+
+void Surface::DrawPicture() {
+    if (!dc_) return;
+    PictureDC src(picture_);
+    if (src.get()) gdi::BitBlt(dc_, 0, 0, picture_.Width(), picture_.Height(), src.get(), 0, 0, gdi::SRCCOPY);
+}
+
+void Surface::PaintPicture(const imaging::Picture& pic, double x1, double y1, double width1, double height1,
+                           double x2, double y2, double width2, double height2, uint32_t opcode) {
+    if (!dc_) return;
+    PictureDC src(pic);
+    if (!src.get()) return;
+    // Sizes in scale units become pixel extents; the source is measured in the same units.
+    auto extX = [&](double v) { return ScaleX(v, scaleMode_, vbPixels); };
+    auto extY = [&](double v) { return ScaleY(v, scaleMode_, vbPixels); };
+    double dx = ToPixelX(x1), dy = ToPixelY(y1);
+    double dw = std::isnan(width1) ? pic.Width() : extX(width1);
+    double dh = std::isnan(height1) ? pic.Height() : extY(height1);
+    double sx = std::isnan(x2) ? 0 : extX(x2), sy = std::isnan(y2) ? 0 : extY(y2);
+    double sw = std::isnan(width2) ? pic.Width() - sx : extX(width2);
+    double sh = std::isnan(height2) ? pic.Height() - sy : extY(height2);
+    auto r = [](double v) { return static_cast<int>(std::lround(v)); };
+    int idw = r(dw), idh = r(dh), isw = r(sw), ish = r(sh);
+    if (!idw || !idh || !isw || !ish) return;
+    if (idw == isw && idh == ish)
+        gdi::BitBlt(dc_, r(dx), r(dy), idw, idh, src.get(), r(sx), r(sy), opcode);
+    else
+        gdi::StretchBlt(dc_, r(dx), r(dy), idw, idh, src.get(), r(sx), r(sy), isw, ish, opcode);
+    Invalidate();
+}
+
+}  // namespace forms
