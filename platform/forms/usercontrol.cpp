@@ -322,7 +322,12 @@ bool UserControl::SetWindowPos(int x, int y, int cx, int cy, unsigned flags) {
         h = PixelsToTwips(std::max(0, cy));
     }
     if (flags & SWP_FRAMECHANGED) {
+        int old = edge_;
         edge_ = EdgeFromStyles();
+        // The children keep their place in the inner area.
+        if (edge_ != old)
+            for (Control* c : ContainedControls())
+                if (c->Container() == this && c->HasWidget()) c->Move(c->Left(), c->Top());
         if (auto* wd = static_cast<UserControlWidget*>(widget_)) {
             wd->style = style_;
             wd->exStyle = exStyle_;
