@@ -178,6 +178,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         auto [x, y] = Pos(e);
         uc_.RaiseMouseUp(detail::ButtonBits(e->button()), detail::ShiftBits(e->modifiers()), x, y);
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) uc_.RaiseClick();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) uc_.RaiseDblClick();
     }
     void keyPressEvent(QKeyEvent* e) override {
         int code = KeyCode(e->key());
@@ -384,7 +388,11 @@ std::vector<Control*> UserControl::ContainedControls() const {
 }
 
 void UserControl::RaisePaint() {
-    if (sited_) UserControl_Paint();
+    if (!sited_ || inPaint_) return;
+    // What Paint draws shows with this repaint; asking for another would repaint for ever.
+    inPaint_ = true;
+    UserControl_Paint();
+    inPaint_ = false;
 }
 void UserControl::RaiseMouseDown(int button, int shift, float x, float y) {
     if (sited_ && Enabled()) UserControl_MouseDown(button, shift, x, y);
@@ -394,6 +402,12 @@ void UserControl::RaiseMouseMove(int button, int shift, float x, float y) {
 }
 void UserControl::RaiseMouseUp(int button, int shift, float x, float y) {
     if (sited_ && Enabled()) UserControl_MouseUp(button, shift, x, y);
+}
+void UserControl::RaiseClick() {
+    if (sited_ && Enabled()) UserControl_Click();
+}
+void UserControl::RaiseDblClick() {
+    if (sited_ && Enabled()) UserControl_DblClick();
 }
 void UserControl::RaiseKeyDown(int& keyCode, int shift) {
     if (sited_ && Enabled()) UserControl_KeyDown(keyCode, shift);
@@ -431,7 +445,7 @@ void UserControl::SyncWidget() {
 }
 
 void UserControl::Invalidate() {
-    if (widget_) widget_->update();
+    if (widget_ && !inPaint_) widget_->update();
 }
 
 }  // namespace forms

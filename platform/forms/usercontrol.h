@@ -36,6 +36,8 @@ public:
             return static_cast<T>(ReadLong(name, static_cast<int32_t>(def)));
         } else if constexpr (std::is_floating_point_v<T>) {
             return static_cast<T>(ReadNumber(name, static_cast<double>(def)));
+        } else if constexpr (std::is_pointer_v<T>) {
+            return ReadText(name, std::string(def ? def : ""));
         } else {
             return ReadText(name, std::string(def));
         }
@@ -106,8 +108,10 @@ struct OwnHost {
 // reads its default), or UserControl_InitProperties instead after PlaceNew(); then
 // UserControl_Resize. Resize also fires whenever the inner size changes afterwards. Show and
 // Hide follow the widget becoming visible or not; Paint comes with each repaint of the widget
-// while AutoRedraw is false. A derived class whose UserControl_Terminate does work calls
-// Terminate() in its destructor (the base cannot reach the override any more).
+// while AutoRedraw is false; Click is a left-button release over the control. Code sets
+// properties after the start (in the host's Form_Load or later): the start reads the layout
+// over them. A derived class whose UserControl_Terminate does work calls Terminate() in its
+// destructor (the base cannot reach the override any more).
 class UserControl : private detail::OwnHost, public Surface, public Control {
 public:
     explicit UserControl(Form& host);
@@ -167,6 +171,8 @@ public:
     void RaiseMouseDown(int button, int shift, float x, float y);
     void RaiseMouseMove(int button, int shift, float x, float y);
     void RaiseMouseUp(int button, int shift, float x, float y);
+    void RaiseClick();
+    void RaiseDblClick();
     void RaiseKeyDown(int& keyCode, int shift);
     void RaiseKeyPress(int& keyAscii);
     void RaiseKeyUp(int& keyCode, int shift);
@@ -186,6 +192,8 @@ protected:
     virtual void UserControl_MouseDown(int Button, int Shift, float X, float Y) {}
     virtual void UserControl_MouseMove(int Button, int Shift, float X, float Y) {}
     virtual void UserControl_MouseUp(int Button, int Shift, float X, float Y) {}
+    virtual void UserControl_Click() {}
+    virtual void UserControl_DblClick() {}
     virtual void UserControl_KeyDown(int& KeyCode, int Shift) {}
     virtual void UserControl_KeyPress(int& KeyAscii) {}
     virtual void UserControl_KeyUp(int& KeyCode, int Shift) {}
@@ -199,6 +207,7 @@ private:
     int EdgeFromStyles() const;
     PropertyBag layout_;
     bool placeNew_ = false, started_ = false, sited_ = false, terminated_ = false, shown_ = false;
+    bool inPaint_ = false;
     int32_t style_ = 0, exStyle_ = 0;
     int edge_ = 0;
 };

@@ -119,6 +119,8 @@ public:
     std::string Caption = "";
     basic::Event<int, float, float> NotifyClick;
     basic::Event<int> NotifyKey;
+    basic::Event<> NotifyViewportMouseClick;
+    bool drawInPaint = false;
 
     explicit ucSample(Form& host) : UserControl(host) { Wire(); }
     ucSample() { Wire(); }
@@ -141,7 +143,11 @@ protected:
         g_log.push_back("Resize " + std::to_string(InnerWidthPixels()) + "x" + std::to_string(InnerHeightPixels()));
         picDisp.Move(PixelsToTwips(2), PixelsToTwips(2), PixelsToTwips(InnerWidthPixels() - 4), PixelsToTwips(InnerHeightPixels() - 4));
     }
-    void UserControl_Paint() override { g_log.push_back("Paint"); }
+    void UserControl_Paint() override {
+        g_log.push_back("Paint");
+        if (drawInPaint) PSet(0, 0, 0x0000FF);  // drawing asks for a repaint
+    }
+    void UserControl_Click() override { NotifyViewportMouseClick.Raise(); }
     void UserControl_Show() override { g_log.push_back("Show"); }
     void UserControl_Hide() override { g_log.push_back("Hide"); }
     void UserControl_Terminate() override { g_log.push_back("Terminate"); }
@@ -324,6 +330,35 @@ TEST_F(FormsUserControl, MouseAndKeysReachTheHostThroughItsEvents) {
     QCoreApplication::sendEvent(w, &down);
     f.ucView.RaiseMouseDown(vbLeftButton, 0, 1, 1);
     EXPECT_EQ(Join(got), "2@10,5 key 97");
+}
+
+TEST_F(FormsUserControl, ALeftReleaseOverTheControlIsAClick) {
+    frmHost f;
+    f.Show();
+    int clicks = 0;
+    f.ucView.NotifyViewportMouseClick.Connect([&] { ++clicks; });
+    QWidget* w = f.ucView.Widget();
+    auto release = [&](Qt::MouseButton b, QPointF at) {
+        QMouseEvent up(QEvent::MouseButtonRelease, at, at, b, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &up);
+    };
+    release(Qt::LeftButton, QPointF(1, 1));
+    release(Qt::RightButton, QPointF(1, 1));
+    release(Qt::LeftButton, QPointF(500, 1));  // let go outside
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(FormsUserControl, DrawingInPaintDoesNotAskForAnotherPaint) {
+    frmHost f;
+    f.Show();
+    QCoreApplication::processEvents();
+    f.ucView.drawInPaint = true;
+    g_log.clear();
+    QImage shot = f.ucView.Widget()->grab().toImage();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Join(g_log), "Paint");
+    EXPECT_EQ(shot.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);  // the drawing shows in this very repaint
 }
 
 TEST_F(FormsUserControl, ShowAndHideFollowVisibility) {
