@@ -15,6 +15,7 @@ public:
     PictureWidget(PictureBox& box, QWidget* parent) : QFrame(parent), box_(box) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
@@ -50,6 +51,17 @@ protected:
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) box_.Click.Raise();
     }
     void mouseDoubleClickEvent(QMouseEvent*) override { box_.DblClick.Raise(); }
+    void keyPressEvent(QKeyEvent* e) override {
+        int code = detail::KeyCode(e);
+        if (code) box_.KeyDown.Raise(code, detail::ShiftBits(e->modifiers()));
+        if (int ascii = detail::KeyAscii(e)) box_.KeyPress.Raise(ascii);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        int code = detail::KeyCode(e);
+        if (code) box_.KeyUp.Raise(code, detail::ShiftBits(e->modifiers()));
+    }
+    void focusInEvent(QFocusEvent*) override { box_.GotFocus.Raise(); }
+    void focusOutEvent(QFocusEvent*) override { box_.LostFocus.Raise(); }
 
 private:
     void Mouse(MouseEvent& ev, QMouseEvent* e, bool single) {

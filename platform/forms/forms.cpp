@@ -4,10 +4,18 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QEventLoop>
 #include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <algorithm>
@@ -16,6 +24,7 @@
 #include <map>
 
 #include "platform/forms/controls.h"
+#include "platform/forms/menu.h"
 #include "platform/forms/usercontrol.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
@@ -61,12 +70,6 @@ protected:
     void mousePressEvent(QMouseEvent* e) override { Mouse(form_.MouseDown, e, true); }
     void mouseMoveEvent(QMouseEvent* e) override { Mouse(form_.MouseMove, e, false); }
     void mouseReleaseEvent(QMouseEvent* e) override { Mouse(form_.MouseUp, e, true); }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) form_.KeyPressed(13);
-        else if (e->key() == Qt::Key_Escape) form_.KeyPressed(27);
-        else if (e->text().size() == 1 && e->text()[0].unicode() < 256) form_.KeyPressed(e->text()[0].unicode());
-        else QWidget::keyPressEvent(e);
-    }
 
 public:
     bool syncing = false;
@@ -80,6 +83,102 @@ private:
     Form& form_;
 };
 
+// The window around the client area: the menu bar on top, the client below.
+class FormFrame : public QWidget {
+public:
+    FormFrame(Form& f, QWidget* client) : form_(f), client_(client) { client->setParent(this); }
+    QWidget* bar = nullptr;
+    int BarHeight() const { return bar && bar->isVisibleTo(this) ? bar->sizeHint().height() : 0; }
+    void Lay() {
+        int h = BarHeight();
+        if (bar) bar->setGeometry(0, 0, width(), h);
+        client_->setGeometry(0, h, width(), std::max(0, height() - h));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { Lay(); }
+    void closeEvent(QCloseEvent* e) override {
+        if (form_.Loaded() && !form_.UserClose()) e->ignore();
+        else e->accept();
+    }
+
+private:
+    Form& form_;
+    QWidget* client_;
+};
+
+MDIForm* g_mdi = nullptr;
+
+Form* FormOf(QObject* o) {
+    for (; o; o = o->parent())
+        if (QVariant v = o->property("orvikForm"); v.isValid()) return static_cast<Form*>(v.value<void*>());
+    return nullptr;
+}
+
+// Keys of every form pass here first: the form's preview, then Enter for the default button
+// and Escape for the cancel button, whichever control has the focus.
+class KeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override {
+        if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::KeyRelease) return false;
+        auto* e = static_cast<QKeyEvent*>(ev);
+        // An unhandled key is handed on to the parent widgets: it counts once.
+        auto* w = qobject_cast<QWidget*>(o);
+        if (ev == last_ && e->timestamp() == lastTime_ && w && lastTarget_ && w->isAncestorOf(lastTarget_)) return false;
+        last_ = ev;
+        lastTime_ = e->timestamp();
+        lastTarget_ = w;
+        Form* f = FormOf(o);
+        if (!f || !f->Loaded()) return false;
+        int code = detail::KeyCode(e), shift = detail::ShiftBits(e->modifiers());
+        if (ev->type() == QEvent::KeyRelease) return code && !f->KeyWentUp(code, shift);
+        if (code && !f->KeyWentDown(code, shift)) return true;
+        int ascii = detail::KeyAscii(e);
+        if (!ascii) return false;
+        bool multiLine = qobject_cast<QPlainTextEdit*>(o) || qobject_cast<QTextEdit*>(o);
+        bool button = qobject_cast<QAbstractButton*>(o) != nullptr;
+        if (ascii == 13 && (multiLine || button)) {
+            // Enter belongs to a multi-line box or the focused button itself.
+            return !f->PreviewKeyPress(ascii);
+        }
+        bool handled = ascii == 13 || ascii == 27;
+        if (!f->KeyPreview && !handled) return false;
+        f->KeyPressed(ascii);
+        return handled;
+    }
+
+private:
+    QEvent* last_ = nullptr;
+    quint64 lastTime_ = 0;
+    QPointer<QWidget> lastTarget_;
+};
+
+void InstallKeyFilter() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    qApp->installEventFilter(new KeyFilter(qApp));
+}
+
+// The document area: children are activated through the form so that their events fire.
+class MdiArea : public QMdiArea {
+public:
+    MdiArea(MDIForm& f, QWidget* parent) : QMdiArea(parent), form_(f) {
+        setBackground(QColor(0x80, 0x80, 0x80));  // the application workspace colour
+        connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+            if (!sub) return;
+            std::vector<Form*> kids = form_.Children();
+            for (Form* c : kids)
+                if (c->HasWidget() && c->Window() == sub) form_.ActivateChild(c);
+        });
+    }
+
+private:
+    MDIForm& form_;
+};
 }  // namespace
 
 namespace detail {
@@ -97,6 +196,55 @@ int ShiftBits(Qt::KeyboardModifiers m) {
     if (m & Qt::ControlModifier) r |= vbCtrlMask;
     if (m & Qt::AltModifier) r |= vbAltMask;
     return r;
+}
+
+int KeyCode(const QKeyEvent* e) {
+    int k = e->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return vbKeyA + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return (e->modifiers() & Qt::KeypadModifier) ? vbKeyNumpad0 + (k - Qt::Key_0) : vbKey0 + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return vbKeyF1 + (k - Qt::Key_F1);
+    switch (k) {
+        case Qt::Key_Backspace: return vbKeyBack;
+        case Qt::Key_Tab: case Qt::Key_Backtab: return vbKeyTab;
+        case Qt::Key_Return: case Qt::Key_Enter: return vbKeyReturn;
+        case Qt::Key_Shift: return vbKeyShift;
+        case Qt::Key_Control: return vbKeyControl;
+        case Qt::Key_Alt: return vbKeyMenu;
+        case Qt::Key_Pause: return vbKeyPause;
+        case Qt::Key_CapsLock: return vbKeyCapital;
+        case Qt::Key_Escape: return vbKeyEscape;
+        case Qt::Key_Space: return vbKeySpace;
+        case Qt::Key_PageUp: return vbKeyPageUp;
+        case Qt::Key_PageDown: return vbKeyPageDown;
+        case Qt::Key_End: return vbKeyEnd;
+        case Qt::Key_Home: return vbKeyHome;
+        case Qt::Key_Left: return vbKeyLeft;
+        case Qt::Key_Up: return vbKeyUp;
+        case Qt::Key_Right: return vbKeyRight;
+        case Qt::Key_Down: return vbKeyDown;
+        case Qt::Key_Insert: return vbKeyInsert;
+        case Qt::Key_Delete: return vbKeyDelete;
+        case Qt::Key_Asterisk: return (e->modifiers() & Qt::KeypadModifier) ? vbKeyMultiply : 0;
+        case Qt::Key_Plus: return (e->modifiers() & Qt::KeypadModifier) ? vbKeyAdd : 187;
+        case Qt::Key_Minus: return (e->modifiers() & Qt::KeypadModifier) ? vbKeySubtract : 189;
+        case Qt::Key_Period: return (e->modifiers() & Qt::KeypadModifier) ? vbKeyDecimal : 190;
+        case Qt::Key_Slash: return (e->modifiers() & Qt::KeypadModifier) ? vbKeyDivide : 191;
+        case Qt::Key_Comma: return 188;
+    }
+    return 0;
+}
+
+int KeyAscii(const QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Return: case Qt::Key_Enter: return 13;
+        case Qt::Key_Escape: return 27;
+        case Qt::Key_Backspace: return 8;
+        case Qt::Key_Tab: return 9;
+    }
+    QString t = e->text();
+    if (t.size() == 1 && t[0].unicode() > 0 && t[0].unicode() < 256 && t[0].unicode() != 127) return t[0].unicode();
+    return 0;
 }
 
 DefaultSlot& DefaultFor(std::type_index t) { return Defaults()[t]; }
@@ -148,14 +296,20 @@ void Control::ApplyGeometry() {
 }
 
 void Control::SetVisible(bool v) {
+    bool changed = v != visible_;
     visible_ = v;
     if (widget_) widget_->setVisible(v);
+    if (changed && parent_) {
+        if (align_) parent_->LayoutAligned();
+        if (auto* m = dynamic_cast<Menu*>(this); m && !m->ParentMenu()) parent_->RefreshMenuBar();
+    }
 }
 void Control::SetEnabled(bool v) {
     bool changed = v != enabled_;
     enabled_ = v;
     if (widget_) widget_->setEnabled(v);
     if (changed) EnabledChanged();
+    if (auto* m = dynamic_cast<Menu*>(this); changed && parent_ && m && !m->ParentMenu()) parent_->RefreshMenuBar();
 }
 void Control::SetToolTipText(const std::string& s) {
     toolTip_ = s;
@@ -203,7 +357,8 @@ Form::~Form() {
     g_loaded.erase(std::remove(g_loaded.begin(), g_loaded.end(), this), g_loaded.end());
     if (g_active == this) g_active = nullptr;
     for (Control* c : controls_) c->parent_ = nullptr;
-    delete widget_;
+    RemoveFromMdi();
+    delete window_;
 }
 
 void Form::AddControl(Control* c) { controls_.push_back(c); }
@@ -215,19 +370,65 @@ void Form::RemoveControl(Control* c) {
 
 void Form::SetCaption(const std::string& s) {
     caption_ = s;
-    if (widget_) widget_->setWindowTitle(QString::fromStdString(s));
+    if (window_) window_->setWindowTitle(QString::fromStdString(s));
 }
 
 QWidget* Form::Widget() {
     if (widget_) return widget_;
     win::EnsureApplication();
+    MDIForm* mdi = nullptr;
+    if (MDIChild && !dynamic_cast<MDIForm*>(this)) {
+        mdi = TheMDIForm();
+        if (mdi && !mdi->Loaded()) mdi->Load();
+        if (mdi && !mdi->area_) mdi = nullptr;
+    }
+    InstallKeyFilter();
     auto* w = new FormWidget(*this);
     widget_ = w;
-    w->syncing = true;
-    w->setWindowTitle(QString::fromStdString(caption_));
-    w->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), InnerWidthPixels(), InnerHeightPixels());
-    w->syncing = false;
+    w->setFocusPolicy(Qt::StrongFocus);
+    auto* frame = new FormFrame(*this, w);
+    frame_ = frame;
+    window_ = frame;
+    frame->setProperty("orvikForm", QVariant::fromValue<void*>(this));
+    if (mdi) {
+        auto* area = static_cast<QMdiArea*>(mdi->area_);
+        QMdiSubWindow* sub = area->addSubWindow(frame);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        window_ = sub;
+        mdiParent_ = mdi;
+        mdi->AddChild(this);
+    }
+    window_->setWindowTitle(QString::fromStdString(caption_));
+    if (auto* self = dynamic_cast<MDIForm*>(this)) self->area_ = new MdiArea(*self, w);
+    RefreshMenuBar();
+    ApplyWindowGeometry();
+    LayoutAligned();
     return widget_;
+}
+
+QWidget* Form::Window() {
+    Widget();
+    return window_;
+}
+
+// The window takes the form's outer position and a client area of the surface's size.
+void Form::ApplyWindowGeometry() {
+    auto* w = static_cast<FormWidget*>(widget_);
+    auto* frame = static_cast<FormFrame*>(frame_);
+    if (!w || !frame) return;
+    w->syncing = true;
+    int cw = InnerWidthPixels(), ch = InnerHeightPixels(), bar = frame->BarHeight();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window_)) {
+        QMargins m = sub->layout() ? sub->layout()->contentsMargins() : QMargins();
+        if (windowState_ == vbNormal)
+            sub->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), cw + m.left() + m.right(),
+                             ch + bar + m.top() + m.bottom());
+    } else if (windowState_ == vbNormal) {
+        frame->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), cw, ch + bar);
+    }
+    frame->resize(cw, ch + bar);
+    frame->Lay();
+    w->syncing = false;
 }
 
 void Form::ResizeSurface() {
@@ -241,12 +442,11 @@ void Form::Move(int left, int top, int width, int height) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
     ResizeSurface();
-    if (auto* w = static_cast<FormWidget*>(widget_)) {
-        w->syncing = true;
-        w->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), InnerWidthPixels(), InnerHeightPixels());
-        w->syncing = false;
+    ApplyWindowGeometry();
+    if (sized) {
+        LayoutAligned();
+        if (loaded_) Form_Resize();
     }
-    if (sized && loaded_) Form_Resize();
 }
 
 void Form::SetClientSizePixels(int w, int h) {
@@ -254,7 +454,51 @@ void Form::SetClientSizePixels(int w, int h) {
     width_ = PixelsToTwips(w + FrameXPixels);
     height_ = PixelsToTwips(h + FrameYPixels);
     ResizeSurface();
+    LayoutAligned();
     if (loaded_) Form_Resize();
+}
+
+void Form::SetWindowState(int state) {
+    if (state < vbNormal || state > vbMaximized) return;
+    windowState_ = state;
+    if (!window_ || !visible_) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window_)) {
+        if (state == vbMinimized) sub->showMinimized();
+        else if (state == vbMaximized) sub->showMaximized();
+        else {
+            sub->showNormal();
+            ApplyWindowGeometry();
+        }
+    } else {
+        window_->setWindowState(state == vbMinimized ? Qt::WindowMinimized
+                                : state == vbMaximized ? Qt::WindowMaximized : Qt::WindowNoState);
+        if (state == vbNormal) ApplyWindowGeometry();
+    }
+}
+
+void Form::LayoutAligned() {
+    static bool busy = false;  // a docked box's Resize handler may move things again
+    if (busy) return;
+    busy = true;
+    int l = 0, t = 0, r = PixelsToTwips(InnerWidthPixels()), b = PixelsToTwips(InnerHeightPixels());
+    for (Control* c : controls_) {
+        if (!c->align_ || !c->Visible() || c->Container()) continue;
+        int w = c->Width(), h = c->Height();
+        switch (c->align_) {
+            case vbAlignTop: c->Move(l, t, r - l, h); t += h; break;
+            case vbAlignBottom: c->Move(l, b - h, r - l, h); b -= h; break;
+            case vbAlignLeft: c->Move(l, t, w, std::max(0, b - t)); l += w; break;
+            case vbAlignRight: c->Move(r - w, t, w, std::max(0, b - t)); r -= w; break;
+        }
+    }
+    if (auto* mdi = dynamic_cast<MDIForm*>(this)) {
+        mdi->areaX_ = TwipsToPixels(l);
+        mdi->areaY_ = TwipsToPixels(t);
+        mdi->areaW_ = std::max(0, TwipsToPixels(r) - TwipsToPixels(l));
+        mdi->areaH_ = std::max(0, TwipsToPixels(b) - TwipsToPixels(t));
+        if (mdi->area_) mdi->area_->setGeometry(mdi->areaX_, mdi->areaY_, mdi->areaW_, mdi->areaH_);
+    }
+    busy = false;
 }
 
 void Form::Load() {
@@ -267,10 +511,13 @@ void Form::Load() {
     g_loaded.push_back(this);
     Widget();
     for (size_t i = 0; i < controls_.size(); ++i) controls_[i]->Widget();
+    LayoutAligned();
+    RefreshMenuBar();
     Form_Load();
 }
 
 void Form::Deactivate() {
+    if (mdiParent_) return;  // children are activated among themselves
     if (g_active == this) {
         g_active = nullptr;
         Form_Deactivate();
@@ -278,7 +525,12 @@ void Form::Deactivate() {
 }
 
 void Form::Activate() {
-    if (!loaded_ || g_active == this) return;
+    if (!loaded_) return;
+    if (mdiParent_) {
+        mdiParent_->ActivateChild(this);
+        return;
+    }
+    if (g_active == this) return;
     if (g_active) g_active->Deactivate();
     g_active = this;
     Form_Activate();
@@ -287,6 +539,10 @@ void Form::Activate() {
 void Form::Show(int style) {
     Load();
     if (!loaded_) return;  // Form_Load unloaded it
+    if (mdiParent_) {
+        style = Modeless;  // children are never modal
+        if (!mdiParent_->Visible()) mdiParent_->Show();
+    }
     bool wasVisible = visible_;
     if (!wasVisible) {
         visible_ = true;
@@ -302,10 +558,11 @@ void Form::Show(int style) {
     if (!loaded_ || !visible_) return;
     if (!placed_) {
         placed_ = true;
-        Place(previous);
+        if (!mdiParent_) Place(previous);
     }
     if (style != Modal) {
-        widget_->show();
+        window_->show();
+        if (windowState_ != vbNormal) SetWindowState(windowState_);
         return;
     }
     modal_ = true;
@@ -314,8 +571,8 @@ void Form::Show(int style) {
         g_modalHook(*this);
         if (visible_) Hide();
     } else {
-        widget_->setWindowModality(Qt::ApplicationModal);
-        widget_->show();
+        window_->setWindowModality(Qt::ApplicationModal);
+        window_->show();
         QEventLoop loop;
         static_cast<FormWidget*>(widget_)->loop = &loop;
         if (visible_) loop.exec();
@@ -333,6 +590,21 @@ void Form::Place(Form* owner) {
     } else if (StartUpPosition == 1 || StartUpPosition == 2) {
         Move((Screen::Width() - w) / 2, (Screen::Height() - h) / 2, w, h);
     }
+}
+
+bool Form::KeyWentDown(int& keyCode, int shift) {
+    if (KeyPreview) Form_KeyDown(keyCode, shift);
+    return keyCode != 0;
+}
+
+bool Form::PreviewKeyPress(int& keyAscii) {
+    if (KeyPreview) Form_KeyPress(keyAscii);
+    return keyAscii != 0;
+}
+
+bool Form::KeyWentUp(int& keyCode, int shift) {
+    if (KeyPreview) Form_KeyUp(keyCode, shift);
+    return keyCode != 0;
 }
 
 void Form::KeyPressed(int keyAscii) {
@@ -385,8 +657,8 @@ void SetMousePointer(int pointer) {
 void Form::Hide() {
     if (!visible_) return;
     visible_ = false;
-    if (widget_) {
-        widget_->hide();
+    if (window_) {
+        window_->hide();
         if (auto* l = static_cast<FormWidget*>(widget_)->loop) l->quit();
     }
     if (g_active == this) Deactivate();
@@ -397,12 +669,14 @@ bool Form::Unload(int mode) {
     int cancel = 0;
     Form_QueryUnload(cancel, mode);
     if (cancel) return false;
+    auto* mdi = dynamic_cast<MDIForm*>(this);
+    if (mdi && !mdi->UnloadChildren(mode)) return false;
     Form_Unload(cancel);
     if (cancel) return false;
     if (visible_) {
         visible_ = false;
-        if (widget_) {
-            widget_->hide();
+        if (window_) {
+            window_->hide();
             if (auto* l = static_cast<FormWidget*>(widget_)->loop) l->quit();
         }
     }
@@ -411,7 +685,25 @@ bool Form::Unload(int mode) {
     unloaded_ = true;
     shownSinceLoad_ = false;
     g_loaded.erase(std::remove(g_loaded.begin(), g_loaded.end(), this), g_loaded.end());
+    // A child's window goes with it; the MDI form brings the next child forward.
+    RemoveFromMdi();
     return true;
+}
+
+void Form::RemoveFromMdi() {
+    if (!mdiParent_) return;
+    MDIForm* mdi = mdiParent_;
+    mdiParent_ = nullptr;
+    QWidget* sub = window_;
+    for (Control* c : controls_) c->widget_ = nullptr;  // deleted with the sub-window
+    widget_ = frame_ = window_ = nullptr;
+    if (sub) {
+        QObject::disconnect(sub, nullptr, nullptr, nullptr);
+        sub->hide();
+        if (auto* area = static_cast<QMdiArea*>(mdi->area_)) area->removeSubWindow(sub);
+        sub->deleteLater();  // this may run inside the sub-window's own close event
+    }
+    mdi->RemoveChild(this);
 }
 
 bool Form::UserClose() { return Unload(vbFormControlMenu); }
@@ -420,6 +712,171 @@ void Form::RaisePaint() { Form_Paint(); }
 
 void Form::Invalidate() {
     if (widget_) widget_->update();
+}
+
+// ---- MDI form ----
+
+MDIForm::MDIForm() {
+    if (!g_mdi) g_mdi = this;
+    BackColor = 0x808080;
+}
+
+MDIForm::~MDIForm() {
+    std::vector<Form*> kids = children_;
+    for (Form* c : kids) c->RemoveFromMdi();
+    if (g_mdi == this) g_mdi = nullptr;
+}
+
+MDIForm* TheMDIForm() { return g_mdi; }
+
+void MDIForm::AddChild(Form* f) {
+    if (!area_) return;
+    children_.push_back(f);
+}
+
+void MDIForm::RemoveChild(Form* f) {
+    children_.erase(std::remove(children_.begin(), children_.end(), f), children_.end());
+    if (activeChild_ != f) return;
+    activeChild_ = nullptr;
+    // The child shown last comes forward, as closing a document window does.
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it)
+        if ((*it)->Visible()) {
+            ActivateChild(*it);
+            break;
+        }
+    if (!activeChild_) RefreshMenuBar();
+}
+
+void MDIForm::ActivateChild(Form* child) {
+    if (!child || child == activeChild_ || child->mdiParent_ != this || !child->Loaded()) return;
+    Form* old = activeChild_;
+    activeChild_ = child;
+    if (old && old->Loaded()) old->Form_Deactivate();
+    if (auto* area = static_cast<QMdiArea*>(area_); area && child->window_)
+        area->setActiveSubWindow(static_cast<QMdiSubWindow*>(child->window_));
+    RefreshMenuBar();  // an active child with menus of its own shows them in the frame
+    if (activeChild_ == child) child->Form_Activate();
+}
+
+bool MDIForm::UnloadChildren(int mode) {
+    (void)mode;
+    std::vector<Form*> kids = children_;
+    for (Form* c : kids) {
+        if (!c->Loaded()) continue;
+        int cancel = 0;
+        c->Form_QueryUnload(cancel, vbFormMDIForm);
+        if (cancel) return false;
+    }
+    for (Form* c : kids) {
+        if (!c->Loaded()) continue;
+        int cancel = 0;
+        c->Form_Unload(cancel);
+        if (cancel) return false;
+        // Finish the child's unload without asking it again.
+        if (c->visible_ && c->window_) c->window_->hide();
+        c->visible_ = false;
+        c->loaded_ = false;
+        c->unloaded_ = true;
+        c->shownSinceLoad_ = false;
+        g_loaded.erase(std::remove(g_loaded.begin(), g_loaded.end(), c), g_loaded.end());
+        c->RemoveFromMdi();
+    }
+    return true;
+}
+
+void MDIForm::Arrange(int arrangement) {
+    auto* area = static_cast<QMdiArea*>(area_);
+    if (!area) return;
+    switch (arrangement) {
+        case vbCascade: area->cascadeSubWindows(); break;
+        case vbTileHorizontal:
+        case vbTileVertical: {
+            // Tiled one above the other (horizontal) or side by side (vertical).
+            std::vector<Form*> shown;
+            for (Form* c : children_)
+                if (c->Visible() && c->WindowState() != vbMinimized) shown.push_back(c);
+            int n = static_cast<int>(shown.size());
+            for (int i = 0; i < n; ++i) {
+                Form* c = shown[i];
+                c->windowState_ = vbNormal;
+                QRect r = arrangement == vbTileHorizontal
+                              ? QRect(0, areaH_ * i / n, areaW_, areaH_ * (i + 1) / n - areaH_ * i / n)
+                              : QRect(areaW_ * i / n, 0, areaW_ * (i + 1) / n - areaW_ * i / n, areaH_);
+                static_cast<QMdiSubWindow*>(c->window_)->showNormal();
+                c->window_->setGeometry(r);
+            }
+            break;
+        }
+        case vbArrangeIcons: {
+            // Minimised children in a row along the bottom of the area.
+            int x = 0;
+            for (Form* c : children_)
+                if (c->Visible() && c->WindowState() == vbMinimized) {
+                    QWidget* w = c->window_;
+                    w->move(x, areaH_ - w->height());
+                    x += w->width();
+                }
+            break;
+        }
+    }
+}
+
+// ---- Docking and menus ----
+
+void Control::SetAlign(int a) {
+    if (a < vbAlignNone || a > vbAlignRight) return;
+    align_ = a;
+    if (parent_) parent_->LayoutAligned();
+}
+
+std::vector<Menu*> Form::TopMenus() const {
+    std::vector<Menu*> v;
+    for (Control* c : controls_)
+        if (auto* m = dynamic_cast<Menu*>(c); m && !m->ParentMenu()) v.push_back(m);
+    return v;
+}
+
+void Form::RefreshMenuBar() {
+    auto* frame = static_cast<FormFrame*>(frame_);
+    if (!frame) return;
+    if (detail::MenuOpening()) {
+        // Not under an open menu's feet: once its handler is done.
+        QMetaObject::invokeMethod(frame, [this] { RefreshMenuBar(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (mdiParent_) {
+        // A child's menus show in the MDI form's bar while it is active.
+        if (mdiParent_->activeChild_ == this) mdiParent_->RefreshMenuBar();
+        return;
+    }
+    Form* source = this;
+    if (auto* mdi = dynamic_cast<MDIForm*>(this); mdi && mdi->activeChild_) {
+        for (Menu* m : mdi->activeChild_->TopMenus())
+            if (m->Visible()) source = mdi->activeChild_;
+    }
+    delete frame->bar;
+    frame->bar = detail::BuildMenuBar(*source, frame);
+    if (frame->bar) frame->bar->show();
+    frame->Lay();
+}
+
+bool Form::PressShortcut(const std::string& keys) {
+    Form* source = this;
+    if (auto* mdi = dynamic_cast<MDIForm*>(this); mdi && mdi->activeChild_ && !mdi->activeChild_->TopMenus().empty())
+        source = mdi->activeChild_;
+    Menu* item = detail::FindShortcut(*source, keys);
+    if (!item && source != this) item = detail::FindShortcut(*this, keys);
+    if (!item) return false;
+    // The menus above the item open first, top-most first.
+    std::vector<Menu*> chain;
+    for (Menu* p = item->ParentMenu(); p; p = p->ParentMenu()) chain.insert(chain.begin(), p);
+    for (Menu* p : chain) {
+        if (!p->Enabled() || !p->Visible()) return false;
+        p->DoClick();
+    }
+    if (!item->Enabled() || !item->Visible()) return false;
+    item->DoClick();
+    return true;
 }
 
 bool FormLoaded(const Form& f) { return f.Loaded(); }

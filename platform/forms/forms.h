@@ -22,8 +22,23 @@ class QWidget;
 namespace forms {
 
 class Form;
+class MDIForm;
+class Menu;
 class Surface;
 bool FormLoaded(const Form& f);
+
+// Key codes of KeyDown and KeyUp.
+constexpr int vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyShift = 16, vbKeyControl = 17, vbKeyMenu = 18,
+              vbKeyPause = 19, vbKeyCapital = 20, vbKeyEscape = 27, vbKeySpace = 32, vbKeyPageUp = 33,
+              vbKeyPageDown = 34, vbKeyEnd = 35, vbKeyHome = 36, vbKeyLeft = 37, vbKeyUp = 38, vbKeyRight = 39,
+              vbKeyDown = 40, vbKeyInsert = 45, vbKeyDelete = 46, vbKey0 = 48, vbKeyA = 65, vbKeyNumpad0 = 96,
+              vbKeyMultiply = 106, vbKeyAdd = 107, vbKeySubtract = 109, vbKeyDecimal = 110, vbKeyDivide = 111,
+              vbKeyF1 = 112;
+
+// Window states, arrangements of MDI children, docking.
+constexpr int vbNormal = 0, vbMinimized = 1, vbMaximized = 2;
+constexpr int vbCascade = 0, vbTileHorizontal = 1, vbTileVertical = 2, vbArrangeIcons = 3;
+constexpr int vbAlignNone = 0, vbAlignTop = 1, vbAlignBottom = 2, vbAlignLeft = 3, vbAlignRight = 4;
 
 // Base of every control: geometry in twips, visibility, enabled state, tag and tool tip.
 // The state lives here; the widget mirrors it once made.
@@ -62,6 +77,10 @@ public:
     void SetContainer(Control* c);
 
     void SetFocus();
+    // Docking to an edge of the form (picture boxes and user controls): the form lays docked
+    // controls out from its edges in creation order; an MDI form's documents take the rest.
+    int Align() const { return align_; }
+    void SetAlign(int a);
     // The widget, made on first use (this makes the application object if needed).
     QWidget* Widget();
     bool HasWidget() const { return widget_ != nullptr; }
@@ -86,6 +105,7 @@ private:
     bool visible_ = true, enabled_ = true;
     std::string toolTip_;
     int index_ = -1;
+    int align_ = 0;
 };
 
 // Controls indexed as the design did: optPreset[3]; handlers get the Index.
@@ -157,8 +177,11 @@ public:
     void Move(int left, int top, int width, int height) override;
     using Control::Move;
 
-    basic::Event<> Click, DblClick, Paint, Resize;
+    basic::Event<> Click, DblClick, Paint, Resize, GotFocus, LostFocus;
     MouseEvent MouseDown, MouseMove, MouseUp;
+    // KeyCode (writable), Shift; KeyAscii (writable).
+    basic::Event<int&, int> KeyDown, KeyUp;
+    basic::Event<int&> KeyPress;
 
     // Raised by the widget; public so that tests can drive the box as the user does.
     void RaisePaint();
@@ -199,6 +222,12 @@ public:
     void SetClientSizePixels(int w, int h);
     static constexpr int FrameXPixels = 8, FrameYPixels = 31;
 
+    // An MDI child lives inside the program's MDI form (set before it loads); loading a child
+    // loads the MDI form, and its Left/Top are inside the MDI form's document area.
+    bool MDIChild = false;
+    int WindowState() const { return windowState_; }
+    void SetWindowState(int state);
+
     bool Loaded() const { return loaded_; }
     // True once an Unload has completed (a default instance is then made afresh).
     bool WasUnloaded() const { return unloaded_; }
@@ -213,9 +242,22 @@ public:
     void Activate();
     void Refresh() { Surface::Refresh(); }
 
+    // The client area (controls and drawing live there); made on first use.
     QWidget* Widget();
+    // The window: the client area with the menu bar, or the MDI child's frame.
+    QWidget* Window();
     bool HasWidget() const { return widget_ != nullptr; }
     const std::vector<Control*>& Controls() const { return controls_; }
+    // The form's top-level menus, in creation order.
+    std::vector<Menu*> TopMenus() const;
+    // Shows the menus again after captions, visibility or enabled states changed.
+    void RefreshMenuBar();
+    // Runs a menu shortcut as the key would ("Ctrl+N", "F2"): the menus above the item open
+    // first (their Click events may enable it), then the item is chosen. False when no
+    // enabled, visible item has that shortcut.
+    bool PressShortcut(const std::string& keys);
+    // Places docked controls (and the MDI document area) after a size change.
+    void LayoutAligned();
     // The default and cancel buttons (set by those buttons).
     Control* DefaultButton = nullptr;
     Control* CancelButton = nullptr;
@@ -226,6 +268,13 @@ public:
     // The user presses a key on the form: Enter clicks the default button, Escape the cancel
     // button; with KeyPreview the form's KeyPress sees the character first.
     void KeyPressed(int keyAscii);
+    // A key goes down or up on one of the form's controls (or the form): with KeyPreview the
+    // form's KeyDown/KeyUp see it first and may cancel it (KeyCode = 0). Returns false when
+    // cancelled.
+    bool KeyWentDown(int& keyCode, int shift);
+    bool KeyWentUp(int& keyCode, int shift);
+    // The form's KeyPress preview alone (no default or cancel button).
+    bool PreviewKeyPress(int& keyAscii);
 
     // For the widget: the user closes the window.
     bool UserClose();
@@ -243,6 +292,8 @@ protected:
     virtual void Form_Resize() {}
     virtual void Form_Paint() {}
     virtual void Form_KeyPress(int& KeyAscii) {}
+    virtual void Form_KeyDown(int& KeyCode, int Shift) {}
+    virtual void Form_KeyUp(int& KeyCode, int Shift) {}
     void Invalidate() override;
 
 private:
@@ -252,14 +303,54 @@ private:
     void ResizeSurface();
     void Deactivate();
     void Place(Form* owner);
+    void ApplyWindowGeometry();
+    void RemoveFromMdi();
+    friend class MDIForm;
     std::string caption_;
     int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
     bool loaded_ = false, visible_ = false, modal_ = false, initialized_ = false, placed_ = false;
     bool unloaded_ = false, shownSinceLoad_ = false;
     int modalDepth_ = 0;
+    int windowState_ = vbNormal;
     QWidget* widget_ = nullptr;
+    QWidget* frame_ = nullptr;    // client area and menu bar
+    QWidget* window_ = nullptr;   // the frame, or the MDI sub-window around it
+    MDIForm* mdiParent_ = nullptr;
     std::vector<Control*> controls_;
 };
+
+// The MDI form: the program's frame whose document area holds the MDI children. There is
+// one at a time. Events of its children keep the classic order: closing it asks the MDI form
+// (QueryUnload), then every child (QueryUnload with vbFormMDIForm), and only when nobody
+// cancels unloads the children and then itself.
+class MDIForm : public Form {
+public:
+    MDIForm();
+    ~MDIForm() override;
+    // The active child, nullptr without children.
+    Form* ActiveForm() const { return activeChild_; }
+    // The loaded children in the order they were loaded.
+    const std::vector<Form*>& Children() const { return children_; }
+    void Arrange(int arrangement);
+    // Document area in pixels (what docked controls leave).
+    int AreaWidthPixels() const { return areaW_; }
+    int AreaHeightPixels() const { return areaH_; }
+
+    // For the widget and tests: the user brings a child to the front.
+    void ActivateChild(Form* child);
+
+private:
+    friend class Form;
+    void AddChild(Form* f);
+    void RemoveChild(Form* f);
+    bool UnloadChildren(int mode);
+    std::vector<Form*> children_;
+    Form* activeChild_ = nullptr;
+    QWidget* area_ = nullptr;
+    int areaX_ = 0, areaY_ = 0, areaW_ = 0, areaH_ = 0;
+};
+// The MDI form that is loaded or being made, or nullptr.
+MDIForm* TheMDIForm();
 
 // The screen: size in twips and the mouse pointer over the whole program (the hourglass).
 constexpr int vbDefault = 0, vbArrow = 1, vbCrosshair = 2, vbIbeam = 3, vbSizeNESW = 6, vbSizeNS = 7,

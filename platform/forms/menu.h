@@ -11,7 +11,7 @@ public:
     explicit Menu(Form& parent) : Control(parent) {}
     ~Menu() override;
     const std::string& Caption() const { return caption_; }
-    void SetCaption(const std::string& s) { caption_ = s; }
+    void SetCaption(const std::string& s);
     bool IsSeparator() const { return caption_ == "-"; }
     bool Checked = false;
     std::string Shortcut;  // e.g. "Ctrl+N"

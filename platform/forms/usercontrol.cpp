@@ -118,37 +118,6 @@ namespace {
 
 QColor Colour(gdi::COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-// Key codes as the toolkit numbers them (letters and digits are their upper-case characters).
-int KeyCode(int qtKey) {
-    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) return qtKey;
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
-    switch (qtKey) {
-        case Qt::Key_Backspace: return 8;
-        case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-        case Qt::Key_Return: case Qt::Key_Enter: return 13;
-        case Qt::Key_Shift: return 16;
-        case Qt::Key_Control: return 17;
-        case Qt::Key_Alt: return 18;
-        case Qt::Key_Pause: return 19;
-        case Qt::Key_CapsLock: return 20;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Space: return 32;
-        case Qt::Key_PageUp: return 33;
-        case Qt::Key_PageDown: return 34;
-        case Qt::Key_End: return 35;
-        case Qt::Key_Home: return 36;
-        case Qt::Key_Left: return 37;
-        case Qt::Key_Up: return 38;
-        case Qt::Key_Right: return 39;
-        case Qt::Key_Down: return 40;
-        case Qt::Key_Insert: return 45;
-        case Qt::Key_Delete: return 46;
-        case Qt::Key_Plus: return 107;
-        case Qt::Key_Minus: return 109;
-        default: return 0;
-    }
-}
-
 class UserControlWidget : public QWidget {
 public:
     UserControlWidget(UserControl& uc, QWidget* parent) : QWidget(parent), uc_(uc) {
@@ -184,16 +153,12 @@ protected:
         if (e->button() == Qt::LeftButton) uc_.RaiseDblClick();
     }
     void keyPressEvent(QKeyEvent* e) override {
-        int code = KeyCode(e->key());
+        int code = detail::KeyCode(e);
         if (code) uc_.RaiseKeyDown(code, detail::ShiftBits(e->modifiers()));
-        QString t = e->text();
-        if (t.size() == 1 && t[0].unicode() < 256 && t[0].unicode() != 127) {
-            int k = t[0].unicode();
-            uc_.RaiseKeyPress(k);
-        }
+        if (int ascii = detail::KeyAscii(e)) uc_.RaiseKeyPress(ascii);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
-        int code = KeyCode(e->key());
+        int code = detail::KeyCode(e);
         if (code) uc_.RaiseKeyUp(code, detail::ShiftBits(e->modifiers()));
     }
     void showEvent(QShowEvent*) override { uc_.RaiseShow(); }

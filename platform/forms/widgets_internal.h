@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -19,5 +20,17 @@ inline QImage SurfaceImage(const Surface& s) {
 
 int ButtonBits(Qt::MouseButtons b);
 int ShiftBits(Qt::KeyboardModifiers m);
+// The classic key code (vbKey...) of a key event; 0 for keys without one.
+int KeyCode(const QKeyEvent* e);
+// The character of a key press as KeyAscii (0 when it has none in the 8-bit range).
+int KeyAscii(const QKeyEvent* e);
+
+// True while a menu's Click handler runs as it opens.
+bool MenuOpening();
+// The menu bar of a form's top-level menus (nullptr without visible ones); the shortcut keys
+// are bound on the window.
+QWidget* BuildMenuBar(Form& source, QWidget* window);
+// The visible item with that shortcut among the form's menus.
+forms::Menu* FindShortcut(Form& f, const std::string& keys);
 
 }  // namespace forms::detail

@@ -153,6 +153,7 @@ protected:
     void UserControl_Terminate() override { g_log.push_back("Terminate"); }
     void UserControl_MouseDown(int Button, int Shift, float X, float Y) override { NotifyClick.Raise(Button, X, Y); }
     void UserControl_KeyPress(int& KeyAscii) override { NotifyKey.Raise(KeyAscii); }
+    void UserControl_KeyDown(int& KeyCode, int Shift) override { NotifyKey.Raise(-KeyCode); }
 
 private:
     void Wire() {
@@ -326,10 +327,13 @@ TEST_F(FormsUserControl, MouseAndKeysReachTheHostThroughItsEvents) {
     QCoreApplication::sendEvent(w, &down);  // at (10, 5) of the inner area
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QCoreApplication::sendEvent(w, &key);
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &left);
     f.ucView.SetEnabled(false);  // a disabled control hears nothing
     QCoreApplication::sendEvent(w, &down);
     f.ucView.RaiseMouseDown(vbLeftButton, 0, 1, 1);
-    EXPECT_EQ(Join(got), "2@10,5 key 97");
+    // Key codes come negative here: A goes down (65), then the character (97); Left has no character.
+    EXPECT_EQ(Join(got), "2@10,5 key -65 key 97 key -37");
 }
 
 TEST_F(FormsUserControl, ALeftReleaseOverTheControlIsAClick) {
