@@ -26,6 +26,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/control_internal.h"
+#include "platform/forms/usercontrol.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
 
@@ -291,6 +292,8 @@ void Control::Move(int left, int top, int width, int height) {
 void Control::ApplyGeometry() {
     if (!widget_) return;
     int ox = 0, oy = 0;
+    // Children of a user control sit inside its edge.
+    if (auto* uc = dynamic_cast<const UserControl*>(container_)) ox = oy = -uc->EdgePixels();
     widget_->setGeometry(TwipsToPixels(left_) - ox, TwipsToPixels(top_) - oy, TwipsToPixels(width_), TwipsToPixels(height_));
 }
 
