@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include "platform/forms/control_internal.h"
+#include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
 
 namespace forms {
@@ -330,19 +331,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
-        int shift = 0;
-        if (e->modifiers() & Qt::ShiftModifier) shift |= vbShiftMask;
-        if (e->modifiers() & Qt::ControlModifier) shift |= vbCtrlMask;
-        if (e->modifiers() & Qt::AltModifier) shift |= vbAltMask;
-        int code = e->key();
-        box_.KeyDown.Raise(code, shift);
-        if (code == 0) return;
-        QString t = e->text();
-        if (t.size() == 1 && t[0].unicode() < 256 && t[0].unicode() != 127) {
-            int k = t[0].unicode();
+        int shift = detail::ShiftBits(e->modifiers());
+        if (int code = detail::KeyCode(e)) {
+            box_.KeyDown.Raise(code, shift);
+            if (code == 0) return;
+        }
+        if (int k = detail::KeyAscii(e); k && !e->text().isEmpty()) {
+            int typed = k;
             box_.KeyPress.Raise(k);
             if (k == 0) return;
-            if (k != t[0].unicode()) {
+            if (k != typed) {
                 QKeyEvent other(e->type(), e->key(), e->modifiers(), QString(QChar(k)));
                 Base::keyPressEvent(&other);
                 return;
@@ -351,10 +349,7 @@ protected:
         Base::keyPressEvent(e);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
-        int shift = 0;
-        if (e->modifiers() & Qt::ShiftModifier) shift |= vbShiftMask;
-        int code = e->key();
-        box_.KeyUp.Raise(code, shift);
+        if (int code = detail::KeyCode(e)) box_.KeyUp.Raise(code, detail::ShiftBits(e->modifiers()));
         Base::keyReleaseEvent(e);
     }
     void focusInEvent(QFocusEvent* e) override {

@@ -128,7 +128,9 @@ protected:
         auto* e = static_cast<QKeyEvent*>(ev);
         // An unhandled key is handed on to the parent widgets: it counts once.
         auto* w = qobject_cast<QWidget*>(o);
-        if (ev == last_ && e->timestamp() == lastTime_ && w && lastTarget_ && w->isAncestorOf(lastTarget_)) return false;
+        if (ev == last_ && e->timestamp() == lastTime_ && w && lastTarget_ && w != lastTarget_ &&
+            w->isAncestorOf(lastTarget_))
+            return false;
         last_ = ev;
         lastTime_ = e->timestamp();
         lastTarget_ = w;

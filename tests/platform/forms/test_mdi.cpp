@@ -369,6 +369,19 @@ TEST(FormsKeys, PreviewCodesAndTheDefaultAndCancelButtons) {
     send(f.txbName.Widget(), QEvent::KeyPress, Qt::Key_F2, Qt::ControlModifier);
     send(f.txbName.Widget(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     EXPECT_EQ(Joined(f.log), "FormDown 27,0 | FormPress 27 | Cancel | FormDown 113,2 | FormDown 65,0 | FormPress 97");
+    // A text box sees the same codes after the preview, and a cancelled KeyDown types nothing.
+    f.log.clear();
+    f.txbName.KeyDown.Connect([&f](int& k, int sh) {
+        f.log.push_back("txbDown " + std::to_string(k) + "," + std::to_string(sh));
+        if (k == vbKeyA + 1) k = 0;  // B
+    });
+    f.txbName.SetText("");
+    send(f.txbName.Widget(), QEvent::KeyPress, Qt::Key_End, Qt::ShiftModifier);
+    send(f.txbName.Widget(), QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+    send(f.txbName.Widget(), QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, "c");
+    EXPECT_EQ(Joined(f.log), "FormDown 35,1 | txbDown 35,1 | FormDown 66,0 | FormPress 98 | txbDown 66,0 | "
+                             "FormDown 67,0 | FormPress 99 | txbDown 67,0");
+    EXPECT_EQ(f.txbName.Text(), "c");
     f.Unload();
 }
 
