@@ -237,6 +237,7 @@ bool PrinterObject::OpenDoc() {
         d.target = OutputFileName.empty() ? DefaultPdfPath() : OutputFileName;
         // Written beside the target and renamed over it once complete.
         QFileInfo fi(QString::fromStdString(d.target));
+        if (!fi.absoluteDir().exists()) return false;
         d.temp = (fi.absolutePath() + "/." + fi.fileName() + ".part" + QString::number(::getpid())).toStdString();
         d.printer->setOutputFormat(QPrinter::PdfFormat);
         d.printer->setOutputFileName(QString::fromStdString(d.temp));
@@ -254,6 +255,8 @@ bool PrinterObject::OpenDoc() {
         d.painter.reset();
         return false;
     }
+    // Text and line art on the page image stay sharp: no lossy compression of the pages.
+    d.painter->setRenderHint(QPainter::LosslessImageRendering);
     return true;
 }
 
