@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <memory>
 #include <optional>
 
 #include "platform/forms/forms.h"
@@ -177,16 +178,30 @@ private:
     bool oldVisible_ = false;
 };
 
+void NotifySelection(const FileDialogOptions& o, const std::string& path);
+
 // The dialog checks the typed answer before it closes, so that a refused name leaves it open.
 class FileDialog : public QFileDialog {
 public:
     FileDialog(QWidget* parent, bool save, const FileDialogOptions& o, const std::string& title)
         : QFileDialog(parent), save_(save), o_(o), title_(title) {}
+    // The panel goes back to its owner before the dialog's children are destroyed.
+    ~FileDialog() override { dock.reset(); }
     std::vector<std::string> accepted;
-    QStringList filters;
+    QStringList filters, labels;
+    std::unique_ptr<PanelDock> dock;
+    const FileDialogOptions& Options() const { return o_; }
+    // The dialog reports a filter by its full text or, with the details hidden, by its label.
+    int IndexOf(const QString& text) const {
+        for (int i = 0; i < filters.size(); ++i)
+            if (filters[i] == text) return i + 1;
+        for (int i = 0; i < labels.size(); ++i)
+            if (labels[i] == text.trimmed()) return i + 1;
+        return 0;
+    }
     int FilterIndex() const {
-        int i = static_cast<int>(filters.indexOf(selectedNameFilter()));
-        return i < 0 ? ClampIndex(o_.FilterIndex, filters.size()) : i + 1;
+        int i = IndexOf(selectedNameFilter());
+        return i ? i : ClampIndex(o_.FilterIndex, filters.size());
     }
 
 protected:
@@ -207,9 +222,46 @@ protected:
 
 private:
     bool save_;
-    const FileDialogOptions& o_;
+    FileDialogOptions o_;  // a copy: the callbacks live as long as the dialog
     std::string title_;
 };
+
+std::unique_ptr<FileDialog> BuildFileDialog(bool save, const FileDialogOptions& o, const std::string& title,
+                                            const std::string& initDir) {
+    win::EnsureApplication();
+    std::vector<FilterEntry> entries = ParseFilter(o.Filter);
+    const int startIndex = ClampIndex(o.FilterIndex, entries.size());
+    const bool multi = !save && (o.Flags & cdlOFNAllowMultiselect);
+    FileDialogOptions effective = o;
+    effective.InitDir = initDir;
+    auto dlg = std::make_unique<FileDialog>(Owner(), save, effective, title);
+    FileDialog* d = dlg.get();
+    d->setOption(QFileDialog::DontUseNativeDialog, true);
+    d->setOption(QFileDialog::DontConfirmOverwrite, true);  // our own prompt
+    d->setOption(QFileDialog::HideNameFilterDetails, true);
+    d->setWindowTitle(Q(title));
+    d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d->setFileMode(multi ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
+    d->filters = QtFilters(entries);
+    for (const FilterEntry& e : entries) d->labels << Q(e.Label).trimmed();
+    if (!d->filters.isEmpty()) {
+        d->setNameFilters(d->filters);
+        d->selectNameFilter(d->filters[startIndex - 1]);
+    }
+    d->setDirectory(Q(BaseFolder(initDir)));
+    if (!o.FileName.empty()) d->selectFile(Q(NamePart(o.FileName)));
+    const FileDialogOptions& opts = d->Options();
+    QObject::connect(d, &QFileDialog::currentChanged, d, [&opts](const QString& p) { NotifySelection(opts, p.toStdString()); });
+    QObject::connect(d, &QFileDialog::directoryEntered, d, [&opts](const QString& f) {
+        if (opts.FolderChanged) opts.FolderChanged(f.toStdString());
+    });
+    QObject::connect(d, &QFileDialog::filterSelected, d, [&opts, d](const QString& f) {
+        int i = d->IndexOf(f);
+        if (opts.FilterChanged && i) opts.FilterChanged(i);
+    });
+    d->dock = std::make_unique<PanelDock>(*d, opts);
+    return dlg;
+}
 
 void NotifySelection(const FileDialogOptions& o, const std::string& path) {
     if (o.SelectionChanged) o.SelectionChanged(win::FileExists(path) ? path : std::string());
@@ -254,34 +306,9 @@ FileDialogResult RunFileDialog(bool save, const FileDialogOptions& o) {
         return {};
     }
 
-    win::EnsureApplication();
-    FileDialogOptions effective = o;
-    effective.InitDir = initDir;
-    FileDialog dlg(Owner(), save, effective, title);
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);  // our own prompt
-    dlg.setOption(QFileDialog::HideNameFilterDetails, true);
-    dlg.setWindowTitle(Q(title));
-    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(multi ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
-    dlg.filters = QtFilters(entries);
-    if (!dlg.filters.isEmpty()) {
-        dlg.setNameFilters(dlg.filters);
-        dlg.selectNameFilter(dlg.filters[startIndex - 1]);
-    }
-    dlg.setDirectory(Q(BaseFolder(initDir)));
-    if (!o.FileName.empty()) dlg.selectFile(Q(NamePart(o.FileName)));
-    QObject::connect(&dlg, &QFileDialog::currentChanged, [&o](const QString& p) { NotifySelection(o, p.toStdString()); });
-    QObject::connect(&dlg, &QFileDialog::directoryEntered, [&o](const QString& f) {
-        if (o.FolderChanged) o.FolderChanged(f.toStdString());
-    });
-    QObject::connect(&dlg, &QFileDialog::filterSelected, [&o, &dlg](const QString& f) {
-        int i = static_cast<int>(dlg.filters.indexOf(f));
-        if (o.FilterChanged && i >= 0) o.FilterChanged(i + 1);
-    });
-    PanelDock dock(dlg, o);  // declared after the dialog: given back before the dialog goes
-    if (dlg.exec() != QDialog::Accepted || dlg.accepted.empty()) return {};
-    return MakeResult(dlg.accepted, dlg.FilterIndex(), readOnly);
+    auto dlg = BuildFileDialog(save, o, title, initDir);
+    if (dlg->exec() != QDialog::Accepted || dlg->accepted.empty()) return {};
+    return MakeResult(dlg->accepted, dlg->FilterIndex(), readOnly);
 }
 
 uint32_t FromQColor(const QColor& c) {
@@ -481,5 +508,18 @@ std::string BrowseForFolder(const FolderDialogOptions& options) {
 }
 
 void SetCommonDialogHook(CommonDialogHook hook) { g_hook = std::move(hook); }
+
+namespace detail {
+QWidget* BuildFileDialogForTest(bool save, const FileDialogOptions& options) {
+    std::string initDir = options.InitDir;
+    if (initDir.empty() && options.FileName.find('/') != std::string::npos) initDir = FolderPart(options.FileName);
+    const std::string title = !options.Title.empty() ? options.Title : save ? "Save As" : "Open";
+    return BuildFileDialog(save, options, title, initDir).release();
+}
+std::vector<std::string> AcceptedFilesForTest(QWidget* dialog) {
+    auto* d = dynamic_cast<FileDialog*>(dialog);
+    return d ? d->accepted : std::vector<std::string>();
+}
+}  // namespace detail
 
 }  // namespace forms

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 #include "platform/forms/printer.h"
 
 namespace forms {
@@ -169,5 +171,12 @@ struct DialogAnswer {
 using CommonDialogHook = std::function<DialogAnswer(const DialogRequest&)>;
 // nullptr removes the hook.
 void SetCommonDialogHook(CommonDialogHook hook);
+
+namespace detail {
+// Tests of the real file dialog: built as ShowOpen/ShowSave would show it (panel docked, filters,
+// folder, callbacks), but not shown; deleting it gives the panel back. The files it accepted.
+QWidget* BuildFileDialogForTest(bool save, const FileDialogOptions& options);
+std::vector<std::string> AcceptedFilesForTest(QWidget* dialog);
+}  // namespace detail
 
 }  // namespace forms

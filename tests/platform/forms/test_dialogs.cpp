@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+
+#include <QDir>
+#include <QFileDialog>
 
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
@@ -439,4 +443,83 @@ TEST_F(DialogsTest, FolderPicker) {
     EXPECT_EQ(f, dir + "/sub");
     Answer({});
     EXPECT_EQ(BrowseForFolder({"x", dir}), "");
+}
+
+namespace {
+class frmHost : public Form {
+public:
+    PictureBox picPanel{*this};
+};
+}  // namespace
+
+TEST_F(DialogsTest, RealDialogDocksThePanelAndGivesItBack) {
+    frmHost host;
+    host.picPanel.Move(60, 60, 1500, 3000);
+    host.Load();
+    QWidget* pw = host.picPanel.Widget();
+    QWidget* oldParent = pw->parentWidget();
+    QRect oldGeometry = pw->geometry();
+    std::vector<std::string> selections, folders;
+    std::vector<int> filters;
+    FileDialogOptions o;
+    o.InitDir = dir;
+    o.Filter = "Bitmaps (*.bmp)|*.bmp|Images|*.bmp;*.png|";
+    o.FilterIndex = 2;
+    o.PanelControl = &host.picPanel;
+    o.SelectionChanged = [&](const std::string& p) { selections.push_back(p); };
+    o.FolderChanged = [&](const std::string& f) { folders.push_back(f); };
+    o.FilterChanged = [&](int i) { filters.push_back(i); };
+    std::unique_ptr<QWidget> w(detail::BuildFileDialogForTest(false, o));
+    auto* dlg = qobject_cast<QFileDialog*>(w.get());
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isAncestorOf(pw));
+    EXPECT_FALSE(pw->isHidden());
+    EXPECT_EQ(pw->size(), QSize(100, 200));
+    EXPECT_EQ(dlg->windowTitle(), "Open");
+    EXPECT_EQ(dlg->nameFilters(), (QStringList{"Bitmaps (*.bmp) (*.bmp)", "Images (*.bmp *.png)"}));
+    EXPECT_EQ(QDir(dlg->directory()).absolutePath().toStdString(), dir);
+    emit dlg->currentChanged(QString::fromStdString(dir + "/a.bmp"));
+    emit dlg->currentChanged(QString::fromStdString(dir + "/sub"));
+    emit dlg->directoryEntered(QString::fromStdString(dir + "/sub"));
+    emit dlg->filterSelected(dlg->selectedNameFilter());  // the start index, however Qt names it
+    emit dlg->filterSelected(dlg->nameFilters()[0]);
+    emit dlg->filterSelected("Bitmaps (*.bmp)");
+    EXPECT_EQ(selections, (std::vector<std::string>{dir + "/a.bmp", ""}));
+    EXPECT_EQ(folders, std::vector<std::string>{dir + "/sub"});
+    EXPECT_EQ(filters, (std::vector<int>{2, 1, 1}));
+    w.reset();
+    EXPECT_EQ(pw->parentWidget(), oldParent);
+    EXPECT_EQ(pw->geometry(), oldGeometry);
+    host.Unload();
+}
+
+TEST_F(DialogsTest, RealDialogChecksBeforeItCloses) {
+    FileDialogOptions o;
+    o.InitDir = dir;
+    o.Flags = cdlOFNFileMustExist;
+    std::unique_ptr<QWidget> w(detail::BuildFileDialogForTest(false, o));
+    auto* dlg = qobject_cast<QFileDialog*>(w.get());
+    ASSERT_NE(dlg, nullptr);
+    dlg->selectFile("missing.bmp");
+    QMetaObject::invokeMethod(dlg, "accept");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].prompt, "missing.bmp\nFile not found.\nPlease verify the correct file name was given.");
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    dlg->selectFile("a.bmp");
+    QMetaObject::invokeMethod(dlg, "accept");
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(detail::AcceptedFilesForTest(dlg), std::vector<std::string>{dir + "/a.bmp"});
+    // Save: the default extension, then the overwrite prompt.
+    o.Flags = cdlOFNOverwritePrompt;
+    o.Filter = "Bitmap|*.bmp|";
+    boxes.clear();
+    boxAnswer = vbNo;
+    w.reset(detail::BuildFileDialogForTest(true, o));
+    dlg = qobject_cast<QFileDialog*>(w.get());
+    dlg->selectFile("a");
+    QMetaObject::invokeMethod(dlg, "accept");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].prompt, "a.bmp already exists.\nDo you want to replace it?");
+    EXPECT_EQ(boxes[0].title, "Save As");
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
 }
