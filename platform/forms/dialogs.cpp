@@ -5,10 +5,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -180,13 +182,20 @@ private:
 
 void NotifySelection(const FileDialogOptions& o, const std::string& path);
 
+std::vector<QFileDialog*> g_fileDialogs;  // the real file dialogs that exist, the newest last
+
 // The dialog checks the typed answer before it closes, so that a refused name leaves it open.
 class FileDialog : public QFileDialog {
 public:
     FileDialog(QWidget* parent, bool save, const FileDialogOptions& o, const std::string& title)
-        : QFileDialog(parent), save_(save), o_(o), title_(title) {}
+        : QFileDialog(parent), save_(save), o_(o), title_(title) {
+        g_fileDialogs.push_back(this);
+    }
     // The panel goes back to its owner before the dialog's children are destroyed.
-    ~FileDialog() override { dock.reset(); }
+    ~FileDialog() override {
+        dock.reset();
+        g_fileDialogs.erase(std::remove(g_fileDialogs.begin(), g_fileDialogs.end(), this), g_fileDialogs.end());
+    }
     std::vector<std::string> accepted;
     QStringList filters, labels;
     std::unique_ptr<PanelDock> dock;
@@ -508,6 +517,11 @@ std::string BrowseForFolder(const FolderDialogOptions& options) {
 }
 
 void SetCommonDialogHook(CommonDialogHook hook) { g_hook = std::move(hook); }
+
+void ClearFileDialogName() {
+    if (g_fileDialogs.empty()) return;
+    if (auto* edit = g_fileDialogs.back()->findChild<QLineEdit*>("fileNameEdit")) edit->clear();
+}
 
 namespace detail {
 QWidget* BuildFileDialogForTest(bool save, const FileDialogOptions& options) {

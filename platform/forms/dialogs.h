@@ -80,6 +80,9 @@ struct FileDialogResult {
 };
 
 FileDialogResult ShowOpen(const FileDialogOptions& options);
+// Empties the name box of the file dialog that is open (for a panel that follows the folder or
+// the filter); nothing when none is open or the hook answers.
+void ClearFileDialogName();
 FileDialogResult ShowSave(const FileDialogOptions& options);
 
 struct ColorDialogOptions {
@@ -91,7 +94,8 @@ struct ColorDialogResult {
     bool Cancel = true;
     uint32_t Color = 0;
 };
-// The 16 custom colours are kept between calls (also through cancelled ones when the user
+// Qt's colour dialog always shows its full form: cdlCCFullOpen and cdlCCPreventFullOpen only
+// reach the hook. The 16 custom colours are kept between calls (also through cancelled ones when the user
 // edited them); callers set and read them here.
 ColorDialogResult ShowColor(const ColorDialogOptions& options);
 std::array<uint32_t, 16> CustomColors();

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
@@ -522,4 +523,30 @@ TEST_F(DialogsTest, RealDialogChecksBeforeItCloses) {
     EXPECT_EQ(boxes[0].prompt, "a.bmp already exists.\nDo you want to replace it?");
     EXPECT_EQ(boxes[0].title, "Save As");
     EXPECT_NE(dlg->result(), QDialog::Accepted);
+}
+
+TEST_F(DialogsTest, RealDialogTakesAFormAsPanelAndClearsItsName) {
+    Form panel;
+    panel.SetClientSizePixels(120, 300);
+    panel.Load();
+    QWidget* pw = panel.Widget();
+    ASSERT_TRUE(pw->isWindow());
+    FileDialogOptions o;
+    o.InitDir = dir;
+    o.FileName = "a.bmp";
+    o.PanelForm = &panel;
+    std::unique_ptr<QWidget> w(detail::BuildFileDialogForTest(false, o));
+    EXPECT_TRUE(w->isAncestorOf(pw));
+    EXPECT_FALSE(pw->isWindow());
+    EXPECT_EQ(pw->size(), QSize(120, 300));
+    auto* edit = w->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "a.bmp");
+    ClearFileDialogName();
+    EXPECT_EQ(edit->text(), "");
+    w.reset();
+    EXPECT_TRUE(pw->isWindow());
+    EXPECT_EQ(pw->parentWidget(), nullptr);
+    ClearFileDialogName();  // none open: nothing
+    panel.Unload();
 }
