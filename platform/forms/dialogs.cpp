@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPageLayout>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -161,7 +162,7 @@ public:
         if (auto* d = qobject_cast<QFileDialog*>(w_->parentWidget()))
             if (d->layout()) d->layout()->removeWidget(w_);
         w_->hide();
-        w_->setParent(oldParent_, oldFlags_);
+        w_->setParent(oldParent_.data(), oldFlags_);
         w_->setMinimumSize(oldMin_);
         w_->setMaximumSize(oldMax_);
         w_->setGeometry(oldGeometry_);
@@ -172,8 +173,9 @@ public:
     QWidget* Widget() const { return w_; }
 
 private:
-    QWidget* w_ = nullptr;
-    QWidget* oldParent_ = nullptr;
+    // Guarded: the panel or its owner may go while the dialog is open.
+    QPointer<QWidget> w_;
+    QPointer<QWidget> oldParent_;
     Qt::WindowFlags oldFlags_;
     QRect oldGeometry_;
     QSize oldMin_, oldMax_;

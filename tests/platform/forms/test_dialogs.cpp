@@ -550,3 +550,17 @@ TEST_F(DialogsTest, RealDialogTakesAFormAsPanelAndClearsItsName) {
     ClearFileDialogName();  // none open: nothing
     panel.Unload();
 }
+
+TEST_F(DialogsTest, PanelThatGoesWhileTheDialogIsOpen) {
+    auto host = std::make_unique<frmHost>();
+    host->Load();
+    FileDialogOptions o;
+    o.PanelControl = &host->picPanel;
+    std::unique_ptr<QWidget> w(detail::BuildFileDialogForTest(false, o));
+    QWidget* pw = host->picPanel.Widget();
+    EXPECT_TRUE(w->isAncestorOf(pw));
+    host->Unload();
+    host.reset();
+    EXPECT_EQ(w->findChildren<QWidget*>().contains(pw), false);
+    w.reset();  // nothing to give back
+}
