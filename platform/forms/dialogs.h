@@ -9,6 +9,20 @@
 // the overwrite prompt (a message box). Message boxes go through MsgBox, so its hook answers
 // them. A refused answer keeps the dialog open: the hook is asked again with Attempt + 1, as
 // the user would be; after 16 refused answers the dialog ends as cancelled.
+//
+// The file checks, in order, for each chosen name (the messages name the file without its folder;
+// exclamation icon; title = the dialog's):
+// - a name without a dot takes an extension: the chosen filter's when that filter is a single
+//   "*.ext", else DefaultExt; on Save always, on Open only when the name as given is no file and
+//   the name with the extension is one;
+// - path must exist (also implied by file must exist): "<name>\nPath does not exist.\nPlease
+//   verify the correct path was given." (OK);
+// - Open, file must exist: "<name>\nFile not found.\nPlease verify the correct file name was given." (OK);
+// - Save, overwrite prompt, the file exists: "<name> already exists.\nDo you want to replace it?"
+//   (Yes/No; No refuses);
+// - create prompt, the file does not exist: "<name>\nThis file does not exist.\nDo you want to
+//   create it?" (Yes/No).
+// A folder given as the answer is refused without a message (the real dialog enters it).
 #pragma once
 
 #include <array>
@@ -163,8 +177,8 @@ struct DialogAnswer {
     uint32_t Color = 0;
     bool SetCustomColors = false;  // true: CustomColors replaces the kept ones
     std::array<uint32_t, 16> CustomColors{};
-    std::string Folder;
-    // Printer.
+    std::string Folder;  // the folder picker: relative to InitDir; a missing folder is refused
+    // Printer: DeviceName "" keeps the current device; OutputFileName prints to that file.
     std::string DeviceName;
     int Orientation = 0, Copies = 0;  // 0 keeps the request's (or the printer's)
     int PrintRange = PrintRangeAll, FromPage = 1, ToPage = 1;
