@@ -166,6 +166,8 @@ TEST_F(DialogsTest, OpenChecksTable) {
         {cdlOFNFileMustExist, "nowhere/x.bmp", false, "x.bmp\nPath does not exist.\nPlease verify the correct path was given."},
         {cdlOFNPathMustExist, "missing.bmp", true, ""},
         {cdlOFNFileMustExist, "sub", false, ""},  // a folder is entered, not chosen
+        {cdlOFNCreatePrompt, "missing.bmp", true, "missing.bmp\nThis file does not exist.\nDo you want to create it?"},
+        {cdlOFNCreatePrompt, "a.bmp", true, ""},
     };
     for (const Case& c : cases) {
         boxes.clear();
