@@ -531,15 +531,15 @@ TEST_F(DialogsTest, RealDialogTakesAFormAsPanelAndClearsItsName) {
     Form panel;
     panel.SetClientSizePixels(120, 300);
     panel.Load();
-    QWidget* pw = panel.Widget();
-    ASSERT_TRUE(pw->isWindow());
+    QWidget* pw = panel.Widget();  // the client area goes into the dialog
+    QWidget* oldParent = pw->parentWidget();
+    QRect oldGeometry = pw->geometry();
     FileDialogOptions o;
     o.InitDir = dir;
     o.FileName = "a.bmp";
     o.PanelForm = &panel;
     std::unique_ptr<QWidget> w(detail::BuildFileDialogForTest(false, o));
     EXPECT_TRUE(w->isAncestorOf(pw));
-    EXPECT_FALSE(pw->isWindow());
     EXPECT_EQ(pw->size(), QSize(120, 300));
     auto* edit = w->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(edit, nullptr);
@@ -547,8 +547,8 @@ TEST_F(DialogsTest, RealDialogTakesAFormAsPanelAndClearsItsName) {
     ClearFileDialogName();
     EXPECT_EQ(edit->text(), "");
     w.reset();
-    EXPECT_TRUE(pw->isWindow());
-    EXPECT_EQ(pw->parentWidget(), nullptr);
+    EXPECT_EQ(pw->parentWidget(), oldParent);
+    EXPECT_EQ(pw->geometry(), oldGeometry);
     ClearFileDialogName();  // none open: nothing
     panel.Unload();
 }
