@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <cstring>
+#include <sstream>
+#include <zlib.h>
+
+#include "platform/forms/forms.h"
+#include "platform/forms/printer.h"
+
+using namespace forms;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A picture of w x h pixels of one colour (0x00BBGGRR).
+imaging::Picture Solid(int w, int h, uint32_t color) {
+    gdi::BITMAPINFO bi{};
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
+    uint32_t px = ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+    for (int i = 0; i < w * h; ++i) static_cast<uint32_t*>(bits)[i] = px;
+    return imaging::Picture::FromBitmap(bmp);
+}
+
+// The page's colour at a pixel as 0x00BBGGRR.
+uint32_t PageAt(int x, int y) {
+    const Surface* s = Printer().PageSurface();
+    if (!s || x < 0 || y < 0 || x >= s->InnerWidthPixels() || y >= s->InnerHeightPixels()) return 0xFF000000;
+    uint32_t v = s->Bits()[static_cast<size_t>(y) * s->InnerWidthPixels() + x];
+    return ((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// "/Type /Page" objects, not the "/Type /Pages" tree.
+int CountPages(const std::string& pdf) {
+    int n = 0;
+    for (size_t p = pdf.find("/Type /Page"); p != std::string::npos; p = pdf.find("/Type /Page", p + 1))
+        if (p + 11 >= pdf.size() || pdf[p + 11] != 's') ++n;
+    return n;
+}
+
+// The first image of a PDF whose pages are lossless RGB images (as the printer writes them).
+struct PageImage {
+    int width = 0, height = 0;
+    std::string rgb;
+    uint32_t At(int x, int y) const {  // 0xRRGGBB
+        size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        if (i + 2 >= rgb.size()) return 0xFF000000;
+        return static_cast<uint8_t>(rgb[i]) << 16 | static_cast<uint8_t>(rgb[i + 1]) << 8 | static_cast<uint8_t>(rgb[i + 2]);
+    }
+};
+PageImage FirstPageImage(const std::string& pdf) {
+    PageImage img;
+    size_t p = pdf.find("/Subtype /Image");
+    if (p == std::string::npos) return img;
+    auto number = [&](const char* key) {
+        size_t k = pdf.find(key, p);
+        return k == std::string::npos ? 0 : std::atoi(pdf.c_str() + k + std::strlen(key));
+    };
+    img.width = number("/Width ");
+    img.height = number("/Height ");
+    if (pdf.find("/FlateDecode", p) > pdf.find("stream", p)) return img;
+    size_t s = pdf.find("stream", p);
+    s += 6;
+    if (pdf[s] == '\r') ++s;
+    if (pdf[s] == '\n') ++s;
+    img.rgb.resize(static_cast<size_t>(img.width) * img.height * 3);
+    uLongf len = img.rgb.size();
+    if (uncompress(reinterpret_cast<Bytef*>(img.rgb.data()), &len, reinterpret_cast<const Bytef*>(pdf.data() + s),
+                   pdf.size() - s) != Z_OK || len != img.rgb.size())
+        img.rgb.clear();
+    return img;
+}
+
+bool HaveTool(const char* name) {
+    std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+class PrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orvik_printer_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        SetPrintersForTest(&none);
+        PrinterObject& p = Printer();
+        p.KillDoc();
+        p.SelectDevice("");
+        ASSERT_TRUE(p.SetResolution(72));  // 20 twips a pixel keeps the pages small
+        p.SetOrientation(vbPRORPortrait);
+        p.SetPaperSize(vbPRPSA4);
+        p.SetScaleMode(vbTwips);
+        p.OutputFileName = dir + "/out.pdf";
+        p.ForeColor = 0;
+        p.FillStyle = 1;
+        p.CurrentX = p.CurrentY = 0;
+    }
+    void TearDown() override {
+        Printer().KillDoc();
+        Printer().OutputFileName.clear();
+        Printer().SetResolution(150);
+        SetPrintersForTest(nullptr);
+        fs::remove_all(dir);
+    }
+    std::vector<std::string> none;
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(PrinterTest, PageSizesInTwips) {
+    struct Case {
+        int paper, orientation, width, height;
+    } cases[] = {
+        {vbPRPSA4, 1, 11906, 16838}, {vbPRPSA4, 2, 16838, 11906},    {vbPRPSLetter, 1, 12240, 15840},
+        {vbPRPSLegal, 1, 12240, 20160}, {vbPRPSA5, 2, 11906, 8391}, {vbPRPSA3, 1, 16838, 23811},
+    };
+    PrinterObject& p = Printer();
+    for (const Case& c : cases) {
+        p.SetPaperSize(c.paper);
+        p.SetOrientation(c.orientation);
+        EXPECT_EQ(p.Width(), c.width) << c.paper;
+        EXPECT_EQ(p.Height(), c.height) << c.paper;
+        EXPECT_DOUBLE_EQ(p.ScaleWidth(), c.width);
+    }
+    // Bad values are ignored.
+    p.SetPaperSize(77);
+    p.SetOrientation(0);
+    p.SetCopies(0);
+    EXPECT_EQ(p.PaperSize(), vbPRPSA3);
+    EXPECT_EQ(p.Orientation(), 1);
+    EXPECT_EQ(p.Copies(), 1);
+    EXPECT_FALSE(p.SetResolution(0));
+    EXPECT_FALSE(p.SetResolution(100000));
+}
+
+TEST_F(PrinterTest, ScaleModesAndConversions) {
+    PrinterObject& p = Printer();
+    EXPECT_DOUBLE_EQ(p.TwipsPerPixelX(), 20.0);
+    EXPECT_DOUBLE_EQ(p.ScaleX(1440, vbTwips, vbPixels), 72.0);
+    EXPECT_DOUBLE_EQ(p.ScaleY(1, vbInches, vbTwips), 1440.0);
+    p.SetScaleMode(vbInches);
+    EXPECT_NEAR(p.ScaleWidth(), 11906 / 1440.0, 1e-12);
+    p.Scale(0, 0, 100, 200);
+    EXPECT_EQ(p.ScaleMode(), vbUser);
+    EXPECT_DOUBLE_EQ(p.ScaleX(50, vbUser, vbTwips), 11906 / 2.0);
+    p.Line(50, 100, 50, 100, 0x0000FF, true, true);  // the page's centre: 595 x 842 pixels
+    EXPECT_EQ(PageAt(297, 421), 0x0000FFu);
+    EXPECT_EQ(PageAt(298, 421), 0xFFFFFFu);
+}
+
+TEST_F(PrinterTest, DrawingStartsThePageInPrinterPixels) {
+    PrinterObject& p = Printer();
+    EXPECT_FALSE(p.Printing());
+    EXPECT_EQ(p.Page(), 0);
+    p.Line(1440, 1440, 2880, 2880, 0x00FF00, true, true);  // one inch square, one inch in
+    EXPECT_TRUE(p.Printing());
+    EXPECT_EQ(p.Page(), 1);
+    ASSERT_NE(p.PageSurface(), nullptr);
+    EXPECT_EQ(p.PageSurface()->InnerWidthPixels(), 595);  // A4 at 72 dpi
+    EXPECT_EQ(p.PageSurface()->InnerHeightPixels(), 842);
+    EXPECT_EQ(PageAt(72, 72), 0x00FF00u);
+    EXPECT_EQ(PageAt(144, 144), 0x00FF00u);
+    EXPECT_EQ(PageAt(71, 100), 0xFFFFFFu);
+    EXPECT_EQ(PageAt(145, 100), 0xFFFFFFu);
+    EXPECT_DOUBLE_EQ(p.CurrentX, 2880);
+}
+
+TEST_F(PrinterTest, PaintPictureStretchesIntoTheRectangle) {
+    PrinterObject& p = Printer();
+    imaging::Picture red = Solid(4, 4, 0x0000FF);
+    p.PaintPicture(red, 1440, 720, 1440, 720);  // 72 x 36 pixels at (72, 36)
+    EXPECT_EQ(PageAt(72, 36), 0x0000FFu);
+    EXPECT_EQ(PageAt(143, 71), 0x0000FFu);
+    EXPECT_EQ(PageAt(144, 50), 0xFFFFFFu);
+    EXPECT_EQ(PageAt(100, 72), 0xFFFFFFu);
+    // Its own size: 4 pixels at 15 twips = 60 twips = 3 printer pixels.
+    p.PaintPicture(Solid(4, 4, 0xFF0000), 0, 0);
+    EXPECT_EQ(PageAt(2, 2), 0xFF0000u);
+    EXPECT_EQ(PageAt(3, 3), 0xFFFFFFu);
+    // A picture box's image, its left half only (source in twips of the box).
+    PictureBox box;
+    ASSERT_TRUE(box.SetInnerSize(8, 4));
+    box.Line(0, 0, 3, 3, 0x00FFFF, true, true);
+    box.Line(4, 0, 7, 3, 0x000000, true, true);
+    p.PaintPicture(box, 2000, 4000, 400, 400, 0, 0, 60, 60);
+    EXPECT_EQ(PageAt(100, 200), 0x00FFFFu);
+    EXPECT_EQ(PageAt(119, 219), 0x00FFFFu);
+    EXPECT_EQ(PageAt(120, 210), 0xFFFFFFu);
+}
+
+TEST_F(PrinterTest, BadPicturesAndPositionsAreIgnored) {
+    PrinterObject& p = Printer();
+    p.PaintPicture(imaging::Picture(), 0, 0, 100, 100);
+    EXPECT_FALSE(p.Printing());  // nothing to draw, no page
+    imaging::Picture pic = Solid(2, 2, 0);
+    p.PaintPicture(pic, NAN, 0, 100, 100);
+    p.PaintPicture(pic, 1e300, 1e300, 1e300, 1e300);
+    p.PaintPicture(pic, 0, 0, 0, 100);
+    p.PaintPicture(pic, -1e6, -1e6, 10, 10);
+    PictureBox empty;
+    p.PaintPicture(empty, 0, 0);
+    p.Print("");
+    SUCCEED();
+}
+
+TEST_F(PrinterTest, PrintMovesDownALineAndTextWidthStartsNoPage) {
+    PrinterObject& p = Printer();
+    p.FontName = "Arial";
+    p.FontSize = 9;
+    double w = p.TextWidth("Orvik");
+    double h = p.TextHeight("Orvik");
+    EXPECT_FALSE(p.Printing());
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 180 * 0.9);  // 9 points are 180 twips
+    p.CurrentX = 300;
+    p.CurrentY = 120;
+    p.Print("Orvik", false);
+    EXPECT_NEAR(p.CurrentX, 300 + w, 20.0);  // one printer pixel
+    EXPECT_DOUBLE_EQ(p.CurrentY, 120);
+    p.Print("");
+    EXPECT_DOUBLE_EQ(p.CurrentX, 0);
+    EXPECT_NEAR(p.CurrentY, 120 + h, 20.0);
+}
+
+TEST_F(PrinterTest, TwoPagesToPdf) {
+    PrinterObject& p = Printer();
+    p.PaintPicture(Solid(8, 8, 0x0000FF), 1440, 1440, 2880, 2880);
+    p.NewPage();
+    EXPECT_EQ(p.Page(), 2);
+    EXPECT_EQ(p.PageSurface(), nullptr);  // the next page starts with the next drawing
+    p.SetOrientation(vbPRORLandscape);
+    p.Print("Page two");
+    EXPECT_EQ(p.Width(), 16838);
+    ASSERT_TRUE(p.EndDoc());
+    EXPECT_EQ(p.PagesSent(), 2);
+    EXPECT_EQ(p.Page(), 0);
+    EXPECT_FALSE(p.Printing());
+    std::string pdf = ReadAll(dir + "/out.pdf");
+    ASSERT_GE(pdf.size(), 4u);
+    EXPECT_EQ(pdf.substr(0, 4), "%PDF");
+    EXPECT_EQ(CountPages(pdf), 2);
+    // Only the finished file is left in the folder.
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+    if (HaveTool("pdfinfo")) {
+        std::string cmd = "pdfinfo '" + dir + "/out.pdf' > '" + dir + "/info.txt'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        EXPECT_NE(ReadAll(dir + "/info.txt").find("Pages:          2"), std::string::npos);
+    }
+    // Page 1's image, inflated: the red square covers pixels 72..215 of the 595 x 842 page.
+    PageImage img = FirstPageImage(pdf);
+    ASSERT_EQ(img.width, 595);
+    ASSERT_EQ(img.height, 842);
+    EXPECT_EQ(img.At(140, 140), 0xFF0000u);
+    EXPECT_EQ(img.At(72, 72), 0xFF0000u);
+    EXPECT_EQ(img.At(215, 215), 0xFF0000u);
+    EXPECT_EQ(img.At(216, 140), 0xFFFFFFu);
+    EXPECT_EQ(img.At(300, 300), 0xFFFFFFu);
+}
+
+TEST_F(PrinterTest, EndDocWithNothingDrawnSendsNothing) {
+    EXPECT_FALSE(Printer().EndDoc());
+    EXPECT_FALSE(fs::exists(dir + "/out.pdf"));
+}
+
+TEST_F(PrinterTest, KillDocLeavesTheTargetAsItWas) {
+    { std::ofstream(dir + "/out.pdf") << "old"; }
+    PrinterObject& p = Printer();
+    p.Line(0, 0, 1000, 1000);
+    p.NewPage();
+    p.Line(0, 0, 1000, 1000);
+    p.KillDoc();
+    EXPECT_FALSE(p.Printing());
+    EXPECT_EQ(ReadAll(dir + "/out.pdf"), "old");
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(PrinterTest, UnwritableTargetFails) {
+    PrinterObject& p = Printer();
+    p.OutputFileName = dir + "/no/such/folder/out.pdf";
+    p.Line(0, 0, 1000, 1000);
+    EXPECT_FALSE(p.EndDoc());
+    EXPECT_FALSE(p.Printing());
+    EXPECT_EQ(p.PagesSent(), 0);
+}
+
+TEST_F(PrinterTest, PrintersListAndSelection) {
+    std::vector<std::string> two{"Office Laser", "Draft Jet"};
+    SetPrintersForTest(&two);
+    EXPECT_EQ(Printers(), two);
+    EXPECT_TRUE(SetPrinter("office LASER"));
+    EXPECT_EQ(Printer().DeviceName(), "Office Laser");
+    EXPECT_FALSE(SetPrinter("Nobody"));
+    EXPECT_EQ(Printer().DeviceName(), "Office Laser");
+    Printer().SelectDevice("");
+}
