@@ -69,7 +69,7 @@ struct PrinterObject::Doc {
     }
 };
 
-PrinterObject::PrinterObject() = default;
+PrinterObject::PrinterObject() : ScaleState(vbTwips) {}
 PrinterObject::~PrinterObject() = default;
 
 void PrinterObject::SetOrientation(int v) {
@@ -101,93 +101,6 @@ int PrinterObject::Height() const {
 }
 double PrinterObject::PageWidthPx() const { return std::round(Width() * dpi_ / 1440.0); }
 double PrinterObject::PageHeightPx() const { return std::round(Height() * dpi_ / 1440.0); }
-
-namespace {
-// Twips per unit of each fixed scale mode; pixels are the printer's.
-double UnitTwips(int mode, double twipsPerPixel, bool vertical) {
-    switch (mode) {
-        case vbPoints: return 20;
-        case vbPixels: return twipsPerPixel;
-        case vbCharacters: return vertical ? 240 : 120;
-        case vbInches: return 1440;
-        case vbMillimeters: return 1440 / 25.4;
-        case vbCentimeters: return 1440 / 2.54;
-        default: return 1;
-    }
-}
-}  // namespace
-
-void PrinterObject::SetScaleMode(int mode) {
-    if (mode < vbUser || mode > vbCentimeters) return;
-    if (mode == vbUser) {
-        userLeft_ = ScaleLeft();
-        userTop_ = ScaleTop();
-        userWidth_ = ScaleWidth();
-        userHeight_ = ScaleHeight();
-    }
-    scaleMode_ = mode;
-}
-double PrinterObject::ScaleWidth() const {
-    if (scaleMode_ == vbUser) return userWidth_;
-    return Width() / UnitTwips(scaleMode_, TwipsPerPixelX(), false);
-}
-double PrinterObject::ScaleHeight() const {
-    if (scaleMode_ == vbUser) return userHeight_;
-    return Height() / UnitTwips(scaleMode_, TwipsPerPixelY(), true);
-}
-void PrinterObject::Scale(double x1, double y1, double x2, double y2) {
-    userLeft_ = x1;
-    userTop_ = y1;
-    userWidth_ = x2 - x1;
-    userHeight_ = y2 - y1;
-    scaleMode_ = vbUser;
-}
-void PrinterObject::SetScaleWidth(double v) {
-    if (scaleMode_ != vbUser) SetScaleMode(vbUser);
-    userWidth_ = v;
-}
-void PrinterObject::SetScaleHeight(double v) {
-    if (scaleMode_ != vbUser) SetScaleMode(vbUser);
-    userHeight_ = v;
-}
-void PrinterObject::SetScaleLeft(double v) {
-    if (scaleMode_ != vbUser) SetScaleMode(vbUser);
-    userLeft_ = v;
-}
-void PrinterObject::SetScaleTop(double v) {
-    if (scaleMode_ != vbUser) SetScaleMode(vbUser);
-    userTop_ = v;
-}
-double PrinterObject::ScaleX(double v, int from, int to) const {
-    auto twips = [&](int mode) {
-        if (mode == vbUser) return userWidth_ == 0 ? 1.0 : Width() / userWidth_;
-        return UnitTwips(mode, TwipsPerPixelX(), false);
-    };
-    return v * twips(from) / twips(to);
-}
-double PrinterObject::ScaleY(double v, int from, int to) const {
-    auto twips = [&](int mode) {
-        if (mode == vbUser) return userHeight_ == 0 ? 1.0 : Height() / userHeight_;
-        return UnitTwips(mode, TwipsPerPixelY(), true);
-    };
-    return v * twips(from) / twips(to);
-}
-double PrinterObject::PxX(double x) const {
-    if (scaleMode_ == vbUser) return userWidth_ == 0 ? 0 : (x - userLeft_) * PageWidthPx() / userWidth_;
-    return x * UnitTwips(scaleMode_, TwipsPerPixelX(), false) / TwipsPerPixelX();
-}
-double PrinterObject::PxY(double y) const {
-    if (scaleMode_ == vbUser) return userHeight_ == 0 ? 0 : (y - userTop_) * PageHeightPx() / userHeight_;
-    return y * UnitTwips(scaleMode_, TwipsPerPixelY(), true) / TwipsPerPixelY();
-}
-double PrinterObject::FromPxX(double px) const {
-    if (scaleMode_ == vbUser) return userLeft_ + px * userWidth_ / PageWidthPx();
-    return px * TwipsPerPixelX() / UnitTwips(scaleMode_, TwipsPerPixelX(), false);
-}
-double PrinterObject::FromPxY(double py) const {
-    if (scaleMode_ == vbUser) return userTop_ + py * userHeight_ / PageHeightPx();
-    return py * TwipsPerPixelY() / UnitTwips(scaleMode_, TwipsPerPixelY(), true);
-}
 
 bool PrinterObject::Printing() const { return doc_ != nullptr; }
 const Surface* PrinterObject::PageSurface() const { return doc_ ? doc_->page.get() : nullptr; }
@@ -319,30 +232,30 @@ gdi::HDC PrinterObject::hDC() { return Page_().hDC(); }
 
 void PrinterObject::Line(double x1, double y1, double x2, double y2, int64_t color, bool box, bool fill) {
     Surface& s = Page_();
-    s.Line(PxX(x1), PxY(y1), PxX(x2), PxY(y2), color, box, fill);
+    s.Line(ToPixelX(x1), ToPixelY(y1), ToPixelX(x2), ToPixelY(y2), color, box, fill);
     CurrentX = x2;
     CurrentY = y2;
 }
 
 void PrinterObject::PSet(double x, double y, int64_t color) {
-    Page_().PSet(PxX(x), PxY(y), color);
+    Page_().PSet(ToPixelX(x), ToPixelY(y), color);
     CurrentX = x;
     CurrentY = y;
 }
 
 void PrinterObject::Circle(double x, double y, double radius, int64_t color, double start, double end, double aspect) {
-    Page_().Circle(PxX(x), PxY(y), std::fabs(PxX(x + radius) - PxX(x)), color, start, end, aspect);
+    Page_().Circle(ToPixelX(x), ToPixelY(y), std::fabs(ToPixelX(x + radius) - ToPixelX(x)), color, start, end, aspect);
     CurrentX = x;
     CurrentY = y;
 }
 
 void PrinterObject::Print(const std::string& text, bool newLine) {
     Surface& s = Page_();
-    s.CurrentX = PxX(CurrentX);
-    s.CurrentY = PxY(CurrentY);
+    s.CurrentX = ToPixelX(CurrentX);
+    s.CurrentY = ToPixelY(CurrentY);
     s.Print(text, newLine);
-    CurrentX = newLine ? ScaleLeft() : FromPxX(s.CurrentX);
-    CurrentY = FromPxY(s.CurrentY);
+    CurrentX = newLine ? ScaleLeft() : FromPixelX(s.CurrentX);
+    CurrentY = FromPixelY(s.CurrentY);
 }
 
 double PrinterObject::TextWidth(const std::string& text) {
@@ -366,33 +279,6 @@ double PrinterObject::TextHeight(const std::string& text) {
     return ScaleY(m.TextHeight(text), vbPixels, scaleMode_);
 }
 
-void PrinterObject::PaintBits(gdi::HDC src, int srcW, int srcH, double x, double y, double w, double h, double sx,
-                              double sy, double sw, double sh, uint32_t rop) {
-    if (!src || srcW <= 0 || srcH <= 0) return;
-    // The picture's own size: 15 twips a pixel.
-    if (std::isnan(w)) w = ScaleX(srcW * 15.0, vbTwips, scaleMode_);
-    if (std::isnan(h)) h = ScaleY(srcH * 15.0, vbTwips, scaleMode_);
-    auto srcPxX = [&](double v) { return ScaleX(v, scaleMode_, vbTwips) / 15.0; };
-    auto srcPxY = [&](double v) { return ScaleY(v, scaleMode_, vbTwips) / 15.0; };
-    double psx = srcPxX(sx), psy = srcPxY(sy);
-    double psw = std::isnan(sw) ? srcW - psx : srcPxX(sw);
-    double psh = std::isnan(sh) ? srcH - psy : srcPxY(sh);
-    if (!std::isfinite(x + y + w + h + psx + psy + psw + psh)) return;
-    double l = PxX(x), t = PxY(y), r = PxX(x + w), b = PxY(y + h);
-    // Far outside the page nothing is drawn; this also keeps the integers in range.
-    const double lim = 1e7;
-    if (std::fabs(l) > lim || std::fabs(t) > lim || std::fabs(r) > lim || std::fabs(b) > lim) return;
-    int il = static_cast<int>(std::lround(l)), it = static_cast<int>(std::lround(t));
-    int iw = static_cast<int>(std::lround(r)) - il, ih = static_cast<int>(std::lround(b)) - it;
-    int isx = static_cast<int>(std::lround(psx)), isy = static_cast<int>(std::lround(psy));
-    int isw = static_cast<int>(std::lround(psw)), ish = static_cast<int>(std::lround(psh));
-    if (iw == 0 || ih == 0 || isw == 0 || ish == 0) return;
-    Surface& s = Page_();
-    int oldMode = gdi::SetStretchBltMode(s.hDC(), gdi::HALFTONE);
-    gdi::StretchBlt(s.hDC(), il, it, iw, ih, src, isx, isy, isw, ish, rop);
-    gdi::SetStretchBltMode(s.hDC(), oldMode);
-}
-
 void PrinterObject::PaintPicture(const imaging::Picture& pic, double x, double y, double w, double h, double sx,
                                  double sy, double sw, double sh, uint32_t rop) {
     gdi::HBITMAP bmp = pic.Handle();
@@ -400,14 +286,15 @@ void PrinterObject::PaintPicture(const imaging::Picture& pic, double x, double y
     gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
     if (!dc) return;
     gdi::HGDIOBJ old = gdi::SelectObject(dc, bmp);
-    PaintBits(dc, pic.Width(), pic.Height(), x, y, w, h, sx, sy, sw, sh, rop);
+    PaintScaled(Page_().hDC(), *this, dc, pic.Width(), pic.Height(), x, y, w, h, sx, sy, sw, sh, rop, true);
     gdi::SelectObject(dc, old);
     gdi::DeleteDC(dc);
 }
 
 void PrinterObject::PaintPicture(const Surface& box, double x, double y, double w, double h, double sx, double sy,
                                  double sw, double sh, uint32_t rop) {
-    PaintBits(box.hDC(), box.InnerWidthPixels(), box.InnerHeightPixels(), x, y, w, h, sx, sy, sw, sh, rop);
+    PaintScaled(Page_().hDC(), *this, box.hDC(), box.InnerWidthPixels(), box.InnerHeightPixels(), x, y, w, h, sx, sy, sw,
+                sh, rop, true);
 }
 
 void PrinterObject::SelectDevice(const std::string& name) {

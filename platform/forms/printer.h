@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/forms/surface.h"
 #include "platform/imaging/picture.h"
 
 namespace forms {
 
-class Surface;
 
 // Paper orientations.
 constexpr int vbPRORPortrait = 1, vbPRORLandscape = 2;
@@ -27,7 +27,7 @@ constexpr int vbPRPSLetter = 1, vbPRPSLegal = 5, vbPRPSA3 = 8, vbPRPSA4 = 9, vbP
 // Print qualities (negative codes; a positive value is dots per inch).
 constexpr int vbPRPQDraft = -1, vbPRPQLow = -2, vbPRPQMedium = -3, vbPRPQHigh = -4;
 
-class PrinterObject {
+class PrinterObject : public ScaleState {
 public:
     PrinterObject();
     ~PrinterObject();
@@ -57,21 +57,7 @@ public:
     int Width() const;
     int Height() const;
 
-    // Scale as on a picture box; the page image's size in the scale units.
-    int ScaleMode() const { return scaleMode_; }
-    void SetScaleMode(int mode);
-    double ScaleWidth() const;
-    double ScaleHeight() const;
-    double ScaleLeft() const { return scaleMode_ == 0 ? userLeft_ : 0; }
-    double ScaleTop() const { return scaleMode_ == 0 ? userTop_ : 0; }
-    void Scale(double x1, double y1, double x2, double y2);
-    void Scale() { SetScaleMode(1); }
-    void SetScaleWidth(double v);
-    void SetScaleHeight(double v);
-    void SetScaleLeft(double v);
-    void SetScaleTop(double v);
-    double ScaleX(double v, int from, int to) const;
-    double ScaleY(double v, int from, int to) const;
+    // The scale is as on a picture box (twips at first) over the page.
 
     uint32_t ForeColor = 0x000000;
     uint32_t FillColor = 0x000000;
@@ -130,20 +116,17 @@ private:
     bool FlushPage();
     bool OpenDoc();
     Surface& Page_();
-    double PxX(double x) const;
-    double PxY(double y) const;
-    double FromPxX(double px) const;
-    double FromPxY(double py) const;
     double PageWidthPx() const;
     double PageHeightPx() const;
-    void PaintBits(gdi::HDC src, int srcW, int srcH, double x, double y, double w, double h, double sx,
-                   double sy, double sw, double sh, uint32_t rop);
+    double AreaPixelsX() const override { return PageWidthPx(); }
+    double AreaPixelsY() const override { return PageHeightPx(); }
+    double DeviceTwipsPerPixel() const override { return TwipsPerPixelX(); }
+    double AreaTwipsX() const override { return Width(); }
+    double AreaTwipsY() const override { return Height(); }
 
     std::string device_;
     int orientation_ = 1, paperSize_ = vbPRPSA4, copies_ = 1, quality_ = vbPRPQHigh;
     int dpi_ = 150;
-    int scaleMode_ = 1;
-    double userLeft_ = 0, userTop_ = 0, userWidth_ = 0, userHeight_ = 0;
     int page_ = 0, pagesSent_ = 0;
     std::unique_ptr<Doc> doc_;
 };

@@ -54,12 +54,12 @@ bool Surface::SetInnerSize(int width, int height) {
 
 namespace {
 // Twips per unit of each fixed scale mode.
-double TwipsPerUnit(int mode) {
+double TwipsPerUnit(int mode, double twipsPerPixel, bool vertical) {
     switch (mode) {
         case vbTwips: return 1;
         case vbPoints: return 20;
-        case vbPixels: return TwipsPerPixel;
-        case vbCharacters: return 120;  // horizontal; vertical handled by callers as 240
+        case vbPixels: return twipsPerPixel;
+        case vbCharacters: return vertical ? 240 : 120;
         case vbInches: return 1440;
         case vbMillimeters: return 1440 / 25.4;
         case vbCentimeters: return 1440 / 2.54;
@@ -68,16 +68,15 @@ double TwipsPerUnit(int mode) {
 }
 }  // namespace
 
-double Surface::ScaleWidth() const {
+double ScaleState::ScaleWidth() const {
     if (scaleMode_ == vbUser) return userWidth_;
-    return width_ * TwipsPerPixel / TwipsPerUnit(scaleMode_);
+    return AreaTwipsX() / TwipsPerUnit(scaleMode_, DeviceTwipsPerPixel(), false);
 }
-double Surface::ScaleHeight() const {
+double ScaleState::ScaleHeight() const {
     if (scaleMode_ == vbUser) return userHeight_;
-    double per = scaleMode_ == vbCharacters ? 240 : TwipsPerUnit(scaleMode_);
-    return height_ * TwipsPerPixel / per;
+    return AreaTwipsY() / TwipsPerUnit(scaleMode_, DeviceTwipsPerPixel(), true);
 }
-void Surface::SetScaleMode(int mode) {
+void ScaleState::SetScaleMode(int mode) {
     if (mode < vbUser || mode > vbCentimeters) return;
     if (mode == vbUser) {
         userLeft_ = ScaleLeft();
@@ -87,58 +86,56 @@ void Surface::SetScaleMode(int mode) {
     }
     scaleMode_ = mode;
 }
-void Surface::Scale(double x1, double y1, double x2, double y2) {
+void ScaleState::Scale(double x1, double y1, double x2, double y2) {
     userLeft_ = x1;
     userTop_ = y1;
     userWidth_ = x2 - x1;
     userHeight_ = y2 - y1;
     scaleMode_ = vbUser;
 }
-void Surface::SetScaleWidth(double v) {
+void ScaleState::SetScaleWidth(double v) {
     if (scaleMode_ != vbUser) SetScaleMode(vbUser);
     userWidth_ = v;
 }
-void Surface::SetScaleHeight(double v) {
+void ScaleState::SetScaleHeight(double v) {
     if (scaleMode_ != vbUser) SetScaleMode(vbUser);
     userHeight_ = v;
 }
-void Surface::SetScaleLeft(double v) {
+void ScaleState::SetScaleLeft(double v) {
     if (scaleMode_ != vbUser) SetScaleMode(vbUser);
     userLeft_ = v;
 }
-void Surface::SetScaleTop(double v) {
+void ScaleState::SetScaleTop(double v) {
     if (scaleMode_ != vbUser) SetScaleMode(vbUser);
     userTop_ = v;
 }
-double Surface::ToPixelX(double x) const {
-    if (scaleMode_ == vbUser) return userWidth_ == 0 ? 0 : (x - userLeft_) * width_ / userWidth_;
-    return x * TwipsPerUnit(scaleMode_) / TwipsPerPixel;
+double ScaleState::ToPixelX(double x) const {
+    if (scaleMode_ == vbUser) return userWidth_ == 0 ? 0 : (x - userLeft_) * AreaPixelsX() / userWidth_;
+    return x * TwipsPerUnit(scaleMode_, DeviceTwipsPerPixel(), false) / DeviceTwipsPerPixel();
 }
-double Surface::ToPixelY(double y) const {
-    if (scaleMode_ == vbUser) return userHeight_ == 0 ? 0 : (y - userTop_) * height_ / userHeight_;
-    double per = scaleMode_ == vbCharacters ? 240 : TwipsPerUnit(scaleMode_);
-    return y * per / TwipsPerPixel;
+double ScaleState::ToPixelY(double y) const {
+    if (scaleMode_ == vbUser) return userHeight_ == 0 ? 0 : (y - userTop_) * AreaPixelsY() / userHeight_;
+    return y * TwipsPerUnit(scaleMode_, DeviceTwipsPerPixel(), true) / DeviceTwipsPerPixel();
 }
-double Surface::FromPixelX(double px) const {
-    if (scaleMode_ == vbUser) return width_ == 0 ? userLeft_ : userLeft_ + px * userWidth_ / width_;
-    return px * TwipsPerPixel / TwipsPerUnit(scaleMode_);
+double ScaleState::FromPixelX(double px) const {
+    if (scaleMode_ == vbUser) return AreaPixelsX() == 0 ? userLeft_ : userLeft_ + px * userWidth_ / AreaPixelsX();
+    return px * DeviceTwipsPerPixel() / TwipsPerUnit(scaleMode_, DeviceTwipsPerPixel(), false);
 }
-double Surface::FromPixelY(double py) const {
-    if (scaleMode_ == vbUser) return height_ == 0 ? userTop_ : userTop_ + py * userHeight_ / height_;
-    double per = scaleMode_ == vbCharacters ? 240 : TwipsPerUnit(scaleMode_);
-    return py * TwipsPerPixel / per;
+double ScaleState::FromPixelY(double py) const {
+    if (scaleMode_ == vbUser) return AreaPixelsY() == 0 ? userTop_ : userTop_ + py * userHeight_ / AreaPixelsY();
+    return py * DeviceTwipsPerPixel() / TwipsPerUnit(scaleMode_, DeviceTwipsPerPixel(), true);
 }
-double Surface::ScaleX(double v, int from, int to) const {
+double ScaleState::ScaleX(double v, int from, int to) const {
     auto twips = [&](int mode) {
-        if (mode == vbUser) return userWidth_ == 0 ? 1.0 : width_ * double(TwipsPerPixel) / userWidth_;
-        return TwipsPerUnit(mode);
+        if (mode == vbUser) return userWidth_ == 0 ? 1.0 : AreaTwipsX() / userWidth_;
+        return TwipsPerUnit(mode, DeviceTwipsPerPixel(), false);
     };
     return v * twips(from) / twips(to);
 }
-double Surface::ScaleY(double v, int from, int to) const {
+double ScaleState::ScaleY(double v, int from, int to) const {
     auto twips = [&](int mode) {
-        if (mode == vbUser) return userHeight_ == 0 ? 1.0 : height_ * double(TwipsPerPixel) / userHeight_;
-        return mode == vbCharacters ? 240.0 : TwipsPerUnit(mode);
+        if (mode == vbUser) return userHeight_ == 0 ? 1.0 : AreaTwipsY() / userHeight_;
+        return TwipsPerUnit(mode, DeviceTwipsPerPixel(), true);
     };
     return v * twips(from) / twips(to);
 }
@@ -395,28 +392,41 @@ void Surface::DrawPicture() {
     if (src.get()) gdi::BitBlt(dc_, 0, 0, picture_.Width(), picture_.Height(), src.get(), 0, 0, gdi::SRCCOPY);
 }
 
+bool PaintScaled(gdi::HDC dst, const ScaleState& s, gdi::HDC src, int srcW, int srcH, double x, double y, double w,
+                 double h, double sx, double sy, double sw, double sh, uint32_t rop, bool halftone) {
+    if (!dst || !src || srcW <= 0 || srcH <= 0) return false;
+    int mode = s.ScaleMode();
+    // The source's own size: 15 twips a pixel.
+    if (std::isnan(w)) w = s.ScaleX(srcW * double(TwipsPerPixel), vbTwips, mode);
+    if (std::isnan(h)) h = s.ScaleY(srcH * double(TwipsPerPixel), vbTwips, mode);
+    auto srcPxX = [&](double v) { return s.ScaleX(v, mode, vbTwips) / TwipsPerPixel; };
+    auto srcPxY = [&](double v) { return s.ScaleY(v, mode, vbTwips) / TwipsPerPixel; };
+    double psx = std::isnan(sx) ? 0 : srcPxX(sx), psy = std::isnan(sy) ? 0 : srcPxY(sy);
+    double psw = std::isnan(sw) ? srcW - psx : srcPxX(sw);
+    double psh = std::isnan(sh) ? srcH - psy : srcPxY(sh);
+    if (!std::isfinite(x + y + w + h + psx + psy + psw + psh)) return false;
+    double l = s.ToPixelX(x), t = s.ToPixelY(y), r = s.ToPixelX(x + w), b = s.ToPixelY(y + h);
+    // Far outside any surface nothing is drawn; this also keeps the integers in range.
+    const double lim = 1e7;
+    if (std::fabs(l) > lim || std::fabs(t) > lim || std::fabs(r) > lim || std::fabs(b) > lim) return false;
+    if (std::fabs(psx) > lim || std::fabs(psy) > lim || std::fabs(psw) > lim || std::fabs(psh) > lim) return false;
+    auto i = [](double v) { return static_cast<int>(std::lround(v)); };
+    int il = i(l), it = i(t), iw = i(r) - il, ih = i(b) - it;
+    int isx = i(psx), isy = i(psy), isw = i(psw), ish = i(psh);
+    if (iw == 0 || ih == 0 || isw == 0 || ish == 0) return false;
+    if (iw == isw && ih == ish) return gdi::BitBlt(dst, il, it, iw, ih, src, isx, isy, rop);
+    int old = halftone ? gdi::SetStretchBltMode(dst, gdi::HALFTONE) : 0;
+    bool ok = gdi::StretchBlt(dst, il, it, iw, ih, src, isx, isy, isw, ish, rop);
+    if (halftone) gdi::SetStretchBltMode(dst, old);
+    return ok;
+}
+
 void Surface::PaintPicture(const imaging::Picture& pic, double x1, double y1, double width1, double height1,
                            double x2, double y2, double width2, double height2, uint32_t opcode) {
-    if (!dc_) return;
     PictureDC src(pic);
-    if (!src.get()) return;
-    // Sizes in scale units become pixel extents; the source is measured in the same units.
-    auto extX = [&](double v) { return ScaleX(v, scaleMode_, vbPixels); };
-    auto extY = [&](double v) { return ScaleY(v, scaleMode_, vbPixels); };
-    double dx = ToPixelX(x1), dy = ToPixelY(y1);
-    double dw = std::isnan(width1) ? pic.Width() : extX(width1);
-    double dh = std::isnan(height1) ? pic.Height() : extY(height1);
-    double sx = std::isnan(x2) ? 0 : extX(x2), sy = std::isnan(y2) ? 0 : extY(y2);
-    double sw = std::isnan(width2) ? pic.Width() - sx : extX(width2);
-    double sh = std::isnan(height2) ? pic.Height() - sy : extY(height2);
-    auto r = [](double v) { return static_cast<int>(std::lround(v)); };
-    int idw = r(dw), idh = r(dh), isw = r(sw), ish = r(sh);
-    if (!idw || !idh || !isw || !ish) return;
-    if (idw == isw && idh == ish)
-        gdi::BitBlt(dc_, r(dx), r(dy), idw, idh, src.get(), r(sx), r(sy), opcode);
-    else
-        gdi::StretchBlt(dc_, r(dx), r(dy), idw, idh, src.get(), r(sx), r(sy), isw, ish, opcode);
-    Invalidate();
+    if (PaintScaled(dc_, *this, src.get(), pic.Width(), pic.Height(), x1, y1, width1, height1, x2, y2, width2, height2,
+                    opcode, false))
+        Invalidate();
 }
 
 }  // namespace forms

@@ -31,25 +31,14 @@ constexpr int vbUnchecked = 0, vbChecked = 1, vbGrayed = 2;
 constexpr int vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
 constexpr int vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
 
-// A drawing surface: a device context over the box's own 32-bit top-down image, with the
-// scale (ScaleMode, user scale) the drawing methods use.
-class Surface {
+// The coordinate system of a drawing area: ScaleMode (twips, points, pixels, characters,
+// inches, millimetres, centimetres) or a user scale over an area of device pixels.
+class ScaleState {
 public:
-    Surface() = default;
-    virtual ~Surface();
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
+    explicit ScaleState(int mode) : scaleMode_(mode) {}
+    virtual ~ScaleState() = default;
 
-    // Resizes the drawing surface (inner size in pixels); its content is kept where it fits
-    // and the rest is the back colour.
-    bool SetInnerSize(int width, int height);
-    gdi::HDC hDC() const { return dc_; }
-    int InnerWidthPixels() const { return width_; }
-    int InnerHeightPixels() const { return height_; }
-    // The pixels (top-down, 4 bytes each, stride = width * 4); null before the first size.
-    const uint32_t* Bits() const { return bits_; }
-
-    // Inner size and origin in the scale units.
+    // Size and origin of the area in the scale units.
     double ScaleWidth() const;
     double ScaleHeight() const;
     double ScaleLeft() const { return scaleMode_ == vbUser ? userLeft_ : 0; }
@@ -65,11 +54,50 @@ public:
     void SetScaleTop(double v);
     double ScaleX(double v, int from, int to) const;
     double ScaleY(double v, int from, int to) const;
-    // Scale units to pixels and back (positions).
+    // Scale units to device pixels and back (positions).
     double ToPixelX(double x) const;
     double ToPixelY(double y) const;
     double FromPixelX(double px) const;
     double FromPixelY(double py) const;
+
+protected:
+    // The area in device pixels.
+    virtual double AreaPixelsX() const = 0;
+    virtual double AreaPixelsY() const = 0;
+    // Twips of one device pixel: the screen's 15, finer on a printer's page.
+    virtual double DeviceTwipsPerPixel() const { return TwipsPerPixel; }
+    // The area in twips (a printer's paper, of which the page image is the rounded size).
+    virtual double AreaTwipsX() const { return AreaPixelsX() * DeviceTwipsPerPixel(); }
+    virtual double AreaTwipsY() const { return AreaPixelsY() * DeviceTwipsPerPixel(); }
+    int scaleMode_;
+    double userLeft_ = 0, userTop_ = 0, userWidth_ = 0, userHeight_ = 0;
+};
+
+// PaintPicture onto a device context: (part of) a source of srcW x srcH pixels stretched into
+// (x, y, w, h) in the scale's units; the source part (sx, sy, sw, sh) is in the same units,
+// measured on the source at the screen's 15 twips a pixel. NaN sizes mean the source's own
+// size, a NaN origin 0; negative sizes mirror. Returns false when nothing was drawn.
+bool PaintScaled(gdi::HDC dst, const ScaleState& scale, gdi::HDC src, int srcW, int srcH, double x, double y,
+                 double w, double h, double sx, double sy, double sw, double sh, uint32_t rop, bool halftone);
+
+// A drawing surface: a device context over the box's own 32-bit top-down image, with the
+// scale (ScaleMode, user scale) the drawing methods use.
+class Surface : public ScaleState {
+public:
+    Surface() : ScaleState(vbPixels) {}
+    virtual ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    // Resizes the drawing surface (inner size in pixels); its content is kept where it fits
+    // and the rest is the back colour.
+    bool SetInnerSize(int width, int height);
+    gdi::HDC hDC() const { return dc_; }
+    int InnerWidthPixels() const { return width_; }
+    int InnerHeightPixels() const { return height_; }
+    // The pixels (top-down, 4 bytes each, stride = width * 4); null before the first size.
+    const uint32_t* Bits() const { return bits_; }
+
 
     uint32_t BackColor = 0xFFFFFF;
     uint32_t ForeColor = 0x000000;
@@ -127,6 +155,8 @@ public:
                       double height2 = Omitted, uint32_t opcode = 0xCC0020);
 
 protected:
+    double AreaPixelsX() const override { return width_; }
+    double AreaPixelsY() const override { return height_; }
     virtual void Invalidate() {}
     // Before the new picture is drawn (a picture box with AutoSize takes the picture's size).
     virtual void PictureChanged() {}
@@ -139,8 +169,6 @@ private:
     gdi::HGDIOBJ old_ = nullptr;
     uint32_t* bits_ = nullptr;
     int width_ = 0, height_ = 0;
-    int scaleMode_ = vbPixels;
-    double userLeft_ = 0, userTop_ = 0, userWidth_ = 0, userHeight_ = 0;
     imaging::Picture picture_;
 };
 
