@@ -9,12 +9,8 @@ void clsDIB::CopyToClipboard() {
     imaging::ClipboardService* cb = imaging::Clipboard();
     if (!DIBhDIB_ || !cb) return;
     // The picture as drawn, in a 32-bit copy with rows from the top.
-    BITMAPINFO bi{};
-    bi.bmiHeader.biWidth = DIBWidth_;
-    bi.bmiHeader.biHeight = -DIBHeight_;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP copy = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits);
+    HBITMAP copy = CreateSection32(DIBWidth_, DIBHeight_, &bits);
     if (!copy) return;
     HDC dc = CreateCompatibleDC(nullptr);
     if (dc) {

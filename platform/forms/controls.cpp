@@ -29,15 +29,9 @@
 namespace forms {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using detail::Q;
 
-// Guards pushes of state into a widget so that its signals do not come back as user actions.
-struct Sync {
-    explicit Sync(bool& f) : flag(f), old(f) { flag = true; }
-    ~Sync() { flag = old; }
-    bool& flag;
-    bool old;
-};
+using detail::Sync;
 }  // namespace
 
 // ---- appearance ----

@@ -1,3 +1,4 @@
+#include "platform/forms/widgets_internal.h"
 #include "platform/forms/dialogs.h"
 
 #include <QColorDialog>
@@ -33,7 +34,7 @@ std::array<uint32_t, 16> g_custom = [] {
 // A hooked dialog that keeps refusing its answers ends as a cancel after this many.
 constexpr int kMaxAttempts = 16;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using detail::Q;
 
 QWidget* Owner() {
     Form* f = ActiveForm();

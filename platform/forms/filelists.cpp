@@ -17,14 +17,9 @@ namespace forms {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using detail::Q;
 
-struct Sync {
-    explicit Sync(bool& f) : flag(f), old(f) { flag = true; }
-    ~Sync() { flag = old; }
-    bool& flag;
-    bool old;
-};
+using detail::Sync;
 
 std::string WorkingFolder() {
     char buf[4096];

@@ -17,12 +17,8 @@ QImage RenderImage(int w, int h, const std::function<void(gdi::HDC)>& draw) {
     if (w <= 0 || h <= 0 || int64_t(w) * h > 25000000) return {};
     std::vector<uint32_t> pass[2];
     for (int k = 0; k < 2; ++k) {
-        gdi::BITMAPINFO bi{};
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
-        gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
+        gdi::HBITMAP bmp = gdi::CreateSection32(w, h, &bits);
         if (!bmp) return {};
         gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
         gdi::HGDIOBJ old = gdi::SelectObject(dc, bmp);

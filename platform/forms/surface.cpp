@@ -20,12 +20,8 @@ bool Surface::SetInnerSize(int width, int height) {
     if (width <= 0 || height <= 0) return false;
     if (static_cast<int64_t>(width) * height > 25000000 || width > 32760 || height > 32760) return false;
     if (dc_ && width == width_ && height == height_) return true;
-    gdi::BITMAPINFO bi{};
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
+    gdi::HBITMAP bmp = gdi::CreateSection32(width, height, &bits);
     if (!bmp) return false;
     gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
     if (!dc) {
@@ -344,12 +340,8 @@ void Surface::Refresh() { Invalidate(); }
 
 imaging::Picture Surface::Image() const {
     if (!dc_) return {};
-    gdi::BITMAPINFO bi{};
-    bi.bmiHeader.biWidth = width_;
-    bi.bmiHeader.biHeight = -height_;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
+    gdi::HBITMAP bmp = gdi::CreateSection32(width_, height_, &bits);
     if (!bmp) return {};
     std::memcpy(bits, bits_, static_cast<size_t>(width_) * height_ * 4);
     return imaging::Picture::FromBitmap(bmp);

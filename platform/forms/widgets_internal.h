@@ -11,6 +11,16 @@
 
 namespace forms::detail {
 
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Guards pushes of state into a widget so that its signals do not come back as user actions.
+struct Sync {
+    explicit Sync(bool& f) : flag(f), old(f) { flag = true; }
+    ~Sync() { flag = old; }
+    bool& flag;
+    bool old;
+};
+
 // Wraps the surface's pixels in an image without copying them.
 inline QImage SurfaceImage(const Surface& s) {
     if (!s.Bits()) return {};

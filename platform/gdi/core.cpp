@@ -532,6 +532,14 @@ int GetDeviceCaps(HDC hdc, int index) {
 
 // ---- bitmaps ------------------------------------------------------------------------------
 
+HBITMAP CreateSection32(int width, int height, void** bits) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biBitCount = 32;
+    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, uint32_t usage, void** bits, void*, uint32_t) {
     if (bits) *bits = nullptr;
     if (!bmi || usage != DIB_RGB_COLORS) return nullptr;

@@ -169,6 +169,8 @@ int GetDeviceCaps(HDC hdc, int index);
 // of pixels or an unsupported depth gives nullptr.
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, uint32_t usage, void** bits,
                          void* section = nullptr, uint32_t offset = 0);
+// A 32-bit section with rows from the top (the layout of most work bitmaps).
+HBITMAP CreateSection32(int width, int height, void** bits);
 // Device-dependent bitmaps: 1 bit (monochrome, rows padded to 2 bytes in `bits`) or 32 bits.
 HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitCount, const void* bits);
 // Monochrome when the context holds a monochrome bitmap (a fresh memory context does),

@@ -29,12 +29,8 @@ public:
         QImage img = QGuiApplication::clipboard()->image();
         if (img.isNull()) return false;
         img = img.convertToFormat(QImage::Format_RGB32);
-        gdi::BITMAPINFO bi{};
-        bi.bmiHeader.biWidth = img.width();
-        bi.bmiHeader.biHeight = -img.height();
-        bi.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
-        gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
+        gdi::HBITMAP bmp = gdi::CreateSection32(img.width(), img.height(), &bits);
         if (!bmp) return false;
         auto* dst = static_cast<uint32_t*>(bits);
         for (int y = 0; y < img.height(); ++y) {

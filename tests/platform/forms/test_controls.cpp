@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/platform/forms/forms_test_util.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -33,18 +35,6 @@ std::string Join(const std::vector<std::string>& v) {
     return s;
 }
 
-// A picture of one colour (red in the low byte).
-imaging::Picture Solid(int w, int h, uint32_t color) {
-    gdi::BITMAPINFO bi{};
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
-    uint32_t px = ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
-    for (int i = 0; i < w * h; ++i) static_cast<uint32_t*>(bits)[i] = px;
-    return imaging::Picture::FromBitmap(bmp);
-}
 
 // The colour the widget shows at a pixel, red in the low byte.
 uint32_t Shown(QWidget* w, int x, int y) {
@@ -208,9 +198,9 @@ TEST_F(ControlsKit, GraphicalButtonShowsBackColorAndPicture) {
     EXPECT_EQ(qobject_cast<QPushButton*>(w)->text(), "");
     EXPECT_EQ(Shown(w, 10, 5), 0x0000C0u);
     EXPECT_EQ(Shown(w, 0, 0), 0xFFFFFFu);  // raised edge
-    f.cmdGo.SetPicture(Solid(8, 8, 0x00FF00));
+    f.cmdGo.SetPicture(forms_test::SolidPicture(8, 8, 0x00FF00));
     EXPECT_EQ(Shown(w, w->width() / 2, w->height() / 2), 0x00FF00u);
-    f.cmdGo.SetDisabledPicture(Solid(8, 8, 0x808080));
+    f.cmdGo.SetDisabledPicture(forms_test::SolidPicture(8, 8, 0x808080));
     f.cmdGo.SetEnabled(false);
     EXPECT_EQ(Shown(w, w->width() / 2, w->height() / 2), 0x808080u);
     f.cmdGo.SetEnabled(true);
@@ -224,8 +214,8 @@ TEST_F(ControlsKit, GraphicalButtonShowsBackColorAndPicture) {
 
 TEST_F(ControlsKit, GraphicalCheckAndOptionLookPressedWhileChecked) {
     f.ckbBold.Style = 1;
-    f.ckbBold.SetDownPicture(Solid(6, 6, 0xFF0000));
-    f.ckbBold.SetPicture(Solid(6, 6, 0x00FF00));
+    f.ckbBold.SetDownPicture(forms_test::SolidPicture(6, 6, 0xFF0000));
+    f.ckbBold.SetPicture(forms_test::SolidPicture(6, 6, 0x00FF00));
     QWidget* w = f.ckbBold.Widget();
     EXPECT_EQ(qobject_cast<QCheckBox*>(w), nullptr);
     EXPECT_EQ(Shown(w, 0, 0), 0xFFFFFFu);
@@ -493,7 +483,7 @@ TEST_F(ControlsKit, MousePointerAndIcon) {
     EXPECT_EQ(w->cursor().shape(), Qt::CrossCursor);
     f.lisFiles.SetMousePointer(5);  // not a pointer
     EXPECT_EQ(f.lisFiles.MousePointer(), vbCrosshair);
-    f.lisFiles.SetMouseIcon(Solid(16, 16, 0x0000FF));
+    f.lisFiles.SetMouseIcon(forms_test::SolidPicture(16, 16, 0x0000FF));
     f.lisFiles.SetMousePointer(vbCustom);
     EXPECT_EQ(w->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(w->cursor().pixmap().size(), QSize(16, 16));
@@ -549,7 +539,7 @@ TEST_F(ControlsKit, ManualDragDeliversDragOverAndDragDropWithTheSource) {
 
 TEST_F(ControlsKit, AutomaticDragAndCodeEndsOrCancels) {
     f.cmdGo.DragMode = vbAutomatic;
-    f.cmdGo.DragIcon = Solid(8, 8, 0xFF00FF);
+    f.cmdGo.DragIcon = forms_test::SolidPicture(8, 8, 0xFF00FF);
     std::vector<std::string> log;
     f.cmdGo.Click.Connect([&] { log.push_back("Click"); });
     f.cmdGo.MouseDown.Connect([&](int, int, float, float) { log.push_back("MouseDown"); });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/platform/forms/forms_test_util.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,18 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A picture of w x h pixels of one colour (0x00BBGGRR).
-imaging::Picture Solid(int w, int h, uint32_t color) {
-    gdi::BITMAPINFO bi{};
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
-    uint32_t px = ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
-    for (int i = 0; i < w * h; ++i) static_cast<uint32_t*>(bits)[i] = px;
-    return imaging::Picture::FromBitmap(bmp);
-}
 
 // The page's colour at a pixel as 0x00BBGGRR.
 uint32_t PageAt(int x, int y) {
@@ -182,14 +172,14 @@ TEST_F(PrinterTest, DrawingStartsThePageInPrinterPixels) {
 
 TEST_F(PrinterTest, PaintPictureStretchesIntoTheRectangle) {
     PrinterObject& p = Printer();
-    imaging::Picture red = Solid(4, 4, 0x0000FF);
+    imaging::Picture red = forms_test::SolidPicture(4, 4, 0x0000FF);
     p.PaintPicture(red, 1440, 720, 1440, 720);  // 72 x 36 pixels at (72, 36)
     EXPECT_EQ(PageAt(72, 36), 0x0000FFu);
     EXPECT_EQ(PageAt(143, 71), 0x0000FFu);
     EXPECT_EQ(PageAt(144, 50), 0xFFFFFFu);
     EXPECT_EQ(PageAt(100, 72), 0xFFFFFFu);
     // Its own size: 4 pixels at 15 twips = 60 twips = 3 printer pixels.
-    p.PaintPicture(Solid(4, 4, 0xFF0000), 0, 0);
+    p.PaintPicture(forms_test::SolidPicture(4, 4, 0xFF0000), 0, 0);
     EXPECT_EQ(PageAt(2, 2), 0xFF0000u);
     EXPECT_EQ(PageAt(3, 3), 0xFFFFFFu);
     // A picture box's image, its left half only (source in twips of the box).
@@ -207,7 +197,7 @@ TEST_F(PrinterTest, BadPicturesAndPositionsAreIgnored) {
     PrinterObject& p = Printer();
     p.PaintPicture(imaging::Picture(), 0, 0, 100, 100);
     EXPECT_FALSE(p.Printing());  // nothing to draw, no page
-    imaging::Picture pic = Solid(2, 2, 0);
+    imaging::Picture pic = forms_test::SolidPicture(2, 2, 0);
     p.PaintPicture(pic, NAN, 0, 100, 100);
     p.PaintPicture(pic, 1e300, 1e300, 1e300, 1e300);
     p.PaintPicture(pic, 0, 0, 0, 100);
@@ -239,7 +229,7 @@ TEST_F(PrinterTest, PrintMovesDownALineAndTextWidthStartsNoPage) {
 
 TEST_F(PrinterTest, TwoPagesToPdf) {
     PrinterObject& p = Printer();
-    p.PaintPicture(Solid(8, 8, 0x0000FF), 1440, 1440, 2880, 2880);
+    p.PaintPicture(forms_test::SolidPicture(8, 8, 0x0000FF), 1440, 1440, 2880, 2880);
     p.NewPage();
     EXPECT_EQ(p.Page(), 2);
     EXPECT_EQ(p.PageSurface(), nullptr);  // the next page starts with the next drawing

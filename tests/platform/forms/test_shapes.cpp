@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/platform/forms/forms_test_util.h"
+
 #include <QImage>
 #include <QWidget>
 #include <string>
@@ -261,21 +263,10 @@ TEST_F(ShapesTest, LineBoxFollowsTheEndsAndMovingMovesTheLine) {
     lin.RenderTo(nullptr);
 }
 
-// A picture of w x h pixels whose colours are given row by row.
-imaging::Picture MakePicture(int w, int h, const std::vector<uint32_t>& rgb) {
-    gdi::BITMAPINFO bi{};
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
-    std::copy(rgb.begin(), rgb.end(), static_cast<uint32_t*>(bits));
-    return imaging::Picture::FromBitmap(bmp);
-}
 
 TEST_F(ShapesTest, ImageTakesThePictureSizeUnlessStretched) {
     // Memory order 0x00RRGGBB: red, green / blue, black.
-    imaging::Picture pic = MakePicture(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x000000});
+    imaging::Picture pic = forms_test::PictureFromPixels(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x000000});
     Image img(form);
     img.Move(PixelsToTwips(1), 0, 3000, 3000);
     img.SetPicture(pic);
@@ -338,7 +329,7 @@ TEST_F(ShapesTest, WidgetsPaintWhatTheyRenderAndAreSeeThroughElsewhere) {
     Image img(form);
     int clicks = 0;
     img.Click.Connect([&] { ++clicks; });
-    img.SetPicture(MakePicture(1, 1, {0x123456}));
+    img.SetPicture(forms_test::PictureFromPixels(1, 1, {0x123456}));
     QWidget* iw = img.Widget();
     EXPECT_EQ(iw->geometry(), QRect(0, 0, 1, 1));
     QImage io(1, 1, QImage::Format_ARGB32);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/platform/forms/forms_test_util.h"
+
 #include <string>
 
 #include "platform/forms/forms.h"
@@ -9,20 +11,7 @@ using namespace forms;
 namespace {
 
 // A 2 x 2 picture: red, green / blue, white.
-imaging::Picture Quad() {
-    gdi::BITMAPINFO bi{};
-    bi.bmiHeader.biWidth = 2;
-    bi.bmiHeader.biHeight = -2;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    gdi::HBITMAP bmp = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &bits);
-    auto* p = static_cast<uint32_t*>(bits);
-    p[0] = 0xFF0000;  // BGRA memory: red
-    p[1] = 0x00FF00;
-    p[2] = 0x0000FF;
-    p[3] = 0xFFFFFF;
-    return imaging::Picture::FromBitmap(bmp);
-}
+imaging::Picture Quad() { return forms_test::PictureFromPixels(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}); }
 
 // The surface's pixels as rows of letters: R G B W, '.' for the back colour (black here).
 std::string Rows(const Surface& s) {
