@@ -258,26 +258,19 @@ void PrinterObject::Print(const std::string& text, bool newLine) {
     CurrentY = FromPixelY(s.CurrentY);
 }
 
-double PrinterObject::TextWidth(const std::string& text) {
-    // Measured without starting a page.
+// Text is measured on a scratch surface in the page's font, without starting a page.
+double PrinterObject::MeasureText(const std::string& text, bool height) const {
     Surface m;
     if (!m.SetInnerSize(1, 1)) return 0;
     m.FontName = FontName;
     m.FontSize = FontSize * dpi_ / 96.0;
     m.FontBold = FontBold;
     m.FontItalic = FontItalic;
-    return ScaleX(m.TextWidth(text), vbPixels, scaleMode_);
+    return height ? ScaleY(m.TextHeight(text), vbPixels, scaleMode_) : ScaleX(m.TextWidth(text), vbPixels, scaleMode_);
 }
 
-double PrinterObject::TextHeight(const std::string& text) {
-    Surface m;
-    if (!m.SetInnerSize(1, 1)) return 0;
-    m.FontName = FontName;
-    m.FontSize = FontSize * dpi_ / 96.0;
-    m.FontBold = FontBold;
-    m.FontItalic = FontItalic;
-    return ScaleY(m.TextHeight(text), vbPixels, scaleMode_);
-}
+double PrinterObject::TextWidth(const std::string& text) { return MeasureText(text, false); }
+double PrinterObject::TextHeight(const std::string& text) { return MeasureText(text, true); }
 
 void PrinterObject::PaintPicture(const imaging::Picture& pic, double x, double y, double w, double h, double sx,
                                  double sy, double sw, double sh, uint32_t rop) {

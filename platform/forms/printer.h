@@ -116,6 +116,7 @@ private:
     bool FlushPage();
     bool OpenDoc();
     Surface& Page_();
+    double MeasureText(const std::string& text, bool height) const;
     double PageWidthPx() const;
     double PageHeightPx() const;
     double AreaPixelsX() const override { return PageWidthPx(); }
