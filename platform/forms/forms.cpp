@@ -425,7 +425,7 @@ void Form::ApplyWindowGeometry() {
     w->syncing = true;
     int cw = InnerWidthPixels(), ch = InnerHeightPixels(), bar = frame->BarHeight();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window_)) {
-        QMargins m = sub->layout() ? sub->layout()->contentsMargins() : QMargins();
+        QMargins m = sub->contentsMargins();  // the frame and the title bar
         if (windowState_ == vbNormal)
             sub->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), cw + m.left() + m.right(),
                              ch + bar + m.top() + m.bottom());

@@ -151,6 +151,19 @@ TEST_F(MdiTest, DockedBoxesAndTheDocumentArea) {
     frame.Unload();
 }
 
+TEST_F(MdiTest, AChildKeepsItsClientSizeInsideItsFrame) {
+    frmFrame frame;
+    frmDoc a("A");
+    a.Move(300, 300, PixelsToTwips(300), PixelsToTwips(200));
+    a.Show();
+    EXPECT_EQ(a.InnerWidthPixels(), 300 - Form::FrameXPixels);
+    EXPECT_EQ(a.InnerHeightPixels(), 200 - Form::FrameYPixels);
+    EXPECT_EQ(a.Widget()->width(), a.InnerWidthPixels());
+    EXPECT_EQ(a.Widget()->height(), a.InnerHeightPixels());
+    EXPECT_EQ(a.Window()->pos(), QPoint(20, 20));
+    frame.Unload();
+}
+
 TEST_F(MdiTest, MaximisedChildAndTiles) {
     frmFrame frame;
     frmDoc a("A"), b("B");
