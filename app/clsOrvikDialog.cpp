@@ -58,12 +58,15 @@ std::string clsOrvikDialog::RunFileDialog(bool save, bool withPreview, std::stri
         o.Flags = options;
         if (withPreview && hook::InstallPreviewHook()) hook::AttachPreviewHook(o);
         forms::FileDialogResult r = save ? forms::ShowSave(o) : forms::ShowOpen(o);
-        if (withPreview) hook::OpenDialogHookProc(hook::WM_DESTROY);
         if (!r.Cancel) chosen = r.FileName;
     } catch (...) {
         chosen.clear();
     }
-    if (withPreview) basOrvikDialogExHook::OpenDialogWindow = nullptr;
+    if (withPreview) {
+        // The dialog is gone, whichever way it ended: the panel goes with it.
+        hook::OpenDialogHookProc(hook::WM_DESTROY);
+        hook::OpenDialogWindow = nullptr;
+    }
     FileName = chosen;
     return chosen;
 }

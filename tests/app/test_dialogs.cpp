@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -363,6 +364,47 @@ TEST_F(PreviewTest, PanelFollowsSelectionFolderAndType) {
                                                        dir + "/b.png", dir + "/b.png", ""}));
 }
 
+TEST_F(PreviewTest, CallerStaysTheActiveWindow) {
+    forms::Form caller;
+    caller.Show();
+    ASSERT_EQ(forms::ActiveForm(), &caller);
+    forms::Form* during = nullptr;
+    forms::SetCommonDialogHook([&](const DialogRequest&) {
+        during = forms::ActiveForm();
+        return Cancel();
+    });
+    std::string name;
+    dlg.ShowOpenEx(&caller, name, "All|*.*|");
+    EXPECT_EQ(during, &caller);
+    EXPECT_EQ(forms::ActiveForm(), &caller);
+    caller.Unload();
+}
+
+// A panel whose decoder throws.
+class ThrowingPanel : public FakePanel {
+public:
+    bool LoadPreview(const std::string& inFileSpec) override {
+        FakePanel::LoadPreview(inFileSpec);
+        throw std::runtime_error("decoder");
+    }
+};
+
+TEST_F(DialogTest, PanelFailureDoesNotEndTheDialog) {
+    ThrowingPanel bad;
+    hook::SetPreviewPanelProvider([&] { return &bad; });
+    forms::SetCommonDialogHook([&](const DialogRequest& r) {
+        r.Select(dir + "/a.gif");
+        r.Select(dir + "/b.png");
+        return Choose(dir + "/b.png");
+    });
+    std::string name;
+    EXPECT_EQ(dlg.ShowOpenEx(nullptr, name, "All|*.*|"), dir + "/b.png");
+    EXPECT_EQ(bad.calls, (std::vector<std::string>{"showScanning", "LoadPreview " + dir + "/a.gif", "showScanning",
+                                                    "LoadPreview " + dir + "/b.png"}));
+    EXPECT_FALSE(bad.Loaded());
+    hook::SetPreviewPanelProvider(nullptr);
+}
+
 TEST_F(PreviewTest, UntickedPreviewOnlyKeepsThePath) {
     panel.showPreview = 0;
     std::string seen;
@@ -433,10 +475,32 @@ TEST_F(PreviewTest, RealDialogDocksThePanelAndClearsItsName) {
     auto* edit = w->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), "a.gif");
-    // The file type changes: the name box and the thumbnail are emptied.
-    hook::OpenDialogHookProc(hook::WM_NOTIFY, hook::CDN_TYPECHANGE);
-    EXPECT_EQ(edit->text(), "");
-    EXPECT_EQ(panel.calls, std::vector<std::string>{"clearThumbnail"});
+    auto* fd = qobject_cast<QFileDialog*>(w.get());
+    ASSERT_NE(fd, nullptr);
+    // The dialog's own signals reach the panel: a file is previewed...
+    panel.decodable = {dir + "/a.gif"};
+    emit fd->currentChanged(QString::fromStdString(dir + "/a.gif"));
+    EXPECT_EQ(panel.calls, (std::vector<std::string>{"showScanning", "LoadPreview " + dir + "/a.gif"}));
+    EXPECT_EQ(hook::PreviewFile, dir + "/a.gif");
+    EXPECT_EQ(edit->text(), "a.gif");
+    // ...while a folder, a folder change and a file type change empty the name box and the panel.
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> calls;
+    } steps[] = {
+        {"folder selected", [&] { emit fd->currentChanged(QString::fromStdString(dir + "/sub")); },
+         {"clearThumbnail", "clearThumbnail"}},
+        {"folder entered", [&] { emit fd->directoryEntered(QString::fromStdString(dir + "/sub")); }, {"clearThumbnail"}},
+        {"type chosen", [&] { hook::OpenDialogHookProc(hook::WM_NOTIFY, hook::CDN_TYPECHANGE); }, {"clearThumbnail"}},
+    };
+    for (Step& s : steps) {
+        edit->setText("typed.gif");
+        panel.calls.clear();
+        s.act();
+        EXPECT_EQ(edit->text(), "") << s.what;
+        EXPECT_EQ(panel.calls, s.calls) << s.what;
+    }
     w.reset();
     EXPECT_EQ(pw->window(), panel.Window());  // given back to its own window
     hook::OpenDialogHookProc(hook::WM_DESTROY);
