@@ -15,27 +15,45 @@ namespace basOrvikMain {
 
 namespace {
 
-// Code points, so that names in any language are counted and cut as characters.
-std::u32string Chars(const std::string& s) {
-    std::u32string out;
-    size_t pos = 0;
-    while (pos < s.size()) out.push_back(basic::DecodeUtf8(s, pos));
-    return out;
+// Names are kept byte for byte (also when they are not valid UTF-8); lengths and cuts count
+// characters, so that a name is never cut inside a letter. Every separator is ASCII, and ASCII
+// bytes never occur inside a longer UTF-8 sequence.
+bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t CharCount(const std::string& s) {
+    size_t n = 0;
+    for (char c : s) n += !Continuation(c);
+    return n;
 }
 
-std::string Utf8(const std::u32string& s) {
-    std::string out;
-    for (char32_t c : s) basic::AppendUtf8(out, c);
-    return out;
+// The first n characters, and the last n characters.
+std::string FirstChars(const std::string& s, size_t n) {
+    size_t i = 0;
+    for (; i < s.size(); ++i) {
+        if (!Continuation(s[i]) && n-- == 0) break;
+    }
+    return s.substr(0, i);
 }
 
-bool ValidPath(const std::u32string& s) {
-    if (s.size() <= 1 || s.size() >= 256) return false;
-    if (s[0] != U'/') return false;
-    for (char32_t c : s) {
+std::string LastChars(const std::string& s, size_t n) {
+    if (n == 0) return {};
+    size_t i = s.size();
+    while (i > 0) {
+        --i;
+        if (!Continuation(s[i]) && --n == 0) break;
+    }
+    return s.substr(i);
+}
+
+bool ValidPath(const std::string& s) {
+    const size_t n = CharCount(s);
+    if (n <= 1 || n >= 256) return false;
+    if (s[0] != '/') return false;
+    for (char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
         if (c < 32) return false;
         switch (c) {
-            case U':': case U'?': case U'\\': case U'<': case U'>': case U'*': case U'|': case U'"':
+            case ':': case '?': case '\\': case '<': case '>': case '*': case '|': case '"':
                 return false;
             default:
                 break;
@@ -48,41 +66,31 @@ bool ValidPath(const std::u32string& s) {
 
 std::string GetPathPart(const std::string& path, int part) {
     if (part < 1 || part > 7) return {};
-    const std::u32string s = Chars(basic::Trim(path));
+    const std::string s = basic::Trim(path);
     if (!ValidPath(s)) return {};
 
     // The last "/" with something after it; a "/" at the very end is passed over.
-    size_t k = std::u32string::npos;
-    for (size_t i = s.size() - 1; i-- > 0;) {
-        if (s[i] == U'/') {
-            k = i;
-            break;
-        }
-    }
-    if (k == std::u32string::npos) return {};
-    const std::u32string folder = s.substr(0, k + 1);
-    const std::u32string name = s.substr(k + 1);
+    const size_t k = s.rfind('/', s.size() - 2);
+    if (k == std::string::npos) return {};
+    const std::string folder = s.substr(0, k + 1);
+    const std::string name = s.substr(k + 1);
 
     // The last "." of the name that has something after it.
-    std::u32string ext;
+    std::string ext;
     if (name.size() >= 2) {
-        for (size_t i = name.size() - 1; i-- > 0;) {
-            if (name[i] == U'.') {
-                ext = name.substr(i);
-                break;
-            }
-        }
+        const size_t dot = name.rfind('.', name.size() - 2);
+        if (dot != std::string::npos) ext = name.substr(dot);
     }
-    const std::u32string bare = name.substr(0, name.size() - ext.size());
+    const std::string bare = name.substr(0, name.size() - ext.size());
 
     switch (part) {
-        case 1: return Utf8(folder + bare);
+        case 1: return folder + bare;
         case 2: return "/";
-        case 3: return Utf8(folder);
-        case 4: return name.size() > 1 ? Utf8(name) : std::string();
-        case 5: return name.size() > 1 ? Utf8(bare) : std::string();
-        case 6: return ext.size() > 1 ? Utf8(ext) : std::string();
-        default: return ext.size() >= 2 ? Utf8(ext.substr(1)) : std::string();
+        case 3: return folder;
+        case 4: return CharCount(name) > 1 ? name : std::string();
+        case 5: return CharCount(name) > 1 ? bare : std::string();
+        case 6: return CharCount(ext) > 1 ? ext : std::string();
+        default: return CharCount(ext) >= 2 ? ext.substr(1) : std::string();
     }
 }
 
@@ -109,19 +117,18 @@ bool DirExists(const std::string& path) {
 }
 
 std::string ShortenPath(const std::string& path, int maxLength) {
-    std::u32string p = Chars(path);
     int slashes = 0;
-    size_t second = std::u32string::npos;
-    for (size_t i = 0; i < p.size(); ++i) {
-        if (p[i] == U'/' && ++slashes == 2) second = i;
+    size_t second = std::string::npos;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '/' && ++slashes == 2) second = i;
     }
-    std::u32string s = p;
-    if (slashes >= 4) s = p.substr(0, second) + U"/...../" + Chars(GetPathPart(path, 4));
-    if (maxLength >= 0 && s.size() > static_cast<size_t>(maxLength)) {
-        size_t tail = maxLength > 9 ? static_cast<size_t>(maxLength - 9) : 0;
-        s = s.substr(0, 3) + U"......" + s.substr(s.size() - tail);
+    std::string s = path;
+    if (slashes >= 4) s = path.substr(0, second) + "/...../" + GetPathPart(path, 4);
+    if (maxLength >= 0 && CharCount(s) > static_cast<size_t>(maxLength)) {
+        const size_t tail = maxLength > 9 ? static_cast<size_t>(maxLength - 9) : 0;
+        s = FirstChars(s, 3) + "......" + LastChars(s, tail);
     }
-    return Utf8(s);
+    return s;
 }
 
 bool IsFileProtected(const std::string& path) {
@@ -148,6 +155,8 @@ bool CopyFileBinary(const std::string& source, const std::string& destination) {
     if (ok && stat(destination.c_str(), &dst) == 0) {
         // Onto itself the replacement would read what it is writing.
         if (!S_ISREG(dst.st_mode) || (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)) ok = false;
+        // A read-only file cannot be opened for writing; replacing it would get round that.
+        else if (win::GetAttr(destination) & win::vbReadOnly) ok = false;
     }
     if (ok) {
         ok = imaging::WriteFileAtomically(destination, [in](FILE* f) {

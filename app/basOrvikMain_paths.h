@@ -30,7 +30,7 @@ bool ClearFileAttributes(const std::string& path);
 bool DeleteFileIfFree(const std::string& path);
 // Copies source's bytes to destination in chunks of 4,048 bytes, letting the message loop run
 // before each one. The destination is replaced as a whole once the copy is complete; copying a
-// file onto itself is refused.
+// file onto itself or onto a read-only file is refused.
 bool CopyFileBinary(const std::string& source, const std::string& destination);
 
 }  // namespace basOrvikMain

@@ -63,6 +63,17 @@ TEST(GetPathPart, EveryPartOfGoodAndBadPaths) {
     }
 }
 
+TEST(GetPathPart, NamesKeepTheirBytes) {
+    // A name in another code page is not valid UTF-8; its bytes come back as they were.
+    const std::string latin1 = "/home/caf\xE9/cr\xE8me.jpg";
+    EXPECT_EQ(GetPathPart(latin1, 3), "/home/caf\xE9/");
+    EXPECT_EQ(GetPathPart(latin1, 5), "cr\xE8me");
+    EXPECT_EQ(GetPathPart(latin1, 1), "/home/caf\xE9/cr\xE8me");
+    // A two-byte letter is one character: this name is too short for parts 4 and 5.
+    EXPECT_EQ(GetPathPart("/home/\xC3\xA9", 4), "");
+    EXPECT_EQ(GetPathPart("/home/\xC3\xA9", 3), "/home/");
+}
+
 TEST(GetPathPart, PartOutOfRangeIsEmpty) {
     for (int part : {-1, 0, 8, 100}) EXPECT_EQ(GetPathPart("/Pictures/photo.jpg", part), "") << part;
 }
@@ -243,6 +254,10 @@ TEST_F(FileHelpers, CopyFileBinaryRefusals) {
     EXPECT_FALSE(CopyFileBinary(src, src));
     EXPECT_FALSE(CopyFileBinary(src, dir_ + "./src.jpg"));
     EXPECT_EQ(Read(src), "content");
+    std::string ro = Make("ro.jpg", "old");
+    ASSERT_TRUE(win::SetReadOnly(ro, true));
+    EXPECT_FALSE(CopyFileBinary(src, ro));
+    EXPECT_EQ(Read(ro), "old");
     EXPECT_FALSE(CopyFileBinary(dir_ + "missing.jpg", dir_ + "out.jpg"));
     EXPECT_FALSE(std::filesystem::exists(dir_ + "out.jpg"));
     EXPECT_FALSE(CopyFileBinary(src, dir_ + "nofolder/out.jpg"));
@@ -258,7 +273,7 @@ TEST_F(FileHelpers, CopyFileBinaryRefusals) {
         (void)e;
         ++count;
     }
-    EXPECT_EQ(count, 2);  // src.jpg and sub
+    EXPECT_EQ(count, 3);  // src.jpg, ro.jpg and sub
 }
 
 }  // namespace
