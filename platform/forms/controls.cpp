@@ -429,6 +429,10 @@ void TextBox::TypeChar(int keyAscii) {
     if (k == 13) SetSelText("\r\n");
     else SetSelText(QString(QChar(k)).toStdString());
 }
+void TextBox::SetContextMenuEnabled(bool v) {
+    contextMenu_ = v;
+    if (widget_) widget_->setContextMenuPolicy(v ? Qt::DefaultContextMenu : Qt::PreventContextMenu);
+}
 void TextBox::FromWidget(const std::string& s, int selStart, int selLength) {
     bool changed = s != text_;
     text_ = s;
@@ -445,8 +449,10 @@ void TextBox::SettingChanged() {
 }
 QWidget* TextBox::CreateWidget(QWidget* parent) {
     madeMultiLine_ = MultiLine ? 1 : 0;
+    const Qt::ContextMenuPolicy menu = contextMenu_ ? Qt::DefaultContextMenu : Qt::PreventContextMenu;
     if (MultiLine) {
         auto* e = new KeyEdit<QPlainTextEdit>(*this, parent);
+        e->setContextMenuPolicy(menu);
         QObject::connect(e, &QPlainTextEdit::textChanged, [this, e] {
             if (syncing_) return;
             QTextCursor c = e->textCursor();
@@ -455,6 +461,7 @@ QWidget* TextBox::CreateWidget(QWidget* parent) {
         return e;
     }
     auto* e = new KeyEdit<QLineEdit>(*this, parent);
+    e->setContextMenuPolicy(menu);
     QObject::connect(e, &QLineEdit::textEdited, [this, e](const QString& t) {
         if (syncing_) return;
         int ss = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();

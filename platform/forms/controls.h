@@ -204,6 +204,10 @@ public:
     // The user types a character: KeyPress may change or cancel (0) KeyAscii; then the text
     // changes and Change fires. Backspace (8) deletes before the caret.
     void TypeChar(int keyAscii);
+    // The edit's own context menu (cut, copy, paste, undo) on a right click; keyboard editing
+    // keeps working without it.
+    bool ContextMenuEnabled() const { return contextMenu_; }
+    void SetContextMenuEnabled(bool v);
     basic::Event<> Change, GotFocus, LostFocus;
     basic::Event<int&> KeyPress;
     basic::Event<int&, int> KeyDown, KeyUp;
@@ -220,6 +224,7 @@ private:
     std::string text_;
     int maxLength_ = 0;
     int selStart_ = 0, selLength_ = 0;
+    bool contextMenu_ = true;
 };
 
 class ScrollBar : public Control {

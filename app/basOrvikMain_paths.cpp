@@ -1,0 +1,184 @@
+#include "app/basOrvikMain_paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/basic/text.h"
+#include "platform/forms/forms.h"
+#include "platform/imaging/safe_write.h"
+#include "platform/win/files.h"
+
+namespace basOrvikMain {
+
+namespace {
+
+// Names are kept byte for byte (also when they are not valid UTF-8); lengths and cuts count
+// characters, so that a name is never cut inside a letter. Every separator is ASCII, and ASCII
+// bytes never occur inside a longer UTF-8 sequence.
+bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t CharCount(const std::string& s) {
+    size_t n = 0;
+    for (char c : s) n += !Continuation(c);
+    return n;
+}
+
+// The first n characters, and the last n characters.
+std::string FirstChars(const std::string& s, size_t n) {
+    size_t i = 0;
+    for (; i < s.size(); ++i) {
+        if (!Continuation(s[i]) && n-- == 0) break;
+    }
+    return s.substr(0, i);
+}
+
+std::string LastChars(const std::string& s, size_t n) {
+    if (n == 0) return {};
+    size_t i = s.size();
+    while (i > 0) {
+        --i;
+        if (!Continuation(s[i]) && --n == 0) break;
+    }
+    return s.substr(i);
+}
+
+bool ValidPath(const std::string& s) {
+    const size_t n = CharCount(s);
+    if (n <= 1 || n >= 256) return false;
+    if (s[0] != '/') return false;
+    for (char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 32) return false;
+        switch (c) {
+            case ':': case '?': case '\\': case '<': case '>': case '*': case '|': case '"':
+                return false;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string GetPathPart(const std::string& path, int part) {
+    if (part < 1 || part > 7) return {};
+    const std::string s = basic::Trim(path);
+    if (!ValidPath(s)) return {};
+
+    // The last "/" with something after it; a "/" at the very end is passed over.
+    const size_t k = s.rfind('/', s.size() - 2);
+    if (k == std::string::npos) return {};
+    const std::string folder = s.substr(0, k + 1);
+    const std::string name = s.substr(k + 1);
+
+    // The last "." of the name that has something after it.
+    std::string ext;
+    if (name.size() >= 2) {
+        const size_t dot = name.rfind('.', name.size() - 2);
+        if (dot != std::string::npos) ext = name.substr(dot);
+    }
+    const std::string bare = name.substr(0, name.size() - ext.size());
+
+    switch (part) {
+        case 1: return folder + bare;
+        case 2: return "/";
+        case 3: return folder;
+        case 4: return CharCount(name) > 1 ? name : std::string();
+        case 5: return CharCount(name) > 1 ? bare : std::string();
+        case 6: return CharCount(ext) > 1 ? ext : std::string();
+        default: return CharCount(ext) >= 2 ? ext.substr(1) : std::string();
+    }
+}
+
+bool FileExists(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat st;
+    // A pipe or device would block or mislead an open; only regular files count.
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+std::string GetShortPath(const std::string& path) {
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return {};
+    return path;
+}
+
+bool DirExists(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+std::string ShortenPath(const std::string& path, int maxLength) {
+    int slashes = 0;
+    size_t second = std::string::npos;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '/' && ++slashes == 2) second = i;
+    }
+    std::string s = path;
+    if (slashes >= 4) s = path.substr(0, second) + "/...../" + GetPathPart(path, 4);
+    if (maxLength >= 0 && CharCount(s) > static_cast<size_t>(maxLength)) {
+        const size_t tail = maxLength > 9 ? static_cast<size_t>(maxLength - 9) : 0;
+        s = FirstChars(s, 3) + "......" + LastChars(s, tail);
+    }
+    return s;
+}
+
+bool IsFileProtected(const std::string& path) {
+    int32_t a = win::GetAttr(path);
+    if (a < 0) return true;
+    return (a & (win::vbDirectory | win::vbHidden | win::vbReadOnly)) != 0;
+}
+
+bool ClearFileAttributes(const std::string& path) { return win::SetReadOnly(path, false); }
+
+bool DeleteFileIfFree(const std::string& path) {
+    if (!FileExists(path)) return true;
+    if (IsFileProtected(path)) return false;
+    return win::DeleteFile(path);
+}
+
+bool CopyFileBinary(const std::string& source, const std::string& destination) {
+    if (source.empty() || destination.empty()) return false;
+    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return false;
+    struct stat src;
+    bool ok = fstat(in, &src) == 0 && S_ISREG(src.st_mode);
+    struct stat dst;
+    if (ok && stat(destination.c_str(), &dst) == 0) {
+        // Onto itself the replacement would read what it is writing.
+        if (!S_ISREG(dst.st_mode) || (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)) ok = false;
+        // A read-only file cannot be opened for writing; replacing it would get round that.
+        else if (win::GetAttr(destination) & win::vbReadOnly) ok = false;
+    }
+    if (ok) {
+        ok = imaging::WriteFileAtomically(destination, [in](FILE* f) {
+            char buf[4048];
+            for (;;) {
+                forms::DoEvents();
+                size_t got = 0;
+                while (got < sizeof buf) {
+                    ssize_t n = read(in, buf + got, sizeof buf - got);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n < 0) return false;
+                    if (n == 0) break;
+                    got += static_cast<size_t>(n);
+                }
+                if (got == 0) return true;
+                if (std::fwrite(buf, 1, got, f) != got) return false;
+                if (got < sizeof buf) return true;
+            }
+        });
+    }
+    close(in);
+    return ok;
+}
+
+}  // namespace basOrvikMain

@@ -1,0 +1,9 @@
+#include "platform/win/locale.h"
+
+#include <QLocale>
+
+namespace win {
+
+std::string ShortDateFormat() { return QLocale().dateFormat(QLocale::ShortFormat).toStdString(); }
+
+}  // namespace win
