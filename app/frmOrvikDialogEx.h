@@ -53,7 +53,7 @@ private:
     bool PreviewShowsPicture() const;
     void MakeStatusPictures();
     void DisplayPreview(const std::string& inFileSpec, const std::string& ext);
-    bool LoadPreviewPaths(const std::string& inFileSpec, bool& handled);
+    bool LoadPreviewPaths(const std::string& inFileSpec);
     bool LoadThroughImaging(const std::string& inFileSpec, const std::string& ext, bool showAlpha);
     bool LoadThroughPictureLoader(const std::string& inFileSpec, const std::string& ext);
     bool LoadCursorPreview(const std::string& inFileSpec);

@@ -51,8 +51,7 @@ imaging::Picture LoadPicture(const std::string& path) {
 bool frmOrvikDialogEx::LoadPreview(const std::string& inFileSpec) {
     bool ok = false;
     try {
-        bool handled = false;
-        ok = LoadPreviewPaths(inFileSpec, handled);
+        ok = LoadPreviewPaths(inFileSpec);
     } catch (...) {
         ok = false;
     }
@@ -64,8 +63,7 @@ bool frmOrvikDialogEx::LoadPreview(const std::string& inFileSpec) {
     return ok;
 }
 
-bool frmOrvikDialogEx::LoadPreviewPaths(const std::string& inFileSpec, bool& handled) {
-    handled = true;
+bool frmOrvikDialogEx::LoadPreviewPaths(const std::string& inFileSpec) {
     forms::DoEvents();
 
     size_t n = inFileSpec.size();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,8 @@
 
 #include "app/frmOrvikDialogEx.h"
 #include "app/pending_preview.h"
+#include "core/basGDIProc.h"
+#include <zlib.h>
 #include "platform/basic/format.h"
 #include "platform/imaging/imaging.h"
 #include "platform/win/files.h"
@@ -97,6 +100,24 @@ IconImage Solid4(int size, uint32_t rgb) {
 }
 IconImage Solid8(int size, uint32_t rgb) {
     return IconImage{size, size, 8, nullptr, [](int, int) { return 7; }, {0, 0, 0, 0, 0, 0, 0, rgb}, nullptr, {}};
+}
+
+// ImageMagick, run without a shell; false when it is missing or fails.
+bool RunConvert(const std::vector<std::string>& args) {
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        std::vector<char*> argv;
+        static std::string name = "convert";
+        argv.push_back(name.data());
+        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp("convert", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class PreviewTest : public ::testing::Test {
@@ -331,16 +352,76 @@ TEST_F(PreviewTest, TiffWithoutImagingLibraryIsRefused) {
     EXPECT_FALSE(Preview(p));
 }
 
-TEST_F(PreviewTest, OversizedImageRefused) {
-    std::string p = Path("wide.png");
-    imaging::Indexed img;
-    img.width = 40000;
-    img.height = 10;
-    img.bpp = 1;
-    img.index.assign(size_t(40000) * 10, 0);
-    img.paletteBGRA = {0, 0xFFFFFF};
-    if (!imaging::EncodePNGIndexed(p, img)) GTEST_SKIP() << "the encoder refuses the size";
-    EXPECT_FALSE(Preview(p));
+// A grey 1-bit PNG of any size, written chunk by chunk.
+std::vector<uint8_t> GreyPng(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+    auto chunk = [&out](const char* type, const std::vector<uint8_t>& data) {
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        uint32_t n = uint32_t(data.size()), crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+        for (int i = 3; i >= 0; --i) out.push_back(uint8_t(n >> (8 * i)));
+        out.insert(out.end(), body.begin(), body.end());
+        for (int i = 3; i >= 0; --i) out.push_back(uint8_t(crc >> (8 * i)));
+    };
+    std::vector<uint8_t> ihdr;
+    for (uint32_t v : {w, h})
+        for (int i = 3; i >= 0; --i) ihdr.push_back(uint8_t(v >> (8 * i)));
+    ihdr.insert(ihdr.end(), {1, 0, 0, 0, 0});
+    chunk("IHDR", ihdr);
+    std::vector<uint8_t> raw(size_t(h) * (1 + (w + 7) / 8), 0xFF);
+    for (uint32_t y = 0; y < h; ++y) raw[size_t(y) * (1 + (w + 7) / 8)] = 0;
+    uLongf len = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> z(len);
+    compress(z.data(), &len, raw.data(), uLong(raw.size()));
+    z.resize(len);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    return out;
+}
+
+TEST_F(PreviewTest, SideAbove32760Refused) {
+    std::string wide = Write("wide.png", GreyPng(40000, 10));
+    EXPECT_FALSE(Preview(wide));
+    std::string ok = Write("ok.png", GreyPng(32760, 10));
+    EXPECT_TRUE(Preview(ok));
+    EXPECT_EQ(form_->lblPicSize.Caption(), "32760 x 10  Pixels");
+}
+
+TEST_F(PreviewTest, IconWrittenByImageMagick) {
+    std::string p = Path("im.ico");
+    if (!RunConvert({"-size", "48x48", "xc:none", "-fill", "red", "-draw", "rectangle 0,0 15,47", "-define",
+                     "icon:auto-resize=48,32,16", p}))
+        GTEST_SKIP() << "no ImageMagick";
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(form_->lblPicSize.Caption(), "32 x 32  Pixels");
+    EXPECT_EQ(form_->lblRemarks.Caption(), "Multi-icon file:  Yes");
+    EXPECT_EQ(Shown(32, 32, 3, 16), 0x0000FF);
+    EXPECT_EQ(Shown(32, 32, 28, 16), 0xFFFFFF);
+    std::string j = Path("im.jpg");
+    ASSERT_TRUE(RunConvert({"-size", "40x30", "gradient:red-blue", j}));
+    ASSERT_TRUE(Preview(j));
+    EXPECT_EQ(form_->lblPicSize.Caption(), "40 x 30  Pixels");
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "24 BPP");
+}
+
+TEST_F(PreviewTest, PalettePngTransparentColour) {
+    std::string p = Path("pal.png");
+    if (!RunConvert({"-size", "20x20", "xc:blue", "-fill", "red", "-draw", "rectangle 0,0 9,19", "-transparent", "red",
+                     "PNG8:" + p}))
+        GTEST_SKIP() << "no ImageMagick";
+    ASSERT_TRUE(basGDIProc::PrescanPNG(p));
+    ASSERT_EQ(basGDIProc::PNGColorType, 3);
+    int32_t t = basGDIProc::PNGTransparentColor;
+    ASSERT_GE(t, 0);
+    ASSERT_TRUE(Preview(p));
+    // Unchecked: the transparent pixels show in the transparent colour itself.
+    EXPECT_EQ(Shown(20, 20, 3, 3), (basGDIProc::PNGUniformPalette || t == 0xFFFFFF) ? 0xFFFFFF : t);
+    EXPECT_EQ(Shown(20, 20, 15, 3), 0xFF0000);
+    basOrvikDialogExHook::PreviewFile = p;
+    SetTransparency(true);
+    auto at = [this](int x, int y) { return Shown(20, 20, x, y); };
+    EXPECT_EQ(ColoursIn(at, 0, 10, 0, 20), (std::set<int64_t>{0xFFFFFF, 0xD1D1FF}));
+    EXPECT_EQ(Shown(20, 20, 15, 3), 0xFF0000);
 }
 
 TEST_F(PreviewTest, LargeImageKeepsAspect) {
@@ -358,6 +439,19 @@ TEST_F(PreviewTest, LargeImageKeepsAspect) {
     EXPECT_EQ(w, sw);
     EXPECT_NEAR(double(w) / h, 4.0, 0.1);
     EXPECT_NEAR(minY, (sh - h) / 2, 1);
+}
+
+TEST_F(PreviewTest, ImagingStartFailureTurnsFlagsOff) {
+    forms::Unload(*form_);
+    imaging::SetAvailable(false);
+    form_ = &forms::Default<frmOrvikDialogEx>();
+    form_->Load();
+    EXPECT_EQ(basOrvikMain::GDIplusAvailable, 0);
+    EXPECT_EQ(basOrvikMain::GDIplusStartFailed, -1);
+    std::string p = WriteImage("a.png", 40, 40, HalfTransparent, true);
+    EXPECT_FALSE(Preview(p));
+    std::string b = WriteImage("g.bmp", 40, 30, Gradient, false);
+    EXPECT_TRUE(Preview(b));
 }
 
 TEST_F(PreviewTest, StatusPictures) {
