@@ -11,20 +11,13 @@
 
 #include "platform/forms/forms.h"
 #include "platform/win/files.h"
-#include "platform/win/folders.h"
 
 namespace basOrvikMain {
 
 inline int16_t GDIplusAvailable = -1;
 inline int16_t GDIplusStartFailed = 0;
-inline int16_t ZlibUsable = -1;
 inline int16_t ShowPreview = -1;
 inline int16_t ShowPreviewTransparency = 0;
-
-inline const std::string& TempFolderPath() {
-    static const std::string t = win::TempFolder();
-    return t;
-}
 
 // -1 when the file can be opened for reading.
 inline int16_t FileExists(const std::string& path) {
