@@ -1,0 +1,109 @@
+// The preview panel docked into the Open dialog: a thumbnail of the selected file with its
+// size, date, picture size, colour depth and remarks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/ArrayView2D.h"
+#include "core/clsDIB.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/shapes.h"
+
+class frmOrvikDialogEx : public forms::Form {
+public:
+    forms::Frame fraPreview{*this};
+    forms::PictureBox picPreview{*this};
+    forms::CheckBox ckbShowTransparency{*this};
+    forms::ControlArray<forms::PictureBox> picBgdPattern{*this, 1};
+    forms::Label lblFileSize{*this}, lblFileDate{*this}, lblPicSize{*this}, lblPicColorDepth{*this},
+        lblRemarks{*this};
+    forms::CheckBox ckbShowPreview{*this};
+    forms::PictureBox picNoPreview{*this}, picScanning{*this};
+    forms::ControlArray<forms::Image> imgP{*this, 3};
+    forms::PictureBox picAuto{*this}, picNoAutoRedraw{*this}, picIcon{*this}, picImage{*this}, picMask{*this};
+
+    frmOrvikDialogEx();
+    ~frmOrvikDialogEx() override;
+
+    // Called by the Open dialog's hook on each selection.
+    void showScanning();
+    // True when a thumbnail was drawn and the information lines filled.
+    bool LoadPreview(const std::string& inFileSpec);
+    void showNoPreview();
+    void clearThumbnail();
+
+    // The current chessboard colour and swatch.
+    int32_t ChessboardColorValue() const { return ChessboardColor; }
+    int ChessboardIndexValue() const { return ChessboardIndex; }
+
+private:
+    void Form_Load() override;
+    void Form_Unload(int& Cancel) override;
+    void ckbShowPreview_Click();
+    void ckbShowTransparency_Click();
+    void picBgdPattern_Click(int Index);
+
+    void ClearInfoLabels();
+    std::string FileDateText(const std::string& inFileSpec);
+    void RePreview();
+    void ShowStatusPicture(forms::PictureBox& source);
+    bool PreviewShowsPicture() const;
+    void MakeStatusPictures();
+    void DisplayPreview(const std::string& inFileSpec, const std::string& ext);
+    bool LoadPreviewPaths(const std::string& inFileSpec);
+    bool LoadThroughImaging(const std::string& inFileSpec, const std::string& ext, bool showAlpha);
+    bool LoadThroughPictureLoader(const std::string& inFileSpec, const std::string& ext);
+    bool LoadCursorPreview(const std::string& inFileSpec);
+    int32_t SquareSizeOf(int32_t w, int32_t h) const;
+
+    // The icon reader.
+    bool LoadIconPreview(const std::string& path);
+    std::string ChooseIconEntry(const std::string& path, bool stopFlag);
+    void ResetIconPictures(forms::PictureBox& imageBox, forms::PictureBox& maskBox, int width, int height);
+    bool DecodeIconEntry(const std::string& path, int index, forms::PictureBox& imageBox, forms::PictureBox& maskBox);
+    void DrawIndexedIcon(int width, int height, forms::PictureBox& imageBox);
+    void DrawTrueColorIcon(int width, int height, forms::PictureBox& imageBox);
+    void DrawIconMask(int width, int height, forms::PictureBox& maskBox);
+    void BlackenTransparentPixels(forms::PictureBox& imageBox, forms::PictureBox& maskBox);
+    static uint8_t IsBitSet(uint8_t b, int n);
+    static void ColorCountOfBPP(int bpp, int& count);
+    void ComposeIconPreview(bool allowChessboard);
+    void BlendIconOverBackColor(forms::PictureBox& maskBox, forms::PictureBox& imageBox, forms::PictureBox& target,
+                                uint32_t backColor);
+
+    int16_t IsLoading = 0;
+    std::string PatternList;
+    int32_t ChessboardColor = 0xD1D1FF;
+    int ChessboardIndex = 0;
+    std::string DateOrder;
+    int32_t GDIplusToken = 0;
+    int16_t GDIplusStarted = 0;
+    int ColorDepth = 0;
+    int16_t IsMultiIcon = 0, IsAnimatedGIF = 0, IsMultiPageTIFF = 0;
+    ByteArray2D AlphaBytes;
+    // Logical screen and first frame of a GIF, for the size line.
+    int32_t GIFScreenWidth = 0, GIFScreenHeight = 0, GIFFrameWidth = 0, GIFFrameHeight = 0;
+    int32_t PreviewWidth = 0, PreviewHeight = 0;
+
+    clsDIB WorkDIB;
+
+    // Icon work arrays: header, directory, the header of the image being decoded, and the
+    // per-pixel planes (x + y * width, top row 0).
+    struct IconDirRecord { uint16_t reserved = 0, type = 0, count = 0; };
+    struct IconEntryRecord {
+        uint8_t width = 0, height = 0, colorCount = 0, reserved = 0;
+        uint16_t planes = 0, bitCount = 0;
+        uint32_t bytesInRes = 0, imageOffset = 0;
+    };
+    struct IconHeaderRecord { int32_t width = 0, height = 0; uint16_t bitCount = 0; };
+    IconDirRecord IconDir;
+    std::vector<IconEntryRecord> IconEntries;
+    IconHeaderRecord IconHeader;
+    std::vector<int32_t> IconPalette;
+    ByteArray2D IconIndices, IconAndMask;
+    std::vector<uint32_t> IconColors;
+    int IconColorsWidth = 0;
+};

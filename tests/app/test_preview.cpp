@@ -1,0 +1,608 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/frmOrvikDialogEx.h"
+#include "app/pending_preview.h"
+#include "core/basGDIProc.h"
+#include <zlib.h>
+#include "platform/basic/format.h"
+#include "platform/imaging/imaging.h"
+#include "platform/win/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Px { uint8_t b, g, r, a; };
+
+void Put16(std::vector<uint8_t>& v, uint32_t x) { v.push_back(x & 255); v.push_back((x >> 8) & 255); }
+void Put32(std::vector<uint8_t>& v, uint32_t x) { Put16(v, x & 0xFFFF); Put16(v, x >> 16); }
+
+// One icon image: header, table (indexed), colour rows and mask rows, bottom row first.
+struct IconImage {
+    int w, h, bpp;
+    std::function<Px(int, int)> color;        // true colour
+    std::function<int(int, int)> index;       // indexed
+    std::vector<uint32_t> palette;            // 0x00RRGGBB as stored
+    std::function<bool(int, int)> masked;     // transparent
+    std::vector<uint8_t> pngData;             // a PNG entry instead
+};
+
+std::vector<uint8_t> IconImageBytes(const IconImage& im) {
+    if (!im.pngData.empty()) return im.pngData;
+    std::vector<uint8_t> v;
+    Put32(v, 40); Put32(v, im.w); Put32(v, im.h * 2); Put16(v, 1); Put16(v, im.bpp);
+    for (int i = 0; i < 6; ++i) Put32(v, 0);
+    if (im.bpp <= 8) {
+        int n = 1 << im.bpp;
+        for (int i = 0; i < n; ++i) Put32(v, i < int(im.palette.size()) ? im.palette[i] : 0);
+    }
+    auto pad = [&v](size_t start) { while ((v.size() - start) % 4) v.push_back(0); };
+    for (int y = im.h - 1; y >= 0; --y) {
+        size_t start = v.size();
+        if (im.bpp >= 24) {
+            for (int x = 0; x < im.w; ++x) {
+                Px p = im.color(x, y);
+                v.push_back(p.b); v.push_back(p.g); v.push_back(p.r);
+                if (im.bpp == 32) v.push_back(p.a);
+            }
+        } else {
+            int per = 8 / im.bpp;
+            for (int x = 0; x < im.w; x += per) {
+                uint8_t byte = 0;
+                for (int k = 0; k < per && x + k < im.w; ++k)
+                    byte |= uint8_t(im.index(x + k, y) << (8 - im.bpp * (k + 1)));
+                v.push_back(byte);
+            }
+        }
+        pad(start);
+    }
+    for (int y = im.h - 1; y >= 0; --y) {
+        size_t start = v.size();
+        for (int x = 0; x < im.w; x += 8) {
+            uint8_t byte = 0;
+            for (int k = 0; k < 8 && x + k < im.w; ++k)
+                if (im.masked && im.masked(x + k, y)) byte |= uint8_t(0x80 >> k);
+            v.push_back(byte);
+        }
+        pad(start);
+    }
+    return v;
+}
+
+std::vector<uint8_t> IconFileBytes(const std::vector<IconImage>& images, int type = 1) {
+    std::vector<uint8_t> v;
+    Put16(v, 0); Put16(v, type); Put16(v, images.size());
+    std::vector<std::vector<uint8_t>> data;
+    for (auto& im : images) data.push_back(IconImageBytes(im));
+    uint32_t offset = 6 + 16 * images.size();
+    for (size_t i = 0; i < images.size(); ++i) {
+        v.push_back(uint8_t(images[i].w)); v.push_back(uint8_t(images[i].h)); v.push_back(0); v.push_back(0);
+        Put16(v, 1); Put16(v, images[i].bpp); Put32(v, data[i].size()); Put32(v, offset);
+        offset += data[i].size();
+    }
+    for (auto& d : data) v.insert(v.end(), d.begin(), d.end());
+    return v;
+}
+
+IconImage Solid4(int size, uint32_t rgb) {
+    return IconImage{size, size, 4, nullptr, [](int, int) { return 1; }, {0, rgb}, nullptr, {}};
+}
+IconImage Solid8(int size, uint32_t rgb) {
+    return IconImage{size, size, 8, nullptr, [](int, int) { return 7; }, {0, 0, 0, 0, 0, 0, 0, rgb}, nullptr, {}};
+}
+
+// ImageMagick, run without a shell; false when it is missing or fails.
+bool RunConvert(const std::vector<std::string>& args) {
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        std::vector<char*> argv;
+        static std::string name = "convert";
+        argv.push_back(name.data());
+        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp("convert", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class PreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orvik_preview_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        basOrvikMain::GDIplusAvailable = -1;
+        basOrvikMain::GDIplusStartFailed = 0;
+        basOrvikMain::ShowPreview = -1;
+        basOrvikMain::ShowPreviewTransparency = 0;
+        basOrvikDialogExHook::PreviewFile.clear();
+        imaging::SetAvailable(true);
+        form_ = &forms::Default<frmOrvikDialogEx>();
+        form_->Load();
+    }
+    void TearDown() override {
+        forms::Unload(*form_);
+        imaging::SetAvailable(true);
+        fs::remove_all(dir_);
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream f(Path(name), std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return Path(name);
+    }
+    std::string WriteImage(const std::string& name, int w, int h, std::function<Px(int, int)> fn, bool alpha) {
+        imaging::Image img;
+        img.width = w;
+        img.height = h;
+        img.hasAlpha = alpha;
+        img.bgra.resize(size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Px p = fn(x, y);
+                uint8_t* d = &img.bgra[(size_t(y) * w + x) * 4];
+                d[0] = p.b; d[1] = p.g; d[2] = p.r; d[3] = alpha ? p.a : 255;
+            }
+        std::string path = Path(name);
+        std::string ext = win::FileExtension(name);
+        bool ok = ext == "bmp" ? imaging::EncodeBMP(path, img)
+                : ext == "png" ? imaging::EncodePNG(path, img)
+                : ext == "jpg" || ext == "jpeg" ? imaging::EncodeJPEG(path, img, 90)
+                               : false;
+        EXPECT_TRUE(ok) << name;
+        return path;
+    }
+    // Colour shown at an image point of a thumbnail drawn at its own size.
+    int64_t Shown(int imgW, int imgH, int x, int y) const {
+        int sw = int(form_->picPreview.ScaleWidth()), sh = int(form_->picPreview.ScaleHeight());
+        return form_->picPreview.Point((sw - imgW) / 2 + x, (sh - imgH) / 2 + y);
+    }
+    bool Preview(const std::string& path) {
+        form_->showScanning();
+        bool ok = form_->LoadPreview(path);
+        if (!ok) form_->showNoPreview();
+        return ok;
+    }
+    void SetTransparency(bool on) {
+        form_->ckbShowTransparency.SetValue(on ? forms::vbChecked : forms::vbUnchecked);
+    }
+    std::string dir_;
+    frmOrvikDialogEx* form_ = nullptr;
+};
+
+Px Gradient(int x, int y) { return Px{uint8_t(x * 6), uint8_t(y * 8), 100, 255}; }
+
+TEST_F(PreviewTest, LayoutAtLoad) {
+    EXPECT_EQ(form_->Width(), 2910);
+    EXPECT_EQ(form_->Height(), 6765);
+    EXPECT_EQ(form_->lblFileSize.Top(), 3025);
+    EXPECT_EQ(form_->lblFileDate.Top(), 3320);
+    EXPECT_EQ(form_->lblPicSize.Top(), 3625);
+    EXPECT_EQ(form_->lblPicColorDepth.Top(), 3900);
+    EXPECT_EQ(form_->lblRemarks.Top(), 4175);
+    EXPECT_EQ(form_->ckbShowTransparency.Caption(), "Show transparency  if any");
+    EXPECT_EQ(form_->ckbShowPreview.Caption(), "Show preview");
+    EXPECT_EQ(form_->ckbShowPreview.Value(), forms::vbChecked);
+    EXPECT_EQ(form_->ckbShowTransparency.Value(), forms::vbUnchecked);
+    EXPECT_EQ(form_->picBgdPattern[0].ToolTipText(), "Chessboard color  (click to change)");
+    EXPECT_EQ(form_->ChessboardColorValue(), 0xD1D1FF);
+    EXPECT_EQ(form_->lblRemarks.Alignment.Get(), 1);
+}
+
+TEST_F(PreviewTest, NameTest) {
+    std::string jpg = WriteImage("a.jpg", 40, 30, Gradient, false);
+    struct Case { std::string name; bool ok; };
+    std::vector<Case> cases = {{"a.jpg", true}, {"b.jpeg", true}, {"c.jpegs", false}, {"noext", false},
+                               {"d.JPG", true}, {"e.xyz", false}};
+    for (auto& c : cases) {
+        std::string p = Path(c.name);
+        if (c.name != "a.jpg") fs::copy_file(jpg, p);
+        EXPECT_EQ(form_->LoadPreview(p), c.ok) << c.name;
+    }
+}
+
+TEST_F(PreviewTest, BmpInformationLines) {
+    std::string p = WriteImage("g.bmp", 40, 30, Gradient, false);
+    // Padded so that the size shows its separators.
+    fs::resize_file(p, 1234567);
+    win::FileTime t{2024, 3, 7, 16, 5, 9};
+    ASSERT_TRUE(win::SetFileLastWriteTime(p, t));
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(form_->lblFileSize.Caption(), basic::Format(1234567, "###,###,###") + "  Bytes");
+    EXPECT_EQ(form_->lblFileSize.Caption(), "1,234,567  Bytes");
+    std::string order = basOrvikMain::GetShortDateOrder();
+    EXPECT_EQ(form_->lblFileDate.Caption(), order == "mm/dd/yy" ? "03/07/2024  16:05:09" : "07/03/2024  16:05:09");
+    EXPECT_EQ(form_->lblPicSize.Caption(), "40 x 30  Pixels");
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "Actual color depth 24 BPP");
+    EXPECT_EQ(form_->lblRemarks.Caption(), "");
+    EXPECT_EQ(Shown(40, 30, 5, 5), int64_t(100 | (40 << 8) | (30 << 16)));
+}
+
+TEST_F(PreviewTest, SmallFileSizeWithoutSeparator) {
+    std::string p = WriteImage("s.bmp", 8, 8, Gradient, false);
+    int64_t len = win::FileLength(p);
+    ASSERT_LT(len, 1000);
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(form_->lblFileSize.Caption(), std::to_string(len) + "  Bytes");
+}
+
+TEST_F(PreviewTest, JpegDepthLine) {
+    std::string q = WriteImage("j.jpg", 40, 30, Gradient, false);
+    fs::rename(q, Path("k.jpe"));
+    ASSERT_TRUE(Preview(Path("k.jpe")));
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "24 BPP");
+    EXPECT_EQ(form_->lblRemarks.Caption(), "");
+}
+
+Px HalfTransparent(int x, int) { return x < 20 ? Px{0, 0, 0, 0} : Px{255, 0, 0, 255}; }
+
+std::set<int64_t> ColoursIn(const std::function<int64_t(int, int)>& at, int x0, int x1, int y0, int y1) {
+    std::set<int64_t> s;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) s.insert(at(x, y));
+    return s;
+}
+
+TEST_F(PreviewTest, PngAlphaOverWhiteOrChessboard) {
+    std::string p = WriteImage("a.png", 40, 40, HalfTransparent, true);
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "Actual color depth 32 BPP");
+    auto at = [this](int x, int y) { return Shown(40, 40, x, y); };
+    EXPECT_EQ(ColoursIn(at, 0, 20, 0, 40), (std::set<int64_t>{0xFFFFFF}));
+    EXPECT_EQ(ColoursIn(at, 20, 40, 0, 40), (std::set<int64_t>{0xFF0000}));
+
+    basOrvikDialogExHook::PreviewFile = p;
+    SetTransparency(true);  // previews again
+    EXPECT_EQ(basOrvikMain::ShowPreviewTransparency, -1);
+    EXPECT_EQ(ColoursIn(at, 0, 20, 0, 40), (std::set<int64_t>{0xFFFFFF, 0xD1D1FF}));
+    EXPECT_EQ(ColoursIn(at, 20, 40, 0, 40), (std::set<int64_t>{0xFF0000}));
+
+    // The swatches in turn: cyan, grey, then pink again.
+    form_->picBgdPattern[0].Click.Raise();
+    EXPECT_EQ(form_->ChessboardColorValue(), 0xEEEE99);
+    EXPECT_EQ(ColoursIn(at, 0, 20, 0, 40), (std::set<int64_t>{0xFFFFFF, 0xEEEE99}));
+    form_->picBgdPattern[0].Click.Raise();
+    EXPECT_EQ(form_->ChessboardColorValue(), 0xD1D1D1);
+    form_->picBgdPattern[0].Click.Raise();
+    EXPECT_EQ(form_->ChessboardColorValue(), 0xD1D1FF);
+    EXPECT_EQ(form_->ChessboardIndexValue(), 0);
+    EXPECT_EQ(ColoursIn(at, 0, 20, 0, 40), (std::set<int64_t>{0xFFFFFF, 0xD1D1FF}));
+}
+
+TEST_F(PreviewTest, SwatchWithoutTransparencyDoesNotRedraw) {
+    std::string p = WriteImage("a.png", 40, 40, HalfTransparent, true);
+    ASSERT_TRUE(Preview(p));
+    basOrvikDialogExHook::PreviewFile = p;
+    form_->lblFileSize.SetCaption("marker");
+    form_->picBgdPattern[0].Click.Raise();
+    EXPECT_EQ(form_->ChessboardColorValue(), 0xEEEE99);
+    EXPECT_EQ(form_->lblFileSize.Caption(), "marker");
+}
+
+TEST_F(PreviewTest, TransparencyToggleWithoutThumbnail) {
+    form_->clearThumbnail();
+    basOrvikDialogExHook::PreviewFile = WriteImage("a.png", 40, 40, HalfTransparent, true);
+    SetTransparency(true);
+    EXPECT_EQ(basOrvikMain::ShowPreviewTransparency, 0);
+    EXPECT_EQ(form_->lblFileSize.Caption(), "");
+    EXPECT_TRUE(form_->picPreview.Picture().IsEmpty());
+}
+
+TEST_F(PreviewTest, ShowPreviewBox) {
+    std::string p = WriteImage("g.bmp", 40, 30, Gradient, false);
+    basOrvikDialogExHook::PreviewFile = p;
+    form_->ckbShowPreview.SetValue(forms::vbUnchecked);
+    EXPECT_EQ(basOrvikMain::ShowPreview, 0);
+    EXPECT_TRUE(form_->picPreview.Picture().IsEmpty());
+    form_->ckbShowPreview.SetValue(forms::vbChecked);
+    EXPECT_EQ(basOrvikMain::ShowPreview, -1);
+    EXPECT_EQ(form_->lblPicSize.Caption(), "40 x 30  Pixels");
+    // A path that is gone clears the thumbnail.
+    fs::remove(p);
+    form_->ckbShowPreview.SetValue(forms::vbUnchecked);
+    form_->ckbShowPreview.SetValue(forms::vbChecked);
+    EXPECT_TRUE(form_->picPreview.Picture().IsEmpty());
+    EXPECT_EQ(form_->lblPicSize.Caption(), "");
+}
+
+TEST_F(PreviewTest, FailuresShowNoPreview) {
+    std::string good = WriteImage("g.bmp", 40, 30, Gradient, false);
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream f(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    bytes.resize(bytes.size() / 2);
+    std::string cut = Write("cut.bmp", bytes);
+    std::vector<std::string> bad = {Path("missing.png"), Path("missing.bmp"), cut, Write("junk.png", {1, 2, 3}),
+                                    Write("x.gif", {'G', 'I', 'F', '8', '9', 'a'}), Write("x.tga", {0, 0, 2}),
+                                    Write("x.pcx", {10, 5, 1}), Write("x.ani", {'R', 'I', 'F', 'F'})};
+    for (auto& p : bad) {
+        ASSERT_TRUE(Preview(good));
+        EXPECT_FALSE(Preview(p)) << p;
+        EXPECT_EQ(form_->lblFileSize.Caption(), "") << p;
+        EXPECT_FALSE(form_->picPreview.Picture().IsEmpty()) << p;
+    }
+}
+
+TEST_F(PreviewTest, TiffWithoutImagingLibraryIsRefused) {
+    std::string p = Path("t.tif");
+    imaging::Image img;
+    img.width = img.height = 10;
+    img.bgra.assign(400, 200);
+    ASSERT_TRUE(imaging::EncodeTIFF(p, img, 24));
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(form_->lblRemarks.Caption(), "Multi-page TIFF:  No");
+    basOrvikMain::GDIplusAvailable = 0;
+    EXPECT_FALSE(Preview(p));
+}
+
+// A grey 1-bit PNG of any size, written chunk by chunk.
+std::vector<uint8_t> GreyPng(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+    auto chunk = [&out](const char* type, const std::vector<uint8_t>& data) {
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        uint32_t n = uint32_t(data.size()), crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+        for (int i = 3; i >= 0; --i) out.push_back(uint8_t(n >> (8 * i)));
+        out.insert(out.end(), body.begin(), body.end());
+        for (int i = 3; i >= 0; --i) out.push_back(uint8_t(crc >> (8 * i)));
+    };
+    std::vector<uint8_t> ihdr;
+    for (uint32_t v : {w, h})
+        for (int i = 3; i >= 0; --i) ihdr.push_back(uint8_t(v >> (8 * i)));
+    ihdr.insert(ihdr.end(), {1, 0, 0, 0, 0});
+    chunk("IHDR", ihdr);
+    std::vector<uint8_t> raw(size_t(h) * (1 + (w + 7) / 8), 0xFF);
+    for (uint32_t y = 0; y < h; ++y) raw[size_t(y) * (1 + (w + 7) / 8)] = 0;
+    uLongf len = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> z(len);
+    compress(z.data(), &len, raw.data(), uLong(raw.size()));
+    z.resize(len);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    return out;
+}
+
+TEST_F(PreviewTest, SideAbove32760Refused) {
+    std::string wide = Write("wide.png", GreyPng(40000, 10));
+    EXPECT_FALSE(Preview(wide));
+    std::string ok = Write("ok.png", GreyPng(32760, 10));
+    EXPECT_TRUE(Preview(ok));
+    EXPECT_EQ(form_->lblPicSize.Caption(), "32760 x 10  Pixels");
+}
+
+TEST_F(PreviewTest, IconWrittenByImageMagick) {
+    std::string p = Path("im.ico");
+    if (!RunConvert({"-size", "48x48", "xc:none", "-fill", "red", "-draw", "rectangle 0,0 15,47", "-define",
+                     "icon:auto-resize=48,32,16", p}))
+        GTEST_SKIP() << "no ImageMagick";
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(form_->lblPicSize.Caption(), "32 x 32  Pixels");
+    EXPECT_EQ(form_->lblRemarks.Caption(), "Multi-icon file:  Yes");
+    EXPECT_EQ(Shown(32, 32, 3, 16), 0x0000FF);
+    EXPECT_EQ(Shown(32, 32, 28, 16), 0xFFFFFF);
+    std::string j = Path("im.jpg");
+    ASSERT_TRUE(RunConvert({"-size", "40x30", "gradient:red-blue", j}));
+    ASSERT_TRUE(Preview(j));
+    EXPECT_EQ(form_->lblPicSize.Caption(), "40 x 30  Pixels");
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "24 BPP");
+}
+
+TEST_F(PreviewTest, PalettePngTransparentColour) {
+    std::string p = Path("pal.png");
+    if (!RunConvert({"-size", "20x20", "xc:blue", "-fill", "red", "-draw", "rectangle 0,0 9,19", "-transparent", "red",
+                     "PNG8:" + p}))
+        GTEST_SKIP() << "no ImageMagick";
+    ASSERT_TRUE(basGDIProc::PrescanPNG(p));
+    ASSERT_EQ(basGDIProc::PNGColorType, 3);
+    int32_t t = basGDIProc::PNGTransparentColor;
+    ASSERT_GE(t, 0);
+    ASSERT_TRUE(Preview(p));
+    // Unchecked: the transparent pixels show in the transparent colour itself.
+    EXPECT_EQ(Shown(20, 20, 3, 3), (basGDIProc::PNGUniformPalette || t == 0xFFFFFF) ? 0xFFFFFF : t);
+    EXPECT_EQ(Shown(20, 20, 15, 3), 0xFF0000);
+    basOrvikDialogExHook::PreviewFile = p;
+    SetTransparency(true);
+    auto at = [this](int x, int y) { return Shown(20, 20, x, y); };
+    EXPECT_EQ(ColoursIn(at, 0, 10, 0, 20), (std::set<int64_t>{0xFFFFFF, 0xD1D1FF}));
+    EXPECT_EQ(Shown(20, 20, 15, 3), 0xFF0000);
+}
+
+TEST_F(PreviewTest, LargeImageKeepsAspect) {
+    std::string p = WriteImage("w.bmp", 400, 100, Gradient, false);
+    ASSERT_TRUE(Preview(p));
+    int sw = int(form_->picPreview.ScaleWidth()), sh = int(form_->picPreview.ScaleHeight());
+    int minX = sw, maxX = -1, minY = sh, maxY = -1;
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x)
+            if (form_->picPreview.Point(x, y) != 0xFFFFFF) {
+                minX = std::min(minX, x); maxX = std::max(maxX, x);
+                minY = std::min(minY, y); maxY = std::max(maxY, y);
+            }
+    int w = maxX - minX + 1, h = maxY - minY + 1;
+    EXPECT_EQ(w, sw);
+    EXPECT_NEAR(double(w) / h, 4.0, 0.1);
+    EXPECT_NEAR(minY, (sh - h) / 2, 1);
+}
+
+TEST_F(PreviewTest, ImagingStartFailureTurnsFlagsOff) {
+    forms::Unload(*form_);
+    imaging::SetAvailable(false);
+    form_ = &forms::Default<frmOrvikDialogEx>();
+    form_->Load();
+    EXPECT_EQ(basOrvikMain::GDIplusAvailable, 0);
+    EXPECT_EQ(basOrvikMain::GDIplusStartFailed, -1);
+    std::string p = WriteImage("a.png", 40, 40, HalfTransparent, true);
+    EXPECT_FALSE(Preview(p));
+    std::string b = WriteImage("g.bmp", 40, 30, Gradient, false);
+    EXPECT_TRUE(Preview(b));
+}
+
+TEST_F(PreviewTest, StatusPictures) {
+    form_->showScanning();
+    int sw = int(form_->picPreview.ScaleWidth()), sh = int(form_->picPreview.ScaleHeight());
+    auto count = [&](auto pred) {
+        int n = 0;
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x) n += pred(form_->picPreview.Point(x, y), x, y);
+        return n;
+    };
+    EXPECT_GT(count([](int64_t c, int, int) { return c == 0; }), 10);
+    // Drawn in the middle.
+    EXPECT_EQ(count([&](int64_t c, int x, int y) { return c != 0xFFFFFF && (y < (sh - 25) / 2 || x < (sw - 102) / 2); }), 0);
+    form_->showNoPreview();
+    EXPECT_GT(count([](int64_t c, int, int) { return (c & 0xFF) > 0xA0 && ((c >> 8) & 0xFF) < 0x40; }), 10);
+    form_->clearThumbnail();
+    EXPECT_EQ(count([](int64_t c, int, int) { return c != 0xFFFFFF; }), 0);
+}
+
+// ---- icons ----
+
+IconImage TrueColor(int size, int bpp, std::function<Px(int, int)> fn, std::function<bool(int, int)> masked) {
+    return IconImage{size, size, bpp, std::move(fn), nullptr, {}, std::move(masked), {}};
+}
+
+TEST_F(PreviewTest, IconChoiceByClassAndDepth) {
+    struct Case { const char* name; std::vector<IconImage> images; int size; uint32_t shownRGB; };
+    std::vector<uint8_t> png(60, 0);
+    const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+    std::copy(sig, sig + 8, png.begin());
+    IconImage pngEntry{0, 0, 32, nullptr, nullptr, {}, nullptr, png};
+    std::vector<Case> cases = {
+        {"classes.ico", {Solid4(16, 0x0000FF), Solid8(48, 0x00FF00), Solid4(32, 0xFF0000), Solid8(24, 0x00FFFF)}, 32, 0xFF0000},
+        {"depths.ico", {Solid4(32, 0x0000FF), Solid8(32, 0x00FF00), Solid4(32, 0xFF0000)}, 32, 0x00FF00},
+        {"png48.ico", {pngEntry, Solid8(48, 0x123456)}, 48, 0x123456},
+        {"other.ico", {Solid8(64, 0x00FF00), Solid4(16, 0xFF0000)}, 16, 0xFF0000},
+    };
+    for (auto& c : cases) {
+        std::string p = Write(c.name, IconFileBytes(c.images));
+        ASSERT_TRUE(Preview(p)) << c.name;
+        uint32_t rgb = c.shownRGB;
+        int64_t expect = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+        EXPECT_EQ(Shown(c.size, c.size, c.size / 2, c.size / 2), expect) << c.name;
+        EXPECT_EQ(form_->lblPicSize.Caption(), std::to_string(c.size) + " x " + std::to_string(c.size) + "  Pixels");
+        EXPECT_EQ(form_->lblRemarks.Caption(), "Multi-icon file:  Yes");
+        EXPECT_EQ(form_->lblPicColorDepth.Caption(), "");
+    }
+}
+
+TEST_F(PreviewTest, IconSingleSizes) {
+    std::string p64 = Write("s64.ico", IconFileBytes({Solid8(64, 0x0000FF)}));
+    ASSERT_TRUE(Preview(p64));
+    EXPECT_EQ(form_->lblPicSize.Caption(), "64 x 64  Pixels");
+    EXPECT_EQ(form_->lblRemarks.Caption(), "Multi-icon file:  No");
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "Actual color depth 8 BPP");
+    IconImage big = Solid8(300, 0x0000FF);
+    std::string p300 = Write("s300.ico", IconFileBytes({big}));
+    EXPECT_FALSE(Preview(p300));
+    std::vector<uint8_t> png(60, 0);
+    png[0] = 0x89; png[1] = 'P'; png[2] = 'N'; png[3] = 'G';
+    std::string onlyPng = Write("png.ico", IconFileBytes({IconImage{0, 0, 32, nullptr, nullptr, {}, nullptr, png}}));
+    EXPECT_FALSE(Preview(onlyPng));
+}
+
+// Left columns masked, a black opaque band, the rest green.
+Px Icon24(int x, int y) { return y < 8 ? Px{0, 0, 0, 0} : Px{0, 200, 0, 0}; }
+bool MaskLeft(int x, int) { return x < 8; }
+
+TEST_F(PreviewTest, Icon24KeepsOpaqueBlack) {
+    std::string p = Write("i24.ico", IconFileBytes({TrueColor(32, 24, Icon24, MaskLeft)}));
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "Actual color depth 24 BPP");
+    EXPECT_EQ(Shown(32, 32, 20, 2), 0x000000);    // opaque black stays black
+    EXPECT_EQ(Shown(32, 32, 20, 20), 0x00C800);   // green
+    EXPECT_EQ(Shown(32, 32, 2, 20), 0xFFFFFF);    // masked: white
+    basOrvikDialogExHook::PreviewFile = p;
+    SetTransparency(true);
+    EXPECT_EQ(Shown(32, 32, 20, 2), 0x000000);
+    // Masked area shows 5-pixel squares.
+    auto at = [this](int x, int y) { return Shown(32, 32, x, y); };
+    EXPECT_EQ(ColoursIn(at, 0, 8, 0, 32), (std::set<int64_t>{0xFFFFFF, 0xD1D1FF}));
+    EXPECT_EQ(at(0, 0), 0xD1D1FF);
+    EXPECT_EQ(at(4, 0), 0xD1D1FF);
+    EXPECT_EQ(at(5, 0), 0xFFFFFF);
+    EXPECT_EQ(at(0, 5), 0xFFFFFF);
+}
+
+// Left half transparent (alpha 0, masked), right half red at alpha 128, a black pixel of alpha 0
+// unmasked at the bottom.
+Px Icon32(int x, int y) {
+    if (x < 16) return Px{0, 0, 0, 0};
+    if (y == 31) return Px{0, 0, 0, 0};
+    return Px{0, 0, 255, 128};
+}
+bool MaskLeftHalf(int x, int) { return x < 16; }
+
+TEST_F(PreviewTest, Icon32BlendsByAlpha) {
+    std::string p = Write("i32.ico", IconFileBytes({TrueColor(32, 32, Icon32, MaskLeftHalf)}));
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "Actual color depth 32 BPP");
+    // 128 is 50 percent: red 255, green and blue (50 * 255) / 100 = 127.
+    EXPECT_EQ(Shown(32, 32, 20, 10), int64_t(255 | (127 << 8) | (127 << 16)));
+    EXPECT_EQ(Shown(32, 32, 4, 10), 0xFFFFFF);
+    EXPECT_EQ(Shown(32, 32, 20, 31), 0xFFFFFF);  // black of alpha 0 counts as transparent
+    basOrvikDialogExHook::PreviewFile = p;
+    SetTransparency(true);
+    auto at = [this](int x, int y) { return Shown(32, 32, x, y); };
+    EXPECT_EQ(ColoursIn(at, 0, 16, 0, 31), (std::set<int64_t>{0xFFFFFF, 0xD1D1FF}));
+    std::set<int64_t> right = ColoursIn(at, 16, 32, 0, 31);
+    EXPECT_TRUE(right.count(int64_t(255 | (127 << 8) | (127 << 16)))) ;
+    EXPECT_TRUE(right.count(int64_t(255 | (104 << 8) | (104 << 16))));
+}
+
+TEST_F(PreviewTest, TruncatedIconsFailCleanly) {
+    std::vector<uint8_t> full = IconFileBytes({Solid4(16, 0xFF), TrueColor(32, 32, Icon32, MaskLeftHalf)});
+    std::vector<size_t> cuts = {0, 3, 6, 10, 22, 38, 60, 100, full.size() / 2, full.size() - 1};
+    for (size_t n : cuts) {
+        std::vector<uint8_t> b(full.begin(), full.begin() + n);
+        std::string p = Write("cut" + std::to_string(n) + ".ico", b);
+        EXPECT_FALSE(form_->LoadPreview(p)) << n;
+    }
+    // Hostile offsets and counts.
+    std::vector<uint8_t> h = full;
+    h[6 + 12] = 0xFF; h[6 + 13] = 0xFF; h[6 + 14] = 0xFF; h[6 + 15] = 0x7F;
+    EXPECT_FALSE(form_->LoadPreview(Write("off.ico", h)));
+    h = full;
+    h[4] = 0xFF; h[5] = 0xFF;
+    EXPECT_FALSE(form_->LoadPreview(Write("count.ico", h)));
+    h = full;
+    h[2] = 3;
+    EXPECT_FALSE(form_->LoadPreview(Write("type.ico", h)));
+    EXPECT_TRUE(form_->LoadPreview(Write("whole.ico", full)));
+}
+
+TEST_F(PreviewTest, CursorShownOverWhite) {
+    std::string p = Write("c.cur", IconFileBytes({TrueColor(32, 24, Icon24, MaskLeft)}, 2));
+    SetTransparency(true);
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(Shown(32, 32, 2, 20), 0xFFFFFF);
+    EXPECT_EQ(Shown(32, 32, 20, 2), 0x000000);
+    EXPECT_EQ(form_->lblRemarks.Caption(), "Multi-cursor file:  No");
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "Actual color depth 24 BPP");
+}
+
+TEST_F(PreviewTest, BmpWithAlphaComposed) {
+    std::string p = WriteImage("a.bmp", 40, 40, HalfTransparent, true);
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(Shown(40, 40, 5, 5), 0xFFFFFF);
+    EXPECT_EQ(Shown(40, 40, 30, 5), 0xFF0000);
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "Actual color depth 32 BPP");
+}
+
+}  // namespace
