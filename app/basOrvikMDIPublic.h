@@ -86,7 +86,8 @@ void FreeSlot(const std::string& tag);
 // (Dirty 0, Deleted 0) without a window object yet.
 void ResetDocumentTable();
 // Drops the table altogether (never created) and frees the windows kept aside. Only when no
-// code of those windows is running (end of the program, tests).
+// code of those windows is running: the end of the program (before static objects go, so that
+// the windows leave the forms toolkit while it is still there) and tests.
 void DestroyDocumentTable();
 void FreeRetiredPaintWindows();
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win/system.h"
+
 namespace basOrvikMain {
 
 // Start actions of a new paint document window (OpenMode); 9 is not assigned.
@@ -40,7 +42,8 @@ inline int16_t IsFromIDE = 0;
 inline int16_t GDIplusAvailable = -1;
 inline int16_t GDIplusStartFailed = 0;
 inline std::string ZlibPath;
-inline int16_t ZlibUsable = 0;
+// zlib is linked, so its version is known before Main checks it again.
+inline int16_t ZlibUsable = win::ZlibUsable() ? -1 : 0;
 inline int16_t WindowsVersion = 0;  // code set WindowsVersionCode (basWinVer)
 inline int16_t ExtraFormatsEnabled = 0;
 inline std::string FileVersionText;

@@ -180,6 +180,13 @@ int16_t IsZlibStdcall(const std::string& path) {
     return -1;
 }
 
+void CheckZlibLibrary() {
+    ZlibPath = ProgramFolder + "zLIB.dll";
+    FileVersionText.clear();
+    GetFileVersionText(ZlibPath);
+    ZlibUsable = (ZlibVersionTextUsable(FileVersionText) && IsZlibStdcall(ZlibPath) == -1) ? -1 : 0;
+}
+
 intptr_t LoadZlibModule(const std::string& path) {
     (void)path;
     return 0;

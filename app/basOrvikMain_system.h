@@ -65,6 +65,9 @@ std::string NormaliseFileVersion(const std::string& text);
 bool ZlibVersionTextUsable(const std::string& text);
 // The linked zlib is called directly, so its calling convention is always right: -1.
 int16_t IsZlibStdcall(const std::string& path);
+// The start-up check: ZlibPath = ProgramFolder + "zLIB.dll", FileVersionText emptied and read
+// again, ZlibUsable -1 when the version passes ZlibVersionTextUsable and IsZlibStdcall says so.
+void CheckZlibLibrary();
 // Nothing is loaded at run time: 0.
 intptr_t LoadZlibModule(const std::string& path);
 intptr_t LoadOptionalModule(const std::string& path);

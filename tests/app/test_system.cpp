@@ -248,6 +248,20 @@ TEST(SystemProbes, ZlibChecks) {
     bm::FileVersionText.clear();
 }
 
+TEST(SystemProbes, StartUpZlibCheck) {
+    const std::string saved = bm::ProgramFolder;
+    bm::ProgramFolder = "/opt/orvik/";
+    bm::ZlibUsable = 0;
+    bm::FileVersionText = "old";
+    bm::CheckZlibLibrary();
+    EXPECT_EQ(bm::ZlibPath, "/opt/orvik/zLIB.dll");
+    EXPECT_EQ(bm::FileVersionText, bm::NormaliseFileVersion(zlibVersion()));
+    EXPECT_EQ(bm::ZlibUsable, win::ZlibUsable() ? -1 : 0);
+    EXPECT_EQ(bm::ZlibUsable, -1);
+    bm::ProgramFolder = saved;
+    bm::FileVersionText.clear();
+}
+
 TEST(SystemProbes, ScreenAndUser) {
     const win::ScreenMetrics m = win::GetScreenMetrics();
     int16_t x = 0, y = 0;
