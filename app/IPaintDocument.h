@@ -1,0 +1,13 @@
+// What the document table and the program-wide code ask of a paint document window. The paint
+// document window derives from it; tests put their own small windows in the table.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/forms/forms.h"
+
+class IPaintDocument : public forms::Form {
+public:
+    // Sets the document's own unsaved state and Dirty of the slot named by its tag.
+    virtual void MarkDirty(int16_t inVal) = 0;
+};

@@ -1,0 +1,241 @@
+#include "app/basOrvikMain_system.h"
+
+#include "app/basOrvikMDIPublic.h"
+#include "app/basOrvikMain_state.h"
+#include "platform/basic/numeric.h"
+#include "platform/basic/text.h"
+#include "platform/forms/forms.h"
+#include "platform/win/instance.h"
+
+#include <pwd.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdlib>
+
+namespace basOrvikMain {
+
+namespace {
+
+const std::string CRLF(basic::vbCrLf);
+
+std::function<bool(win::MemoryStatus&)>& MemoryQuery() {
+    static std::function<bool(win::MemoryStatus&)> q;
+    return q;
+}
+
+bool QueryMemory(win::MemoryStatus& m) {
+    if (MemoryQuery()) return MemoryQuery()(m);
+    return win::GetMemoryStatus(m);
+}
+
+std::string Upper(const std::string& s) { return basic::UCase(basic::Trim(s)); }
+
+}  // namespace
+
+// ---- Running programs and windows ----
+
+int16_t IsPrevInstance() { return win::IsPrevInstance() ? -1 : 0; }
+
+bool EnumWindowsProc(const std::string& title, int32_t extra) {
+    (void)extra;
+    ++WindowTitleCount;
+    WindowTitles.resize(static_cast<size_t>(WindowTitleCount) + 1);
+    WindowTitles[WindowTitleCount] = basic::Left(title, 1023) + " ";
+    return true;
+}
+
+bool EnumWindowsProc(const forms::Form& window, int32_t extra) { return EnumWindowsProc(window.Caption(), extra); }
+
+int16_t FindRunningAnimationWindow() {
+    try {
+        WindowTitleCount = 0;
+        WindowTitles.assign(1, std::string());
+        // The top-level windows this program can see: its own, MDI documents excluded.
+        for (forms::Form* f : forms::LoadedForms()) {
+            if (f->MDIChild) continue;
+            if (!EnumWindowsProc(*f, 0)) break;
+        }
+        const std::string a = Upper("New Voruzeve GIF Screen");
+        const std::string b = Upper("Voruzeve GIF Main Screen");
+        for (int i = 1; i <= WindowTitleCount; ++i) {
+            const std::string t = Upper(WindowTitles[i]);
+            if (t == a || t == b) return -1;
+        }
+    } catch (...) {
+    }
+    return 0;
+}
+
+// ---- Screen and desktop ----
+
+int16_t GetScreenBitsPerPixel() { return static_cast<int16_t>(win::GetScreenMetrics().bitsPerPixel); }
+
+void GetScreenDPI(int16_t& x, int16_t& y) {
+    const win::ScreenMetrics m = win::GetScreenMetrics();
+    x = static_cast<int16_t>(m.dpiX);
+    y = static_cast<int16_t>(m.dpiY);
+}
+
+void GetWorkAreaSize(int32_t& width, int32_t& height) {
+    const win::ScreenMetrics m = win::GetScreenMetrics();
+    if (m.workWidth <= 0 || m.workHeight <= 0) return;
+    width = m.workWidth;
+    height = m.workHeight;
+}
+
+int32_t GetTaskbarHeight() {
+    const win::ScreenMetrics m = win::GetScreenMetrics();
+    if (m.workWidth <= 0 || m.workHeight <= 0) return -1;
+    constexpr double twipsPerPixel = 15.0;
+    const int32_t bottom = m.workTop + m.workHeight;
+    return static_cast<int32_t>(m.height * 15) - basic::CLng(bottom * twipsPerPixel);
+}
+
+std::string GetWindowsUserName() {
+    std::string name;
+    passwd pw{};
+    passwd* found = nullptr;
+    std::vector<char> buf(16384);
+    if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name)
+        name = found->pw_name;
+    if (name.empty())
+        if (const char* u = std::getenv("USER")) name = u;
+    return basic::Left(name, 99);
+}
+
+// ---- Memory watch ----
+
+void SetMemoryStatusQuery(std::function<bool(win::MemoryStatus&)> query) { MemoryQuery() = std::move(query); }
+
+double GetFreeRAMKBLegacy() {
+    win::MemoryStatus m;
+    try {
+        if (!QueryMemory(m)) return 0.0;
+    } catch (...) {
+        return 0.0;
+    }
+    return static_cast<double>(m.availableBytes) / 1024.0;
+}
+
+std::optional<double> GetFreeRAMKB() {
+    win::MemoryStatus m;
+    try {
+        if (!QueryMemory(m)) return std::nullopt;
+    } catch (...) {
+        return GetFreeRAMKBLegacy();
+    }
+    return static_cast<double>(m.availableBytes) / 1024.0;
+}
+
+void CheckLowRAM() {
+    const int16_t watch = basOrvikMDIPublic::WatchRAM;
+    if (watch < 1 || watch > 4) return;
+    const double threshold = watch * 10000.0;
+    const std::optional<double> kb = GetFreeRAMKB();
+    if (!kb || !(*kb > 0.0) || !(*kb < threshold)) return;
+    forms::MsgBox("Reminder: Your current RAM memory at " + basic::CStr(*kb) + " KB is running low." + CRLF +
+                      "You may wish to try to reboot." + CRLF + CRLF +
+                      "(Note: You can change Option to remove RAM monitoring)",
+                  forms::vbInformation, MessageTitle);
+}
+
+// ---- Library checks ----
+
+std::string NormaliseFileVersion(const std::string& text) {
+    if (basic::InStr(text, ".") == 0) return text;
+    std::vector<std::string> parts = basic::Split(text, ".");
+    if (parts.size() < 2) return text;
+    for (std::string& p : parts) p = basic::CStr(basic::Int(basic::Val(p)));
+    return basic::Join(parts, ".");
+}
+
+bool ZlibVersionTextUsable(const std::string& text) {
+    if (basic::Len(text) < 5) return false;
+    const std::vector<std::string> parts = basic::Split(text, ".");
+    if (parts.size() < 3) return false;
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string& p = parts[i];
+        if (p.empty()) return false;
+        for (char c : p)
+            if (c < '0' || c > '9') return false;
+    }
+    const double major = basic::Val(parts[0]), minor = basic::Val(parts[1]), third = basic::Val(parts[2]);
+    if (major > 1) return true;
+    if (major == 1 && minor > 2) return true;
+    return major == 1 && minor == 2 && third >= 3;
+}
+
+void GetFileVersionText(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string name = basic::LCase(slash == std::string::npos ? path : path.substr(slash + 1));
+    if (name != "zlib.dll" && name.rfind("libz.so", 0) != 0) return;
+    const char* v = zlibVersion();
+    if (!v) return;
+    FileVersionText = NormaliseFileVersion(basic::Left(v, 254));
+}
+
+int16_t IsZlibStdcall(const std::string& path) {
+    (void)path;
+    return -1;
+}
+
+void CheckZlibLibrary() {
+    ZlibPath = ProgramFolder + "zLIB.dll";
+    FileVersionText.clear();
+    GetFileVersionText(ZlibPath);
+    ZlibUsable = (ZlibVersionTextUsable(FileVersionText) && IsZlibStdcall(ZlibPath) == -1) ? -1 : 0;
+}
+
+intptr_t LoadZlibModule(const std::string& path) {
+    (void)path;
+    return 0;
+}
+
+intptr_t LoadOptionalModule(const std::string& path) {
+    (void)path;
+    return 0;
+}
+
+// ---- Shared message boxes ----
+
+void ShowErrorBox(const std::string& text, int32_t errNumber, const std::string& errDescription) {
+    forms::MsgBox(text + CRLF + std::to_string(errNumber) + "     " + errDescription, forms::vbOKOnly);
+}
+
+void ExplainGDIplusMissing(const std::string& text) {
+    const int16_t v = WindowsVersion;
+    if (GDIplusStartFailed == -1) {
+        if (v == 1) {
+            forms::MsgBox("Note that Win95 users cannot run Microsoft gdiplus.dll.", forms::vbOKOnly);
+        } else {
+            forms::MsgBox("Failed to load gdiplus.dll" + CRLF + CRLF +
+                              "(If you have gdiplus.dll in the same folder of this program," + CRLF +
+                              "then run the program directly from within that folder.)" + CRLF + CRLF +
+                              "Please refer Help.",
+                          forms::vbInformation, MessageTitle);
+        }
+        return;
+    }
+    const std::string p = text.empty() ? std::string() : text + CRLF + CRLF;
+    const std::string b = p + "Cannot proceed to carry out the operation because the" + CRLF +
+                          "file GDIplus.dll not found in your system.   If this program" + CRLF +
+                          "fails to trace it, please copy one to Windows system folder" + CRLF + SystemFolder + CRLF;
+    std::string msg;
+    if (v >= 7) {
+        msg = b + CRLF + "XP or later should have system-supplied gdiplus.dll in disk." + CRLF + CRLF +
+              "Please refer Help.";
+    } else if (v == 1) {
+        msg = "Cannot proceed to carry out the operation because the" + CRLF +
+              "file GDIplus.dll not found in your system. " + CRLF + CRLF +
+              "Note that Win95 users cannot run Microsoft gdiplus.dll.";
+    } else {
+        msg = b + CRLF + "(If you have gdiplus.dll in the same folder of this program," + CRLF +
+              "then run the program directly from within that folder.)" + CRLF + CRLF +
+              "If you don't have gdiplus.dll, you can download one from" + CRLF + "Microsoft." + CRLF + CRLF +
+              "Please refer Help.";
+    }
+    forms::MsgBox(msg + CRLF, forms::vbInformation, MessageTitle);
+}
+
+}  // namespace basOrvikMain
