@@ -1,5 +1,7 @@
 #include "app/basOrvikDialogExHook.h"
 
+#include "app/frmOrvikDialogEx.h"
+
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "platform/win/files.h"
@@ -7,13 +9,18 @@
 namespace basOrvikDialogExHook {
 
 namespace {
+// The program's own panel, the Open dialog's preview.
+IOpenPreviewPanel* ProgramPanel() { return &forms::Default<frmOrvikDialogEx>(); }
+
 PreviewPanelProvider& Provider() {
-    static PreviewPanelProvider provider;
+    static PreviewPanelProvider provider = ProgramPanel;
     return provider;
 }
 }  // namespace
 
-void SetPreviewPanelProvider(PreviewPanelProvider provider) { Provider() = std::move(provider); }
+void SetPreviewPanelProvider(PreviewPanelProvider provider) {
+    Provider() = provider ? std::move(provider) : PreviewPanelProvider(ProgramPanel);
+}
 
 IOpenPreviewPanel* InstallPreviewHook() {
     PreviewForm = nullptr;

@@ -28,8 +28,9 @@ public:
     virtual void clearThumbnail() = 0;
 };
 
-// The panel's single instance (its default instance), or nullptr while there is none. The
-// panel's code installs it; without one the dialog runs without a panel.
+// Gives the panel to dock: the program's preview panel (frmOrvikDialogEx's default instance)
+// unless replaced; a provider returning nullptr runs the dialog without a panel; nullptr
+// restores the program's panel.
 using PreviewPanelProvider = std::function<IOpenPreviewPanel*()>;
 void SetPreviewPanelProvider(PreviewPanelProvider provider);
 

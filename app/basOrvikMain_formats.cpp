@@ -1,6 +1,6 @@
 #include "app/basOrvikMain_formats.h"
 
-#include "app/pending_state.h"
+#include "app/basOrvikMain.h"
 #include "platform/basic/text.h"
 
 namespace basOrvikMain {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/pending_preview.h"
+#include "app/basOrvikMain.h"
 #include "core/basGDIProc.h"
 #include "platform/basic/format.h"
 #include "platform/win/files.h"

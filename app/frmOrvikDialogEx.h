@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/basOrvikDialogExHook.h"
 #include "core/ArrayView2D.h"
 #include "core/clsDIB.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/shapes.h"
 
-class frmOrvikDialogEx : public forms::Form {
+class frmOrvikDialogEx : public forms::Form, public basOrvikDialogExHook::IOpenPreviewPanel {
 public:
     forms::Frame fraPreview{*this};
     forms::PictureBox picPreview{*this};
@@ -29,11 +30,14 @@ public:
     ~frmOrvikDialogEx() override;
 
     // Called by the Open dialog's hook on each selection.
-    void showScanning();
+    // The Open dialog's view of the panel.
+    forms::Form& PanelForm() override { return *this; }
+    int ShowPreviewValue() override { return ckbShowPreview.Value(); }
+    void showScanning() override;
     // True when a thumbnail was drawn and the information lines filled.
-    bool LoadPreview(const std::string& inFileSpec);
-    void showNoPreview();
-    void clearThumbnail();
+    bool LoadPreview(const std::string& inFileSpec) override;
+    void showNoPreview() override;
+    void clearThumbnail() override;
 
     // The current chessboard colour and swatch.
     int32_t ChessboardColorValue() const { return ChessboardColor; }

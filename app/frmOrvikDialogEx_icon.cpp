@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/frmOrvikDialogEx.h"
-#include "app/pending_preview.h"
+#include "app/basOrvikMain.h"
 
 namespace {
 

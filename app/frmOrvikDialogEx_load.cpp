@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/frmOrvikDialogEx.h"
-#include "app/pending_preview.h"
+#include "app/basOrvikMain.h"
 #include "core/basGDIProc.h"
 #include "platform/imaging/imaging.h"
 #include "platform/win/files.h"

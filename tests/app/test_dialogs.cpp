@@ -279,7 +279,7 @@ protected:
     void Form_Unload(int&) override { ++unloads; }
 };
 
-class PreviewTest : public DialogTest {
+class PreviewHookTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
@@ -288,7 +288,7 @@ protected:
     FakePanel panel;
 };
 
-TEST_F(PreviewTest, OptionsAndPanelReachTheDialog) {
+TEST_F(PreviewHookTest, OptionsAndPanelReachTheDialog) {
     struct Case {
         int16_t multi, mustExist, readOnly, hideReadOnly;
         int flags;
@@ -328,7 +328,7 @@ TEST_F(PreviewTest, OptionsAndPanelReachTheDialog) {
     EXPECT_EQ(panel.unloads, 3);
 }
 
-TEST_F(PreviewTest, PanelFollowsSelectionFolderAndType) {
+TEST_F(PreviewHookTest, PanelFollowsSelectionFolderAndType) {
     panel.decodable = {dir + "/a.gif"};
     std::vector<std::string> previewFiles;
     forms::SetCommonDialogHook([&](const DialogRequest& r) {
@@ -364,7 +364,7 @@ TEST_F(PreviewTest, PanelFollowsSelectionFolderAndType) {
                                                        dir + "/b.png", dir + "/b.png", ""}));
 }
 
-TEST_F(PreviewTest, CallerStaysTheActiveWindow) {
+TEST_F(PreviewHookTest, CallerStaysTheActiveWindow) {
     forms::Form caller;
     caller.Show();
     ASSERT_EQ(forms::ActiveForm(), &caller);
@@ -405,7 +405,7 @@ TEST_F(DialogTest, PanelFailureDoesNotEndTheDialog) {
     hook::SetPreviewPanelProvider(nullptr);
 }
 
-TEST_F(PreviewTest, UntickedPreviewOnlyKeepsThePath) {
+TEST_F(PreviewHookTest, UntickedPreviewOnlyKeepsThePath) {
     panel.showPreview = 0;
     std::string seen;
     forms::SetCommonDialogHook([&](const DialogRequest& r) {
@@ -424,7 +424,7 @@ TEST_F(PreviewTest, UntickedPreviewOnlyKeepsThePath) {
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"showScanning", "LoadPreview " + dir + "/a.gif"}));
 }
 
-TEST_F(PreviewTest, NewDialogStartsWithoutAPath) {
+TEST_F(PreviewHookTest, NewDialogStartsWithoutAPath) {
     forms::SetCommonDialogHook([&](const DialogRequest& r) {
         r.Select(dir + "/a.gif");
         return Cancel();
@@ -440,8 +440,8 @@ TEST_F(PreviewTest, NewDialogStartsWithoutAPath) {
     EXPECT_EQ(seen, "");
 }
 
-TEST_F(PreviewTest, WithoutAPanelTheDialogStillRuns) {
-    hook::SetPreviewPanelProvider(nullptr);
+TEST_F(PreviewHookTest, WithoutAPanelTheDialogStillRuns) {
+    hook::SetPreviewPanelProvider([]() -> hook::IOpenPreviewPanel* { return nullptr; });
     Answer(Choose(dir + "/b.png"));
     std::string name;
     EXPECT_EQ(dlg.ShowOpenEx(nullptr, name, "All|*.*|"), dir + "/b.png");
@@ -453,7 +453,7 @@ TEST_F(PreviewTest, WithoutAPanelTheDialogStillRuns) {
     EXPECT_EQ(hook::OpenDialogHookProc(hook::WM_NOTIFY, hook::CDN_SELCHANGE, dir + "/b.png"), 0);
 }
 
-TEST_F(PreviewTest, PlainOpenHasNoPanel) {
+TEST_F(PreviewHookTest, PlainOpenHasNoPanel) {
     Answer(Cancel());
     std::string name;
     dlg.ShowOpen(nullptr, name, "All|*.*|");
@@ -461,7 +461,7 @@ TEST_F(PreviewTest, PlainOpenHasNoPanel) {
     EXPECT_EQ(panel.loads, 0);
 }
 
-TEST_F(PreviewTest, RealDialogDocksThePanelAndClearsItsName) {
+TEST_F(PreviewHookTest, RealDialogDocksThePanelAndClearsItsName) {
     ASSERT_NE(hook::InstallPreviewHook(), nullptr);
     panel.SetClientSizePixels(194, 451);
     forms::FileDialogOptions o;

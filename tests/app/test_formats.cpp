@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/basOrvikMain_formats.h"
-#include "app/pending_state.h"
+#include "app/basOrvikMain.h"
 #include "platform/basic/text.h"
 
 using namespace basOrvikMain;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/frmOrvikDialogEx.h"
-#include "app/pending_preview.h"
+#include "app/basOrvikMain.h"
 #include "core/basGDIProc.h"
 #include <zlib.h>
 #include "platform/basic/format.h"
