@@ -128,19 +128,27 @@ void clsDIBFilter::ColorTheme_HLS(clsDIB& inDIB, float inHue, float inLum, float
     if (!HasPixels(inDIB)) return;
     const int W = inDIB.DIBWidth(), H = inDIB.DIBHeight();
     const double lumFactor = double(inLum) / 100.0, satFactor = double(inSat) / 100.0;
+    // Runs of one colour are common: the last conversion is reused for an equal colour.
+    uint32_t lastIn = 0, lastOut = 0;
+    bool haveLast = false;
     PixelView v;
     MapDIBPixels(v, inDIB);
     for (int y = 0; y < H; ++y) {
         uint32_t* row = v.Row(y);
         for (int x = 0; x < W; ++x) {
-            const uint32_t px = row[x];
-            float h, l, s;
-            RGBToHLS(Red(px), Green(px), Blue(px), h, l, s);
-            const float l2 = Sng(lumFactor * double(l));
-            const float s2 = Sng(satFactor * double(s));
-            int32_t R, G, B;
-            HLSToRGB(inHue, l2, s2, R, G, B);
-            row[x] = WithBGR(px, uint8_t(B), uint8_t(G), uint8_t(R));
+            const uint32_t px = row[x], rgb = px & 0xFFFFFFu;
+            if (!haveLast || rgb != lastIn) {
+                float h, l, s;
+                RGBToHLS(Red(px), Green(px), Blue(px), h, l, s);
+                const float l2 = Sng(lumFactor * double(l));
+                const float s2 = Sng(satFactor * double(s));
+                int32_t R, G, B;
+                HLSToRGB(inHue, l2, s2, R, G, B);
+                lastIn = rgb;
+                lastOut = (uint32_t(R) << 16) | (uint32_t(G) << 8) | uint32_t(B);
+                haveLast = true;
+            }
+            row[x] = (px & 0xFF000000u) | lastOut;
         }
         RaiseRowProgress(y, H - 1);
     }

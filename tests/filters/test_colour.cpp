@@ -280,6 +280,29 @@ TEST(ColorThemeHLS, ScalesLuminanceAndSaturation) {
               Rgb(128, 128, 128));
 }
 
+TEST(ColorThemeHLS, EveryPixelTakesItsOwnConversion) {
+    // Runs of one colour, a colour coming back, and fourth bytes that differ pixel by pixel.
+    const std::vector<uint32_t> px = {Rgb(200, 30, 90), Rgb(200, 30, 90), Rgb(10, 250, 40),
+                                      Rgb(200, 30, 90), Rgb(77, 77, 77), Rgb(77, 77, 77),
+                                      Rgb(0, 0, 1),     Rgb(255, 254, 0), Rgb(200, 30, 90)};
+    clsDIB d;
+    ASSERT_TRUE(MakeRows(d, 3, 3, px));
+    {
+        PixelView v;
+        MapDIBPixels(v, d);
+        for (int i = 0; i < 9; ++i) v.Row(i / 3)[i % 3] |= uint32_t(i * 17) << 24;
+    }
+    clsDIBFilter f;
+    f.ColorTheme_HLS(d, 3.25f, 80, 120);
+    for (int i = 0; i < 9; ++i) {
+        float h, l, s;
+        f.RGBToHLS(R(px[size_t(i)]), G(px[size_t(i)]), B(px[size_t(i)]), h, l, s);
+        int32_t r, g, b;
+        f.HLSToRGB(3.25f, float(0.8 * double(l)), float(1.2 * double(s)), r, g, b);
+        EXPECT_EQ(At(d, i % 3, i / 3), (uint32_t(i * 17) << 24) | Rgb(r, g, b)) << i;
+    }
+}
+
 TEST(ColorThemeHLS, Progress) {
     ExpectRowProgress([](clsDIBFilter& f, clsDIB& d) { f.ColorTheme_HLS(d, 1, 100, 100); });
     ExpectSilentOnEmpty([](clsDIBFilter& f, clsDIB& d) { f.ColorTheme_HLS(d, 1, 100, 100); });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/basic/basic.h"
@@ -12,11 +13,11 @@ namespace {
 
 constexpr uint32_t Rgb(int r, int g, int b) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b); }
 
-// A picture whose pixels are all different: (x, y) -> red x * 20 + 1, green y * 20 + 2, blue x + y.
+// A picture whose pixels differ: (x, y) -> red x * 20 + 1, green y * 20 + 2, blue x + y (bytes).
 std::vector<uint32_t> Distinct(int w, int h) {
     std::vector<uint32_t> px;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) px.push_back(Rgb(x * 20 + 1, y * 20 + 2, x + y));
+        for (int x = 0; x < w; ++x) px.push_back(Rgb((x * 20 + 1) & 0xFF, (y * 20 + 2) & 0xFF, x + y));
     return px;
 }
 
@@ -259,24 +260,25 @@ std::vector<uint32_t> NoiseOracle(std::vector<uint32_t> px, int w, int h, int pe
 }  // namespace
 
 TEST(AddNoise, DrawsColumnByColumnDecisionThenBlueGreenRed) {
-    const int w = 3, h = 4;
-    const auto px = Distinct(w, h);
-    for (int percent : {10, 20, 30}) {
-        clsDIB d;
-        ASSERT_TRUE(MakeRows(d, w, h, px, 0xE1));
-        const uint32_t seed = 0x2468AC + uint32_t(percent);
-        basic::SetRndState(seed);
-        clsDIBFilter f;
-        Recorder rec(f);
-        f.AddNoise(d, percent);
-        size_t used = 0;
-        const auto expect = NoiseOracle(px, w, h, percent, true, Draws(seed, 4 * w * h), &used);
-        EXPECT_EQ(basic::RndState(), StateAfter(seed, used));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                EXPECT_EQ(At(d, x, y), 0xE1000000u | expect[size_t(y) * w + x]) << percent << ":" << x << "," << y;
-        EXPECT_TRUE(rec.percents.empty());
-        EXPECT_EQ(rec.ends, 0);
+    for (auto [w, h] : {std::pair{3, 4}, std::pair{37, 5}}) {
+        const auto px = Distinct(w, h);
+        for (int percent : {10, 20, 30}) {
+            clsDIB d;
+            ASSERT_TRUE(MakeRows(d, w, h, px, 0xE1));
+            const uint32_t seed = 0x2468AC + uint32_t(percent);
+            basic::SetRndState(seed);
+            clsDIBFilter f;
+            Recorder rec(f);
+            f.AddNoise(d, percent);
+            size_t used = 0;
+            const auto expect = NoiseOracle(px, w, h, percent, true, Draws(seed, 4 * w * h), &used);
+            EXPECT_EQ(basic::RndState(), StateAfter(seed, used));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    EXPECT_EQ(At(d, x, y), 0xE1000000u | expect[size_t(y) * w + x]) << percent << ":" << x << "," << y;
+            EXPECT_TRUE(rec.percents.empty());
+            EXPECT_EQ(rec.ends, 0);
+        }
     }
 }
 
