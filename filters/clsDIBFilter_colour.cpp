@@ -77,7 +77,7 @@ void clsDIBFilter::NightVision(clsDIB& inDIB, int32_t inPercent) {
         for (int x = 0; x < W; ++x) {
             const uint32_t px = row[x];
             const uint8_t R = Red(px), G = Green(px), B = Blue(px);
-            // Negative percents lie outside the design; the clamp keeps them in 0..255.
+            // Negative percents would give values below 0; the clamp keeps them in 0..255.
             row[x] = WithBGR(px, Limit(tx.v[B]), Limit(int64_t(tx.v[G]) + tRest.v[G]), Limit(tx.v[R]));
         }
         RaiseRowProgress(y, H - 1);
@@ -104,7 +104,7 @@ void clsDIBFilter::Negative(clsDIB& inDIB) {
 void clsDIBFilter::ColorTheme_RGB(clsDIB& inDIB, int inR, int inG, int inB) {
     if (!HasPixels(inDIB)) return;
     const int W = inDIB.DIBWidth(), H = inDIB.DIBHeight();
-    // Bases far outside the design must not overflow: sums in 64 bits, then limited.
+    // Huge bases must not overflow: sums in 64 bits, then limited.
     const int64_t r = inR, g = inG, b = inB;
     int32_t mean[766];
     for (int s = 0; s <= 765; ++s) mean[s] = basic::CLng(double(s) / 3.0);
@@ -209,7 +209,7 @@ void clsDIBFilter::RGBToHLS(int32_t R, int32_t G, int32_t B, float& h, float& l,
 }
 
 // In place. The luminance depends only on R + G + B, so each of the 766 sums is converted once;
-// the argument l is replaced by that luminance, as the design says.
+// the argument l is always replaced by that luminance.
 void clsDIBFilter::Colorize(clsDIB& inDIB, float h, float l, float s) {
     if (!HasPixels(inDIB)) return;
     const int W = inDIB.DIBWidth(), H = inDIB.DIBHeight();

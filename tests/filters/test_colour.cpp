@@ -174,6 +174,8 @@ TEST(ColorThemeRGB, MeanGreyPlusBases) {
     EXPECT_EQ(theme(Rgb(1, 0, 0), 0, 0, 0), Rgb(0, 0, 0));        // 0.33
     EXPECT_EQ(theme(Rgb(0, 0, 0), 100, 0, 0), Rgb(100, 0, 0));
     EXPECT_EQ(theme(Rgb(250, 250, 250), 10, -300, 3), Rgb(255, 0, 253));  // clamped
+    // Bases far outside the 16-bit range do not wrap: the sums are limited to 0..255.
+    EXPECT_EQ(theme(Rgb(90, 90, 90), 2147483647, -2147483647 - 1, 0), Rgb(255, 0, 90));
 }
 
 TEST(ColorThemeRGB, RaisesNoEvent) {

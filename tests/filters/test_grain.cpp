@@ -216,6 +216,9 @@ TEST(Grainize, NegativeWeightIsRefused) {
     Recorder rec(f);
     f.Grainize(d, -1.5f);
     EXPECT_EQ(basic::RndState(), 0x777u);  // no draws
+    f.Grainize(d, std::nanf(""));
+    f.Grainize(d, INFINITY);
+    EXPECT_EQ(basic::RndState(), 0x777u);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(At(d, x, y) & 0xFFFFFF, Pick(px, 3, x, y));
     EXPECT_TRUE(rec.percents.empty());
@@ -237,7 +240,7 @@ TEST(Grainize, EmptyTargetRaisesNothing) {
 
 namespace {
 
-// The noise of the design, column by column, from the given draws.
+// The expected noise, column by column, from the given draws.
 std::vector<uint32_t> NoiseOracle(std::vector<uint32_t> px, int w, int h, int percent, bool random,
                                   const std::vector<float>& r, size_t* used) {
     const int amp = percent * 128 / 100, half = amp / 2;
