@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/clsOrvikDialog.h"
 #include "app/frmOrvikDialogEx.h"
+#include "platform/forms/dialogs.h"
 #include "app/basOrvikMain.h"
 #include "core/basGDIProc.h"
 #include <zlib.h>
@@ -606,3 +608,33 @@ TEST_F(PreviewTest, BmpWithAlphaComposed) {
 }
 
 }  // namespace
+
+// The program's Open dialog with its own panel: each selection fills the panel, a folder
+// empties it, and the panel goes when the dialog ends.
+TEST_F(PreviewTest, OpenDialogDrivesTheProgramsPanel) {
+    forms::Unload(*form_);
+    std::string png = WriteImage("a.png", 20, 10, Gradient, false);
+    std::string bmp = WriteImage("b.bmp", 8, 6, Gradient, false);
+    fs::create_directory(Path("sub"));
+    basOrvikDialogExHook::SetPreviewPanelProvider(nullptr);  // the program's panel
+    std::vector<std::string> sizes;
+    forms::SetCommonDialogHook([&](const forms::DialogRequest& r) {
+        EXPECT_EQ(r.PanelForm, &forms::Default<frmOrvikDialogEx>());
+        auto& panel = forms::Default<frmOrvikDialogEx>();
+        r.Select(png);
+        sizes.push_back(panel.lblPicSize.Caption());
+        r.Select(bmp);
+        sizes.push_back(panel.lblPicSize.Caption());
+        r.Select(Path("sub"));
+        sizes.push_back(panel.lblPicSize.Caption());
+        forms::DialogAnswer answer;
+        answer.Paths = {bmp};
+        return answer;
+    });
+    std::string name;
+    EXPECT_EQ(basOrvikMain::CommonDialog.ShowOpenEx(nullptr, name, "Pictures|*.png;*.bmp|", 0, -1, 0, 0, 1, dir_), bmp);
+    forms::SetCommonDialogHook(nullptr);
+    EXPECT_EQ(sizes, (std::vector<std::string>{"20 x 10  Pixels", "8 x 6  Pixels", ""}));
+    EXPECT_FALSE(forms::IsFormLoaded<frmOrvikDialogEx>());
+    form_->Load();  // for the fixture's tear-down
+}
