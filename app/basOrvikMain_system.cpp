@@ -47,14 +47,36 @@ bool EnumWindowsProc(const std::string& title, int32_t extra) {
 
 bool EnumWindowsProc(const forms::Form& window, int32_t extra) { return EnumWindowsProc(window.Caption(), extra); }
 
+std::string AnswerInstanceQuestion(const std::string& question) {
+    if (question != kWindowTitlesQuestion) return {};
+    std::string titles;
+    for (forms::Form* f : forms::LoadedForms()) {
+        if (f->MDIChild) continue;
+        if (!titles.empty()) titles += '\n';
+        titles += f->Caption();
+    }
+    return titles;
+}
+
 int16_t FindRunningAnimationWindow() {
     try {
         WindowTitleCount = 0;
         WindowTitles.assign(1, std::string());
-        // The top-level windows this program can see: its own, MDI documents excluded.
+        // The top-level windows: this copy's own (MDI documents excluded) and those of the copy
+        // already running, which answers over the instance channel.
         for (forms::Form* f : forms::LoadedForms()) {
             if (f->MDIChild) continue;
             if (!EnumWindowsProc(*f, 0)) break;
+        }
+        std::string others;
+        if (win::IsPrevInstance() && win::AskRunningInstance(kWindowTitlesQuestion, others)) {
+            size_t start = 0;
+            while (start < others.size()) {
+                size_t end = others.find('\n', start);
+                if (end == std::string::npos) end = others.size();
+                if (!EnumWindowsProc(others.substr(start, end - start), 0)) break;
+                start = end + 1;
+            }
         }
         const std::string a = Upper("New Voruzeve GIF Screen");
         const std::string b = Upper("Voruzeve GIF Main Screen");

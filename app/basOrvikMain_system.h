@@ -27,6 +27,11 @@ int16_t IsPrevInstance();
 // -1 when an animation window ("New Voruzeve GIF Screen", "Voruzeve GIF Main Screen") is among
 // the top-level windows, compared trimmed and without regard to case.
 int16_t FindRunningAnimationWindow();
+// The question a second copy asks the running one over the instance channel, and the running
+// copy's answers: its top-level window titles, one a line. The start-up hands
+// AnswerInstanceQuestion to the instance server.
+constexpr const char* kWindowTitlesQuestion = "window titles";
+std::string AnswerInstanceQuestion(const std::string& question);
 // Adds the window's title (at most 1,023 characters) and one blank to WindowTitles; always true
 // (go on with the enumeration).
 bool EnumWindowsProc(const forms::Form& window, int32_t extra);

@@ -27,6 +27,31 @@ std::string ChannelName() {
     return g_name.empty() ? "orvikpaint-" + std::to_string(getuid()) : g_name;
 }
 
+// One frame: 4-byte big-endian length, then the bytes.
+QByteArray Frame(const std::string& bytes) {
+    uint32_t n = uint32_t(bytes.size());
+    char head[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    QByteArray data(head, 4);
+    data.append(bytes.data(), qsizetype(bytes.size()));
+    return data;
+}
+
+// Takes one whole frame off the front of the buffer.
+enum class Take { Partial, Done, TooLong };
+Take TakeFrame(std::string& buffer, std::string& out) {
+    if (buffer.size() < 4) return Take::Partial;
+    const auto* b = reinterpret_cast<const unsigned char*>(buffer.data());
+    uint32_t n = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
+    if (n > kMaxMessage) return Take::TooLong;
+    if (buffer.size() < 4 + size_t(n)) return Take::Partial;
+    out = buffer.substr(4, n);
+    buffer.erase(0, 4 + size_t(n));
+    return Take::Done;
+}
+
+// Messages start with their kind: a command line to open, or a question the running copy answers.
+constexpr char kCommand = 'C', kQuestion = 'Q';
+
 bool SameUser(qintptr fd) {
     ucred cred{};
     socklen_t len = sizeof cred;
@@ -34,12 +59,16 @@ bool SameUser(qintptr fd) {
            cred.uid == getuid();
 }
 
-// A client connection: collects framed messages (4-byte big-endian length, then the bytes).
+struct Handlers {
+    std::function<void(const std::string&)> onCommandLine;
+    std::function<std::string(const std::string&)> onQuestion;
+};
+
+// A client connection: collects framed messages; a question gets its answer on the same socket.
 class Reader : public QObject {
 public:
     // Owned by its socket, which the server owns.
-    Reader(QLocalSocket* s, std::function<void(const std::string&)>* handler)
-        : QObject(s), socket_(s), handler_(handler) {
+    Reader(QLocalSocket* s, Handlers* handlers) : QObject(s), socket_(s), handlers_(handlers) {
         connect(s, &QLocalSocket::readyRead, this, [this] { Drain(); });
         connect(s, &QLocalSocket::disconnected, this, [this] { Drain(); socket_->deleteLater(); });
         QTimer::singleShot(0, this, [this] { Drain(); });  // bytes that came before the signals
@@ -48,23 +77,30 @@ public:
 private:
     void Drain() {
         if (socket_->bytesAvailable() > 0) buffer_ += socket_->readAll().toStdString();
-        while (buffer_.size() >= 4) {
-            const auto* b = reinterpret_cast<const unsigned char*>(buffer_.data());
-            uint32_t n = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
-            if (n > kMaxMessage) { buffer_.clear(); socket_->abort(); return; }
-            if (buffer_.size() < 4 + size_t(n)) return;
-            std::string line = buffer_.substr(4, n);
-            buffer_.erase(0, 4 + size_t(n));
-            if (*handler_) (*handler_)(line);
+        std::string message;
+        for (;;) {
+            Take t = TakeFrame(buffer_, message);
+            if (t == Take::Partial) return;
+            if (t == Take::TooLong) { buffer_.clear(); socket_->abort(); return; }
+            if (message.empty()) continue;
+            std::string body = message.substr(1);
+            if (message[0] == kCommand) {
+                if (handlers_->onCommandLine) handlers_->onCommandLine(body);
+            } else if (message[0] == kQuestion && socket_->state() == QLocalSocket::ConnectedState) {
+                std::string answer = handlers_->onQuestion ? handlers_->onQuestion(body) : std::string();
+                if (answer.size() > kMaxMessage) answer.clear();
+                socket_->write(Frame(answer));
+                socket_->flush();
+            }
         }
     }
     QLocalSocket* socket_;
-    std::function<void(const std::string&)>* handler_;
+    Handlers* handlers_;
     std::string buffer_;
 };
 
 struct Server {
-    std::function<void(const std::string&)> handler;  // outlives the server and its connections
+    Handlers handlers;  // outlives the server and its connections
     QLocalServer server;
 };
 std::unique_ptr<Server> g_server;
@@ -95,29 +131,57 @@ bool IsPrevInstance() {
     return SomeoneListens(QString::fromStdString(InstanceSocketPath()));
 }
 
-bool SendToRunningInstance(const std::string& commandLine) {
-    if (commandLine.size() > kMaxMessage) return false;
+namespace {
+// Connects and sends one message; the socket stays open for an answer.
+bool SendMessage(QLocalSocket& s, char kind, const std::string& body) {
+    if (body.size() + 1 > kMaxMessage) return false;
     EnsureApplication();
-    QLocalSocket s;
     s.connectToServer(QString::fromStdString(InstanceSocketPath()));
     if (!s.waitForConnected(kConnectMs)) return false;
-    uint32_t n = uint32_t(commandLine.size());
-    char head[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-    QByteArray data(head, 4);
-    data.append(commandLine.data(), qsizetype(commandLine.size()));
+    QByteArray data = Frame(std::string(1, kind) + body);
     if (s.write(data) != data.size()) return false;
     while (s.bytesToWrite() > 0)
         if (!s.waitForBytesWritten(kWriteMs)) return false;
+    return true;
+}
+}  // namespace
+
+bool SendToRunningInstance(const std::string& commandLine) {
+    QLocalSocket s;
+    if (!SendMessage(s, kCommand, commandLine)) return false;
     s.disconnectFromServer();
     if (s.state() != QLocalSocket::UnconnectedState) s.waitForDisconnected(kWriteMs);
     return true;
 }
 
-bool StartInstanceServer(std::function<void(const std::string&)> onCommandLine) {
+bool AskRunningInstance(const std::string& question, std::string& answer) {
+    answer.clear();
+    QLocalSocket s;
+    if (!SendMessage(s, kQuestion, question)) return false;
+    std::string buffer;
+    for (int waited = 0; waited < kWriteMs;) {
+        if (s.bytesAvailable() == 0 && !s.waitForReadyRead(100)) {
+            if (s.state() != QLocalSocket::ConnectedState) return false;
+            waited += 100;
+            continue;
+        }
+        buffer += s.readAll().toStdString();
+        switch (TakeFrame(buffer, answer)) {
+            case Take::Done: s.disconnectFromServer(); return true;
+            case Take::TooLong: return false;
+            case Take::Partial: break;
+        }
+    }
+    return false;
+}
+
+bool StartInstanceServer(std::function<void(const std::string&)> onCommandLine,
+                         std::function<std::string(const std::string&)> onQuestion) {
     EnsureApplication();
     StopInstanceServer();
     auto srv = std::make_unique<Server>();
-    srv->handler = std::move(onCommandLine);
+    srv->handlers.onCommandLine = std::move(onCommandLine);
+    srv->handlers.onQuestion = std::move(onQuestion);
     srv->server.setSocketOptions(QLocalServer::UserAccessOption);
     const QString path = QString::fromStdString(InstanceSocketPath());
     // Qt's listen with access options renames its socket over whatever is there, so the test for
@@ -129,7 +193,7 @@ bool StartInstanceServer(std::function<void(const std::string&)> onCommandLine) 
     QObject::connect(&raw->server, &QLocalServer::newConnection, &raw->server, [raw] {
         while (QLocalSocket* s = raw->server.nextPendingConnection()) {
             if (!SameUser(s->socketDescriptor())) { s->abort(); s->deleteLater(); continue; }
-            new Reader(s, &raw->handler);
+            new Reader(s, &raw->handlers);
         }
     });
     g_server = std::move(srv);

@@ -183,6 +183,21 @@ TEST_F(Boxes, ExplainGDIplusMissing) {
 
 class CaptionedForm : public forms::Form {};
 
+// A second copy learns the running copy's window titles from this answer.
+TEST(SystemProbes, RunningCopyAnswersWithItsWindowTitles) {
+    CaptionedForm a, b, doc;
+    a.SetCaption("Voruzeve GIF Main Screen");
+    b.SetCaption("File Browser");
+    doc.SetCaption("doc.png");
+    doc.MDIChild = true;  // documents are not top-level windows
+    a.Load();
+    b.Load();
+    EXPECT_EQ(bm::AnswerInstanceQuestion(bm::kWindowTitlesQuestion), "Voruzeve GIF Main Screen\nFile Browser");
+    EXPECT_EQ(bm::AnswerInstanceQuestion("something else"), "");
+    a.Unload();
+    b.Unload();
+}
+
 TEST(SystemProbes, FindRunningAnimationWindow) {
     EXPECT_EQ(bm::FindRunningAnimationWindow(), 0);
     CaptionedForm other, gifani;

@@ -46,6 +46,9 @@ TEST(InstanceChild, SendsItsCommandLine) {
     if (!channel) GTEST_SKIP() << "runs as the second instance only";
     win::SetInstanceChannelName(channel);
     ASSERT_TRUE(win::IsPrevInstance());
+    std::string answer;
+    ASSERT_TRUE(win::AskRunningInstance("window titles", answer));
+    EXPECT_EQ(answer, "answer to: window titles");
     ASSERT_TRUE(win::SendToRunningInstance(kLine));
 }
 
@@ -55,7 +58,8 @@ TEST(Instance, SecondProcessHandsOverItsCommandLine) {
     EXPECT_FALSE(win::IsPrevInstance());
     std::vector<std::string> got;
     QEventLoop loop;
-    ASSERT_TRUE(win::StartInstanceServer([&](const std::string& line) { got.push_back(line); loop.quit(); }));
+    ASSERT_TRUE(win::StartInstanceServer([&](const std::string& line) { got.push_back(line); loop.quit(); },
+                                         [](const std::string& q) { return "answer to: " + q; }));
     EXPECT_TRUE(win::IsPrevInstance());
 
     const std::string env = std::string(kChildEnv) + "=" + TestChannel();
