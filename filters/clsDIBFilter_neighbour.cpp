@@ -3,6 +3,9 @@
 // green, red; no lane can carry into the next), then mapped through exact tables or divisions.
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "filters/clsDIBFilter.h"
 #include "platform/basic/numeric.h"
@@ -29,6 +32,59 @@ struct Divider {
     uint32_t operator()(uint32_t n) const { return uint32_t((uint64_t(n) * m) >> 42); }
     uint64_t m;
 };
+
+#if defined(__SSE2__)
+// Soften on four pixels at a time, in 16-bit lanes: floor(S / factor) for 0 <= S <= 1275 as
+// (S x m) >> (16 + shift) with m = floor(2^(16 + shift) / factor) + 1 and 2^(shift + 1) <= factor:
+// then S x factor < 2^(16 + shift), so the excess of m stays too small to reach the next integer.
+struct SoftenBlocks {
+    explicit SoftenBlocks(int32_t factor, const ExcludeColor& ex) {
+        if (factor == 1) {
+            mode = Identity;
+        } else if (factor >= 2 && factor <= 5 * 255) {
+            mode = Multiply;
+            int top = 0;
+            while ((2 << top) <= factor) ++top;  // 2^top <= factor < 2^(top + 1)
+            shift = top - 1;
+            mul = _mm_set1_epi16(int16_t(uint16_t(((1u << (16 + shift)) / uint32_t(factor)) + 1)));
+        }
+        excluding = ex.active;
+        exclude = _mm_set1_epi32(int32_t((uint32_t(ex.r) << 16) | (uint32_t(ex.g) << 8) | ex.b));
+    }
+    // Pixels x .. x + 3 of the row; needs x >= 1 and x + 4 < W.
+    void Run(const uint32_t* prev, const uint32_t* mid, const uint32_t* next, uint32_t* out, int32_t x) const {
+        const __m128i zero = _mm_setzero_si128(), bgr = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x - 1));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x + 1));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + x));
+        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + x));
+        const __m128i lo = Quotient(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(l, zero),
+                                    _mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(p, zero),
+                                    _mm_unpacklo_epi8(n, zero));
+        const __m128i hi = Quotient(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(l, zero),
+                                    _mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(p, zero),
+                                    _mm_unpackhi_epi8(n, zero));
+        const __m128i q = _mm_packus_epi16(lo, hi);  // limits to 255
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        __m128i keepOld = _mm_andnot_si128(bgr, _mm_set1_epi32(-1));  // the fourth byte
+        if (excluding) keepOld = _mm_or_si128(keepOld, _mm_cmpeq_epi32(_mm_and_si128(c, bgr), exclude));
+        const __m128i res = _mm_or_si128(_mm_and_si128(old, keepOld), _mm_andnot_si128(keepOld, q));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), res);
+    }
+    __m128i Quotient(__m128i a, __m128i b, __m128i c, __m128i d, __m128i e) const {
+        const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, d)), e);
+        if (mode == Identity) return sum;
+        if (mode == Zero) return _mm_setzero_si128();
+        return _mm_srl_epi16(_mm_mulhi_epu16(sum, mul), _mm_cvtsi32_si128(shift));
+    }
+    enum { Zero, Identity, Multiply } mode = Zero;
+    int shift = 0;
+    __m128i mul = _mm_setzero_si128();
+    bool excluding = false;
+    __m128i exclude;
+};
+#endif
 
 }  // namespace
 
@@ -84,14 +140,21 @@ void clsDIBFilter::Soften(clsDIB& inDIB, int32_t inFactor, int32_t inExcludeColo
     PixelView src, dst;
     MapDIBPixels(src, copy);
     MapDIBPixels(dst, inDIB);
+#if defined(__SSE2__)
+    const SoftenBlocks blocks(inFactor, ex);
+#endif
     for (int32_t y = 1; y <= H - 2; ++y) {
         const uint32_t* prev = src.Row(y - 1);
         const uint32_t* mid = src.Row(y);
         const uint32_t* next = src.Row(y + 1);
         uint32_t* out = dst.Row(y);
-        if (W >= 3) {
-            uint64_t left = Spread(mid[0]), here = Spread(mid[1]);
-            for (int32_t x = 1; x <= W - 2; ++x) {
+        int32_t x = 1;
+#if defined(__SSE2__)
+        for (; x + 4 < W; x += 4) blocks.Run(prev, mid, next, out, x);
+#endif
+        if (x <= W - 2) {
+            uint64_t left = Spread(mid[x - 1]), here = Spread(mid[x]);
+            for (; x <= W - 2; ++x) {
                 const uint64_t right = Spread(mid[x + 1]);
                 if (!ex.Matches(mid[x])) {
                     const uint64_t s = left + here + right + Spread(prev[x]) + Spread(next[x]);

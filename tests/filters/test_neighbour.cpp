@@ -486,11 +486,13 @@ TEST(Interior, ProgressOverTheInnerRows) {
 // ---------------------------------------------------------------- against the formulas
 
 TEST(NeighbourFormulas, MatchPixelByPixel) {
-    const int W = 9, H = 7;
+  for (int W : {9, 37, 4, 6})
+    for (int H : {7, 3}) {
     for (unsigned seed = 11; seed <= 14; ++seed) {
         clsDIB orig;
         ASSERT_TRUE(MakeRandom(orig, W, H, seed));
-        for (int factor : {1, 2, 3, 5, 7, 9, -3, 1000, 1276, 2000000000}) {
+        for (int factor : {1, 2, 3, 4, 5, 7, 8, 9, 16, 255, 256, 257, 511, 1000, 1024, 1275, 1276, 1277, -3,
+                           -1275, 2000000000}) {
             clsDIB got, want;
             ASSERT_TRUE(MakeRandom(got, W, H, seed));
             ASSERT_TRUE(MakeRandom(want, W, H, seed));
@@ -527,4 +529,26 @@ TEST(NeighbourFormulas, MatchPixelByPixel) {
             EXPECT_TRUE(Same(got, want)) << "Blur " << percent;
         }
     }
+    }
+}
+
+TEST(NeighbourFormulas, SoftenWithExcludeColourOnAWideImage) {
+    const int W = 23, H = 4;
+    std::vector<uint32_t> px(size_t(W) * H);
+    std::mt19937 rng(5);
+    for (auto& p : px) p = (rng() % 3 == 0) ? 0x102030 : (rng() & 0xFFFFFF);
+    clsDIB orig, got, want;
+    ASSERT_TRUE(MakeRows(orig, W, H, px, 0x3D));
+    ASSERT_TRUE(MakeRows(got, W, H, px, 0x3D));
+    ASSERT_TRUE(MakeRows(want, W, H, px, 0x3D));
+    clsDIBFilter f;
+    f.Soften(got, 3, 0x00302010);
+    ReferenceSoften(orig, want, 3);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if ((At(orig, x, y) & 0xFFFFFF) == 0x102030)
+                EXPECT_EQ(At(got, x, y), At(orig, x, y)) << x << "," << y;
+            else
+                EXPECT_EQ(At(got, x, y), At(want, x, y)) << x << "," << y;
+        }
 }
