@@ -3,6 +3,8 @@
 // green, red; no lane can carry into the next), then mapped through exact tables or divisions.
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -222,12 +224,21 @@ void clsDIBFilter::Sharpen(clsDIB& inDIB, float inWeight, int32_t inExcludeColor
     clsDIB copy;
     if (!MakeWorkCopy(inDIB, copy)) return;
     const float k = basic::CSng(double(inWeight) + 1.0);
-    // round((c - l) / 2 x k) for every step c - l; beyond +-510 every result clamps alike.
-    int16_t push[511];
-    for (int step = -255; step <= 255; ++step) {
-        const int32_t d = basic::CLng(double(step) / 2.0 * double(k));
-        push[step + 255] = int16_t(d < -510 ? -510 : d > 510 ? 510 : d);
+    // clamp(c + round((c - l) / 2 x k)) for every pair of channel values, at (c << 8) | l.
+    std::vector<uint8_t> table;
+    try {
+        table.resize(256 * 256);
+    } catch (const std::bad_alloc&) {
+        return;
     }
+    for (int step = -255; step <= 255; ++step) {
+        const int64_t d = basic::CLng(double(step) / 2.0 * double(k));
+        for (int c = step < 0 ? 0 : step, l = c - step; c <= 255 && l <= 255; ++c, ++l) {
+            const int64_t v = c + d;
+            table[size_t(c) << 8 | size_t(l)] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+        }
+    }
+    const uint8_t* t = table.data();
     const ExcludeColor ex(inExcludeColor);
     PixelView src, dst;
     MapDIBPixels(src, copy);
@@ -238,12 +249,10 @@ void clsDIBFilter::Sharpen(clsDIB& inDIB, float inWeight, int32_t inExcludeColor
         for (int32_t x = 1; x <= W - 2; ++x) {
             const uint32_t c = mid[x], l = mid[x - 1];
             if (ex.Matches(c)) continue;
-            uint8_t ch[3];
-            for (int i = 0; i < 3; ++i) {
-                const int cv = int((c >> (8 * i)) & 0xFF), lv = int((l >> (8 * i)) & 0xFF);
-                ch[i] = filter_detail::Clamp255(cv + push[cv - lv + 255]);
-            }
-            out[x] = WithBGR(out[x], ch[0], ch[1], ch[2]);
+            const uint8_t b = t[(c & 0xFF) << 8 | (l & 0xFF)];
+            const uint8_t g = t[(c & 0xFF00) | ((l >> 8) & 0xFF)];
+            const uint8_t r = t[((c >> 8) & 0xFF00) | ((l >> 16) & 0xFF)];
+            out[x] = WithBGR(out[x], b, g, r);
         }
         RaiseRowProgress(y, H - 2);
     }
