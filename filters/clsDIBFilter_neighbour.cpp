@@ -90,7 +90,7 @@ struct SoftenBlocks {
 
 }  // namespace
 
-// inBgdColor is part of the interface only: samples beyond the image count 255 whatever it is.
+// inBgdColor is accepted for the interface only: samples beyond the image count 255 whatever it is.
 void clsDIBFilter::Blur(clsDIB& inDIB, int32_t inPercent, int32_t inBgdColor) {
     if (!HasPixels(inDIB)) return;
     const int32_t D = basic::CLng(double(basic::CSng(double(inPercent) / 100.0)) * 8.0);
@@ -134,7 +134,7 @@ void clsDIBFilter::Soften(clsDIB& inDIB, int32_t inFactor, int32_t inExcludeColo
     const int32_t W = inDIB.DIBWidth(), H = inDIB.DIBHeight();
     clsDIB copy;
     if (!MakeWorkCopy(inDIB, copy)) return;
-    // clamp(floor(S / factor)) for every sum of five samples, in the Part's double arithmetic.
+    // clamp(floor(S / factor)) for every sum of five samples, the quotient taken in double.
     uint8_t table[5 * 255 + 1];
     for (int s = 0; s <= 5 * 255; ++s)
         table[s] = filter_detail::Clamp255(int(std::floor(double(s) / double(inFactor))));
