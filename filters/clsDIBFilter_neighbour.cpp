@@ -86,6 +86,49 @@ struct SoftenBlocks {
     bool excluding = false;
     __m128i exclude;
 };
+
+// SoftenMilder on four pixels at a time, in 16-bit lanes, for own weights u up to 252 (so that
+// u x 255 + 1020 fits): (u x pixel + four neighbours) \ (u + 4) as a high multiplication and a
+// shift, used only when it has been checked against the division for every numerator.
+struct MilderBlocks {
+    explicit MilderBlocks(int64_t u) {
+        if (u > 252) return;
+        const uint32_t d = uint32_t(u) + 4, top = uint32_t(std::ilogb(double(d)));
+        shift = int(top) - 1;  // 2^(shift + 1) <= d, so m fits 16 bits
+        const uint32_t m = (1u << (16 + shift)) / d + 1;
+        for (uint32_t n = 0; n <= uint32_t(u) * 255 + 1020; ++n)
+            if (((n * m) >> (16 + shift)) != n / d) return;
+        usable = true;
+        weight = _mm_set1_epi16(int16_t(u));
+        mul = _mm_set1_epi16(int16_t(uint16_t(m)));
+    }
+    void Run(const uint32_t* prev, const uint32_t* mid, const uint32_t* next, uint32_t* out, int32_t x) const {
+        const __m128i zero = _mm_setzero_si128(), fourth = _mm_set1_epi32(int32_t(0xFF000000u));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x - 1));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x + 1));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + x));
+        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + x));
+        const __m128i lo = Quotient(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(l, zero),
+                                    _mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(p, zero),
+                                    _mm_unpacklo_epi8(n, zero));
+        const __m128i hi = Quotient(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(l, zero),
+                                    _mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(p, zero),
+                                    _mm_unpackhi_epi8(n, zero));
+        const __m128i q = _mm_packus_epi16(lo, hi);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        const __m128i res = _mm_or_si128(_mm_and_si128(old, fourth), _mm_andnot_si128(fourth, q));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), res);
+    }
+    __m128i Quotient(__m128i own, __m128i a, __m128i b, __m128i c, __m128i d) const {
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(own, weight),
+                                          _mm_add_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, d)));
+        return _mm_srl_epi16(_mm_mulhi_epu16(sum, mul), _mm_cvtsi32_si128(shift));
+    }
+    bool usable = false;
+    int shift = 0;
+    __m128i weight = _mm_setzero_si128(), mul = _mm_setzero_si128();
+};
 #endif
 
 }  // namespace
@@ -192,12 +235,20 @@ void clsDIBFilter::SoftenMilder(clsDIB& inDIB, int32_t inLevel) {
     PixelView src, dst;
     MapDIBPixels(src, copy);
     MapDIBPixels(dst, inDIB);
+#if defined(__SSE2__)
+    const MilderBlocks blocks(u);
+#endif
     for (int32_t y = 1; y <= H - 2; ++y) {
         const uint32_t* prev = src.Row(y - 1);
         const uint32_t* mid = src.Row(y);
         const uint32_t* next = src.Row(y + 1);
         uint32_t* out = dst.Row(y);
-        for (int32_t x = 1; x <= W - 2; ++x) {
+        int32_t x = 1;
+#if defined(__SSE2__)
+        if (blocks.usable)
+            for (; x + 4 < W; x += 4) blocks.Run(prev, mid, next, out, x);
+#endif
+        for (; x <= W - 2; ++x) {
             const uint64_t four = Spread(mid[x - 1]) + Spread(mid[x + 1]) + Spread(prev[x]) + Spread(next[x]);
             const uint32_t c = mid[x];
             uint8_t ch[3];

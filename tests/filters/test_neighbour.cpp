@@ -501,7 +501,7 @@ TEST(NeighbourFormulas, MatchPixelByPixel) {
             ReferenceSoften(orig, want, factor);
             EXPECT_TRUE(Same(got, want)) << "Soften " << factor;
         }
-        for (int level : {101, 100, 97, 95, 50, 0, -1000, -7899, -7900, -8000, -20000, -2000000000}) {
+        for (int level : {101, 100, 97, 96, 95, 94, 90, 60, 50, 41, 40, 0, -51, -120, -151, -152, -1000, -7899, -7900, -8000, -20000, -2000000000}) {
             clsDIB got, want;
             ASSERT_TRUE(MakeRandom(got, W, H, seed));
             ASSERT_TRUE(MakeRandom(want, W, H, seed));
