@@ -129,6 +129,64 @@ struct MilderBlocks {
     int shift = 0;
     __m128i weight = _mm_setzero_si128(), mul = _mm_setzero_si128();
 };
+
+// Sharpen on four pixels at a time: round(step / 2 x k) is odd in the step, so it is taken as
+// the sign of the step (and of k) times (|step| x m + bias) >> 16, with m and bias searched near
+// |k| / 2 x 2^16 and used only when they give the table's value for every step.
+struct SharpenBlocks {
+    SharpenBlocks(float k, const int16_t (&push)[511], const ExcludeColor& ex) {
+        const double half = std::fabs(double(k)) / 2.0;
+        if (!(half < 0.999)) return;  // also refuses NaN
+        const int32_t m0 = int32_t(half * 65536.0);
+        const int32_t flip = k < 0 ? -1 : 1;
+        for (int32_t m = m0 - 1; m <= m0 + 2 && !usable; ++m)
+            for (int32_t bias = 32766; bias <= 32769 && !usable; ++bias) {
+                if (m < 0 || m > 65535) continue;
+                bool all = true;
+                for (int step = -255; step <= 255 && all; ++step) {
+                    const int32_t a = step < 0 ? -step : step;
+                    const int32_t v = ((a * m + bias) >> 16) * (step < 0 ? -1 : 1) * flip;
+                    all = v == push[step + 255];
+                }
+                if (all) {
+                    usable = true;
+                    mul = _mm_set1_epi16(int16_t(uint16_t(m)));
+                    carryAbove = _mm_set1_epi16(int16_t(uint16_t((65535 - bias) ^ 0x8000)));
+                    negate = _mm_set1_epi16(int16_t(k < 0 ? -1 : 0));
+                }
+            }
+        excluding = ex.active;
+        exclude = _mm_set1_epi32(int32_t((uint32_t(ex.r) << 16) | (uint32_t(ex.g) << 8) | ex.b));
+    }
+    // Pixels x .. x + 3 of the row; needs x >= 1 and x + 4 < W.
+    void Run(const uint32_t* mid, uint32_t* out, int32_t x) const {
+        const __m128i zero = _mm_setzero_si128(), bgr = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x - 1));
+        const __m128i lo = Lanes(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(l, zero));
+        const __m128i hi = Lanes(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(l, zero));
+        const __m128i q = _mm_packus_epi16(lo, hi);  // limits to 0..255
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        __m128i keepOld = _mm_andnot_si128(bgr, _mm_set1_epi32(-1));
+        if (excluding) keepOld = _mm_or_si128(keepOld, _mm_cmpeq_epi32(_mm_and_si128(c, bgr), exclude));
+        const __m128i res = _mm_or_si128(_mm_and_si128(old, keepOld), _mm_andnot_si128(keepOld, q));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), res);
+    }
+    __m128i Lanes(__m128i c, __m128i l) const {
+        const __m128i step = _mm_sub_epi16(c, l);
+        const __m128i sign = _mm_srai_epi16(step, 15);
+        const __m128i a = _mm_sub_epi16(_mm_xor_si128(step, sign), sign);
+        const __m128i low = _mm_mullo_epi16(a, mul);
+        const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(low, _mm_set1_epi16(int16_t(0x8000))), carryAbove);
+        const __m128i t = _mm_sub_epi16(_mm_mulhi_epu16(a, mul), carry);
+        const __m128i s = _mm_xor_si128(sign, negate);
+        return _mm_add_epi16(c, _mm_sub_epi16(_mm_xor_si128(t, s), s));
+    }
+    bool usable = false;
+    __m128i mul = _mm_setzero_si128(), carryAbove = _mm_setzero_si128(), negate = _mm_setzero_si128();
+    bool excluding = false;
+    __m128i exclude;
+};
 #endif
 
 }  // namespace
@@ -282,8 +340,13 @@ void clsDIBFilter::Sharpen(clsDIB& inDIB, float inWeight, int32_t inExcludeColor
     } catch (const std::bad_alloc&) {
         return;
     }
+    int16_t push[511];  // round(step / 2 x k), limited to +-510 where every result clamps alike
     for (int step = -255; step <= 255; ++step) {
-        const int64_t d = basic::CLng(double(step) / 2.0 * double(k));
+        const int32_t d = basic::CLng(double(step) / 2.0 * double(k));
+        push[step + 255] = int16_t(d < -510 ? -510 : d > 510 ? 510 : d);
+    }
+    for (int step = -255; step <= 255; ++step) {
+        const int64_t d = push[step + 255];
         for (int c = step < 0 ? 0 : step, l = c - step; c <= 255 && l <= 255; ++c, ++l) {
             const int64_t v = c + d;
             table[size_t(c) << 8 | size_t(l)] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
@@ -294,10 +357,18 @@ void clsDIBFilter::Sharpen(clsDIB& inDIB, float inWeight, int32_t inExcludeColor
     PixelView src, dst;
     MapDIBPixels(src, copy);
     MapDIBPixels(dst, inDIB);
+#if defined(__SSE2__)
+    const SharpenBlocks blocks(k, push, ex);
+#endif
     for (int32_t y = 1; y <= H - 2; ++y) {
         const uint32_t* mid = src.Row(y);
         uint32_t* out = dst.Row(y);
-        for (int32_t x = 1; x <= W - 2; ++x) {
+        int32_t x = 1;
+#if defined(__SSE2__)
+        if (blocks.usable)
+            for (; x + 4 < W; x += 4) blocks.Run(mid, out, x);
+#endif
+        for (; x <= W - 2; ++x) {
             const uint32_t c = mid[x], l = mid[x - 1];
             if (ex.Matches(c)) continue;
             const uint8_t b = t[(c & 0xFF) << 8 | (l & 0xFF)];

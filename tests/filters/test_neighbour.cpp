@@ -510,7 +510,7 @@ TEST(NeighbourFormulas, MatchPixelByPixel) {
             ReferenceSoftenMilder(orig, want, level);
             EXPECT_TRUE(Same(got, want)) << "SoftenMilder " << level;
         }
-        for (float weight : {0.05f, 0.0f, 0.5f, -0.3f, -1.0f, -3.0f, 2.0f, 1e20f}) {
+        for (float weight : {0.05f, 0.0f, 0.5f, -0.3f, -1.0f, -1.5f, -2.5f, 0.9f, 0.3333f, 0.95f, -3.0f, 2.0f, 1e20f}) {
             clsDIB got, want;
             ASSERT_TRUE(MakeRandom(got, W, H, seed));
             ASSERT_TRUE(MakeRandom(want, W, H, seed));
