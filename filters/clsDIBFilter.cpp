@@ -17,7 +17,9 @@ bool HasPixels(clsDIB& dib) {
 }
 
 bool MakeWorkCopy(clsDIB& target, clsDIB& copy) {
-    if (!copy.CreateBlankDIB(target.DIBWidth(), target.DIBHeight(), 32, 0xFFFFFF, false, true)) return false;
+    // The copy keeps the target's row order, so that element (x, y) of both is the same pixel.
+    if (!copy.CreateBlankDIB(target.DIBWidth(), target.DIBHeight(), 32, 0xFFFFFF, target.BottomUp(), true))
+        return false;
     copy.PaintFromDIBtoDIB(target, copy, 0, 0);
     return true;
 }

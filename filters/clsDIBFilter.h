@@ -89,7 +89,7 @@ struct ExcludeColor {
     uint8_t r, g, b;
 };
 
-// The work copy of a target: 32 bits, white, default row order, the whole target painted in.
+// The work copy of a target: 32 bits, white, the target's row order, the whole target painted in.
 bool MakeWorkCopy(clsDIB& target, clsDIB& copy);
 // True when the bitmap has 32-bit pixel memory a pixel view can lie over.
 bool HasPixels(clsDIB& dib);

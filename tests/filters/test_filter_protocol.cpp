@@ -28,3 +28,20 @@ TEST(FilterProtocol, WorkCopyHoldsTheSamePicturePixels) {
     EXPECT_FALSE(filter_detail::HasPixels(empty));
     EXPECT_TRUE(filter_detail::HasPixels(d));
 }
+
+// A target with rows from the top gets a copy in the same order: no member turns it over.
+TEST(FilterProtocol, WorkCopyKeepsTheTargetsRowOrder) {
+    clsDIB d, copy;
+    ASSERT_TRUE(d.CreateBlankDIB(2, 3, 32, 0xFFFFFF, true));
+    PixelView v;
+    MapDIBPixels(v, d);
+    v(0, 0) = 0x000000;  // memory row 0: the top row here
+    v.Detach();
+    ASSERT_TRUE(filter_detail::MakeWorkCopy(d, copy));
+    EXPECT_EQ(copy.BottomUp(), d.BottomUp());
+    EXPECT_EQ(At(copy, 0, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(At(copy, 0, 2) & 0xFFFFFF, 0xFFFFFFu);
+    clsDIBFilter f;
+    f.Soften(d);  // a uniform neighbourhood apart from the corner: the corner stays where it was
+    EXPECT_EQ(At(d, 0, 0) & 0xFFFFFF, 0u);
+}
