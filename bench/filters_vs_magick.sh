@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times the filter tool against ImageMagick as whole processes on a 4000 x 3000 image and
-# prints our time, theirs and the ratio (ours / theirs) per member.
+# prints our time, theirs and the ratio (ours / theirs) per member, writing PNG as asked and
+# again BMP (which leaves out most of the encoder's share of the time).
 # Usage: bench/filters_vs_magick.sh [BUILD_DIR]   (default build/bench)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +28,7 @@ seconds() {  # wall time of a command, in seconds
 }
 
 supported=$("$tool" --list)
-printf '%-10s %10s %10s %8s\n' member ours_s magick_s ratio
+printf '%-10s %-4s %10s %10s %8s\n' member out ours_s magick_s ratio
 for pair in "soften:-blur 0x1" "sharpen:-sharpen 0x1" "grayscale:-colorspace Gray" "rotate30:-rotate 30"; do
     member=${pair%%:*}
     args=${pair#*:}
@@ -35,8 +36,11 @@ for pair in "soften:-blur 0x1" "sharpen:-sharpen 0x1" "grayscale:-colorspace Gra
         printf '%-10s %s\n' "$member" "skipped (not supported by this build)"
         continue
     fi
-    ours=$(seconds "$tool" "$member" "$in" "$work/ours.png")
-    # shellcheck disable=SC2086
-    theirs=$(seconds "$magick" "$in" $args "$work/theirs.png")
-    printf '%-10s %10.3f %10.3f %8.2f\n' "$member" "$ours" "$theirs" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')"
+    for ext in png bmp; do
+        ours=$(seconds "$tool" "$member" "$in" "$work/ours.$ext")
+        # shellcheck disable=SC2086
+        theirs=$(seconds "$magick" "$in" $args "$work/theirs.$ext")
+        printf '%-10s %-4s %10.3f %10.3f %8.2f\n' "$member" "$ext" "$ours" "$theirs" \
+            "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')"
+    done
 done
