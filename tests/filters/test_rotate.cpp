@@ -202,3 +202,18 @@ TEST(RotateDIB24, TypeOneNeverSmallerThanTheSource) {
     EXPECT_EQ(dst.DIBWidth(), 7);  // the turned 2 x 7 (less its residue column) centred in 7 columns
     EXPECT_EQ(dst.DIBHeight(), 7);
 }
+
+// The fourth bytes of the result are those of freshly created bitmaps, never the source's.
+TEST(RotateDIB24, FourthBytesAreLeftAsCreated) {
+    clsDIB fresh;
+    ASSERT_TRUE(fresh.CreateBlankDIB(1, 1, 32, 0xFFFFFF));
+    const uint32_t created = At(fresh, 0, 0) >> 24;
+    for (int type : {0, 1, 2}) {
+        clsDIBFilter f;
+        clsDIB src, dst;
+        ASSERT_TRUE(MakeRows(src, 3, 3, k3x3, uint8_t(created ^ 0x5A)));
+        f.RotateDIB24_To_DIB24(src, dst, 0, type);
+        for (int y = 0; y < dst.DIBHeight(); ++y)
+            for (int x = 0; x < dst.DIBWidth(); ++x) EXPECT_EQ(At(dst, x, y) >> 24, created) << type;
+    }
+}

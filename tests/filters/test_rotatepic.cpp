@@ -197,3 +197,17 @@ TEST(RotatePic, ToDIBTrimSizes) {
     EXPECT_EQ(AsColor(At(d, 4, 3) & 0xFFFFFF), k3x3[8]);
     EXPECT_EQ(AsColor(At(d, 2, 0) & 0xFFFFFF), 0xFFFFFFu);
 }
+
+TEST(RotatePic, ToDIBFourthBytesAreLeftAsCreated) {
+    clsDIB fresh;
+    ASSERT_TRUE(fresh.CreateBlankDIB(1, 1, 32, 0xFFFFFF));
+    const uint32_t created = At(fresh, 0, 0) >> 24;
+    clsDIBFilter f;
+    forms::Surface src;
+    MakeSource(src, 3, 3, k3x3);
+    clsDIB d;
+    ASSERT_TRUE(MakeUniform(d, 2, 2, 0, uint8_t(created ^ 0x5A)));
+    f.RotatePic_To_DIB(src, d, 40);
+    for (int y = 0; y < d.DIBHeight(); ++y)
+        for (int x = 0; x < d.DIBWidth(); ++x) EXPECT_EQ(At(d, x, y) >> 24, created);
+}
