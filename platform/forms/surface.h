@@ -92,6 +92,9 @@ public:
     // Resizes the drawing surface (inner size in pixels); its content is kept where it fits
     // and the rest is the back colour.
     bool SetInnerSize(int width, int height);
+    // Gives the surface an inner area of width x height pixels the way its owner sizes it (a
+    // picture box through its outer size and border).
+    virtual bool ResizeInnerPixels(int width, int height) { return SetInnerSize(width, height); }
     gdi::HDC hDC() const { return dc_; }
     int InnerWidthPixels() const { return width_; }
     int InnerHeightPixels() const { return height_; }
