@@ -36,12 +36,6 @@ void RemovePicture(forms::PictureBox& box) {
     box.CurrentY = cy;
 }
 
-void SetInnerSize(forms::PictureBox& box, int32_t width, int32_t height) {
-    int w = box.Width() - forms::PixelsToTwips(box.InnerWidthPixels()) + forms::PixelsToTwips(width);
-    int h = box.Height() - forms::PixelsToTwips(box.InnerHeightPixels()) + forms::PixelsToTwips(height);
-    box.Move(box.Left(), box.Top(), w, h);
-}
-
 int PixelsToTwipsD(double px) { return basic::CLng(px * forms::TwipsPerPixel); }
 
 }  // namespace
@@ -68,7 +62,7 @@ void CloseFloatingFormsKeepBrowser() {
 
 void ClearPicBoxAndSize(forms::PictureBox& box, int32_t width, int32_t height) {
     RemovePicture(box);
-    SetInnerSize(box, width, height);
+    box.ResizeInnerPixels(width, height);
 }
 
 void DrawChessboard(forms::PictureBox& box, int32_t cellSize, uint32_t cellColor, uint32_t backColor) {

@@ -107,6 +107,8 @@ void PictureBox::UpdateInnerSize() {
     SetInnerSize(std::max(1, TwipsToPixels(Width()) - 2 * b), std::max(1, TwipsToPixels(Height()) - 2 * b));
 }
 
+bool PictureBox::ResizeInnerPixels(int width, int height) { return ResizeSurfaceControl(*this, *this, width, height); }
+
 void PictureBox::PictureChanged() {
     const imaging::Picture& pic = Picture();
     if (AutoSize && pic.kind() == imaging::Picture::Kind::Bitmap && Parent()) {

@@ -859,6 +859,15 @@ void MDIForm::Arrange(int arrangement) {
 
 // ---- Docking and menus ----
 
+bool ResizeSurfaceControl(Control& control, Surface& surface, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (!control.Parent()) return surface.SetInnerSize(width, height);
+    int w = control.Width() - PixelsToTwips(surface.InnerWidthPixels()) + PixelsToTwips(width);
+    int h = control.Height() - PixelsToTwips(surface.InnerHeightPixels()) + PixelsToTwips(height);
+    control.Move(control.Left(), control.Top(), w, h);
+    return surface.InnerWidthPixels() == width && surface.InnerHeightPixels() == height;
+}
+
 void Control::SetAlign(int a) {
     if (a < vbAlignNone || a > vbAlignRight) return;
     align_ = a;

@@ -264,6 +264,8 @@ public:
     bool AutoSize = false;
     void Move(int left, int top, int width, int height) override;
     using Control::Move;
+    // On a form the box takes the outer size that gives this inner area.
+    bool ResizeInnerPixels(int width, int height) override;
 
     basic::Event<> Click, DblClick, Paint, Resize, GotFocus, LostFocus;
     MouseEvent MouseDown, MouseMove, MouseUp;
@@ -445,6 +447,10 @@ private:
     QWidget* area_ = nullptr;
     int areaX_ = 0, areaY_ = 0, areaW_ = 0, areaH_ = 0;
 };
+// Gives a control that is also a drawing surface the outer size whose inner area is width x
+// height pixels (its border or edge kept); a surface on no form just takes the size.
+bool ResizeSurfaceControl(Control& control, Surface& surface, int width, int height);
+
 // The MDI form that is loaded or being made, or nullptr.
 MDIForm* TheMDIForm();
 

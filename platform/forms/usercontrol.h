@@ -163,6 +163,7 @@ public:
     std::vector<Control*> ContainedControls() const;
 
     void Move(int left, int top, int width, int height) override;
+    bool ResizeInnerPixels(int width, int height) override { return ResizeSurfaceControl(*this, *this, width, height); }
     using Control::Move;
 
     // Raised by the widget; public so that tests can drive the control as the user does.

@@ -103,3 +103,23 @@ TEST(SurfacePicture, ClsRestoresThePictureOfAFormToo) {
 }
 
 }  // namespace
+
+namespace {
+// Image code sizes picture boxes by their inner area; the box keeps its border around it.
+TEST(SurfaceResize, PictureBoxesTakeTheOuterSizeOfAnInnerArea) {
+    Form f;
+    PictureBox bordered(f), plain(f);
+    plain.SetBorderStyle(0);
+    for (PictureBox* b : {&bordered, &plain}) {
+        ASSERT_TRUE(b->ResizeInnerPixels(37, 21));
+        EXPECT_EQ(b->InnerWidthPixels(), 37);
+        EXPECT_EQ(b->InnerHeightPixels(), 21);
+    }
+    EXPECT_EQ(bordered.Width(), PixelsToTwips(37 + 4));
+    EXPECT_EQ(plain.Height(), PixelsToTwips(21));
+    EXPECT_FALSE(plain.ResizeInnerPixels(0, 5));
+    Surface bare;
+    EXPECT_TRUE(bare.ResizeInnerPixels(5, 6));
+    EXPECT_EQ(bare.InnerHeightPixels(), 6);
+}
+}  // namespace
