@@ -42,8 +42,12 @@ void BuildFileFilters(int16_t /*extraFormatsEnabled*/) {
 
 bool ExtensionInPatterns(const std::string& ext, const std::string& patterns) {
     if (ext.size() < 2 || ext[0] != '.') return false;
-    const std::string list = ";" + basic::UCase(patterns) + ";";
-    return list.find(";*" + basic::UCase(ext) + ";") != std::string::npos;
+    std::string list(1, ';'), needle(";*");
+    list += basic::UCase(patterns);
+    list += ';';
+    needle += basic::UCase(ext);
+    needle += ';';
+    return list.find(needle) != std::string::npos;
 }
 
 }  // namespace basOrvikMain
