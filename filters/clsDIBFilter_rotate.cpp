@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "filters/clsDIBFilter.h"
+#include "platform/basic/basic.h"
 #include "platform/basic/numeric.h"
 
 using filter_detail::Clamp255;
@@ -10,7 +11,7 @@ using filter_detail::WithBGR;
 
 namespace {
 
-inline void LetMessagesRun() {}
+inline void LetMessagesRun() { basic::DoEvents(); }
 
 // basic::CLng for the byte means here (|x| far below 2^51): adding and removing 1.5 x 2^52
 // rounds to the nearest integer with ties to even, without a call per channel.

@@ -62,4 +62,13 @@ DateTime Now() {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
+namespace {
+void (*g_doEvents)() = nullptr;
+}  // namespace
+
+void DoEvents() {
+    if (g_doEvents) g_doEvents();
+}
+void SetDoEventsHandler(void (*handler)()) { g_doEvents = handler; }
+
 }  // namespace basic

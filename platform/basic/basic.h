@@ -27,6 +27,11 @@ void SetRndState(uint32_t x);
 
 // Seconds since local midnight, with fractions.
 double Timer();
+
+// Lets pending window messages run, for the long loops that the program lets breathe; does
+// nothing until the window layer installs its handler (image code stays free of it).
+void DoEvents();
+void SetDoEventsHandler(void (*handler)());
 // The local date and time.
 DateTime Now();
 

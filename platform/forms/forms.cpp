@@ -23,6 +23,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/basic/basic.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/control_internal.h"
@@ -947,7 +948,7 @@ void UnloadAll() {
 
 void DoEvents() {
     // Retired default instances are not freed here: DoEvents may run inside one of their handlers.
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    basic::DoEvents();
 }
 
 // ---- Message and input boxes ----

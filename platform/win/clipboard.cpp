@@ -1,5 +1,7 @@
 #include "platform/win/clipboard.h"
 
+#include "platform/basic/basic.h"
+
 #include "platform/imaging/clipboard.h"
 
 #include <QApplication>
@@ -58,7 +60,9 @@ public:
 }  // namespace
 
 void EnsureApplication() {
-    if (!QCoreApplication::instance()) new QApplication(g_argc, g_argv);  // lives as long as the process
+    if (QCoreApplication::instance()) return;
+    new QApplication(g_argc, g_argv);  // lives as long as the process
+    basic::SetDoEventsHandler([] { QCoreApplication::processEvents(); });
 }
 
 void InstallClipboard() {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/basic/basic.h"
 #include "tests/filters/filter_test_util.h"
 
 using namespace filter_test;
@@ -216,4 +217,23 @@ TEST(RotateDIB24, FourthBytesAreLeftAsCreated) {
         for (int y = 0; y < dst.DIBHeight(); ++y)
             for (int x = 0; x < dst.DIBWidth(); ++x) EXPECT_EQ(At(dst, x, y) >> 24, created) << type;
     }
+}
+
+namespace {
+int g_breaths = 0;
+}
+
+// The bitmap rotation lets the window messages run once it has turned the picture (the only
+// filter that does); without a window layer that costs nothing.
+TEST(RotateDIB24, LetsMessagesRunThroughTheInstalledHandler) {
+    clsDIB src, dst;
+    ASSERT_TRUE(MakeUniform(src, 4, 3, 0x102030));
+    clsDIBFilter f;
+    f.RotateDIB24_To_DIB24(src, dst, 30);  // no handler installed: nothing happens
+    g_breaths = 0;
+    basic::SetDoEventsHandler([] { ++g_breaths; });
+    f.RotateDIB24_To_DIB24(src, dst, 30);
+    basic::SetDoEventsHandler(nullptr);
+    EXPECT_GE(g_breaths, 1);
+    EXPECT_TRUE(dst.DIBhDIB());
 }
