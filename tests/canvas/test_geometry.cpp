@@ -143,7 +143,8 @@ TEST(CanvasGeometry, VectorAngleDegreesTable) {
     EXPECT_NEAR(Geo::VectorAngleDegrees(0, 0, 10, 10), 315.0, 1e-4);
     EXPECT_NEAR(Geo::VectorAngleDegrees(0, 0, 0, 0), 270.0, 1e-4);
     // Exactly the product of the constant and the Single radians.
-    EXPECT_EQ(Geo::VectorAngleDegrees(0, 0, 0, 10), (180 / 3.14159265359) * double(float(4.7123889803850005)));
+    EXPECT_EQ(Geo::VectorAngleDegrees(0, 0, 0, 10),
+              (180 / 3.14159265359) * double(float(4.7123889803850005)));
 }
 
 TEST(CanvasGeometry, TurnAngleDegreesTable) {
