@@ -7,7 +7,7 @@
 #include "platform/gdi/gdi.h"
 
 namespace {
-constexpr int kColorAppWorkspace = 12;
+constexpr int kColorAppWorkspace = 12, kColorBtnFace = 15;
 constexpr uint32_t kDesignBackColor = 0x808080;
 constexpr int kVbInvert = 6, kVbCopyPen = 13, kVbDot = 2, kVbSolid = 0;
 }  // namespace
@@ -45,6 +45,8 @@ void ucViewportA::Build() {
     picDisp.SetMousePointer(forms::vbCrosshair);
     picJunction.SetScaleMode(forms::vbPixels);
     picJunction.SetBorderStyle(0);
+    picJunction.BackColor = gdi::GetSysColor(kColorBtnFace);  // the scroll bars' face
+    picJunction.Cls();
     picJunction.SetVisible(false);
     HsbDisp.SetMax(100);
     VsbDisp.SetMax(100);

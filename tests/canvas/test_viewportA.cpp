@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <cstdlib>
 #include <QMouseEvent>
 #include <QWidget>
 #include <string>
@@ -497,6 +501,57 @@ TEST(ViewportA, AControlWithoutAHostStartsAndEnds) {
     v.DIB.CreateBlankDIB(50, 40, 32, 0x00FF00);
     v.ViewportResize();
     EXPECT_EQ(v.picDisp.Point(0, 0), 0x00FF00);
+}
+
+}  // namespace
+
+namespace {
+
+// The image-compare window reads two viewers at the point a third one reports.
+TEST(ViewportA, ThreeViewersCompareAtTheReportedPoint) {
+    FakeHost a, b, c;
+    a.ShowImage(40, 30, 2, Pattern);
+    b.ShowPlain(40, 30, 2, 0x010203);
+    c.ShowImage(40, 30, 2, [](int x, int y) { return Pattern(y, x); });
+    std::vector<std::string> readout;
+    c.Viewport.SetToMonitorXYdata(true);
+    c.Viewport.MonitorXYdata.Connect([&](int32_t x, int32_t y, int32_t col) {
+        readout.push_back(std::to_string(col) + " " + std::to_string(a.Viewport.DIB_XY_Color(x, y)) + " " +
+                          std::to_string(b.Viewport.DIB_XY_Color(x, y)));
+    });
+    MoveOnPicture(c, 13, 9);
+    ASSERT_EQ(readout.size(), 1u);
+    EXPECT_EQ(readout[0], std::to_string(Pattern(4, 6)) + " " + std::to_string(Pattern(6, 4)) + " " +
+                              std::to_string(0x010203));
+}
+
+// A look at the control on a real screen: run under Xvfb with
+//   ORVIK_SHOT_DIR=/some/dir ./test_canvas --gtest_also_run_disabled_tests --gtest_filter='*Screenshot*'
+// It writes viewportA_zoom1.png and viewportA_zoom3.png.
+TEST(ViewportA, DISABLED_ScreenshotAtTwoZooms) {
+    const char* dir = std::getenv("ORVIK_SHOT_DIR");
+    if (!dir || QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs a real screen";
+    FakeHost f(300, 200);
+    f.SetCaption("Preview");
+    f.SetClientSizePixels(320, 220);
+    f.Viewport.Move(10 * TW, 10 * TW, 300 * TW, 200 * TW);
+    auto picture = [](int x, int y) -> uint32_t {
+        const int dx = x - 120, dy = y - 80;
+        if (dx * dx + dy * dy < 40 * 40) return 0x0000E0;                 // red disc
+        if (x < 32 && y < 32) return ((x / 8 + y / 8) % 2) ? 0 : 0xFFFFFF;  // chessboard corner
+        if (std::abs(x - y * 3 / 2) < 2) return 0x800000;                 // dark blue diagonal
+        return static_cast<uint32_t>((x * 255 / 239) << 8 | (y * 255 / 159) << 16 | 0x40);
+    };
+    f.Show();
+    for (int zoom : {1, 3}) {
+        f.ShowImage(240, 160, zoom, picture);
+        if (zoom > 1) f.Viewport.SetScrollValues(300, 180, true, true);
+        for (int i = 0; i < 20; ++i) forms::DoEvents();
+        QWidget* win = f.Window();
+        QPixmap shot = win->screen()->grabWindow(0, win->frameGeometry().x(), win->frameGeometry().y(),
+                                                 win->frameGeometry().width(), win->frameGeometry().height());
+        ASSERT_TRUE(shot.save(QString("%1/viewportA_zoom%2.png").arg(dir).arg(zoom)));
+    }
 }
 
 }  // namespace
