@@ -111,6 +111,8 @@ struct LayoutCase {
     Rect pic;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.what; }
+
 class ViewportALayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ViewportALayout, PlacesBarsAndPicture) {
