@@ -208,7 +208,25 @@ QImage PictureImage(const imaging::Picture& pic) {
         lines = gdi::GetDIBits(dc, pic.Handle(), 0, static_cast<unsigned>(pic.Height()), img.bits(), &bi, gdi::DIB_RGB_COLORS);
     gdi::DeleteDC(dc);
     if (lines <= 0) return {};
+    // Fourth bytes that vary carry transparency (a cursor drawn with see-through parts).
+    bool some = false, all = true;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            uint32_t a = row[x] >> 24;
+            some |= a != 0;
+            all &= a == 255;
+        }
+    }
+    if (some && !all) img.reinterpretAsFormat(QImage::Format_ARGB32);
     return img;
+}
+
+// The picture as a cursor, pointing at its hot spot (its centre when it has none).
+QCursor PictureCursor(const imaging::Picture& pic, const QImage& img) {
+    int hx = pic.HotX() >= 0 ? std::min(pic.HotX(), img.width() - 1) : img.width() / 2;
+    int hy = pic.HotY() >= 0 ? std::min(pic.HotY(), img.height() - 1) : img.height() / 2;
+    return QCursor(QPixmap::fromImage(img), hx, hy);
 }
 
 QCursor CursorFor(int pointer, const imaging::Picture& icon) {
@@ -225,7 +243,7 @@ QCursor CursorFor(int pointer, const imaging::Picture& icon) {
         case vbSizeAll: return QCursor(Qt::SizeAllCursor);
         case vbCustom: {
             QImage img = PictureImage(icon);
-            if (!img.isNull()) return QCursor(QPixmap::fromImage(img), img.width() / 2, img.height() / 2);
+            if (!img.isNull()) return PictureCursor(icon, img);
             return QCursor(Qt::ArrowCursor);
         }
         default: return QCursor(Qt::ArrowCursor);
@@ -354,8 +372,7 @@ void Control::Drag(int action) {
         g_mouse.buttons = 0;
         if (QCoreApplication::instance()) {
             QImage icon = detail::PictureImage(DragIcon);
-            QApplication::setOverrideCursor(icon.isNull() ? QCursor(Qt::DragMoveCursor)
-                                                          : QCursor(QPixmap::fromImage(icon), icon.width() / 2, icon.height() / 2));
+            QApplication::setOverrideCursor(icon.isNull() ? QCursor(Qt::DragMoveCursor) : detail::PictureCursor(DragIcon, icon));
             g_mouse.dragCursor = true;
         }
         return;

@@ -14,6 +14,7 @@ void AttachInput(Control* c);
 void ForgetControl(Control* c);
 // The picture's pixels as an image (null for empty pictures and pictures without pixels).
 QImage PictureImage(const imaging::Picture& pic);
+QCursor PictureCursor(const imaging::Picture& pic, const QImage& img);
 // The cursor of a MousePointer value (vbCustom: the icon, centred).
 QCursor CursorFor(int pointer, const imaging::Picture& icon);
 // Colours as the toolkit stores them (red in the low byte).

@@ -24,6 +24,10 @@ public:
     gdi::HBITMAP Handle() const { return bmp_ ? bmp_.get()->h : nullptr; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // Where a picture used as a mouse cursor points; -1 means its centre.
+    int HotX() const { return hotX_; }
+    int HotY() const { return hotY_; }
+    void SetHotSpot(int x, int y) { hotX_ = x; hotY_ = y; }
 
 private:
     struct Owned {
@@ -33,6 +37,7 @@ private:
     Kind kind_ = Kind::Empty;
     std::shared_ptr<Owned> bmp_;  // pictures are shared by reference, as the callers hand them on
     int width_ = 0, height_ = 0;
+    int hotX_ = -1, hotY_ = -1;
 };
 
 }  // namespace imaging

@@ -488,6 +488,16 @@ TEST_F(ControlsKit, MousePointerAndIcon) {
     EXPECT_EQ(w->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(w->cursor().pixmap().size(), QSize(16, 16));
     EXPECT_EQ(w->cursor().hotSpot(), QPoint(8, 8));
+    // A drawn cursor: see-through where its fourth byte is 0, pointing at its hot spot.
+    std::vector<uint32_t> px(16 * 16, 0x00000000u);
+    px[3 * 16 + 2] = 0xFF000000u;  // one opaque black pixel at (2, 3)
+    imaging::Picture arrow = forms_test::PictureFromPixels(16, 16, px);
+    arrow.SetHotSpot(2, 3);
+    f.lisFiles.SetMouseIcon(arrow);
+    EXPECT_EQ(w->cursor().hotSpot(), QPoint(2, 3));
+    QImage shown = w->cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+    EXPECT_EQ(shown.pixel(2, 3), 0xFF000000u);
     f.lisFiles.SetMousePointer(vbDefault);
     EXPECT_FALSE(w->testAttribute(Qt::WA_SetCursor));
     // Set before the widget exists.
