@@ -122,8 +122,12 @@ TEST_P(ViewportALayout, PlacesBarsAndPicture) {
     auto& v = f.Viewport;
     EXPECT_EQ(v.HsbDisp.Visible(), c.hBar);
     EXPECT_EQ(v.VsbDisp.Visible(), c.vBar);
-    if (c.hBar) EXPECT_EQ(RectOf(v.HsbDisp), c.hsb);
-    if (c.vBar) EXPECT_EQ(RectOf(v.VsbDisp), c.vsb);
+    if (c.hBar) {
+        EXPECT_EQ(RectOf(v.HsbDisp), c.hsb);
+    }
+    if (c.vBar) {
+        EXPECT_EQ(RectOf(v.VsbDisp), c.vsb);
+    }
     EXPECT_EQ(v.HsbDisp.Max(), c.maxX);
     EXPECT_EQ(v.VsbDisp.Max(), c.maxY);
     EXPECT_EQ(v.ScrollMaxX(), c.maxX);
@@ -139,8 +143,12 @@ TEST_P(ViewportALayout, PlacesBarsAndPicture) {
         EXPECT_EQ(PxOf(v.picJunction.Top()), c.vsb.t + c.vsb.h);
     }
     // The Max is what the magnified image exceeds the visible picture by.
-    if (c.hBar) EXPECT_EQ(c.maxX, c.imgW * c.magnify - c.pic.w);
-    if (c.vBar) EXPECT_EQ(c.maxY, c.imgH * c.magnify - c.pic.h);
+    if (c.hBar) {
+        EXPECT_EQ(c.maxX, c.imgW * c.magnify - c.pic.w);
+    }
+    if (c.vBar) {
+        EXPECT_EQ(c.maxY, c.imgH * c.magnify - c.pic.h);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
