@@ -461,10 +461,14 @@ TEST(ViewportA, CrosshairInvertsAndClearsWithoutRepaint) {
     EXPECT_EQ(p.Point(21, 31), 0x336699);
     MoveOnPicture(f, 60, 50);
     for (int y = 0; y < 80; ++y) {
-        if (y != 50) ASSERT_EQ(p.Point(20, y), 0x336699) << y;
+        if (y != 50) {
+            ASSERT_EQ(p.Point(20, y), 0x336699) << y;
+        }
     }
     for (int x = 0; x < 100; ++x) {
-        if (x != 60) ASSERT_EQ(p.Point(x, 30), 0x336699) << x;
+        if (x != 60) {
+            ASSERT_EQ(p.Point(x, 30), 0x336699) << x;
+        }
     }
     EXPECT_EQ(p.DrawMode, 13);
     EXPECT_EQ(p.DrawStyle, 0);
