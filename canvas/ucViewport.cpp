@@ -5,7 +5,7 @@
 #include "platform/basic/numeric.h"
 
 namespace {
-constexpr int kColorAppWorkspace = 12;
+constexpr int kColorAppWorkspace = 12, kColorButtonFace = 15;
 constexpr int kScrollBarPixels = 17;
 }  // namespace
 
@@ -76,6 +76,8 @@ void ucViewport::UserControl_Initialize() {
                                HsbDisp.Height());
     HsbDisp.SetVisible(false);
     VsbDisp.SetVisible(false);
+    picJunctionScrollBars.BackColor = gdi::GetSysColor(kColorButtonFace);  // the bars' own colour
+    picJunctionScrollBars.Cls();
     // 7.
     m_ViewportBackColor = gdi::GetSysColor(kColorAppWorkspace);
     BackColor = m_ViewportBackColor;

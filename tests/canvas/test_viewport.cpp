@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -754,4 +755,37 @@ TEST(ViewportProperties, SettersWithFollowUps) {
     EXPECT_EQ(v.ArcPointCount, 0);
     v.SetPolygonDrawMethod(1);
     EXPECT_EQ(v.PolygonDrawMethod(), 1);
+}
+
+// Run by hand under a display (QT_QPA_PLATFORM=xcb, --gtest_also_run_disabled_tests): shows a
+// 640 x 480 test picture at zoom 1, 4 and fitted in and saves a screenshot of each.
+TEST(ViewportScreen, DISABLED_Screenshots) {
+    struct Shown : forms::Form {
+        ucViewport Viewport{*this};
+    } f;
+    f.SetCaption("Canvas");
+    f.SetClientSizePixels(520, 400);
+    f.Show();
+    f.Viewport.Move(0, 0, 520 * kTw, 400 * kTw);
+    clsDIB& d = f.Viewport.DIB;
+    d.CreateBlankDIB(640, 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            uint32_t c = static_cast<uint32_t>((x * 255 / 639) | ((y * 255 / 479) << 8) | (128 << 16));
+            if (x % 40 == 0 || y % 40 == 0) c = 0;
+            if (x == y) c = 0x0000FF;
+            gdi::SetPixelV(d.DIBhDC(), x, y, c);
+        }
+    const char* files[] = {"/tmp/canvas_zoom1.png", "/tmp/canvas_zoom4.png", "/tmp/canvas_fit.png"};
+    for (int i = 0; i < 3; ++i) {
+        f.Viewport.SetFitInView(i == 2 ? 1 : 0);
+        f.Viewport.SetMagnify(i == 1 ? 4 : 1);
+        f.Viewport.ViewportResize();
+        if (i == 1) f.Viewport.SetScrollValues(160, 120, true, true);
+        for (int k = 0; k < 50; ++k) forms::DoEvents();
+        const std::string cmd = std::string("import -window root ") + files[i];
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    d.ClearUp();
+    f.Unload();
 }
