@@ -42,6 +42,11 @@ void ucViewport::Build() {
     HsbDisp.Scroll.Connect([this] { HsbDisp_Scroll(); });
     VsbDisp.Change.Connect([this] { VsbDisp_Change(); });
     VsbDisp.Scroll.Connect([this] { VsbDisp_Scroll(); });
+    picDisp.MouseDown.Connect([this](int b, int s, float x, float y) { picDisp_MouseDown(b, s, x, y); });
+    picDisp.MouseMove.Connect([this](int b, int s, float x, float y) { picDisp_MouseMove(b, s, x, y); });
+    picDisp.MouseUp.Connect([this](int b, int s, float x, float y) { picDisp_MouseUp(b, s, x, y); });
+    picDisp.KeyUp.Connect([this](int& k, int s) { picDisp_KeyUp(k, s); });
+    Timer1.TimerEvent.Connect([this] { Timer1_Timer(); });
 }
 
 void ucViewport::UserControl_Initialize() {

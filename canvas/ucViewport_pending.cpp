@@ -38,3 +38,12 @@ void ucViewport::SetShowRulers(bool v) { m_ShowRulers = v; }
 void ucViewport::SetRulerUnit(int32_t v) { m_RulerUnit = v; }
 void ucViewport::SetGripsForViewportResizeByDragging(int32_t v) { m_GripsForViewportResizeByDragging = v; }
 void ucViewport::SetAllowDragDropFile(bool v) { m_AllowDragDropFile = v; }
+void ucViewport::picDisp_MouseDown(int, int, float, float) {}
+void ucViewport::picDisp_MouseMove(int, int, float X, float Y) {
+    if (!DIB.DIBhDIB()) return;
+    SetToolCursor(X, Y);
+    PointerOverCanvas = true;
+}
+void ucViewport::picDisp_MouseUp(int, int, float, float) {}
+void ucViewport::picDisp_KeyUp(int&, int) {}
+void ucViewport::Timer1_Timer() {}

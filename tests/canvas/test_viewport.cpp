@@ -789,3 +789,17 @@ TEST(ViewportScreen, DISABLED_Screenshots) {
     d.ClearUp();
     f.Unload();
 }
+
+TEST(ViewportEvents, PointerLeavingTheSurfaceAsTheUserMovesIt) {
+    FakeHost h;
+    h.LoadImage(1000, 1000);
+    h.Viewport.SetToNotifyViewportMouseMove(true);
+    h.Log.clear();
+    h.Viewport.picDisp.MouseMove.Raise(0, 0, 20.0f, 20.0f);  // as the widget reports a move
+    EXPECT_EQ(h.Viewport.ToolCursorShown(), "HANDOFF");
+    EXPECT_EQ(h.Viewport.picDisp.MousePointer(), forms::vbCustom);
+    EXPECT_TRUE(h.Log.empty());
+    h.Viewport.RaiseMouseMove(0, 0, 0, 0);  // onto the margin
+    h.Viewport.RaiseMouseMove(0, 0, 0, 1);
+    EXPECT_EQ(h.Log, std::vector<std::string>{"NotifyViewportMouseMove"});
+}
