@@ -1,0 +1,369 @@
+// Tool cursors over the drawing surface, and the routines that take the canvas back to a
+// clean state.
+#include <cmath>
+#include <map>
+
+#include "canvas/ucViewport.h"
+#include "platform/basic/numeric.h"
+
+namespace {
+
+const std::vector<ToolCursorInfo> kCursors = {
+    {"ARC", 9, 3, 16},          {"BEZIERSTART", 8, 21, 256}, {"COLORPICKER", 15, 16, 16}, {"ERASE", 9, 22, 256},
+    {"FILL", 16, 16, 16},       {"FILTERPIXELS", 15, 16, 2}, {"HANDOFF", 3, 7, 2},        {"HANDON", 4, 12, 16},
+    {"LASSO", 7, 24, 2},        {"LINE", 15, 10, 2},         {"OVAL", 15, 15, 2},         {"PAINT", 9, 22, 256},
+    {"PASTEDRAG", 16, 15, 16},  {"POLYGON", 15, 15, 2},      {"RECTANGLE", 15, 15, 2},    {"REGION", 15, 15, 2},
+    {"REGIONDRAG", 16, 16, 16}, {"REPLACE", 13, 13, 2},      {"SPRAY", 11, 19, 2},        {"STAMP", 15, 15, 2},
+};
+
+constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
+
+// The four-way arrow of the drag cursors, centred on (cx, cy).
+void DrawMoveArrows(forms::PictureBox& s, int cx, int cy, uint32_t c) {
+    s.Line(cx - 10, cy, cx + 11, cy, c);
+    s.Line(cx, cy - 10, cx, cy + 11, c);
+    for (int i = 1; i <= 3; ++i) {
+        s.Line(cx - 10 + i, cy - i, cx - 10 + i, cy + i + 1, c);
+        s.Line(cx + 10 - i, cy - i, cx + 10 - i, cy + i + 1, c);
+        s.Line(cx - i, cy - 10 + i, cx + i + 1, cy - 10 + i, c);
+        s.Line(cx - i, cy + 10 - i, cx + i + 1, cy + 10 - i, c);
+    }
+}
+
+void DrawHand(forms::PictureBox& s, int ox, int oy, bool closed, uint32_t fill) {
+    // palm and fingers; the closed hand has short fingers
+    const int fl = closed ? 4 : 9;
+    s.FillStyle = 0;
+    s.FillColor = fill;
+    s.Line(ox + 2, oy + 12, ox + 20, oy + 26, kBlack, true, false);
+    for (int f = 0; f < 4; ++f) {
+        const int x = ox + 3 + f * 4;
+        s.Line(x, oy + 12 - fl, x + 4, oy + 13, kBlack, true, false);
+    }
+    s.Line(ox + 20, oy + 14, ox + 25, oy + 19, kBlack);
+    s.FillStyle = 1;
+}
+
+imaging::Picture DrawCursor(const ToolCursorInfo& c) {
+    forms::PictureBox s;
+    s.SetInnerSize(32, 32);
+    s.BackColor = kWhite;
+    s.Cls();
+    const std::string n = c.Name;
+    const uint32_t accent = c.Colors == 2 ? kBlack : (c.Colors == 16 ? 0x0000FF : 0x0080FF);
+    const int hx = c.HotX, hy = c.HotY;
+    if (n == "ARC") {
+        s.Circle(hx + 10, hy + 12, 12, kBlack, 0.0, 3.14159265358979 / 2 * 3 - 1.6);
+        s.Circle(hx + 10, hy + 12, 11, accent, 0.0, 3.0);
+    } else if (n == "BEZIERSTART") {
+        for (int i = 0; i < 20; ++i) {
+            const double t = i / 19.0;
+            const double x = hx + t * 20, y = hy - 18 * t + 8 * std::sin(t * 6.283);
+            s.PSet(x, y, accent);
+        }
+        s.Line(hx, hy, hx + 4, hy - 4, kBlack);
+    } else if (n == "COLORPICKER") {
+        s.Line(hx, hy, hx + 10, hy - 10, kBlack);
+        s.Line(hx + 1, hy, hx + 11, hy - 10, kBlack);
+        s.Line(hx + 9, hy - 13, hx + 14, hy - 8, kBlack, true, true);
+        s.PSet(hx, hy, accent);
+    } else if (n == "ERASE" || n == "PAINT") {
+        s.Line(hx, hy, hx + 12, hy - 12, kBlack);
+        s.Line(hx + 1, hy, hx + 13, hy - 12, kBlack);
+        s.FillStyle = 0;
+        s.FillColor = n == "ERASE" ? 0xC0C0FF : accent;
+        s.Line(hx + 10, hy - 18, hx + 18, hy - 10, kBlack, true, false);
+        s.FillStyle = 1;
+    } else if (n == "FILL") {
+        s.FillStyle = 0;
+        s.FillColor = 0xC0C0C0;
+        s.Line(hx - 6, hy - 4, hx + 6, hy + 8, kBlack, true, false);
+        s.FillStyle = 1;
+        s.Line(hx + 7, hy - 2, hx + 7, hy + 6, accent);
+        s.Line(hx + 8, hy - 2, hx + 8, hy + 6, accent);
+    } else if (n == "FILTERPIXELS") {
+        s.Circle(hx, hy, 9, kBlack);
+        for (int y = -6; y <= 6; y += 3)
+            for (int x = -6; x <= 6; x += 3) s.PSet(hx + x, hy + y, kBlack);
+    } else if (n == "HANDOFF" || n == "HANDON") {
+        DrawHand(s, hx, hy - 4, n == "HANDON", n == "HANDON" ? 0xC0E0FF : kWhite);
+    } else if (n == "LASSO") {
+        s.Circle(hx + 10, hy - 12, 9, kBlack, forms::Surface::NoAngle, forms::Surface::NoAngle, 0.6);
+        s.Line(hx, hy, hx + 4, hy - 8, kBlack);
+    } else if (n == "LINE") {
+        s.Line(hx - 8, hy + 10, hx + 10, hy - 8, kBlack);
+    } else if (n == "OVAL") {
+        s.Circle(hx + 8, hy + 6, 8, kBlack, forms::Surface::NoAngle, forms::Surface::NoAngle, 0.6);
+    } else if (n == "POLYGON") {
+        s.Line(hx + 3, hy + 14, hx + 15, hy + 3, kBlack);
+        s.Line(hx + 15, hy + 3, hx + 13, hy + 15, kBlack);
+        s.Line(hx + 13, hy + 15, hx + 3, hy + 14, kBlack);
+    } else if (n == "RECTANGLE") {
+        s.Line(hx + 3, hy + 3, hx + 14, hy + 11, kBlack, true, false);
+    } else if (n == "REGION") {
+        s.DrawStyle = 2;
+        s.Line(hx + 3, hy + 3, hx + 14, hy + 12, kBlack, true, false);
+        s.DrawStyle = 0;
+    } else if (n == "PASTEDRAG" || n == "REGIONDRAG") {
+        DrawMoveArrows(s, hx, hy, n == "PASTEDRAG" ? accent : kBlack);
+    } else if (n == "REPLACE") {
+        s.Line(hx + 2, hy + 2, hx + 9, hy + 9, kBlack, true, false);
+        s.Line(hx + 6, hy + 6, hx + 14, hy + 14, kBlack, true, true);
+    } else if (n == "SPRAY") {
+        s.Line(hx + 4, hy - 2, hx + 10, hy + 10, kBlack, true, false);
+        s.Line(hx + 5, hy - 5, hx + 8, hy - 2, kBlack, true, true);
+        for (int i = 0; i < 6; ++i) s.PSet(hx - 4 + (i * 5) % 7, hy - 8 + (i * 3) % 6, kBlack);
+    } else if (n == "STAMP") {
+        s.Line(hx - 6, hy + 2, hx + 7, hy + 6, kBlack, true, true);
+        s.Line(hx - 2, hy - 10, hx + 3, hy + 2, kBlack, true, false);
+    }
+    // the hot spot shows as a small cross in every cursor but the drag arrows and hands
+    if (n != "PASTEDRAG" && n != "REGIONDRAG" && n != "HANDOFF" && n != "HANDON") {
+        s.Line(hx - 3, hy, hx - 1, hy, kBlack);
+        s.Line(hx + 2, hy, hx + 4, hy, kBlack);
+        s.Line(hx, hy - 3, hx, hy - 1, kBlack);
+        s.Line(hx, hy + 2, hx, hy + 4, kBlack);
+    }
+    return s.Image();
+}
+
+}  // namespace
+
+const std::vector<ToolCursorInfo>& ucViewport::ToolCursors() { return kCursors; }
+
+imaging::Picture ucViewport::ToolCursorPicture(const std::string& name) {
+    // drawn once and reused: SetToolCursor runs on every pointer move
+    static std::map<std::string, imaging::Picture> cache;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    for (const auto& c : kCursors) {
+        if (name == c.Name) {
+            imaging::Picture pic = DrawCursor(c);
+            cache.emplace(name, pic);
+            return pic;
+        }
+    }
+    return {};
+}
+
+void ucViewport::ApplyCursor(const std::string& name) {
+    imaging::Picture pic = ToolCursorPicture(name);
+    if (pic.IsEmpty()) return;  // a missing cursor leaves the pointer as it was
+    picDisp.SetMouseIcon(pic);
+    m_ToolCursorShown = name;
+}
+
+void ucViewport::ClearPointerIcon() {
+    picDisp.SetMouseIcon({});
+    m_ToolCursorShown.clear();
+}
+
+void ucViewport::SetSizingPointer(int pointer, const char* shown) {
+    picDisp.SetMousePointer(pointer);
+    m_ToolCursorShown = shown;
+}
+
+void ucViewport::SetToolCursor(float& x, float& y) {
+    const int32_t op = m_CanvasOp;
+    if (op == CanvasOpHandScroll) {
+        if (m_FitInView == 1) {
+            ClearPointerIcon();
+            return;
+        }
+        picDisp.SetMousePointer(forms::vbCustom);
+        if (!m_HandScrollEnabled || !HasScrollBarVisible()) {
+            ClearPointerIcon();
+        } else if (HandScrollDragging) {
+            if (x >= 0 && x < static_cast<float>(ScaleWidth()) && y >= 0 && y < static_cast<float>(ScaleHeight()))
+                ApplyCursor("HANDON");
+            else
+                ClearPointerIcon();
+        } else {
+            ApplyCursor("HANDOFF");
+        }
+        return;
+    }
+    picDisp.SetMousePointer(forms::vbCustom);
+    const bool inside = DragX1 <= x && x <= DragX2 && DragY1 <= y && y <= DragY2;
+    switch (op) {
+        case CanvasOpPaint: ApplyCursor("PAINT"); return;
+        case CanvasOpErase: ApplyCursor("ERASE"); return;
+        case CanvasOpFill: ApplyCursor("FILL"); return;
+        case CanvasOpPolygon: ApplyCursor("POLYGON"); return;
+        case CanvasOpLine: ApplyCursor("LINE"); return;
+        case CanvasOpArc: ApplyCursor("ARC"); return;
+        case CanvasOpBezier:
+            if (BezierActive) ClearPointerIcon();
+            else ApplyCursor("BEZIERSTART");
+            return;
+        case CanvasOpRectangle:
+        case CanvasOpFilledRectangle: ApplyCursor("RECTANGLE"); return;
+        case CanvasOpOval:
+        case CanvasOpFilledOval: ApplyCursor("OVAL"); return;
+        case CanvasOpStamp: ApplyCursor("STAMP"); return;
+        case CanvasOpSpray: ApplyCursor("SPRAY"); return;
+        case CanvasOpLasso:
+            if (!m_RegionMoveReady) ApplyCursor("LASSO");
+            else if (RegionDragging || PointInLasso(x, y)) ApplyCursor("REGIONDRAG");
+            else ClearPointerIcon();
+            return;
+        case CanvasOpReplaceColor: ApplyCursor("REPLACE"); return;
+        case CanvasOpColorPicker: ApplyCursor("COLORPICKER"); return;
+        case CanvasOpGlass:
+            if (inside && PointInOvalRegion(x, y)) ApplyCursor("REGIONDRAG");
+            else ClearPointerIcon();
+            return;
+        case CanvasOpFilterPixels: ApplyCursor("FILTERPIXELS"); return;
+        case CanvasOpRectangleRegion:
+        case CanvasOpOvalRegion: break;
+        default: return;
+    }
+    // rectangle and oval selections
+    if (!m_RegionMoveReady) {
+        ApplyCursor("REGION");
+        return;
+    }
+    if (m_PasteOn || m_PasteOnText) {
+        if (inside) ApplyCursor("PASTEDRAG");
+        else ClearPointerIcon();
+        return;
+    }
+    const bool edges = (DragX2 - DragX1 + 1) >= 16 && (DragY2 - DragY1 + 1) >= 16 && !m_SuspendRegionResizeByEdgeDragging;
+    if (!edges) {
+        if (!inside) ClearPointerIcon();
+        else if (op == CanvasOpOvalRegion && !PointInOvalRegion(x, y)) ClearPointerIcon();
+        else ApplyCursor("REGIONDRAG");
+        return;
+    }
+    auto in = [](float v, float lo, float hi) { return lo <= v && v <= hi; };
+    const bool resizing = RegionResizeEdge >= 1 && RegionResizeEdge <= 4;
+    if (op == CanvasOpRectangleRegion) {
+        struct Zone {
+            bool hit;
+            int edge, pointer;
+            const char* shown;
+        };
+        const Zone zones[] = {
+            {in(x, DragX1, DragX2) && in(y, DragY1 - 7, DragY1 + 5), 1, forms::vbSizeNS, "NS"},
+            {in(x, DragX2 - 5, DragX2 + 7) && in(y, DragY1, DragY2), 2, forms::vbSizeWE, "WE"},
+            {in(x, DragX1, DragX2) && in(y, DragY2 - 5, DragY2 + 7), 3, forms::vbSizeNS, "NS"},
+            {in(x, DragX1 - 7, DragX1 + 5) && in(y, DragY1, DragY2), 4, forms::vbSizeWE, "WE"},
+        };
+        for (const auto& z : zones) {
+            if (!z.hit) continue;
+            if (RegionResizeEdge == 0 || RegionResizeEdge == z.edge) SetSizingPointer(z.pointer, z.shown);
+            else ClearPointerIcon();
+            return;
+        }
+        if (resizing) ClearPointerIcon();
+        else if (inside) ApplyCursor("REGIONDRAG");
+        else ClearPointerIcon();
+        return;
+    }
+    // oval: handles at the middles of the edges
+    const float cx = DragX1 + (DragX2 - DragX1) / 2.0f, cy = DragY1 + (DragY2 - DragY1) / 2.0f;
+    if (in(x, cx - 5, cx + 5) && in(y, DragY1 - 7, DragY1 + 5)) return SetSizingPointer(forms::vbSizeNS, "NS");
+    if (in(x, DragX2 - 5, DragX2 + 7) && in(y, cy - 5, cy + 5)) return SetSizingPointer(forms::vbSizeWE, "WE");
+    if (in(x, cx - 5, cx + 5) && in(y, DragY2 - 5, DragY2 + 7)) return SetSizingPointer(forms::vbSizeNS, "NS");
+    if (in(x, DragX1 - 7, DragX1 + 5) && in(y, cy - 5, cy + 5)) return SetSizingPointer(forms::vbSizeWE, "WE");
+    if (resizing) ClearPointerIcon();
+    else if (inside && PointInOvalRegion(x, y)) ApplyCursor("REGIONDRAG");
+    else ClearPointerIcon();
+}
+
+void ucViewport::AbortShapesInProgress(bool& inAborted) {
+    inAborted = false;
+    if (m_CanvasOp == CanvasOpArc && (ArcPointCount == 1 || ArcPointCount == 2)) {
+        ArcAbort();
+        inAborted = true;
+    } else if (m_CanvasOp == CanvasOpBezier) {
+        BezierAbort();
+        inAborted = true;
+    } else if (m_CanvasOp == CanvasOpPolygon && PolygonActive) {
+        PolygonAbort();
+        inAborted = true;
+    }
+}
+
+void ucViewport::ResetToolState() {
+    // 1.
+    StopMarquee();
+    ScrollSyncBusy = false;
+    // 2.
+    picDisp.SetToolTipText("");
+    picDisp.DrawMode = 13;
+    picDisp.DrawStyle = 0;
+    picDisp.DrawWidth = 1;
+    picDisp.ForeColor = 0;
+    // 3.
+    if (DIB.DIBhDIB()) picDisp.Cls();
+    // 4.
+    DragX1 = DragY1 = DragX2 = DragY2 = 0;
+    StrokeX = StrokeY = EndX = EndY = 0;
+    PrevX = PrevY = 0;
+    AnchorX = AnchorY = 0;
+    RegionResizeEdge = 0;
+    EdgeKind = 0;
+    HandScrollDragging = RegionDragging = GripDragging = false;
+    ShapeInProgress = EraseInProgress = FilterInProgress = BezierDragging = false;
+    RegionPressed = GlassDragging = FirstMovePending = StrokeMoved = EdgeResizing = false;
+    LassoDrawing = LassoMade = LassoStraightPending = false;
+    LassoPoints.clear();
+    LassoPointCount = 0;
+    // 5.
+    m_PasteOn = m_PasteOnText = m_RegionPastedOrMoved = m_RegionMoveReady = false;
+    m_TranslucentTransparent = m_RegionTransparent = m_RegionTranslucent = false;
+    BezierActive = PolygonActive = PolygonFirstClick = false;
+    PolygonPoints.clear();
+    PolygonPointCount = 0;
+    // 6.
+    ShowBezierNodes(false);
+    ShowGrips(false);
+    ShowDragFrame(false);
+    picGlass.SetVisible(false);
+    picVisualVertical.SetVisible(false);
+    picVisualHorizontal.SetVisible(false);
+    picLoadingMsg.SetVisible(false);
+    // 7.
+    ArcPointCount = 0;
+    XYlinesDrawn = false;
+    m_TranslucencyPending = false;
+    PointerOverCanvas = false;
+}
+
+void ucViewport::ViewportCleanse() {
+    // 1. 2.
+    if (m_CanvasOp == CanvasOpGlass) SetGlassMode(false);
+    StopMarquee();
+    picLoadingMsg.SetVisible(false);
+    // 3.
+    for (clsDIB* d : {&DIBsnap, &DIBregion, &DIBmask, &DIBwork, &DIBwork2}) d->ClearUp();
+    // 4.
+    LassoPoints.clear();
+    LassoPointCount = 0;
+    PolygonPoints.clear();
+    PolygonPointCount = 0;
+    // 5. 6.
+    ResetToolState();
+    picDisp.SetPicture({});
+    picDisp.Cls();
+    // 7.
+    NotifyScroll.Raise();
+    DispMeasureClear.Raise();
+    // 8. stored directly: the tool setter's steps do not run
+    m_CanvasOp = CanvasOpHandScroll;
+    m_Magnify = 1;
+    // 9.
+    if (HsbDisp.Value() != 0 || VsbDisp.Value() != 0) {
+        ScrollSyncBusy = true;
+        SetScrollValues(0, 0, true, false);
+        ScrollSyncBusy = false;
+    }
+}
+
+void ucViewport::CanvasEmpty() {
+    picDisp.SetPicture({});
+    picDisp.Cls();
+    DIB.ClearUp();
+    ViewportResize();
+}
