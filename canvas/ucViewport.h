@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/ucViewport_geometry.h"
 #include "core/clsDIB.h"
 #include "filters/clsDIBFilter.h"
 #include "platform/basic/event.h"
@@ -56,7 +57,7 @@ struct ToolCursorInfo {
     int Colors;  // 2, 16 or 256: the look it is drawn in
 };
 
-class ucViewport : public forms::UserControl {
+class ucViewport : public forms::UserControl, private CanvasGeometry {
 public:
     explicit ucViewport(forms::Form& host);
     ucViewport();

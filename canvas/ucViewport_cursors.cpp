@@ -17,6 +17,8 @@ const std::vector<ToolCursorInfo> kCursors = {
 };
 
 constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
+// Drawn around the cursors' shapes and made see-through afterwards.
+constexpr uint32_t kSeeThrough = 0xFF00FF;
 
 // The four-way arrow of the drag cursors, centred on (cx, cy).
 void DrawMoveArrows(forms::PictureBox& s, int cx, int cy, uint32_t c) {
@@ -47,7 +49,7 @@ void DrawHand(forms::PictureBox& s, int ox, int oy, bool closed, uint32_t fill) 
 imaging::Picture DrawCursor(const ToolCursorInfo& c) {
     forms::PictureBox s;
     s.SetInnerSize(32, 32);
-    s.BackColor = kWhite;
+    s.BackColor = kSeeThrough;
     s.Cls();
     const std::string n = c.Name;
     const uint32_t accent = c.Colors == 2 ? kBlack : (c.Colors == 16 ? 0x0000FF : 0x0080FF);
@@ -124,7 +126,19 @@ imaging::Picture DrawCursor(const ToolCursorInfo& c) {
         s.Line(hx, hy - 3, hx, hy - 1, kBlack);
         s.Line(hx, hy + 2, hx, hy + 4, kBlack);
     }
-    return s.Image();
+    // The key colour becomes see-through, everything drawn opaque.
+    void* bits = nullptr;
+    gdi::HBITMAP bmp = gdi::CreateSection32(32, 32, &bits);
+    if (!bmp || !s.Bits()) return s.Image();
+    const uint32_t key = ((kSeeThrough & 0xFF) << 16) | (kSeeThrough & 0xFF00) | ((kSeeThrough >> 16) & 0xFF);
+    auto* out = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < 32 * 32; ++i) {
+        uint32_t px = s.Bits()[i] & 0xFFFFFF;
+        out[i] = px == key ? 0u : px | 0xFF000000u;
+    }
+    imaging::Picture pic = imaging::Picture::FromBitmap(bmp);
+    pic.SetHotSpot(hx, hy);
+    return pic;
 }
 
 }  // namespace

@@ -580,6 +580,18 @@ TEST(ViewportCursors, HotSpotsAndSizes) {
         imaging::Picture p = ucViewport::ToolCursorPicture(e.name);
         EXPECT_EQ(p.Width(), 32) << e.name;
         EXPECT_EQ(p.Height(), 32) << e.name;
+        // The cursor points at its hot spot and is see-through around its shape.
+        EXPECT_EQ(p.HotX(), e.x) << e.name;
+        EXPECT_EQ(p.HotY(), e.y) << e.name;
+        clsDIB d;
+        ASSERT_TRUE(d.CreateDIBFromPic(p));
+        int clear = 0, solid = 0;
+        PixelView v;
+        MapDIBPixels(v, d);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) (v(x, y) >> 24 ? solid : clear)++;
+        EXPECT_GT(clear, 32 * 32 / 2) << e.name;
+        EXPECT_GT(solid, 10) << e.name;
     }
     EXPECT_TRUE(ucViewport::ToolCursorPicture("NOSUCH").IsEmpty());
 }
