@@ -227,6 +227,8 @@ public:
     size_t FrameListSize() const { return Frames_.size() > 0 ? Frames_.size() - 1 : 0; }
     // How the last decoding run ended (Decode* values), for diagnostics.
     int LastDecodeStatus() const { return LastDecodeStatus_; }
+    // DecodeImageFull: every pixel was written (the usual end); DecodeEndCode: the end code came
+    // first; the others stopped early and left the rest at index 0.
     enum DecodeStatus { DecodeEndCode = 0, DecodeDataExhausted = 1, DecodeImageFull = 2, DecodeBadCode = 3,
                         DecodeNotRun = 4 };
 

@@ -2,8 +2,6 @@
 #include "codecs/clsGIF.h"
 #include "codecs/clsGIF_parse.h"
 
-#include "platform/win/files.h"
-
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -68,9 +66,8 @@ void AppendComment(const std::vector<uint8_t>& data, std::string& comment) {
 using namespace gifparse;
 
 int32_t clsGIF::FileChecks(const std::string& inFileSpec, int64_t* outLength) {
-    if (!win::FileExists(inFileSpec)) return GIF_FileNotFound;
     struct stat st {};
-    if (::stat(inFileSpec.c_str(), &st) != 0) return GIF_FileNotFound;
+    if (::stat(inFileSpec.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return GIF_FileNotFound;
     int64_t len = st.st_size;
     if (outLength) *outLength = len;
     if (len < 101) return GIF_TooShort;
