@@ -1160,3 +1160,45 @@ TEST(GifTake, ParseFirstImageTouchesNothing) {
     EXPECT_EQ(img.Control.Delay, 1);
     EXPECT_EQ(img.Control.Disposal, 2);
 }
+
+// ---------- drawing a frame ----------
+
+TEST(GifDocument, TransparentFrameDrawnByIndexNotColour) {
+    // Entries 1 and 2 share a colour; only index 2 is transparent.
+    Raw r;
+    r.header("89a", 4, 2, 0x81);
+    r.table({RGB{10, 10, 10}, RGB{200, 0, 0}, RGB{200, 0, 0}, RGB{0, 0, 90}});
+    r.gce(0x01, 0, 2);
+    r.image(1, 0, 3, 2, 0x00, 2, LzwEncode(Bytes{0, 1, 2, 2, 3, 1}, 2));
+    r.comment(std::string(90, 'z'));
+    r.trailer();
+    clsGIF g;
+    ASSERT_EQ(g.LoadStream(r.b), 0);
+    clsDIB dest;
+    ASSERT_TRUE(dest.CreateBlankDIB(6, 3, 32, 0x00FF00));
+    g.FrameDraw(dest.DIBhDC(), 1);
+    using gdi::GetPixel;
+    EXPECT_EQ(GetPixel(dest.DIBhDC(), 0, 0), 0x00FF00u);      // outside the frame
+    EXPECT_EQ(GetPixel(dest.DIBhDC(), 1, 0), 0x0A0A0Au);      // index 0
+    EXPECT_EQ(GetPixel(dest.DIBhDC(), 2, 0), 0x0000C8u);      // index 1, same colour as 2
+    EXPECT_EQ(GetPixel(dest.DIBhDC(), 3, 0), 0x00FF00u);      // index 2: background shows
+    EXPECT_EQ(GetPixel(dest.DIBhDC(), 1, 1), 0x00FF00u);
+    EXPECT_EQ(GetPixel(dest.DIBhDC(), 2, 1), 0x5A0000u);      // index 3
+    EXPECT_EQ(g.FrameTransparentColor(1), 0x0000C8u);
+    // Forced opaque: a block of the transparent colour at (0, 0) in the frame's size first.
+    clsDIB d2;
+    ASSERT_TRUE(d2.CreateBlankDIB(6, 3, 32, 0x00FF00));
+    g.FrameDraw(d2.DIBhDC(), 1, 0, 0, true);
+    EXPECT_EQ(GetPixel(d2.DIBhDC(), 0, 0), 0x0000C8u);
+    EXPECT_EQ(GetPixel(d2.DIBhDC(), 0, 1), 0x0000C8u);
+    EXPECT_EQ(GetPixel(d2.DIBhDC(), 3, 0), 0x00FF00u);  // the block does not follow the frame
+    EXPECT_EQ(GetPixel(d2.DIBhDC(), 2, 0), 0x0000C8u);
+    EXPECT_EQ(GetPixel(d2.DIBhDC(), 0, 2), 0x00FF00u);
+    // Re-masking for another index moves the hole; the slot keeps its colours.
+    g.FrameMask(1, 3);
+    EXPECT_TRUE(MaskBit(g, 1, 1, 1));
+    EXPECT_FALSE(MaskBit(g, 1, 2, 0));
+    EXPECT_EQ(g.LocalPaletteColor(1, 2), 0x0000C8u);
+    EXPECT_TRUE(g.Remask_All_Frames());
+    EXPECT_TRUE(MaskBit(g, 1, 2, 0));
+}
