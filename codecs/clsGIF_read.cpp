@@ -26,6 +26,15 @@ int32_t ReadColorTable(const std::vector<uint8_t>& s, int64_t& pos, int64_t end,
 
 int32_t SubBlocks(const std::vector<uint8_t>& s, int64_t& pos, int64_t end, std::vector<uint8_t>* out) {
     if (pos > end) return GIF_InvalidImage;
+    if (out) {
+        // Measure the chain first: one allocation, then plain copies.
+        int64_t p = pos, total = 0;
+        while (p <= end && s[size_t(p)] != 0) {
+            total += s[size_t(p)];
+            p += s[size_t(p)] + 1;
+        }
+        out->reserve(out->size() + size_t(total));
+    }
     for (;;) {
         unsigned n = s[size_t(pos)];
         if (n == 0) return GIF_OK;
