@@ -233,7 +233,6 @@ public:
                         DecodeNotRun = 4 };
 
 private:
-    friend struct GIFReaderAccess;
     bool ValidFrame(int inFrame) const { return inFrame >= 1 && size_t(inFrame) < Frames_.size(); }
     void ResizeLists(size_t records);  // records 1..records exist afterwards
     static void BuildMask(GIFFrameRecord& fr, const GIFControlRecord& gc, uint8_t inIndex);

@@ -1202,3 +1202,32 @@ TEST(GifDocument, TransparentFrameDrawnByIndexNotColour) {
     EXPECT_TRUE(g.Remask_All_Frames());
     EXPECT_TRUE(MaskBit(g, 1, 2, 0));
 }
+
+TEST(GifDocument, GlobalPaletteFollowsAndSlotCopies) {
+    Raw r;
+    r.header("89a", 4, 4, 0x81);
+    r.table({RGB{1, 2, 3}, RGB{9, 9, 9}, RGB{9, 9, 9}, RGB{4, 5, 6}});
+    r.gce(0x01, 0, 3);
+    r.image(0, 0, 2, 2, 0x00, 2, LzwEncode(Bytes{0, 1, 2, 3}, 2));
+    r.comment(std::string(90, 'z'));
+    r.trailer();
+    clsGIF g;
+    ASSERT_EQ(g.LoadStream(r.b), 0);
+    EXPECT_EQ(g.GlobalPaletteR_G_B_Find(9, 9, 9), 1);
+    EXPECT_EQ(g.GlobalPaletteR_G_B_Find(7, 7, 7), -1);
+    g.GlobalPaletteR_G_B_Change(3, 100, 110, 120);
+    EXPECT_EQ(g.FrameTransparentColor(1), 0x786E64u);
+    EXPECT_EQ(g.LocalPaletteColor(1, 3), 0x060504u);
+    g.UpdateLocalPalettePerGlobal(1);
+    EXPECT_EQ(g.LocalPaletteColor(1, 3), 0x786E64u);
+    EXPECT_FALSE(g.LocalPaletteUsed(1));
+    std::vector<uint8_t> table;
+    g.FrameDIBXOR(1)->GetPaletteFromDIB8BPP(table);
+    EXPECT_EQ(table[12] | table[13] | table[14], 0);  // transparent entry shows black
+    int16_t R = 0, G = 0, B = 0;
+    g.GlobalPaletteR_G_B_Get(3, R, G, B);
+    EXPECT_EQ(R, 100);
+    EXPECT_EQ(B, 120);
+    g.GlobalPaletteExists(false);
+    EXPECT_EQ(g.GlobalPaletteColor(3), 0u);
+}
