@@ -511,8 +511,8 @@ TEST(ViewportEvents, MovesOutsideTheSurface) {
     h.Viewport.RaiseClick();
     EXPECT_EQ(h.Log, std::vector<std::string>{"NotifyViewportMouseClick"});
     // with rulers, a move clears the measurement readout
+    h.Viewport.SetShowRulers(true);  // the ruler layout clears the readout itself
     h.Log.clear();
-    h.Viewport.SetShowRulers(true);
     h.Viewport.RaiseMouseMove(0, 0, 6, 5);
     EXPECT_EQ(h.Log, std::vector<std::string>{"DispMeasureClear"});
 }
