@@ -391,6 +391,23 @@ public:
     void DrawRulers();
     void HideRulerMarkers();
     void ShowBezierNodes(bool show);
+    // rulers (ucViewport_rulers.cpp)
+    void PrintVerticalRulerLabels(forms::PictureBox& buffer, int32_t first, int32_t y0, int32_t y1);
+    static void GetScreenPixelsPerInch(int32_t& x, int32_t& y);
+    void MoveRulerMarkers(float X, float Y);  // the tool side's move over picDisp calls it
+    void WireRulers();
+    int32_t ScreenPixelsPerInchX = 0, ScreenPixelsPerInchY = 0;
+    int32_t RulerUnitSizeX = 0, RulerUnitSizeY = 0, RulerMinorStepX = 0, RulerMinorStepY = 0;
+    int32_t RulerLongStepX = 0, RulerLongStepY = 0, RulerLabelStepX = 0, RulerLabelStepY = 0;
+    // canvas resize grips (ucViewport_grips.cpp)
+    void picGrip_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void picGrip_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void picGrip_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    void WireGrips();
+    int16_t GripDragKind = 0;
+    float GripDragStartX = 0, GripDragStartY = 0;
+    int32_t DragResizeWidth = 0, DragResizeHeight = 0;
+    float GripLeft[8] = {}, GripTop[8] = {};  // pixels; a grip may stand at a half pixel
     void picDisp_MouseDown(int Button, int Shift, float X, float Y);
     void picDisp_MouseMove(int Button, int Shift, float X, float Y);
     void picDisp_MouseUp(int Button, int Shift, float X, float Y);

@@ -18,15 +18,6 @@ bool ucViewport::PointInOvalRegion(float x, float y) {
 bool ucViewport::PointInLasso(float, float) { return false; }
 void ucViewport::SetGlassMode(bool) {}
 void ucViewport::RenderGlass() {}
-void ucViewport::ShowGrips(bool show) {
-    for (int i = 0; i < 8; ++i) picGrip[i].SetVisible(show);
-}
-void ucViewport::PlaceGrips() {}
-void ucViewport::FitDragFrameToGrips() {}
-void ucViewport::ShowDragFrame(bool show) { shpDrag.SetVisible(show); }
-void ucViewport::LayoutRulers() {}
-void ucViewport::DrawRulers() {}
-void ucViewport::HideRulerMarkers() { DispMeasureClear.Raise(); }
 void ucViewport::ShowBezierNodes(bool show) {
     for (int i = 0; i < 4; ++i) imgNode[i].SetVisible(show);
 }
@@ -34,12 +25,10 @@ void ucViewport::updateBezierNodePositions() {}
 void ucViewport::ArcAbort() { ArcPointCount = 0; }
 bool ucViewport::ArcInProgress() const { return m_CanvasOp == CanvasOpArc && ArcPointCount > 0; }
 void ucViewport::UpdateRegionDragging_Process_Translucent() { m_TranslucencyPending = false; }
-void ucViewport::SetShowRulers(bool v) { m_ShowRulers = v; }
-void ucViewport::SetRulerUnit(int32_t v) { m_RulerUnit = v; }
-void ucViewport::SetGripsForViewportResizeByDragging(int32_t v) { m_GripsForViewportResizeByDragging = v; }
 void ucViewport::SetAllowDragDropFile(bool v) { m_AllowDragDropFile = v; }
 void ucViewport::picDisp_MouseDown(int, int, float, float) {}
 void ucViewport::picDisp_MouseMove(int, int, float X, float Y) {
+    MoveRulerMarkers(X, Y);
     if (!DIB.DIBhDIB()) return;
     SetToolCursor(X, Y);
     PointerOverCanvas = true;
