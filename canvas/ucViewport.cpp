@@ -47,6 +47,8 @@ void ucViewport::Build() {
     picDisp.MouseUp.Connect([this](int b, int s, float x, float y) { picDisp_MouseUp(b, s, x, y); });
     picDisp.KeyUp.Connect([this](int& k, int s) { picDisp_KeyUp(k, s); });
     Timer1.TimerEvent.Connect([this] { Timer1_Timer(); });
+    BuildGlassPicture();
+    ConnectFileDrop();
 }
 
 void ucViewport::UserControl_Initialize() {
