@@ -127,7 +127,8 @@ TEST(FileDrop, TheMarginTakesDropsLikeThePicture) {
 
 TEST(FileDrop, WithTheProgramsPatternLists) {
     basOrvikMain::BuildFileFilters(0);
-    for (const std::string* list : {&basOrvikMDIPublic::SupportedPatterns, &basOrvikMDIPublic::SupportedPatternsBasic}) {
+    using basOrvikMDIPublic::SupportedPatterns, basOrvikMDIPublic::SupportedPatternsBasic;
+    for (const std::string* list : {&SupportedPatterns, &SupportedPatternsBasic}) {
         DropHost h;
         h.Allow(*list);
         h.DropOnPicture({"/photos/a.JPG"});
