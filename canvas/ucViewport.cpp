@@ -49,6 +49,8 @@ void ucViewport::Build() {
     Timer1.TimerEvent.Connect([this] { Timer1_Timer(); });
     WireRulers();
     WireGrips();
+    BuildGlassPicture();
+    ConnectFileDrop();
 }
 
 void ucViewport::UserControl_Initialize() {

@@ -383,6 +383,15 @@ public:
     bool PointInLasso(float x, float y);
     void SetGlassMode(bool on);
     void RenderGlass();
+    void MagnifyIntoGlass(clsDIB& inBuffer);
+    void BuildGlassPicture();
+    void GlassMouseDown(int Button, int Shift, float X, float Y);
+    void GlassMouseMove(int Button, int Shift, float X, float Y);
+    void GlassMouseUp(int Button, int Shift, float X, float Y);
+    // file drop on picDisp and on the control's margin
+    void ConnectFileDrop();
+    void picDisp_OLEDragOver(forms::DataObject& Data, int& Effect, int Button, int Shift, float X, float Y, int State);
+    void picDisp_OLEDragDrop(forms::DataObject& Data, int& Effect, int Button, int Shift, float X, float Y);
     void ShowGrips(bool show);
     void PlaceGrips();
     void FitDragFrameToGrips();

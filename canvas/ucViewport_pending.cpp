@@ -16,8 +16,6 @@ bool ucViewport::PointInOvalRegion(float x, float y) {
     return dx * dx + dy * dy <= 1.0;
 }
 bool ucViewport::PointInLasso(float, float) { return false; }
-void ucViewport::SetGlassMode(bool) {}
-void ucViewport::RenderGlass() {}
 void ucViewport::ShowBezierNodes(bool show) {
     for (int i = 0; i < 4; ++i) imgNode[i].SetVisible(show);
 }
@@ -25,14 +23,20 @@ void ucViewport::updateBezierNodePositions() {}
 void ucViewport::ArcAbort() { ArcPointCount = 0; }
 bool ucViewport::ArcInProgress() const { return m_CanvasOp == CanvasOpArc && ArcPointCount > 0; }
 void ucViewport::UpdateRegionDragging_Process_Translucent() { m_TranslucencyPending = false; }
-void ucViewport::SetAllowDragDropFile(bool v) { m_AllowDragDropFile = v; }
-void ucViewport::picDisp_MouseDown(int, int, float, float) {}
-void ucViewport::picDisp_MouseMove(int, int, float X, float Y) {
+void ucViewport::picDisp_MouseDown(int Button, int Shift, float X, float Y) {
+    if (m_CanvasOp != CanvasOpGlass || !DIB.DIBhDIB()) return;
+    DispMeasureClear.Raise();
+    GlassMouseDown(Button, Shift, X, Y);
+}
+void ucViewport::picDisp_MouseMove(int Button, int Shift, float X, float Y) {
     MoveRulerMarkers(X, Y);
     if (!DIB.DIBhDIB()) return;
+    if (m_CanvasOp == CanvasOpGlass) GlassMouseMove(Button, Shift, X, Y);
     SetToolCursor(X, Y);
     PointerOverCanvas = true;
 }
-void ucViewport::picDisp_MouseUp(int, int, float, float) {}
+void ucViewport::picDisp_MouseUp(int Button, int Shift, float X, float Y) {
+    if (m_CanvasOp == CanvasOpGlass) GlassMouseUp(Button, Shift, X, Y);
+}
 void ucViewport::picDisp_KeyUp(int&, int) {}
 void ucViewport::Timer1_Timer() {}

@@ -14,7 +14,6 @@ namespace {
 constexpr int64_t kBack = 0xFFFFC0, kGrey = 0x808080, kBlack = 0;
 
 // The colour shown at (x, y) of a ruler.
-int64_t At(const forms::PictureBox& p, int x, int y) { return p.Point(x, y); }
 
 // Whether any pixel of the colour lies in the rectangle (both ends included).
 bool AnyIn(const forms::PictureBox& p, int64_t colour, int x1, int y1, int x2, int y2) {

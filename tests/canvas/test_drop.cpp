@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/basOrvikMDIPublic.h"
+#include "app/basOrvikMain_formats.h"
+#include "canvas/ucViewport.h"
+
+namespace {
+
+constexpr int kTw = forms::TwipsPerPixel;
+
+// A host form with one canvas that records the files it is asked to load.
+struct DropHost : forms::Form {
+    ucViewport Viewport{*this};
+    std::vector<std::string> Loaded;
+
+    DropHost() {
+        Viewport.doLoadFileByDragDrop.Connect([this](std::string& path) { Loaded.push_back(path); });
+        Load();
+        Viewport.Move(0, 0, 400 * kTw, 300 * kTw);
+    }
+    void Allow(const std::string& exts) {
+        Viewport.SetAllowDragDropFile(true);
+        Viewport.SetFileExtAllowed(exts);
+    }
+    int DropOnPicture(const std::vector<std::string>& files) { return Viewport.picDisp.DropFiles(files, 1, 0, 5, 5); }
+    int DropOnMargin(const std::vector<std::string>& files) { return Viewport.DropFiles(files, 1, 0, 0, 0); }
+};
+
+const char* const kBmpGif = "*.bmp;*.gif";
+
+}  // namespace
+
+TEST(FileDrop, StartsClosed) {
+    DropHost h;
+    EXPECT_EQ(h.Viewport.FileExtAllowed(), "");
+    EXPECT_EQ(h.Viewport.picDisp.OLEDropMode(), forms::vbOLEDropManual);
+    EXPECT_EQ(h.DropOnPicture({"/a/b.gif"}), forms::vbDropEffectNone);
+    EXPECT_TRUE(h.Loaded.empty());
+}
+
+TEST(FileDrop, ScreensByExtension) {
+    struct Case {
+        const char* path;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"/a/b.gif", true},  {"/a/b.GIF", true},  {"/a/b.Bmp", true},   {"/a/b.png", false},
+        {"/a/b", false},     {"/a/bc", true},     {"/a/noext", true},  {"/a/b.gi", true},    {"/a/b.tif", false},
+        {"/a.g", false},     {"relative.gif", true}, {"/a/b.jpg", false},
+    };
+    for (const Case& c : cases) {
+        DropHost h;
+        h.Allow(kBmpGif);
+        const int effect = h.DropOnPicture({c.path});
+        EXPECT_EQ(h.Loaded.size(), c.loaded ? 1u : 0u) << c.path;
+        EXPECT_EQ(effect != forms::vbDropEffectNone, c.loaded) << c.path;
+        if (c.loaded && !h.Loaded.empty()) {
+            EXPECT_EQ(h.Loaded.front(), c.path);
+        }
+    }
+}
+
+TEST(FileDrop, DragOverLeavesTheEffectOrSetsNone) {
+    DropHost h;
+    h.Allow(kBmpGif);
+    forms::DataObject d;
+    d.Files = {"/a/b.gif"};
+    int effect = forms::vbDropEffectCopy;
+    h.Viewport.picDisp_OLEDragOver(d, effect, 1, 0, 5, 5, forms::vbOver);
+    EXPECT_EQ(effect, forms::vbDropEffectCopy);
+    d.Files = {"/a/b.png"};
+    h.Viewport.picDisp_OLEDragOver(d, effect, 1, 0, 5, 5, forms::vbOver);
+    EXPECT_EQ(effect, forms::vbDropEffectNone);
+    // Text without a file list is never accepted.
+    forms::DataObject text;
+    text.Text = "/a/b.gif";
+    effect = forms::vbDropEffectCopy;
+    h.Viewport.picDisp_OLEDragOver(text, effect, 1, 0, 5, 5, forms::vbOver);
+    EXPECT_EQ(effect, forms::vbDropEffectNone);
+    h.Viewport.picDisp_OLEDragDrop(text, effect, 1, 0, 5, 5);
+    EXPECT_TRUE(h.Loaded.empty());
+}
+
+TEST(FileDrop, OnlyTheFirstFileIsLoaded) {
+    DropHost h;
+    h.Allow(kBmpGif);
+    h.DropOnPicture({"/a/one.bmp", "/a/two.gif"});
+    EXPECT_EQ(h.Loaded, std::vector<std::string>{"/a/one.bmp"});
+    h.Loaded.clear();
+    h.DropOnPicture({"/a/one.png", "/a/two.gif"});
+    EXPECT_TRUE(h.Loaded.empty());
+}
+
+TEST(FileDrop, NothingWhenNotAllowed) {
+    DropHost h;
+    h.Viewport.SetFileExtAllowed(kBmpGif);
+    h.Viewport.SetAllowDragDropFile(false);
+    EXPECT_EQ(h.DropOnPicture({"/a/b.gif"}), forms::vbDropEffectNone);
+    EXPECT_EQ(h.DropOnPicture({"/a/b"}), forms::vbDropEffectNone);
+    EXPECT_TRUE(h.Loaded.empty());
+    forms::DataObject d;
+    d.Files = {"/a/b.gif"};
+    int effect = forms::vbDropEffectCopy;
+    h.Viewport.picDisp_OLEDragDrop(d, effect, 1, 0, 5, 5);
+    EXPECT_TRUE(h.Loaded.empty());
+}
+
+TEST(FileDrop, PartialMatchCounts) {
+    DropHost h;
+    h.Allow("*.pcx;*.tga");
+    h.DropOnPicture({"/a/b.pc"});
+    h.DropOnPicture({"/a/b.tg"});
+    h.DropOnPicture({"/a/b.x"});
+    EXPECT_EQ(h.Loaded, (std::vector<std::string>{"/a/b.pc", "/a/b.tg"}));
+}
+
+TEST(FileDrop, TheMarginTakesDropsLikeThePicture) {
+    DropHost h;
+    h.Allow(kBmpGif);
+    EXPECT_NE(h.DropOnMargin({"/a/b.gif"}), forms::vbDropEffectNone);
+    EXPECT_EQ(h.DropOnMargin({"/a/b.png"}), forms::vbDropEffectNone);
+    EXPECT_EQ(h.Loaded, std::vector<std::string>{"/a/b.gif"});
+}
+
+TEST(FileDrop, WithTheProgramsPatternLists) {
+    basOrvikMain::BuildFileFilters(0);
+    using basOrvikMDIPublic::SupportedPatterns, basOrvikMDIPublic::SupportedPatternsBasic;
+    for (const std::string* list : {&SupportedPatterns, &SupportedPatternsBasic}) {
+        DropHost h;
+        h.Allow(*list);
+        h.DropOnPicture({"/photos/a.JPG"});
+        h.DropOnPicture({"/photos/a.txt"});
+        EXPECT_EQ(h.Loaded, std::vector<std::string>{"/photos/a.JPG"}) << *list;
+    }
+}
