@@ -23,6 +23,16 @@ public:
     // A copy of the table: width = bytes per row, height = rows; empty when there is none.
     ByteArray2D TablePaletteEntryIndices() const { return IndexTable; }
 
+    // Black and white in place (32-bit bitmaps), threshold the mean grey level; the received
+    // error is scaled by 10 / inPALweight. IndexTable holds the 1-bit image (1 = white). False,
+    // with nothing changed and no event, for a missing or not 32-bit bitmap, an inPALweight
+    // of 0 or no memory.
+    bool DitherToBW_Stucki(clsDIB& inDIB, int32_t inPALweight);
+    bool DitherToBW_FloydSteinberg(clsDIB& inDIB, int32_t inPALweight);
+    bool DitherToBW_Burke(clsDIB& inDIB, int32_t inPALweight);
+    // Black and white by a 4 x 4 threshold matrix.
+    bool DitherToBW_Ordered(clsDIB& inDIB);
+
     // 1 bit: black pixels against all others, by whether entry 0 of inPal is black.
     bool DitherToPalette01(clsDIB& inDIB, clsPal& inPal);
     // 4 bits, nearest entry of a palette of at most 16 entries; works on inDIB in place.
