@@ -36,6 +36,22 @@ struct Divider {
 };
 
 #if defined(__SSE2__)
+// The centre and its four neighbours of pixels x .. x + 3, widened to 16-bit lanes and passed to
+// the quotient in two halves (low and high pixels).
+template <class Q>
+inline void CrossQuotients(const uint32_t* prev, const uint32_t* mid, const uint32_t* next, int32_t x, __m128i c,
+                           __m128i& lo, __m128i& hi, Q quotient) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x - 1));
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x + 1));
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + x));
+    const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + x));
+    lo = quotient(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(l, zero), _mm_unpacklo_epi8(r, zero),
+                  _mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(n, zero));
+    hi = quotient(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(l, zero), _mm_unpackhi_epi8(r, zero),
+                  _mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(n, zero));
+}
+
 // Soften on four pixels at a time, in 16-bit lanes: floor(S / factor) for 0 <= S <= 1275 as
 // (S x m) >> (16 + shift) with m = floor(2^(16 + shift) / factor) + 1 and 2^(shift + 1) <= factor:
 // then S x factor < 2^(16 + shift), so the excess of m stays too small to reach the next integer.
@@ -55,18 +71,12 @@ struct SoftenBlocks {
     }
     // Pixels x .. x + 3 of the row; needs x >= 1 and x + 4 < W.
     void Run(const uint32_t* prev, const uint32_t* mid, const uint32_t* next, uint32_t* out, int32_t x) const {
-        const __m128i zero = _mm_setzero_si128(), bgr = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i bgr = _mm_set1_epi32(0x00FFFFFF);
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x - 1));
-        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x + 1));
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + x));
-        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + x));
-        const __m128i lo = Quotient(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(l, zero),
-                                    _mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(p, zero),
-                                    _mm_unpacklo_epi8(n, zero));
-        const __m128i hi = Quotient(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(l, zero),
-                                    _mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(p, zero),
-                                    _mm_unpackhi_epi8(n, zero));
+        __m128i lo, hi;
+        CrossQuotients(prev, mid, next, x, c, lo, hi, [this](__m128i a, __m128i b, __m128i cc, __m128i d, __m128i e) {
+            return Quotient(a, b, cc, d, e);
+        });
         const __m128i q = _mm_packus_epi16(lo, hi);  // limits to 255
         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
         __m128i keepOld = _mm_andnot_si128(bgr, _mm_set1_epi32(-1));  // the fourth byte
@@ -103,18 +113,12 @@ struct MilderBlocks {
         mul = _mm_set1_epi16(int16_t(uint16_t(m)));
     }
     void Run(const uint32_t* prev, const uint32_t* mid, const uint32_t* next, uint32_t* out, int32_t x) const {
-        const __m128i zero = _mm_setzero_si128(), fourth = _mm_set1_epi32(int32_t(0xFF000000u));
+        const __m128i fourth = _mm_set1_epi32(int32_t(0xFF000000u));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x - 1));
-        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x + 1));
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + x));
-        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + x));
-        const __m128i lo = Quotient(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(l, zero),
-                                    _mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(p, zero),
-                                    _mm_unpacklo_epi8(n, zero));
-        const __m128i hi = Quotient(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(l, zero),
-                                    _mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(p, zero),
-                                    _mm_unpackhi_epi8(n, zero));
+        __m128i lo, hi;
+        CrossQuotients(prev, mid, next, x, c, lo, hi, [this](__m128i a, __m128i b, __m128i cc, __m128i d, __m128i e) {
+            return Quotient(a, b, cc, d, e);
+        });
         const __m128i q = _mm_packus_epi16(lo, hi);
         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
         const __m128i res = _mm_or_si128(_mm_and_si128(old, fourth), _mm_andnot_si128(fourth, q));
