@@ -423,6 +423,33 @@ public:
     void picDisp_KeyUp(int& KeyCode, int Shift);
     void Timer1_Timer();
 
+    // ---- floating regions, resizing, turning and re-placement (ucViewport_regions*.cpp) ----
+    // (end of regions)
+
+    // ---- region outlines, marquee, oval and lasso regions (ucViewport_outline.cpp, ucViewport_lasso.cpp) ----
+    // (end of outlines)
+
+    // ---- tool frame, region tools, hand scroll, picker and glass tools (ucViewport_tools*.cpp) ----
+    // (end of tool frame)
+
+    // ---- stroke buffers, brush engine, round dabs, rings, primitive and antialiased lines (ucViewport_raster*.cpp) ----
+    // (end of raster)
+
+    // ---- shape rubber bands and measurement events (ucViewport_bands.cpp) ----
+    // (end of bands)
+
+    // ---- paint, erase, fill, spray, replace colour, stamp and filter-pixels tools ----
+    // (end of paint tools)
+
+    // ---- line and Bezier tools ----
+    // (end of line tools)
+
+    // ---- rectangle and oval tools ----
+    // (end of shape tools)
+
+    // ---- polygon and arc tools ----
+    // (end of polygon tools)
+
     // ---- private objects ----
     clsDIB DIBwork, DIBwork2;  // scratch; DIBwork2 holds the polygon and Bezier snapshot
     clsDIB DIBglass;
