@@ -148,6 +148,12 @@ public:
     bool FrameMoveTo(int inFrom, int inTo);
     bool FrameSwap(int inFrom, int inTo);
 
+    // ---- palette changes of the animation (clsGIF_palette.cpp) ----
+    // (end of palette changes)
+
+    // ---- minimising and cropping (clsGIF_minimise.cpp, clsGIF_crop.cpp) ----
+    // (end of minimising)
+
     // ---- properties ----
     std::string GIFVersion() const { return std::string(Version_, 3); }
     int16_t BgdWidth() const { return int16_t(Screen_[0] | (Screen_[1] << 8)); }
@@ -245,6 +251,15 @@ private:
 
     // LZW encoder.
     bool EncodeImageData(FILE* f, clsDIB& image, uint8_t initialWidth, bool interlaced);
+
+    // writer internals (clsGIF_write*.cpp, clsGIF_lzw_encode.cpp)
+    // (end of writer internals)
+
+    // frame operation internals (clsGIF_frames.cpp)
+    // (end of frame internals)
+
+    // palette and minimising internals
+    // (end of palette internals)
 
     char Signature_[3] = {'0', ' ', ' '};
     char Version_[3] = {'0', ' ', ' '};
