@@ -48,6 +48,28 @@ BrushPtr PatternBrush(const imaging::Picture& pic, int phase) {
     return BrushPtr(gdi::CreatePatternBrush(bmp.get()));
 }
 
+// The standard band pen: inverting and dotted, with the gaps left alone when the surface is
+// transparent (its FontTransparent, as its dotted lines follow it); copy pen and solid after.
+class InvertDottedPen {
+public:
+    explicit InvertDottedPen(forms::PictureBox& p)
+        : p_(p), oldBk_(gdi::SetBkMode(p.hDC(), p.FontTransparent ? gdi::TRANSPARENT : gdi::OPAQUE)) {
+        p_.DrawMode = kDrawInvert;
+        p_.DrawStyle = kStyleDot;
+    }
+    ~InvertDottedPen() {
+        if (oldBk_ != 0) gdi::SetBkMode(p_.hDC(), oldBk_);
+        p_.DrawMode = kDrawCopyPen;
+        p_.DrawStyle = kStyleSolid;
+    }
+    InvertDottedPen(const InvertDottedPen&) = delete;
+    InvertDottedPen& operator=(const InvertDottedPen&) = delete;
+
+private:
+    forms::PictureBox& p_;
+    int oldBk_;
+};
+
 // Rounds to one decimal as the status text shows it, then reads the number back.
 double OneDecimal(double v) {
     std::string s = basic::Format(v, "##0.0");
@@ -99,11 +121,8 @@ void ucViewport::DrawLineRubberBand(bool raise) {
         picDisp.Line(x1 + h, y1 + h, x2 + h, y2 + h);
         picDisp.ForeColor = pen;
     } else {
-        picDisp.DrawMode = kDrawInvert;
-        picDisp.DrawStyle = kStyleDot;
+        InvertDottedPen pen(picDisp);
         picDisp.Line(x1 + h, y1 + h, x2 + h, y2 + h);
-        picDisp.DrawMode = kDrawCopyPen;
-        picDisp.DrawStyle = kStyleSolid;
     }
     if (!raise) return;
     const double angle = MeasureAngle(x1, y1, x2, y2);
@@ -120,11 +139,8 @@ void ucViewport::DrawRectRubberBand(int32_t x1, int32_t y1, int32_t x2, int32_t 
         picDisp.Cls();
         DrawDashedRectMarquee(x1, y1, x2, y2);
     } else {
-        picDisp.DrawMode = kDrawInvert;
-        picDisp.DrawStyle = kStyleDot;
+        InvertDottedPen pen(picDisp);
         picDisp.Line(x1, y1, x2, y2, -1, true);
-        picDisp.DrawMode = kDrawCopyPen;
-        picDisp.DrawStyle = kStyleSolid;
     }
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
     DispMeasureRectangle.Raise(IDiv(x1, M) + VisibleStartX, IDiv(y1, M) + VisibleStartY, IDiv(x2, M) + VisibleStartX,
@@ -145,14 +161,11 @@ bool ucViewport::DrawRotatedBandFrame(const GeoCorners& c) {
         picDisp.Refresh();
         ++MarqueePhase;
     } else {
-        picDisp.DrawMode = kDrawInvert;
-        picDisp.DrawStyle = kStyleDot;
+        InvertDottedPen pen(picDisp);
         picDisp.Line(c.A.x, c.A.y, c.B.x, c.B.y);
         picDisp.Line(c.A.x, c.A.y, c.C.x, c.C.y);
         picDisp.Line(c.C.x, c.C.y, c.D.x, c.D.y);
         picDisp.Line(c.B.x, c.B.y, c.D.x, c.D.y);
-        picDisp.DrawMode = kDrawCopyPen;
-        picDisp.DrawStyle = kStyleSolid;
     }
     return true;
 }
@@ -192,12 +205,9 @@ void ucViewport::DrawOvalRubberBand(int32_t x1, int32_t y1, int32_t x2, int32_t 
     if (m_UseAlternativeRegionMarquee) {
         DrawOvalMarquee(x1, y1, x2, y2);
     } else {
-        picDisp.DrawMode = kDrawInvert;
-        picDisp.DrawStyle = kStyleDot;
+        InvertDottedPen pen(picDisp);
         picDisp.Circle(EllipseCenterX, EllipseCenterY, EllipseRadius, -1, forms::Surface::NoAngle,
                        forms::Surface::NoAngle, EllipseAspect);
-        picDisp.DrawMode = kDrawCopyPen;
-        picDisp.DrawStyle = kStyleSolid;
     }
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
     const int32_t xc = int32_t(std::trunc(double(EllipseCenterX) / M)) + VisibleStartX;
@@ -254,15 +264,14 @@ bool ucViewport::DrawRotatedOvalRubberBand(int32_t x1, int32_t y1, int32_t x2, i
             picDisp.DrawStyle = kStyleSolid;
             DrawRotatedEllipseOutline(mid.x, mid.y, span, dist, angle);
         }
-        picDisp.DrawMode = kDrawInvert;
-        picDisp.ForeColor = kWhite;
-        picDisp.DrawStyle = kStyleDot;
-        DrawRotatedEllipseOutline(mid.x, mid.y, span, dist, angle);
-        picDisp.Refresh();
-        picDisp.ForeColor = kBlack;
-        MarqueePhase = int16_t(std::abs(MarqueePhase - 1));
-        picDisp.DrawMode = kDrawCopyPen;
-        picDisp.DrawStyle = kStyleSolid;
+        {
+            InvertDottedPen pen(picDisp);
+            picDisp.ForeColor = kWhite;
+            DrawRotatedEllipseOutline(mid.x, mid.y, span, dist, angle);
+            picDisp.Refresh();
+            picDisp.ForeColor = kBlack;
+            MarqueePhase = int16_t(std::abs(MarqueePhase - 1));
+        }
         GetVisibleStartInfo(VisibleStartX, VisibleStartY);
         DispMeasureOvalRotated.Raise(IDiv(mid.x, M) + VisibleStartX, IDiv(mid.y, M) + VisibleStartY, dist, angle);
         return true;
@@ -280,12 +289,11 @@ void ucViewport::StraightBezierControls() {
 
 void ucViewport::DrawXYLines(float x, float y) {
     picDisp.Cls();
-    picDisp.DrawMode = kDrawInvert;
-    picDisp.DrawStyle = kStyleDot;
-    const double w = picDisp.ScaleWidth(), h = picDisp.ScaleHeight();
-    picDisp.Line(x, 0, x, h - 1);
-    picDisp.Line(0, y, w - 1, y);
-    picDisp.DrawMode = kDrawCopyPen;
-    picDisp.DrawStyle = kStyleSolid;
+    {
+        InvertDottedPen pen(picDisp);
+        const double w = picDisp.ScaleWidth(), h = picDisp.ScaleHeight();
+        picDisp.Line(x, 0, x, h - 1);
+        picDisp.Line(0, y, w - 1, y);
+    }
     XYlinesDrawn = true;
 }

@@ -196,6 +196,34 @@ TEST(Bands, LineBandTwiceInInvertModeRestoresTheCanvas) {
     }
 }
 
+TEST(Bands, StandardBandsAreDottedAndInverted) {
+    BandHost h;
+    h.Load(200, 150);
+    ASSERT_EQ(h.Viewport.picDisp.InnerWidthPixels(), 200);
+    const std::vector<uint32_t> shown = h.Shown();
+    h.Band(10, 30, 149, 30);
+    h.Viewport.DrawLineRubberBand(false);
+    h.Viewport.DrawXYLines(170, 200);  // clears the line: only the upright crosshair line shows
+    const std::vector<uint32_t> cross = h.Shown();
+    h.Viewport.ClearXYlines();
+    h.Viewport.DrawLineRubberBand(false);
+    const std::vector<uint32_t> line = h.Shown();
+    size_t onLine = 0, onCross = 0;
+    for (int x = 10; x < 150; ++x) {
+        const size_t i = 30 * 200 + size_t(x);
+        if (line[i] != shown[i]) {
+            ++onLine;
+            EXPECT_EQ(line[i], ~shown[i] & 0xFFFFFF);
+        }
+    }
+    for (int y = 0; y < 150; ++y) onCross += cross[size_t(y) * 200 + 170] != shown[size_t(y) * 200 + 170];
+    // every other pixel: the gaps keep the picture
+    EXPECT_GE(onLine, 60u);
+    EXPECT_LE(onLine, 80u);
+    EXPECT_GE(onCross, 65u);
+    EXPECT_LE(onCross, 85u);
+}
+
 TEST(Bands, LineBandIsShiftedToTheMiddleOfTheZoomedPixel) {
     BandHost h;
     h.Load(200, 150, 4);
