@@ -436,6 +436,26 @@ public:
     // (end of raster)
 
     // ---- shape rubber bands and measurement events (ucViewport_bands.cpp) ----
+    // Bands are transient drawings on picDisp (Cls removes them); they never touch DIB.
+    void SnapPointToGrid(float x, float y, int16_t mode);
+    void DrawLineRubberBand(bool raise);
+    void DrawRectRubberBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    bool DrawRotatedRectRubberBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t baseLength);
+    void DrawOvalRubberBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    bool DrawRotatedOvalRubberBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t span);
+    void DrawRotatedEllipseOutline(int32_t cx, int32_t cy, int32_t width, int32_t height, double angle);
+    double EllipseFromBox(double x1, double y1, double x2, double y2);
+    void StraightBezierControls();
+    void DrawXYLines(float x, float y);
+    // The direction of (x1, y1)->(x2, y2) in degrees folded to 0..180 at one decimal.
+    static double MeasureAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // The frame of a rotated band: invert-dotted lines, or the pattern frame of the alternative look.
+    bool DrawRotatedBandFrame(const GeoCorners& c);
+    // The alternative looks of the rectangle and oval bands (one marquee step each).
+    void DrawDashedRectMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawOvalMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    float EllipseCenterX = 0, EllipseCenterY = 0, EllipseAspect = 0;
+    GeoPoint BezierPoints[4] = {};  // image pixels: start, control 1, control 2, end
     // (end of bands)
 
     // ---- paint, erase, fill, spray, replace colour, stamp and filter-pixels tools ----

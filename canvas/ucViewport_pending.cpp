@@ -40,3 +40,11 @@ void ucViewport::picDisp_MouseUp(int Button, int Shift, float X, float Y) {
 }
 void ucViewport::picDisp_KeyUp(int&, int) {}
 void ucViewport::Timer1_Timer() {}
+void ucViewport::DrawDashedRectMarquee(int32_t, int32_t, int32_t, int32_t) {
+    if (MarqueePhase > 1) MarqueePhase = 0;
+    ++MarqueePhase;
+}
+void ucViewport::DrawOvalMarquee(int32_t, int32_t, int32_t, int32_t) {
+    if (MarqueePhase > 3) MarqueePhase = 0;
+    ++MarqueePhase;
+}
