@@ -439,6 +439,8 @@ public:
     void BeginStroke(uint32_t colour);
     void EndStroke();
     bool StrokeOpen() const { return StrokeDepth > 0; }
+    // The views still lie over the memory of DIB and DIBsnap (false when either was replaced).
+    bool StrokeViewsValid() const;
     // Opens a stroke for its lifetime, so that views never outlive the bitmaps they point into.
     struct StrokeScope {
         StrokeScope(ucViewport& v, uint32_t colour) : vp(v) { vp.BeginStroke(colour); }

@@ -21,7 +21,7 @@ void ucViewport::BeginStroke(uint32_t colour) {
         StrokeBlue = b;
         return;
     }
-    if (!DIB.DIBhDIB()) return;
+    if (!Has32BitPixels(DIB)) return;
     DIBPixels.Detach();
     SnapPixels.Detach();
     if (!DIBsnap.CreateBlankDIB(DIB.DIBWidth(), DIB.DIBHeight(), 32, 0xFFFFFF, false)) return;
@@ -52,6 +52,14 @@ void ucViewport::EndStroke() {
     PaintStrokeArea();
 }
 
+bool ucViewport::StrokeViewsValid() const {
+    return !DIBPixels.Empty() && !SnapPixels.Empty() && DIB.DIBhDIB() && DIBsnap.DIBhDIB() &&
+           DIBPixels.Data() == reinterpret_cast<const uint32_t*>(DIB.DIBBitsPtr()) &&
+           SnapPixels.Data() == reinterpret_cast<const uint32_t*>(DIBsnap.DIBBitsPtr()) &&
+           DIBPixels.Count1() == DIB.DIBWidth() && DIBPixels.Count2() == DIB.DIBHeight() &&
+           SnapPixels.Count1() == DIB.DIBWidth() && SnapPixels.Count2() == DIB.DIBHeight();
+}
+
 double ucViewport::MixChannel(uint8_t alpha, int32_t colour, int32_t base) {
     const double a = alpha;
     return a * colour / 255.0 - a * base / 255.0 + base;
@@ -80,10 +88,7 @@ struct StrokePen {
     ucViewport& v;
     int32_t W, H;
     StrokePen(ucViewport& vp) : v(vp), W(vp.DIB.DIBWidth()), H(vp.DIB.DIBHeight()) {}
-    bool Ready() const {
-        return !v.DIBPixels.Empty() && !v.SnapPixels.Empty() && v.DIBPixels.Count1() == W &&
-               v.DIBPixels.Count2() == H && v.SnapPixels.Count1() == W && v.SnapPixels.Count2() == H;
-    }
+    bool Ready() const { return v.StrokeViewsValid(); }
     bool In(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < W && y < H; }
     uint32_t& Px(int32_t x, int32_t y) { return v.DIBPixels(x, MemRow(v.DIB, y)); }
     uint32_t Snap(int32_t x, int32_t y) { return v.SnapPixels(x, MemRow(v.DIBsnap, y)); }

@@ -25,7 +25,7 @@ void ucViewport::BitsLineAAThinnest(int32_t inX1, int32_t inY1, int32_t inX2, in
                                     int32_t inThickness, int32_t inAlphaFactor) {
     if (!DIB.DIBhDIB()) return;
     if (inX1 == inX2 && inY1 == inY2) {
-        StrokeScope stroke(*this, m_ColorToUse);
+        StrokeScope stroke(*this, inColor);  // the point too takes the line's colour
         StampSquareDab(inX1, inY1, 1, false);
         return;
     }
@@ -77,6 +77,7 @@ void ucViewport::BitsLineAAThinnest(int32_t inX1, int32_t inY1, int32_t inX2, in
 
     const int32_t red = int32_t(inColor & 255), green = int32_t((inColor / 256) & 255),
                   blue = int32_t((inColor / 65536) & 255);
+    if (!Has32BitPixels(DIB)) return;
     if (!LineSnapDIB.CreateBlankDIB(DIB.DIBWidth(), DIB.DIBHeight(), 32, 0xFFFFFF, false)) return;
     DIB.PaintFromDIBtoDIB(DIB, LineSnapDIB, 0, 0);
     {
@@ -104,7 +105,7 @@ void ucViewport::BitsLineAAThinnest(int32_t inX1, int32_t inY1, int32_t inX2, in
 
 void ucViewport::BlendStrokePixel(int32_t x, int32_t y, int32_t alpha) {
     if (!Inside(DIB, x, y)) return;
-    if (DIBPixels.Count1() != DIB.DIBWidth() || DIBPixels.Count2() != DIB.DIBHeight()) return;
+    if (!StrokeViewsValid()) return;
     uint32_t& p = DIBPixels(x, MemRow(DIB, y));
     if (SameRGB(p, StrokeRed, StrokeGreen, StrokeBlue)) return;
     int32_t a = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;

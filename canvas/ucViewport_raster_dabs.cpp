@@ -63,11 +63,7 @@ void PlotRing(PixelView& view, const clsDIB& d, int32_t cx, int32_t cy, int32_t 
 struct DabPen {
     ucViewport& v;
     explicit DabPen(ucViewport& vp) : v(vp) {}
-    bool Ready() const {
-        return !v.DIBPixels.Empty() && !v.SnapPixels.Empty() && v.DIBPixels.Count1() == v.DIB.DIBWidth() &&
-               v.DIBPixels.Count2() == v.DIB.DIBHeight() && v.SnapPixels.Count1() == v.DIB.DIBWidth() &&
-               v.SnapPixels.Count2() == v.DIB.DIBHeight();
-    }
+    bool Ready() const { return v.StrokeViewsValid(); }
     bool In(int32_t x, int32_t y) const { return Inside(v.DIB, x, y); }
     uint32_t& Px(int32_t x, int32_t y) { return v.DIBPixels(x, MemRow(v.DIB, y)); }
     bool HasColour(int32_t x, int32_t y) { return SameRGB(Px(x, y), v.StrokeRed, v.StrokeGreen, v.StrokeBlue); }
@@ -197,7 +193,7 @@ void ucViewport::StampRoundDabOnBitmap(clsDIB& bitmap, int32_t x, int32_t y, int
 
 void ucViewport::PlotEllipseRing(clsDIB& bitmap, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t colour,
                                  bool smooth, int32_t angle, bool shiftHalf) {
-    if (!bitmap.DIBhDIB()) return;
+    if (!Has32BitPixels(bitmap)) return;
     PixelView view;
     MapDIBPixels(view, bitmap);
     PlotRing(view, bitmap, cx, cy, rx, ry, int32_t(colour & 0xFF), int32_t((colour >> 8) & 0xFF),
@@ -205,13 +201,13 @@ void ucViewport::PlotEllipseRing(clsDIB& bitmap, int32_t cx, int32_t cy, int32_t
 }
 
 void ucViewport::PlotEllipseRingStroke(int32_t cx, int32_t cy, int32_t rx, int32_t ry, bool smooth, bool shiftHalf) {
-    if (!DIB.DIBhDIB() || DIBPixels.Count1() != DIB.DIBWidth() || DIBPixels.Count2() != DIB.DIBHeight()) return;
+    if (!StrokeViewsValid()) return;
     PlotRing(DIBPixels, DIB, cx, cy, rx, ry, StrokeRed, StrokeGreen, StrokeBlue, smooth, -1, shiftHalf);
 }
 
 void ucViewport::DrawThickLineBits(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
                                    bool round) {
-    if (!DIB.DIBhDIB() || width < 1) return;
+    if (!Has32BitPixels(DIB) || width < 1) return;
     PixelView view;
     MapDIBPixels(view, DIB);
     if (view.Empty()) return;

@@ -13,6 +13,11 @@ namespace raster_px {
 // Memory row of image row y (y counted downwards from the top row).
 inline int32_t MemRow(const clsDIB& d, int32_t y) { return d.BottomUp() ? y : d.DIBHeight() - 1 - y; }
 
+// Pixel views lie only over bitmaps whose rows are 4-byte pixels without padding.
+inline bool Has32BitPixels(const clsDIB& d) {
+    return d.DIBhDIB() && d.DIBBitsPtr() && d.DIBWidth() > 0 && d.BytesPerScanline() == 4 * d.DIBWidth();
+}
+
 inline bool Inside(const clsDIB& d, int32_t x, int32_t y) {
     return x >= 0 && y >= 0 && x < d.DIBWidth() && y < d.DIBHeight();
 }

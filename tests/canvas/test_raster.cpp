@@ -81,7 +81,7 @@ TEST(RasterStroke, SinglePointRoutinesInsideAStrokeLeaveItOpen) {
     EXPECT_FALSE(v.DIBPixels.Empty());
     v.StampBrushDab(30, 30, 1, 1, 100);
     EXPECT_EQ(c.At(30, 30), kBlack);
-    EXPECT_EQ(c.At(20, 20), 0x00FF00u);  // the single point takes ColorToUse
+    EXPECT_EQ(c.At(20, 20), kBlack);  // the single point takes the line's colour, not ColorToUse
     EXPECT_EQ(c.Painted(), [] {
         PixelSet s = Block(7, 7, 9, 9);
         s.insert({20, 20});
@@ -90,6 +90,37 @@ TEST(RasterStroke, SinglePointRoutinesInsideAStrokeLeaveItOpen) {
     }());
     v.EndStroke();
     EXPECT_FALSE(v.StrokeOpen());
+}
+
+TEST(RasterStroke, ReplacedImageUnderAStrokeIsNotWritten) {
+    Canvas c;
+    auto& v = c.Viewport;
+    v.BeginStroke(kBlack);
+    v.DIB.CreateBlankDIB(40, 40);  // new memory: the stroke's views no longer lie over it
+    EXPECT_FALSE(v.StrokeViewsValid());
+    v.StampBrushDab(10, 10, 5, 0, 100);
+    v.StampSquareDab(10, 10, 4, true);
+    v.StampRoundDab(20, 20, 6, true, false);
+    v.BlendStrokePixel(3, 3, 255);
+    v.DrawSmoothStrand(1, 1, 30, 9, kBlack);
+    v.PlotEllipseRingStroke(20, 20, 8, 8, true, false);
+    v.EndStroke();
+    EXPECT_TRUE(c.Painted().empty());
+    EXPECT_FALSE(v.StrokeOpen());
+}
+
+TEST(RasterStroke, EightBitImageGetsNoViews) {
+    Canvas c;
+    auto& v = c.Viewport;
+    v.DIB.CreateBlankDIB(10, 10, 8);
+    v.BeginStroke(kBlack);
+    EXPECT_TRUE(v.DIBPixels.Empty());
+    v.StampBrushDab(5, 5, 3, 1, 100);
+    v.EndStroke();
+    v.DrawThickLineBits(0, 0, 9, 9, kBlack, 3, false);
+    v.PlotEllipseRing(v.DIB, 5, 5, 3, 3, kBlack, false, -1, false);
+    v.BitsLineAAThinnest(0, 0, 9, 4, kBlack, 1, 1);
+    SUCCEED();
 }
 
 TEST(RasterBrush, MixChannel) {

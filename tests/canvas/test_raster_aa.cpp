@@ -79,9 +79,11 @@ TEST(RasterAAThinnest, StraightLinesAndPointsAreSolid) {
     PixelSet want = Block(2, 5, 8, 5);
     PixelSet v = Block(20, 2, 20, 9);
     want.insert(v.begin(), v.end());
+    want.insert({30, 30});  // the point too in the line's colour, whatever ColorToUse is
     EXPECT_EQ(c.PaintedExactly(kBlack), want);
-    EXPECT_EQ(c.At(30, 30), 0x00FF00u);
-    EXPECT_EQ(int(c.Painted().size()), int(want.size()) + 1);
+    EXPECT_EQ(c.Painted(), want);
+    c.Viewport.BitsLineAAThinnest(32, 30, 32, 30, 0x0000FF, 1, 1);
+    EXPECT_EQ(c.At(32, 30), 0x0000FFu);
     EXPECT_FALSE(c.Viewport.StrokeOpen());
 }
 
