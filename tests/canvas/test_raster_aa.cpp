@@ -260,3 +260,23 @@ TEST(RasterSmoothRoundCaps, PlainCapsAreRoundDabs) {
         EXPECT_TRUE(nearStart || nearEnd) << x << "," << y;
     }
 }
+
+// A picture of the routines for a person to look at: run with --gtest_also_run_disabled_tests.
+TEST(RasterAALook, DISABLED_Picture) {
+    Canvas c(240, 120);
+    auto& v = c.Viewport;
+    v.SetColorToUse(kBlack);
+    v.BitsLineAAThinnest(5, 5, 100, 40, kBlack, 1, 1);
+    for (int w = 2; w <= 9; ++w) v.DrawSmoothThickLine(10 + w * 12, 50, 30 + w * 12, 110, 0x0000C0, w, false, w > 6);
+    v.BeginStroke(0x008000);
+    for (int s = 0; s <= 7; ++s) v.StampBrushDab(130 + (s % 4) * 28, 20 + (s / 4) * 30, 12, s, s == 2 ? 60 : 100);
+    v.StampRoundDab(140, 90, 6, true, false);
+    v.StampRoundDab(170, 90, 15, true, false);
+    v.StampRoundDab(205, 90, 15, true, true);
+    v.EndStroke();
+    v.PlotEllipseRing(v.DIB, 190, 60, 40, 12, 0xC00000, true, 20, false);
+    clsDIB big;
+    big.CreateBlankDIB(960, 480);
+    big.StretchPaintFromDIBtoDIB(v.DIB, big, false);
+    big.Save_DIB_To_File("/tmp/raster_look.bmp", big);
+}
