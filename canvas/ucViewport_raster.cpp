@@ -2,7 +2,6 @@
 // the image and the snapshot, the dab tips of the brush styles and the square dab.
 #include <chrono>
 #include <cmath>
-#include <vector>
 
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_raster_pixels.h"
@@ -267,36 +266,30 @@ void ucViewport::StampBrushDab(int32_t x, int32_t y, int32_t size, int32_t style
         return;
     }
 
-    // rows of the vertical and slanted bars, from the bottom row upwards
-    std::vector<int32_t> rows;
-    for (int32_t row = y + 2 * L + 1; row >= y - 2 * L + 1; --row) {
-        if (!odd || row > y) {
-            rows.push_back(row);
-        } else if (row == y) {
-            rows.push_back(y);
-            rows.push_back(y - 1);
-        } else {
-            rows.push_back(row - 1);
-        }
-    }
-    if (style == 5) {
-        for (int32_t row : rows)
-            for (int32_t col = x - t + 1; col <= x + t - 1; ++col) paint(col, row);
-        return;
-    }
-    int32_t A, B;
+    // rows of the vertical and slanted bars, from the bottom row upwards; an odd tip doubles row y
+    // and moves the rows above it one up
+    int32_t A = 0, B = 0;
     if (style == 6) {
         A = basic::CLng(x + L / 2.0) + L;
         B = basic::CLng(x + L / 2.0 + 2 * t) + L;
-    } else {
+    } else if (style == 7) {
         A = basic::CLng(x - L / 2.0 - 2 * t) - L;
         B = basic::CLng(x - L / 2.0) - L;
     }
     const int32_t step = style == 6 ? -1 : 1;
     int32_t k = 0;
-    for (int32_t row : rows) {
-        for (int32_t col = A + step * k; col <= B + step * k; ++col) paint(col, row);
-        ++k;
+    for (int32_t r = y + 2 * L + 1; r >= y - 2 * L + 1; --r) {
+        int32_t rows[2];
+        int n = 1;
+        rows[0] = (!odd || r >= y) ? r : r - 1;
+        if (odd && r == y) rows[n++] = y - 1;
+        for (int q = 0; q < n; ++q, ++k) {
+            if (style == 5) {
+                for (int32_t col = x - t + 1; col <= x + t - 1; ++col) paint(col, rows[q]);
+            } else {
+                for (int32_t col = A + step * k; col <= B + step * k; ++col) paint(col, rows[q]);
+            }
+        }
     }
 }
 

@@ -33,72 +33,76 @@ void ucViewport::BitsLineAAThinnest(int32_t inX1, int32_t inY1, int32_t inX2, in
         DrawThickLineBits(inX1, inY1, inX2, inY2, inColor, 1, false);
         return;
     }
-    const double T = inThickness;
-    const bool xMajor = std::abs(inX1 - inX2) >= std::abs(inY1 - inY2);
-    double sMaj = xMajor ? inX1 : inY1, sMin = xMajor ? inY1 : inX1;
-    double eMaj = xMajor ? inX2 : inY2, eMin = xMajor ? inY2 : inX2;
-    if (eMaj < sMaj) {
-        std::swap(sMaj, eMaj);
-        std::swap(sMin, eMin);
-    }
-    const double slope = std::fabs(eMin - sMin) / std::fabs(eMaj - sMaj);
-    const bool decreasing = sMin > eMin;
-
-    std::vector<AASample> samples;
-    samples.reserve(size_t(4 * (eMaj - sMaj) + 6));
-    for (double v = sMaj; v <= eMaj + 1.0; v += 0.25)
-        samples.push_back({v, decreasing ? sMin - (v - sMaj) * slope : sMin + (v - sMaj) * slope});
-
-    const int32_t Kmax = int32_t(std::floor(T - 0.001)) + 1;
-    const int32_t halfT = int32_t(std::floor(T / 2.0));
-    std::vector<AAOutput> out;
-    const size_t n = samples.size();
-    for (size_t j = 0; j + 1 < n; j += 4) {  // groups of four, the last sample unused
-        if (j + 3 >= n) break;
-        const double refMinor = decreasing ? samples[j].minor : samples[j + 3].minor;
-        const int32_t R = int32_t(std::floor(refMinor));
-        for (int32_t K = Kmax; K >= -1; --K) {
-            double sum = 0.0;
-            for (size_t q = j; q < j + 4; ++q) {
-                const double y = samples[q].minor;
-                const int32_t r = int32_t(std::floor(y));
-                if (K == Kmax)
-                    sum += r < R ? 0.0 : std::min(T, y - R);
-                else if (K == 0)
-                    sum += r < R ? std::min(1.0, T) : std::min(T, 1.0 - (y - r));
-                else if (K == -1)
-                    sum += r < R ? std::min(T, 1.0 - (y - r)) : 0.0;
-                else
-                    sum += 1.0;
-            }
-            out.push_back({std::floor(samples[j].major), double(R + K - halfT), basic::CInt(sum * 255.0 / 4.0)});
+    try {
+        const double T = inThickness;
+        const bool xMajor = std::abs(inX1 - inX2) >= std::abs(inY1 - inY2);
+        double sMaj = xMajor ? inX1 : inY1, sMin = xMajor ? inY1 : inX1;
+        double eMaj = xMajor ? inX2 : inY2, eMin = xMajor ? inY2 : inX2;
+        if (eMaj < sMaj) {
+            std::swap(sMaj, eMaj);
+            std::swap(sMin, eMin);
         }
-    }
+        const double slope = std::fabs(eMin - sMin) / std::fabs(eMaj - sMaj);
+        const bool decreasing = sMin > eMin;
 
-    const int32_t red = int32_t(inColor & 255), green = int32_t((inColor / 256) & 255),
-                  blue = int32_t((inColor / 65536) & 255);
-    if (!Has32BitPixels(DIB)) return;
-    if (!LineSnapDIB.CreateBlankDIB(DIB.DIBWidth(), DIB.DIBHeight(), 32, 0xFFFFFF, false)) return;
-    DIB.PaintFromDIBtoDIB(DIB, LineSnapDIB, 0, 0);
-    {
-        PixelView img, snap;
-        MapDIBPixels(img, DIB);
-        MapDIBPixels(snap, LineSnapDIB);
-        if (!img.Empty() && !snap.Empty()) {
-            for (const AAOutput& o : out) {
-                int32_t a = int32_t(o.alpha) * inAlphaFactor;
-                if (a > 255) a = 255;
-                if (a < 0) a = 0;
-                const int32_t px = int32_t(xMajor ? o.x : o.y), py = int32_t(xMajor ? o.y : o.x);
-                if (!Inside(DIB, px, py)) continue;
-                uint32_t& p = img(px, MemRow(DIB, py));
-                if (SameRGB(p, red, green, blue)) continue;
-                const uint32_t s = snap(px, MemRow(LineSnapDIB, py));
-                const uint8_t ab = uint8_t(a);
-                p = WithRGB(p, ToByte(MixChannel(ab, red, Red(s))), ToByte(MixChannel(ab, green, Green(s))),
-                            ToByte(MixChannel(ab, blue, Blue(s))));
+        std::vector<AASample> samples;
+        samples.reserve(size_t(4 * (eMaj - sMaj) + 6));
+        for (double v = sMaj; v <= eMaj + 1.0; v += 0.25)
+            samples.push_back({v, decreasing ? sMin - (v - sMaj) * slope : sMin + (v - sMaj) * slope});
+
+        const int32_t Kmax = int32_t(std::floor(T - 0.001)) + 1;
+        const int32_t halfT = int32_t(std::floor(T / 2.0));
+        std::vector<AAOutput> out;
+        const size_t n = samples.size();
+        for (size_t j = 0; j + 1 < n; j += 4) {  // groups of four, the last sample unused
+            if (j + 3 >= n) break;
+            const double refMinor = decreasing ? samples[j].minor : samples[j + 3].minor;
+            const int32_t R = int32_t(std::floor(refMinor));
+            for (int32_t K = Kmax; K >= -1; --K) {
+                double sum = 0.0;
+                for (size_t q = j; q < j + 4; ++q) {
+                    const double y = samples[q].minor;
+                    const int32_t r = int32_t(std::floor(y));
+                    if (K == Kmax)
+                        sum += r < R ? 0.0 : std::min(T, y - R);
+                    else if (K == 0)
+                        sum += r < R ? std::min(1.0, T) : std::min(T, 1.0 - (y - r));
+                    else if (K == -1)
+                        sum += r < R ? std::min(T, 1.0 - (y - r)) : 0.0;
+                    else
+                        sum += 1.0;
+                }
+                out.push_back({std::floor(samples[j].major), double(R + K - halfT), basic::CInt(sum * 255.0 / 4.0)});
             }
         }
+
+        const int32_t red = int32_t(inColor & 255), green = int32_t((inColor / 256) & 255),
+                      blue = int32_t((inColor / 65536) & 255);
+        if (!Has32BitPixels(DIB)) return;
+        if (!LineSnapDIB.CreateBlankDIB(DIB.DIBWidth(), DIB.DIBHeight(), 32, 0xFFFFFF, false)) return;
+        DIB.PaintFromDIBtoDIB(DIB, LineSnapDIB, 0, 0);
+        {
+            PixelView img, snap;
+            MapDIBPixels(img, DIB);
+            MapDIBPixels(snap, LineSnapDIB);
+            if (!img.Empty() && !snap.Empty()) {
+                for (const AAOutput& o : out) {
+                    int32_t a = int32_t(o.alpha) * inAlphaFactor;
+                    if (a > 255) a = 255;
+                    if (a < 0) a = 0;
+                    const int32_t px = int32_t(xMajor ? o.x : o.y), py = int32_t(xMajor ? o.y : o.x);
+                    if (!Inside(DIB, px, py)) continue;
+                    uint32_t& p = img(px, MemRow(DIB, py));
+                    if (SameRGB(p, red, green, blue)) continue;
+                    const uint32_t s = snap(px, MemRow(LineSnapDIB, py));
+                    const uint8_t ab = uint8_t(a);
+                    p = WithRGB(p, ToByte(MixChannel(ab, red, Red(s))), ToByte(MixChannel(ab, green, Green(s))),
+                                ToByte(MixChannel(ab, blue, Blue(s))));
+                }
+            }
+        }
+    } catch (...) {
+        // out of memory: the line is left as far as it got
     }
     LineSnapDIB.ClearUp();
 }
