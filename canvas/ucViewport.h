@@ -433,6 +433,54 @@ public:
     // (end of tool frame)
 
     // ---- stroke buffers, brush engine, round dabs, rings, primitive and antialiased lines (ucViewport_raster*.cpp) ----
+    // A stroke: DIBsnap is the image at the outermost BeginStroke, DIBPixels / SnapPixels view DIB and
+    // DIBsnap. Strokes nest: an inner BeginStroke keeps the outer snapshot and views and only sets the
+    // colour, its EndStroke gives the outer colour back; the outermost EndStroke releases and repaints.
+    void BeginStroke(uint32_t colour);
+    void EndStroke();
+    bool StrokeOpen() const { return StrokeDepth > 0; }
+    // The views still lie over the memory of DIB and DIBsnap (false when either was replaced).
+    bool StrokeViewsValid() const;
+    // Opens a stroke for its lifetime, so that views never outlive the bitmaps they point into.
+    struct StrokeScope {
+        StrokeScope(ucViewport& v, uint32_t colour) : vp(v) { vp.BeginStroke(colour); }
+        ~StrokeScope() { vp.EndStroke(); }
+        StrokeScope(const StrokeScope&) = delete;
+        StrokeScope& operator=(const StrokeScope&) = delete;
+        ucViewport& vp;
+    };
+    void StampBrushDab(int32_t x, int32_t y, int32_t size, int32_t style, int16_t opacityPercent);
+    void StampSquareDab(int32_t x, int32_t y, int32_t size, bool smooth);
+    static double MixChannel(uint8_t alpha, int32_t colour, int32_t base);
+    // round dabs, rings and primitive lines (ucViewport_raster_dabs.cpp)
+    void StampRoundDab(int32_t x, int32_t y, int32_t d, bool smooth, bool filledCore);
+    void StampRoundDabOnBitmap(clsDIB& bitmap, int32_t x, int32_t y, int32_t d, uint32_t colour, bool smooth);
+    void PlotEllipseRing(clsDIB& bitmap, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t colour,
+                         bool smooth, int32_t angle, bool shiftHalf);
+    void PlotEllipseRingStroke(int32_t cx, int32_t cy, int32_t rx, int32_t ry, bool smooth, bool shiftHalf);
+    void DrawThickLineBits(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
+                           bool round);
+    bool DrawPenLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
+                     int32_t capMode, bool lowerFirst);
+    // antialiased lines (ucViewport_raster_aa.cpp)
+    void BitsLineAAThinnest(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2, uint32_t inColor,
+                            int32_t inThickness = 1, int32_t inAlphaFactor = 1);
+    void DrawSmoothThickLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
+                             bool dabDots, bool roundCaps);
+    void DrawSmoothRoundCaps(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t capWidth,
+                             bool smooth);
+    void DrawSmoothStrand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+    void BlendStrokePixel(int32_t x, int32_t y, int32_t alpha);
+    // The one generator of the scatter tip (and of the spray): values in [0, 1); tests seed it.
+    float StrokeRandom();
+    void SeedStrokeRandom(uint32_t seed);
+    PixelView DIBPixels, SnapPixels;
+    int32_t StrokeRed = 0, StrokeGreen = 0, StrokeBlue = 0;
+    int32_t StrokeDepth = 0;
+    std::vector<uint32_t> StrokeColorStack;  // outer strokes' colours while inner ones run
+    uint64_t StrokeRandomState = 0;
+    bool StrokeRandomSeeded = false;
+    clsDIB LineSnapDIB;  // the image before a thinnest antialiased line; empty between calls
     // (end of raster)
 
     // ---- shape rubber bands and measurement events (ucViewport_bands.cpp) ----
