@@ -152,6 +152,30 @@ public:
     // (end of palette changes)
 
     // ---- minimising and cropping (clsGIF_minimise.cpp, clsGIF_crop.cpp) ----
+    // These change the document in place and rebuild no mask; callers finish with
+    // Remask_All_Frames. Pixels above a palette's entry count count as entries of it (their
+    // colours taken from the palette bytes), so that no pixel changes its colour.
+    bool FrameToGlobalPalette(int inFrame);
+    int16_t LocalToGlobalPalettes();
+    bool RemoveUnusedGlobalEntries();
+    bool RemoveUnusedLocalEntries(int inFrame);
+    bool RemoveDuplicateGlobalEntries();
+    bool RemoveDuplicateLocalEntries(int inFrame);
+    // Renumbers the pixels of an 8-bit image through EntryMap.
+    void RemapFrameByTable(clsDIB& inDIB);
+    // Rows of (old entry, new entry); a row whose column 0 is -1 ends the list.
+    using EntryMapTable = std::array<std::array<int16_t, 2>, 256>;
+    EntryMapTable& EntryMap() { return EntryMap_; }
+    // One row of the duplicate search: "BBB GGG RRR" and the entry number.
+    struct PaletteSortRow {
+        std::string Key;
+        int Entry = 0;
+    };
+    static std::string PaletteSortKey(uint8_t inR, uint8_t inG, uint8_t inB);
+    static void QuickSortKeys(std::vector<PaletteSortRow>& rows, int& lo, int& hi);
+    static bool KeyLess(const std::string& a, const std::string& b);
+    // Cuts fully transparent margins off frames; false when no frame uses transparency.
+    bool RemoveSlackTransparentAreas();
     // (end of minimising)
 
     // ---- properties ----
@@ -259,6 +283,13 @@ private:
     // (end of frame internals)
 
     // palette and minimising internals
+    // minimising: frame numbers on the global palette, in order
+    std::vector<int> FramesUsingGlobal() const;
+    EntryMapTable EntryMap_ = [] {
+        EntryMapTable t{};
+        for (auto& row : t) row[0] = -1;
+        return t;
+    }();
     // (end of palette internals)
 
     char Signature_[3] = {'0', ' ', ' '};
