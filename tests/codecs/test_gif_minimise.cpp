@@ -867,3 +867,36 @@ TEST(GifMinimiseEdges, PixelsBeyondTheEntryCountKeepTheirColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GifMinimiseEdges, FramesWithoutImagesAreSkipped) {
+    std::mt19937 rng(7);
+    const GLAnim a = RandomAnimation(rng);
+    const std::string path = WorkDir() + "structure.gif";
+    ASSERT_TRUE(WriteWithGiflib(path, a));
+    clsGIF g;
+    ASSERT_EQ(g.LoadFromGIFFile2(path), 0);  // records only, no bitmaps
+    fs::remove(path);
+    for (int n = 1; n <= g.FramesCount(); ++n) g.RemoveUnusedLocalEntries(n);
+    g.RemoveUnusedGlobalEntries();
+    g.LocalToGlobalPalettes();
+    g.RemoveDuplicateGlobalEntries();
+    for (int n = 1; n <= g.FramesCount(); ++n) g.RemoveDuplicateLocalEntries(n);
+    g.RemoveSlackTransparentAreas();
+    for (int n = 1; n <= g.FramesCount(); ++n) EXPECT_EQ(g.FrameWidth(n), 0);
+}
+
+TEST(GifMinimiseEdges, FrameNumbersOutsideTheListsAreRefused) {
+    std::mt19937 rng(8);
+    auto g = Load(RandomAnimation(rng));
+    const Playback p0 = Compose(*g);
+    for (int n : {-1, 0, 121, 32767}) {
+        EXPECT_FALSE(g->FrameToGlobalPalette(n));
+        EXPECT_FALSE(g->RemoveUnusedLocalEntries(n));
+        EXPECT_FALSE(g->RemoveDuplicateLocalEntries(n));
+    }
+    ExpectSamePlayback(p0, Compose(*g), "untouched");
+}
+
+}  // namespace
