@@ -900,3 +900,31 @@ TEST(GifMinimiseEdges, FrameNumbersOutsideTheListsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GifMinimiseGlobal, OneFrameLeavesTheOtherSlotsAndAllFramesRefreshThem) {
+    GLAnim a;
+    a.w = a.h = 4;
+    a.global = {kRed, kGreen};
+    a.frames.push_back(Solid(4, 4, 0, 0, 1));
+    GLFrame f = Solid(2, 2, 0, 0, 1);
+    f.local = {kGreen, kBlue};
+    a.frames.push_back(f);
+    a.frames.push_back(f);
+    auto g = Load(a);
+    const Playback p0 = Compose(*g);
+    EXPECT_TRUE(g->FrameToGlobalPalette(2));
+    EXPECT_EQ(g->GlobalPaletteEntries(), 3);
+    EXPECT_EQ(g->LocalPaletteEntries(1), 2);  // the older copy stays
+    EXPECT_EQ(g->LocalPaletteEntries(2), 3);
+    EXPECT_EQ(Pixels(*g, 2), (Bytes{2, 2, 2, 2}));
+    EXPECT_EQ(g->LocalToGlobalPalettes(), 1);
+    EXPECT_EQ(g->GlobalPaletteEntries(), 3);  // frame 3 found blue and green already there
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(g->LocalPaletteEntries(n), 3);
+    EXPECT_EQ(g->LocalPaletteColor(1, 2), Rgb(kBlue));
+    ExpectSamePlayback(p0, Compose(*g), "moved");
+    EXPECT_EQ(g->LocalToGlobalPalettes(), 0);
+}
+
+}  // namespace
