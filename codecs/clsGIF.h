@@ -153,8 +153,8 @@ public:
 
     // ---- minimising and cropping (clsGIF_minimise.cpp, clsGIF_crop.cpp) ----
     // These change the document in place and rebuild no mask; callers finish with
-    // Remask_All_Frames. Pixels above a palette's entry count count as entries of it (their
-    // colours taken from the palette bytes), so that no pixel changes its colour.
+    // Remask_All_Frames. Pixels at or above a palette's entry count are taken as entries of it
+    // (with the colours the palette bytes hold there), so that no pixel changes its colour.
     bool FrameToGlobalPalette(int inFrame);
     int16_t LocalToGlobalPalettes();
     bool RemoveUnusedGlobalEntries();
@@ -174,7 +174,9 @@ public:
     static std::string PaletteSortKey(uint8_t inR, uint8_t inG, uint8_t inB);
     static void QuickSortKeys(std::vector<PaletteSortRow>& rows, int& lo, int& hi);
     static bool KeyLess(const std::string& a, const std::string& b);
-    // Cuts fully transparent margins off frames; false when no frame uses transparency.
+    // Cuts fully transparent margins off frames; false when no frame uses transparency. Frames
+    // that restore to background (or carry an undefined disposal) keep their size, since their
+    // whole rectangle is cleared. A first frame with a margin takes the whole animation along.
     bool RemoveSlackTransparentAreas();
     // (end of minimising)
 
