@@ -152,6 +152,32 @@ public:
     // (end of palette changes)
 
     // ---- minimising and cropping (clsGIF_minimise.cpp, clsGIF_crop.cpp) ----
+    // These change the document in place and rebuild no mask; callers finish with
+    // Remask_All_Frames. Pixels at or above a palette's entry count are taken as entries of it
+    // (with the colours the palette bytes hold there), so that no pixel changes its colour.
+    bool FrameToGlobalPalette(int inFrame);
+    int16_t LocalToGlobalPalettes();
+    bool RemoveUnusedGlobalEntries();
+    bool RemoveUnusedLocalEntries(int inFrame);
+    bool RemoveDuplicateGlobalEntries();
+    bool RemoveDuplicateLocalEntries(int inFrame);
+    // Renumbers the pixels of an 8-bit image through EntryMap.
+    void RemapFrameByTable(clsDIB& inDIB);
+    // Rows of (old entry, new entry); a row whose column 0 is -1 ends the list.
+    using EntryMapTable = std::array<std::array<int16_t, 2>, 256>;
+    EntryMapTable& EntryMap() { return EntryMap_; }
+    // One row of the duplicate search: "BBB GGG RRR" and the entry number.
+    struct PaletteSortRow {
+        std::string Key;
+        int Entry = 0;
+    };
+    static std::string PaletteSortKey(uint8_t inR, uint8_t inG, uint8_t inB);
+    static void QuickSortKeys(std::vector<PaletteSortRow>& rows, int& lo, int& hi);
+    static bool KeyLess(const std::string& a, const std::string& b);
+    // Cuts fully transparent margins off frames; false when no frame uses transparency. Frames
+    // that restore to background (or carry an undefined disposal) keep their size, since their
+    // whole rectangle is cleared. A first frame with a margin takes the whole animation along.
+    bool RemoveSlackTransparentAreas();
     // (end of minimising)
 
     // ---- properties ----
@@ -259,6 +285,13 @@ private:
     // (end of frame internals)
 
     // palette and minimising internals
+    // minimising: frame numbers on the global palette, in order
+    std::vector<int> FramesUsingGlobal() const;
+    EntryMapTable EntryMap_ = [] {
+        EntryMapTable t{};
+        for (auto& row : t) row[0] = -1;
+        return t;
+    }();
     // (end of palette internals)
 
     char Signature_[3] = {'0', ' ', ' '};
