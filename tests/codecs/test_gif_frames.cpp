@@ -626,3 +626,22 @@ TEST(GifFrames, ReplaceImageKeepsTheFrameSettings) {
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x) EXPECT_EQ(MaskBit(g, 2, x, y), px[size_t(y * 30 + x)] == 3);
 }
+
+TEST(GifFrames, InsertImageIntoATransparentAnimationFindsTheColour) {
+    GLAnim a = Numbered(2);
+    a.frames[0].transparent = 3;  // green
+    clsGIF g;
+    Load(g, a, "inst.gif");
+    std::vector<RGB> pal = {{9, 9, 9}, {0, 255, 0}, {7, 7, 7}, {5, 5, 5}};
+    ASSERT_TRUE(WriteWithGiflib(WorkPath("green.gif"), OneImage(16, 12, 4, 4, pal)));
+    EXPECT_TRUE(g.FrameInsertImage(WorkPath("green.gif"), 3));
+    EXPECT_TRUE(g.FrameUseTransparentColor(3));
+    EXPECT_EQ(g.FrameTransparentColor(3), 0x00FF00u);
+    // Its colours are not all in the global palette: it keeps its own table, index 1.
+    EXPECT_TRUE(g.LocalPaletteUsed(3));
+    EXPECT_EQ(g.FrameTransparentColorIndex(3), 1);
+    EXPECT_EQ(g.FrameDelay(3), 20);
+    Bytes px = FramePixels(g, 3);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(MaskBit(g, 3, x, y), px[size_t(y * 4 + x)] == 1);
+}

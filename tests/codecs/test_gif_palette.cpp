@@ -60,13 +60,6 @@ std::vector<int> Shown(clsGIF& g, int n) {
     return v;
 }
 
-void SetPixels(clsGIF& g, int n, const Bytes& px) {
-    clsDIB* d = g.FrameDIBXOR(n);
-    for (int y = 0; y < d->DIBHeight(); ++y)
-        std::memcpy(d->DIBBitsPtr() + size_t(y) * d->BytesPerScanline(), px.data() + size_t(y) * d->DIBWidth(),
-                    size_t(d->DIBWidth()));
-}
-
 }  // namespace
 
 TEST(GifPalette, PaletteSizeForCount) {
@@ -280,7 +273,9 @@ void ExpectReducedToSixteen(clsGIF& g) {
                 EXPECT_NEAR(SlotRGB(gp, px[i]).r, was, 24) << i;
             }
         }
-        if (g.FrameUseTransparentColor(n)) EXPECT_EQ(g.FrameTransparentColorIndex(n), 15);
+        if (g.FrameUseTransparentColor(n)) {
+            EXPECT_EQ(g.FrameTransparentColorIndex(n), 15);
+        }
         EXPECT_EQ(std::memcmp(g.LocalPalettePtr(n), gp, 64), 0);
     }
 }
@@ -314,13 +309,16 @@ void ExpectOneReservedEntry(clsGIF& g, const std::vector<bool>& transparent) {
         SCOPED_TRACE(n);
         EXPECT_FALSE(g.LocalPaletteUsed(n));
         EXPECT_EQ(g.FrameUseTransparentColor(n), transparent[size_t(n - 1)]);
-        if (transparent[size_t(n - 1)]) EXPECT_EQ(g.FrameTransparentColorIndex(n), 15);
+        if (transparent[size_t(n - 1)]) {
+            EXPECT_EQ(g.FrameTransparentColorIndex(n), 15);
+        }
         Bytes px = FramePixels(g, n);
         for (size_t i = 0; i < px.size(); ++i) {
-            if (transparent[size_t(n - 1)] && (i == 5 || i == 40))
+            if (transparent[size_t(n - 1)] && (i == 5 || i == 40)) {
                 EXPECT_EQ(px[i], 15) << i;
-            else
+            } else {
                 EXPECT_LT(px[i], 15) << i;
+            }
         }
     }
 }
@@ -545,4 +543,34 @@ TEST(GifPalette, NormalizeRefreshesFramesWhoseSlotDiffers) {
     g.LocalPaletteR_G_B_Change(1, 2, 9, 9, 9);
     EXPECT_TRUE(g.NormalizePaletteData());
     EXPECT_EQ(std::memcmp(g.LocalPalettePtr(1), g.GlobalPalettePtr(), 16), 0);
+}
+
+TEST(GifPalette, ForcedReductions) {
+    GLAnim a;
+    a.w = 4;
+    a.h = 1;
+    a.comment = kPad;
+    GLFrame f1 = Frame(4, 1, {0, 1, 2, 3});
+    f1.local = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
+    GLFrame f2 = Frame(4, 1, {3, 2, 1, 0}, 0);
+    f2.local = {{1, 1, 1}, {0, 0, 255}, {255, 0, 0}, {0, 255, 0}};
+    a.frames = {f1, f2};
+    clsGIF g;
+    Load(g, a, "forced.gif");
+    std::vector<int> s1 = Shown(g, 1), s2 = Shown(g, 2);
+    EXPECT_FALSE(g.ReduceGlobalPalette(16));
+    // Forced without a global palette: all frames move onto one built from all of them.
+    EXPECT_TRUE(g.ReduceGlobalPalette(16, true));
+    EXPECT_TRUE(g.GlobalPaletteExists());
+    EXPECT_FALSE(g.LocalPaletteUsed(1));
+    EXPECT_FALSE(g.LocalPaletteUsed(2));
+    EXPECT_EQ(Shown(g, 1), s1);
+    EXPECT_EQ(Shown(g, 2), s2);
+    // Forced on a frame of the global palette: it gets its own table (its slot also holds the
+    // other frame's transparent colour, so five colours go in).
+    EXPECT_FALSE(g.ReduceLocalPalette(1, 8));
+    EXPECT_TRUE(g.ReduceLocalPalette(1, 8, true));
+    EXPECT_TRUE(g.LocalPaletteUsed(1));
+    EXPECT_EQ(g.LocalPaletteEntries(1), 8);
+    EXPECT_EQ(Shown(g, 1), s1);
 }
