@@ -126,7 +126,8 @@ std::unique_ptr<clsPal> clsGIF::OptimalFromColours(const std::vector<uint8_t>& i
     }
     std::memcpy(q.DIBBitsPtr(), inBGRA.data(), size_t(count) * 4);
     pal->CreateOptimal(q, inReserve ? max - 1 : max, 8, -1);
-    if (inReserve && pal->MaxCount() < 256) pal->MaxCount(pal->MaxCount() + 1);
+    // With a maximum of 2 the quantiser already gives 2: its last colour is then the room.
+    if (inReserve && pal->MaxCount() < max) pal->MaxCount(pal->MaxCount() + 1);
     return pal;
 }
 
@@ -276,6 +277,7 @@ bool clsGIF::ReduceGlobalPalette(int inMaxColors, bool inForce) {
         std::vector<uint8_t> colours;
         bool anyT = false;
         GatherColours(frames, colours, anyT);
+        if (colours.empty()) return false;  // no frame on it: nothing to reduce, nothing wiped
         auto P = OptimalFromColours(colours, inMaxColors, anyT);
         RemapGlobalFramesToPalette(*P, std::clamp(inMaxColors, 2, 256));
         // Frames with a table of their own keep it: their pixels were not renumbered.

@@ -574,3 +574,35 @@ TEST(GifPalette, ForcedReductions) {
     EXPECT_EQ(g.LocalPaletteEntries(1), 8);
     EXPECT_EQ(Shown(g, 1), s1);
 }
+
+TEST(GifPalette, ReduceToTwoWithTransparencyKeepsTwoEntries) {
+    clsGIF g;
+    Load(g, GreysWithMagenta({true, true}), "reduce2.gif");
+    EXPECT_TRUE(g.ReduceGlobalPalette(2));
+    EXPECT_EQ(g.GlobalPaletteEntries(), 2);
+    for (int n = 1; n <= 2; ++n) {
+        const int t = g.FrameTransparentColorIndex(n);
+        EXPECT_EQ(t, 1);
+        EXPECT_EQ(g.LocalPaletteEntries(n), 2);
+        Bytes px = FramePixels(g, n);
+        for (size_t i = 0; i < px.size(); ++i) EXPECT_EQ(px[i], (i == 5 || i == 40) ? 1 : 0) << i;
+    }
+}
+
+TEST(GifPalette, ReduceGlobalWithNoFrameOnItFails) {
+    GLAnim a;
+    a.w = 2;
+    a.h = 1;
+    a.comment = kPad;
+    a.global = Greys(4, 40);
+    GLFrame f = Frame(2, 1, {0, 1});
+    f.local = {{1, 2, 3}, {4, 5, 6}};
+    a.frames.push_back(f);
+    clsGIF g;
+    Load(g, a, "noglobalframe.gif");
+    Bytes before(g.GlobalPalettePtr(), g.GlobalPalettePtr() + 1024);
+    EXPECT_FALSE(g.ReduceGlobalPalette(2));
+    EXPECT_EQ(Bytes(g.GlobalPalettePtr(), g.GlobalPalettePtr() + 1024), before);
+    EXPECT_EQ(g.GlobalPaletteEntries(), 4);
+    EXPECT_TRUE(g.LocalPaletteUsed(1));
+}
