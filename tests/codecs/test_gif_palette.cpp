@@ -606,3 +606,29 @@ TEST(GifPalette, ReduceGlobalWithNoFrameOnItFails) {
     EXPECT_EQ(g.GlobalPaletteEntries(), 4);
     EXPECT_TRUE(g.LocalPaletteUsed(1));
 }
+
+TEST(GifPalette, FrameNumbersOutsideTheAnimation) {
+    GLAnim a;
+    a.w = 2;
+    a.h = 1;
+    a.comment = kPad;
+    a.global = Greys(2);
+    a.frames.push_back(Frame(2, 1, {0, 1}));
+    clsGIF g;
+    Load(g, a, "outside.gif");
+    clsPal p;
+    p.CreateBlankPalette(2);
+    for (int n : {-1, 0, 2, 500}) {
+        EXPECT_FALSE(g.ReduceLocalPalette(n, 4, true));
+        EXPECT_TRUE(g.RemapFrameToPalette(n, p, 2));
+        EXPECT_TRUE(g.MoveLocalTransparentEntry(n, 0));
+        EXPECT_FALSE(g.DeleteLocalPaletteEntry(n, 0, 0));
+        EXPECT_FALSE(g.AddLocalPaletteEntry(n, 1, 2, 3));
+    }
+    EXPECT_EQ(FramePixels(g, 1), (Bytes{0, 1}));
+    // A palette without a built search still remaps to its nearest entries.
+    uint8_t* e = p.PalettePtr();
+    e[4] = e[5] = e[6] = 255;
+    EXPECT_TRUE(g.RemapFrameToPalette(1, p, 2));
+    EXPECT_EQ(FramePixels(g, 1), (Bytes{0, 0}));  // grey 8 is nearest black
+}
