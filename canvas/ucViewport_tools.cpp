@@ -57,7 +57,7 @@ void ucViewport::DrawXYLines(float x, float y) {
 // ---- press ----
 
 void ucViewport::picDisp_MouseDown(int Button, int Shift, float X, float Y) {
-    ToolPressAccepted = false;
+    ToolPressSeen = ToolPressAccepted = false;
     // 1. 2.
     if (ScrollSyncBusy) return;
     if (!DIB.DIBhDIB()) return;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <string>
 
 #include "tests/canvas/tools_test_host.h"
@@ -208,4 +211,26 @@ TEST(GlassTool, RightClickOutsideCentresTheLensAndADragMovesIt) {
     EXPECT_EQ(h.Viewport.DragX1, 290 - 97 - 10);
     h.Release(L, 280, 280);
     EXPECT_FALSE(h.Viewport.GlassDragging);
+}
+
+// A release that is already queued when the press yields runs inside the press: the drag ends
+// before it starts.
+TEST(HandTool, AQueuedReleaseEndsTheDragBeforeItStarts) {
+    ToolHost h;
+    h.LoadImage(800, 600);
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            ran = true;
+            h.Release(L, 10, 10);
+        },
+        Qt::QueuedConnection);
+    h.Press(L, 10, 10);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(h.Viewport.HandReleased);
+    EXPECT_FALSE(h.Viewport.HandScrollDragging);
+    EXPECT_EQ(h.Viewport.ToolCursorShown(), "HANDOFF");
+    h.Move(L, 100, 100);
+    EXPECT_EQ(h.Viewport.ScrollX, 0);
 }
