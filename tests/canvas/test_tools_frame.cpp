@@ -542,3 +542,19 @@ TEST(LassoTool, DropOfAMovedLassoRegionPreparesUndo) {
     EXPECT_EQ(h.Names(), "DispMeasureClear,NotifyToPrepareUndo,NotifyRegionStatus");
     EXPECT_FALSE(h.Viewport.RegionMoveReady());
 }
+
+TEST(RegionTools, TheOvalRegionsCornersAreOutsideIt) {
+    ToolHost h;
+    h.LoadImage(64, 64);
+    h.Viewport.SetCanvasOp(CanvasOpOvalRegion);
+    MakeRegion(h, 10, 10, 50, 50);
+    ASSERT_TRUE(h.Viewport.RegionMoveReady());
+    h.Clear();
+    h.Press(L, 30, 30);  // the middle: a drag starts
+    EXPECT_TRUE(h.Viewport.RegionPressed);
+    h.Release(L, 30, 30);
+    h.Clear();
+    h.Press(L, 12, 12);  // inside the box, outside the ellipse: a drop
+    EXPECT_FALSE(h.Viewport.RegionMoveReady());
+    EXPECT_EQ(h.Names(), "DispPointOfClick,NotifyRegionStatus,DispMeasureClear");
+}
