@@ -443,6 +443,7 @@ public:
     // A press got past the image and busy guards / past the right-button gate too; a release
     // of a tool that needs its press runs only after one.
     bool ToolPressSeen = false, ToolPressAccepted = false;
+    int32_t ToolPressOp = -1;  // the tool of that press: a release after a change of tool needs a new press
     // region tools (ucViewport_tools_region.cpp)
     void RegionToolDown(int Button, int Shift, float X, float Y);
     void RegionToolMove(int Button, int Shift, float X, float Y);

@@ -62,6 +62,7 @@ void ucViewport::picDisp_MouseDown(int Button, int Shift, float X, float Y) {
     if (ScrollSyncBusy) return;
     if (!DIB.DIBhDIB()) return;
     ToolPressSeen = true;
+    ToolPressOp = m_CanvasOp;
     // 3.
     if (XYlinesDrawn) {
         picDisp.Cls();
@@ -188,8 +189,10 @@ void ucViewport::picDisp_MouseMove(int Button, int Shift, float X, float Y) {
 void ucViewport::picDisp_MouseUp(int Button, int Shift, float X, float Y) {
     const int32_t op = m_CanvasOp;
     if (op < 0 || op > CanvasOpHandScroll) return;
-    const bool seen = ToolPressSeen, accepted = ToolPressAccepted;
+    const bool samePress = ToolPressOp == op;
+    const bool seen = ToolPressSeen && samePress, accepted = ToolPressAccepted && samePress;
     ToolPressSeen = ToolPressAccepted = false;
+    ToolPressOp = -1;
     if (!DIB.DIBhDIB()) return;
     // A release needs its press, except where the tool acts on the release alone; the hand
     // tool's click report needs only a press that reached the control.

@@ -558,3 +558,19 @@ TEST(RegionTools, TheOvalRegionsCornersAreOutsideIt) {
     EXPECT_FALSE(h.Viewport.RegionMoveReady());
     EXPECT_EQ(h.Names(), "DispPointOfClick,NotifyRegionStatus,DispMeasureClear");
 }
+
+TEST(ToolFrame, AReleaseAfterAChangeOfToolNeedsANewPress) {
+    ToolHost h;
+    h.LoadImage(64, 64);
+    h.Viewport.SetCanvasOp(CanvasOpLasso);
+    h.Press(L, 10, 10);
+    h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
+    h.Viewport.DragX1 = 10;
+    h.Viewport.DragY1 = 10;
+    h.Viewport.DragX2 = 30;
+    h.Viewport.DragY2 = 30;
+    h.Clear();
+    h.Release(L, 30, 30);
+    EXPECT_FALSE(h.Viewport.RegionMoveReady());
+    EXPECT_EQ(h.Names(), "");
+}
