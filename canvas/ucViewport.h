@@ -430,6 +430,84 @@ public:
     // (end of outlines)
 
     // ---- tool frame, region tools, hand scroll, picker and glass tools (ucViewport_tools*.cpp) ----
+    // The frame's connections to picDisp (drag-over and drop of the Bezier nodes).
+    void WireToolFrame();
+    void picDisp_DragOver(forms::Control& Source, float X, float Y, int State);
+    void picDisp_DragDrop(forms::Control& Source, float X, float Y);
+    void PlaceBezierNode(int Index, float X, float Y);
+    void DrawXYLines(float x, float y);
+    void CrosshairMove(int Button, int Shift, float X, float Y);
+    // The colour of the picDisp pixel under a canvas point (the colour as shown).
+    uint32_t ShownColor(float X, float Y) const;
+    int32_t SnapToGrid(float v) const;  // Magnify * (CLng(v) \ Magnify)
+    // A press got past the image and busy guards / past the right-button gate too; a release
+    // of a tool that needs its press runs only after one.
+    bool ToolPressSeen = false, ToolPressAccepted = false;
+    int32_t ToolPressOp = -1;  // the tool of that press: a release after a change of tool needs a new press
+    // region tools (ucViewport_tools_region.cpp)
+    void RegionToolDown(int Button, int Shift, float X, float Y);
+    void RegionToolMove(int Button, int Shift, float X, float Y);
+    void RegionToolUp(int Button, int Shift, float X, float Y);
+    void LassoToolDown(int Button, int Shift, float X, float Y);
+    void LassoToolMove(int Button, int Shift, float X, float Y);
+    void LassoToolUp(int Button, int Shift, float X, float Y);
+    void RegionRightPressOutside(int Shift, float X, float Y);
+    void ClampRegionLeftTop(float& left, float& top);
+    void ShiftLassoPoints(int32_t dx, int32_t dy);
+    static constexpr int32_t kMaxLassoPoints = 16000;
+    // hand scroll, colour picker (ucViewport_tools_nav.cpp)
+    void HandToolDown(int Button, int Shift, float X, float Y);
+    void HandToolMove(int Button, int Shift, float X, float Y);
+    void HandToolUp(int Button, int Shift, float X, float Y);
+    void PickerToolUp(int Button, int Shift, float X, float Y);
+    void NudgePointer(int KeyCode);
+    // Region services the region tools call through these steps (ucViewport_tools_pending.cpp
+    // until the region side's own members are wired in).
+    void ToolPrepareRegionDragging();
+    void ToolUpdateRegionDragging();
+    void ToolNormalizeDragRect();
+    void ToolClampDragRect();
+    void ToolSetRegionPosition(float x, float y);
+    void ToolShowFloatingRegion();
+    void ToolDrawLassoPath();
+    bool ToolCutLassoRegion();
+    void ToolReleaseRegion();
+    void ToolDrawLineRubberBand();
+    // Entry points of the paint tools (ucViewport_tools_pending.cpp until each tool is built).
+    void PaintToolDown(int Button, int Shift, float X, float Y);
+    void PaintToolMove(int Button, int Shift, float X, float Y);
+    void PaintToolUp(int Button, int Shift, float X, float Y);
+    void EraseToolDown(int Button, int Shift, float X, float Y);
+    void EraseToolMove(int Button, int Shift, float X, float Y);
+    void EraseToolUp(int Button, int Shift, float X, float Y);
+    void FillToolUp(int Button, int Shift, float X, float Y);
+    void PolygonToolDown(int Button, int Shift, float X, float Y);
+    void PolygonToolMove(int Button, int Shift, float X, float Y);
+    void PolygonToolUp(int Button, int Shift, float X, float Y);
+    void LineToolDown(int Button, int Shift, float X, float Y);
+    void LineToolMove(int Button, int Shift, float X, float Y);
+    void LineToolUp(int Button, int Shift, float X, float Y);
+    void ArcToolDown(int Button, int Shift, float X, float Y);
+    void ArcToolMove(int Button, int Shift, float X, float Y);
+    void ArcToolUp(int Button, int Shift, float X, float Y);
+    void BezierToolDown(int Button, int Shift, float X, float Y);
+    void BezierToolMove(int Button, int Shift, float X, float Y);
+    void BezierToolUp(int Button, int Shift, float X, float Y);
+    void BezierToolPlaceNode(int Index, int32_t ImageX, int32_t ImageY);
+    void RectangleToolDown(int Button, int Shift, float X, float Y);
+    void RectangleToolMove(int Button, int Shift, float X, float Y);
+    void RectangleToolUp(int Button, int Shift, float X, float Y);
+    void OvalToolDown(int Button, int Shift, float X, float Y);
+    void OvalToolMove(int Button, int Shift, float X, float Y);
+    void OvalToolUp(int Button, int Shift, float X, float Y);
+    void StampToolUp(int Button, int Shift, float X, float Y);
+    void SprayToolDown(int Button, int Shift, float X, float Y);
+    void SprayToolMove(int Button, int Shift, float X, float Y);
+    void SprayToolUp(int Button, int Shift, float X, float Y);
+    void ReplaceColorToolUp(int Button, int Shift, float X, float Y);
+    void FilterPixelsToolDown(int Button, int Shift, float X, float Y);
+    void FilterPixelsToolMove(int Button, int Shift, float X, float Y);
+    void FilterPixelsToolUp(int Button, int Shift, float X, float Y);
     // (end of tool frame)
 
     // ---- stroke buffers, brush engine, round dabs, rings, primitive and antialiased lines (ucViewport_raster*.cpp) ----

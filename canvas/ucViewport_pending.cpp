@@ -23,22 +23,6 @@ void ucViewport::updateBezierNodePositions() {}
 void ucViewport::ArcAbort() { ArcPointCount = 0; }
 bool ucViewport::ArcInProgress() const { return m_CanvasOp == CanvasOpArc && ArcPointCount > 0; }
 void ucViewport::UpdateRegionDragging_Process_Translucent() { m_TranslucencyPending = false; }
-void ucViewport::picDisp_MouseDown(int Button, int Shift, float X, float Y) {
-    if (m_CanvasOp != CanvasOpGlass || !DIB.DIBhDIB()) return;
-    DispMeasureClear.Raise();
-    GlassMouseDown(Button, Shift, X, Y);
-}
-void ucViewport::picDisp_MouseMove(int Button, int Shift, float X, float Y) {
-    MoveRulerMarkers(X, Y);
-    if (!DIB.DIBhDIB()) return;
-    if (m_CanvasOp == CanvasOpGlass) GlassMouseMove(Button, Shift, X, Y);
-    SetToolCursor(X, Y);
-    PointerOverCanvas = true;
-}
-void ucViewport::picDisp_MouseUp(int Button, int Shift, float X, float Y) {
-    if (m_CanvasOp == CanvasOpGlass) GlassMouseUp(Button, Shift, X, Y);
-}
-void ucViewport::picDisp_KeyUp(int&, int) {}
 void ucViewport::Timer1_Timer() {}
 void ucViewport::DrawDashedRectMarquee(int32_t, int32_t, int32_t, int32_t) {
     if (MarqueePhase > 1) MarqueePhase = 0;
