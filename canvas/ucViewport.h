@@ -427,6 +427,26 @@ public:
     // (end of regions)
 
     // ---- region outlines, marquee, oval and lasso regions (ucViewport_outline.cpp, ucViewport_lasso.cpp) ----
+    // One tick of the marquee and the two looks of the outline (display pixels).
+    void DrawDottedOval(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawMarqueeStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawAltMarqueeStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawDashedRectMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawOvalMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // A pattern brush of the striped 8 x 8 bitmap imgRgnBrush(inIndex); the caller deletes it.
+    gdi::HBRUSH CreateRegionBrush(int16_t inIndex);
+    // The lasso: its path, the cut into a floating region, its redraw, its end.
+    void DrawLassoPath();
+    bool CutLassoRegion();
+    void ShowFloatingRegion();
+    void ReleaseRegion();
+    // Mirrors (0, 1) or turns (2 left, 3 right) the lasso points with the floating region;
+    // the drag rectangle must already hold its new (turned) size.
+    void TurnLassoPoints(int16_t inIndex);
+    // Display position of the lasso region at its last redraw (the area ShowFloatingRegion
+    // restores at zoom 1).
+    float LassoPrevLeft = 0, LassoPrevTop = 0;
+    static constexpr int32_t kMaxLassoPoints = 16000;
     // (end of outlines)
 
     // ---- tool frame, region tools, hand scroll, picker and glass tools (ucViewport_tools*.cpp) ----
