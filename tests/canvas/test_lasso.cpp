@@ -329,7 +329,7 @@ TEST(Lasso, ReleaseEndsTheRegionAndEmptiesTheLasso) {
     h.SetLasso({{10, 10}, {60, 10}, {60, 60}});
     ASSERT_TRUE(h.Cut());
     h.Viewport.StartMarquee();
-    h.Viewport.SetRegionPastedOrMoved(true);
+    h.Viewport.m_RegionPastedOrMoved = true;
     h.Viewport.SetRegionTranslucent(true);
     h.Viewport.picDisp.DrawMode = 6;
     h.Viewport.ReleaseRegion();
@@ -504,4 +504,38 @@ TEST(Oval, ClearAreasOutsideImageShapeUsesTheMask) {
     EXPECT_EQ(written, 3);
     clsDIB none;
     h.Viewport.ClearAreasOutsideImageShape(img, none, 0);
+}
+
+TEST(Lasso, ScrolledViewCutsFromTheVisiblePartOfTheImage) {
+    LassoHost h;
+    h.LoadFull(900, 700);
+    h.Viewport.SetScrollValues(300, 200, true, true);
+    int32_t vx = 0, vy = 0;
+    h.Viewport.GetVisibleStartInfo(vx, vy);
+    ASSERT_EQ(vx, 300);
+    ASSERT_EQ(vy, 200);
+    const std::vector<gdi::POINT> pts = {{20, 10}, {90, 40}, {30, 80}};
+    h.SetLasso(pts);
+    ASSERT_TRUE(h.Cut());
+    auto& v = h.Viewport;
+    EXPECT_EQ(v.RegionImageX, 318);
+    EXPECT_EQ(v.RegionImageY, 208);
+    int bad = 0;
+    for (int y = 0; y < v.DIBregion.DIBHeight(); ++y)
+        for (int x = 0; x < v.DIBregion.DIBWidth(); ++x) {
+            const int dx = x - 2 + 20, dy = y - 2 + 10;
+            const bool in = Inside(pts, dx, dy, false);
+            bad += Px(v.DIBregion, x, y) != (in ? LassoHost::Color(dx + 300, dy + 200) : 0u);
+        }
+    EXPECT_EQ(bad, 0);
+    std::vector<gdi::POINT> image;
+    for (auto p : pts) image.push_back({p.x + 300, p.y + 200});
+    bad = 0;
+    for (int y = 190; y < 300; ++y)
+        for (int x = 290; x < 420; ++x)
+            bad += Px(v.DIBsnap, x, y) != (Inside(image, x, y, false) ? 0xFFFFFFu : LassoHost::Color(x, y));
+    EXPECT_EQ(bad, 0);
+    v.doLassoCut();
+    EXPECT_EQ(Px(v.DIB, 340, 230), 0xFFFFFFu);
+    EXPECT_EQ(Px(v.DIB, 40, 30), LassoHost::Color(40, 30));
 }

@@ -166,7 +166,7 @@ TEST(Outline, RectangleMarqueeSwapsDotsEveryTwoTicks) {
     h.LoadRamp(120, 90);
     h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
     h.SetDrag(10, 10, 40, 40);
-    h.Viewport.SetRegionMoveReady(true);
+    h.Viewport.m_RegionMoveReady = true;
     h.Viewport.DrawRegionRubberBand(false);
     const auto dotted = h.Shown();
     h.Viewport.StartMarquee();
@@ -196,7 +196,7 @@ TEST(Outline, MarqueeNeedsMoreThanTenDisplayPixels) {
         h.LoadRamp(120, 90);
         h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
         h.SetDrag(10, 10, static_cast<float>(10 + span), static_cast<float>(10 + span));
-        h.Viewport.SetRegionMoveReady(true);
+        h.Viewport.m_RegionMoveReady = true;
         h.Viewport.StartMarquee();
         const auto before = h.Shown();
         h.Viewport.Timer1.Fire();
@@ -213,7 +213,7 @@ TEST(Outline, NoMarqueeWhileDraggingOrWithoutRegion) {
     h.Viewport.StartMarquee();
     const auto before = h.Shown();
     h.Viewport.Timer1.Fire();  // nothing floats
-    h.Viewport.SetRegionMoveReady(true);
+    h.Viewport.m_RegionMoveReady = true;
     h.Viewport.RegionDragging = true;
     h.Viewport.Timer1.Fire();
     EXPECT_EQ(CountDiff(before, h.Shown()), 0);
@@ -224,7 +224,7 @@ TEST(Outline, OvalMarqueeCyclesDashStylesAndNeedsRadiusAboveTen) {
     OutlineHost h;
     h.LoadRamp(120, 90);
     h.Viewport.SetCanvasOp(CanvasOpOvalRegion);
-    h.Viewport.SetRegionMoveReady(true);
+    h.Viewport.m_RegionMoveReady = true;
     h.SetDrag(10, 10, 30, 30);  // radius 10: no marquee
     h.Viewport.StartMarquee();
     h.Viewport.Timer1.Fire();
@@ -248,7 +248,7 @@ TEST(Outline, AlternativeRectangleMarqueeSwapsTwoGreys) {
     h.LoadRamp(120, 90);
     h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
     h.Viewport.SetUseAlternativeRegionMarquee(true);
-    h.Viewport.SetRegionMoveReady(true);
+    h.Viewport.m_RegionMoveReady = true;
     h.SetDrag(10, 10, 50, 50);
     h.Viewport.StartMarquee();
     h.Viewport.Timer1.Fire();
@@ -387,4 +387,23 @@ TEST(Outline, RubberBandHidesTheGripsDragFrame) {
     h.SetDrag(10, 10, 40, 40);
     h.Viewport.DrawRegionRubberBand(false);
     EXPECT_FALSE(h.Viewport.shpDrag.Visible());
+}
+
+TEST(Outline, MeasuresAddTheVisibleStartOfAScrolledView) {
+    OutlineHost h;
+    h.LoadRamp(1000, 800, 2);
+    h.Viewport.SetScrollValues(101, 51, true, true);
+    int32_t vx = 0, vy = 0;
+    h.Viewport.GetVisibleStartInfo(vx, vy);
+    ASSERT_EQ(vx, 50);
+    ASSERT_EQ(vy, 25);
+    h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
+    h.SetDrag(10, 6, 39, 61);
+    h.Viewport.DrawRegionRubberBand(false);
+    h.Viewport.SetCanvasOp(CanvasOpOvalRegion);
+    h.SetDrag(10, 6, 39, 61);
+    h.Viewport.DrawRegionRubberBand(true);
+    ASSERT_EQ(h.Measures.size(), 2u);
+    EXPECT_EQ(h.Measures[0], "Rect 55 28 69 55");
+    EXPECT_EQ(h.Measures[1], "Oval 55 28 13 15 28");
 }
