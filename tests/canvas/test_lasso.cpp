@@ -539,3 +539,35 @@ TEST(Lasso, ScrolledViewCutsFromTheVisiblePartOfTheImage) {
     EXPECT_EQ(Px(v.DIB, 340, 230), 0xFFFFFFu);
     EXPECT_EQ(Px(v.DIB, 40, 30), LassoHost::Color(40, 30));
 }
+
+TEST(Lasso, AtZoomTwoTheRedrawRestoresTheWholeSnapshot) {
+    LassoHost h;
+    h.LoadFull(150, 120, 2);
+    const std::vector<gdi::POINT> display = {{20, 20}, {100, 30}, {50, 90}};
+    h.SetLasso(display);
+    ASSERT_TRUE(h.Cut());
+    auto& v = h.Viewport;
+    std::vector<gdi::POINT> image;
+    for (auto p : display) image.push_back({p.x / 2, p.y / 2});
+    // two moves: the second must leave no trace of the first
+    for (float d : {40.0f, 80.0f}) {
+        const float target = 16 + d;
+        const float step = target - v.DragX1;
+        v.DragX1 += step;
+        v.DragX2 += step;
+        v.RegionLeft += step;
+        v.ShowFloatingRegion();
+    }
+    int bad = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 150; ++x) {
+            uint32_t want = LassoHost::Color(x, y);
+            if (Inside(image, x, y, false)) want = 0xFFFFFFu;
+            if (Inside(image, x - 40, y, false)) want = LassoHost::Color(x - 40, y);
+            bad += Px(v.DIB, x, y) != want;
+        }
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(v.RegionImageX, 8 + 40);
+    // the picture shows the zoomed image: display (2 * 60, 2 * 25) is image (60, 25)
+    EXPECT_EQ(static_cast<uint32_t>(v.picDisp.Point(121, 51)) & 0xFFFFFF, Px(v.DIB, 60, 25));
+}
