@@ -427,6 +427,26 @@ public:
     // (end of regions)
 
     // ---- region outlines, marquee, oval and lasso regions (ucViewport_outline.cpp, ucViewport_lasso.cpp) ----
+    // One tick of the marquee and the two looks of the outline (display pixels).
+    void DrawDottedOval(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawMarqueeStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawAltMarqueeStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawDashedRectMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawOvalMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // A pattern brush of the striped 8 x 8 bitmap imgRgnBrush(inIndex); the caller deletes it.
+    gdi::HBRUSH CreateRegionBrush(int16_t inIndex);
+    // The lasso: its path, the cut into a floating region, its redraw, its end.
+    void DrawLassoPath();
+    bool CutLassoRegion();
+    void ShowFloatingRegion();
+    void ReleaseRegion();
+    // Mirrors (0, 1) or turns (2 left, 3 right) the lasso points with the floating region;
+    // the drag rectangle must already hold its new (turned) size.
+    void TurnLassoPoints(int16_t inIndex);
+    // Display position of the lasso region at its last redraw (the area ShowFloatingRegion
+    // restores at zoom 1).
+    float LassoPrevLeft = 0, LassoPrevTop = 0;
+    static constexpr int32_t kMaxLassoPoints = 16000;
     // (end of outlines)
 
     // ---- tool frame, region tools, hand scroll, picker and glass tools (ucViewport_tools*.cpp) ----
@@ -435,7 +455,6 @@ public:
     void picDisp_DragOver(forms::Control& Source, float X, float Y, int State);
     void picDisp_DragDrop(forms::Control& Source, float X, float Y);
     void PlaceBezierNode(int Index, float X, float Y);
-    void DrawXYLines(float x, float y);
     void CrosshairMove(int Button, int Shift, float X, float Y);
     // The colour of the picDisp pixel under a canvas point (the colour as shown).
     uint32_t ShownColor(float X, float Y) const;
@@ -454,7 +473,6 @@ public:
     void RegionRightPressOutside(int Shift, float X, float Y);
     void ClampRegionLeftTop(float& left, float& top);
     void ShiftLassoPoints(int32_t dx, int32_t dy);
-    static constexpr int32_t kMaxLassoPoints = 16000;
     // hand scroll, colour picker (ucViewport_tools_nav.cpp)
     void HandToolDown(int Button, int Shift, float X, float Y);
     void HandToolMove(int Button, int Shift, float X, float Y);
@@ -577,9 +595,6 @@ public:
     static double MeasureAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // The frame of a rotated band: invert-dotted lines, or the pattern frame of the alternative look.
     bool DrawRotatedBandFrame(const GeoCorners& c);
-    // The alternative looks of the rectangle and oval bands (one marquee step each).
-    void DrawDashedRectMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    void DrawOvalMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     float EllipseCenterX = 0, EllipseCenterY = 0, EllipseAspect = 0;
     GeoPoint BezierPoints[4] = {};  // image pixels: start, control 1, control 2, end
     // (end of bands)

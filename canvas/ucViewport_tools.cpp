@@ -43,17 +43,6 @@ uint32_t ucViewport::ShownColor(float X, float Y) const {
     return c < 0 ? 0u : static_cast<uint32_t>(c & 0xFFFFFF);
 }
 
-void ucViewport::DrawXYLines(float x, float y) {
-    picDisp.Cls();
-    picDisp.DrawMode = 6;   // invert
-    picDisp.DrawStyle = 2;  // dotted
-    const double w = picDisp.ScaleWidth(), h = picDisp.ScaleHeight();
-    picDisp.Line(x, 0, x, h - 1);
-    picDisp.Line(0, y, w - 1, y);
-    picDisp.DrawMode = 13;
-    picDisp.DrawStyle = 0;
-}
-
 // ---- press ----
 
 void ucViewport::picDisp_MouseDown(int Button, int Shift, float X, float Y) {
