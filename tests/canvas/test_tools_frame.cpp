@@ -229,8 +229,11 @@ TEST(ToolFrame, CrosshairWithCtrlAndItsClearing) {
     h.Clear();
     h.Move(0, 10, 12, forms::vbCtrlMask);
     EXPECT_TRUE(h.Viewport.XYlinesExist());
-    // The lines are inverted over the picture.
-    EXPECT_NE(static_cast<uint32_t>(h.Viewport.picDisp.Point(10, 40) & 0xFFFFFF), ToolHost::Color(10, 40));
+    // The lines are inverted over the picture (dotted: some pixels of the column change).
+    int changed = 0;
+    for (int y = 30; y < 50; ++y)
+        changed += static_cast<uint32_t>(h.Viewport.picDisp.Point(10, y) & 0xFFFFFF) != ToolHost::Color(10, y);
+    EXPECT_GE(changed, 5);
     h.Move(0, 11, 12, forms::vbCtrlMask);
     ASSERT_EQ(h.Args.size(), 2u);
     EXPECT_EQ(h.Args[0], "MonitorXYdata 10 12 " + std::to_string(ToolHost::Color(10, 12)));
