@@ -438,3 +438,151 @@ TEST(Regions, EdgeResizeKeepsFifteenPixelsAndLiftsAgain) {
     EXPECT_EQ(At(v.DIBsnap, 10, 34), 0xFFFFFFu);
     EXPECT_EQ(At(v.DIBsnap, 10, 20), Colour(10, 20));  // the part left out goes back into the picture
 }
+
+TEST(Regions, EdgeResizeOfAMovedSelectionTakesThePictureAsShown) {
+    RegionHost h;
+    h.LoadImage(100, 80);
+    ucViewport& v = h.Viewport;
+    h.Select(10, 10, 49, 49);
+    v.BeginRegionDrag(forms::vbLeftButton, 10, 10);
+    v.DragRegionTo(50, 30);
+    v.EndRegionDrag();
+    ASSERT_EQ(v.DragX2, 89);
+    float cx = 89, cy = 50;
+    v.SetToolCursor(cx, cy);
+    ASSERT_EQ(v.ToolCursorShown(), "WE");
+    ASSERT_TRUE(v.BeginEdgeResize(89, 50));
+    EXPECT_EQ(v.RegionResizeEdge, 2);
+    for (float x = 88; x >= 70; --x) {
+        float px = x, py = 50;
+        v.SetToolCursor(px, py);
+        v.EdgeResizeMove(x, 50);
+    }
+    EXPECT_EQ(v.DragX2, 70);
+    v.EndEdgeResize();
+    EXPECT_EQ(v.DIBregion.DIBWidth(), 21);
+    EXPECT_EQ(v.DIBregion.DIBHeight(), 40);
+    EXPECT_EQ(At(v.DIBregion, 0, 0), Colour(10, 10));
+    EXPECT_EQ(At(v.DIBsnap, 20, 20), 0xFFFFFFu);          // the old hole stays white
+    EXPECT_EQ(At(v.DIBsnap, 60, 40), 0xFFFFFFu);          // the new one
+    EXPECT_EQ(At(v.DIBsnap, 71, 30), Colour(31, 10));     // the cut-off part joins the picture
+    EXPECT_TRUE(v.RegionMoveReady());
+}
+
+TEST(Regions, ScrollingKeepsTheRegionOnItsImagePixels) {
+    for (int zoom : {1, 2}) {
+        RegionHost h(200, 150);
+        h.LoadImage(400, 300, zoom);
+        ucViewport& v = h.Viewport;
+        ASSERT_TRUE(v.HsbDisp.Visible());
+        h.Select(static_cast<float>(20 * zoom), 20, static_cast<float>(20 * zoom + 19 * zoom), 40);
+        ASSERT_TRUE(v.RegionMoveReady());
+        const int32_t ix = v.RegionImageX;
+        const float x1 = v.DragX1;
+        v.SetScrollValues(10 * zoom, 0, true, true);
+        EXPECT_EQ(v.DragX1, x1 - 10 * zoom) << zoom;
+        EXPECT_EQ(v.RegionLeft, v.DragX1);
+        EXPECT_EQ(v.RegionImageX, ix);
+        v.BeginRegionDrag(forms::vbLeftButton, v.DragX1, v.DragY1);
+        v.DragRegionTo(v.DragX1, v.DragY1);  // a drag that does not move keeps the image place
+        EXPECT_EQ(v.RegionImageX, ix);
+        EXPECT_EQ(At(v.DIB, ix, 20 / zoom), Colour(ix, 20 / zoom));
+    }
+}
+
+TEST(Regions, LayoutAndHostResizeKeepTheRegionInPlace) {
+    RegionHost h(200, 150);
+    h.LoadImage(300, 200);
+    ucViewport& v = h.Viewport;
+    v.SetScrollValues(50, 0, true, true);
+    h.Select(10, 10, 29, 29);
+    ASSERT_EQ(v.RegionImageX, 60);
+    // the control grows: the view scrolls back to 0 and the region follows its pixels
+    v.Move(0, 0, 500 * viewport_test::kTw, 400 * viewport_test::kTw);
+    int32_t vx = 0, vy = 0;
+    v.GetVisibleStartInfo(vx, vy);
+    EXPECT_EQ(vx, 0);
+    EXPECT_EQ(v.DragX1, 60);
+    EXPECT_EQ(v.RegionImageX, 60);
+    // a host that moved the region's display place is put right again
+    v.DragX1 += 7;
+    v.DragX2 += 7;
+    v.AdjRegionDispPos_After_FormMax();
+    EXPECT_EQ(v.DragX1, 60);
+    EXPECT_EQ(v.DragX2, 79);
+    EXPECT_EQ(v.RegionLeft, 60);
+    EXPECT_EQ(At(v.DIB, 60, 10), Colour(60, 10));
+}
+
+TEST(Regions, CtrlRightClickScrollsToTheMiddleAndCentres) {
+    RegionHost h(200, 150);
+    h.LoadImage(400, 300);
+    ucViewport& v = h.Viewport;
+    h.Select(10, 10, 29, 19);
+    v.PlaceRegionByRightClick(2, 0, 0);
+    int32_t sx = 0, sy = 0;
+    v.GetScrollValues(sx, sy);
+    EXPECT_EQ(sx, std::lround(v.HsbDisp.Max() / 2.0));
+    EXPECT_EQ(v.DragX1, std::nearbyint((v.picDispScaleWidth() - 19) / 2.0));
+    EXPECT_EQ(v.DragX2 - v.DragX1, 19);
+    EXPECT_EQ(v.RegionLeft, v.DragX1);
+}
+
+TEST(Regions, TurningAFloatingRegionSwapsItsSides) {
+    RegionHost h;
+    h.LoadImage(100, 80);
+    ucViewport& v = h.Viewport;
+    h.Select(10, 10, 39, 19);
+    ASSERT_EQ(v.DIBregion.DIBWidth(), 30);
+    v.doRotateOperation(4);
+    EXPECT_EQ(v.DIBregion.DIBWidth(), 30);
+    v.doRotateOperation(2);
+    EXPECT_EQ(v.DIBregion.DIBWidth(), 10);
+    EXPECT_EQ(v.DIBregion.DIBHeight(), 30);
+    EXPECT_EQ(v.DragX1, 10);
+    EXPECT_EQ(v.DragY1, 10);
+    EXPECT_EQ(v.DragX2, 19);
+    EXPECT_EQ(v.DragY2, 39);
+    EXPECT_EQ(v.RegionMaxY, 22 + 80 - 30);  // 30 rows high: 8 stay on the image
+    // turned left: the old top-right corner is the new top-left
+    EXPECT_EQ(At(v.DIB, 10, 10), Colour(39, 10));
+    EXPECT_EQ(At(v.DIB, 10, 39), Colour(10, 10));
+    EXPECT_EQ(At(v.DIB, 25, 15), 0xFFFFFFu);  // the hole beside the turned region
+    v.doRotateOperation(3);
+    EXPECT_EQ(At(v.DIB, 10, 10), Colour(10, 10));
+    v.doRotateOperation(0);  // mirrored left to right
+    EXPECT_EQ(At(v.DIB, 10, 10), Colour(39, 10));
+    EXPECT_EQ(v.DIBregion.DIBWidth(), 30);
+}
+
+TEST(Regions, TurningWithoutARegionTurnsTheImage) {
+    RegionHost h;
+    h.LoadImage(100, 80);
+    ucViewport& v = h.Viewport;
+    v.doRotateOperation(0);
+    EXPECT_EQ(At(v.DIB, 89, 5), Colour(10, 5));
+    v.doRotateOperation(3);
+    EXPECT_EQ(v.DIB.DIBWidth(), 80);
+    EXPECT_EQ(v.DIB.DIBHeight(), 100);
+}
+
+TEST(Regions, ZoomedLiftUsesImagePixels) {
+    RegionHost h;
+    h.LoadImage(60, 50, 3);
+    ucViewport& v = h.Viewport;
+    h.Select(9, 6, 20, 14);  // image 3..6 x 2..4
+    ASSERT_TRUE(v.RegionMoveReady());
+    EXPECT_EQ(v.DIBregion.DIBWidth(), 4);
+    EXPECT_EQ(v.DIBregion.DIBHeight(), 3);
+    EXPECT_EQ(At(v.DIBregion, 0, 0), Colour(3, 2));
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    v.GetDIBRegionData(x1, y1, x2, y2);
+    EXPECT_EQ(x1, 3);
+    EXPECT_EQ(x2, 6);
+    v.BeginRegionDrag(forms::vbLeftButton, 10, 7);
+    v.DragRegionTo(40, 31);  // grab at (9, 6): moves by (30, 24) display pixels
+    EXPECT_EQ(v.DragX1, 39);
+    EXPECT_EQ(v.DragY1, 30);
+    EXPECT_EQ(v.DragX2, 39 + 9);
+    EXPECT_EQ(At(v.DIB, 13, 10), Colour(3, 2));
+}
