@@ -451,6 +451,8 @@ public:
     void EndEdgeResize();
     void SquareDragRect();
     void ClampDragRect();
+    void TurnLassoPoints(int16_t inIndex);
+    void ShowLassoRegion();
     // (end of regions)
 
     // ---- region outlines, marquee, oval and lasso regions (ucViewport_outline.cpp, ucViewport_lasso.cpp) ----

@@ -257,13 +257,16 @@ void ucViewport::GetTranslucentRegion(clsDIB& inDest) {
     Blt(DIBwork, 0, 0, w, h, DIBsnap, x, y);
     if (m_TranslucentTransparent) cDIBFilter.BlendIn_Masked(DIBwork, DIBregion, DIBmask, m_TranslucentPercent);
     else cDIBFilter.BlendIn(DIBwork, DIBregion, m_TranslucentPercent, -1);
-    if (!inDest.CreateBlankDIB(w, h, 32, kWhite)) return;
+    // built aside first: inDest may be one of the control's own bitmaps read above
+    clsDIB out;
+    if (!out.CreateBlankDIB(w, h, 32, kWhite)) return;
     if (m_TranslucentTransparent) {
-        Blt(inDest, 0, 0, w, h, DIBmask, 0, 0, gdi::SRCAND);
-        Blt(inDest, 0, 0, w, h, DIBwork, 0, 0, gdi::SRCPAINT);
+        Blt(out, 0, 0, w, h, DIBmask, 0, 0, gdi::SRCAND);
+        Blt(out, 0, 0, w, h, DIBwork, 0, 0, gdi::SRCPAINT);
     } else {
-        Blt(inDest, 0, 0, w, h, DIBwork, 0, 0);
+        Blt(out, 0, 0, w, h, DIBwork, 0, 0);
     }
+    if (inDest.CreateBlankDIB(w, h, 32, kWhite)) Blt(inDest, 0, 0, w, h, out, 0, 0);
 }
 
 // ---- the region tools' steps (CanvasOp 11 and 12) ----

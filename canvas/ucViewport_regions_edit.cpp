@@ -14,6 +14,10 @@ int32_t Zoom(int16_t m) { return m < 1 ? 1 : m; }
 
 float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
+bool SameSizeBitmaps(const clsDIB& a, const clsDIB& b) {
+    return a.DIBhDIB() && b.DIBhDIB() && a.DIBWidth() == b.DIBWidth() && a.DIBHeight() == b.DIBHeight();
+}
+
 bool SizingPointer(const std::string& shown) { return shown == "NS" || shown == "WE"; }
 
 }  // namespace
@@ -25,6 +29,7 @@ bool ucViewport::BeginEdgeResize(float x, float y) {
     // 1. the first edge whose band holds the pointer
     EdgeStartX = x;
     EdgeStartY = y;
+    RegionResizeEdge = 0;
     if (DragY1 - 4 <= y && y <= DragY1 + 7) RegionResizeEdge = 1;
     else if (DragX2 - 4 <= x && x <= DragX2 + 7) RegionResizeEdge = 2;
     else if (DragY2 - 4 <= y && y <= DragY2 + 7) RegionResizeEdge = 3;
@@ -114,7 +119,8 @@ void ucViewport::RedrawRegionAfterShift(float dx, float dy) {
             p.x -= ix;
             p.y -= iy;
         }
-        UpdateRegionDragging();
+        // the region stays on its image pixels, so DIB is unchanged: only the view is shown again
+        ViewportPicPaint();
     }
 }
 
@@ -175,7 +181,9 @@ void ucViewport::doRotateOperation(int16_t inIndex) {
     // 1.
     ViewportResize();
     DIB.RotateDIB(DIBregion, inIndex);
-    if (m_RegionTransparent || m_TranslucentTransparent || m_CanvasOp == CanvasOpOvalRegion)
+    // a lasso region is always drawn through its mask, so its mask turns too
+    if (m_RegionTransparent || m_TranslucentTransparent || m_CanvasOp == CanvasOpOvalRegion ||
+        m_CanvasOp == CanvasOpLasso)
         DIB.RotateDIB(DIBmask, inIndex);
     // 2. a turn swaps the sides and keeps the top-left corner
     if (inIndex >= 2) {
@@ -183,12 +191,48 @@ void ucViewport::doRotateOperation(int16_t inIndex) {
         DragX2 = DragX1 + static_cast<float>(b - 1);
         DragY2 = DragY1 + static_cast<float>(a - 1);
         SetRegionDragLimits(DIBregion, DIB);
-        if (DIBsnap.DIBhDIB() && DIBsnap.DIBWidth() == DIB.DIBWidth() && DIBsnap.DIBHeight() == DIB.DIBHeight())
+        if (SameSizeBitmaps(DIB, DIBsnap))
             gdi::BitBlt(DIB.DIBhDC(), 0, 0, DIB.DIBWidth(), DIB.DIBHeight(), DIBsnap.DIBhDC(), 0, 0, gdi::SRCCOPY);
     }
     // 3.
-    UpdateRegionDragging();
-    if (m_CanvasOp != CanvasOpLasso && m_RegionTranslucent) UpdateRegionDragging_Process_Translucent();
+    if (m_CanvasOp != CanvasOpLasso) {
+        UpdateRegionDragging();
+        if (m_RegionTranslucent) UpdateRegionDragging_Process_Translucent();
+    } else {
+        if (LassoMade && LassoPointCount > 3) TurnLassoPoints(inIndex);
+        ShowLassoRegion();
+    }
+}
+
+// The lasso outline follows its region (the rectangle is already turned for 2 and 3).
+void ucViewport::TurnLassoPoints(int16_t inIndex) {
+    const int32_t X1 = basic::CLng(DragX1), Y1 = basic::CLng(DragY1);
+    const int32_t a = basic::CLng(DragX2 - DragX1 + 1), b = basic::CLng(DragY2 - DragY1 + 1);
+    for (auto& p : LassoPoints) {
+        const int32_t x = p.x, y = p.y;
+        switch (inIndex) {
+            case 0: p.x = X1 + (a - (x - X1)); break;
+            case 1: p.y = Y1 + (b - (y - Y1)); break;
+            case 2: p.x = X1 + (y - Y1); p.y = Y1 + (b - (x - X1)); break;
+            case 3: p.x = X1 + (a - (y - Y1)); p.y = Y1 + (x - X1); break;
+            default: break;
+        }
+    }
+}
+
+// The floating lasso region drawn through its mask over the snapshot.
+void ucViewport::ShowLassoRegion() {
+    if (SameSizeBitmaps(DIBregion, DIBmask) && SameSizeBitmaps(DIB, DIBsnap)) {
+        gdi::BitBlt(DIB.DIBhDC(), 0, 0, DIB.DIBWidth(), DIB.DIBHeight(), DIBsnap.DIBhDC(), 0, 0, gdi::SRCCOPY);
+        GetVisibleStartInfo(VisibleStartX, VisibleStartY);
+        const int32_t M = Zoom(m_Magnify);
+        const int32_t x = basic::IDiv(basic::CLng(RegionLeft), M) + VisibleStartX;
+        const int32_t y = basic::IDiv(basic::CLng(RegionTop), M) + VisibleStartY;
+        const int32_t w = DIBregion.DIBWidth(), h = DIBregion.DIBHeight();
+        gdi::BitBlt(DIB.DIBhDC(), x, y, w, h, DIBmask.DIBhDC(), 0, 0, gdi::SRCAND);
+        gdi::BitBlt(DIB.DIBhDC(), x, y, w, h, DIBregion.DIBhDC(), 0, 0, gdi::SRCINVERT);
+        ViewportPicPaint();
+    }
 }
 
 // ---- squaring the drag rectangle ----

@@ -586,3 +586,40 @@ TEST(Regions, ZoomedLiftUsesImagePixels) {
     EXPECT_EQ(v.DragX2, 39 + 9);
     EXPECT_EQ(At(v.DIB, 13, 10), Colour(3, 2));
 }
+
+TEST(Regions, TurningAFloatingLassoTurnsItsPoints) {
+    RegionHost h;
+    h.LoadImage(100, 80);
+    ucViewport& v = h.Viewport;
+    v.SetCanvasOp(CanvasOpLasso);
+    // a lasso region as the cut leaves it: 20 x 10 at (10, 10), shape in the mask
+    v.DIBregion.CreateBlankDIB(20, 10, 32, 0x0000FF);
+    v.DIBmask.CreateBlankDIB(20, 10, 32, 0);
+    Fill(v.DIBregion, 0, 0, 4, 10, 0);
+    Fill(v.DIBmask, 0, 0, 4, 10, 0xFFFFFF);
+    v.DIBsnap.CreateBlankDIB(100, 80, 32, 0xFFFFFF);
+    v.DragX1 = 10;
+    v.DragY1 = 10;
+    v.DragX2 = 29;
+    v.DragY2 = 19;
+    v.SetRegionDisplayPos(10, 10);
+    v.SetRegionDragLimits(v.DIBregion, v.DIB);
+    v.m_RegionMoveReady = true;
+    v.LassoMade = true;
+    v.LassoPoints = {{10, 10}, {29, 10}, {29, 19}, {10, 19}, {10, 10}};
+    v.LassoPointCount = 5;
+    ASSERT_TRUE(v.RegionMoveReady());
+    v.doRotateOperation(0);
+    EXPECT_EQ(v.LassoPoints[0].x, 10 + 20);
+    EXPECT_EQ(v.LassoPoints[1].x, 10 + 1);
+    EXPECT_EQ(v.LassoPoints[2].y, 19);
+    // drawn through the turned mask: the left-out columns are now on the right
+    EXPECT_EQ(At(v.DIB, 10, 12), 0x0000FFu);
+    EXPECT_EQ(At(v.DIB, 28, 12), 0xFFFFFFu);
+    v.doRotateOperation(3);
+    EXPECT_EQ(v.DragX2, 19);
+    EXPECT_EQ(v.DragY2, 29);
+    EXPECT_EQ(v.DIBmask.DIBWidth(), 10);
+    EXPECT_EQ(v.LassoPoints[0].x, 10 + (10 - (10 - 10)));
+    EXPECT_EQ(v.LassoPoints[0].y, 10 + (30 - 10));
+}
