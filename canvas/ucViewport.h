@@ -232,10 +232,10 @@ public:
     int32_t CanvasMaxHeight() const { return m_CanvasMaxHeight; }
     int32_t CanvasOp() const { return m_CanvasOp; }
     void SetCanvasOp(int32_t v);
-    bool RegionMoveReady() const { return m_RegionMoveReady; }
-    void SetRegionMoveReady(bool v) { m_RegionMoveReady = v; }
-    bool RegionPastedOrMoved() const { return m_RegionPastedOrMoved; }
-    void SetRegionPastedOrMoved(bool v) { m_RegionPastedOrMoved = v; }
+    bool RegionMoveReady() const;
+    void SetRegionMoveReady(bool v);
+    bool RegionPastedOrMoved() const;
+    void SetRegionPastedOrMoved(bool v);
     bool BezierInProgress() const { return m_CanvasOp == CanvasOpBezier && BezierActive; }
     bool RegionTransparent() const { return m_RegionTransparent; }
     void SetRegionTransparent(bool v) { m_RegionTransparent = v; }
@@ -248,9 +248,9 @@ public:
     bool TranslucencyPending() const { return m_TranslucencyPending; }
     void SetTranslucencyPending(bool v) { m_TranslucencyPending = v; }
     bool PasteOn() const { return m_PasteOn; }
-    void SetPasteOn(bool v) { m_PasteOn = v; }
+    void SetPasteOn(bool v);
     bool PasteOnText() const { return m_PasteOnText; }
-    void SetPasteOnText(bool v) { m_PasteOnText = v; }
+    void SetPasteOnText(bool v);
     void SetAllowDragDropFile(bool v);
     const std::string& FileExtAllowed() const { return m_FileExtAllowed; }
     void SetFileExtAllowed(const std::string& v) { m_FileExtAllowed = v; }
@@ -424,6 +424,33 @@ public:
     void Timer1_Timer();
 
     // ---- floating regions, resizing, turning and re-placement (ucViewport_regions*.cpp) ----
+    // Field names: RegionLeft/RegionTop are the region's display position, RegionMinX..RegionMaxY
+    // its drag limits (image pixels), EdgeResizing the edge drag in progress.
+    float RegionPrevDispX = 0, RegionPrevDispY = 0;  // display position at the last redraw
+    void NormalizeDragRect();
+    void SetRegionDisplayPos(float inX, float inY);
+    void SetRegionDragLimits(clsDIB& inRegion, clsDIB& inImage);
+    void LimitRegionDispPos(float& x, float& y) const;  // the drag limits on a display position
+    void DrawRegionByMode(int32_t x, int32_t y, int32_t w, int32_t h);
+    void ShiftRegionDisplay(float dx, float dy);  // moves the region dx, dy display pixels
+    void RedrawRegionAfterShift(float dx, float dy);
+    void CancelPaste();
+    // the steps the region tools run for CanvasOp 11 and 12 (the mouse handlers call them)
+    float SnapDisp(float v) const;
+    bool PointInFloatingRegion(float x, float y);
+    void BeginSelection(float x, float y);
+    void ExtendSelection(int Shift, float x, float y);
+    void FinishSelection();
+    void BeginRegionDrag(int Button, float x, float y);
+    void DragRegionTo(float x, float y);
+    void EndRegionDrag();
+    void PlaceRegionByRightClick(int Shift, float x, float y);
+    void DropRegion();
+    bool BeginEdgeResize(float x, float y);
+    void EdgeResizeMove(float x, float y);
+    void EndEdgeResize();
+    void SquareDragRect();
+    void ClampDragRect();
     // (end of regions)
 
     // ---- region outlines, marquee, oval and lasso regions (ucViewport_outline.cpp, ucViewport_lasso.cpp) ----
@@ -443,9 +470,6 @@ public:
     // Mirrors (0, 1) or turns (2 left, 3 right) the lasso points with the floating region;
     // the drag rectangle must already hold its new (turned) size.
     void TurnLassoPoints(int16_t inIndex);
-    // Display position of the lasso region at its last redraw (the area ShowFloatingRegion
-    // restores at zoom 1).
-    float LassoPrevLeft = 0, LassoPrevTop = 0;
     static constexpr int32_t kMaxLassoPoints = 16000;
     // (end of outlines)
 

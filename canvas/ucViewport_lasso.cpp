@@ -234,9 +234,8 @@ bool ucViewport::CutLassoRegion() {
                 m_RegionMoveReady = true;
                 m_RegionTransparent = true;  // a lasso region always draws through its mask
                 m_RegionPastedOrMoved = false;
-                RegionLeft = LassoPrevLeft = DragX1;
-                RegionTop = LassoPrevTop = DragY1;
-                GrabOffsetX = GrabOffsetY = 0;
+                SetRegionDragLimits(DIBregion, DIB);
+                SetRegionDisplayPos(DragX1, DragY1);
                 picTemp.Cls();
                 ok = true;
             }
@@ -265,7 +264,7 @@ void ucViewport::ShowFloatingRegion() {
         auto toImageY = [&](float v) { return basic::CLng(static_cast<double>(v) / M + VisibleStartY); };
         if (M == 1) {
             // only the area the region covered last time
-            const int32_t px = toImageX(LassoPrevLeft), py = toImageY(LassoPrevTop);
+            const int32_t px = toImageX(RegionPrevDispX), py = toImageY(RegionPrevDispY);
             gdi::BitBlt(DIB.DIBhDC(), px, py, w, h, DIBsnap.DIBhDC(), px, py, gdi::SRCCOPY);
         } else {
             gdi::BitBlt(DIB.DIBhDC(), 0, 0, DIBsnap.DIBWidth(), DIBsnap.DIBHeight(), DIBsnap.DIBhDC(), 0, 0,
@@ -275,8 +274,8 @@ void ucViewport::ShowFloatingRegion() {
         gdi::BitBlt(DIB.DIBhDC(), cx, cy, w, h, DIBmask.DIBhDC(), 0, 0, gdi::SRCAND);
         gdi::BitBlt(DIB.DIBhDC(), cx, cy, w, h, DIBregion.DIBhDC(), 0, 0, gdi::SRCINVERT);
         ViewportPicPaint();
-        LassoPrevLeft = RegionLeft;
-        LassoPrevTop = RegionTop;
+        RegionPrevDispX = RegionLeft;
+        RegionPrevDispY = RegionTop;
     } catch (...) {
     }
 }
