@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1054,4 +1055,34 @@ TEST(GifImagingHook, IndexedImagesThroughClsGIF) {
     ix.paletteBGRA = {0, 0xFFFFFF};
     EXPECT_FALSE(imaging::EncodeGIFIndexed(WorkPath("unset.gif"), ix));
     InstallGIFIntoImaging();
+}
+
+// ImageMagick as a second independent reader of an interlaced animation with local tables.
+TEST(GifSaveMagick, FramesAsImageMagickReadsThem) {
+    if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no ImageMagick";
+    Anim a;
+    a.w = 30;
+    a.h = 20;
+    a.global = Colours(16, 31);
+    Frame f1 = MakeFrame(30, 20, 16, 1);
+    f1.interlace = true;
+    Frame f2 = MakeFrame(30, 20, 64, 2);
+    f2.local = Colours(64, 32);
+    a.frames = {f1, f2};
+    clsGIF g;
+    ASSERT_TRUE(LoadDoc(g, a, "magick_src.gif"));
+    std::string path = WorkPath("magick.gif");
+    ASSERT_TRUE(g.Save(path));
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        std::string rgb = WorkPath("magick.rgb");
+        std::string cmd = "convert '" + path + "[" + std::to_string(n) + "]' -depth 8 rgb:'" + rgb + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        Bytes got = ReadFile(rgb);
+        const Frame& f = a.frames[size_t(n)];
+        const std::vector<RGB>& pal = f.local.empty() ? a.global : f.local;
+        Bytes want;
+        for (uint8_t i : f.px) want.insert(want.end(), {pal[i].r, pal[i].g, pal[i].b});
+        EXPECT_TRUE(got == want);
+    }
 }
