@@ -51,6 +51,7 @@ void ucViewport::Build() {
     WireGrips();
     BuildGlassPicture();
     ConnectFileDrop();
+    WireToolFrame();
 }
 
 void ucViewport::UserControl_Initialize() {

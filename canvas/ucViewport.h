@@ -232,10 +232,10 @@ public:
     int32_t CanvasMaxHeight() const { return m_CanvasMaxHeight; }
     int32_t CanvasOp() const { return m_CanvasOp; }
     void SetCanvasOp(int32_t v);
-    bool RegionMoveReady() const { return m_RegionMoveReady; }
-    void SetRegionMoveReady(bool v) { m_RegionMoveReady = v; }
-    bool RegionPastedOrMoved() const { return m_RegionPastedOrMoved; }
-    void SetRegionPastedOrMoved(bool v) { m_RegionPastedOrMoved = v; }
+    bool RegionMoveReady() const;
+    void SetRegionMoveReady(bool v);
+    bool RegionPastedOrMoved() const;
+    void SetRegionPastedOrMoved(bool v);
     bool BezierInProgress() const { return m_CanvasOp == CanvasOpBezier && BezierActive; }
     bool RegionTransparent() const { return m_RegionTransparent; }
     void SetRegionTransparent(bool v) { m_RegionTransparent = v; }
@@ -248,9 +248,9 @@ public:
     bool TranslucencyPending() const { return m_TranslucencyPending; }
     void SetTranslucencyPending(bool v) { m_TranslucencyPending = v; }
     bool PasteOn() const { return m_PasteOn; }
-    void SetPasteOn(bool v) { m_PasteOn = v; }
+    void SetPasteOn(bool v);
     bool PasteOnText() const { return m_PasteOnText; }
-    void SetPasteOnText(bool v) { m_PasteOnText = v; }
+    void SetPasteOnText(bool v);
     void SetAllowDragDropFile(bool v);
     const std::string& FileExtAllowed() const { return m_FileExtAllowed; }
     void SetFileExtAllowed(const std::string& v) { m_FileExtAllowed = v; }
@@ -424,18 +424,203 @@ public:
     void Timer1_Timer();
 
     // ---- floating regions, resizing, turning and re-placement (ucViewport_regions*.cpp) ----
+    // Field names: RegionLeft/RegionTop are the region's display position, RegionMinX..RegionMaxY
+    // its drag limits (image pixels), EdgeResizing the edge drag in progress.
+    float RegionPrevDispX = 0, RegionPrevDispY = 0;  // display position at the last redraw
+    void NormalizeDragRect();
+    void SetRegionDisplayPos(float inX, float inY);
+    void SetRegionDragLimits(clsDIB& inRegion, clsDIB& inImage);
+    void LimitRegionDispPos(float& x, float& y) const;  // the drag limits on a display position
+    void DrawRegionByMode(int32_t x, int32_t y, int32_t w, int32_t h);
+    void ShiftRegionDisplay(float dx, float dy);  // moves the region dx, dy display pixels
+    void RedrawRegionAfterShift(float dx, float dy);
+    void CancelPaste();
+    // the steps the region tools run for CanvasOp 11 and 12 (the mouse handlers call them)
+    float SnapDisp(float v) const;
+    bool PointInFloatingRegion(float x, float y);
+    void BeginSelection(float x, float y);
+    void ExtendSelection(int Shift, float x, float y);
+    void FinishSelection();
+    void BeginRegionDrag(int Button, float x, float y);
+    void DragRegionTo(float x, float y);
+    void EndRegionDrag();
+    void PlaceRegionByRightClick(int Shift, float x, float y);
+    void DropRegion();
+    bool BeginEdgeResize(float x, float y);
+    void EdgeResizeMove(float x, float y);
+    void EndEdgeResize();
+    void SquareDragRect();
+    void ClampDragRect();
     // (end of regions)
 
     // ---- region outlines, marquee, oval and lasso regions (ucViewport_outline.cpp, ucViewport_lasso.cpp) ----
+    // One tick of the marquee and the two looks of the outline (display pixels).
+    void DrawDottedOval(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawMarqueeStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawAltMarqueeStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawDashedRectMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawOvalMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // A pattern brush of the striped 8 x 8 bitmap imgRgnBrush(inIndex); the caller deletes it.
+    gdi::HBRUSH CreateRegionBrush(int16_t inIndex);
+    // The lasso: its path, the cut into a floating region, its redraw, its end.
+    void DrawLassoPath();
+    bool CutLassoRegion();
+    void ShowFloatingRegion();
+    void ReleaseRegion();
+    // Mirrors (0, 1) or turns (2 left, 3 right) the lasso points with the floating region;
+    // the drag rectangle must already hold its new (turned) size.
+    void TurnLassoPoints(int16_t inIndex);
+    static constexpr int32_t kMaxLassoPoints = 16000;
     // (end of outlines)
 
     // ---- tool frame, region tools, hand scroll, picker and glass tools (ucViewport_tools*.cpp) ----
+    // The frame's connections to picDisp (drag-over and drop of the Bezier nodes).
+    void WireToolFrame();
+    void picDisp_DragOver(forms::Control& Source, float X, float Y, int State);
+    void picDisp_DragDrop(forms::Control& Source, float X, float Y);
+    void PlaceBezierNode(int Index, float X, float Y);
+    void CrosshairMove(int Button, int Shift, float X, float Y);
+    // The colour of the picDisp pixel under a canvas point (the colour as shown).
+    uint32_t ShownColor(float X, float Y) const;
+    int32_t SnapToGrid(float v) const;  // Magnify * (CLng(v) \ Magnify)
+    // A press got past the image and busy guards / past the right-button gate too; a release
+    // of a tool that needs its press runs only after one.
+    bool ToolPressSeen = false, ToolPressAccepted = false;
+    int32_t ToolPressOp = -1;  // the tool of that press: a release after a change of tool needs a new press
+    // region tools (ucViewport_tools_region.cpp)
+    void RegionToolDown(int Button, int Shift, float X, float Y);
+    void RegionToolMove(int Button, int Shift, float X, float Y);
+    void RegionToolUp(int Button, int Shift, float X, float Y);
+    void LassoToolDown(int Button, int Shift, float X, float Y);
+    void LassoToolMove(int Button, int Shift, float X, float Y);
+    void LassoToolUp(int Button, int Shift, float X, float Y);
+    void RegionRightPressOutside(int Shift, float X, float Y);
+    void ClampRegionLeftTop(float& left, float& top);
+    void ShiftLassoPoints(int32_t dx, int32_t dy);
+    // hand scroll, colour picker (ucViewport_tools_nav.cpp)
+    void HandToolDown(int Button, int Shift, float X, float Y);
+    void HandToolMove(int Button, int Shift, float X, float Y);
+    void HandToolUp(int Button, int Shift, float X, float Y);
+    void PickerToolUp(int Button, int Shift, float X, float Y);
+    void NudgePointer(int KeyCode);
+    // Region services the region tools call through these steps (ucViewport_tools_pending.cpp
+    // until the region side's own members are wired in).
+    void ToolPrepareRegionDragging();
+    void ToolUpdateRegionDragging();
+    void ToolNormalizeDragRect();
+    void ToolClampDragRect();
+    void ToolSetRegionPosition(float x, float y);
+    void ToolShowFloatingRegion();
+    void ToolDrawLassoPath();
+    bool ToolCutLassoRegion();
+    void ToolReleaseRegion();
+    void ToolDrawLineRubberBand();
+    // Entry points of the paint tools (ucViewport_tools_pending.cpp until each tool is built).
+    void PaintToolDown(int Button, int Shift, float X, float Y);
+    void PaintToolMove(int Button, int Shift, float X, float Y);
+    void PaintToolUp(int Button, int Shift, float X, float Y);
+    void EraseToolDown(int Button, int Shift, float X, float Y);
+    void EraseToolMove(int Button, int Shift, float X, float Y);
+    void EraseToolUp(int Button, int Shift, float X, float Y);
+    void FillToolUp(int Button, int Shift, float X, float Y);
+    void PolygonToolDown(int Button, int Shift, float X, float Y);
+    void PolygonToolMove(int Button, int Shift, float X, float Y);
+    void PolygonToolUp(int Button, int Shift, float X, float Y);
+    void LineToolDown(int Button, int Shift, float X, float Y);
+    void LineToolMove(int Button, int Shift, float X, float Y);
+    void LineToolUp(int Button, int Shift, float X, float Y);
+    void ArcToolDown(int Button, int Shift, float X, float Y);
+    void ArcToolMove(int Button, int Shift, float X, float Y);
+    void ArcToolUp(int Button, int Shift, float X, float Y);
+    void BezierToolDown(int Button, int Shift, float X, float Y);
+    void BezierToolMove(int Button, int Shift, float X, float Y);
+    void BezierToolUp(int Button, int Shift, float X, float Y);
+    void BezierToolPlaceNode(int Index, int32_t ImageX, int32_t ImageY);
+    void RectangleToolDown(int Button, int Shift, float X, float Y);
+    void RectangleToolMove(int Button, int Shift, float X, float Y);
+    void RectangleToolUp(int Button, int Shift, float X, float Y);
+    void OvalToolDown(int Button, int Shift, float X, float Y);
+    void OvalToolMove(int Button, int Shift, float X, float Y);
+    void OvalToolUp(int Button, int Shift, float X, float Y);
+    void StampToolUp(int Button, int Shift, float X, float Y);
+    void SprayToolDown(int Button, int Shift, float X, float Y);
+    void SprayToolMove(int Button, int Shift, float X, float Y);
+    void SprayToolUp(int Button, int Shift, float X, float Y);
+    void ReplaceColorToolUp(int Button, int Shift, float X, float Y);
+    void FilterPixelsToolDown(int Button, int Shift, float X, float Y);
+    void FilterPixelsToolMove(int Button, int Shift, float X, float Y);
+    void FilterPixelsToolUp(int Button, int Shift, float X, float Y);
     // (end of tool frame)
 
     // ---- stroke buffers, brush engine, round dabs, rings, primitive and antialiased lines (ucViewport_raster*.cpp) ----
+    // A stroke: DIBsnap is the image at the outermost BeginStroke, DIBPixels / SnapPixels view DIB and
+    // DIBsnap. Strokes nest: an inner BeginStroke keeps the outer snapshot and views and only sets the
+    // colour, its EndStroke gives the outer colour back; the outermost EndStroke releases and repaints.
+    void BeginStroke(uint32_t colour);
+    void EndStroke();
+    bool StrokeOpen() const { return StrokeDepth > 0; }
+    // The views still lie over the memory of DIB and DIBsnap (false when either was replaced).
+    bool StrokeViewsValid() const;
+    // Opens a stroke for its lifetime, so that views never outlive the bitmaps they point into.
+    struct StrokeScope {
+        StrokeScope(ucViewport& v, uint32_t colour) : vp(v) { vp.BeginStroke(colour); }
+        ~StrokeScope() { vp.EndStroke(); }
+        StrokeScope(const StrokeScope&) = delete;
+        StrokeScope& operator=(const StrokeScope&) = delete;
+        ucViewport& vp;
+    };
+    void StampBrushDab(int32_t x, int32_t y, int32_t size, int32_t style, int16_t opacityPercent);
+    void StampSquareDab(int32_t x, int32_t y, int32_t size, bool smooth);
+    static double MixChannel(uint8_t alpha, int32_t colour, int32_t base);
+    // round dabs, rings and primitive lines (ucViewport_raster_dabs.cpp)
+    void StampRoundDab(int32_t x, int32_t y, int32_t d, bool smooth, bool filledCore);
+    void StampRoundDabOnBitmap(clsDIB& bitmap, int32_t x, int32_t y, int32_t d, uint32_t colour, bool smooth);
+    void PlotEllipseRing(clsDIB& bitmap, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t colour,
+                         bool smooth, int32_t angle, bool shiftHalf);
+    void PlotEllipseRingStroke(int32_t cx, int32_t cy, int32_t rx, int32_t ry, bool smooth, bool shiftHalf);
+    void DrawThickLineBits(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
+                           bool round);
+    bool DrawPenLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
+                     int32_t capMode, bool lowerFirst);
+    // antialiased lines (ucViewport_raster_aa.cpp)
+    void BitsLineAAThinnest(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2, uint32_t inColor,
+                            int32_t inThickness = 1, int32_t inAlphaFactor = 1);
+    void DrawSmoothThickLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
+                             bool dabDots, bool roundCaps);
+    void DrawSmoothRoundCaps(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t capWidth,
+                             bool smooth);
+    void DrawSmoothStrand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+    void BlendStrokePixel(int32_t x, int32_t y, int32_t alpha);
+    // The one generator of the scatter tip (and of the spray): values in [0, 1); tests seed it.
+    float StrokeRandom();
+    void SeedStrokeRandom(uint32_t seed);
+    PixelView DIBPixels, SnapPixels;
+    int32_t StrokeRed = 0, StrokeGreen = 0, StrokeBlue = 0;
+    int32_t StrokeDepth = 0;
+    std::vector<uint32_t> StrokeColorStack;  // outer strokes' colours while inner ones run
+    uint64_t StrokeRandomState = 0;
+    bool StrokeRandomSeeded = false;
+    clsDIB LineSnapDIB;  // the image before a thinnest antialiased line; empty between calls
     // (end of raster)
 
     // ---- shape rubber bands and measurement events (ucViewport_bands.cpp) ----
+    // Bands are transient drawings on picDisp (Cls removes them); they never touch DIB.
+    void SnapPointToGrid(float x, float y, int16_t mode);
+    void DrawLineRubberBand(bool raise);
+    void DrawRectRubberBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    bool DrawRotatedRectRubberBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t baseLength);
+    void DrawOvalRubberBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    bool DrawRotatedOvalRubberBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t span);
+    void DrawRotatedEllipseOutline(int32_t cx, int32_t cy, int32_t width, int32_t height, double angle);
+    double EllipseFromBox(double x1, double y1, double x2, double y2);
+    void StraightBezierControls();
+    void DrawXYLines(float x, float y);
+    // The direction of (x1, y1)->(x2, y2) in degrees folded to 0..180 at one decimal.
+    static double MeasureAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // The frame of a rotated band: invert-dotted lines, or the pattern frame of the alternative look.
+    bool DrawRotatedBandFrame(const GeoCorners& c);
+    float EllipseCenterX = 0, EllipseCenterY = 0, EllipseAspect = 0;
+    GeoPoint BezierPoints[4] = {};  // image pixels: start, control 1, control 2, end
     // (end of bands)
 
     // ---- paint, erase, fill, spray, replace colour, stamp and filter-pixels tools ----

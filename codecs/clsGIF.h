@@ -149,9 +149,62 @@ public:
     bool FrameSwap(int inFrom, int inTo);
 
     // ---- palette changes of the animation (clsGIF_palette.cpp) ----
+    // Palette work changes the document in place and rebuilds no mask, except where noted; the
+    // callers finish with Remask_All_Frames or FrameMask.
+    using IndexMap = std::array<uint8_t, 256>;
+    // Reduces the global palette to at most inMaxColors colours and remaps the frames on it; with
+    // inForce and no global palette, builds one for all frames instead.
+    bool ReduceGlobalPalette(int inMaxColors, bool inForce = false);
+    bool RemapGlobalFramesToPalette(clsPal& inPal, int inCount);
+    // Reduces a frame's own table; with inForce a frame on the global palette gets its own table.
+    bool ReduceLocalPalette(int inFrame, int inMaxColors, bool inForce = false);
+    // inPal itself is not changed, so one palette can serve frame after frame.
+    bool RemapFrameToPalette(int inFrame, clsPal& inPal, int inCount);
+    // One optimal palette for all frames' palettes; the last entry is kept free for the
+    // transparent colour when any frame is transparent. Never null.
+    std::unique_ptr<clsPal> BuildOptimalPalette(int inMaxColors);
+    void ApplyGlobalPaletteToAll(clsPal& inPal);
+    static void RemapFrameIndices(clsDIB& inDIB, const IndexMap& inMap);
+    static void BuildNearestIndexMap(clsPal& inOld, clsPal& inNew, IndexMap& outMap);
+    bool MoveGlobalTransparentEntry(int inTarget);
+    bool MoveLocalTransparentEntry(int inFrame, int inTarget);
+    static void ShiftIndicesForMove(clsDIB& inDIB, int inFrom, int inTo);
+    bool DeleteGlobalPaletteEntry(int inPos, int inReplacement);
+    bool DeleteLocalPaletteEntry(int inFrame, int inPos, int inReplacement);
+    static void ShiftIndicesForDelete(clsDIB& inDIB, int inPos, int inReplacement);
+    bool AddGlobalPaletteEntry(uint8_t inR, uint8_t inG, uint8_t inB);
+    bool AddLocalPaletteEntry(int inFrame, uint8_t inR, uint8_t inG, uint8_t inB);
+    static int PaletteSizeForCount(int inCount);
+    bool NormalizePaletteData();
     // (end of palette changes)
 
     // ---- minimising and cropping (clsGIF_minimise.cpp, clsGIF_crop.cpp) ----
+    // These change the document in place and rebuild no mask; callers finish with
+    // Remask_All_Frames. Pixels at or above a palette's entry count are taken as entries of it
+    // (with the colours the palette bytes hold there), so that no pixel changes its colour.
+    bool FrameToGlobalPalette(int inFrame);
+    int16_t LocalToGlobalPalettes();
+    bool RemoveUnusedGlobalEntries();
+    bool RemoveUnusedLocalEntries(int inFrame);
+    bool RemoveDuplicateGlobalEntries();
+    bool RemoveDuplicateLocalEntries(int inFrame);
+    // Renumbers the pixels of an 8-bit image through EntryMap.
+    void RemapFrameByTable(clsDIB& inDIB);
+    // Rows of (old entry, new entry); a row whose column 0 is -1 ends the list.
+    using EntryMapTable = std::array<std::array<int16_t, 2>, 256>;
+    EntryMapTable& EntryMap() { return EntryMap_; }
+    // One row of the duplicate search: "BBB GGG RRR" and the entry number.
+    struct PaletteSortRow {
+        std::string Key;
+        int Entry = 0;
+    };
+    static std::string PaletteSortKey(uint8_t inR, uint8_t inG, uint8_t inB);
+    static void QuickSortKeys(std::vector<PaletteSortRow>& rows, int& lo, int& hi);
+    static bool KeyLess(const std::string& a, const std::string& b);
+    // Cuts fully transparent margins off frames; false when no frame uses transparency. Frames
+    // that restore to background (or carry an undefined disposal) keep their size, since their
+    // whole rectangle is cleared. A first frame with a margin takes the whole animation along.
+    bool RemoveSlackTransparentAreas();
     // (end of minimising)
 
     // ---- properties ----
@@ -280,9 +333,37 @@ private:
     // (end of writer internals)
 
     // frame operation internals (clsGIF_frames.cpp)
+    bool FrameInRange(int inFrame) const { return inFrame >= 1 && inFrame <= FramesCount_ && ValidFrame(inFrame); }
+    void SwapFrames(int a, int b);
+    // A new empty record pair at position inFrame (1..FramesCount + 1); FramesCount grows by one.
+    void InsertEmptyRecords(int inFrame);
+    // Reads a GIF for one frame: file checks, whole read, parse; outScreenPixels from the header.
+    int32_t ReadImageFile(const std::string& inFileSpec, const GIFImageSettings& inSettings, GIFParsedImage& img,
+                          int64_t* outScreenPixels);
+    // Renumbers a frame with its own table onto the global palette when every colour it uses is
+    // there exactly; false leaves it untouched.
+    bool TryMoveFrameToGlobal(int inFrame);
     // (end of frame internals)
 
     // palette and minimising internals
+    // minimising: frame numbers on the global palette, in order
+    std::vector<int> FramesUsingGlobal() const;
+    EntryMapTable EntryMap_ = [] {
+        EntryMapTable t{};
+        for (auto& row : t) row[0] = -1;
+        return t;
+    }();
+    // Colours of the frames' palettes in frame and entry order, transparent entries left out.
+    void GatherColours(const std::vector<int>& inFrames, std::vector<uint8_t>& outBGRA, bool& outAnyTransparent) const;
+    static std::unique_ptr<clsPal> OptimalFromColours(const std::vector<uint8_t>& inBGRA, int inMaxColors,
+                                                      bool inReserve);
+    // The remap step for the listed frames onto one palette, the reserved last entry given to
+    // the transparent colour at most once. inTranspFromGlobal: the colour is looked up in the
+    // global palette rather than the frame's slot. Returns the entry count the palette ends with.
+    int RemapFramesShared(const std::vector<int>& inFrames, clsPal& inPal, bool inTranspFromGlobal, bool inUpdatePal,
+                          GIFPaletteSlot& outSlot);
+    static void ApplyIndexMap(clsDIB& inDIB, const IndexMap& inMap);
+    std::vector<int> GlobalFrames() const;
     // (end of palette internals)
 
     char Signature_[3] = {'0', ' ', ' '};

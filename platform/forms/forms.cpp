@@ -689,6 +689,12 @@ void SetMousePointer(int pointer) {
     g_pointer = pointer;
     if (pointer != vbDefault) QApplication::setOverrideCursor(QCursor(Shape(pointer)));
 }
+void GetPointerPos(int& x, int& y) {
+    const QPoint p = QCursor::pos();
+    x = p.x();
+    y = p.y();
+}
+void SetPointerPos(int x, int y) { QCursor::setPos(x, y); }
 }  // namespace Screen
 
 void Form::Hide() {

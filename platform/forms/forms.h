@@ -462,6 +462,10 @@ int Width();
 int Height();
 int MousePointer();
 void SetMousePointer(int pointer);
+// The mouse pointer's position on the screen, in screen pixels; moving it lets the platform
+// deliver an ordinary move to the window under it.
+void GetPointerPos(int& x, int& y);
+void SetPointerPos(int x, int y);
 }  // namespace Screen
 
 // The forms that are loaded, in load order.

@@ -616,7 +616,7 @@ TEST(ViewportCursors, RectangleRegionEdges) {
         v.SetToolCursor(x, y);
         return v.ToolCursorShown();
     };
-    v.SetRegionMoveReady(true);
+    v.m_RegionMoveReady = true;  // the stored flag, as the cursor code reads it
     v.DragX1 = 10;
     v.DragY1 = 10;
     v.DragX2 = 49;
@@ -661,7 +661,7 @@ TEST(ViewportCursors, OvalRegionHandles) {
         return v.ToolCursorShown();
     };
     EXPECT_EQ(at(5, 5), "REGION");
-    v.SetRegionMoveReady(true);
+    v.m_RegionMoveReady = true;  // the stored flag, as the cursor code reads it
     v.DragX1 = 10;
     v.DragY1 = 10;
     v.DragX2 = 49;
@@ -680,7 +680,7 @@ TEST(ViewportReset, ResetToolStateClearsTransientState) {
     ucViewport& v = h.Viewport;
     v.DragX1 = 3;
     v.SetPasteOn(true);
-    v.SetRegionMoveReady(true);
+    v.m_RegionMoveReady = true;  // the stored flag, as the cursor code reads it
     v.LassoPoints.push_back({1, 2});
     v.LassoPointCount = 1;
     v.XYlinesDrawn = true;

@@ -723,3 +723,11 @@ TEST_F(ControlsTest, CheckStyleListRaisesItemCheck) {
     f.lstItems.SetListIndex(-1);  // already none: no Click
     EXPECT_TRUE(f.log.empty());
 }
+
+TEST(Screen, PointerPositionCanBeReadAndSet) {
+    forms::Screen::SetPointerPos(12, 34);
+    int x = -1, y = -1;
+    forms::Screen::GetPointerPos(x, y);
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 34);
+}

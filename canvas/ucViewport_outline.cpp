@@ -1,0 +1,272 @@
+// Outlines of selections and floating regions on picDisp's temporary drawing, and the marquee
+// that animates them on Timer1. Nothing here touches the image bitmaps.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "canvas/ucViewport.h"
+#include "platform/basic/numeric.h"
+
+namespace {
+// draw modes and pen styles of the drawing surface
+constexpr int kInvert = gdi::R2_NOT, kCopyPen = gdi::R2_COPYPEN;
+constexpr int kSolid = gdi::PS_SOLID, kDot = gdi::PS_DOT, kDashDot = gdi::PS_DASHDOT,
+              kDashDotDot = gdi::PS_DASHDOTDOT, kInvisible = gdi::PS_NULL, kInsideSolid = gdi::PS_INSIDEFRAME;
+constexpr uint32_t kGrey = 0x808080, kLightGrey = 0xC0C0C0, kDarkGrey = 0x606060;
+constexpr int32_t kMarqueeFastMs = 300, kMarqueeSlowMs = 600;
+constexpr int32_t kMinMarqueeSpan = 10;  // display pixels a box side (or an ellipse radius) must exceed
+
+// The striped 8 x 8 patterns: rows top to bottom, the most significant bit leftmost, set = white.
+constexpr uint8_t kRgnBrushRows[4][8] = {
+    {0x70, 0xE1, 0xC3, 0x87, 0x0E, 0x1C, 0x38, 0x70},
+    {0x87, 0x0E, 0x1C, 0x38, 0x70, 0xE1, 0xC3, 0x87},
+    {0xC3, 0x87, 0x0E, 0x1C, 0x38, 0x70, 0xE1, 0xC3},
+    {0x3C, 0x78, 0xF1, 0xE3, 0xC7, 0x8F, 0x1E, 0x3C},
+};
+
+struct RegionDeleter {
+    void operator()(gdi::Region* r) const { gdi::DeleteObject(r); }
+};
+using RegionPtr = std::unique_ptr<gdi::Region, RegionDeleter>;
+struct BrushDeleter {
+    void operator()(gdi::Brush* b) const { gdi::DeleteObject(b); }
+};
+using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
+
+int32_t Mag(int16_t m) { return m < 1 ? 1 : m; }
+
+// Dotted and dashed outlines leave their gaps alone (an inverted dotted line drawn twice is gone).
+struct TransparentGaps {
+    gdi::HDC dc;
+    int old;
+    explicit TransparentGaps(forms::PictureBox& pic) : dc(pic.hDC()), old(dc ? gdi::SetBkMode(dc, gdi::TRANSPARENT) : 0) {}
+    ~TransparentGaps() {
+        if (dc && old) gdi::SetBkMode(dc, old);
+    }
+};
+
+// The ellipse of a box as the oval tools see it: the box width |x2 - x1| (0: no ellipse) and
+// the radius, half the larger side difference.
+float BoxEllipse(double x1, double y1, double x2, double y2, float& radius) {
+    const double w = std::fabs(x2 - x1), h = std::fabs(y2 - y1);
+    if (w == 0) return 0;
+    radius = static_cast<float>(std::max(w, h) / 2);
+    return static_cast<float>(w);
+}
+
+// An unfilled ellipse in the box with the surface's pen settings.
+void OutlineEllipse(forms::PictureBox& pic, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    gdi::HDC dc = pic.hDC();
+    if (!dc) return;
+    gdi::HPEN pen = gdi::CreatePen(std::clamp(pic.DrawStyle, 0, 6), 1, pic.ForeColor);
+    gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
+    gdi::HGDIOBJ oldBrush = gdi::SelectObject(dc, gdi::GetStockObject(gdi::NULL_BRUSH));
+    const int oldRop = gdi::SetROP2(dc, pic.DrawMode >= 1 && pic.DrawMode <= 16 ? pic.DrawMode : kCopyPen);
+    gdi::Ellipse(dc, x1, y1, x2, y2);
+    gdi::SetROP2(dc, oldRop);
+    gdi::SelectObject(dc, oldBrush);
+    gdi::SelectObject(dc, oldPen);
+    gdi::DeleteObject(pen);
+    pic.Refresh();
+}
+
+// Frames a region's border with a striped brush, black and white whatever the surface's colours.
+void FrameWithStripes(forms::PictureBox& pic, gdi::HRGN rgn, gdi::HBRUSH brush) {
+    gdi::HDC dc = pic.hDC();
+    if (!dc || !brush) return;
+    const gdi::COLORREF oldText = gdi::SetTextColor(dc, 0x000000), oldBk = gdi::SetBkColor(dc, 0xFFFFFF);
+    gdi::FrameRgn(dc, rgn, brush, 1, 1);
+    gdi::SetTextColor(dc, oldText);
+    gdi::SetBkColor(dc, oldBk);
+    pic.Refresh();
+}
+}  // namespace
+
+gdi::HBRUSH ucViewport::CreateRegionBrush(int16_t inIndex) {
+    if (inIndex < 0 || inIndex > 3) return nullptr;
+    forms::Image& img = imgRgnBrush[inIndex];
+    if (img.Picture().IsEmpty()) {
+        // monochrome rows are padded to 2 bytes
+        uint8_t bits[16] = {};
+        for (int r = 0; r < 8; ++r) bits[2 * r] = kRgnBrushRows[inIndex][r];
+        img.SetPicture(imaging::Picture::FromBitmap(gdi::CreateBitmap(8, 8, 1, 1, bits)));
+    }
+    if (!img.Picture().Handle()) return nullptr;
+    return gdi::CreatePatternBrush(img.Picture().Handle());
+}
+
+void ucViewport::DrawRegionRubberBand(bool inShowBox) {
+    TransparentGaps gaps(picDisp);
+    const int32_t M = Mag(m_Magnify);
+    int32_t x1 = basic::CLng(DragX1), x2 = basic::CLng(DragX2);
+    int32_t y1 = basic::CLng(DragY1), y2 = basic::CLng(DragY2);
+    if (DragX1 > DragX2) std::swap(x1, x2);
+    if (DragY1 > DragY2) std::swap(y1, y2);
+    // one zoomed pixel beyond the last selected one, except at the surface's last column / row
+    const int32_t x2e = x2 == (picDispScaleWidth() - 1) * M ? x2 : x2 + M;
+    const int32_t y2e = y2 == (picDispScaleHeight() - 1) * M ? y2 : y2 + M;
+    if (m_CanvasOp == CanvasOpOvalRegion) {
+        picDisp.Cls();
+        if (inShowBox) {
+            picDisp.DrawMode = kInvert;
+            picDisp.DrawStyle = kDot;
+            picDisp.Line(x1, y1, x2e, y2e, -1, true);
+            picDisp.DrawMode = kCopyPen;
+            picDisp.DrawStyle = kSolid;
+        }
+        if (m_UseAlternativeRegionMarquee) DrawOvalMarquee(x1, y1, x2, y2);
+        else DrawDottedOval(x1, y1, x2, y2);
+        float r = 0;
+        BoxEllipse(x1, y1, x2, y2, r);
+        GetVisibleStartInfo(VisibleStartX, VisibleStartY);
+        DispMeasureOval.Raise(basic::IDiv(x1, M) + VisibleStartX, basic::IDiv(y1, M) + VisibleStartY,
+                              static_cast<float>(std::trunc(r / M)),
+                              static_cast<int32_t>(std::trunc(static_cast<double>(x2 - x1 + 1) / M)),
+                              static_cast<int32_t>(std::trunc(static_cast<double>(y2 - y1 + 1) / M)));
+    } else {
+        if (m_UseAlternativeRegionMarquee) {
+            picDisp.Cls();
+            DrawDashedRectMarquee(x1, y1, x2e, y2e);
+        } else {
+            picDisp.DrawMode = kInvert;
+            picDisp.DrawStyle = kDot;
+            picDisp.Line(x1, y1, x2e, y2e, -1, true);
+            picDisp.DrawMode = kCopyPen;
+            picDisp.DrawStyle = kSolid;
+        }
+        GetVisibleStartInfo(VisibleStartX, VisibleStartY);
+        DispMeasureRectangle.Raise(basic::IDiv(x1, M) + VisibleStartX, basic::IDiv(y1, M) + VisibleStartY,
+                                   basic::IDiv(x2, M) + VisibleStartX, basic::IDiv(y2, M) + VisibleStartY);
+    }
+    if (picGrip[0].Visible()) ShowDragFrame(false);
+}
+
+void ucViewport::DrawDottedOval(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    TransparentGaps gaps(picDisp);
+    float r = 0;
+    if (BoxEllipse(x1, y1, x2, y2, r) == 0) return;
+    const uint32_t oldColor = picDisp.ForeColor;
+    picDisp.ForeColor = kGrey;
+    picDisp.DrawStyle = kDot;
+    OutlineEllipse(picDisp, x1, y1, x2, y2);
+    picDisp.DrawStyle = kSolid;
+    picDisp.ForeColor = oldColor;
+}
+
+void ucViewport::StartMarquee() {
+    picDisp.DrawStyle = kSolid;
+    picDisp.DrawMode = kCopyPen;
+    picDisp.DrawWidth = 1;
+    picDisp.ForeColor = 0x000000;
+    MarqueePhase = 0;
+    Timer1.SetInterval(m_CanvasOp == CanvasOpLasso || m_UseAlternativeRegionMarquee ? kMarqueeSlowMs
+                                                                                      : kMarqueeFastMs);
+    Timer1.SetEnabled(true);
+}
+
+void ucViewport::StopMarquee() { Timer1.SetEnabled(false); }
+
+void ucViewport::Timer1_Timer() {
+    try {
+        if (m_CanvasOp == CanvasOpLasso) {
+            const int32_t n = std::min<int32_t>(LassoPointCount, static_cast<int32_t>(LassoPoints.size()));
+            if (!(LassoMade && n > 2)) {
+                StopMarquee();
+                return;
+            }
+            if (MarqueePhase > 3) MarqueePhase = 0;
+            RegionPtr rgn(gdi::CreatePolygonRgn(LassoPoints.data(), n, m_LassoIsAlternate ? gdi::ALTERNATE : gdi::WINDING));
+            if (rgn) {
+                BrushPtr brush(CreateRegionBrush(MarqueePhase));
+                FrameWithStripes(picDisp, rgn.get(), brush.get());
+                ++MarqueePhase;
+            }
+            return;
+        }
+        if (!m_RegionMoveReady || RegionDragging) return;
+        const int32_t M = Mag(m_Magnify);
+        int32_t x1 = basic::CLng(DragX1), x2 = basic::CLng(DragX2);
+        int32_t y1 = basic::CLng(DragY1), y2 = basic::CLng(DragY2);
+        if (DragX1 > DragX2) std::swap(x1, x2);
+        if (DragY1 > DragY2) std::swap(y1, y2);
+        const int32_t x2e = x2 == (picDispScaleWidth() - 1) * M ? x2 : x2 + M;
+        const int32_t y2e = y2 == (picDispScaleHeight() - 1) * M ? y2 : y2 + M;
+        if (m_CanvasOp == CanvasOpOvalRegion) {
+            float r = 0;
+            if (BoxEllipse(x1, y1, x2, y2, r) == 0 || r <= kMinMarqueeSpan) return;
+        } else if (x2 - x1 <= kMinMarqueeSpan || y2 - y1 <= kMinMarqueeSpan) {
+            return;
+        }
+        if (m_UseAlternativeRegionMarquee) DrawAltMarqueeStep(x1, y1, x2, y2);
+        else DrawMarqueeStep(x1, y1, x2e, y2e);
+    } catch (...) {
+        // a failed tick only leaves the outline as it was
+    }
+}
+
+void ucViewport::DrawMarqueeStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    TransparentGaps gaps(picDisp);
+    if (m_CanvasOp != CanvasOpOvalRegion) {
+        // inverting the whole line over the dotted one every second tick swaps dots and gaps
+        MarqueePhase = MarqueePhase == 0 ? 1 : 0;
+        picDisp.DrawStyle = MarqueePhase == 1 ? kInsideSolid : kInvisible;
+        picDisp.DrawMode = kInvert;
+        picDisp.Line(x1, y1, x2, y2, -1, true);
+        picDisp.DrawMode = kCopyPen;
+        picDisp.DrawStyle = kSolid;
+        picDisp.Refresh();
+        return;
+    }
+    float r = 0;
+    if (BoxEllipse(x1, y1, x2, y2, r) == 0) return;
+    PaintVisibleArea();
+    MarqueePhase = MarqueePhase > 1 ? 0 : static_cast<int16_t>(MarqueePhase + 1);
+    picDisp.DrawStyle = MarqueePhase == 0 ? kDot : MarqueePhase == 1 ? kDashDot : kDashDotDot;
+    const uint32_t oldColor = picDisp.ForeColor;
+    picDisp.ForeColor = kGrey;
+    picDisp.DrawMode = kInvert;
+    OutlineEllipse(picDisp, x1, y1, x2, y2);
+    picDisp.ForeColor = oldColor;
+    picDisp.DrawMode = kCopyPen;
+    picDisp.DrawStyle = kSolid;
+}
+
+void ucViewport::DrawAltMarqueeStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    PaintVisibleArea();
+    if (m_CanvasOp == CanvasOpOvalRegion) DrawOvalMarquee(x1, y1, x2, y2);
+    else DrawDashedRectMarquee(x1, y1, x2, y2);
+}
+
+void ucViewport::DrawDashedRectMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (MarqueePhase > 1) MarqueePhase = 0;
+    const uint32_t first = MarqueePhase == 1 ? kLightGrey : kDarkGrey;
+    const uint32_t second = MarqueePhase == 1 ? kDarkGrey : kLightGrey;
+    for (int32_t i = x1; i <= x2; i += 8) {
+        if (i + 4 > x2) continue;
+        picDisp.Line(i, y1, i + 4, y1, first);
+        picDisp.Line(i, y2, i + 4, y2, first);
+        if (i + 8 <= x2) {
+            picDisp.Line(i + 5, y1, i + 8, y1, second);
+            picDisp.Line(i + 5, y2, i + 8, y2, second);
+        }
+    }
+    for (int32_t j = y1; j <= y2; j += 8) {
+        if (j + 4 > y2) continue;
+        picDisp.Line(x2, j, x2, j + 4, first);
+        picDisp.Line(x1, j, x1, j + 4, first);
+        if (j + 8 <= y2) {
+            picDisp.Line(x2, j + 5, x2, j + 8, second);
+            picDisp.Line(x1, j + 5, x1, j + 8, second);
+        }
+    }
+    ++MarqueePhase;
+}
+
+void ucViewport::DrawOvalMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    RegionPtr rgn(gdi::CreateEllipticRgn(x1, y1, x2, y2));
+    if (!rgn) return;
+    if (MarqueePhase > 3) MarqueePhase = 0;
+    BrushPtr brush(CreateRegionBrush(MarqueePhase));
+    FrameWithStripes(picDisp, rgn.get(), brush.get());
+    ++MarqueePhase;
+}

@@ -1,0 +1,120 @@
+// Test fixtures for the animation tests: GIF files written by giflib, and our document read back.
+#pragma once
+
+#include "codecs/clsGIF.h"
+
+#include <gif_lib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace giffx {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+struct RGB {
+    uint8_t r = 0, g = 0, b = 0;
+};
+
+inline std::string WorkPath(const std::string& name) {
+    static std::string dir = [] {
+        std::string t = (fs::temp_directory_path() / "gifanimXXXXXX").string();
+        std::vector<char> buf(t.begin(), t.end());
+        buf.push_back(0);
+        char* d = mkdtemp(buf.data());
+        return std::string(d ? d : "/tmp") + "/";
+    }();
+    return dir + name;
+}
+
+inline void WriteFile(const std::string& path, const Bytes& b) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+inline Bytes ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+struct GLFrame {
+    int w = 0, h = 0, left = 0, top = 0;
+    Bytes px;  // rows top first
+    std::vector<RGB> local;  // empty: on the global table
+    bool interlace = false;  // not written: rows go out in order
+    bool gce = true;
+    int disposal = 0, delay = 0, transparent = -1;
+    bool userInput = false;
+};
+struct GLAnim {
+    int w = 0, h = 0, bg = 0;
+    std::vector<RGB> global;
+    std::vector<GLFrame> frames;
+    int loops = -1;
+    std::string comment;
+};
+inline ColorMapObject* MakeMap(const std::vector<RGB>& t) {
+    std::vector<GifColorType> c(t.size());
+    for (size_t i = 0; i < t.size(); ++i) c[i] = GifColorType{t[i].r, t[i].g, t[i].b};
+    return GifMakeMapObject(int(t.size()), c.data());
+}
+inline bool WriteWithGiflib(const std::string& path, const GLAnim& a) {
+    int err = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
+    if (!gif) return false;
+    EGifSetGifVersion(gif, true);
+    ColorMapObject* gm = a.global.empty() ? nullptr : MakeMap(a.global);
+    bool ok = EGifPutScreenDesc(gif, a.w, a.h, 8, a.bg, gm) == GIF_OK;
+    GifFreeMapObject(gm);
+    if (a.loops >= 0) {
+        uint8_t sub[3] = {1, uint8_t(a.loops & 0xFF), uint8_t(a.loops >> 8)};
+        ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+             EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif, 3, sub) == GIF_OK &&
+             EGifPutExtensionTrailer(gif) == GIF_OK;
+    }
+    if (!a.comment.empty()) ok = ok && EGifPutComment(gif, a.comment.c_str()) == GIF_OK;
+    for (const GLFrame& f : a.frames) {
+        if (f.gce) {
+            GraphicsControlBlock gcb{};
+            gcb.DisposalMode = f.disposal;
+            gcb.UserInputFlag = f.userInput;
+            gcb.DelayTime = f.delay;
+            gcb.TransparentColor = f.transparent;
+            GifByteType ext[4];
+            EGifGCBToExtension(&gcb, ext);
+            ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
+        }
+        ColorMapObject* lm = f.local.empty() ? nullptr : MakeMap(f.local);
+        ok = ok && EGifPutImageDesc(gif, f.left, f.top, f.w, f.h, false, lm) == GIF_OK;
+        GifFreeMapObject(lm);
+        Bytes rows = f.px;
+        for (int y = 0; ok && y < f.h; ++y)
+            ok = EGifPutLine(gif, rows.data() + size_t(y) * f.w, f.w) == GIF_OK;
+        // giflib drops its copy of a local map unfreed when the next image has none.
+        if (gif->Image.ColorMap) {
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
+        }
+    }
+    if (EGifCloseFile(gif, &err) != GIF_OK) ok = false;
+    return ok;
+}
+inline Bytes FramePixels(clsGIF& g, int n) {
+    clsDIB* d = g.FrameDIBXOR(n);
+    Bytes out;
+    if (!d || !d->DIBhDIB()) return out;
+    for (int y = 0; y < d->DIBHeight(); ++y)
+        out.insert(out.end(), d->DIBBitsPtr() + size_t(y) * d->BytesPerScanline(),
+                   d->DIBBitsPtr() + size_t(y) * d->BytesPerScanline() + d->DIBWidth());
+    return out;
+}
+inline bool MaskBit(clsGIF& g, int n, int x, int y) {
+    clsDIB* m = g.FrameDIBAND(n);
+    const uint8_t* row = m->DIBBitsPtr() + size_t(y) * m->BytesPerScanline();
+    return (row[x / 8] >> (7 - x % 8)) & 1;
+}
+
+}  // namespace giffx
