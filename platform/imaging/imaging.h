@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,11 @@ bool EncodePNGIndexed(const std::string& path, const Indexed& img);   // bit dep
 // black), else min-is-white; the bit is the index either way. Other depths: an 8-bit palette image.
 bool EncodeTIFFIndexed(const std::string& path, const Indexed& img);
 bool EncodeBMPIndexed(const std::string& path, const Indexed& img);   // 1, 4 or 8 bits (2 is written as 4)
-// GIF goes through the program's own codec, which is not here yet: always false.
+// GIF goes through the program's own codec, which sits above this layer and installs itself with
+// SetGIFIndexedEncoder; without an encoder installed this is false. Bad images are refused first.
 bool EncodeGIFIndexed(const std::string& path, const Indexed& img);
+using GIFIndexedEncoder = std::function<bool(const std::string& path, const Indexed& img)>;
+void SetGIFIndexedEncoder(GIFIndexedEncoder encoder);  // an empty function removes it
 
 enum class Filter { Nearest, Bicubic };
 // Resizes straight BGRA. Nearest: source index floor((i + 0.5) * sw / dw), pixels copied as they are.
