@@ -135,7 +135,23 @@ GIFIndexedEncoder& GIFEncoder() {
     static GIFIndexedEncoder encoder;
     return encoder;
 }
+GIFImageEncoder& GIFFullColourEncoder() {
+    static GIFImageEncoder encoder;
+    return encoder;
+}
 }  // namespace
+
+void SetGIFImageEncoder(GIFImageEncoder encoder) { GIFFullColourEncoder() = std::move(encoder); }
+
+bool EncodeGIF(const std::string& path, const Image& img) {
+    const GIFImageEncoder& encoder = GIFFullColourEncoder();
+    if (!encoder || !detail::ImageOk(img)) return false;
+    try {
+        return encoder(path, img);
+    } catch (...) {
+        return false;
+    }
+}
 
 void SetGIFIndexedEncoder(GIFIndexedEncoder encoder) { GIFEncoder() = std::move(encoder); }
 

@@ -34,8 +34,8 @@ struct Image {
 // The format by the first bytes (BMP "BM", GIF87a/89a, JPEG FF D8 FF, PNG signature, TIFF II*/MM*).
 Format Sniff(const uint8_t* data, size_t size);
 
-// Decodes the first image of a BMP, PNG, JPEG or TIFF file. GIF is not decoded here (false).
-// On failure `out` is left untouched.
+// Decodes the first image of a BMP, PNG, JPEG, TIFF or GIF file (GIF through the installed GIF
+// decoder, false without one). On failure `out` is left untouched.
 bool DecodeFile(const std::string& path, Image& out);
 bool DecodeBytes(const uint8_t* data, size_t size, Image& out);
 
@@ -73,6 +73,13 @@ bool EncodeBMPIndexed(const std::string& path, const Indexed& img);   // 1, 4 or
 bool EncodeGIFIndexed(const std::string& path, const Indexed& img);
 using GIFIndexedEncoder = std::function<bool(const std::string& path, const Indexed& img)>;
 void SetGIFIndexedEncoder(GIFIndexedEncoder encoder);  // an empty function removes it
+// Full-colour images as GIF: the installed encoder reduces them to a palette first.
+bool EncodeGIF(const std::string& path, const Image& img);
+using GIFImageEncoder = std::function<bool(const std::string& path, const Image& img)>;
+void SetGIFImageEncoder(GIFImageEncoder encoder);
+// The first image of a GIF on its logical screen; transparent pixels get alpha 0.
+using GIFDecoder = std::function<bool(const uint8_t* data, size_t size, Image& out)>;
+void SetGIFDecoder(GIFDecoder decoder);
 
 enum class Filter { Nearest, Bicubic };
 // Resizes straight BGRA. Nearest: source index floor((i + 0.5) * sw / dw), pixels copied as they are.

@@ -829,7 +829,9 @@ TEST_P(GifLzwWorstCase, DecodesIdenticallyEverywhere) {
             ++clears;
             EXPECT_EQ(widths[k], 12);  // written at the width in force when the table filled
         }
-    if (c.kind == 0 && int64_t(c.w) * c.h > 20000) EXPECT_GT(clears, 0);
+    if (c.kind == 0 && int64_t(c.w) * c.h > 20000) {
+        EXPECT_GT(clears, 0);
+    }
     Anim back;
     ASSERT_TRUE(ReadWithGiflib(path, back));
     ASSERT_EQ(back.frames.size(), 1u);
@@ -950,7 +952,9 @@ TEST(GifSaveSingle, TransparentEntryByColour) {
         clsGIF h;
         ASSERT_EQ(h.LoadFromGIFFile(path), kLoaded);
         EXPECT_EQ(h.FrameUseTransparentColor(1), c.transparent);
-        if (c.transparent) EXPECT_EQ(h.FrameTransparentColorIndex(1), c.want);
+        if (c.transparent) {
+            EXPECT_EQ(h.FrameTransparentColorIndex(1), c.want);
+        }
     }
 }
 
@@ -1046,7 +1050,9 @@ TEST(GifImagingHook, IndexedImagesThroughClsGIF) {
         EXPECT_TRUE(back.frames[0].px == ix.index);
         for (size_t i = 0; i < pal.size(); ++i) EXPECT_EQ(back.global[i], pal[i]);
         ix.index[0] = uint8_t(1 << bpp);  // does not fit the depth: refused
-        if (bpp < 8) EXPECT_FALSE(imaging::EncodeGIFIndexed(path, ix));
+        if (bpp < 8) {
+            EXPECT_FALSE(imaging::EncodeGIFIndexed(path, ix));
+        }
     }
     imaging::SetGIFIndexedEncoder(nullptr);
     imaging::Indexed ix;
@@ -1055,6 +1061,98 @@ TEST(GifImagingHook, IndexedImagesThroughClsGIF) {
     ix.paletteBGRA = {0, 0xFFFFFF};
     EXPECT_FALSE(imaging::EncodeGIFIndexed(WorkPath("unset.gif"), ix));
     InstallGIFIntoImaging();
+}
+
+TEST(GifImagingHook, FullColourImagesReducedAndWritten) {
+    InstallGIFIntoImaging();
+    // Few colours come back exactly; a smooth gradient within a small error.
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth);
+        imaging::Image img;
+        img.width = 37;
+        img.height = 23;
+        img.bgra.resize(size_t(img.width) * img.height * 4);
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                uint8_t* p = &img.bgra[(size_t(y) * img.width + x) * 4];
+                p[0] = smooth ? uint8_t(x * 7) : uint8_t((x / 5) * 40);
+                p[1] = smooth ? uint8_t(y * 11) : uint8_t((y / 6) * 60);
+                p[2] = smooth ? uint8_t((x + y) * 4) : uint8_t(x < 18 ? 200 : 10);
+                p[3] = 255;
+            }
+        const std::string path = WorkPath("full.gif");
+        ASSERT_TRUE(imaging::EncodeGIF(path, img));
+        Anim back;
+        ASSERT_TRUE(ReadWithGiflib(path, back));
+        ASSERT_EQ(back.frames.size(), 1u);
+        const Frame& f = back.frames[0];
+        ASSERT_EQ(f.w, img.width);
+        ASSERT_EQ(f.h, img.height);
+        const std::vector<RGB>& table = f.local.empty() ? back.global : f.local;
+        double err = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const RGB c = table[f.px[size_t(y) * f.w + x]];
+                const uint8_t* p = &img.bgra[(size_t(y) * img.width + x) * 4];
+                err += (c.b - p[0]) * (c.b - p[0]) + (c.g - p[1]) * (c.g - p[1]) + (c.r - p[2]) * (c.r - p[2]);
+            }
+        err /= 3.0 * img.width * img.height;
+        // Dithering noise on a small picture; a wrong row order or table gives thousands.
+        if (smooth) {
+            EXPECT_LT(err, 80.0);
+        } else {
+            EXPECT_EQ(err, 0.0);
+        }
+    }
+}
+
+TEST(GifImagingHook, FirstImageDecodedOnItsScreen) {
+    InstallGIFIntoImaging();
+    Anim a;
+    a.w = 12;
+    a.h = 9;
+    a.global = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
+    Frame f;
+    f.w = 5;
+    f.h = 4;
+    f.left = 3;
+    f.top = 2;
+    f.transparent = 3;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) f.px.push_back(uint8_t(x == 4 ? 3 : (x + 2 * y) % 3));
+    a.frames = {f, f};
+    const std::string path = WorkPath("decode.gif");
+    ASSERT_TRUE(WriteWithGiflib(path, a));
+    imaging::Image img;
+    ASSERT_TRUE(imaging::DecodeFile(path, img));
+    EXPECT_EQ(img.format, imaging::Format::GIF);
+    ASSERT_EQ(img.width, 12);
+    ASSERT_EQ(img.height, 9);
+    EXPECT_TRUE(img.hasAlpha);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const uint8_t* p = &img.bgra[(size_t(y) * 12 + x) * 4];
+            const int fx = x - 3, fy = y - 2;
+            const bool inside = fx >= 0 && fx < 5 && fy >= 0 && fy < 4;
+            const int idx = inside ? f.px[size_t(fy) * 5 + fx] : 3;
+            if (idx == 3) {
+                EXPECT_EQ(p[3], 0);
+                continue;
+            }
+            EXPECT_EQ(p[3], 255);
+            EXPECT_EQ(p[2], a.global[idx].r);
+            EXPECT_EQ(p[1], a.global[idx].g);
+            EXPECT_EQ(p[0], a.global[idx].b);
+        }
+    imaging::SetGIFDecoder(nullptr);
+    imaging::Image none;
+    EXPECT_FALSE(imaging::DecodeFile(path, none));
+    InstallGIFIntoImaging();
+    // A damaged file is refused cleanly.
+    Bytes bytes = ReadFile(path);
+    bytes.resize(20);
+    EXPECT_FALSE(imaging::DecodeBytes(bytes.data(), bytes.size(), none));
 }
 
 // ImageMagick as a second independent reader of an interlaced animation with local tables.
