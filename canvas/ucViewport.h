@@ -654,6 +654,8 @@ public:
     void PrepareBezierNodes();
     void imgNode_MouseMove(int Index, int Button, int Shift, float X, float Y);
     void imgNode_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    // A point of a node's drag events (twips from its corner) as a point of picDisp.
+    void NodePointOnCanvas(int Index, float X, float Y, float& cx, float& cy) const;
     bool BezierNodesReady = false;
     static constexpr int32_t kBezierNodeSize = 7;
     // (end of line tools)

@@ -66,7 +66,25 @@ void ucViewport::PrepareBezierNodes() {
         imgNode[i].Move(0, 0, forms::PixelsToTwips(kBezierNodeSize), forms::PixelsToTwips(kBezierNodeSize));
         imgNode[i].MouseMove.Connect([this, i](int b, int s, float x, float y) { imgNode_MouseMove(i, b, s, x, y); });
         imgNode[i].MouseUp.Connect([this, i](int b, int s, float x, float y) { imgNode_MouseUp(i, b, s, x, y); });
+        // The node follows the pointer, so the pointer is mostly over a node: there the drag
+        // counts as over the canvas point beneath it.
+        imgNode[i].DragOver.Connect([this, i](forms::Control& src, float x, float y, int) {
+            float cx, cy;
+            NodePointOnCanvas(i, x, y, cx, cy);
+            picDisp_DragOver(src, cx, cy, forms::vbOver);
+        });
+        imgNode[i].DragDrop.Connect([this, i](forms::Control& src, float x, float y) {
+            float cx, cy;
+            NodePointOnCanvas(i, x, y, cx, cy);
+            picDisp_DragDrop(src, cx, cy);
+        });
     }
+}
+
+void ucViewport::NodePointOnCanvas(int Index, float X, float Y, float& cx, float& cy) const {
+    // node events are in twips from the node's corner; picDisp's are its pixels
+    cx = float(imgNode[Index].Left() + X) / float(forms::TwipsPerPixel);
+    cy = float(imgNode[Index].Top() + Y) / float(forms::TwipsPerPixel);
 }
 
 void ucViewport::ShowBezierNodes(bool show) {

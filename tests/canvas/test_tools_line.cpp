@@ -831,3 +831,45 @@ TEST(WavyLine, TheFirstHalfWaveLiesClockwiseOfTheDirection) {
     EXPECT_TRUE(left);
     EXPECT_FALSE(right);
 }
+
+TEST(BezierTool, AUserDragsANodeWithTheMouse) {
+    BezierHost h;
+    h.Show();
+    h.Drag(10, 10, 50, 10);
+    ASSERT_TRUE(h.Viewport.BezierInProgress());
+    forms::Image& node = h.Viewport.imgNode[1];
+    // points are given in the node's own pixels, and the node follows the drag
+    auto nx = [&] { return node.Left() / forms::TwipsPerPixel; };
+    auto ny = [&] { return node.Top() / forms::TwipsPerPixel; };
+    // the platform passes each press and move through the control, then to the image's own events
+    node.UserMouseDown(L, 0, 3, 3);
+    node.MouseDown.Raise(L, 0, 45.0f, 45.0f);
+    node.UserMouseMove(L, 0, 4, 4);
+    node.MouseMove.Raise(L, 0, 60.0f, 60.0f);
+    EXPECT_EQ(forms::Control::DragSource(), &node);
+    // over picDisp at canvas (10, 40) and (12, 44), then the release drops it there
+    node.UserMouseMove(L, 0, 10 - nx(), 40 - ny());
+    EXPECT_EQ(h.Viewport.BezierPoints[1].x, 10);
+    EXPECT_EQ(h.Viewport.BezierPoints[1].y, 40);
+    EXPECT_EQ(node.Left(), 7 * forms::TwipsPerPixel);
+    node.UserMouseMove(L, 0, 12 - nx(), 44 - ny());
+    EXPECT_EQ(h.Viewport.BezierPoints[1].y, 44);
+    // the node is now under the pointer: moves over it still move the point
+    node.UserMouseMove(L, 0, 14 - nx(), 45 - ny());
+    EXPECT_EQ(h.Viewport.BezierPoints[1].x, 14);
+    node.UserMouseUp(L, 0, 12 - nx(), 44 - ny());
+    EXPECT_EQ(forms::Control::DragSource(), nullptr);
+    EXPECT_EQ(h.Viewport.BezierPoints[1].x, 12);
+    EXPECT_EQ(h.Viewport.BezierPoints[1].y, 44);
+    EXPECT_EQ(h.At(30, 10), kWhite);  // the curve was redrawn away from the start line
+    EXPECT_TRUE(h.Viewport.BezierInProgress());
+    h.Unload();
+}
+
+TEST(WavyLine, TheScreenPointerIsRestored) {
+    const int before = forms::Screen::MousePointer();
+    LineHost h;
+    h.Line(10, 1, 10, 30, 50, 30);
+    EXPECT_FALSE(h.Painted().empty());
+    EXPECT_EQ(forms::Screen::MousePointer(), before);
+}
