@@ -290,7 +290,7 @@ TEST(ToolFrame, BezierNodeDragOverPlacesTheNode) {
     ToolHost h;
     h.LoadImage(64, 64, 2);
     h.Viewport.SetCanvasOp(CanvasOpBezier);
-    // The stand-in ignores the node; the drag-over reaches the frame without harm.
+    // With no curve the node has nothing to move; the drag-over reaches the frame without harm.
     h.Viewport.picDisp.DragOver.Raise(h.Viewport.imgNode[2], 9.0f, 11.0f, forms::vbOver);
     h.Viewport.picDisp.DragDrop.Raise(h.Viewport.imgNode[2], 9.0f, 11.0f);
     for (const auto& n : h.Log) EXPECT_NE(n, "DispPointOfClick");

@@ -873,3 +873,34 @@ TEST(WavyLine, TheScreenPointerIsRestored) {
     EXPECT_FALSE(h.Painted().empty());
     EXPECT_EQ(forms::Screen::MousePointer(), before);
 }
+
+// A picture of every line type and two curves for a person to look at: run with
+// --gtest_also_run_disabled_tests.
+TEST(LineToolLook, DISABLED_Picture) {
+    LineHost h(240, 200);
+    ucViewport& v = h.Viewport;
+    v.SetWavyLineAmplitude(4);
+    v.SetWavyLineNumOfCycle(3);
+    for (int16_t type = 0; type <= 10; ++type) {
+        const float y = 8.0f + type * 14.0f;
+        h.Line(type, 3, 8, y, 110, y + 6);
+        h.Line(type, 1, 125, y, 230, y);
+    }
+    v.SetCanvasOp(CanvasOpBezier);
+    v.SetBrushSize(2);
+    v.SetColorToUse(0xC00000);
+    h.Drag(10, 165, 110, 165);
+    v.picDisp.DragDrop.Raise(v.imgNode[1], 30.0f, 195.0f);
+    v.picDisp.DragDrop.Raise(v.imgNode[2], 90.0f, 160.0f);
+    h.Press(R, 5, 5);
+    v.SetBezierType(1);
+    v.SetSecondColor(0x00C0FF);
+    h.Drag(130, 160, 230, 160);
+    v.picDisp.DragDrop.Raise(v.imgNode[1], 140.0f, 198.0f);
+    v.picDisp.DragDrop.Raise(v.imgNode[2], 220.0f, 198.0f);
+    h.Press(R, 5, 5);
+    clsDIB big;
+    big.CreateBlankDIB(960, 800);
+    big.StretchPaintFromDIBtoDIB(v.DIB, big, false);
+    big.Save_DIB_To_File("/tmp/linetools_look.bmp", big);
+}
