@@ -616,6 +616,37 @@ public:
     // (end of paint tools)
 
     // ---- line and Bezier tools ----
+    // `LineType` values.
+    enum LineTypeCode : int16_t {
+        LineTypeRoundPen = 0,
+        LineTypeSquarePen = 1,
+        LineTypeDash = 2,
+        LineTypeDot = 3,
+        LineTypeDashDot = 4,
+        LineTypeDashDotDot = 5,
+        LineTypeArrowOneEnd = 6,
+        LineTypeArrowBothEnds = 7,
+        LineTypeAntialiased = 8,
+        LineTypeAntialiasedSquare = 9,
+        LineTypeWavy = 10,
+    };
+    // Dashes and dots of types 2 to 5; true when anything was drawn.
+    bool DrawPatternedLine(float x1, float y1, float x2, float y2, uint32_t colour, int16_t width, int16_t lineType);
+    // Two barbs at (x2, y2), and two at (x1, y1) when bothEnds is 1.
+    void DrawArrowHeads(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
+                        int32_t bothEnds = 0);
+    // A sine wave along the line written into the pixels; false when too short or busy.
+    bool DrawWavyLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width);
+    // The curve redrawn from the snapshot DIBwork2 (taken at the start line) with BezierPoints.
+    void DrawBezierCurve();
+    // The node pictures and their mouse handling, made once.
+    void PrepareBezierNodes();
+    void imgNode_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void imgNode_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    // A point of a node's drag events (twips from its corner) as a point of picDisp.
+    void NodePointOnCanvas(int Index, float X, float Y, float& cx, float& cy) const;
+    bool BezierNodesReady = false;
+    static constexpr int32_t kBezierNodeSize = 7;
     // (end of line tools)
 
     // ---- rectangle and oval tools ----

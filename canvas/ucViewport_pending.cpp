@@ -3,9 +3,5 @@
 // when its real definition arrives.
 #include "canvas/ucViewport.h"
 
-void ucViewport::ShowBezierNodes(bool show) {
-    for (int i = 0; i < 4; ++i) imgNode[i].SetVisible(show);
-}
-void ucViewport::updateBezierNodePositions() {}
 void ucViewport::ArcAbort() { ArcPointCount = 0; }
 bool ucViewport::ArcInProgress() const { return m_CanvasOp == CanvasOpArc && ArcPointCount > 0; }

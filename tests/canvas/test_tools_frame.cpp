@@ -24,8 +24,8 @@ const ButtonCase kButtonCases[] = {
     {CanvasOpPaint, M, "DispMeasureClear"},          {CanvasOpErase, L, "DispMeasureClear"},
     {CanvasOpErase, R, ""},                          {CanvasOpFill, L, "DispMeasureClear"},
     {CanvasOpFill, R, ""},                           {CanvasOpPolygon, L, "DispMeasureClear"},
-    {CanvasOpPolygon, R, "DispMeasureClear"},        {CanvasOpLine, L, "DispPointOfClick"},
-    {CanvasOpLine, R, ""},                           {CanvasOpLine, M, "DispPointOfClick"},
+    {CanvasOpPolygon, R, "DispMeasureClear"},        {CanvasOpLine, L, "DispPointOfClick,NotifyToPrepareUndo"},
+    {CanvasOpLine, R, ""},                           {CanvasOpLine, M, "DispPointOfClick,NotifyToPrepareUndo"},
     {CanvasOpArc, L, "DispPointOfClick"},            {CanvasOpArc, R, ""},
     {CanvasOpBezier, L, "DispMeasureClear"},         {CanvasOpBezier, R, "DispMeasureClear"},
     {CanvasOpRectangle, L, "DispPointOfClick"},      {CanvasOpRectangle, R, ""},
@@ -290,7 +290,7 @@ TEST(ToolFrame, BezierNodeDragOverPlacesTheNode) {
     ToolHost h;
     h.LoadImage(64, 64, 2);
     h.Viewport.SetCanvasOp(CanvasOpBezier);
-    // The stand-in ignores the node; the drag-over reaches the frame without harm.
+    // With no curve the node has nothing to move; the drag-over reaches the frame without harm.
     h.Viewport.picDisp.DragOver.Raise(h.Viewport.imgNode[2], 9.0f, 11.0f, forms::vbOver);
     h.Viewport.picDisp.DragDrop.Raise(h.Viewport.imgNode[2], 9.0f, 11.0f);
     for (const auto& n : h.Log) EXPECT_NE(n, "DispPointOfClick");
