@@ -7,5 +7,3 @@ void ucViewport::ShowBezierNodes(bool show) {
     for (int i = 0; i < 4; ++i) imgNode[i].SetVisible(show);
 }
 void ucViewport::updateBezierNodePositions() {}
-void ucViewport::ArcAbort() { ArcPointCount = 0; }
-bool ucViewport::ArcInProgress() const { return m_CanvasOp == CanvasOpArc && ArcPointCount > 0; }
