@@ -81,7 +81,7 @@ TEST(PolygonAuto, VertexTablesOfRegularPolygons) {
     struct Case {
         int16_t n, radius, angle;
     };
-    const Case cases[] = {{3, 50, 0}, {4, 30, 0}, {5, 40, 45}, {6, 50, 0}, {8, 200, 0}, {6, 15, 180}, {5, 100, 360},
+    const Case cases[] = {{3, 50, 0}, {4, 30, 0}, {5, 40, 45}, {6, 50, 0}, {8, 200, 0}, {6, 16, 180}, {5, 100, 360},
                           {4, 20, 90}, {7, 33, 10}};
     for (const Case& c : cases) {
         PolyHost h;
@@ -168,12 +168,17 @@ TEST(PolygonAuto, InnerOutlineInset) {
         h.FillImage(kWhite);
         v.SetBrushSize(c.brush);
         h.Click(L, 50, 50);
-        // Down the vertical through the centre: the ring from the outer vertex inwards.
-        EXPECT_TRUE(h.Painted(50, 69)) << c.brush;
-        EXPECT_TRUE(h.Painted(50, 70 - c.inset)) << c.brush;
-        EXPECT_FALSE(h.Painted(50, 70 - c.inset - 2)) << c.brush;
+        // Along the row through the centre: the ring is `inset` pixels thick inside the outline
+        // (the left corner at x 30, the right one at 70 with the right edge left out).
+        for (int i = 0; i < c.inset; ++i) {
+            EXPECT_TRUE(h.Painted(30 + i, 50)) << c.brush << " " << i;
+            EXPECT_TRUE(h.Painted(68 - i, 50)) << c.brush << " " << i;
+        }
+        EXPECT_FALSE(h.Painted(30 + c.inset, 50)) << c.brush;
+        EXPECT_FALSE(h.Painted(68 - c.inset, 50)) << c.brush;
+        EXPECT_FALSE(h.Painted(29, 50)) << c.brush;
+        EXPECT_FALSE(h.Painted(69, 50)) << c.brush;
         EXPECT_FALSE(h.Painted(50, 50)) << c.brush;
-        EXPECT_FALSE(h.Painted(50, 71)) << c.brush;
     }
 }
 
@@ -202,8 +207,9 @@ TEST(PolygonAuto, StylesAndEvents) {
         h.Release(L, 50, 50);
         EXPECT_EQ(h.Names(), "DispMeasureClear,NotifyToPrepareUndo") << c.type;
         EXPECT_EQ(h.At(50, 50), c.centre) << c.type;
-        EXPECT_EQ(h.At(50, 69), kRed) << c.type;
-        EXPECT_EQ(h.At(50, 75), kGreen) << c.type;
+        EXPECT_EQ(h.At(31, 50), kRed) << c.type;
+        EXPECT_EQ(h.At(68, 50), kRed) << c.type;
+        EXPECT_EQ(h.At(25, 50), kGreen) << c.type;
     }
 }
 
