@@ -653,6 +653,25 @@ public:
     // (end of shape tools)
 
     // ---- polygon and arc tools ----
+    // Polygon (ucViewport_tools_polygon.cpp): DIBwork2 holds the image from the start of a manual
+    // polygon, PolygonFirstClick stands for the first press until its release, vertices are image pixels.
+    bool DrawAutoPolygon(int32_t cx, int32_t cy);
+    // The vertices of the automatic polygon or star round (cx, cy), every radius less `inset`.
+    std::vector<GeoPoint> AutoPolygonVertices(int32_t cx, int32_t cy, int32_t inset) const;
+    bool DrawPolygonFromPoints(int16_t operationType, int32_t penWidth);
+    void DrawPolygonEdgeStrands(int32_t penWidth);
+    void PolygonManualDown(int Button, float X, float Y);
+    // Arc (ucViewport_tools_arc.cpp): ArcPoints are canvas pixels (0 and 2 the ends, 1 the
+    // through-point), ArcPointCount the clicks placed.
+    void DrawArcMarker(GeoPoint p);
+    void DrawArcRubberBand(const CircleThroughPoints& circle);
+    bool DrawArcPlain(uint32_t colour, int32_t penWidth);
+    bool DrawArcAntialiased();
+    bool PlotArcRing(float startAngle, float endAngle, int32_t cx, int32_t cy, int32_t rx, int32_t ry,
+                     uint32_t colour, bool blend);
+    GeoPoint ArcPoints[3] = {};
+    bool ArcDragging = false;
+    CircleThroughPoints ArcCircle;
     // (end of polygon tools)
 
     // ---- private objects ----

@@ -11,12 +11,6 @@ void ucViewport::EraseToolDown(int, int, float, float) {}
 void ucViewport::EraseToolMove(int, int, float, float) {}
 void ucViewport::EraseToolUp(int, int, float, float) {}
 void ucViewport::FillToolUp(int, int, float, float) {}
-void ucViewport::PolygonToolDown(int, int, float, float) {}
-void ucViewport::PolygonToolMove(int, int, float, float) {}
-void ucViewport::PolygonToolUp(int, int, float, float) {}
-void ucViewport::ArcToolDown(int, int, float, float) {}
-void ucViewport::ArcToolMove(int, int, float, float) {}
-void ucViewport::ArcToolUp(int, int, float, float) {}
 void ucViewport::RectangleToolDown(int, int, float, float) {}
 void ucViewport::RectangleToolMove(int, int, float, float) {}
 void ucViewport::RectangleToolUp(int, int, float, float) {}
