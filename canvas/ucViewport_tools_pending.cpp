@@ -107,7 +107,6 @@ void ucViewport::PaintToolUp(int, int, float, float) {}
 void ucViewport::EraseToolDown(int, int, float, float) {}
 void ucViewport::EraseToolMove(int, int, float, float) {}
 void ucViewport::EraseToolUp(int, int, float, float) {}
-void ucViewport::FillToolUp(int, int, float, float) {}
 void ucViewport::PolygonToolDown(int, int, float, float) {}
 void ucViewport::PolygonToolMove(int, int, float, float) {}
 void ucViewport::PolygonToolUp(int, int, float, float) {}
@@ -127,11 +126,6 @@ void ucViewport::RectangleToolUp(int, int, float, float) {}
 void ucViewport::OvalToolDown(int, int, float, float) {}
 void ucViewport::OvalToolMove(int, int, float, float) {}
 void ucViewport::OvalToolUp(int, int, float, float) {}
-void ucViewport::StampToolUp(int, int, float, float) {}
-void ucViewport::SprayToolDown(int, int, float, float) {}
-void ucViewport::SprayToolMove(int, int, float, float) {}
-void ucViewport::SprayToolUp(int, int, float, float) {}
-void ucViewport::ReplaceColorToolUp(int, int, float, float) {}
 void ucViewport::FilterPixelsToolDown(int, int, float, float) {}
 void ucViewport::FilterPixelsToolMove(int, int, float, float) {}
 void ucViewport::FilterPixelsToolUp(int, int, float, float) {}
