@@ -168,8 +168,13 @@ void ucViewport::FillToolUp(int, int, float X, float Y) {
             // A pattern may leave the seed pixel as it was: compare to know whether anything changed.
             const bool solid = pattern <= 0;
             clsDIB before;
-            if (!solid && before.CreateBlankDIB(DIB.DIBWidth(), DIB.DIBHeight(), 32, 0xFFFFFF, DIB.BottomUp()))
-                std::memcpy(before.DIBBitsPtr(), DIB.DIBBitsPtr(), size_t(DIB.DIBSize()));
+            if (!solid && Has32BitPixels(DIB) &&
+                before.CreateBlankDIB(DIB.DIBWidth(), DIB.DIBHeight(), 32, 0xFFFFFF, DIB.BottomUp())) {
+                if (before.DIBSize() == DIB.DIBSize())
+                    std::memcpy(before.DIBBitsPtr(), DIB.DIBBitsPtr(), size_t(DIB.DIBSize()));
+                else
+                    before.ClearUp();
+            }
             const gdi::COLORREF oldBk = gdi::SetBkColor(dc, seed);
             gdi::POINT oldOrg{};
             gdi::SetBrushOrgEx(dc, 0, 0, &oldOrg);
@@ -192,10 +197,10 @@ void ucViewport::FillToolUp(int, int, float X, float Y) {
 void ucViewport::SprayToolDown(int, int, float X, float Y) {
     ShapeInProgress = true;
     SprayChanged = false;
-    if (!SprayStrokeOpen) {
-        BeginStroke(m_ColorToUse);
-        SprayStrokeOpen = true;
-    }
+    // a stroke left open by a press whose release never came is closed first
+    if (SprayStrokeOpen) EndStroke();
+    BeginStroke(m_ColorToUse);
+    SprayStrokeOpen = true;
     const int32_t M = MagOf(m_Magnify);
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
     StrokeX = basic::IDiv(basic::CLng(X), M) + VisibleStartX;

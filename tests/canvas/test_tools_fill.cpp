@@ -556,6 +556,20 @@ TEST(SprayTool, OnItsOwnColourAsksNoUndo) {
     EXPECT_FALSE(f.Viewport.StrokeOpen());
 }
 
+TEST(SprayTool, APressWithoutItsReleaseLeavesNoStrokeOpen) {
+    Fixture f(30, 30);
+    f.Viewport.SeedStrokeRandom(11);
+    f.Viewport.SetCanvasOp(CanvasOpSpray);
+    f.Viewport.SetColorToUse(kBlack);
+    f.Press(L, 10, 10);
+    f.Press(L, 20, 20);  // the first release was lost
+    EXPECT_EQ(f.Viewport.StrokeDepth, 1);
+    f.Release(L, 20, 20);
+    EXPECT_FALSE(f.Viewport.StrokeOpen());
+    EXPECT_FALSE(f.Viewport.DIBsnap.DIBhDIB());
+    EXPECT_GT(f.Having(kBlack).size(), 0u);
+}
+
 // ---- events per tool and button ----
 
 struct EventCase {
