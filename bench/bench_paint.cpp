@@ -101,7 +101,7 @@ void BM_FloodFill_4000x3000(benchmark::State& state) {
         const int32_t mem = v.DIB.BottomUp() ? y : 2999 - y;
         std::memcpy(img.scanLine(y), v.DIB.DIBBitsPtr() + size_t(mem) * size_t(v.DIB.BytesPerScanline()), 4000 * 4);
     }
-    double ours = 0, qt = 0;
+    double ours = 0, qt = 0, flood = 0;
     bool red = true;
     for (auto _ : state) {
         // the colours alternate so that every round fills the same large area again
@@ -109,6 +109,23 @@ void BM_FloodFill_4000x3000(benchmark::State& state) {
         auto t0 = Clock::now();
         v.picDisp_MouseUp(forms::vbLeftButton, 0, 100, 100);
         auto t1 = Clock::now();
+        // the platform's flood alone, there and back, without the tool's repaint
+        {
+            gdi::HDC dc = v.DIB.DIBhDC();
+            gdi::HBRUSH b = gdi::CreateSolidBrush(0x00FF00);
+            gdi::HGDIOBJ old = gdi::SelectObject(dc, b);
+            const uint32_t now = gdi::GetPixel(dc, 100, 100) & 0xFFFFFF;
+            const auto f0 = Clock::now();
+            gdi::ExtFloodFill(dc, 100, 100, now, gdi::FLOODFILLSURFACE);
+            flood += Ms(Clock::now() - f0);
+            gdi::SelectObject(dc, old);
+            gdi::DeleteObject(b);
+            b = gdi::CreateSolidBrush(now);
+            old = gdi::SelectObject(dc, b);
+            gdi::ExtFloodFill(dc, 100, 100, 0x00FF00, gdi::FLOODFILLSURFACE);
+            gdi::SelectObject(dc, old);
+            gdi::DeleteObject(b);
+        }
         QtFloodFill(img, 100, 100, red ? qRgb(255, 0, 0) : qRgb(255, 255, 255));
         auto t2 = Clock::now();
         red = !red;
@@ -120,6 +137,8 @@ void BM_FloodFill_4000x3000(benchmark::State& state) {
     state.counters["ours_ms"] = ours / n;
     state.counters["qt_ms"] = qt / n;
     state.counters["ratio"] = qt > 0 ? ours / qt : 0;
+    state.counters["flood_ms"] = flood / n;  // ExtFloodFill alone
+    state.counters["flood_ratio"] = qt > 0 ? flood / qt : 0;
     v.DIB.ClearUp();
     host->Unload();
 }
