@@ -613,6 +613,12 @@ public:
     // (end of bands)
 
     // ---- paint, erase, fill, spray, replace colour, stamp and filter-pixels tools ----
+    // fill, spray, replace colour and stamp (ucViewport_tools_fill.cpp)
+    void SprayDots(int32_t x, int32_t y, int32_t size, const int16_t& density, const int16_t& opacityPercent);
+    bool ReplaceColorAll(uint32_t oldColor, uint32_t newColor);  // true when a pixel changed
+    // The 24 x 24 tile of imgPattern(index) (drawn into the image control at first use).
+    bool LoadFillPatternTile(int index, clsDIB& tile);
+    bool SprayStrokeOpen = false, SprayChanged = false;
     // (end of paint tools)
 
     // ---- line and Bezier tools ----
