@@ -41,7 +41,6 @@ void clsPNG::ClearUp() {
     UseOwnerBkgdColor_ = false;
     UseOwnerBkgdPattern_ = false;
     TranspPalettePos_ = -1;
-    TranspSampleCount_ = 0;
     sRGB_ = 0;
     SRGBrenderingIntent_ = 0;
     ToSetFilter_ = false;

@@ -137,11 +137,9 @@ private:
     bool HasAlphaForSave_ = false;
     bool HasTranspColor_ = false;
     int32_t TranspPalettePos_ = 0;    // index of the transparent palette entry, -1 none
-    std::vector<uint8_t> TranspTable_;  // tRNS bytes; for palette images the alpha of each entry
-    // The tRNS samples as stored (grey, or red, green, blue), so a 16-bit key is matched at 16
-    // bits; TranspSampleCount_ is 1 (grey), 3 (true colour) or 0 (none read).
-    uint16_t TranspSamples16_[3] = {};
-    int32_t TranspSampleCount_ = 0;
+    // tRNS bytes as stored (so a 16-bit key is matched at 16 bits); for palette images the alpha
+    // of each entry.
+    std::vector<uint8_t> TranspTable_;
     uint32_t TranspColor_ = 0;
     bool HasBKGDChunk_ = false;
     uint32_t BKGDColorToUse_ = 0;
@@ -223,8 +221,8 @@ private:
     void BuildAlphaPlane();
     // The image-data steps (8.104, 8.105) this reader calls; defined with them, declared here
     // until they join this header.
-    bool InflateImageData(std::vector<uint8_t>& data, int32_t& size);
-    std::vector<uint8_t> UnfilterImageData(const std::vector<uint8_t>& data, int32_t width, int32_t height);
+    bool InflateImageData(std::vector<uint8_t>& data, int32_t& size, size_t inSkip = 0);
+    std::vector<uint8_t> UnfilterImageData(std::vector<uint8_t> data, int32_t width, int32_t height);
     std::vector<uint8_t> DeinterlaceAdam7(const std::vector<uint8_t>& data, int32_t width, int32_t height);
     // (end of chunk internals)
 

@@ -45,12 +45,12 @@ int32_t clsPNG::BytesPerScanline(int32_t inWidth, int16_t inBPP) const {
     return int32_t(((int64_t(inWidth) * inBPP + 31) / 32) * 4);
 }
 
-bool clsPNG::InflateImageData(std::vector<uint8_t>& data, int32_t& size) {
-    if (ZLib_To_Use_On_Load_ != 1 || size <= 0) return false;
-    std::vector<uint8_t> src(data.size() + 2);
+bool clsPNG::InflateImageData(std::vector<uint8_t>& data, int32_t& size, size_t inSkip) {
+    if (ZLib_To_Use_On_Load_ != 1 || size <= 0 || inSkip > data.size()) return false;
+    std::vector<uint8_t> src(data.size() - inSkip + 2);
     src[0] = 0x78;
     src[1] = 0x9C;
-    if (!data.empty()) std::memcpy(src.data() + 2, data.data(), data.size());
+    if (data.size() > inSkip) std::memcpy(src.data() + 2, data.data() + inSkip, data.size() - inSkip);
     std::vector<uint8_t> out(size_t(size), 0);
     uLongf len = uLongf(size);
     if (uncompress(out.data(), &len, src.data(), uLong(src.size())) != Z_OK) return false;
@@ -59,7 +59,7 @@ bool clsPNG::InflateImageData(std::vector<uint8_t>& data, int32_t& size) {
     return true;
 }
 
-std::vector<uint8_t> clsPNG::UnfilterImageData(const std::vector<uint8_t>& data, int32_t width, int32_t height) {
+std::vector<uint8_t> clsPNG::UnfilterImageData(std::vector<uint8_t> data, int32_t width, int32_t height) {
     if (width <= 0) width = Width_;
     if (height <= 0) height = Height_;
     const size_t dist = size_t(BytesPerPixel());

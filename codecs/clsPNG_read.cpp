@@ -249,7 +249,6 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
         case Kind::tRNS:
             if (ColorType_ == 4 || ColorType_ == 6 || n == 0) {
                 HasTranspColor_ = false;
-                TranspSampleCount_ = 0;
             } else {
                 ReadTRNS(data);
             }
@@ -315,15 +314,12 @@ int64_t clsPNG::ScaleSample(uint32_t inV) const {
 void clsPNG::ReadTRNS(const std::vector<uint8_t>& d) {
     TranspTable_ = d;
     TranspPalettePos_ = -1;
-    TranspSampleCount_ = 0;
     int64_t colour = -1;
     const size_t n = d.size();
     switch (ColorType_) {
     case 0:
         if (n == 2) {
             const uint32_t v = (uint32_t(d[0]) << 8) | d[1];
-            TranspSamples16_[0] = uint16_t(v);
-            TranspSampleCount_ = 1;
             const int64_t g = ScaleSample(v);
             colour = g + g * 256 + g * 65536;
         }
@@ -333,10 +329,8 @@ void clsPNG::ReadTRNS(const std::vector<uint8_t>& d) {
             int64_t c[3];
             for (int k = 0; k < 3; ++k) {
                 const uint32_t v = (uint32_t(d[2 * k]) << 8) | d[2 * k + 1];
-                TranspSamples16_[k] = uint16_t(v);
                 c[k] = ScaleSample(v);
             }
-            TranspSampleCount_ = 3;
             colour = c[0] + c[1] * 256 + c[2] * 65536;
         }
         break;
@@ -421,14 +415,14 @@ int32_t clsPNG::DecodeGathered() {
     const int64_t expected = ExpectedInflatedSize();
     if (expected <= 0 || expected > std::numeric_limits<int32_t>::max()) return OpenErr_TooLarge;
     if (RawData_.size() < 2) return OpenErr_Zlib;  // no stream at all
-    // The file's zlib header is dropped; the inflate step puts its own in front.
-    RawData_.erase(RawData_.begin(), RawData_.begin() + 2);
+    // The file's zlib header (the first two bytes) is passed over; the inflate step puts its
+    // own in front.
     int32_t size = int32_t(expected);
     if (Compression_ == 0) {
-        if (!InflateImageData(RawData_, size) || size <= 0) return OpenErr_Zlib;
+        if (!InflateImageData(RawData_, size, 2) || size <= 0) return OpenErr_Zlib;
     }
     RawData_ = Interlacing_ != 0 ? DeinterlaceAdam7(RawData_, Width_, Height_)
-                                 : UnfilterImageData(RawData_, Width_, Height_);
+                                 : UnfilterImageData(std::move(RawData_), Width_, Height_);
     if (!DecodedDIB_.CreateBlankDIB(Width_, Height_, 32, 0xFFFFFF, false, true)) return OpenErr_Unexpected;
     if (!ProcessImageData(DecodedDIB_)) return OpenErr_ImageData;
     if ((ColorType_ == 4 || ColorType_ == 6) && HasAlpha_) BuildAlphaPlane();
