@@ -6,6 +6,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -908,6 +909,84 @@ TEST(PngOutput, DrawPNG) {
     ASSERT_TRUE(t3.CreateBlankDIB(4, 4, 32, 0x000000, false, true));
     png.DrawPNG(t3.DIBhDC());
     EXPECT_EQ(PixelAt(t3, 0, 3), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PngChunks, ListingCreatesNoImage) {
+    clsPNG png;
+    png.ClearUp();
+    ASSERT_EQ(OpenBytes(png, MakeFile(SmallRGB(3, 2)), "tagdraw.png", true), 0);
+    clsDIB target;
+    ASSERT_TRUE(target.CreateBlankDIB(4, 4, 32, 0x000000, false, true));
+    png.DrawPNG(target.DIBhDC());
+    EXPECT_EQ(PixelAt(target, 0, 3), 0u);
+}
+
+TEST(PngChunks, MutatedFilesFailCleanly) {
+    // Bit flips, cut ends and overwritten lengths of valid files of several kinds: every open
+    // ends with a number of the table, never a crash.
+    std::vector<Bytes> seeds;
+    seeds.push_back(MakeFile(SmallRGB(9, 7)));
+    for (int ct : {0, 3, 4, 6}) {
+        LibpngSpec s;
+        s.colorType = ct;
+        s.depth = ct == 3 ? 4 : 16;
+        s.w = 11;
+        s.h = 6;
+        s.interlace = ct == 4;
+        s.trnsGrey = ct == 0 ? 300 : -1;
+        if (ct == 3) s.trnsPal = {255, 0};
+        std::ifstream f(WriteWithLibpng(s, "seed.png"), std::ios::binary);
+        seeds.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    const int32_t known[] = {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 99};
+    uint32_t rnd = 12345;
+    auto next = [&] { rnd = rnd * 1103515245u + 12345u; return rnd >> 8; };
+    int opened = 0;
+    for (int i = 0; i < 1200; ++i) {
+        Bytes f = seeds[size_t(i) % seeds.size()];
+        switch (i % 4) {
+        case 0:
+            for (int k = 0; k < 1 + int(next() % 3); ++k) f[8 + next() % (f.size() - 8)] ^= uint8_t(1u << (next() % 8));
+            break;
+        case 1: f.resize(8 + next() % (f.size() - 8)); break;
+        case 2: {
+            // Chunk data changed and the CRC made right again: the values themselves are hostile.
+            std::vector<Chunk> cs;
+            for (size_t p = 8; p + 12 <= f.size();) {
+                uint32_t n = (uint32_t(f[p]) << 24) | (uint32_t(f[p + 1]) << 16) | (uint32_t(f[p + 2]) << 8) | f[p + 3];
+                if (p + 12 + n > f.size()) break;
+                cs.push_back(Chunk{std::string(f.begin() + long(p) + 4, f.begin() + long(p) + 8),
+                                   Bytes(f.begin() + long(p) + 8, f.begin() + long(p + 8 + n))});
+                p += 12 + n;
+            }
+            Chunk& c = cs[next() % cs.size()];
+            if (!c.data.empty()) {
+                for (int k = 0; k < 1 + int(next() % 4); ++k) c.data[next() % c.data.size()] = uint8_t(next());
+                if (next() % 4 == 0) c.data.resize(next() % (c.data.size() + 1));
+            }
+            f = MakeFile(cs);
+            break;
+        }
+        default: {
+            size_t at = 8 + next() % (f.size() - 12);
+            uint32_t v = next() * 2654435761u;
+            for (int k = 0; k < 4; ++k) f[at + size_t(k)] = uint8_t(v >> (8 * k));
+        }
+        }
+        clsPNG png;
+        png.ClearUp();
+        png.UseOwnerBkgdPattern(true);
+        int32_t r = OpenBytes(png, f, "mut.png", i % 7 == 0);
+        EXPECT_NE(std::find(std::begin(known), std::end(known), r), std::end(known)) << i << " gave " << r;
+        if (r == 0) ++opened;
+        ByteArray2D a;
+        png.getAlphaBytePNG(a);
+    }
+    EXPECT_GT(opened, 10);
 }
 
 }  // namespace
