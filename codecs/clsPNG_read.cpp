@@ -189,6 +189,8 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
         size_t idatStart = RawData_.size();
         if (n > 0) {
             if (kind == Kind::IDAT && !inGetTag) {
+                // The rest of the file bounds all IDAT data to come: one allocation, no regrowth.
+                if (RawData_.capacity() == 0) RawData_.reserve(size_t(L - p + 1));
                 RawData_.resize(idatStart + size_t(n));
                 ReadBytes(f, RawData_.data() + idatStart, size_t(n));
                 crc = crc32(crc, RawData_.data() + idatStart, uInt(n));
