@@ -219,7 +219,7 @@ private:
     // A sample of the file's depth scaled to 8 bits (halves to even); -1 when the depth is 0.
     int64_t ScaleSample(uint32_t inV) const;
     void BuildAlphaPlane();
-    // The image-data steps (8.104, 8.105) this reader calls; defined with them, declared here
+    // The inflating, unfiltering and de-interlacing steps this reader calls; defined with them, declared here
     // until they join this header.
     bool InflateImageData(std::vector<uint8_t>& data, int32_t& size, size_t inSkip = 0);
     std::vector<uint8_t> UnfilterImageData(std::vector<uint8_t> data, int32_t width, int32_t height);

@@ -127,7 +127,7 @@ int32_t OpenBytes(clsPNG& png, const Bytes& file, const std::string& name, bool 
 
 // ---- files written by libpng ----
 
-struct LibpngSpec {
+struct LibpngFile {
     int w = 5, h = 4, depth = 8, colorType = 2, interlace = 0;
     int trnsGrey = -1;                 // grey tRNS value
     int trnsR = -1, trnsG = 0, trnsB = 0;  // true-colour tRNS
@@ -138,7 +138,7 @@ struct LibpngSpec {
 
 int Channels(int ct) { return ct == 0 || ct == 3 ? 1 : ct == 2 ? 3 : ct == 4 ? 2 : 4; }
 
-std::string WriteWithLibpng(const LibpngSpec& s, const std::string& name) {
+std::string WriteWithLibpng(const LibpngFile& s, const std::string& name) {
     std::string path = WorkPath(name);
     FILE* f = std::fopen(path.c_str(), "wb");
     png_structp pp = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -632,7 +632,7 @@ TEST(PngLibpng, EveryColourTypeAndDepth) {
     for (auto t : types)
         for (int interlace : {0, 1})
             for (auto wh : {std::pair{1, 1}, std::pair{7, 5}, std::pair{33, 9}}) {
-                LibpngSpec s;
+                LibpngFile s;
                 s.colorType = t.ct;
                 s.depth = t.depth;
                 s.interlace = interlace;
@@ -660,7 +660,7 @@ TEST(PngLibpng, EveryColourTypeAndDepth) {
 
 TEST(PngLibpng, TransparencyAndBackgroundChunks) {
     {
-        LibpngSpec s;
+        LibpngFile s;
         s.colorType = 0;
         s.depth = 16;
         s.trnsGrey = 0x34F0;  // low byte above the high byte
@@ -674,7 +674,7 @@ TEST(PngLibpng, TransparencyAndBackgroundChunks) {
         EXPECT_EQ(png.BKGDchunkColorPerFile(), 0xFFFFFF);
     }
     {
-        LibpngSpec s;
+        LibpngFile s;
         s.colorType = 2;
         s.depth = 8;
         s.trnsR = 10;
@@ -689,7 +689,7 @@ TEST(PngLibpng, TransparencyAndBackgroundChunks) {
         EXPECT_EQ(png.BKGDchunkColorPerFile(), 0x0000FF);
     }
     {
-        LibpngSpec s;
+        LibpngFile s;
         s.colorType = 3;
         s.depth = 4;
         s.trnsPal = {255, 255, 0, 128};
@@ -708,7 +708,7 @@ TEST(PngLibpng, TransparencyAndBackgroundChunks) {
 // ---- the alpha plane ----
 
 TEST(PngAlpha, PlaneOf16BitRGBA) {
-    LibpngSpec s;
+    LibpngFile s;
     s.colorType = 6;
     s.depth = 16;
     s.w = 3;
@@ -741,7 +741,7 @@ TEST(PngAlpha, PlaneOf16BitRGBA) {
 }
 
 TEST(PngAlpha, PlaneOfGreyAlphaAndNoneForOpaque) {
-    LibpngSpec s;
+    LibpngFile s;
     s.colorType = 4;
     s.depth = 8;
     s.w = 2;
@@ -760,7 +760,7 @@ TEST(PngAlpha, PlaneOfGreyAlphaAndNoneForOpaque) {
 
     // An RGB image or one whose alpha is all 255 builds no plane.
     for (int ct : {2, 6}) {
-        LibpngSpec o;
+        LibpngFile o;
         o.colorType = ct;
         o.w = 2;
         o.h = 1;
@@ -931,7 +931,7 @@ TEST(PngChunks, MutatedFilesFailCleanly) {
     std::vector<Bytes> seeds;
     seeds.push_back(MakeFile(SmallRGB(9, 7)));
     for (int ct : {0, 3, 4, 6}) {
-        LibpngSpec s;
+        LibpngFile s;
         s.colorType = ct;
         s.depth = ct == 3 ? 4 : 16;
         s.w = 11;
