@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,11 @@ private:
     void CreateBackground(int32_t width, int32_t height);
     void ComposeOverBackground(clsDIB& background, int32_t width, int32_t height, std::vector<uint8_t>& pixels,
                                int threshold);
+    // Makes inDIB a 24-bit bitmap and fills it row by row: fillRow puts work row k's 32-bit
+    // pixels into its buffer, which are composed over the background bitmap (compose) or
+    // taken as they are. The work rows need no image-sized buffer of their own.
+    bool ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool topFirst, bool compose,
+                       const std::function<void(int32_t, uint8_t*)>& fillRow, int threshold);
 
     // State of the class frame that the above reads and writes; declared here until the frame
     // is merged, which keeps one declaration of each.

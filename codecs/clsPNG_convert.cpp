@@ -3,6 +3,7 @@
 #include "codecs/clsPNG.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -189,6 +190,14 @@ bool clsPNG::ProcessImageData(clsDIB& inDIB) {
             for (size_t k = 0; k < TranspTable_.size() / 2; ++k)
                 key16[k] = (TranspTable_[2 * k] << 8) | TranspTable_[2 * k + 1];
 
+        // The 24-bit results are written straight into the target, row by row.
+        auto Finish24 = [&](clsDIB& target, int32_t ww, int32_t hh, bool rowsTopFirst, bool compose,
+                            const std::function<void(int32_t, uint8_t*)>& fill) {
+            if (!ComposeInto24(target, ww, hh, rowsTopFirst, compose, fill, kCutOff)) return false;
+            BkgdDIB_.ClearUp();
+            return true;
+        };
+
         std::vector<uint8_t> px;
         int outBits = 0;
         bool topFirst = true;
@@ -235,12 +244,10 @@ bool clsPNG::ProcessImageData(clsDIB& inDIB) {
                         }
                 if (entry >= 0) TranspTable_[size_t(entry)] = 0;
                 const int keyLevel = entry >= 0 ? PaletteBytes_[size_t(entry) * 3] : -1;
-                px.assign(size_t(w) * size_t(h) * 4, 0);
                 const int scale = d == 16 ? 1 : 255 / ((1 << d) - 1);
-                for (int32_t y = 0; y < h; ++y) {
-                    const uint8_t* s = raw + srcStride * size_t(y);
-                    uint8_t* o = px.data() + size_t(w) * 4 * size_t(y);
-                    for (int32_t x = 0; x < w; ++x) {
+                auto fill = [&](int32_t k, uint8_t* o) {
+                    const uint8_t* s = raw + srcStride * size_t(k);
+                    for (int32_t x = 0; x < w; ++x, o += 4) {
                         int level;
                         bool transparent;
                         if (d == 16) {
@@ -251,67 +258,47 @@ bool clsPNG::ProcessImageData(clsDIB& inDIB) {
                             level = int(PackedSample(s, x, sampleBits)) * scale;
                             transparent = level == keyLevel;
                         }
-                        PutBGRA(o + size_t(x) * 4, uint8_t(level), uint8_t(level), uint8_t(level),
-                                transparent ? 0 : 255);
+                        PutBGRA(o, uint8_t(level), uint8_t(level), uint8_t(level), transparent ? 0 : 255);
                     }
-                }
+                };
                 CreateBackground(w, h);
-                ComposeOverBackground(BkgdDIB_, w, h, px, kCutOff);
-                outBits = 24;
+                return Finish24(inDIB, w, h, true, true, fill);
             }
         } else if (ct == 2) {
             const int step = d == 16 ? 2 : 1;
             if (!keyInForce) {
-                const size_t line = size_t(BytesPerScanline(w, 24));
-                px.assign(line * size_t(h), 0);
-                for (int32_t y = 0; y < h; ++y) {
-                    const uint8_t* s = raw + srcStride * size_t(y);
-                    uint8_t* o = px.data() + line * size_t(y);
-                    for (int32_t x = 0; x < w; ++x, s += 3 * step, o += 3) {
-                        o[0] = s[2 * step];
-                        o[1] = s[step];
-                        o[2] = s[0];
-                    }
-                }
-                outBits = 24;
-            } else {
-                const uint8_t kr = uint8_t(TranspColor_ & 0xFF), kg = uint8_t((TranspColor_ >> 8) & 0xFF),
-                              kb = uint8_t((TranspColor_ >> 16) & 0xFF);
-                const bool useKey16 = key16[0] >= 0;
-                px.assign(size_t(w) * size_t(h) * 4, 0);
-                // Rows bottom first: each pixel meets the background pixel at its own place.
-                for (int32_t y = 0; y < h; ++y) {
-                    const uint8_t* s = raw + srcStride * size_t(y);
-                    uint8_t* o = px.data() + size_t(w) * 4 * size_t(h - 1 - y);
-                    for (int32_t x = 0; x < w; ++x, s += 3 * step, o += 4) {
-                        uint8_t r = s[0], g = s[step], b = s[2 * step];
-                        bool transparent;
-                        if (useKey16)
-                            transparent = ((s[0] << 8) | s[1]) == key16[0] && ((s[2] << 8) | s[3]) == key16[1] &&
-                                          ((s[4] << 8) | s[5]) == key16[2];
-                        else
-                            transparent = r == kr && g == kg && b == kb;
-                        PutBGRA(o, b, g, r, transparent ? 0 : 255);
-                    }
-                }
-                CreateBackground(w, h);
-                ComposeOverBackground(BkgdDIB_, w, h, px, kCutOff);
-                outBits = 24;
-                topFirst = false;
+                auto fill = [&](int32_t k, uint8_t* o) {
+                    const uint8_t* s = raw + srcStride * size_t(k);
+                    for (int32_t x = 0; x < w; ++x, s += 3 * step, o += 4) PutBGRA(o, s[2 * step], s[step], s[0], 255);
+                };
+                return Finish24(inDIB, w, h, true, false, fill);
             }
+            const uint8_t kr = uint8_t(TranspColor_ & 0xFF), kg = uint8_t((TranspColor_ >> 8) & 0xFF),
+                          kb = uint8_t((TranspColor_ >> 16) & 0xFF);
+            const bool useKey16 = key16[0] >= 0;
+            // Rows bottom first: each pixel meets the background pixel at its own place.
+            auto fill = [&](int32_t k, uint8_t* o) {
+                const uint8_t* s = raw + srcStride * size_t(h - 1 - k);
+                for (int32_t x = 0; x < w; ++x, s += 3 * step, o += 4) {
+                    uint8_t r = s[0], g = s[step], b = s[2 * step];
+                    bool transparent;
+                    if (useKey16)
+                        transparent = ((s[0] << 8) | s[1]) == key16[0] && ((s[2] << 8) | s[3]) == key16[1] &&
+                                      ((s[4] << 8) | s[5]) == key16[2];
+                    else
+                        transparent = r == kr && g == kg && b == kb;
+                    PutBGRA(o, b, g, r, transparent ? 0 : 255);
+                }
+            };
+            CreateBackground(w, h);
+            return Finish24(inDIB, w, h, false, true, fill);
         } else if (ct == 3) {
             if (PaletteBytes_.size() < 3) return false;  // no PLTE
             const int t = (!interlaced && d != 2) ? d : 8;
             const size_t line = size_t(BytesPerScanline(w, int16_t(t)));
-            if (t == 8 && !interlaced && d == 2) {
-                px.assign(RawData_.begin(), RawData_.begin() + std::ptrdiff_t(srcStride * size_t(h)));
-                ExpandTwoBitSamples(px, w, h, int32_t(srcStride));
-            } else if (srcStride == line) {
-                px.assign(RawData_.begin(), RawData_.begin() + std::ptrdiff_t(srcStride * size_t(h)));
-            } else {
-                px.assign(RawData_.begin(), RawData_.begin() + std::ptrdiff_t(srcStride * size_t(h)));
-                AlignRowsToScanlines(px, w, h, 3, t);
-            }
+            px.assign(RawData_.begin(), RawData_.begin() + std::ptrdiff_t(srcStride * size_t(h)));
+            if (t == 8 && !interlaced && d == 2) ExpandTwoBitSamples(px, w, h, int32_t(srcStride));
+            else if (srcStride != line) AlignRowsToScanlines(px, w, h, 3, t);
             if (!IndexedToBGRA(px, w, h, t)) return false;
             const size_t n = size_t(w) * size_t(h);
             uint8_t* p = px.data();
@@ -325,56 +312,62 @@ bool clsPNG::ProcessImageData(clsDIB& inDIB) {
             } else if (HasTranspColor_) {
                 if (UseOwnerBkgdColor_ || UseOwnerBkgdPattern_ || UseOwnerBkgdImage_) {
                     CreateBackground(w, h);
-                    ComposeOverBackground(BkgdDIB_, w, h, px, kCutOff);
-                    outBits = 24;
-                } else {
-                    // Without an owner background: transparent entries white, the rest opaque.
-                    for (size_t i = 0; i < n; ++i, p += 4) {
-                        if (p[3] == 0) PutBGRA(p, 255, 255, 255, 255);
-                        p[3] = 255;
-                    }
+                    auto fill = [&](int32_t k, uint8_t* o) {
+                        std::memcpy(o, px.data() + size_t(w) * 4 * size_t(k), size_t(w) * 4);
+                    };
+                    return Finish24(inDIB, w, h, true, true, fill);
+                }
+                // Without an owner background: transparent entries white, the rest opaque.
+                for (size_t i = 0; i < n; ++i, p += 4) {
+                    if (p[3] == 0) PutBGRA(p, 255, 255, 255, 255);
+                    p[3] = 255;
                 }
             }
         } else {  // 4 grey with alpha, 6 true colour with alpha
             HasAlpha_ = true;
             const int step = d == 16 ? 2 : 1;
-            px.assign(size_t(w) * size_t(h) * 4, 0);
+            const int ch = ct == 4 ? 2 : 4;
+            // The alpha test first, on the alpha samples' high bytes: the pattern background
+            // depends on it.
             bool seen0 = false, seen255 = false, seenMid = false;
-            for (int32_t y = 0; y < h; ++y) {
-                const uint8_t* s = raw + srcStride * size_t(y);
-                uint8_t* o = px.data() + size_t(w) * 4 * size_t(ct == 4 ? h - 1 - y : y);
-                if (ct == 4) {
-                    for (int32_t x = 0; x < w; ++x, s += 2 * step, o += 4) PutBGRA(o, s[0], s[0], s[0], s[step]);
-                } else {
-                    for (int32_t x = 0; x < w; ++x, s += 4 * step, o += 4)
-                        PutBGRA(o, s[2 * step], s[step], s[0], s[3 * step]);
+            for (int32_t y = 0; y < h && !seenMid; ++y) {
+                const uint8_t* s = raw + srcStride * size_t(y) + size_t((ch - 1) * step);
+                for (int32_t x = 0; x < w; ++x, s += ch * step) {
+                    const uint8_t a = *s;
+                    if (a == 0) seen0 = true;
+                    else if (a == 255) seen255 = true;
+                    else {
+                        seenMid = true;
+                        break;
+                    }
                 }
-            }
-            const size_t n = size_t(w) * size_t(h);
-            for (size_t i = 0; i < n && !seenMid; ++i) {
-                uint8_t a = px[i * 4 + 3];
-                if (a == 0) seen0 = true;
-                else if (a == 255) seen255 = true;
-                else seenMid = true;
             }
             if (!seenMid && !(seen0 && seen255)) HasAlpha_ = false;
-            if (SuspendTransparency_) {
-                // Opaque as they are; with an owner colour the fully transparent pixels take it.
-                uint8_t* p = px.data();
-                for (size_t i = 0; i < n; ++i, p += 4) {
-                    if (UseOwnerBkgdColor_ && p[3] == 0)
-                        PutBGRA(p, uint8_t(BKGDColorToUse_ >> 16), uint8_t(BKGDColorToUse_ >> 8),
-                                uint8_t(BKGDColorToUse_), 255);
-                    p[3] = 255;
+            // Grey with alpha runs bottom row first, true colour with alpha top row first.
+            const bool topRows = ct == 6;
+            const bool suspend = SuspendTransparency_;
+            const bool ownerColor = UseOwnerBkgdColor_;
+            const uint32_t bk = BKGDColorToUse_;
+            auto fill = [&](int32_t k, uint8_t* o) {
+                const uint8_t* s = raw + srcStride * size_t(topRows ? k : h - 1 - k);
+                if (ct == 4)
+                    for (int32_t x = 0; x < w; ++x, s += 2 * step, o += 4) PutBGRA(o, s[0], s[0], s[0], s[step]);
+                else
+                    for (int32_t x = 0; x < w; ++x, s += 4 * step, o += 4)
+                        PutBGRA(o, s[2 * step], s[step], s[0], s[3 * step]);
+                if (suspend) {
+                    // Opaque as they are; with an owner colour the fully transparent pixels take it.
+                    o -= size_t(w) * 4;
+                    for (int32_t x = 0; x < w; ++x, o += 4) {
+                        if (ownerColor && o[3] == 0) PutBGRA(o, uint8_t(bk >> 16), uint8_t(bk >> 8), uint8_t(bk), 255);
+                        o[3] = 255;
+                    }
                 }
-                BkgdDIB_.ClearUp();
-                if (!BkgdDIB_.CreateBlankDIB(w, h, 32, BKGDColorToUse_, false)) return false;
-            } else {
-                CreateBackground(w, h);
-            }
-            ComposeOverBackground(BkgdDIB_, w, h, px, kCutOff);
-            outBits = 24;
-            topFirst = ct == 6;
+            };
+            // Suspended, the pixels are opaque and the plain background of the caller's colour
+            // would leave them as they are, so none is made.
+            if (!suspend) CreateBackground(w, h);
+            return Finish24(inDIB, w, h, topRows, !suspend, fill);
         }
 
         if (!inDIB.CreateDIBFromArray(w, h, outBits, px, table, topFirst, false)) return false;
