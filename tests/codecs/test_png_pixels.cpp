@@ -40,6 +40,8 @@ struct PNGPixelsTestAccess {
     Bytes& TranspTable() { return p.TranspTable_; }
     Bytes& RowFilterTypes() { return p.RowFilterTypes_; }
     clsDIB& Bkgd() { return p.BkgdDIB_; }
+    clsDIB& PatternSeed() { return p.PatternSeedDIB_; }
+    clsDIB& OwnerImage() { return p.OwnerBkgdDIB_; }
 
     bool Inflate(Bytes& d, int32_t& size, size_t skip = 0) { return p.InflateImageData(d, size, skip); }
     Bytes Unfilter(const Bytes& d, int32_t w, int32_t h) { return p.UnfilterImageData(d, w, h); }
@@ -1320,6 +1322,41 @@ TEST(PngCompose, BackgroundChoice) {
     MapDIBPixels(v, a.Bkgd());
     EXPECT_EQ(v(1, 1) & 0xFFFFFF, 0x0000FFu);
     EXPECT_FALSE(a.Bkgd().BottomUp());
+}
+
+TEST(PngCompose, PatternSeedAndOwnerImage) {
+    clsPNG png;
+    PNGPixelsTestAccess a{png};
+    a.UseOwnerBkgdPattern() = true;
+    a.HasTranspColor() = true;
+    // A 3 x 2 seed tiles the whole background, the last tiles clipped.
+    ASSERT_TRUE(a.PatternSeed().CreateBlankDIB(3, 2, 32, 0x0000FF, false));
+    a.CreateBackground(7, 5);
+    PixelView v;
+    MapDIBPixels(v, a.Bkgd());
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) ASSERT_EQ(v(x, y) & 0xFFFFFF, 0xFF0000u) << x << "," << y;
+    // A seed larger than the image is copied once.
+    ASSERT_TRUE(a.PatternSeed().CreateBlankDIB(20, 20, 32, 0x00FF00, false));
+    a.CreateBackground(4, 4);
+    MapDIBPixels(v, a.Bkgd());
+    EXPECT_EQ(v(3, 3) & 0xFFFFFF, 0x00FF00u);
+    // An owner image is copied at (0, 0) onto white.
+    a.UseOwnerBkgdPattern() = false;
+    a.UseOwnerBkgdImage() = true;
+    ASSERT_TRUE(a.OwnerImage().CreateBlankDIB(2, 2, 32, 0x0000FF, false));
+    a.CreateBackground(3, 3);
+    ASSERT_NE(a.Bkgd().DIBhDIB(), nullptr);
+    int red = 0, white = 0;
+    MapDIBPixels(v, a.Bkgd());
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            uint32_t c = v(x, y) & 0xFFFFFF;
+            red += c == 0xFF0000u;
+            white += c == 0xFFFFFFu;
+        }
+    EXPECT_EQ(red, 4);
+    EXPECT_EQ(white, 5);
 }
 
 }  // namespace
