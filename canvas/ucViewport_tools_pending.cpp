@@ -101,12 +101,6 @@ void ucViewport::ToolDrawLineRubberBand() {}
 
 // ---- paint tools ----
 
-void ucViewport::PaintToolDown(int, int, float, float) {}
-void ucViewport::PaintToolMove(int, int, float, float) {}
-void ucViewport::PaintToolUp(int, int, float, float) {}
-void ucViewport::EraseToolDown(int, int, float, float) {}
-void ucViewport::EraseToolMove(int, int, float, float) {}
-void ucViewport::EraseToolUp(int, int, float, float) {}
 void ucViewport::FillToolUp(int, int, float, float) {}
 void ucViewport::PolygonToolDown(int, int, float, float) {}
 void ucViewport::PolygonToolMove(int, int, float, float) {}
@@ -132,6 +126,3 @@ void ucViewport::SprayToolDown(int, int, float, float) {}
 void ucViewport::SprayToolMove(int, int, float, float) {}
 void ucViewport::SprayToolUp(int, int, float, float) {}
 void ucViewport::ReplaceColorToolUp(int, int, float, float) {}
-void ucViewport::FilterPixelsToolDown(int, int, float, float) {}
-void ucViewport::FilterPixelsToolMove(int, int, float, float) {}
-void ucViewport::FilterPixelsToolUp(int, int, float, float) {}
