@@ -211,14 +211,16 @@ void ucViewport::LayCustomDab() {
         CustomDabChanged = true;
         return;
     }
+    // the raster operations reach the fourth byte too: give the image its own back
     MapDIBPixels(view, DIB);
     size_t k = 0;
-    for (int32_t y = y0; y < y1 && !CustomDabChanged; ++y)
-        for (int32_t x = x0; x < x1; ++x, ++k)
-            if ((view(x, MemRow(DIB, y)) ^ before[k]) & 0xFFFFFFu) {
-                CustomDabChanged = true;
-                break;
-            }
+    for (int32_t y = y0; y < y1; ++y) {
+        uint32_t* row = view.Row(MemRow(DIB, y));
+        for (int32_t x = x0; x < x1; ++x, ++k) {
+            if ((row[x] ^ before[k]) & 0xFFFFFFu) CustomDabChanged = true;
+            row[x] = (row[x] & 0xFFFFFFu) | (before[k] & 0xFF000000u);
+        }
+    }
     view.Detach();
 }
 

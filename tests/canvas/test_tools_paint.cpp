@@ -729,3 +729,62 @@ TEST(FilterPixelsTool, ZoomAndTheStrokeBuffers) {
     EXPECT_FALSE(h.Viewport.StrokeOpen());
     EXPECT_FALSE(h.Viewport.DIBsnap.DIBhDIB());
 }
+
+// ---- the fourth byte and strokes left open ----
+
+namespace {
+
+void SetFourthBytes(clsDIB& d, uint8_t v) {
+    uint8_t* p = d.DIBBitsPtr();
+    for (int32_t i = 0; i < d.DIBSize(); i += 4) p[i + 3] = v;
+}
+
+uint8_t FourthByte(clsDIB& d, int x, int y) {
+    const int row = d.BottomUp() ? y : d.DIBHeight() - 1 - y;
+    return d.DIBBitsPtr()[row * d.BytesPerScanline() + 4 * x + 3];
+}
+
+}  // namespace
+
+TEST(PaintTools, ToolsLeaveTheFourthByteAlone) {
+    struct Case {
+        const char* What;
+        int32_t Op;
+        int Style, Magnify;
+        int16_t Percent;
+    } cases[] = {
+        {"pen at zoom 1", CanvasOpPaint, 0, 1, 100}, {"pen at zoom 2", CanvasOpPaint, 1, 2, 100},
+        {"dab", CanvasOpPaint, 4, 1, 100},           {"custom", CanvasOpPaint, 8, 1, 100},
+        {"custom translucent", CanvasOpPaint, 8, 1, 50}, {"eraser", CanvasOpErase, 0, 1, 100},
+        {"filter", CanvasOpFilterPixels, 0, 1, 100},
+    };
+    for (const auto& c : cases) {
+        PaintHost h(40, 30, c.Op, c.Magnify);
+        h.Viewport.SetBrushStyle(static_cast<int16_t>(c.Style));
+        h.Viewport.SetBrushTranslucencyPercent(c.Percent);
+        h.Viewport.SetBrushSize(5);
+        h.Viewport.SetFilterPixelsType(2);
+        LoadCustomBrush(h.Viewport, 6, 6, 0x0000FF);
+        if (c.Op == CanvasOpErase) h.FillAll(kBlack);
+        SetFourthBytes(h.Viewport.DIB, 0x7F);
+        const int m = c.Magnify;
+        h.Stroke({{float(10 * m), float(10 * m)}, {float(12 * m), float(10 * m)}, {float(20 * m), float(12 * m)}});
+        EXPECT_GT(h.NotColour(c.Op == CanvasOpErase ? kBlack : kWhite).size(), 20u) << c.What;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) ASSERT_EQ(FourthByte(h.Viewport.DIB, x, y), 0x7F) << c.What << " " << x << "," << y;
+    }
+}
+
+TEST(PaintTools, APressAfterALostReleaseTakesAFreshSnapshot) {
+    for (int style : {0, 4}) {
+        PaintHost h(40, 30, CanvasOpPaint);
+        h.Viewport.SetBrushStyle(static_cast<int16_t>(style));
+        h.Press(L, 5, 5);
+        h.Move(L, 8, 5);  // the release never comes
+        h.Set(20, 12, 0x00FF00);
+        h.Stroke({{20, 10}, {22, 10}, {30, 10}});
+        EXPECT_EQ(h.At(20, 12), 0x00FF00u) << style;
+        EXPECT_EQ(h.At(25, 10), kBlack) << style;
+        EXPECT_FALSE(h.Viewport.StrokeOpen()) << style;
+    }
+}
