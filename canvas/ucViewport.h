@@ -634,7 +634,9 @@ public:
     void PenStrokeMove(int Shift, int32_t cellX, int32_t cellY);
     bool PenStrokeUp(int Button);  // true when DIB changed
     void PenStrokeFirstMove();
-    void CopyPenSurfaceToDIB();
+    int32_t PenDotReach() const;  // how far a pen dot reaches from its point
+    // The part (x1, y1)-(x2, y2) of the image that the pen surface shows, back into DIB.
+    void CopyPenSurfaceToDIB(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void LayCustomDab();
     // The image area a stroke may have written, compared with the snapshot at the release.
     void MarkStrokeArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -61,6 +61,11 @@ void ucViewport::CloseStaleStroke() {
     StrokeAreaMarked = false;
 }
 
+int32_t ucViewport::PenDotReach() const {
+    const int32_t w = static_cast<int16_t>(m_BrushSize);
+    return (w < 1 ? 1 : w) / 2 + 2;
+}
+
 int16_t ucViewport::PaintGroupOf() const {
     const int16_t s = m_BrushStyle;
     if (s == 8) return PaintGroupCustom;
@@ -109,8 +114,9 @@ void ucViewport::PenStrokeFirstMove() {
     s.DrawWidth = static_cast<int16_t>(m_BrushSize);
     s.ForeColor = PenColor;
     s.PSet(StrokeX, StrokeY);
-    // the visible rectangle is what the release copies back
-    MarkStrokeArea(PaintSrcLeft, PaintSrcTop, PaintSrcLeft + PaintSrcWidth - 1, PaintSrcTop + PaintSrcHeight - 1);
+    const int32_t r = PenDotReach();
+    MarkStrokeArea(StrokeX + PaintSrcLeft - r, StrokeY + PaintSrcTop - r, StrokeX + PaintSrcLeft + r,
+                   StrokeY + PaintSrcTop + r);
 }
 
 void ucViewport::PenStrokeMove(int Shift, int32_t cellX, int32_t cellY) {
@@ -130,25 +136,33 @@ void ucViewport::PenStrokeMove(int Shift, int32_t cellX, int32_t cellY) {
             s.PSet(p.x, p.y);
         }
     }
-    if (n >= 1) s.SetPicture(s.Image());
+    if (n < 1) return;
+    // the dots of this move lie in the box of its two ends, widened by the dot's reach
+    const int32_t r = PenDotReach();
+    const int32_t x1 = std::min(prev.x, nx) + PaintSrcLeft - r, x2 = std::max(prev.x, nx) + PaintSrcLeft + r;
+    const int32_t y1 = std::min(prev.y, ny) + PaintSrcTop - r, y2 = std::max(prev.y, ny) + PaintSrcTop + r;
+    MarkStrokeArea(x1, y1, x2, y2);
     if (PenOnTemp) {
-        CopyPenSurfaceToDIB();
+        CopyPenSurfaceToDIB(x1, y1, x2, y2);
         PaintStrokeArea();
     }
 }
 
-void ucViewport::CopyPenSurfaceToDIB() {
+void ucViewport::CopyPenSurfaceToDIB(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     forms::PictureBox& s = PenOnTemp ? picTemp : picDisp;
     const uint32_t* bits = s.Bits();
     if (!bits || !StrokeViewsValid()) return;
     const int32_t sw = s.InnerWidthPixels(), sh = s.InnerHeightPixels();
     const int32_t w = std::min(PaintSrcWidth, sw), h = std::min(PaintSrcHeight, sh);
-    for (int32_t j = 0; j < h; ++j) {
+    // surface pixel (i, j) shows image pixel (PaintSrcLeft + i, PaintSrcTop + j)
+    const int32_t i1 = std::max(x1 - PaintSrcLeft, 0), i2 = std::min(x2 - PaintSrcLeft, w - 1);
+    const int32_t j1 = std::max(y1 - PaintSrcTop, 0), j2 = std::min(y2 - PaintSrcTop, h - 1);
+    for (int32_t j = j1; j <= j2; ++j) {
         const int32_t y = PaintSrcTop + j;
         if (y < 0 || y >= DIB.DIBHeight()) continue;
         uint32_t* d = DIBPixels.Row(MemRow(DIB, y));
         const uint32_t* src = bits + static_cast<size_t>(j) * sw;
-        for (int32_t i = 0; i < w; ++i) {
+        for (int32_t i = i1; i <= i2; ++i) {
             const int32_t x = PaintSrcLeft + i;
             if (x < 0 || x >= DIB.DIBWidth()) continue;
             // the fourth byte of the image stays its own
@@ -158,8 +172,8 @@ void ucViewport::CopyPenSurfaceToDIB() {
 }
 
 bool ucViewport::PenStrokeUp(int Button) {
-    if (Button != forms::vbRightButton && StrokeMoved && !FirstMovePending) {
-        CopyPenSurfaceToDIB();
+    if (Button != forms::vbRightButton && StrokeMoved && !FirstMovePending && StrokeAreaMarked) {
+        CopyPenSurfaceToDIB(StrokeAreaX1, StrokeAreaY1, StrokeAreaX2, StrokeAreaY2);
         PaintVisibleArea();
     }
     if (PenOnTemp) picTemp.SetPicture({});
