@@ -40,11 +40,20 @@ inline Bytes ReadFile(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(f), {});
 }
 
+// Rows in the file's interlaced order, as a writer stores them.
+inline Bytes InterlaceRows(const Bytes& px, int w, int h) {
+    Bytes out;
+    static const int starts[4] = {0, 4, 2, 1}, steps[4] = {8, 8, 4, 2};
+    for (int p = 0; p < 4; ++p)
+        for (int y = starts[p]; y < h; y += steps[p]) out.insert(out.end(), px.begin() + y * w, px.begin() + (y + 1) * w);
+    return out;
+}
+
 struct GLFrame {
     int w = 0, h = 0, left = 0, top = 0;
     Bytes px;  // rows top first
     std::vector<RGB> local;  // empty: on the global table
-    bool interlace = false;  // not written: rows go out in order
+    bool interlace = false;
     bool gce = true;
     int disposal = 0, delay = 0, transparent = -1;
     bool userInput = false;
@@ -88,9 +97,9 @@ inline bool WriteWithGiflib(const std::string& path, const GLAnim& a) {
             ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
         }
         ColorMapObject* lm = f.local.empty() ? nullptr : MakeMap(f.local);
-        ok = ok && EGifPutImageDesc(gif, f.left, f.top, f.w, f.h, false, lm) == GIF_OK;
+        ok = ok && EGifPutImageDesc(gif, f.left, f.top, f.w, f.h, f.interlace, lm) == GIF_OK;
         GifFreeMapObject(lm);
-        Bytes rows = f.px;
+        Bytes rows = f.interlace ? InterlaceRows(f.px, f.w, f.h) : f.px;
         for (int y = 0; ok && y < f.h; ++y)
             ok = EGifPutLine(gif, rows.data() + size_t(y) * f.w, f.w) == GIF_OK;
         // giflib drops its copy of a local map unfreed when the next image has none.

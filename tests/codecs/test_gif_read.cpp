@@ -1,6 +1,7 @@
 // The GIF reader, LZW decoder and one-image import, checked against files written by giflib and
 // ImageMagick, against hand-built streams, and on truncated and hostile input.
 #include "codecs/clsGIF.h"
+#include "gif_fixture.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -17,35 +18,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-struct RGB {
-    uint8_t r = 0, g = 0, b = 0;
-};
-
-// ---------- a private work folder per test program ----------
-
-const std::string& WorkDir() {
-    static std::string dir = [] {
-        std::string t = (fs::temp_directory_path() / "gifreadXXXXXX").string();
-        std::vector<char> buf(t.begin(), t.end());
-        buf.push_back(0);
-        char* d = mkdtemp(buf.data());
-        return std::string(d ? d : "/tmp") + "/";
-    }();
-    return dir;
-}
-std::string WorkPath(const std::string& name) { return WorkDir() + name; }
-
-void WriteFile(const std::string& path, const Bytes& b) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-Bytes ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
-}
+using namespace giffx;
 
 // ---------- LZW encoder of the test, with the choices a decoder must cope with ----------
 
@@ -201,33 +174,6 @@ Bytes StillGIF(int w, int h, const Bytes& px, int mcs = 8, bool leadingClear = t
     return r.b;
 }
 
-// Rows in the file's interlaced order, as a writer stores them.
-Bytes InterlaceRows(const Bytes& px, int w, int h) {
-    Bytes out;
-    static const int starts[4] = {0, 4, 2, 1}, steps[4] = {8, 8, 4, 2};
-    for (int p = 0; p < 4; ++p)
-        for (int y = starts[p]; y < h; y += steps[p]) out.insert(out.end(), px.begin() + y * w, px.begin() + (y + 1) * w);
-    return out;
-}
-
-// ---------- reading our document back ----------
-
-Bytes FramePixels(clsGIF& g, int n) {
-    clsDIB* d = g.FrameDIBXOR(n);
-    Bytes out;
-    if (!d || !d->DIBhDIB()) return out;
-    for (int y = 0; y < d->DIBHeight(); ++y)
-        out.insert(out.end(), d->DIBBitsPtr() + size_t(y) * d->BytesPerScanline(),
-                   d->DIBBitsPtr() + size_t(y) * d->BytesPerScanline() + d->DIBWidth());
-    return out;
-}
-
-bool MaskBit(clsGIF& g, int n, int x, int y) {
-    clsDIB* m = g.FrameDIBAND(n);
-    const uint8_t* row = m->DIBBitsPtr() + size_t(y) * m->BytesPerScanline();
-    return (row[x / 8] >> (7 - x % 8)) & 1;
-}
-
 Bytes Pattern(int w, int h, int colours, uint32_t seed) {
     std::mt19937 rng(seed);
     Bytes px(size_t(w) * h);
@@ -238,74 +184,8 @@ Bytes Pattern(int w, int h, int colours, uint32_t seed) {
     return px;
 }
 
-// ---------- giflib as the independent writer and reader ----------
+// ---------- giflib as the independent reader ----------
 
-struct GLFrame {
-    int w = 0, h = 0, left = 0, top = 0;
-    Bytes px;  // rows top first
-    std::vector<RGB> local;  // empty: on the global table
-    bool interlace = false;
-    bool gce = true;
-    int disposal = 0, delay = 0, transparent = -1;
-    bool userInput = false;
-};
-struct GLAnim {
-    int w = 0, h = 0, bg = 0;
-    std::vector<RGB> global;
-    std::vector<GLFrame> frames;
-    int loops = -1;
-    std::string comment;
-};
-
-ColorMapObject* MakeMap(const std::vector<RGB>& t) {
-    std::vector<GifColorType> c(t.size());
-    for (size_t i = 0; i < t.size(); ++i) c[i] = GifColorType{t[i].r, t[i].g, t[i].b};
-    return GifMakeMapObject(int(t.size()), c.data());
-}
-
-bool WriteWithGiflib(const std::string& path, const GLAnim& a) {
-    int err = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
-    if (!gif) return false;
-    EGifSetGifVersion(gif, true);
-    ColorMapObject* gm = a.global.empty() ? nullptr : MakeMap(a.global);
-    bool ok = EGifPutScreenDesc(gif, a.w, a.h, 8, a.bg, gm) == GIF_OK;
-    GifFreeMapObject(gm);
-    if (a.loops >= 0) {
-        uint8_t sub[3] = {1, uint8_t(a.loops & 0xFF), uint8_t(a.loops >> 8)};
-        ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-             EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif, 3, sub) == GIF_OK &&
-             EGifPutExtensionTrailer(gif) == GIF_OK;
-    }
-    if (!a.comment.empty()) ok = ok && EGifPutComment(gif, a.comment.c_str()) == GIF_OK;
-    for (const GLFrame& f : a.frames) {
-        if (f.gce) {
-            GraphicsControlBlock gcb{};
-            gcb.DisposalMode = f.disposal;
-            gcb.UserInputFlag = f.userInput;
-            gcb.DelayTime = f.delay;
-            gcb.TransparentColor = f.transparent;
-            GifByteType ext[4];
-            EGifGCBToExtension(&gcb, ext);
-            ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
-        }
-        ColorMapObject* lm = f.local.empty() ? nullptr : MakeMap(f.local);
-        ok = ok && EGifPutImageDesc(gif, f.left, f.top, f.w, f.h, f.interlace, lm) == GIF_OK;
-        GifFreeMapObject(lm);
-        Bytes rows = f.interlace ? InterlaceRows(f.px, f.w, f.h) : f.px;
-        for (int y = 0; ok && y < f.h; ++y)
-            ok = EGifPutLine(gif, rows.data() + size_t(y) * f.w, f.w) == GIF_OK;
-        // giflib drops its copy of a local map unfreed when the next image has none.
-        if (gif->Image.ColorMap) {
-            GifFreeMapObject(gif->Image.ColorMap);
-            gif->Image.ColorMap = nullptr;
-        }
-    }
-    if (EGifCloseFile(gif, &err) != GIF_OK) ok = false;
-    return ok;
-}
-
-// Every frame of a file as giflib reads it compared with our document: indices, palettes, settings.
 void ExpectSameAsGiflib(const std::string& path, clsGIF& g) {
     int err = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
