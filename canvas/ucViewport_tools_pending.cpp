@@ -121,12 +121,6 @@ void ucViewport::BezierToolDown(int, int, float, float) {}
 void ucViewport::BezierToolMove(int, int, float, float) {}
 void ucViewport::BezierToolUp(int, int, float, float) {}
 void ucViewport::BezierToolPlaceNode(int, int32_t, int32_t) {}
-void ucViewport::RectangleToolDown(int, int, float, float) {}
-void ucViewport::RectangleToolMove(int, int, float, float) {}
-void ucViewport::RectangleToolUp(int, int, float, float) {}
-void ucViewport::OvalToolDown(int, int, float, float) {}
-void ucViewport::OvalToolMove(int, int, float, float) {}
-void ucViewport::OvalToolUp(int, int, float, float) {}
 void ucViewport::StampToolUp(int, int, float, float) {}
 void ucViewport::SprayToolDown(int, int, float, float) {}
 void ucViewport::SprayToolMove(int, int, float, float) {}
