@@ -139,6 +139,9 @@ bool ucViewport::DrawNormalOval(int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
         PlotEllipseRing(DIB, cx, cy, x2 - k - cx + 1, y2 - k - cy + 1, colour, smooth, -1, false);
     };
     const int32_t B = m_BrushSize;
+    // a region of a box without width or height holds no pixel
+    const bool regionOnly = !m_OvalEnhancement && (filled || B == 1);
+    if (regionOnly && (x2 <= x1 || y2 <= y1)) return false;
     if (filled) {
         RegionPtr rgn(gdi::CreateEllipticRgn(x1, y1, x2, y2));
         FillRegion(DIB, rgn.get(), colour);
