@@ -444,6 +444,7 @@ public:
     void BeginRegionDrag(int Button, float x, float y);
     void DragRegionTo(float x, float y);
     void EndRegionDrag();
+    void MoveRegionForRightClick(int Shift, float x, float y);
     void PlaceRegionByRightClick(int Shift, float x, float y);
     void DropRegion();
     bool BeginEdgeResize(float x, float y);
@@ -494,8 +495,6 @@ public:
     void LassoToolDown(int Button, int Shift, float X, float Y);
     void LassoToolMove(int Button, int Shift, float X, float Y);
     void LassoToolUp(int Button, int Shift, float X, float Y);
-    void RegionRightPressOutside(int Shift, float X, float Y);
-    void ClampRegionLeftTop(float& left, float& top);
     void ShiftLassoPoints(int32_t dx, int32_t dy);
     // hand scroll, colour picker (ucViewport_tools_nav.cpp)
     void HandToolDown(int Button, int Shift, float X, float Y);
@@ -505,16 +504,6 @@ public:
     void NudgePointer(int KeyCode);
     // Region services the region tools call through these steps (ucViewport_tools_pending.cpp
     // until the region side's own members are wired in).
-    void ToolPrepareRegionDragging();
-    void ToolUpdateRegionDragging();
-    void ToolNormalizeDragRect();
-    void ToolClampDragRect();
-    void ToolSetRegionPosition(float x, float y);
-    void ToolShowFloatingRegion();
-    void ToolDrawLassoPath();
-    bool ToolCutLassoRegion();
-    void ToolReleaseRegion();
-    void ToolDrawLineRubberBand();
     // Entry points of the paint tools (ucViewport_tools_pending.cpp until each tool is built).
     void PaintToolDown(int Button, int Shift, float X, float Y);
     void PaintToolMove(int Button, int Shift, float X, float Y);

@@ -91,10 +91,7 @@ void ucViewport::SetPasteOnText(bool v) {
 
 // ---- small helpers ----
 
-float ucViewport::SnapDisp(float v) const {
-    const int32_t M = Zoom(m_Magnify);
-    return static_cast<float>(M * basic::IDiv(basic::CLng(v), M));
-}
+float ucViewport::SnapDisp(float v) const { return static_cast<float>(SnapToGrid(v)); }
 
 void ucViewport::NormalizeDragRect() {
     if (DragX1 > DragX2) std::swap(DragX1, DragX2);
@@ -348,8 +345,9 @@ void ucViewport::EndRegionDrag() {
     if (m_RegionTranslucent) UpdateRegionDragging_Process_Translucent();
 }
 
-void ucViewport::PlaceRegionByRightClick(int Shift, float x, float y) {
-    if (!m_RegionMoveReady || !DIB.DIBhDIB()) return;
+// Moves the drag rectangle (and the region's display position) for a right press outside the
+// region: centred with a modifier (Ctrl scrolls to the middle first), else to the pointer.
+void ucViewport::MoveRegionForRightClick(int Shift, float x, float y) {
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
     const int32_t M = Zoom(m_Magnify);
     if (Shift & (kShiftMask | kCtrlMask | kAltMask)) {
@@ -380,8 +378,13 @@ void ucViewport::PlaceRegionByRightClick(int Shift, float x, float y) {
         DragX2 = nx + w;
         DragY2 = ny + h;
         SetRegionDisplayPos(DragX1, DragY1);
-        CopyWhole(DIBsnap, DIB);
     }
+}
+
+void ucViewport::PlaceRegionByRightClick(int Shift, float x, float y) {
+    if (!m_RegionMoveReady || !DIB.DIBhDIB()) return;
+    MoveRegionForRightClick(Shift, x, y);
+    if (!(Shift & (kShiftMask | kCtrlMask | kAltMask))) CopyWhole(DIBsnap, DIB);
     UpdateRegionDragging();
     NotifyRegionMoved.Raise();
 }

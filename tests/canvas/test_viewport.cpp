@@ -761,8 +761,28 @@ TEST(ViewportScreen, DISABLED_Screenshots) {
         f.Viewport.ViewportResize();
         if (i == 1) f.Viewport.SetScrollValues(160, 120, true, true);
         for (int k = 0; k < 50; ++k) forms::DoEvents();
+        // An oval region lifted, dragged aside and left floating, its marquee running. The
+        // fitted view is for looking only: its setter drops a floating region.
+        auto& disp = f.Viewport.picDisp;
+        if (i == 2) {
+            const std::string cmd = std::string("import -window root ") + files[i];
+            EXPECT_EQ(std::system(cmd.c_str()), 0);
+            break;
+        }
+        f.Viewport.SetCanvasOp(CanvasOpOvalRegion);
+        disp.MouseDown.Raise(1, 0, 60.0f, 50.0f);
+        disp.MouseMove.Raise(1, 0, 260.0f, 190.0f);
+        disp.MouseUp.Raise(1, 0, 260.0f, 190.0f);
+        disp.MouseDown.Raise(1, 0, 160.0f, 120.0f);
+        disp.MouseMove.Raise(1, 0, 220.0f, 170.0f);
+        disp.MouseUp.Raise(1, 0, 220.0f, 170.0f);
+        for (int k = 0; k < 3; ++k) f.Viewport.Timer1.Fire();
+        for (int k = 0; k < 50; ++k) forms::DoEvents();
         const std::string cmd = std::string("import -window root ") + files[i];
         EXPECT_EQ(std::system(cmd.c_str()), 0);
+        disp.MouseDown.Raise(1, 0, 5.0f, 5.0f);  // drops the region
+        disp.MouseUp.Raise(1, 0, 5.0f, 5.0f);
+        f.Viewport.SetCanvasOp(CanvasOpHandScroll);
     }
     d.ClearUp();
     f.Unload();
