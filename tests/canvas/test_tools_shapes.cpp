@@ -807,3 +807,49 @@ TEST(ShapeTools, RotatedOvalsIgnoreMovesOutsideTheSurface) {
     EXPECT_EQ(h.Viewport.BandX2, 30.0f);
     h.Release(L, 70, 20);
 }
+
+TEST(ShapeTools, ZoomedOvalSnapsToTheMagnifiedPixels) {
+    ShapeHost h(40, 30, 3);
+    h.Viewport.SetCanvasOp(CanvasOpFilledOval);
+    h.Press(L, 10, 10);
+    h.Move(L, 40, 31);
+    // the band runs from the top-left corners of the magnified pixels under the pointer
+    EXPECT_EQ(h.Viewport.BandX1, 9.0f);
+    EXPECT_EQ(h.Viewport.BandY2, 30.0f);
+    EXPECT_EQ(h.LastArgs("DispMeasureRectangle"), "3 3 13 10");
+    h.Release(L, 40, 31);
+    EXPECT_EQ(h.At(8, 6), kRed);
+    EXPECT_EQ(h.At(3, 6), kRed);
+    EXPECT_EQ(h.At(13, 6), kWhite);
+    EXPECT_EQ(h.At(8, 10), kWhite);
+    EXPECT_EQ(h.Log.back(), "NotifyToPrepareUndo");
+}
+
+TEST(ShapeTools, DrawingRoutinesDoNothingWithoutAnImage) {
+    ShapeHost h;
+    h.Viewport.DIB.ClearUp();
+    ucViewport& v = h.Viewport;
+    EXPECT_FALSE(v.DrawRectOutlineBits(1, 1, 20, 20, kRed, 3));
+    EXPECT_FALSE(v.FillRectBits(1, 1, 20, 20, kRed));
+    EXPECT_FALSE(v.DrawRoundedRectangle(1, 1, 20, 20, kRed, 12, true));
+    EXPECT_FALSE(v.DrawRotatedRectangle(1, 1, 20, 20, kRed, 10, true));
+    EXPECT_FALSE(v.DrawNormalOval(1, 1, 20, 20, 10, 10, kRed, true));
+    EXPECT_FALSE(v.DrawRotatedOval(1, 1, 20, 20, 10, 1, kRed, true));
+    EXPECT_FALSE(v.DrawRotatedOvalPlain(10, 10, 10, 20, 45.0, kRed, 1, false));
+    EXPECT_FALSE(v.DrawRotatedOvalSmooth(10, 10, 5, 0, 15, 20, 10, 20, 45.0, kRed, 1, true));
+    EXPECT_FALSE(v.ScrollSyncBusy);
+}
+
+TEST(ShapeTools, AlternativeBandLookRaisesTheSameEvents) {
+    for (int32_t op : {CanvasOpRectangle, CanvasOpOval}) {
+        ShapeHost h;
+        h.Viewport.SetUseAlternativeRegionMarquee(true);
+        h.Viewport.SetCanvasOp(op);
+        h.Drag(10, 10, 30, 22);
+        const std::string want = op == CanvasOpRectangle
+                                     ? "DispPointOfClick,DispMeasureRectangle,DispMeasureRectangle,NotifyToPrepareUndo"
+                                     : "DispPointOfClick,DispMeasureRectangle,DispMeasureOval,DispMeasureRectangle,"
+                                       "DispMeasureOval,NotifyToPrepareUndo";
+        EXPECT_EQ(h.Names(), want) << op;
+    }
+}
