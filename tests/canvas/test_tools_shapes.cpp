@@ -174,7 +174,9 @@ TEST(ShapeTools, EventsOfADragPerToolTypeAndButton) {
         h.Release(c.ReleaseButton, 30, 22);
         EXPECT_EQ(h.Names(), c.Expected) << "op " << c.Op << " type " << c.Type << " button " << c.PressButton;
         EXPECT_FALSE(h.Viewport.ShapeInProgress);
-        if (std::string(c.Expected).empty()) EXPECT_TRUE(h.Painted().empty());
+        if (std::string(c.Expected).empty()) {
+            EXPECT_TRUE(h.Painted().empty());
+        }
     }
 }
 
@@ -350,8 +352,12 @@ TEST(ShapeTools, RoundedRectanglesLeaveOutTheRightAndBottomEdges) {
                     in = in && di > 1.0;
                     out = out || di < -1.0;
                 }
-                if (in) EXPECT_EQ(h.At(x, y), kRed) << x << "," << y << " type " << c.Type;
-                if (out) EXPECT_EQ(h.At(x, y), kWhite) << x << "," << y << " type " << c.Type;
+                if (in) {
+                    EXPECT_EQ(h.At(x, y), kRed) << x << "," << y << " type " << c.Type;
+                }
+                if (out) {
+                    EXPECT_EQ(h.At(x, y), kWhite) << x << "," << y << " type " << c.Type;
+                }
             }
         const int my = 30, mx = 37;
         EXPECT_EQ(h.At(int(r) - 1, my), kRed);
@@ -534,9 +540,15 @@ TEST(ShapeTools, FilledOvalIsTheEllipticRegion) {
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 60; ++x) {
                 const double d = EllipseDistance(x, y, l, t, r, b);
-                if (d < -1.0) EXPECT_EQ(h.At(x, y), kRed) << x << "," << y;
-                if (d > 1.0) EXPECT_EQ(h.At(x, y), kWhite) << x << "," << y;
-                if (x >= r || y >= b || x < l || y < t) EXPECT_EQ(h.At(x, y), kWhite) << x << "," << y;
+                if (d < -1.0) {
+                    EXPECT_EQ(h.At(x, y), kRed) << x << "," << y;
+                }
+                if (d > 1.0) {
+                    EXPECT_EQ(h.At(x, y), kWhite) << x << "," << y;
+                }
+                if (x >= r || y >= b || x < l || y < t) {
+                    EXPECT_EQ(h.At(x, y), kWhite) << x << "," << y;
+                }
             }
         EXPECT_EQ(h.At(int(r) - 1, 20), kRed);
         EXPECT_EQ(h.At(30, int(b) - 1), kRed);
@@ -601,7 +613,9 @@ TEST(ShapeTools, WideOvalOutlinesAreBandsOfRings) {
         EXPECT_LE(painted, n + 2) << c.Smooth << " " << c.Brush;
         for (int x = outer + 2; x < 80; ++x) EXPECT_EQ(h.At(x, 30), kWhite) << x;
         // the middle rings are plain: solid colour
-        if ((!c.Smooth && n >= 3) || c.Brush >= 5) EXPECT_EQ(h.At(outer - n / 2, 30), kRed) << c.Brush;
+        if ((!c.Smooth && n >= 3) || c.Brush >= 5) {
+            EXPECT_EQ(h.At(outer - n / 2, 30), kRed) << c.Brush;
+        }
     }
 }
 
@@ -779,7 +793,9 @@ TEST(ShapeTools, SmoothFilledRotatedOvalKeepsTheImageAroundIt) {
         for (int x = 0; x < 60; ++x) {
             EXPECT_NE(h.At(x, y), kWhite) << x << "," << y;
             const double u = (x + 0.5 - 30) / 24.0, v = (y + 0.5 - 20) / 10.0;
-            if (u * u + v * v > 1.0) EXPECT_FALSE(Noticeably(h.At(x, y), kGrey)) << x << "," << y;
+            if (u * u + v * v > 1.0) {
+                EXPECT_FALSE(Noticeably(h.At(x, y), kGrey)) << x << "," << y;
+            }
         }
 }
 
