@@ -458,9 +458,26 @@ TEST(ShapeTools, RotatedRectangleOfBrushOneIsDrawn) {
     h.Viewport.SetCanvasOp(CanvasOpRectangle);
     h.Viewport.SetRectangleType(4);
     h.Viewport.SetRectangleRotatedBaseLineLength(10);
-    h.Drag(10, 10, 40, 30);  // a slanted one
+    h.Drag(10, 10, 40, 30);  // a slanted one, turned by whole degrees
     EXPECT_FALSE(h.Painted().empty());
     EXPECT_EQ(h.At(25, 20), kWhite);  // an outline only
+    // the long sides run 5 pixels either side of the drag line, the short ones through its ends
+    const double len = std::sqrt(30.0 * 30.0 + 20.0 * 20.0), ux = 30 / len, uy = 20 / len;
+    auto near = [&](double x, double y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (h.At(int(std::lround(x)) + dx, int(std::lround(y)) + dy) == kRed) return true;
+        return false;
+    };
+    for (double t : {-12.0, -6.0, 0.0, 6.0, 12.0}) {
+        EXPECT_TRUE(near(25 + t * ux - 5 * uy, 20 + t * uy + 5 * ux)) << t;
+        EXPECT_TRUE(near(25 + t * ux + 5 * uy, 20 + t * uy - 5 * ux)) << t;
+        EXPECT_EQ(h.At(int(std::lround(25 + t * ux)), int(std::lround(20 + t * uy))), kWhite) << t;
+    }
+    for (double s : {-3.0, 0.0, 3.0}) {
+        EXPECT_TRUE(near(25 - 18 * ux - s * uy, 20 - 18 * uy + s * ux)) << s;
+        EXPECT_TRUE(near(25 + 18 * ux - s * uy, 20 + 18 * uy + s * ux)) << s;
+    }
 }
 
 TEST(ShapeTools, FilledRotatedRectangleCoversItsGrownBox) {
