@@ -613,9 +613,46 @@ public:
     // (end of bands)
 
     // ---- paint, erase, fill, spray, replace colour, stamp and filter-pixels tools ----
+    // fill, spray, replace colour and stamp (ucViewport_tools_fill.cpp)
+    void SprayDots(int32_t x, int32_t y, int32_t size, const int16_t& density, const int16_t& opacityPercent);
+    bool ReplaceColorAll(uint32_t oldColor, uint32_t newColor);  // true when a pixel changed
+    // The 24 x 24 tile of imgPattern(index) (drawn into the image control at first use).
+    bool LoadFillPatternTile(int index, clsDIB& tile);
+    bool SprayStrokeOpen = false, SprayChanged = false;
     // (end of paint tools)
 
     // ---- line and Bezier tools ----
+    // `LineType` values.
+    enum LineTypeCode : int16_t {
+        LineTypeRoundPen = 0,
+        LineTypeSquarePen = 1,
+        LineTypeDash = 2,
+        LineTypeDot = 3,
+        LineTypeDashDot = 4,
+        LineTypeDashDotDot = 5,
+        LineTypeArrowOneEnd = 6,
+        LineTypeArrowBothEnds = 7,
+        LineTypeAntialiased = 8,
+        LineTypeAntialiasedSquare = 9,
+        LineTypeWavy = 10,
+    };
+    // Dashes and dots of types 2 to 5; true when anything was drawn.
+    bool DrawPatternedLine(float x1, float y1, float x2, float y2, uint32_t colour, int16_t width, int16_t lineType);
+    // Two barbs at (x2, y2), and two at (x1, y1) when bothEnds is 1.
+    void DrawArrowHeads(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
+                        int32_t bothEnds = 0);
+    // A sine wave along the line written into the pixels; false when too short or busy.
+    bool DrawWavyLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width);
+    // The curve redrawn from the snapshot DIBwork2 (taken at the start line) with BezierPoints.
+    void DrawBezierCurve();
+    // The node pictures and their mouse handling, made once.
+    void PrepareBezierNodes();
+    void imgNode_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void imgNode_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    // A point of a node's drag events (twips from its corner) as a point of picDisp.
+    void NodePointOnCanvas(int Index, float X, float Y, float& cx, float& cy) const;
+    bool BezierNodesReady = false;
+    static constexpr int32_t kBezierNodeSize = 7;
     // (end of line tools)
 
     // ---- rectangle and oval tools ----
@@ -641,6 +678,25 @@ public:
     // (end of shape tools)
 
     // ---- polygon and arc tools ----
+    // Polygon (ucViewport_tools_polygon.cpp): DIBwork2 holds the image from the start of a manual
+    // polygon, PolygonFirstClick stands for the first press until its release, vertices are image pixels.
+    bool DrawAutoPolygon(int32_t cx, int32_t cy);
+    // The vertices of the automatic polygon or star round (cx, cy), every radius less `inset`.
+    std::vector<GeoPoint> AutoPolygonVertices(int32_t cx, int32_t cy, int32_t inset) const;
+    bool DrawPolygonFromPoints(int16_t operationType, int32_t penWidth);
+    void DrawPolygonEdgeStrands(int32_t penWidth);
+    void PolygonManualDown(int Button, float X, float Y);
+    // Arc (ucViewport_tools_arc.cpp): ArcPoints are canvas pixels (0 and 2 the ends, 1 the
+    // through-point), ArcPointCount the clicks placed.
+    void DrawArcMarker(GeoPoint p);
+    void DrawArcRubberBand(const CircleThroughPoints& circle);
+    bool DrawArcPlain(uint32_t colour, int32_t penWidth);
+    bool DrawArcAntialiased();
+    bool PlotArcRing(float startAngle, float endAngle, int32_t cx, int32_t cy, int32_t rx, int32_t ry,
+                     uint32_t colour, bool blend);
+    GeoPoint ArcPoints[3] = {};
+    bool ArcDragging = false;
+    CircleThroughPoints ArcCircle;
     // (end of polygon tools)
 
     // ---- private objects ----
