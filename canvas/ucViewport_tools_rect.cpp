@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <type_traits>
 
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_raster_pixels.h"
@@ -60,28 +59,6 @@ double UnfoldedAngle(double degrees) {
         if (at != std::string::npos) s.replace(at, sep.size(), ".");
     }
     return std::strtod(s.c_str(), nullptr);
-}
-
-// The closed outline through PolygonPoints: the polygon tool's own routine once it is part of
-// the control, else the same sides it draws without antialiasing.
-template <class V>
-auto PolygonOutline(V& v, int32_t w, int) -> decltype(v.DrawPolygonFromPoints(int16_t(0), w), bool()) {
-    if constexpr (std::is_void_v<decltype(v.DrawPolygonFromPoints(int16_t(0), w))>) {
-        v.DrawPolygonFromPoints(int16_t(0), w);
-        return true;
-    } else {
-        return bool(v.DrawPolygonFromPoints(int16_t(0), w));
-    }
-}
-template <class V>
-bool PolygonOutline(V& v, int32_t w, long) {
-    const int32_t n = v.PolygonPointCount;
-    if (n <= 2 || int32_t(v.PolygonPoints.size()) < n) return false;
-    for (int32_t i = 0; i < n; ++i) {
-        const gdi::POINT p = v.PolygonPoints[size_t(i)], q = v.PolygonPoints[size_t((i + 1) % n)];
-        v.DrawPenLine(p.x, p.y, q.x, q.y, v.ColorToUse(), w, 0, false);
-    }
-    return true;
 }
 
 }  // namespace
@@ -275,7 +252,7 @@ bool ucViewport::DrawRotatedRectangle(int32_t x1, int32_t y1, int32_t x2, int32_
         } else {
             place(hx, hy);
         }
-        if (PolygonOutline(*this, B, 0) && touches()) drew = true;
+        if (DrawPolygonFromPoints(0, B) && touches()) drew = true;
     } catch (...) {
         // whatever was drawn stays
     }

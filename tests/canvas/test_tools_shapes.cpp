@@ -886,3 +886,20 @@ TEST(ShapeTools, AlternativeBandLookRaisesTheSameEvents) {
         EXPECT_EQ(h.Names(), want) << op;
     }
 }
+
+TEST(ShapeTools, RotatedRectangleFrameFollowsTheAntialiasingChoice) {
+    for (int brush : {1, 3, 8}) {
+        ShapeHost h;
+        h.Viewport.SetAllowAntialiasing(true);
+        h.Viewport.SetCanvasOp(CanvasOpRectangle);
+        h.Viewport.SetRectangleType(4);
+        h.Viewport.SetRectangleRotatedBaseLineLength(16);
+        h.Viewport.SetBrushSize(brush);
+        h.Drag(10, 10, 45, 28);
+        int blends = 0;
+        for (const auto& p : h.Painted()) blends += h.At(p.first, p.second) != kRed;
+        EXPECT_GT(blends, 0) << brush;  // smooth edges
+        EXPECT_EQ(h.At(27, 19), kWhite) << brush;
+        EXPECT_EQ(h.Log.back(), "NotifyToPrepareUndo");
+    }
+}
