@@ -613,6 +613,35 @@ public:
     // (end of bands)
 
     // ---- paint, erase, fill, spray, replace colour, stamp and filter-pixels tools ----
+    // Paint and erase (ucViewport_tools_paint.cpp). The pen styles draw round dots on a pen surface
+    // (picDisp at zoom 1, else picTemp holding the visible rectangle one to one) that the release
+    // copies into DIB; the dab styles stamp StampBrushDab at every pixel step; style 8 lays the
+    // custom brush. Only a stroke that changed DIB raises NotifyToPrepareUndo.
+    enum PaintGroupCode : int16_t { PaintGroupPen = 0, PaintGroupDab = 1, PaintGroupCustom = 2 };
+    int16_t PaintGroupOf() const;
+    void PenStrokeDown(uint32_t colour, int32_t cellX, int32_t cellY);
+    void PenStrokeMove(int Shift, int32_t cellX, int32_t cellY);
+    bool PenStrokeUp(int Button);  // true when DIB changed
+    void PenStrokeFirstMove();
+    int32_t PenDotReach() const;  // how far a pen dot reaches from its point
+    // The part (x1, y1)-(x2, y2) of the image that the pen surface shows, back into DIB.
+    void CopyPenSurfaceToDIB(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void LayCustomDab();
+    // The image area a stroke may have written, compared with the snapshot at the release.
+    void MarkStrokeArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void MarkDabArea(int32_t x, int32_t y, int32_t size);
+    bool StrokeAreaChanged() const;
+    // A stroke left open by a press that never got its release would keep an old snapshot.
+    void CloseStaleStroke();
+    int16_t PaintGroup = PaintGroupPen;
+    bool PaintStrokeBegun = false, PenOnTemp = false, CustomDabChanged = false, CustomScratchUsed = false;
+    uint32_t PenColor = 0;
+    bool StrokeAreaMarked = false;
+    int32_t StrokeAreaX1 = 0, StrokeAreaY1 = 0, StrokeAreaX2 = -1, StrokeAreaY2 = -1;
+    // Filter pixels (ucViewport_tools_filterpx.cpp): smooth, brighten or darken the disc of
+    // diameter `diameter` around image pixel (x, y), reading the snapshot and writing DIB.
+    void FilterPixelsDab(int32_t x, int32_t y, int32_t diameter, int32_t type, int32_t weight);
+    bool FilterStrokeBegun = false;
     // fill, spray, replace colour and stamp (ucViewport_tools_fill.cpp)
     void SprayDots(int32_t x, int32_t y, int32_t size, const int16_t& density, const int16_t& opacityPercent);
     bool ReplaceColorAll(uint32_t oldColor, uint32_t newColor);  // true when a pixel changed

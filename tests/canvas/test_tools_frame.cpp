@@ -20,8 +20,8 @@ struct ButtonCase {
 
 // Press and release without a move, on a 64 x 64 image at zoom 1 (nothing to scroll).
 const ButtonCase kButtonCases[] = {
-    {CanvasOpPaint, L, "DispMeasureClear"},          {CanvasOpPaint, R, ""},
-    {CanvasOpPaint, M, "DispMeasureClear"},          {CanvasOpErase, L, "DispMeasureClear"},
+    {CanvasOpPaint, L, "DispMeasureClear,NotifyToPrepareUndo"}, {CanvasOpPaint, R, ""},
+    {CanvasOpPaint, M, "DispMeasureClear,NotifyToPrepareUndo"}, {CanvasOpErase, L, "DispMeasureClear,NotifyToPrepareUndo"},
     {CanvasOpErase, R, ""},                          {CanvasOpFill, L, "DispMeasureClear,NotifyToPrepareUndo"},
     {CanvasOpFill, R, "NotifyToPrepareUndo"},       {CanvasOpPolygon, L, "DispMeasureClear"},
     {CanvasOpPolygon, R, "DispMeasureClear"},        {CanvasOpLine, L, "DispPointOfClick,NotifyToPrepareUndo"},
