@@ -685,6 +685,25 @@ public:
     // (end of line tools)
 
     // ---- rectangle and oval tools ----
+    // Each drawing routine tells whether it drew into the image, so that the release asks the
+    // host for an undo step only when DIB changed.
+    bool ShapeBoxTouchesImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;  // inclusive box
+    bool DrawRectOutlineBits(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width);
+    bool FillRectBits(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+    // Rounded styles: corner ellipse `corner` wide and high; right and bottom edges excluded.
+    bool DrawRoundedRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t corner,
+                              bool filled);
+    bool DrawRotatedRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t baseLength,
+                              bool filled);
+    // The normal oval in the grown box (x1, y1)-(x2, y2) with centre (cx, cy), image pixels.
+    bool DrawNormalOval(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx, int32_t cy, uint32_t colour,
+                        bool filled);
+    bool DrawRotatedOval(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t span, int32_t width,
+                         uint32_t colour, bool filled);
+    bool DrawRotatedOvalPlain(int32_t cx, int32_t cy, int32_t w, int32_t h, double angle, uint32_t colour,
+                              int32_t penWidth, bool filled);
+    bool DrawRotatedOvalSmooth(int32_t cx, int32_t cy, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w,
+                               int32_t h, double angle, uint32_t colour, int32_t penWidth, bool filled);
     // (end of shape tools)
 
     // ---- polygon and arc tools ----

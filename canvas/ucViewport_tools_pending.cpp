@@ -4,9 +4,3 @@
 
 // ---- paint tools ----
 
-void ucViewport::RectangleToolDown(int, int, float, float) {}
-void ucViewport::RectangleToolMove(int, int, float, float) {}
-void ucViewport::RectangleToolUp(int, int, float, float) {}
-void ucViewport::OvalToolDown(int, int, float, float) {}
-void ucViewport::OvalToolMove(int, int, float, float) {}
-void ucViewport::OvalToolUp(int, int, float, float) {}
