@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -106,9 +107,11 @@ private:
     static void BuildPLTEData(const std::vector<uint32_t>& inPalette, std::vector<uint8_t>& outTriples,
                               int32_t& outCount);
     void ConvertToRGBSamples(std::vector<uint8_t>& ioSamples, int32_t inW, int32_t inH, int32_t inBPP) const;
-    // False when the split size is not above 0 or compression failed.
-    bool WriteIDATChunks(std::vector<uint8_t>& ioData, std::vector<uint8_t>& out);
-    bool CompressImageData(std::vector<uint8_t>& ioData);
+    // The compressed data as IDAT chunks of at most IDATchunkSplitSize bytes (which is above 0).
+    bool WriteIDATChunks(const std::vector<uint8_t>& inData, std::FILE* f) const;
+    // Compresses in place; ioSpare lends its storage to the result (the samples, whose pages are
+    // already in memory) and takes the uncompressed data's.
+    bool CompressImageData(std::vector<uint8_t>& ioData, std::vector<uint8_t>& ioSpare);
     int32_t CompressBytes(const std::vector<uint8_t>& inSource, std::vector<uint8_t>& outDest, int inLevel);
     // The row-copy step of both savers: inH rows of inS bytes become rows of inR bytes.
     static void PackRows(const uint8_t* inSrc, int64_t inS, int64_t inR, int32_t inH, std::vector<uint8_t>& out);

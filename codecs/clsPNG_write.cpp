@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -49,6 +50,12 @@ uint32_t EntryRGB(uint32_t entry) { return entry & 0xFFFFFFu; }  // blue, green,
 uint32_t ColorAsEntry(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 struct SaveFailure {};
+
+// The output buffer compress2 gets for n bytes: n + n x 0.001 + 15, halves to even.
+int64_t CompressCapacity(int64_t n) {
+    const double d = double(n);
+    return int64_t(basic::CLng(d + d * 0.001 + 15));
+}
 
 }  // namespace
 
@@ -151,8 +158,7 @@ void clsPNG::ConvertToRGBSamples(std::vector<uint8_t>& ioSamples, int32_t inW, i
 
 int32_t clsPNG::CompressBytes(const std::vector<uint8_t>& inSource, std::vector<uint8_t>& outDest, int inLevel) {
     try {
-        const double n = double(inSource.size());
-        const int64_t cap = int64_t(basic::CLng(n + n * 0.001 + 15));
+        const int64_t cap = CompressCapacity(int64_t(inSource.size()));
         outDest.resize(size_t(cap));
         uLongf len = uLongf(cap);
         int rc = compress2(outDest.data(), &len, inSource.data(), uLong(inSource.size()), inLevel);
@@ -172,28 +178,33 @@ int32_t clsPNG::CompressBytes(const std::vector<uint8_t>& inSource, std::vector<
     }
 }
 
-bool clsPNG::CompressImageData(std::vector<uint8_t>& ioData) {
+bool clsPNG::CompressImageData(std::vector<uint8_t>& ioData, std::vector<uint8_t>& ioSpare) {
     if (ioData.empty()) return true;
-    std::vector<uint8_t> packed;
-    if (CompressBytes(ioData, packed, 9) != Z_OK) return false;
-    ioData.swap(packed);
+    if (CompressBytes(ioData, ioSpare, 9) != Z_OK) return false;
+    ioData.swap(ioSpare);
     return true;
 }
 
-bool clsPNG::WriteIDATChunks(std::vector<uint8_t>& ioData, std::vector<uint8_t>& out) {
+bool clsPNG::WriteIDATChunks(const std::vector<uint8_t>& inData, std::FILE* f) const {
     const int64_t L = IDATchunkSplitSize_;
     if (L <= 0) return false;
-    if (!CompressImageData(ioData)) return false;
-    const int64_t N = int64_t(ioData.size());
-    out.reserve(out.size() + size_t(N) + size_t(N / L + 2) * 12 + 64);
-    if (N <= L) {
-        WriteChunk(out, "IDAT", ioData.data(), uint32_t(N));
-        return true;
-    }
+    const int64_t N = int64_t(inData.size());
+    auto put = [f](const uint8_t* d, int64_t n) {
+        uint8_t head[8];
+        GetBigEndianBytes(uint32_t(n), head);
+        std::memcpy(head + 4, "IDAT", 4);
+        uint8_t crcBytes[4];
+        uLong crc = crc32(crc32(0L, Z_NULL, 0), head + 4, 4);
+        if (n > 0) crc = crc32(crc, d, uInt(n));
+        GetBigEndianBytes(uint32_t(crc), crcBytes);
+        return std::fwrite(head, 1, 8, f) == 8 && (n == 0 || std::fwrite(d, 1, size_t(n), f) == size_t(n)) &&
+               std::fwrite(crcBytes, 1, 4, f) == 4;
+    };
+    if (N <= L) return put(inData.data(), N);
     int64_t at = 0;
-    for (int64_t k = 0; k < N / L; ++k, at += L) WriteChunk(out, "IDAT", ioData.data() + at, uint32_t(L));
-    if (N % L > 0) WriteChunk(out, "IDAT", ioData.data() + at, uint32_t(N % L));
-    return true;
+    for (int64_t k = 0; k < N / L; ++k, at += L)
+        if (!put(inData.data() + at, L)) return false;
+    return N % L == 0 || put(inData.data() + at, N % L);
 }
 
 // ---- the file writer ----
@@ -286,24 +297,27 @@ int32_t clsPNG::WritePNGFile(const std::string& inFileSpec, std::vector<uint8_t>
             ErrorNum_ = SaveErr_Rows;
             return SaveErr_Rows;
         }
-        std::vector<uint8_t>().swap(ioSamples);  // the rows now live in data
 
         if (interlace) {
             if (!InterlaceImageData(data, inW, inH, colorType, bitDepth)) throw SaveFailure{};
         } else if (ToSetFilter_) {
             if (!ApplyRowFilters(data, inH, colorType, bitDepth)) throw SaveFailure{};
         }
-        if (!WriteIDATChunks(data, out)) throw SaveFailure{};
-        std::vector<uint8_t>().swap(data);
+        if (IDATchunkSplitSize_ <= 0) throw SaveFailure{};  // nothing to split by
+        if (!CompressImageData(data, ioSamples)) throw SaveFailure{};
+        std::vector<uint8_t>().swap(ioSamples);
 
+        std::vector<uint8_t> tail;
         if (!CommentText_.empty()) {
             const std::string text = basic::Utf8ToCp1252(CommentText_);
-            WriteChunk(out, "tEXt", reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+            WriteChunk(tail, "tEXt", reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
         }
-        WriteChunk(out, "IEND", nullptr, 0);
+        WriteChunk(tail, "IEND", nullptr, 0);
 
-        if (!imaging::WriteFileAtomically(inFileSpec, [&out](FILE* f) {
-                return std::fwrite(out.data(), 1, out.size(), f) == out.size();
+        // The IDAT chunks go from the compressed data straight to the file, without a copy.
+        if (!imaging::WriteFileAtomically(inFileSpec, [&](FILE* f) {
+                return std::fwrite(out.data(), 1, out.size(), f) == out.size() && WriteIDATChunks(data, f) &&
+                       std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
             }))
             throw SaveFailure{};
         return 0;
@@ -343,7 +357,11 @@ int32_t clsPNG::SavePNG(const std::string& inFileSpec, gdi::HDC inHDC, int32_t i
         bmi.bmiHeader.biPlanes = 1;
         bmi.bmiHeader.biBitCount = uint16_t(inBPP);
         bmi.bmiHeader.biCompression = gdi::BI_RGB;
-        std::vector<uint8_t> rows(size_t(S) * size_t(inH));
+        // Room for the compressed data later, so that it reuses these pages.
+        const int64_t cap = CompressCapacity(int64_t(inH) * (R + 1));
+        std::vector<uint8_t> rows;
+        if (S == R) rows.reserve(size_t(std::max<int64_t>(cap, S * inH)));
+        rows.resize(size_t(S) * size_t(inH));
         int got = gdi::GetDIBits(WorkDIB_.DIBhDC(), WorkDIB_.DIBhDIB(), 0, unsigned(inH), rows.data(), &bmi,
                                  gdi::DIB_RGB_COLORS);
         WorkDIB_.ClearUp();
@@ -356,7 +374,10 @@ int32_t clsPNG::SavePNG(const std::string& inFileSpec, gdi::HDC inHDC, int32_t i
             }
         }
         if (S == R) samples.swap(rows);
-        else PackRows(rows.data(), S, R, inH, samples);
+        else {
+            samples.reserve(size_t(cap));
+            PackRows(rows.data(), S, R, inH, samples);
+        }
     } catch (...) {
         WorkDIB_.ClearUp();
         ErrorNum_ = SaveErr_Unexpected;
@@ -418,6 +439,7 @@ int32_t clsPNG::SavePNG_Paletted(const std::string& inFileSpec, clsDIB& inDIB, i
         const ByteArray2D table = PalDither_.TablePaletteEntryIndices();
         if (int64_t(table.width) != S || table.height != inH || table.data.size() != size_t(S) * size_t(inH))
             throw SaveFailure{};
+        samples.reserve(size_t(CompressCapacity(int64_t(inH) * (R + 1))));
         samples.resize(size_t(R) * size_t(inH));
         for (int32_t y = 0; y < inH; ++y) {
             const uint8_t* src = table.data.data() + size_t(inH - 1 - y) * size_t(S);
