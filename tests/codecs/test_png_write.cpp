@@ -386,6 +386,12 @@ TEST(PngWrite, PalettedDepthsReproduceFewColours) {
             Fill(d, c.w, c.h, f);
             clsPNG png;
             png.Interlacing(interlace);
+            if (c.w % 2) {  // every filter type, in passes too (filter unit 1 below 8 bits)
+                std::vector<uint8_t> types(size_t(c.h));
+                for (int y = 0; y < c.h; ++y) types[size_t(y)] = uint8_t((y + 1) % 5);
+                png.ToSetFilter(true);
+                ASSERT_TRUE(png.SetFilterBytes(types));
+            }
             ASSERT_EQ(png.SavePNG_Paletted(dir / "p.png", d, c.w, c.h, c.bpp), 0);
             LibPng r = ReadWithLibpng(dir / "p.png");
             ASSERT_TRUE(r.ok);
