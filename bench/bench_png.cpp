@@ -7,6 +7,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 3;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -81,6 +83,31 @@ bool LibpngWrite(const std::string& path, int w, int h, int colorType, int depth
     return std::fclose(fp) == 0;
 }
 
+// The palette and the index rows of an 8-bit palette file, as libpng reads them.
+bool ReadIndices(const std::string& path, std::vector<std::vector<uint8_t>>& rows, std::vector<png_color>& plte) {
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    if (!fp) return false;
+    png_structp rp = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop ri = png_create_info_struct(rp);
+    if (setjmp(png_jmpbuf(rp))) {
+        png_destroy_read_struct(&rp, &ri, nullptr);
+        std::fclose(fp);
+        return false;
+    }
+    png_init_io(rp, fp);
+    png_read_info(rp, ri);
+    png_colorp pl = nullptr;
+    int n = 0;
+    png_get_PLTE(rp, ri, &pl, &n);
+    plte.assign(pl, pl + n);
+    std::vector<png_bytep> ptrs(rows.size());
+    for (size_t y = 0; y < rows.size(); ++y) ptrs[y] = rows[y].data();
+    png_read_image(rp, ptrs.data());
+    png_destroy_read_struct(&rp, &ri, nullptr);
+    std::fclose(fp);
+    return true;
+}
+
 struct Row {
     const char* name;
     double ours, theirs;
@@ -123,14 +150,21 @@ int main(int argc, char** argv) {
         }
         const std::string ours = (dir / (alpha ? "ours_rgba.png" : "ours_rgb.png")).string();
         const std::string theirs = (dir / (alpha ? "libpng_rgba.png" : "libpng_rgb.png")).string();
-        clsPNG png;
-        if (alpha) png.SetAlphaBytes(alphaBytes);
-        auto t0 = Clock::now();
-        if (png.SavePNG(ours, d.DIBhDC(), w, h, alpha ? 32 : 24) != 0) return 2;
-        auto t1 = Clock::now();
-        if (!LibpngWrite(theirs, w, h, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, 8, rows, {})) return 3;
-        auto t2 = Clock::now();
-        Print({alpha ? "4000x3000 RGBA" : "4000x3000 RGB", Seconds(t0, t1), Seconds(t1, t2), fs::file_size(ours),
+        // Best of kRuns, the two sides taking turns.
+        double bestOurs = 1e9, bestTheirs = 1e9;
+        for (int run = 0; run < kRuns; ++run) {
+            clsPNG png;
+            if (alpha) png.SetAlphaBytes(alphaBytes);
+            auto t0 = Clock::now();
+            if (png.SavePNG(ours, d.DIBhDC(), w, h, alpha ? 32 : 24) != 0) return 2;
+            auto t1 = Clock::now();
+            if (!LibpngWrite(theirs, w, h, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, 8, rows, {}))
+                return 3;
+            auto t2 = Clock::now();
+            bestOurs = std::min(bestOurs, Seconds(t0, t1));
+            bestTheirs = std::min(bestTheirs, Seconds(t1, t2));
+        }
+        Print({alpha ? "4000x3000 RGBA" : "4000x3000 RGB", bestOurs, bestTheirs, fs::file_size(ours),
                fs::file_size(theirs)});
     }
 
@@ -157,37 +191,30 @@ int main(int argc, char** argv) {
         dither.DitherToPalette256(work, pal, true);
         auto r1 = Clock::now();
 
-        clsPNG png;
-        auto t0 = Clock::now();
-        if (png.SavePNG_Paletted(ours, d, w, h, 8) != 0) return 2;
-        auto t1 = Clock::now();
+        double bestOurs = 1e9;
+        for (int run = 0; run < kRuns; ++run) {
+            clsPNG png;
+            auto t0 = Clock::now();
+            if (png.SavePNG_Paletted(ours, d, w, h, 8) != 0) return 2;
+            bestOurs = std::min(bestOurs, Seconds(t0, Clock::now()));
+        }
 
         // libpng gets the very indices and palette of our file.
-        FILE* fp = std::fopen(ours.c_str(), "rb");
-        png_structp rp = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop ri = png_create_info_struct(rp);
-        if (setjmp(png_jmpbuf(rp))) return 4;
-        png_init_io(rp, fp);
-        png_read_info(rp, ri);
-        png_colorp pl = nullptr;
-        int n = 0;
-        png_get_PLTE(rp, ri, &pl, &n);
-        std::vector<png_color> plte(pl, pl + n);
+        std::vector<png_color> plte;
         std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(h), std::vector<uint8_t>(static_cast<size_t>(w)));
-        std::vector<png_bytep> ptrs(static_cast<size_t>(h));
-        for (int y = 0; y < h; ++y) ptrs[size_t(y)] = rows[size_t(y)].data();
-        png_read_image(rp, ptrs.data());
-        png_destroy_read_struct(&rp, &ri, nullptr);
-        std::fclose(fp);
+        if (!ReadIndices(ours, rows, plte)) return 4;
+        const int n = int(plte.size());
 
-        auto t2 = Clock::now();
-        if (!LibpngWrite(theirs, w, h, PNG_COLOR_TYPE_PALETTE, 8, rows, plte)) return 3;
-        auto t3 = Clock::now();
+        double bestTheirs = 1e9;
+        for (int run = 0; run < kRuns; ++run) {
+            auto t2 = Clock::now();
+            if (!LibpngWrite(theirs, w, h, PNG_COLOR_TYPE_PALETTE, 8, rows, plte)) return 3;
+            bestTheirs = std::min(bestTheirs, Seconds(t2, Clock::now()));
+        }
         const double reduce = Seconds(r0, r1);
         std::printf("2000x2000 palette (%d colours): SavePNG_Paletted %.3f s, of which reduction %.3f s\n", n,
-                    Seconds(t0, t1), reduce);
-        Print({"2000x2000 palette enc", Seconds(t0, t1) - reduce, Seconds(t2, t3), fs::file_size(ours),
-               fs::file_size(theirs)});
+                    bestOurs, reduce);
+        Print({"2000x2000 palette enc", bestOurs - reduce, bestTheirs, fs::file_size(ours), fs::file_size(theirs)});
     }
     return 0;
 }
