@@ -5,6 +5,7 @@
 
 #include "app/frmOrvikDialogEx.h"
 #include "app/basOrvikMain.h"
+#include "codecs/clsGIF.h"
 #include "core/basGDIProc.h"
 #include "platform/imaging/imaging.h"
 #include "platform/win/files.h"
@@ -94,8 +95,7 @@ bool frmOrvikDialogEx::LoadPreviewPaths(const std::string& inFileSpec) {
         if (!basOrvikMain::GDIplusAvailable) return false;
         if (!LoadThroughImaging(inFileSpec, ext, showAlpha)) return false;
     } else if (ext == ".GIF" && win::FileLength(inFileSpec) <= 2000000) {
-        // The GIF codec is not here yet.
-        return false;
+        if (!LoadGIFPreview(inFileSpec, showAlpha)) return false;
     } else {
         if (!LoadThroughPictureLoader(inFileSpec, ext)) return false;
     }
@@ -181,6 +181,33 @@ bool frmOrvikDialogEx::LoadThroughImaging(const std::string& inFileSpec, const s
     }
     // The page count of a TIFF comes with the TIFF probe; until then one page is assumed.
     return SizeOk(WorkDIB.DIBWidth(), WorkDIB.DIBHeight());
+}
+
+// GIF files of up to 2,000,000 bytes through the GIF codec: an animation shows frame 1 alone, a
+// single image shows on its logical screen.
+bool frmOrvikDialogEx::LoadGIFPreview(const std::string& inFileSpec, bool showAlpha) {
+    clsGIF gif;
+    gif.ClearUp();
+    if (gif.LoadFromGIFFile(inFileSpec) != GIF_OK) return false;
+    GIFScreenWidth = gif.BgdWidth();
+    GIFScreenHeight = gif.BgdHeight();
+    GIFFrameWidth = gif.FrameWidth(1);
+    GIFFrameHeight = gif.FrameHeight(1);
+    const bool animated = gif.FramesCount() > 1;
+    IsAnimatedGIF = animated ? -1 : 0;
+    int32_t w = animated ? GIFFrameWidth : GIFScreenWidth;
+    int32_t h = animated ? GIFFrameHeight : GIFScreenHeight;
+    int x = animated ? -gif.FrameLeft(1) : 0;
+    int y = animated ? -gif.FrameTop(1) : 0;
+    if (w < 1 || h < 1 || !WorkDIB.CreateBlankDIB(w, h, 32, kWhite)) return false;
+    if (showAlpha) {
+        WorkDIB.DrawChessBoard(WorkDIB, SquareSizeOf(w, h), uint32_t(ChessboardColor), kWhite);
+        gif.FrameDraw(WorkDIB.DIBhDC(), 1, x, y, false, true);
+    } else {
+        gif.FrameDraw(WorkDIB.DIBhDC(), 1, x, y, true, true);
+    }
+    gif.ClearUp();
+    return true;
 }
 
 // BMP, JPEG, metafiles and large GIF files through the picture loader.

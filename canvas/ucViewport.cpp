@@ -255,8 +255,8 @@ void ucViewport::PolygonAbort() {
     if (!PolygonFirstClick && DIB.DIBhDIB() && DIBwork2.DIBhDIB() && DIB.DIBWidth() == DIBwork2.DIBWidth() &&
         DIB.DIBHeight() == DIBwork2.DIBHeight()) {
         DIB.PaintFromDIBtoDIB(DIBwork2, DIB, 0, 0);
-        DIBwork2.ClearUp();
     }
+    DIBwork2.ClearUp();
     PolygonActive = false;
     PolygonPointCount = 0;
 }

@@ -613,15 +613,100 @@ public:
     // (end of bands)
 
     // ---- paint, erase, fill, spray, replace colour, stamp and filter-pixels tools ----
+    // Paint and erase (ucViewport_tools_paint.cpp). The pen styles draw round dots on a pen surface
+    // (picDisp at zoom 1, else picTemp holding the visible rectangle one to one) that the release
+    // copies into DIB; the dab styles stamp StampBrushDab at every pixel step; style 8 lays the
+    // custom brush. Only a stroke that changed DIB raises NotifyToPrepareUndo.
+    enum PaintGroupCode : int16_t { PaintGroupPen = 0, PaintGroupDab = 1, PaintGroupCustom = 2 };
+    int16_t PaintGroupOf() const;
+    void PenStrokeDown(uint32_t colour, int32_t cellX, int32_t cellY);
+    void PenStrokeMove(int Shift, int32_t cellX, int32_t cellY);
+    bool PenStrokeUp(int Button);  // true when DIB changed
+    void PenStrokeFirstMove();
+    int32_t PenDotReach() const;  // how far a pen dot reaches from its point
+    // The part (x1, y1)-(x2, y2) of the image that the pen surface shows, back into DIB.
+    void CopyPenSurfaceToDIB(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void LayCustomDab();
+    // The image area a stroke may have written, compared with the snapshot at the release.
+    void MarkStrokeArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void MarkDabArea(int32_t x, int32_t y, int32_t size);
+    bool StrokeAreaChanged() const;
+    // A stroke left open by a press that never got its release would keep an old snapshot.
+    void CloseStaleStroke();
+    int16_t PaintGroup = PaintGroupPen;
+    bool PaintStrokeBegun = false, PenOnTemp = false, CustomDabChanged = false, CustomScratchUsed = false;
+    uint32_t PenColor = 0;
+    bool StrokeAreaMarked = false;
+    int32_t StrokeAreaX1 = 0, StrokeAreaY1 = 0, StrokeAreaX2 = -1, StrokeAreaY2 = -1;
+    // Filter pixels (ucViewport_tools_filterpx.cpp): smooth, brighten or darken the disc of
+    // diameter `diameter` around image pixel (x, y), reading the snapshot and writing DIB.
+    void FilterPixelsDab(int32_t x, int32_t y, int32_t diameter, int32_t type, int32_t weight);
+    bool FilterStrokeBegun = false;
+    // fill, spray, replace colour and stamp (ucViewport_tools_fill.cpp)
+    void SprayDots(int32_t x, int32_t y, int32_t size, const int16_t& density, const int16_t& opacityPercent);
+    bool ReplaceColorAll(uint32_t oldColor, uint32_t newColor);  // true when a pixel changed
+    // The 24 x 24 tile of imgPattern(index) (drawn into the image control at first use).
+    bool LoadFillPatternTile(int index, clsDIB& tile);
+    bool SprayStrokeOpen = false, SprayChanged = false;
     // (end of paint tools)
 
     // ---- line and Bezier tools ----
+    // `LineType` values.
+    enum LineTypeCode : int16_t {
+        LineTypeRoundPen = 0,
+        LineTypeSquarePen = 1,
+        LineTypeDash = 2,
+        LineTypeDot = 3,
+        LineTypeDashDot = 4,
+        LineTypeDashDotDot = 5,
+        LineTypeArrowOneEnd = 6,
+        LineTypeArrowBothEnds = 7,
+        LineTypeAntialiased = 8,
+        LineTypeAntialiasedSquare = 9,
+        LineTypeWavy = 10,
+    };
+    // Dashes and dots of types 2 to 5; true when anything was drawn.
+    bool DrawPatternedLine(float x1, float y1, float x2, float y2, uint32_t colour, int16_t width, int16_t lineType);
+    // Two barbs at (x2, y2), and two at (x1, y1) when bothEnds is 1.
+    void DrawArrowHeads(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
+                        int32_t bothEnds = 0);
+    // A sine wave along the line written into the pixels; false when too short or busy.
+    bool DrawWavyLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width);
+    // The curve redrawn from the snapshot DIBwork2 (taken at the start line) with BezierPoints.
+    void DrawBezierCurve();
+    // The node pictures and their mouse handling, made once.
+    void PrepareBezierNodes();
+    void imgNode_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void imgNode_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    // A point of a node's drag events (twips from its corner) as a point of picDisp.
+    void NodePointOnCanvas(int Index, float X, float Y, float& cx, float& cy) const;
+    bool BezierNodesReady = false;
+    static constexpr int32_t kBezierNodeSize = 7;
     // (end of line tools)
 
     // ---- rectangle and oval tools ----
     // (end of shape tools)
 
     // ---- polygon and arc tools ----
+    // Polygon (ucViewport_tools_polygon.cpp): DIBwork2 holds the image from the start of a manual
+    // polygon, PolygonFirstClick stands for the first press until its release, vertices are image pixels.
+    bool DrawAutoPolygon(int32_t cx, int32_t cy);
+    // The vertices of the automatic polygon or star round (cx, cy), every radius less `inset`.
+    std::vector<GeoPoint> AutoPolygonVertices(int32_t cx, int32_t cy, int32_t inset) const;
+    bool DrawPolygonFromPoints(int16_t operationType, int32_t penWidth);
+    void DrawPolygonEdgeStrands(int32_t penWidth);
+    void PolygonManualDown(int Button, float X, float Y);
+    // Arc (ucViewport_tools_arc.cpp): ArcPoints are canvas pixels (0 and 2 the ends, 1 the
+    // through-point), ArcPointCount the clicks placed.
+    void DrawArcMarker(GeoPoint p);
+    void DrawArcRubberBand(const CircleThroughPoints& circle);
+    bool DrawArcPlain(uint32_t colour, int32_t penWidth);
+    bool DrawArcAntialiased();
+    bool PlotArcRing(float startAngle, float endAngle, int32_t cx, int32_t cy, int32_t rx, int32_t ry,
+                     uint32_t colour, bool blend);
+    GeoPoint ArcPoints[3] = {};
+    bool ArcDragging = false;
+    CircleThroughPoints ArcCircle;
     // (end of polygon tools)
 
     // ---- private objects ----

@@ -306,6 +306,30 @@ private:
     bool EncodeImageData(FILE* f, clsDIB& image, uint8_t initialWidth, bool interlaced);
 
     // writer internals (clsGIF_write*.cpp, clsGIF_lzw_encode.cpp)
+    // The file is assembled in OutBuffer_ and handed to EncodeFile_ in large pieces.
+    void PutByte(uint8_t b) { OutBuffer_.push_back(b); }
+    void PutWord(uint16_t v) {
+        OutBuffer_.push_back(uint8_t(v));
+        OutBuffer_.push_back(uint8_t(v >> 8));
+    }
+    void PutBytes(const void* p, size_t n);
+    bool FlushOut();
+    void BeginOutput(FILE* f);
+    // A table of 2^exponent RGB entries from a slot (blue, green, red, 0); entries from `entries` on are black.
+    void PutColorTable(const GIFPaletteSlot& slot, int entries, int exponent);
+    // The comment extension in the ANSI code page, cut into sub-blocks of at most 255 bytes.
+    void PutComment(const std::string& inComment);
+    // The 8-bit bitmap's display rows, top first, in plain or interlaced order.
+    static void RowOrder(clsDIB& image, bool interlaced, std::vector<const uint8_t*>& rows);
+    // The largest pixel index of an 8-bit bitmap (the row padding is not read).
+    static int LargestIndex(clsDIB& image);
+    // The smallest e of at least 1 with 2^e at least entries (at most 8).
+    static int TableExponent(int entries);
+    void EncodeLoop(const std::vector<const uint8_t*>& rows, int32_t width, int w0);
+    bool WriteAnimation(int inFrame, const std::string& inComment);
+    FILE* EncodeFile_ = nullptr;
+    bool EncodeFailed_ = false;
+    std::vector<const uint8_t*> EncodeRows_;
     // (end of writer internals)
 
     // frame operation internals (clsGIF_frames.cpp)

@@ -16,26 +16,29 @@
 class clsPNG {
 public:
     // ---- the class as a whole: state, public members, life cycle ----
-    // (end of class frame)
+    clsPNG();
+    ~clsPNG();
+    clsPNG(const clsPNG&) = delete;
+    clsPNG& operator=(const clsPNG&) = delete;
 
-    // ---- reading: file and chunks ----
-    // (end of reading)
-
-    // ---- background options and output ----
-    // (end of output)
-
-    // ---- writing ----
-    // Declared here until the class frame joins, with the frame's names; the frame owns them.
-    int32_t SavePNG(const std::string& inFileSpec, gdi::HDC inHDC, int32_t inW, int32_t inH, int32_t inBPP);
-    int32_t SavePNG_Paletted(const std::string& inFileSpec, clsDIB& inDIB, int32_t inW, int32_t inH,
-                             int32_t inBPP);
-    void InterlaceStartPosAndIntervals(int32_t inPass, int32_t& inX, int32_t& inY, int32_t& inXskip,
-                                       int32_t& inYskip) const;
-    void IDATchunkSplitSize(int32_t v) { IDATchunkSplitSize_ = v; }
-    int32_t IDATchunkSplitSize() const { return IDATchunkSplitSize_; }
-    void FlagErrMsgSave(int16_t inErrNum);
-    void ZLib_To_Use_On_Save(int16_t v) { ZLib_To_Use_On_Save_ = v; }
-    int16_t ZLib_To_Use_On_Save() const { return ZLib_To_Use_On_Save_; }
+    // The public members in the order of the class's method table.
+    std::string LibVersion() const;
+    int32_t OpenPNG(const std::string& inFileSpec, bool inGetTag = false);
+    int32_t ReadChunks(std::FILE* inHandle, int32_t inPos, bool inGetTag = false);
+    bool ProcessImageData(clsDIB& inDIB);
+    void getAlphaBytePNG(ByteArray2D& inArr) const;
+    void DrawPNG(gdi::HDC inHDC, int32_t inX = 0, int32_t inY = 0, int32_t inW = 0, int32_t inH = 0,
+                 bool inHalfTone = false);
+    void SwapBytesLong(int32_t& inNum) const;
+    void KeepIDAT(bool v) { KeepIDAT_ = v; }
+    int32_t Width() const { return Width_; }
+    int32_t Height() const { return Height_; }
+    int32_t BitDepth() const { return BitDepth_; }
+    int32_t ColorType() const { return ColorType_; }
+    int32_t Compression() const { return Compression_; }
+    int32_t Filter() const { return Filter_; }
+    void HasAlpha(bool v) { HasAlpha_ = v; }
+    bool HasAlpha() const { return HasAlpha_; }
     void HasAlphaForSave(bool v) { HasAlphaForSave_ = v; }
     bool HasAlphaForSave() const { return HasAlphaForSave_; }
     bool SetAlphaBytes(const std::vector<uint8_t>& inAlphaArray);
@@ -47,20 +50,162 @@ public:
     void HasBKGDChunk(bool v) { HasBKGDChunk_ = v; }
     bool HasBKGDChunk() const { return HasBKGDChunk_; }
     void BKGDColorToUse(uint32_t v) { BKGDColorToUse_ = v; }
+    int32_t BKGDchunkColorPerFile() const { return BKGDchunkColorPerFile_; }  // -1: none
     uint32_t BKGDColorToUse() const { return BKGDColorToUse_; }
+    void HasHISTChunk(bool v) { HasHISTChunk_ = v; }
+    bool HasHISTChunk() const { return HasHISTChunk_; }
+    void SuspendTransparency(bool v) { SuspendTransparency_ = v; }
+    bool SuspendTransparency() const { return SuspendTransparency_; }
+    void HonorFilter(bool v) { HonorFilter_ = v; }
+    bool HonorFilter() const { return HonorFilter_; }
+    void UseOwnerBkgdColor(bool v);
+    bool UseOwnerBkgdColor() const { return UseOwnerBkgdColor_; }
+    void UseOwnerBkgdPattern(bool v);
+    bool UseOwnerBkgdPattern() const { return UseOwnerBkgdPattern_; }
+    void UseOwnerBkgdImage(bool v);
+    bool UseOwnerBkgdImage() const { return UseOwnerBkgdImage_; }
+    void StorePatternSeed(gdi::HDC inHDC, int32_t inW, int32_t inH);
+    void PatternSize(int32_t v) { PatternSize_ = v; }
+    void PatternColor(uint32_t v) { PatternColor_ = v; }
+    void PatternColorBase(uint32_t v) { PatternColorBase_ = v; }
     void Interlacing(int32_t v) { Interlacing_ = v; }
     int32_t Interlacing() const { return Interlacing_; }
     void CommentText(const std::string& v) { CommentText_ = v; }
     const std::string& CommentText() const { return CommentText_; }
+    // A negative colour type or depth, a depth above 16 (BytesPerPNGRow) or a width of 0 or less
+    // stands for the opened file's value.
+    int32_t BytesPerPixel(int32_t inColorType = -1, int32_t inBitDepth = -1) const;
+    int32_t BitsPerPixel(int32_t inColorType = -1, int32_t inBitDepth = -1) const;
+    int32_t BytesPerPNGRow(int32_t inW = 0, int32_t inColorType = -1, int32_t inBitDepth = -1) const;
+    void BitmapBPP(int32_t v) { BitmapBPP_ = v; }
+    int32_t BitmapBPP() const { return BitmapBPP_; }
+    int32_t BytesPerScanline(int32_t inWidth, int16_t inBPP) const;
+    const std::string& zText() const { return zText_; }
+    const std::string& ModiTime() const { return ModiTime_; }
+    double Gamma() const { return Gamma_ / 100000.0; }
     int16_t sRGB() const { return sRGB_; }
     void sRGB(int16_t v) { sRGB_ = v; }
     int16_t SRGBrenderingIntent() const { return SRGBrenderingIntent_; }
     void SRGBrenderingIntent(int16_t v) { SRGBrenderingIntent_ = v >= 4 ? int16_t(0) : v; }
     bool ToSetFilter() const { return ToSetFilter_; }
     void ToSetFilter(bool v) { ToSetFilter_ = v; }
+    void getPNGpalette(std::vector<uint8_t>& inArr) const {}
+    int32_t getPNGpaletteCount() const { return 0; }
+    void getPNGgrays(std::vector<uint8_t>& inArr) const {}
+    void getTranspColorPosInTRNS(int32_t& inPos) const { inPos = TranspPalettePos_; }
+    bool IsSingleColorInPLTE() const;
+    void getPNGHistogram(std::vector<uint8_t>& inArr) const {}
+    void GetIDATbytes(std::vector<uint8_t>& inArr) const {}
+    void GetFilterByte(std::vector<uint8_t>& inArr) const {}
+    int32_t GetTotalFilterBytesCtn() const { return 0; }
+    void GetCHRM(std::vector<uint8_t>& inArr) const {}
+    void ClearUp();
     int32_t ErrorNum() const { return ErrorNum_; }
+    void FlagErrMsgOpen(int16_t inErrNum);
+    int32_t SavePNG(const std::string& inFileSpec, gdi::HDC inHDC, int32_t inW, int32_t inH, int32_t inBPP);
+    int32_t SavePNG_Paletted(const std::string& inFileSpec, clsDIB& inDIB, int32_t inW, int32_t inH,
+                             int32_t inBPP);
+    void InterlaceStartPosAndIntervals(int32_t inPass, int32_t& inX, int32_t& inY, int32_t& inXskip,
+                                       int32_t& inYskip) const;
+    void IDATchunkSplitSize(int32_t v) { IDATchunkSplitSize_ = v; }
+    int32_t IDATchunkSplitSize() const { return IDATchunkSplitSize_; }
+    void FlagErrMsgSave(int16_t inErrNum);
+    void ZLib_To_Use_On_Load(int16_t v) { ZLib_To_Use_On_Load_ = v; }
+    int16_t ZLib_To_Use_On_Load() const { return ZLib_To_Use_On_Load_; }
+    void ZLib_To_Use_On_Save(int16_t v) { ZLib_To_Use_On_Save_ = v; }
+    int16_t ZLib_To_Use_On_Save() const { return ZLib_To_Use_On_Save_; }
+
+    // Receives FlagErrMsgOpen's and FlagErrMsgSave's box (text, title, flags); the window layer
+    // installs it, so the codec stays free of the toolkit.
     static std::function<void(const std::string&, const std::string&, int32_t)> MessageSink;
 
+    // The program's limits for an image read: a side and the pixel count.
+    static constexpr int64_t MaxImageSide = 32760;
+    static constexpr int64_t MaxImagePixels = 25000000;
+
+private:
+    // The state, in declaration order. Truth values are bool; colours 0x00BBGGRR.
+    clsDIB DecodedDIB_;         // the image reading produces and DrawPNG copies
+    clsDIB BkgdDIB_;            // the background under transparent pixels while converting
+    clsDIB PatternSeedDIB_;     // StorePatternSeed's picture, tiled as background
+    clsDIB OwnerBkgdDIB_;       // background for UseOwnerBkgdImage; no member fills it
+    clsDIB WorkDIB_;            // the writer's work bitmap
+    clsPal Pal_;                // the writer's palette maker
+    clsPalDither PalDither_;    // the writer's ditherer
+    uint8_t Signature_[8] = {};
+    bool HasAlpha_ = false;
+    bool HasAlphaForSave_ = false;
+    bool HasTranspColor_ = false;
+    int32_t TranspPalettePos_ = 0;    // index of the transparent palette entry, -1 none
+    // tRNS bytes as stored (so a 16-bit key is matched at 16 bits); for palette images the alpha
+    // of each entry.
+    std::vector<uint8_t> TranspTable_;
+    uint32_t TranspColor_ = 0;
+    bool HasBKGDChunk_ = false;
+    uint32_t BKGDColorToUse_ = 0;
+    int32_t BKGDchunkColorPerFile_ = 0;
+    bool UseOwnerBkgdColor_ = false;
+    bool UseOwnerBkgdPattern_ = false;
+    bool UseOwnerBkgdImage_ = false;
+    bool HasHISTChunk_ = false;
+    bool SuspendTransparency_ = false;
+    ByteArray2D AlphaPlane_;             // (x, y), y counted from the bottom row
+    std::vector<uint8_t> AlphaBytesForSave_;
+    int32_t Interlacing_ = 0;
+    std::string CommentText_;
+    uint8_t IHDR_[13] = {};              // as read: width, height big-endian, then five bytes
+    std::vector<uint8_t> RawData_;       // gathered IDAT data, then the unfiltered rows
+    std::vector<uint8_t> PaletteBytes_;  // red, green, blue triples
+    int32_t Width_ = 0, Height_ = 0, BitDepth_ = 0, ColorType_ = 0, Compression_ = 0, Filter_ = 0;
+    int32_t PatternSize_ = 8;
+    uint32_t PatternColor_ = 0xC0C0C0;
+    uint32_t PatternColorBase_ = 0xFFFFFF;
+    int32_t BitmapBPP_ = 0;
+    std::string zText_, ModiTime_;
+    int32_t Gamma_ = 0;                  // gamma times 100000; nothing stores one
+    int16_t sRGB_ = 0, SRGBrenderingIntent_ = 0;
+    bool HonorFilter_ = false;
+    std::vector<uint8_t> RowFilterTypes_;  // filter type of each row met while unfiltering
+    bool ToSetFilter_ = false;
+    std::vector<uint8_t> FilterBytesForSave_;
+    bool KeepIDAT_ = false;
+    std::vector<std::string> ChunkList_;
+    int16_t ChunkCount_ = 0;
+    int32_t ErrorNum_ = 0;
+    int16_t ZLib_To_Use_On_Load_ = 1, ZLib_To_Use_On_Save_ = 1;
+    int32_t IDATchunkSplitSize_ = 204800;
+
+public:
+    // (end of class frame)
+
+    // ---- reading: file and chunks ----
+    // The numbers OpenPNG and ReadChunks return (0 success). 11, 14 and 15 refuse what the
+    // decoder cannot read sensibly: an IHDR outside the PNG standard, an image past the limits,
+    // image data that does not convert (palette index beyond PLTE, no PLTE).
+    enum : int32_t {
+        OpenErr_NoFileName = 1, OpenErr_FileNotFound = 2, OpenErr_Invalid = 3, OpenErr_Signature = 4,
+        OpenErr_ChunkName = 5, OpenErr_PastEnd = 6, OpenErr_CRC = 7, OpenErr_Size = 8,
+        OpenErr_Essential = 9, OpenErr_Repeated = 10, OpenErr_Unsupported = 11, OpenErr_Manual = 12,
+        OpenErr_Zlib = 13, OpenErr_TooLarge = 14, OpenErr_ImageData = 15, OpenErr_Unexpected = 99
+    };
+    // The text FlagErrMsgOpen shows after "Error: N   " ("" for a number not in the table).
+    static std::string ErrOpenText(int32_t inErrNum);
+    // The listing mode's entries, for inspection; the program itself never reads them.
+    const std::vector<std::string>& ChunkList() const { return ChunkList_; }
+    // The expected size of the inflated data, in 64 bits (-1 for an unknown colour type).
+    int64_t ExpectedInflatedSize() const;
+    // (end of reading)
+
+    // ---- background options and output ----
+    // Makes outDIB the background of an inW x inH image by the options (tested in the order
+    // colour, pattern, owner image, file's bKGD): a 32-bit bitmap, memory rows bottom first.
+    // False, with outDIB empty, when the owner-image option is on but no owner image is held.
+    bool MakeChosenBackground(clsDIB& outDIB, int32_t inW, int32_t inH);
+    // Covers inDIB with copies of the pattern seed from (0, 0), clipped at its edges.
+    void TilePatternSeed(clsDIB& inDIB);
+    // (end of output)
+
+    // ---- writing ----
     // The save error numbers (0 success) and the text FlagErrMsgSave shows after "Error: N   ".
     enum : int32_t {
         SaveErr_NoZlibName = 1, SaveErr_BitDepth = 2, SaveErr_ReadOnly = 3, SaveErr_Rows = 4,
@@ -71,31 +216,76 @@ public:
 
 private:
     // ---- reading internals: chunks ----
+    int32_t ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag);
+    int32_t DecodeGathered();
+    void ReadIHDR(const uint8_t* d, bool inGetTag);
+    int32_t CheckIHDRForDecoding() const;
+    void ReadTRNS(const std::vector<uint8_t>& d);
+    void ReadBKGD(const std::vector<uint8_t>& d);
+    // A sample of the file's depth scaled to 8 bits (halves to even); -1 when the depth is 0.
+    int64_t ScaleSample(uint32_t inV) const;
+    void BuildAlphaPlane();
+    // The inflating, unfiltering and de-interlacing steps this reader calls; defined with them, declared here
+    // until they join this header.
     // (end of chunk internals)
 
     // ---- image data: inflating, unfiltering, de-interlacing, conversion, composition ----
+    friend struct PNGPixelsTestAccess;
+
+    // Inflating and unfiltering (clsPNG_inflate.cpp). inSkip bytes at the start of data are
+    // passed over, so that a caller can drop the file's zlib header without a copy.
+    bool InflateImageData(std::vector<uint8_t>& data, int32_t& size, size_t inSkip = 0);
+    std::vector<uint8_t> UnfilterImageData(std::vector<uint8_t> data, int32_t width, int32_t height);
+    static void UndoFilterSub(uint8_t* row, size_t n, int distance);
+    static void UndoFilterUp(uint8_t* row, const uint8_t* prev, size_t n);
+    static void UndoFilterAverage(uint8_t* row, const uint8_t* prev, size_t n, int distance);
+    static void UndoFilterPaeth(uint8_t* row, const uint8_t* prev, size_t n, int distance);
+    // Filter types 1 to 4 undone in place; any other value leaves the row as it is.
+    static void UndoFilter(uint8_t type, uint8_t* row, const uint8_t* prev, size_t n, int distance);
+    static void PaethPredictor(uint8_t left, uint8_t above, uint8_t upperLeft, uint8_t& result);
+
+    // Adam7 and sub-byte samples (clsPNG_adam7.cpp).
+    std::vector<uint8_t> DeinterlaceAdam7(const std::vector<uint8_t>& data, int32_t width, int32_t height);
+    static int32_t PassRowBytes(int32_t width, int32_t bitsPerPixel, const std::string& pattern);
+    void UnfilterPassRow(std::vector<uint8_t>& row, uint8_t filterType, std::vector<uint8_t>& prevRow);
+    static void PlacePassRow(std::vector<uint8_t>& image, const uint8_t* row, int pass, int rowInBlock,
+                             int32_t block, int32_t pixelCount, int32_t width, int32_t height, int bytesPerPixel);
+    static void UnpackPassRow(std::vector<uint8_t>& row, int bitDepth, int32_t pixelCount);
+    static void UnpackBits1(uint8_t inByte, std::vector<uint8_t>& values);
+    static void UnpackBits2(uint8_t inByte, std::vector<uint8_t>& values);
+    static void UnpackBits4(uint8_t inByte, std::vector<uint8_t>& values);
+    static void PackBits1(std::vector<uint8_t>& values, uint8_t& result);
+    static void PackBits2(std::vector<uint8_t>& values, uint8_t& result);
+    static uint8_t PackBits4(uint8_t& first, uint8_t& second);
+
+    // Pixel conversion (clsPNG_convert.cpp); the work pixels are vectors of bytes.
+    static void ReduceSamplesTo8Bit(std::vector<uint8_t>& px);
+    void AlignRowsToScanlines(std::vector<uint8_t>& px, int32_t width, int32_t height, int32_t colorType,
+                              int bits) const;
+    void ExpandTwoBitSamples(std::vector<uint8_t>& px, int32_t width, int32_t height, int32_t storedRowBytes) const;
+    static void SwapRedBlue24(std::vector<uint8_t>& px);
+    static void SwapRedBlue32(std::vector<uint8_t>& px);
+    static void GreyAlphaToBGRA(std::vector<uint8_t>& px);
+    void KeyColorToBGRA(std::vector<uint8_t>& px) const;
+    static void ReverseRowOrder(std::vector<uint8_t>& px, size_t rowBytes);
+    // False when an index lies at or beyond the palette bytes' entries.
+    bool IndexedToBGRA(std::vector<uint8_t>& px, int32_t width, int32_t height, int t) const;
+    static std::vector<uint8_t> MakeGreyTable(int depth, bool expanded, bool asColorTable);
+    static std::vector<uint8_t> MakeMonoColorTable();
+
+    // Composition (clsPNG_compose.cpp).
+    void CreateBackground(int32_t width, int32_t height);
+    void ComposeOverBackground(clsDIB& background, int32_t width, int32_t height, std::vector<uint8_t>& pixels,
+                               int threshold);
+    // Makes inDIB a 24-bit bitmap and fills it row by row: fillRow puts work row k's 32-bit
+    // pixels into its buffer, which are composed over the background bitmap (compose) or
+    // taken as they are. The work rows need no image-sized buffer of their own.
+    bool ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool topFirst, bool compose,
+                       const std::function<void(int32_t, uint8_t*)>& fillRow, int threshold);
+
     // (end of image data internals)
 
     // ---- writing internals ----
-    // The frame's state the writer uses, declared here until the frame joins (same names).
-    clsDIB WorkDIB_;            // the writer's work bitmap
-    clsPal Pal_;                // the writer's palette maker
-    clsPalDither PalDither_;    // the writer's ditherer
-    bool HasAlphaForSave_ = false;
-    bool HasTranspColor_ = false;
-    uint32_t TranspColor_ = 0;
-    bool HasBKGDChunk_ = false;
-    uint32_t BKGDColorToUse_ = 0;
-    std::vector<uint8_t> AlphaBytesForSave_;
-    int32_t Interlacing_ = 0;
-    std::string CommentText_;
-    int16_t sRGB_ = 0, SRGBrenderingIntent_ = 0;
-    bool ToSetFilter_ = false;
-    std::vector<uint8_t> FilterBytesForSave_;
-    int32_t ErrorNum_ = 0;
-    int16_t ZLib_To_Use_On_Save_ = 1;
-    int32_t IDATchunkSplitSize_ = 204800;
-
     // Palette entries are 32-bit: blue, green, red, spare from the low byte up.
     int32_t WritePNGFile(const std::string& inFileSpec, std::vector<uint8_t>& ioSamples, int32_t inW,
                          int32_t inH, int32_t inBPP, const std::vector<uint32_t>& inPalette);

@@ -15,13 +15,12 @@
 
 namespace {
 
-constexpr int64_t kMaxSide = 32760;
-constexpr int64_t kMaxPixels = 25000000;
 constexpr const char* kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
 bool SizeAllowed(int32_t w, int32_t h) {
-    return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && int64_t(w) * int64_t(h) <= kMaxPixels;
+    return w >= 1 && h >= 1 && w <= clsPNG::MaxImageSide && h <= clsPNG::MaxImageSide &&
+           int64_t(w) * int64_t(h) <= clsPNG::MaxImagePixels;
 }
 
 // R: the length of one sample row.

@@ -99,7 +99,8 @@ bool Encode(const imaging::Image& img, const std::string& fileName, int format, 
     case gpfJPEG: return imaging::EncodeJPEG(fileName, img, quality);
     case gpfPNG: return imaging::EncodePNG(fileName, img);
     case gpfTIFF: return imaging::EncodeTIFF(fileName, img, tiffDepth);
-    default: return false;  // GIF comes with the program's own GIF writer
+    case gpfGIF: return imaging::EncodeGIF(fileName, img);
+    default: return false;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "platform/imaging/imaging_internal.h"
 #include "platform/imaging/safe_write.h"
@@ -129,6 +130,39 @@ bool EncodeBMPIndexed(const std::string& path, const Indexed& img) {
     });
 }
 
-bool EncodeGIFIndexed(const std::string&, const Indexed&) { return false; }
+namespace {
+GIFIndexedEncoder& GIFEncoder() {
+    static GIFIndexedEncoder encoder;
+    return encoder;
+}
+GIFImageEncoder& GIFFullColourEncoder() {
+    static GIFImageEncoder encoder;
+    return encoder;
+}
+}  // namespace
+
+void SetGIFImageEncoder(GIFImageEncoder encoder) { GIFFullColourEncoder() = std::move(encoder); }
+
+bool EncodeGIF(const std::string& path, const Image& img) {
+    const GIFImageEncoder& encoder = GIFFullColourEncoder();
+    if (!encoder || !detail::ImageOk(img)) return false;
+    try {
+        return encoder(path, img);
+    } catch (...) {
+        return false;
+    }
+}
+
+void SetGIFIndexedEncoder(GIFIndexedEncoder encoder) { GIFEncoder() = std::move(encoder); }
+
+bool EncodeGIFIndexed(const std::string& path, const Indexed& img) {
+    const GIFIndexedEncoder& encoder = GIFEncoder();
+    if (!encoder || !detail::IndexedOk(img)) return false;
+    try {
+        return encoder(path, img);
+    } catch (...) {
+        return false;
+    }
+}
 
 }  // namespace imaging

@@ -15,7 +15,22 @@ namespace imaging {
 namespace {
 std::atomic<bool> g_available{true};
 constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
+GIFDecoder& GIFReader() {
+    static GIFDecoder decoder;
+    return decoder;
+}
+bool DecodeGIF(const uint8_t* data, size_t size, Image& img) {
+    const GIFDecoder& decoder = GIFReader();
+    if (!decoder) return false;
+    try {
+        return decoder(data, size, img);
+    } catch (...) {
+        return false;
+    }
+}
 }  // namespace
+
+void SetGIFDecoder(GIFDecoder decoder) { GIFReader() = std::move(decoder); }
 
 bool Available() { return g_available.load(); }
 void SetAvailable(bool on) { g_available.store(on); }
@@ -42,7 +57,7 @@ bool DecodeBytes(const uint8_t* data, size_t size, Image& out) {
         case Format::JPEG: ok = detail::DecodeJPEG(data, size, img); break;
         case Format::TIFF: ok = detail::DecodeTIFF(data, size, img); break;
         case Format::BMP: ok = detail::DecodeBMP(data, size, img); break;
-        case Format::GIF:  // the program's own GIF reader does this
+        case Format::GIF: ok = DecodeGIF(data, size, img); break;
         case Format::Unknown: return false;
     }
     if (!ok || !detail::ImageOk(img)) return false;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,8 @@ struct Image {
 // The format by the first bytes (BMP "BM", GIF87a/89a, JPEG FF D8 FF, PNG signature, TIFF II*/MM*).
 Format Sniff(const uint8_t* data, size_t size);
 
-// Decodes the first image of a BMP, PNG, JPEG or TIFF file. GIF is not decoded here (false).
-// On failure `out` is left untouched.
+// Decodes the first image of a BMP, PNG, JPEG, TIFF or GIF file (GIF through the installed GIF
+// decoder, false without one). On failure `out` is left untouched.
 bool DecodeFile(const std::string& path, Image& out);
 bool DecodeBytes(const uint8_t* data, size_t size, Image& out);
 
@@ -67,8 +68,18 @@ bool EncodePNGIndexed(const std::string& path, const Indexed& img);   // bit dep
 // black), else min-is-white; the bit is the index either way. Other depths: an 8-bit palette image.
 bool EncodeTIFFIndexed(const std::string& path, const Indexed& img);
 bool EncodeBMPIndexed(const std::string& path, const Indexed& img);   // 1, 4 or 8 bits (2 is written as 4)
-// GIF goes through the program's own codec, which is not here yet: always false.
+// GIF goes through the program's own codec, which sits above this layer and installs itself with
+// SetGIFIndexedEncoder; without an encoder installed this is false. Bad images are refused first.
 bool EncodeGIFIndexed(const std::string& path, const Indexed& img);
+using GIFIndexedEncoder = std::function<bool(const std::string& path, const Indexed& img)>;
+void SetGIFIndexedEncoder(GIFIndexedEncoder encoder);  // an empty function removes it
+// Full-colour images as GIF: the installed encoder reduces them to a palette first.
+bool EncodeGIF(const std::string& path, const Image& img);
+using GIFImageEncoder = std::function<bool(const std::string& path, const Image& img)>;
+void SetGIFImageEncoder(GIFImageEncoder encoder);
+// The first image of a GIF on its logical screen; transparent pixels get alpha 0.
+using GIFDecoder = std::function<bool(const uint8_t* data, size_t size, Image& out)>;
+void SetGIFDecoder(GIFDecoder decoder);
 
 enum class Filter { Nearest, Bicubic };
 // Resizes straight BGRA. Nearest: source index floor((i + 0.5) * sw / dw), pixels copied as they are.

@@ -16,6 +16,8 @@
 #include "platform/forms/dialogs.h"
 #include "app/basOrvikMain.h"
 #include "core/basGDIProc.h"
+#include "codecs/clsGIF.h"
+#include "codecs/clsPal.h"
 #include <zlib.h>
 #include "platform/basic/format.h"
 #include "platform/imaging/imaging.h"
@@ -637,4 +639,51 @@ TEST_F(PreviewTest, OpenDialogDrivesTheProgramsPanel) {
     EXPECT_EQ(sizes, (std::vector<std::string>{"20 x 10  Pixels", "8 x 6  Pixels", ""}));
     EXPECT_FALSE(forms::IsFormLoaded<frmOrvikDialogEx>());
     form_->Load();  // for the fixture's tear-down
+}
+
+// A 50 x 40 picture of 256 colours as a single-image GIF; with `animated` the file gets a
+// 200 x 100 screen and two frames placed at 10, 10.
+std::string WriteGIF(const std::string& path, bool animated) {
+    clsDIB d;
+    EXPECT_TRUE(d.CreateBlankDIB(50, 40, 8, 0xFFFFFF, true));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x) d.DIBBitsPtr()[size_t(y) * d.BytesPerScanline() + x] = uint8_t(x + y * 5);
+    clsPal pal;
+    pal.CreateBlankPalette(256);
+    for (int i = 0; i < 256; ++i) {
+        pal.rgbR(uint8_t(i), uint8_t(i));
+        pal.rgbG(uint8_t(i), uint8_t(255 - i));
+        pal.rgbB(uint8_t(i), 7);
+    }
+    clsGIF g;
+    EXPECT_TRUE(g.SaveGIFFrom_BPP8_DIB(path, d, pal));
+    if (!animated) return path;
+    std::vector<uint8_t> b;
+    {
+        std::ifstream f(path, std::ios::binary);
+        b.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    b[6] = 200, b[7] = 0, b[8] = 100, b[9] = 0;
+    const size_t frame = 13 + 768;  // the control block, then the image
+    b[frame + 8 + 1] = 10, b[frame + 8 + 3] = 10;
+    std::vector<uint8_t> block(b.begin() + long(frame), b.end() - 1);
+    b.insert(b.end() - 1, block.begin(), block.end());
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    return path;
+}
+
+TEST_F(PreviewTest, GifThroughTheCodec) {
+    ASSERT_TRUE(Preview(WriteGIF(Path("one.gif"), false)));
+    EXPECT_EQ(form_->lblPicSize.Caption(), "50 x 40  Pixels");
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "8 BPP");
+    EXPECT_EQ(form_->lblRemarks.Caption(), "Voruzeve GIF:  No");
+    // index 5 + 2 * 5 = 15 at (5, 2)
+    EXPECT_EQ(Shown(50, 40, 5, 2), int64_t(15 | (240 << 8) | (7 << 16)));
+
+    ASSERT_TRUE(Preview(WriteGIF(Path("two.gif"), true)));
+    EXPECT_EQ(form_->lblPicSize.Caption(), "200x100 / 50x40  Pixels");
+    EXPECT_EQ(form_->lblRemarks.Caption(), "Voruzeve GIF:  Yes");
+    // frame 1 alone: its own pixel (0, 0) is the thumbnail's first pixel
+    EXPECT_EQ(Shown(50, 40, 0, 0), int64_t(0 | (255 << 8) | (7 << 16)));
 }

@@ -20,12 +20,12 @@ struct ButtonCase {
 
 // Press and release without a move, on a 64 x 64 image at zoom 1 (nothing to scroll).
 const ButtonCase kButtonCases[] = {
-    {CanvasOpPaint, L, "DispMeasureClear"},          {CanvasOpPaint, R, ""},
-    {CanvasOpPaint, M, "DispMeasureClear"},          {CanvasOpErase, L, "DispMeasureClear"},
-    {CanvasOpErase, R, ""},                          {CanvasOpFill, L, "DispMeasureClear"},
-    {CanvasOpFill, R, ""},                           {CanvasOpPolygon, L, "DispMeasureClear"},
-    {CanvasOpPolygon, R, "DispMeasureClear"},        {CanvasOpLine, L, "DispPointOfClick"},
-    {CanvasOpLine, R, ""},                           {CanvasOpLine, M, "DispPointOfClick"},
+    {CanvasOpPaint, L, "DispMeasureClear,NotifyToPrepareUndo"}, {CanvasOpPaint, R, ""},
+    {CanvasOpPaint, M, "DispMeasureClear,NotifyToPrepareUndo"}, {CanvasOpErase, L, "DispMeasureClear,NotifyToPrepareUndo"},
+    {CanvasOpErase, R, ""},                          {CanvasOpFill, L, "DispMeasureClear,NotifyToPrepareUndo"},
+    {CanvasOpFill, R, "NotifyToPrepareUndo"},       {CanvasOpPolygon, L, "DispMeasureClear"},
+    {CanvasOpPolygon, R, "DispMeasureClear"},        {CanvasOpLine, L, "DispPointOfClick,NotifyToPrepareUndo"},
+    {CanvasOpLine, R, ""},                           {CanvasOpLine, M, "DispPointOfClick,NotifyToPrepareUndo"},
     {CanvasOpArc, L, "DispPointOfClick"},            {CanvasOpArc, R, ""},
     {CanvasOpBezier, L, "DispMeasureClear"},         {CanvasOpBezier, R, "DispMeasureClear"},
     {CanvasOpRectangle, L, "DispPointOfClick"},      {CanvasOpRectangle, R, ""},
@@ -34,9 +34,9 @@ const ButtonCase kButtonCases[] = {
     {CanvasOpRectangleRegion, L, "DispPointOfClick"}, {CanvasOpRectangleRegion, R, ""},
     {CanvasOpOvalRegion, L, "DispPointOfClick"},     {CanvasOpOvalRegion, R, ""},
     {CanvasOpStamp, L, "DispMeasureClear"},          {CanvasOpStamp, R, ""},
-    {CanvasOpSpray, L, "DispMeasureClear"},          {CanvasOpSpray, R, ""},
+    {CanvasOpSpray, L, "DispMeasureClear,NotifyToPrepareUndo"}, {CanvasOpSpray, R, ""},
     {CanvasOpLasso, L, "DispMeasureClear"},          {CanvasOpLasso, R, ""},
-    {CanvasOpReplaceColor, L, "DispMeasureClear"},   {CanvasOpReplaceColor, R, ""},
+    {CanvasOpReplaceColor, L, "DispMeasureClear,NotifyToPrepareUndo"}, {CanvasOpReplaceColor, R, "NotifyToPrepareUndo"},
     {CanvasOpColorPicker, L, "DispMeasureClear,NotifyClickData"},
     {CanvasOpColorPicker, M, "DispMeasureClear,NotifyClickData"},
     {CanvasOpColorPicker, R, ""},
@@ -290,7 +290,7 @@ TEST(ToolFrame, BezierNodeDragOverPlacesTheNode) {
     ToolHost h;
     h.LoadImage(64, 64, 2);
     h.Viewport.SetCanvasOp(CanvasOpBezier);
-    // The stand-in ignores the node; the drag-over reaches the frame without harm.
+    // With no curve the node has nothing to move; the drag-over reaches the frame without harm.
     h.Viewport.picDisp.DragOver.Raise(h.Viewport.imgNode[2], 9.0f, 11.0f, forms::vbOver);
     h.Viewport.picDisp.DragDrop.Raise(h.Viewport.imgNode[2], 9.0f, 11.0f);
     for (const auto& n : h.Log) EXPECT_NE(n, "DispPointOfClick");

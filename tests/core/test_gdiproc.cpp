@@ -150,7 +150,7 @@ TEST(GdiProc, SavesAreUprightAndKeepTheBitmap) {
     EXPECT_TRUE(SaveDIB8(d8, dir / "e.png", gpfPNG));
     EXPECT_TRUE(SaveDIB1(d1, dir / "m.tif", gpfTIFF));
     EXPECT_FALSE(SaveDIBWithGDIplus(d, dir / "no/folder/s.png", gpfPNG));
-    EXPECT_FALSE(SaveDIBWithGDIplus(d, dir / "g.gif", gpfGIF));  // until the GIF writer comes
+    EXPECT_FALSE(SaveDIBWithGDIplus(d, dir / "g.gif", gpfGIF));  // no GIF codec installed here
 }
 
 TEST(GdiProc, Resize) {

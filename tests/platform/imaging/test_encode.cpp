@@ -366,9 +366,30 @@ TEST(ImagingEncode, IndexedBmpAndGif) {
         EXPECT_EQ(MagickRGBA(path), IndexedRGBA(ix));
         EXPECT_EQ(Identify("%w %h", path), "13 3");
     }
+    // Without a GIF codec installed above this layer, GIF saving fails and writes nothing.
     Indexed ix = SampleIndexed(4, 4, 8, Palette(4));
     EXPECT_FALSE(imaging::EncodeGIFIndexed(dir / "a.gif", ix));
     EXPECT_FALSE(std::filesystem::exists(dir / "a.gif"));
+
+    // An installed encoder receives good images only, and its answer is the result.
+    int calls = 0;
+    bool answer = true;
+    imaging::SetGIFIndexedEncoder([&](const std::string& path, const Indexed& img) {
+        ++calls;
+        EXPECT_EQ(path, std::string(dir / "b.gif"));
+        EXPECT_EQ(img.width, 4);
+        return answer;
+    });
+    EXPECT_TRUE(imaging::EncodeGIFIndexed(dir / "b.gif", ix));
+    answer = false;
+    EXPECT_FALSE(imaging::EncodeGIFIndexed(dir / "b.gif", ix));
+    Indexed bad = ix;
+    bad.bpp = 1;  // index 3 does not fit
+    EXPECT_FALSE(imaging::EncodeGIFIndexed(dir / "b.gif", bad));
+    EXPECT_EQ(calls, 2);
+    imaging::SetGIFIndexedEncoder(nullptr);
+    EXPECT_FALSE(imaging::EncodeGIFIndexed(dir / "b.gif", ix));
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(ImagingEncode, BadImagesAndMissingFolders) {

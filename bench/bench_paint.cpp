@@ -1,0 +1,208 @@
+// Paint tools beside QPainter on a QImage of the same size, in one run:
+// - a flood fill of a 4000 x 3000 image (a large area bounded by a few drawn shapes), through the
+//   fill tool's release, against a scanline flood fill that paints each span with fillRect;
+// - a 2,000-pixel brush stroke at sizes 1, 20 and 60 (a round pen line of the stroke buffers, and
+//   a dab at every pixel of the path), against drawLine with a round pen of the same width.
+// Counters: ours_ms, qt_ms and ratio = ours / qt (per stroke or fill); strokes also draw_ms and
+// draw_ratio, the drawing alone without the stroke's snapshot and repaint.
+#include <benchmark/benchmark.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "canvas/ucViewport.h"
+#include "platform/win/clipboard.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct CanvasHost : forms::Form {
+    ucViewport Viewport{*this};
+};
+
+std::unique_ptr<CanvasHost> MakeCanvas(int w, int h) {
+    win::EnsureApplication();
+    auto host = std::make_unique<CanvasHost>();
+    host->Load();
+    host->Viewport.Move(0, 0, 1600 * forms::TwipsPerPixel, 1000 * forms::TwipsPerPixel);
+    host->Viewport.DIB.CreateBlankDIB(w, h, 32, 0xFFFFFF);
+    host->Viewport.SetMagnify(1);
+    host->Viewport.ViewportResize();
+    return host;
+}
+
+// A few black shapes: a frame round the image's middle, two ellipses and a cross of bars.
+void DrawShapes(gdi::HDC dc) {
+    gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 3, 0x000000);
+    gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
+    gdi::HGDIOBJ oldBrush = gdi::SelectObject(dc, gdi::GetStockObject(gdi::NULL_BRUSH));
+    gdi::Rectangle(dc, 200, 150, 3800, 2850);
+    gdi::Ellipse(dc, 600, 500, 1700, 1400);
+    gdi::Ellipse(dc, 2300, 1500, 3500, 2600);
+    gdi::Rectangle(dc, 1900, 300, 1960, 1200);
+    gdi::Rectangle(dc, 900, 2000, 1800, 2060);
+    gdi::SelectObject(dc, oldBrush);
+    gdi::SelectObject(dc, oldPen);
+    gdi::DeleteObject(pen);
+}
+
+// The scanline flood fill of the comparison: spans of the seed colour, each painted by fillRect.
+void QtFloodFill(QImage& img, int sx, int sy, QRgb fill) {
+    const QRgb seed = reinterpret_cast<const QRgb*>(img.constScanLine(sy))[sx];
+    if ((seed & 0xFFFFFF) == (fill & 0xFFFFFF)) return;
+    const int W = img.width(), H = img.height();
+    auto at = [&](int x, int y) {
+        return reinterpret_cast<const QRgb*>(img.constScanLine(y))[x] == seed;
+    };
+    QPainter p(&img);
+    const QColor colour = QColor::fromRgb(fill);
+    struct Seed { int x, y; };
+    std::vector<Seed> stack{{sx, sy}};
+    while (!stack.empty()) {
+        const Seed s = stack.back();
+        stack.pop_back();
+        if (!at(s.x, s.y)) continue;
+        int x0 = s.x, x1 = s.x;
+        while (x0 > 0 && at(x0 - 1, s.y)) --x0;
+        while (x1 + 1 < W && at(x1 + 1, s.y)) ++x1;
+        // look at the rows around before the span is painted
+        for (int ny : {s.y - 1, s.y + 1}) {
+            if (ny < 0 || ny >= H) continue;
+            bool run = false;
+            for (int x = x0; x <= x1; ++x) {
+                const bool o = at(x, ny);
+                if (o && !run) stack.push_back({x, ny});
+                run = o;
+            }
+        }
+        p.fillRect(x0, s.y, x1 - x0 + 1, 1, colour);
+    }
+}
+
+void BM_FloodFill_4000x3000(benchmark::State& state) {
+    auto host = MakeCanvas(4000, 3000);
+    ucViewport& v = host->Viewport;
+    DrawShapes(v.DIB.DIBhDC());
+    v.PaintVisibleArea();
+    v.SetCanvasOp(CanvasOpFill);
+    QImage img(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < 3000; ++y) {
+        const int32_t mem = v.DIB.BottomUp() ? y : 2999 - y;
+        std::memcpy(img.scanLine(y), v.DIB.DIBBitsPtr() + size_t(mem) * size_t(v.DIB.BytesPerScanline()), 4000 * 4);
+    }
+    double ours = 0, qt = 0, flood = 0;
+    bool red = true;
+    for (auto _ : state) {
+        // the colours alternate so that every round fills the same large area again
+        v.SetColorToUse(red ? 0x0000FF : 0xFFFFFF);
+        auto t0 = Clock::now();
+        v.picDisp_MouseUp(forms::vbLeftButton, 0, 100, 100);
+        auto t1 = Clock::now();
+        // the platform's flood alone, there and back, without the tool's repaint
+        {
+            gdi::HDC dc = v.DIB.DIBhDC();
+            gdi::HBRUSH b = gdi::CreateSolidBrush(0x00FF00);
+            gdi::HGDIOBJ old = gdi::SelectObject(dc, b);
+            const uint32_t now = gdi::GetPixel(dc, 100, 100) & 0xFFFFFF;
+            const auto f0 = Clock::now();
+            gdi::ExtFloodFill(dc, 100, 100, now, gdi::FLOODFILLSURFACE);
+            flood += Ms(Clock::now() - f0);
+            gdi::SelectObject(dc, old);
+            gdi::DeleteObject(b);
+            b = gdi::CreateSolidBrush(now);
+            old = gdi::SelectObject(dc, b);
+            gdi::ExtFloodFill(dc, 100, 100, 0x00FF00, gdi::FLOODFILLSURFACE);
+            gdi::SelectObject(dc, old);
+            gdi::DeleteObject(b);
+        }
+        QtFloodFill(img, 100, 100, red ? qRgb(255, 0, 0) : qRgb(255, 255, 255));
+        auto t2 = Clock::now();
+        red = !red;
+        ours += Ms(t1 - t0);
+        qt += Ms(t2 - t1);
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = ours / n;
+    state.counters["qt_ms"] = qt / n;
+    state.counters["ratio"] = qt > 0 ? ours / qt : 0;
+    state.counters["flood_ms"] = flood / n;  // ExtFloodFill alone
+    state.counters["flood_ratio"] = qt > 0 ? flood / qt : 0;
+    v.DIB.ClearUp();
+    host->Unload();
+}
+
+// The path of the strokes: 2,000 pixels across, 300 down.
+constexpr int kX1 = 100, kY1 = 300, kX2 = 2100, kY2 = 600;
+
+void Stroke(benchmark::State& state, bool dabs) {
+    const int size = int(state.range(0));
+    auto host = MakeCanvas(2200, 900);
+    ucViewport& v = host->Viewport;
+    QImage img(2200, 900, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    double ours = 0, draw = 0, qt = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        Clock::duration drawn{};
+        {
+            ucViewport::StrokeScope stroke(v, 0x000000);
+            const auto d0 = Clock::now();
+            if (dabs) {
+                // a dab at every pixel of the path, as a brush dragged slowly does
+                const int n = kX2 - kX1;
+                for (int i = 0; i <= n; ++i) {
+                    const int x = kX1 + i, y = kY1 + int(std::lround(double(i) * (kY2 - kY1) / n));
+                    v.StampBrushDab(x, y, size, 0, 100);
+                }
+            } else {
+                v.DrawThickLineBits(kX1, kY1, kX2, kY2, 0x000000, size, true);
+            }
+            drawn = Clock::now() - d0;
+        }  // the stroke's end repaints the visible part
+        auto t1 = Clock::now();
+        {
+            QPainter p(&img);
+            QPen pen(QColor(0, 0, 0));
+            pen.setWidth(size);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            p.setPen(pen);
+            p.drawLine(kX1, kY1, kX2, kY2);
+        }
+        auto t2 = Clock::now();
+        ours += Ms(t1 - t0);
+        draw += Ms(drawn);
+        qt += Ms(t2 - t1);
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    const double n = double(state.iterations());
+    // ours_ms: the whole stroke (snapshot, drawing, repaint of the visible part); draw_ms: the drawing
+    state.counters["ours_ms"] = ours / n;
+    state.counters["draw_ms"] = draw / n;
+    state.counters["qt_ms"] = qt / n;
+    state.counters["ratio"] = qt > 0 ? ours / qt : 0;
+    state.counters["draw_ratio"] = qt > 0 ? draw / qt : 0;
+    v.DIB.ClearUp();
+    host->Unload();
+}
+
+void BM_BrushStroke_PenLine(benchmark::State& s) { Stroke(s, false); }
+void BM_BrushStroke_Dabs(benchmark::State& s) { Stroke(s, true); }
+
+}  // namespace
+
+BENCHMARK(BM_FloodFill_4000x3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BrushStroke_PenLine)->Arg(1)->Arg(20)->Arg(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrushStroke_Dabs)->Arg(1)->Arg(20)->Arg(60)->UseManualTime()->Unit(benchmark::kMillisecond);

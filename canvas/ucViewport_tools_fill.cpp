@@ -1,0 +1,360 @@
+// The fill, spray, replace-colour and stamp tools: fill, stamp and replace colour act once on a
+// release (any button, with ColorToUse); the spray lays bursts of random dots while the button is
+// held. Each raises NotifyToPrepareUndo only when it changed DIB.
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "canvas/ucViewport.h"
+#include "canvas/ucViewport_raster_pixels.h"
+#include "platform/basic/numeric.h"
+
+using namespace raster_px;
+
+namespace {
+
+int32_t MagOf(int16_t m) { return m < 1 ? 1 : m; }
+
+struct BrushDeleter {
+    void operator()(gdi::Brush* b) const {
+        if (b) gdi::DeleteObject(b);
+    }
+};
+using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
+
+// The two 24 x 24 pattern tiles: black dots on white, (x, y) from the tile's top-left.
+constexpr int kTile = 24;
+
+// The raster operation D and not S (DSna).
+constexpr uint32_t kDestAndNotSource = 0x00220326;
+
+bool PatternDot(int index, int x, int y) {
+    if (index == 0) {
+        if ((y == 2 || y == 11 || y == 20) && (x == 3 || x == 10 || x == 17)) return true;
+        if ((y == 6 || y == 15) && (x == 7 || x == 14 || x == 21)) return true;
+        return false;
+    }
+    static constexpr int kBlocks[8][2] = {{1, 0}, {14, 0}, {8, 7}, {20, 7}, {1, 14}, {14, 14}, {8, 21}, {20, 21}};
+    for (const auto& b : kBlocks)
+        if (x >= b[0] && x <= b[0] + 1 && y >= b[1] && y <= b[1] + 1) return true;
+    return false;
+}
+
+// RGB of a colour value 0x00BBGGRR.
+int32_t RedOf(uint32_t c) { return int32_t(c % 256); }
+int32_t GreenOf(uint32_t c) { return int32_t((c / 256) % 256); }
+int32_t BlueOf(uint32_t c) { return int32_t((c / 65536) % 256); }
+
+// Non-white pixels of the tile take `ink`, white ones `gap` (the colour of the area filled).
+void RecolourTile(clsDIB& tile, uint32_t ink, uint32_t gap) {
+    PixelView px;
+    MapDIBPixels(px, tile);
+    if (px.Empty()) return;
+    for (int y = 0; y < px.Count2(); ++y) {
+        uint32_t* row = px.Row(y);
+        for (int x = 0; x < px.Count1(); ++x) {
+            const bool white = SameRGB(row[x], 255, 255, 255);
+            const uint32_t c = white ? gap : ink;
+            row[x] = WithRGB(row[x], RedOf(c), GreenOf(c), BlueOf(c));
+        }
+    }
+    px.Detach();
+}
+
+// A pattern brush of the whole tile, from a packed 32-bit bottom-up device-independent bitmap.
+BrushPtr TileBrush(clsDIB& tile) {
+    if (!Has32BitPixels(tile)) return nullptr;
+    const int32_t w = tile.DIBWidth(), h = tile.DIBHeight();
+    gdi::BITMAPINFOHEADER bh;
+    bh.biSize = 40;
+    bh.biWidth = w;
+    bh.biHeight = h;
+    bh.biPlanes = 1;
+    bh.biBitCount = 32;
+    bh.biCompression = gdi::BI_RGB;
+    std::vector<uint8_t> packed(sizeof bh + size_t(w) * size_t(h) * 4);
+    std::memcpy(packed.data(), &bh, sizeof bh);
+    for (int32_t y = 0; y < h; ++y) {
+        // bottom-up: packed row 0 is the tile's bottom row
+        const int32_t mem = MemRow(tile, h - 1 - y);
+        std::memcpy(packed.data() + sizeof bh + size_t(y) * size_t(w) * 4,
+                    tile.DIBBitsPtr() + size_t(mem) * size_t(tile.BytesPerScanline()), size_t(w) * 4);
+    }
+    return BrushPtr(gdi::CreateDIBPatternBrushPt(packed.data(), gdi::DIB_RGB_COLORS));
+}
+
+// The RGB of every pixel of two bitmaps of one size agree.
+bool SameRGBPixels(clsDIB& a, clsDIB& b) {
+    PixelView pa, pb;
+    MapDIBPixels(pa, a);
+    MapDIBPixels(pb, b);
+    if (pa.Empty() || pb.Empty() || pa.Count1() != pb.Count1() || pa.Count2() != pb.Count2()) return false;
+    for (int y = 0; y < pa.Count2(); ++y) {
+        const uint32_t* ra = pa.Row(y);
+        const uint32_t* rb = pb.Row(MemRow(b, MemRow(a, y)));
+        for (int x = 0; x < pa.Count1(); ++x)
+            if ((ra[x] ^ rb[x]) & 0xFFFFFFu) return false;
+    }
+    return true;
+}
+
+// Restores the default pointer and clears the busy flag on every way out.
+struct BusyGuard {
+    bool& busy;
+    explicit BusyGuard(bool& b) : busy(b) {
+        busy = true;
+        forms::Screen::SetMousePointer(forms::vbHourglass);
+    }
+    ~BusyGuard() {
+        busy = false;
+        forms::Screen::SetMousePointer(forms::vbDefault);
+    }
+};
+
+}  // namespace
+
+// ---- fill ----
+
+bool ucViewport::LoadFillPatternTile(int index, clsDIB& tile) {
+    if (index < 0 || index > 1) return false;
+    forms::Image& img = imgPattern[index];
+    if (img.Picture().IsEmpty()) {
+        std::vector<uint32_t> bits(size_t(kTile) * kTile);
+        for (int y = 0; y < kTile; ++y)
+            for (int x = 0; x < kTile; ++x) bits[size_t(y) * kTile + x] = PatternDot(index, x, y) ? 0u : 0xFFFFFFu;
+        gdi::HBITMAP bmp = gdi::CreateBitmap(kTile, kTile, 1, 32, bits.data());
+        if (!bmp) return false;
+        img.SetPicture(imaging::Picture::FromBitmap(bmp));
+    }
+    return tile.CreateDIBFromPic(img.Picture());
+}
+
+void ucViewport::FillToolUp(int, int, float X, float Y) {
+    if (!DIB.DIBhDIB() || !DIB.DIBhDC()) return;
+    const int32_t M = MagOf(m_Magnify);
+    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
+    const int32_t sx = int32_t(std::trunc(X / float(M))) + VisibleStartX;
+    const int32_t sy = int32_t(std::trunc(Y / float(M))) + VisibleStartY;
+    const uint32_t seed = ShownColor(X, Y);
+    const uint32_t ink = m_ColorToUse & 0xFFFFFF;
+    const int16_t pattern = m_FillPattern;
+    if (pattern == 9 && !CustomPatternPresent()) return;
+
+    // Every brush paints only ink and the seed colour: with ink equal to the seed the image
+    // cannot change, and no undo step is asked for.
+    bool changed = false;
+    if (ink != seed) {
+        gdi::HDC dc = DIB.DIBhDC();
+        BrushPtr brush;
+        clsDIB tile;
+        if (pattern <= 0) {
+            brush.reset(gdi::CreateSolidBrush(ink));
+        } else if (pattern >= 3 && pattern <= 8) {
+            brush.reset(gdi::CreateHatchBrush(pattern - 3, ink));
+        } else if (pattern == 1 || pattern == 2) {
+            if (LoadFillPatternTile(pattern - 1, tile)) {
+                RecolourTile(tile, ink, seed);
+                brush = TileBrush(tile);
+            }
+        } else if (pattern == 9) {
+            if (tile.CreateBlankDIB(DIBCustomPattern.DIBWidth(), DIBCustomPattern.DIBHeight(), 32, 0xFFFFFF)) {
+                DIB.PaintFromDIBtoDIB(DIBCustomPattern, tile, 0, 0);
+                RecolourTile(tile, ink, seed);
+                brush = TileBrush(tile);
+            }
+        }
+        if (brush) {
+            // A pattern may leave the seed pixel as it was: compare to know whether anything changed.
+            const bool solid = pattern <= 0;
+            clsDIB before;
+            if (!solid && Has32BitPixels(DIB) &&
+                before.CreateBlankDIB(DIB.DIBWidth(), DIB.DIBHeight(), 32, 0xFFFFFF, DIB.BottomUp())) {
+                if (before.DIBSize() == DIB.DIBSize())
+                    std::memcpy(before.DIBBitsPtr(), DIB.DIBBitsPtr(), size_t(DIB.DIBSize()));
+                else
+                    before.ClearUp();
+            }
+            const gdi::COLORREF oldBk = gdi::SetBkColor(dc, seed);
+            gdi::POINT oldOrg{};
+            gdi::SetBrushOrgEx(dc, 0, 0, &oldOrg);
+            gdi::HGDIOBJ old = gdi::SelectObject(dc, brush.get());
+            const bool filled = gdi::ExtFloodFill(dc, sx, sy, seed, gdi::FLOODFILLSURFACE) != 0;
+            gdi::SelectObject(dc, old);
+            gdi::SetBrushOrgEx(dc, oldOrg.x, oldOrg.y, nullptr);
+            gdi::SetBkColor(dc, oldBk);
+            if (filled) changed = solid || !before.DIBhDIB() || !SameRGBPixels(before, DIB);
+        }
+    }
+    picTemp.SetPicture({});
+    DIBwork.ClearUp();
+    PaintVisibleArea();
+    if (changed) NotifyToPrepareUndo.Raise();
+}
+
+// ---- spray ----
+
+void ucViewport::SprayToolDown(int, int, float X, float Y) {
+    ShapeInProgress = true;
+    SprayChanged = false;
+    // a stroke left open by a press whose release never came is closed first
+    if (SprayStrokeOpen) EndStroke();
+    BeginStroke(m_ColorToUse);
+    SprayStrokeOpen = true;
+    const int32_t M = MagOf(m_Magnify);
+    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
+    StrokeX = basic::IDiv(basic::CLng(X), M) + VisibleStartX;
+    StrokeY = basic::IDiv(basic::CLng(Y), M) + VisibleStartY;
+    SprayDots(StrokeX, StrokeY, m_BrushSize, m_SprayDensity, m_SprayTranslucencyPercent);
+}
+
+void ucViewport::SprayToolMove(int, int, float X, float Y) {
+    if (!ShapeInProgress) return;
+    const int32_t M = MagOf(m_Magnify);
+    StrokeX = basic::IDiv(basic::CLng(X), M) + VisibleStartX;
+    StrokeY = basic::IDiv(basic::CLng(Y), M) + VisibleStartY;
+    SprayDots(StrokeX, StrokeY, m_BrushSize, m_SprayDensity, m_SprayTranslucencyPercent);
+}
+
+void ucViewport::SprayToolUp(int, int, float, float) {
+    ShapeInProgress = false;
+    if (SprayStrokeOpen) {
+        SprayStrokeOpen = false;
+        EndStroke();
+    }
+    if (SprayChanged) NotifyToPrepareUndo.Raise();
+    SprayChanged = false;
+}
+
+void ucViewport::SprayDots(int32_t x, int32_t y, int32_t size, const int16_t& density, const int16_t& opacityPercent) {
+    // a burst writes only through the stroke's view over the current DIB
+    if (!StrokeViewsValid()) return;
+    const int32_t W = DIB.DIBWidth(), H = DIB.DIBHeight();
+    const float a = float(opacityPercent) / 100.0f, b = 1.0f - a;
+    const int32_t e = basic::CLng(1.5 * double(size) + 5.0);
+    const int32_t R = basic::CLng(double(e) / 2.0);
+    if (x + R < 0 || y + R < 0 || x - R >= W || y - R >= H) return;
+    const float threshold = density == 0 ? 0.8f : density == 1 ? 0.6f : 0.4f;
+    const bool opaque = opacityPercent == 100;
+    const int32_t sr = StrokeRed, sg = StrokeGreen, sb = StrokeBlue;
+    bool any = false;
+    for (int32_t v = -R; v <= R - 1; ++v) {
+        const int32_t py = y - v;
+        if (py < 0 || py >= H) continue;
+        uint32_t* row = DIBPixels.Row(MemRow(DIB, py));
+        for (int32_t u = -R; u <= R - 1; ++u) {
+            if (u * u + v * v > R * R - 1) continue;
+            const int32_t px = x + u;
+            if (px < 0 || px >= W) continue;
+            const float r1 = StrokeRandom();
+            const float r2 = StrokeRandom();
+            if (!(r1 > threshold && r2 > threshold)) continue;
+            const uint32_t old = row[px];
+            if (opaque) {
+                row[px] = WithRGB(old, sr, sg, sb);
+            } else {
+                row[px] = WithRGB(old, ToByte(double(a) * sr + double(b) * Red(old)),
+                                  ToByte(double(a) * sg + double(b) * Green(old)),
+                                  ToByte(double(a) * sb + double(b) * Blue(old)));
+            }
+            if ((row[px] ^ old) & 0xFFFFFFu) any = true;
+        }
+    }
+    if (any) SprayChanged = true;
+    // a plain copy of the visible part; the stroke's end makes it the persistent picture
+    DIB.StretchPaintFromDIBToPic(DIB, picDisp, false, PaintDstLeft, PaintDstTop, PaintDstWidth, PaintDstHeight,
+                                 PaintSrcLeft, PaintSrcTop, PaintSrcWidth, PaintSrcHeight);
+}
+
+// ---- replace colour ----
+
+void ucViewport::ReplaceColorToolUp(int, int, float X, float Y) {
+    const uint32_t shown = ShownColor(X, Y);
+    if (ReplaceColorAll(shown, m_ColorToUse)) NotifyToPrepareUndo.Raise();
+}
+
+bool ucViewport::ReplaceColorAll(uint32_t oldColor, uint32_t newColor) {
+    if (!DIB.DIBhDIB() || ScrollSyncBusy) return false;
+    if (!Has32BitPixels(DIB)) return false;
+    bool changed = false;
+    {
+        BusyGuard busy(ScrollSyncBusy);
+        const int32_t ob = BlueOf(oldColor), og = GreenOf(oldColor), orr = RedOf(oldColor);
+        const int32_t nb = BlueOf(newColor), ng = GreenOf(newColor), nr = RedOf(newColor);
+        // the sought and the new bytes as they lie in a pixel, fourth byte apart
+        const uint32_t sought = (uint32_t(orr) << 16) | (uint32_t(og) << 8) | uint32_t(ob);
+        const uint32_t fresh = (uint32_t(nr) << 16) | (uint32_t(ng) << 8) | uint32_t(nb);
+        if (sought != fresh) {
+            PixelView px;
+            MapDIBPixels(px, DIB);
+            for (int y = 0; y < px.Count2(); ++y) {
+                uint32_t* row = px.Row(y);
+                for (int x = 0; x < px.Count1(); ++x)
+                    if ((row[x] & 0xFFFFFFu) == sought) {
+                        row[x] = (row[x] & 0xFF000000u) | fresh;
+                        changed = true;
+                    }
+            }
+            px.Detach();
+        }
+        PaintVisibleArea();
+    }
+    return changed;
+}
+
+// ---- stamp ----
+
+void ucViewport::StampToolUp(int, int, float X, float Y) {
+    if (!StampPresent()) {
+        NoStamp.Raise();
+        return;
+    }
+    if (!DIB.DIBhDIB() || !DIB.DIBhDC()) return;
+    const int32_t M = MagOf(m_Magnify);
+    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
+    const int32_t ix = basic::IDiv(basic::CLng(X), M) + VisibleStartX;
+    const int32_t iy = basic::IDiv(basic::CLng(Y), M) + VisibleStartY;
+    const int32_t w = DIBStamp.DIBWidth(), h = DIBStamp.DIBHeight();
+    int32_t sx = ix, sy = iy;
+    if (!m_StampTopleft) {
+        sx = int32_t(std::trunc(double(ix) - 0.5 * double(w)));
+        sy = int32_t(std::trunc(double(iy) - 0.5 * double(h)));
+    }
+
+    // the covered part of the image, to know whether the stamp changed anything
+    clsDIB before;
+    if (before.CreateBlankDIB(w, h, 32, 0xFFFFFF)) DIB.PaintFromDIBtoDIB(DIB, before, 0, 0, w, h, sx, sy);
+
+    gdi::HDC dc = DIB.DIBhDC();
+    if (m_StampStyle <= 0) {
+        gdi::BitBlt(dc, sx, sy, w, h, DIBStampMask.DIBhDC(), 0, 0, gdi::SRCAND);
+        gdi::BitBlt(dc, sx, sy, w, h, DIBStamp.DIBhDC(), 0, 0, gdi::SRCPAINT);
+    } else {
+        // the stamp on white, turned into relief, imprinted on a copy of the covered image
+        clsDIB relief, imprint;
+        if (relief.CreateBlankDIB(w, h, 32, 0xFFFFFF) && imprint.CreateBlankDIB(w, h, 32, 0xFFFFFF)) {
+            gdi::BitBlt(relief.DIBhDC(), 0, 0, w, h, DIBStampMask.DIBhDC(), 0, 0, gdi::SRCAND);
+            gdi::BitBlt(relief.DIBhDC(), 0, 0, w, h, DIBStamp.DIBhDC(), 0, 0, gdi::SRCPAINT);
+            if (m_StampStyle == 1)
+                cDIBFilter.Emboss(relief, m_StampTextureWeight, 128, 128, 128);
+            else
+                cDIBFilter.Engrave(relief, m_StampTextureWeight, 128, 128, 128);
+            DIB.PaintFromDIBtoDIB(DIB, imprint, 0, 0, w, h, sx, sy);
+            cDIBFilter.Texturize(relief, imprint);
+            // only inside the shape: the copy is kept to the mask's black before it is merged
+            gdi::BitBlt(imprint.DIBhDC(), 0, 0, w, h, DIBStampMask.DIBhDC(), 0, 0, kDestAndNotSource);
+            gdi::BitBlt(dc, sx, sy, w, h, DIBStampMask.DIBhDC(), 0, 0, gdi::SRCAND);
+            gdi::BitBlt(dc, sx, sy, w, h, imprint.DIBhDC(), 0, 0, gdi::SRCPAINT);
+        }
+    }
+    bool changed = true;
+    if (before.DIBhDIB()) {
+        clsDIB after;
+        if (after.CreateBlankDIB(w, h, 32, 0xFFFFFF)) {
+            DIB.PaintFromDIBtoDIB(DIB, after, 0, 0, w, h, sx, sy);
+            changed = !SameRGBPixels(before, after);
+        }
+    }
+    PaintStrokeArea();
+    if (changed) NotifyToPrepareUndo.Raise();
+}

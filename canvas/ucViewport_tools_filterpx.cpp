@@ -1,0 +1,110 @@
+// The filter-pixels tool (CanvasOp 19): smooths, brightens or darkens a disc around the path.
+// Every dab reads the stroke's snapshot, so passing twice within one stroke filters once.
+#include <algorithm>
+
+#include "canvas/ucViewport.h"
+#include "canvas/ucViewport_raster_pixels.h"
+#include "platform/basic/numeric.h"
+
+using namespace raster_px;
+
+namespace {
+
+int32_t MagOf(int16_t m) { return m < 1 ? 1 : m; }
+
+// By weight 0 "Heavier" .. 3 "Light": the smoothing percentage h and the brighten step.
+constexpr int32_t kSmoothPercent[4] = {100, 90, 75, 60};
+constexpr int32_t kToneStep[4] = {77, 51, 26, 13};  // nearest whole number to f x 255, f 0.3 0.2 0.1 0.05
+
+}  // namespace
+
+void ucViewport::FilterPixelsDab(int32_t x, int32_t y, int32_t diameter, int32_t type, int32_t weight) {
+    if (!StrokeViewsValid()) return;
+    const int32_t W = DIB.DIBWidth(), H = DIB.DIBHeight();
+    const int32_t r = basic::IDiv(diameter, 2);
+    if (r < 0) return;
+    const bool smooth = type == 0;
+    const int32_t k = (weight >= 0 && weight <= 2) ? weight : 3;
+    // the allowed area: smoothing needs four neighbours
+    const int32_t ax1 = 1, ay1 = 1, ax2 = smooth ? W - 2 : W - 1, ay2 = smooth ? H - 2 : H - 1;
+    const int32_t x1 = std::max(x - r, ax1), x2 = std::min(x + r, ax2);
+    const int32_t y1 = std::max(y - r, ay1), y2 = std::min(y + r, ay2);
+    if (x1 > x2 || y1 > y2) return;
+    const float g = static_cast<float>((100 - kSmoothPercent[k]) / 10.0);
+    const double gd = g, div = gd + 4.0;
+    const int32_t step = type == 2 ? -kToneStep[k] : kToneStep[k];
+    const int64_t rr = int64_t(r) * r;
+    for (int32_t py = y1; py <= y2; ++py) {
+        const int64_t v = py - y;
+        uint32_t* d = DIBPixels.Row(MemRow(DIB, py));
+        const uint32_t* s = SnapPixels.Row(MemRow(DIBsnap, py));
+        for (int32_t px = x1; px <= x2; ++px) {
+            const int64_t u = px - x;
+            if (u * u + v * v > rr) continue;
+            const uint32_t c = s[px];
+            int32_t nr, ng, nb;
+            if (smooth) {
+                const uint32_t l = s[px - 1], rt = s[px + 1];
+                const uint32_t a = SnapPixels.Row(MemRow(DIBsnap, py - 1))[px];
+                const uint32_t b = SnapPixels.Row(MemRow(DIBsnap, py + 1))[px];
+                auto mix = [&](int32_t (*ch)(uint32_t)) {
+                    return ToByte((gd * ch(c) + ch(l) + ch(rt) + ch(a) + ch(b)) / div);
+                };
+                nr = mix(Red);
+                ng = mix(Green);
+                nb = mix(Blue);
+            } else {
+                nr = std::clamp(Red(c) + step, 0, 255);
+                ng = std::clamp(Green(c) + step, 0, 255);
+                nb = std::clamp(Blue(c) + step, 0, 255);
+            }
+            d[px] = WithRGB(d[px], nr, ng, nb);
+        }
+    }
+    MarkStrokeArea(x1, y1, x2, y2);
+}
+
+void ucViewport::FilterPixelsToolDown(int, int, float X, float Y) {
+    CloseStaleStroke();
+    FilterInProgress = true;
+    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
+    BeginStroke(m_ColorToUse);
+    FilterStrokeBegun = true;
+    const int32_t m = MagOf(m_Magnify);
+    StrokeX = basic::IDiv(basic::CLng(X), m) + VisibleStartX;
+    StrokeY = basic::IDiv(basic::CLng(Y), m) + VisibleStartY;
+    FilterPixelsDab(StrokeX, StrokeY, m_BrushSize + 2, m_FilterPixelsType, m_FilterPixelsWeight);
+    PaintStrokeArea();
+    PrevX = static_cast<float>(StrokeX);
+    PrevY = static_cast<float>(StrokeY);
+}
+
+void ucViewport::FilterPixelsToolMove(int, int Shift, float X, float Y) {
+    if (!FilterInProgress) return;
+    const int32_t m = MagOf(m_Magnify);
+    if (!(Shift & forms::vbShiftMask)) StrokeX = basic::IDiv(basic::CLng(X), m) + VisibleStartX;
+    if (!(Shift & forms::vbCtrlMask)) StrokeY = basic::IDiv(basic::CLng(Y), m) + VisibleStartY;
+    const GeoPoint prev{basic::CLng(PrevX), basic::CLng(PrevY)}, next{StrokeX, StrokeY};
+    const int32_t n = PointDistance(prev, next);
+    if (n == 1) {
+        FilterPixelsDab(StrokeX, StrokeY, m_BrushSize + 2, m_FilterPixelsType, m_FilterPixelsWeight);
+    } else if (n > 1) {
+        for (int32_t i = 1; i <= n; ++i) {
+            const GeoPoint p = PointAlongLine(prev, next, i);
+            FilterPixelsDab(p.x, p.y, m_BrushSize + 2, m_FilterPixelsType, m_FilterPixelsWeight);
+        }
+    }
+    if (n >= 1) PaintStrokeArea();
+    PrevX = static_cast<float>(StrokeX);
+    PrevY = static_cast<float>(StrokeY);
+}
+
+void ucViewport::FilterPixelsToolUp(int, int, float, float) {
+    FilterInProgress = false;
+    if (!FilterStrokeBegun) return;
+    FilterStrokeBegun = false;
+    const bool changed = StrokeAreaChanged();
+    EndStroke();
+    StrokeAreaMarked = false;
+    if (changed) NotifyToPrepareUndo.Raise();
+}

@@ -1,0 +1,379 @@
+// PNG pixel conversion: the unfiltered samples of every colour type and depth into a bitmap,
+// opaque, composed over the background, or made opaque by the reading options.
+#include "codecs/clsPNG.h"
+
+#include <algorithm>
+#include <functional>
+#include <cstring>
+
+namespace {
+constexpr int kCutOff = 25;  // alpha at or below it shows the background alone
+
+inline void PutBGRA(uint8_t* d, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
+    d[0] = b;
+    d[1] = g;
+    d[2] = r;
+    d[3] = a;
+}
+
+bool ValidDepth(int32_t colorType, int32_t depth) {
+    switch (colorType) {
+    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2:
+    case 4:
+    case 6: return depth == 8 || depth == 16;
+    default: return false;
+    }
+}
+
+// Sample i of a row of packed samples of `depth` bits (1, 2, 4 or 8).
+inline unsigned PackedSample(const uint8_t* row, int32_t i, int depth) {
+    switch (depth) {
+    case 1: return (row[i >> 3] >> (7 - (i & 7))) & 1u;
+    case 2: return (row[i >> 2] >> (6 - 2 * (i & 3))) & 3u;
+    case 4: return (row[i >> 1] >> (4 - 4 * (i & 1))) & 15u;
+    default: return row[i];
+    }
+}
+}  // namespace
+
+// ---- the named routines on the work pixels ----
+
+void clsPNG::ReduceSamplesTo8Bit(std::vector<uint8_t>& px) {
+    size_t n = px.size() / 2;
+    for (size_t i = 0; i < n; ++i) px[i] = px[2 * i];
+    px.resize(n);
+}
+
+void clsPNG::AlignRowsToScanlines(std::vector<uint8_t>& px, int32_t width, int32_t height, int32_t colorType,
+                                  int bits) const {
+    if (bits == 32) return;
+    size_t stored = size_t(BytesPerPNGRow(width, colorType, bits == 24 ? 8 : bits) - 1);
+    size_t line = size_t(BytesPerScanline(width, int16_t(bits)));
+    if (stored == line) return;
+    std::vector<uint8_t> out(line * size_t(height), 0);
+    size_t n = std::min(stored, line);
+    for (int32_t y = 0; y < height; ++y) {
+        size_t s = stored * size_t(y);
+        if (s >= px.size()) break;
+        std::memcpy(out.data() + line * size_t(y), px.data() + s, std::min(n, px.size() - s));
+    }
+    px.swap(out);
+}
+
+void clsPNG::ExpandTwoBitSamples(std::vector<uint8_t>& px, int32_t width, int32_t height,
+                                 int32_t storedRowBytes) const {
+    size_t line = size_t(BytesPerScanline(width, 8));
+    std::vector<uint8_t> out(line * size_t(height), 0);
+    for (int32_t y = 0; y < height; ++y) {
+        size_t s = size_t(storedRowBytes) * size_t(y);
+        if (s + size_t(storedRowBytes) > px.size()) break;
+        const uint8_t* row = px.data() + s;
+        uint8_t* d = out.data() + line * size_t(y);
+        for (int32_t x = 0; x < width; ++x) d[x] = uint8_t(PackedSample(row, x, 2));
+    }
+    px.swap(out);
+}
+
+void clsPNG::SwapRedBlue24(std::vector<uint8_t>& px) {
+    for (size_t i = 0; i + 2 < px.size(); i += 3) std::swap(px[i], px[i + 2]);
+}
+
+void clsPNG::SwapRedBlue32(std::vector<uint8_t>& px) {
+    for (size_t i = 0; i + 3 < px.size(); i += 4) std::swap(px[i], px[i + 2]);
+}
+
+void clsPNG::GreyAlphaToBGRA(std::vector<uint8_t>& px) {
+    size_t n = px.size() / 2;
+    std::vector<uint8_t> out(n * 4);
+    for (size_t i = 0; i < n; ++i) PutBGRA(&out[i * 4], px[2 * i], px[2 * i], px[2 * i], px[2 * i + 1]);
+    px.swap(out);
+}
+
+void clsPNG::KeyColorToBGRA(std::vector<uint8_t>& px) const {
+    const uint8_t kr = uint8_t(TranspColor_ & 0xFF), kg = uint8_t((TranspColor_ >> 8) & 0xFF),
+                  kb = uint8_t((TranspColor_ >> 16) & 0xFF);
+    size_t n = px.size() / 3;
+    std::vector<uint8_t> out(n * 4);
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t b = px[3 * i], g = px[3 * i + 1], r = px[3 * i + 2];
+        PutBGRA(&out[i * 4], b, g, r, (b == kb && g == kg && r == kr) ? 0 : 255);
+    }
+    px.swap(out);
+}
+
+void clsPNG::ReverseRowOrder(std::vector<uint8_t>& px, size_t rowBytes) {
+    if (rowBytes == 0) return;
+    size_t rows = px.size() / rowBytes;
+    std::vector<uint8_t> tmp(rowBytes);
+    for (size_t a = 0, b = rows ? rows - 1 : 0; a < b; ++a, --b) {
+        std::memcpy(tmp.data(), &px[a * rowBytes], rowBytes);
+        std::memcpy(&px[a * rowBytes], &px[b * rowBytes], rowBytes);
+        std::memcpy(&px[b * rowBytes], tmp.data(), rowBytes);
+    }
+}
+
+bool clsPNG::IndexedToBGRA(std::vector<uint8_t>& px, int32_t width, int32_t height, int t) const {
+    // One look-up entry per index: blue, green, red, alpha, and whether the palette has it.
+    uint32_t lut[256];
+    bool valid[256];
+    const size_t entries = PaletteBytes_.size() / 3;
+    for (int i = 0; i < 256; ++i) {
+        valid[i] = size_t(i) < entries;
+        uint8_t a = size_t(i) < TranspTable_.size() ? TranspTable_[size_t(i)] : 255;
+        if (valid[i]) {
+            const uint8_t* p = &PaletteBytes_[size_t(i) * 3];
+            lut[i] = uint32_t(p[2]) | (uint32_t(p[1]) << 8) | (uint32_t(p[0]) << 16) | (uint32_t(a) << 24);
+        } else {
+            lut[i] = 0;
+        }
+    }
+    const size_t line = size_t(BytesPerScanline(width, int16_t(t)));
+    if (px.size() < line * size_t(height)) return false;
+    std::vector<uint8_t> out(size_t(width) * size_t(height) * 4);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = px.data() + line * size_t(y);
+        uint8_t* d = out.data() + size_t(width) * 4 * size_t(y);
+        for (int32_t x = 0; x < width; ++x) {
+            unsigned i = PackedSample(row, x, t);
+            if (!valid[i]) return false;
+            std::memcpy(d + size_t(x) * 4, &lut[i], 4);
+        }
+    }
+    px.swap(out);
+    return true;
+}
+
+std::vector<uint8_t> clsPNG::MakeGreyTable(int depth, bool expanded, bool asColorTable) {
+    int levels = depth == 16 ? 256 : (1 << std::clamp(depth, 1, 8));
+    int step = 255 / (levels - 1);
+    if (!asColorTable) {
+        std::vector<uint8_t> t(size_t(levels) * 3);
+        for (int i = 0; i < levels; ++i) t[size_t(i) * 3] = t[size_t(i) * 3 + 1] = t[size_t(i) * 3 + 2] = uint8_t(i * step);
+        return t;
+    }
+    if (depth == 1 && !expanded) return MakeMonoColorTable();
+    size_t entries = (depth == 4 && !expanded) ? 16 : 256;
+    std::vector<uint8_t> t(entries * 4, 0);
+    for (int i = 0; i < levels && size_t(i) < entries; ++i)
+        t[size_t(i) * 4] = t[size_t(i) * 4 + 1] = t[size_t(i) * 4 + 2] = uint8_t(i * step);
+    return t;
+}
+
+std::vector<uint8_t> clsPNG::MakeMonoColorTable() { return {0, 0, 0, 0, 255, 255, 255, 0}; }
+
+// ---- the conversion ----
+
+bool clsPNG::ProcessImageData(clsDIB& inDIB) {
+    HasAlpha_ = false;
+    try {
+        const int32_t w = inDIB.DIBWidth(), h = inDIB.DIBHeight();
+        const int32_t ct = ColorType_, d = BitDepth_;
+        // Colour types, depths and interlace methods the PNG standard does not have are refused.
+        if (w <= 0 || h <= 0 || !ValidDepth(ct, d) || (Interlacing_ != 0 && Interlacing_ != 1)) return false;
+        const bool interlaced = Interlacing_ != 0;
+        const int32_t bits = BitsPerPixel();
+        const int c = bits < 8 ? 1 : bits / 8;
+        const size_t srcStride = interlaced ? size_t(w) * size_t(c) : size_t(BytesPerPNGRow(w) - 1);
+        if (int64_t(srcStride) * h > int64_t(RawData_.size())) return false;
+        const uint8_t* raw = RawData_.data();
+        const std::vector<uint8_t> noTable(1, 0);
+        const bool keyInForce = HasTranspColor_ && !SuspendTransparency_;
+        // Samples are one byte each once de-interlaced, packed as in the file otherwise.
+        const int sampleBits = (interlaced && d < 8) ? 8 : std::min(d, 8);
+
+        // A 16-bit grey or true-colour key is matched at 16 bits against the tRNS bytes, before
+        // the samples are cut to 8 (the PNG rule is an exact match).
+        int32_t key16[3] = {-1, -1, -1};
+        if (d == 16 && ((ct == 0 && TranspTable_.size() == 2) || (ct == 2 && TranspTable_.size() == 6)))
+            for (size_t k = 0; k < TranspTable_.size() / 2; ++k)
+                key16[k] = (TranspTable_[2 * k] << 8) | TranspTable_[2 * k + 1];
+
+        // The 24-bit results are written straight into the target, row by row.
+        auto Finish24 = [&](clsDIB& target, int32_t ww, int32_t hh, bool rowsTopFirst, bool compose,
+                            const std::function<void(int32_t, uint8_t*)>& fill) {
+            if (!ComposeInto24(target, ww, hh, rowsTopFirst, compose, fill, kCutOff)) return false;
+            BkgdDIB_.ClearUp();
+            return true;
+        };
+
+        std::vector<uint8_t> px;
+        int outBits = 0;
+        bool topFirst = true;
+        std::vector<uint8_t> table = noTable;
+
+        if (ct == 0) {
+            if (!keyInForce) {
+                if (!interlaced && (d == 1 || d == 4)) {
+                    px.assign(RawData_.begin(), RawData_.begin() + std::ptrdiff_t(srcStride * size_t(h)));
+                    AlignRowsToScanlines(px, w, h, 0, d);
+                    outBits = d;
+                    table = MakeGreyTable(d, false, true);
+                } else {
+                    const size_t line = size_t(BytesPerScanline(w, 8));
+                    px.assign(line * size_t(h), 0);
+                    for (int32_t y = 0; y < h; ++y) {
+                        const uint8_t* s = raw + srcStride * size_t(y);
+                        uint8_t* o = px.data() + line * size_t(y);
+                        if (d == 16)
+                            for (int32_t x = 0; x < w; ++x) o[x] = s[2 * x];
+                        else if (sampleBits == 8)
+                            std::memcpy(o, s, size_t(w));
+                        else
+                            for (int32_t x = 0; x < w; ++x) o[x] = uint8_t(PackedSample(s, x, d));
+                    }
+                    outBits = 8;
+                    table = MakeGreyTable(d, true, true);
+                }
+            } else {
+                // The grey ramp of the layout's bits becomes the palette, one entry transparent.
+                const int t = (!interlaced && (d == 1 || d == 4)) ? d : 8;
+                PaletteBytes_ = MakeGreyTable(t, true, false);
+                const size_t levels = PaletteBytes_.size() / 3;
+                TranspTable_.assign(levels, 255);
+                const unsigned g = TranspColor_ % 256;
+                int entry = -1;
+                if (g == 0) entry = 0;
+                else if (g == 255) entry = int(levels) - 1;
+                else
+                    for (size_t i = 0; i < levels; ++i)
+                        if (PaletteBytes_[i * 3] == g) {
+                            entry = int(i);
+                            break;
+                        }
+                if (entry >= 0) TranspTable_[size_t(entry)] = 0;
+                const int keyLevel = entry >= 0 ? PaletteBytes_[size_t(entry) * 3] : -1;
+                const int scale = d == 16 ? 1 : 255 / ((1 << d) - 1);
+                auto fill = [&](int32_t k, uint8_t* o) {
+                    const uint8_t* s = raw + srcStride * size_t(k);
+                    for (int32_t x = 0; x < w; ++x, o += 4) {
+                        int level;
+                        bool transparent;
+                        if (d == 16) {
+                            level = s[2 * x];
+                            transparent = key16[0] >= 0 ? ((s[2 * x] << 8) | s[2 * x + 1]) == key16[0]
+                                                        : level == keyLevel;
+                        } else {
+                            level = int(PackedSample(s, x, sampleBits)) * scale;
+                            transparent = level == keyLevel;
+                        }
+                        PutBGRA(o, uint8_t(level), uint8_t(level), uint8_t(level), transparent ? 0 : 255);
+                    }
+                };
+                CreateBackground(w, h);
+                return Finish24(inDIB, w, h, true, true, fill);
+            }
+        } else if (ct == 2) {
+            const int step = d == 16 ? 2 : 1;
+            if (!keyInForce) {
+                auto fill = [&](int32_t k, uint8_t* o) {
+                    const uint8_t* s = raw + srcStride * size_t(k);
+                    for (int32_t x = 0; x < w; ++x, s += 3 * step, o += 4) PutBGRA(o, s[2 * step], s[step], s[0], 255);
+                };
+                return Finish24(inDIB, w, h, true, false, fill);
+            }
+            const uint8_t kr = uint8_t(TranspColor_ & 0xFF), kg = uint8_t((TranspColor_ >> 8) & 0xFF),
+                          kb = uint8_t((TranspColor_ >> 16) & 0xFF);
+            const bool useKey16 = key16[0] >= 0;
+            // Rows bottom first: each pixel meets the background pixel at its own place.
+            auto fill = [&](int32_t k, uint8_t* o) {
+                const uint8_t* s = raw + srcStride * size_t(h - 1 - k);
+                for (int32_t x = 0; x < w; ++x, s += 3 * step, o += 4) {
+                    uint8_t r = s[0], g = s[step], b = s[2 * step];
+                    bool transparent;
+                    if (useKey16)
+                        transparent = ((s[0] << 8) | s[1]) == key16[0] && ((s[2] << 8) | s[3]) == key16[1] &&
+                                      ((s[4] << 8) | s[5]) == key16[2];
+                    else
+                        transparent = r == kr && g == kg && b == kb;
+                    PutBGRA(o, b, g, r, transparent ? 0 : 255);
+                }
+            };
+            CreateBackground(w, h);
+            return Finish24(inDIB, w, h, false, true, fill);
+        } else if (ct == 3) {
+            if (PaletteBytes_.size() < 3) return false;  // no PLTE
+            const int t = (!interlaced && d != 2) ? d : 8;
+            const size_t line = size_t(BytesPerScanline(w, int16_t(t)));
+            px.assign(RawData_.begin(), RawData_.begin() + std::ptrdiff_t(srcStride * size_t(h)));
+            if (t == 8 && !interlaced && d == 2) ExpandTwoBitSamples(px, w, h, int32_t(srcStride));
+            else if (srcStride != line) AlignRowsToScanlines(px, w, h, 3, t);
+            if (!IndexedToBGRA(px, w, h, t)) return false;
+            const size_t n = size_t(w) * size_t(h);
+            uint8_t* p = px.data();
+            outBits = 32;
+            if (HasTranspColor_ && SuspendTransparency_) {
+                for (size_t i = 0; i < n; ++i, p += 4) {
+                    if (p[3] == 0) PutBGRA(p, uint8_t(TranspColor_ >> 16), uint8_t(TranspColor_ >> 8),
+                                           uint8_t(TranspColor_), 255);
+                    p[3] = 255;
+                }
+            } else if (HasTranspColor_) {
+                if (UseOwnerBkgdColor_ || UseOwnerBkgdPattern_ || UseOwnerBkgdImage_) {
+                    CreateBackground(w, h);
+                    auto fill = [&](int32_t k, uint8_t* o) {
+                        std::memcpy(o, px.data() + size_t(w) * 4 * size_t(k), size_t(w) * 4);
+                    };
+                    return Finish24(inDIB, w, h, true, true, fill);
+                }
+                // Without an owner background: transparent entries white, the rest opaque.
+                for (size_t i = 0; i < n; ++i, p += 4) {
+                    if (p[3] == 0) PutBGRA(p, 255, 255, 255, 255);
+                    p[3] = 255;
+                }
+            }
+        } else {  // 4 grey with alpha, 6 true colour with alpha
+            HasAlpha_ = true;
+            const int step = d == 16 ? 2 : 1;
+            const int ch = ct == 4 ? 2 : 4;
+            // The alpha test first, on the alpha samples' high bytes: the pattern background
+            // depends on it.
+            bool seen0 = false, seen255 = false, seenMid = false;
+            for (int32_t y = 0; y < h && !seenMid; ++y) {
+                const uint8_t* s = raw + srcStride * size_t(y) + size_t((ch - 1) * step);
+                for (int32_t x = 0; x < w; ++x, s += ch * step) {
+                    const uint8_t a = *s;
+                    if (a == 0) seen0 = true;
+                    else if (a == 255) seen255 = true;
+                    else {
+                        seenMid = true;
+                        break;
+                    }
+                }
+            }
+            if (!seenMid && !(seen0 && seen255)) HasAlpha_ = false;
+            // Grey with alpha runs bottom row first, true colour with alpha top row first.
+            const bool topRows = ct == 6;
+            const bool suspend = SuspendTransparency_;
+            const bool ownerColor = UseOwnerBkgdColor_;
+            const uint32_t bk = BKGDColorToUse_;
+            auto fill = [&](int32_t k, uint8_t* o) {
+                const uint8_t* s = raw + srcStride * size_t(topRows ? k : h - 1 - k);
+                if (ct == 4)
+                    for (int32_t x = 0; x < w; ++x, s += 2 * step, o += 4) PutBGRA(o, s[0], s[0], s[0], s[step]);
+                else
+                    for (int32_t x = 0; x < w; ++x, s += 4 * step, o += 4)
+                        PutBGRA(o, s[2 * step], s[step], s[0], s[3 * step]);
+                if (suspend) {
+                    // Opaque as they are; with an owner colour the fully transparent pixels take it.
+                    o -= size_t(w) * 4;
+                    for (int32_t x = 0; x < w; ++x, o += 4) {
+                        if (ownerColor && o[3] == 0) PutBGRA(o, uint8_t(bk >> 16), uint8_t(bk >> 8), uint8_t(bk), 255);
+                        o[3] = 255;
+                    }
+                }
+            };
+            // Suspended, the pixels are opaque and the plain background of the caller's colour
+            // would leave them as they are, so none is made.
+            if (!suspend) CreateBackground(w, h);
+            return Finish24(inDIB, w, h, topRows, !suspend, fill);
+        }
+
+        if (!inDIB.CreateDIBFromArray(w, h, outBits, px, table, topFirst, false)) return false;
+        BkgdDIB_.ClearUp();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
