@@ -206,6 +206,12 @@ public:
     // (end of output)
 
     // ---- writing ----
+    // The save error numbers (0 success) and the text FlagErrMsgSave shows after "Error: N   ".
+    enum : int32_t {
+        SaveErr_NoZlibName = 1, SaveErr_BitDepth = 2, SaveErr_ReadOnly = 3, SaveErr_Rows = 4,
+        SaveErr_Unexpected = 99
+    };
+    static std::string ErrSaveText(int32_t inErrNum);
     // (end of writing)
 
 private:
@@ -280,5 +286,34 @@ private:
     // (end of image data internals)
 
     // ---- writing internals ----
+    // Palette entries are 32-bit: blue, green, red, spare from the low byte up.
+    int32_t WritePNGFile(const std::string& inFileSpec, std::vector<uint8_t>& ioSamples, int32_t inW,
+                         int32_t inH, int32_t inBPP, const std::vector<uint32_t>& inPalette);
+    static void WriteChunk(std::vector<uint8_t>& out, const char* inType, const uint8_t* inData,
+                           uint32_t inLength, bool inColorFlag = false, uint32_t inColor = 0);
+    static uint32_t ReverseLongBytes(uint32_t inValue);
+    static void GetBigEndianBytes(uint32_t inValue, uint8_t outBytes[4]);
+    static void BuildCHRMData(uint8_t outData[32]);
+    static void BuildPLTEData(const std::vector<uint32_t>& inPalette, std::vector<uint8_t>& outTriples,
+                              int32_t& outCount);
+    void ConvertToRGBSamples(std::vector<uint8_t>& ioSamples, int32_t inW, int32_t inH, int32_t inBPP) const;
+    // The compressed data as IDAT chunks of at most IDATchunkSplitSize bytes (which is above 0).
+    bool WriteIDATChunks(const std::vector<uint8_t>& inData, std::FILE* f) const;
+    // Compresses in place; ioSpare lends its storage to the result (the samples, whose pages are
+    // already in memory) and takes the uncompressed data's.
+    bool CompressImageData(std::vector<uint8_t>& ioData, std::vector<uint8_t>& ioSpare);
+    int32_t CompressBytes(const std::vector<uint8_t>& inSource, std::vector<uint8_t>& outDest, int inLevel);
+    // The row-copy step of both savers: inH rows of inS bytes become rows of inR bytes.
+    static void PackRows(const uint8_t* inSrc, int64_t inS, int64_t inR, int32_t inH, std::vector<uint8_t>& out);
+
+    // Scanline encoding.
+    bool AddFilterBytes(const std::vector<uint8_t>& inSamples, std::vector<uint8_t>& outResult,
+                        const std::vector<uint8_t>& inFilterTypes, int32_t inRowCount) const;
+    // False only when the rows could not be filtered (no memory); the rows are then as handed in.
+    bool ApplyRowFilters(std::vector<uint8_t>& ioData, int32_t inRowCount, int32_t inColorType,
+                         int32_t inBitDepth) const;
+    bool InterlaceImageData(std::vector<uint8_t>& ioData, int32_t inW, int32_t inH, int32_t inColorType,
+                            int32_t inBitDepth) const;
+    static int32_t FilterUnit(int32_t inColorType, int32_t inBitDepth);
     // (end of writing internals)
 };

@@ -1,0 +1,463 @@
+// The PNG writer: truecolour, truecolour with alpha and palette images from a device context or
+// a bitmap, written chunk by chunk in a fixed order and put in place only when complete.
+#include "codecs/clsPNG.h"
+
+#include "platform/basic/numeric.h"
+#include "platform/basic/text.h"
+#include "platform/imaging/safe_write.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr const char* kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
+constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+
+bool SizeAllowed(int32_t w, int32_t h) {
+    return w >= 1 && h >= 1 && w <= clsPNG::MaxImageSide && h <= clsPNG::MaxImageSide &&
+           int64_t(w) * int64_t(h) <= clsPNG::MaxImagePixels;
+}
+
+// R: the length of one sample row.
+int64_t SampleRowBytes(int64_t w, int32_t bpp) {
+    switch (bpp) {
+    case 1: return (w + 7) / 8;
+    case 2: return (w + 3) / 4;
+    case 4: return (w + 1) / 2;
+    case 8: return w;
+    case 24: return 3 * w;
+    default: return 4 * w;
+    }
+}
+
+int64_t BitmapRowBytes(int64_t w, int32_t bits) { return ((w * bits + 31) / 32) * 4; }
+
+void PutBE(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v >> 24));
+    out.push_back(uint8_t(v >> 16));
+    out.push_back(uint8_t(v >> 8));
+    out.push_back(uint8_t(v));
+}
+
+uint32_t EntryRGB(uint32_t entry) { return entry & 0xFFFFFFu; }  // blue, green, red bytes
+// A 0x00BBGGRR colour as a palette entry's blue, green, red.
+uint32_t ColorAsEntry(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+struct SaveFailure {};
+
+// The output buffer compress2 gets for n bytes: n + n x 0.001 + 15, halves to even.
+int64_t CompressCapacity(int64_t n) {
+    const double d = double(n);
+    return int64_t(basic::CLng(d + d * 0.001 + 15));
+}
+
+}  // namespace
+
+// ---- small members ----
+
+std::string clsPNG::ErrSaveText(int32_t inErrNum) {
+    switch (inErrNum) {
+    case 1: return "No zLib file name supplied yet.";
+    case 2: return "Not of allowable bit depth.";
+    case 3: return "File exists and read only.";
+    case 4: return "Data bytes not of multiples of height.";
+    case 99: return "Unexpected error occurred on save file.";
+    default: return std::string();
+    }
+}
+
+void clsPNG::FlagErrMsgSave(int16_t inErrNum) {
+    try {
+        std::string text = "Error: " + std::to_string(inErrNum) + "   " + ErrSaveText(inErrNum);
+        constexpr int32_t kOKOnly = 0;
+        if (MessageSink) MessageSink(text, kTitle, kOKOnly);
+    } catch (...) {
+    }
+}
+
+uint32_t clsPNG::ReverseLongBytes(uint32_t inValue) {
+    return (inValue >> 24) | ((inValue >> 8) & 0xFF00u) | ((inValue << 8) & 0xFF0000u) | (inValue << 24);
+}
+
+void clsPNG::GetBigEndianBytes(uint32_t inValue, uint8_t outBytes[4]) {
+    outBytes[0] = uint8_t(inValue >> 24);
+    outBytes[1] = uint8_t(inValue >> 16);
+    outBytes[2] = uint8_t(inValue >> 8);
+    outBytes[3] = uint8_t(inValue);
+}
+
+void clsPNG::BuildCHRMData(uint8_t outData[32]) {
+    static constexpr uint32_t kValues[8] = {31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000};
+    for (int i = 0; i < 8; ++i) GetBigEndianBytes(kValues[i], outData + 4 * i);
+}
+
+void clsPNG::BuildPLTEData(const std::vector<uint32_t>& inPalette, std::vector<uint8_t>& outTriples,
+                           int32_t& outCount) {
+    outCount = int32_t(inPalette.size());
+    outTriples.resize(inPalette.size() * 3);
+    for (size_t i = 0; i < inPalette.size(); ++i) {
+        outTriples[3 * i] = uint8_t(inPalette[i] >> 16);
+        outTriples[3 * i + 1] = uint8_t(inPalette[i] >> 8);
+        outTriples[3 * i + 2] = uint8_t(inPalette[i]);
+    }
+}
+
+void clsPNG::WriteChunk(std::vector<uint8_t>& out, const char* inType, const uint8_t* inData, uint32_t inLength,
+                        bool inColorFlag, uint32_t inColor) {
+    uint8_t six[6];
+    if (inColorFlag) {
+        six[0] = 0;
+        six[1] = uint8_t(inColor);
+        six[2] = 0;
+        six[3] = uint8_t(inColor >> 8);
+        six[4] = 0;
+        six[5] = uint8_t(inColor >> 16);
+        inData = six;
+        inLength = 6;
+    }
+    PutBE(out, inLength);
+    const size_t typeAt = out.size();
+    out.insert(out.end(), inType, inType + 4);
+    if (inLength > 0) out.insert(out.end(), inData, inData + inLength);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, out.data() + typeAt, uInt(4 + inLength));
+    PutBE(out, uint32_t(crc));
+}
+
+void clsPNG::PackRows(const uint8_t* inSrc, int64_t inS, int64_t inR, int32_t inH, std::vector<uint8_t>& out) {
+    out.resize(size_t(inR) * size_t(inH));
+    for (int32_t y = 0; y < inH; ++y) std::memcpy(out.data() + size_t(y) * size_t(inR), inSrc + size_t(y) * size_t(inS), size_t(inR));
+}
+
+void clsPNG::ConvertToRGBSamples(std::vector<uint8_t>& ioSamples, int32_t inW, int32_t inH, int32_t inBPP) const {
+    const size_t px = size_t(inW) * size_t(inH);
+    uint8_t* p = ioSamples.data();
+    if (inBPP == 24) {
+        for (size_t k = 0; k < px; ++k, p += 3) {
+            uint8_t t = p[0];
+            p[0] = p[2];
+            p[2] = t;
+        }
+        return;
+    }
+    const bool alpha = AlphaBytesForSave_.size() == px;
+    const uint8_t* a = AlphaBytesForSave_.data();
+    for (size_t k = 0; k < px; ++k, p += 4) {
+        uint8_t t = p[0];
+        p[0] = p[2];
+        p[2] = t;
+        p[3] = alpha ? a[k] : 0;
+    }
+}
+
+int32_t clsPNG::CompressBytes(const std::vector<uint8_t>& inSource, std::vector<uint8_t>& outDest, int inLevel) {
+    try {
+        const int64_t cap = CompressCapacity(int64_t(inSource.size()));
+        outDest.resize(size_t(cap));
+        uLongf len = uLongf(cap);
+        int rc = compress2(outDest.data(), &len, inSource.data(), uLong(inSource.size()), inLevel);
+        if (rc == Z_OK) outDest.resize(size_t(len));
+        return rc;
+    } catch (const std::bad_alloc&) {
+        constexpr int32_t kOutOfMemory = 7;
+        constexpr int32_t kExclamation = 48;
+        const std::string desc = "Out of memory";
+        try {
+            std::string text = std::string("clsPNG") + " caused the following error :\r\n\r\nError Number = " +
+                               std::to_string(kOutOfMemory) + "\r\nError Description = " + desc;
+            if (MessageSink) MessageSink(text, " Error - " + desc, kExclamation);
+        } catch (...) {
+        }
+        return kOutOfMemory;
+    }
+}
+
+bool clsPNG::CompressImageData(std::vector<uint8_t>& ioData, std::vector<uint8_t>& ioSpare) {
+    if (ioData.empty()) return true;
+    if (CompressBytes(ioData, ioSpare, 9) != Z_OK) return false;
+    ioData.swap(ioSpare);
+    return true;
+}
+
+bool clsPNG::WriteIDATChunks(const std::vector<uint8_t>& inData, std::FILE* f) const {
+    const int64_t L = IDATchunkSplitSize_;
+    if (L <= 0) return false;
+    const int64_t N = int64_t(inData.size());
+    auto put = [f](const uint8_t* d, int64_t n) {
+        uint8_t head[8];
+        GetBigEndianBytes(uint32_t(n), head);
+        std::memcpy(head + 4, "IDAT", 4);
+        uint8_t crcBytes[4];
+        uLong crc = crc32(crc32(0L, Z_NULL, 0), head + 4, 4);
+        if (n > 0) crc = crc32(crc, d, uInt(n));
+        GetBigEndianBytes(uint32_t(crc), crcBytes);
+        return std::fwrite(head, 1, 8, f) == 8 && (n == 0 || std::fwrite(d, 1, size_t(n), f) == size_t(n)) &&
+               std::fwrite(crcBytes, 1, 4, f) == 4;
+    };
+    if (N <= L) return put(inData.data(), N);
+    int64_t at = 0;
+    for (int64_t k = 0; k < N / L; ++k, at += L)
+        if (!put(inData.data() + at, L)) return false;
+    return N % L == 0 || put(inData.data() + at, N % L);
+}
+
+// ---- the file writer ----
+
+int32_t clsPNG::WritePNGFile(const std::string& inFileSpec, std::vector<uint8_t>& ioSamples, int32_t inW,
+                             int32_t inH, int32_t inBPP, const std::vector<uint32_t>& inPalette) {
+    // The old file is replaced only once the new one is complete, so a read-only file (the one
+    // the platform would refuse to delete) is refused before anything is written.
+    struct stat st {};
+    if (!inFileSpec.empty() && ::stat(inFileSpec.c_str(), &st) == 0 &&
+        (S_ISDIR(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
+        ErrorNum_ = SaveErr_ReadOnly;
+        return SaveErr_ReadOnly;
+    }
+    try {
+        if (inFileSpec.empty() || !SizeAllowed(inW, inH)) throw SaveFailure{};
+        const int64_t R = SampleRowBytes(inW, inBPP);
+        const bool interlace = Interlacing_ == 1 && inW >= 5 && inH >= 5;
+        const int32_t colorType = inBPP == 24 ? 2 : inBPP == 32 ? 6 : 3;
+        const int32_t bitDepth = inBPP >= 8 ? 8 : inBPP;
+
+        std::vector<uint8_t> out;
+        out.reserve(1024);
+        out.insert(out.end(), kSignature, kSignature + 8);
+
+        uint8_t ihdr[13];
+        GetBigEndianBytes(uint32_t(inW), ihdr);
+        GetBigEndianBytes(uint32_t(inH), ihdr + 4);
+        ihdr[8] = uint8_t(bitDepth);
+        ihdr[9] = uint8_t(colorType);
+        ihdr[10] = 0;
+        ihdr[11] = 0;
+        ihdr[12] = interlace ? 1 : 0;
+        WriteChunk(out, "IHDR", ihdr, 13);
+
+        if (sRGB_ == 1) {
+            uint8_t intent = uint8_t(SRGBrenderingIntent_ & 0xFF);
+            WriteChunk(out, "sRGB", &intent, 1);
+            uint8_t gama[4];
+            GetBigEndianBytes(45455, gama);
+            WriteChunk(out, "gAMA", gama, 4);
+            uint8_t chrm[32];
+            BuildCHRMData(chrm);
+            WriteChunk(out, "cHRM", chrm, 32);
+        }
+
+        if (inBPP <= 8) {
+            std::vector<uint8_t> plte;
+            int32_t count = 0;
+            BuildPLTEData(inPalette, plte, count);
+            WriteChunk(out, "PLTE", plte.data(), uint32_t(plte.size()));
+            if (HasTranspColor_) {
+                const uint32_t key = ColorAsEntry(TranspColor_);
+                std::vector<uint8_t> trns(1, 255);
+                for (size_t i = 0; i < inPalette.size(); ++i) {
+                    if (EntryRGB(inPalette[i]) == key) {
+                        trns.assign(i + 1, 255);
+                        trns[i] = 0;
+                        break;
+                    }
+                }
+                WriteChunk(out, "tRNS", trns.data(), uint32_t(trns.size()));
+            }
+            if (HasBKGDChunk_) {
+                const uint32_t key = ColorAsEntry(BKGDColorToUse_);
+                uint8_t index = 0;
+                for (size_t i = 0; i < inPalette.size(); ++i) {
+                    if (EntryRGB(inPalette[i]) == key) {
+                        index = uint8_t(i);
+                        break;
+                    }
+                }
+                WriteChunk(out, "bKGD", &index, 1);
+            }
+        } else {
+            if (inBPP == 24 && HasTranspColor_) WriteChunk(out, "tRNS", nullptr, 0, true, TranspColor_);
+            if (HasBKGDChunk_) WriteChunk(out, "bKGD", nullptr, 0, true, BKGDColorToUse_);
+            if (ioSamples.size() != size_t(R) * size_t(inH)) {
+                ErrorNum_ = SaveErr_Rows;
+                return SaveErr_Rows;
+            }
+            ConvertToRGBSamples(ioSamples, inW, inH, inBPP);
+        }
+
+        std::vector<uint8_t> types(size_t(inH), 0);
+        if (ToSetFilter_ && FilterBytesForSave_.size() == size_t(inH)) types = FilterBytesForSave_;
+
+        std::vector<uint8_t> data;
+        if (!AddFilterBytes(ioSamples, data, types, inH)) {
+            ErrorNum_ = SaveErr_Rows;
+            return SaveErr_Rows;
+        }
+
+        if (interlace) {
+            if (!InterlaceImageData(data, inW, inH, colorType, bitDepth)) throw SaveFailure{};
+        } else if (ToSetFilter_) {
+            if (!ApplyRowFilters(data, inH, colorType, bitDepth)) throw SaveFailure{};
+        }
+        if (IDATchunkSplitSize_ <= 0) throw SaveFailure{};  // nothing to split by
+        if (!CompressImageData(data, ioSamples)) throw SaveFailure{};
+        std::vector<uint8_t>().swap(ioSamples);
+
+        std::vector<uint8_t> tail;
+        if (!CommentText_.empty()) {
+            const std::string text = basic::Utf8ToCp1252(CommentText_);
+            WriteChunk(tail, "tEXt", reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+        }
+        WriteChunk(tail, "IEND", nullptr, 0);
+
+        // The IDAT chunks go from the compressed data straight to the file, without a copy.
+        if (!imaging::WriteFileAtomically(inFileSpec, [&](FILE* f) {
+                return std::fwrite(out.data(), 1, out.size(), f) == out.size() && WriteIDATChunks(data, f) &&
+                       std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
+            }))
+            throw SaveFailure{};
+        return 0;
+    } catch (...) {
+        ErrorNum_ = SaveErr_Unexpected;
+        return SaveErr_Unexpected;
+    }
+}
+
+// ---- the two savers ----
+
+int32_t clsPNG::SavePNG(const std::string& inFileSpec, gdi::HDC inHDC, int32_t inW, int32_t inH, int32_t inBPP) {
+    if (inBPP != 1 && inBPP != 4 && inBPP != 8 && inBPP != 24 && inBPP != 32) {
+        ErrorNum_ = SaveErr_BitDepth;
+        return SaveErr_BitDepth;
+    }
+    if (HasAlphaForSave_ && inBPP != 32) inBPP = 32;
+    std::vector<uint8_t> samples;
+    std::vector<uint32_t> palette;
+    try {
+        if (!inHDC || !SizeAllowed(inW, inH)) throw SaveFailure{};
+        const int64_t R = SampleRowBytes(inW, inBPP);
+        int64_t S;
+        if (inBPP == 32) S = 4 * int64_t(inW);
+        else if (inBPP == 24) S = BitmapRowBytes(inW, 24);
+        else S = R % 4 == 0 ? R : BitmapRowBytes(inW, inBPP);
+
+        WorkDIB_.ClearUp();
+        if (!WorkDIB_.CreateBlankDIB(inW, inH, 32, 0xFFFFFF)) throw SaveFailure{};
+        gdi::BitBlt(WorkDIB_.DIBhDC(), 0, 0, inW, inH, inHDC, 0, 0, gdi::SRCCOPY);
+
+        // The rows at the asked depth, top row first; at 8 bits or fewer the platform reduces
+        // the colours and hands out its colour table, which becomes the palette.
+        gdi::BITMAPINFO bmi{};
+        bmi.bmiHeader.biWidth = inW;
+        bmi.bmiHeader.biHeight = -inH;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = uint16_t(inBPP);
+        bmi.bmiHeader.biCompression = gdi::BI_RGB;
+        // Room for the compressed data later, so that it reuses these pages.
+        const int64_t cap = CompressCapacity(int64_t(inH) * (R + 1));
+        std::vector<uint8_t> rows;
+        if (S == R) rows.reserve(size_t(std::max<int64_t>(cap, S * inH)));
+        rows.resize(size_t(S) * size_t(inH));
+        int got = gdi::GetDIBits(WorkDIB_.DIBhDC(), WorkDIB_.DIBhDIB(), 0, unsigned(inH), rows.data(), &bmi,
+                                 gdi::DIB_RGB_COLORS);
+        WorkDIB_.ClearUp();
+        if (got != inH) throw SaveFailure{};
+        if (inBPP <= 8) {
+            palette.resize(size_t(1) << inBPP);
+            for (size_t i = 0; i < palette.size(); ++i) {
+                const gdi::RGBQUAD& q = bmi.bmiColors[i];
+                palette[i] = uint32_t(q.rgbBlue) | uint32_t(q.rgbGreen) << 8 | uint32_t(q.rgbRed) << 16;
+            }
+        }
+        if (S == R) samples.swap(rows);
+        else {
+            samples.reserve(size_t(cap));
+            PackRows(rows.data(), S, R, inH, samples);
+        }
+    } catch (...) {
+        WorkDIB_.ClearUp();
+        ErrorNum_ = SaveErr_Unexpected;
+        return SaveErr_Unexpected;
+    }
+    return WritePNGFile(inFileSpec, samples, inW, inH, inBPP, palette);
+}
+
+int32_t clsPNG::SavePNG_Paletted(const std::string& inFileSpec, clsDIB& inDIB, int32_t inW, int32_t inH,
+                                 int32_t inBPP) {
+    if (inBPP != 1 && inBPP != 2 && inBPP != 4 && inBPP != 8) {
+        ErrorNum_ = SaveErr_BitDepth;
+        return SaveErr_BitDepth;
+    }
+    std::vector<uint8_t> samples;
+    std::vector<uint32_t> palette;
+    try {
+        if (!inDIB.DIBhDC() || !SizeAllowed(inW, inH)) throw SaveFailure{};
+        const int64_t R = SampleRowBytes(inW, inBPP);
+        const int32_t tableBits = inBPP == 2 ? 8 : inBPP;
+        const int64_t S = BitmapRowBytes(inW, tableBits);  // the index table's row, 4 x R at 2 bits
+
+        WorkDIB_.ClearUp();
+        if (!WorkDIB_.CreateBlankDIB(inW, inH, 32, 0xFFFFFF)) throw SaveFailure{};
+        gdi::BitBlt(WorkDIB_.DIBhDC(), 0, 0, inW, inH, inDIB.DIBhDC(), 0, 0, gdi::SRCCOPY);
+
+        Pal_.ClearUp();
+        bool ok;
+        switch (inBPP) {
+        case 8:
+            Pal_.CreateOptimal(WorkDIB_, 256, 8, -1);
+            ok = Pal_.MaxCount() > 0 && PalDither_.DitherToPalette256(WorkDIB_, Pal_, true);
+            break;
+        case 4:
+            Pal_.CreateOptimal(WorkDIB_, 16, 8, -1);
+            ok = Pal_.MaxCount() > 0 && PalDither_.DitherToPalette16(WorkDIB_, Pal_, true);
+            break;
+        case 2:
+            Pal_.CreateOptimal(WorkDIB_, 4, 8, -1);
+            ok = Pal_.MaxCount() > 0 && PalDither_.DitherToPalette256(WorkDIB_, Pal_, true);
+            break;
+        default:
+            Pal_.CreatePalette2();
+            ok = Pal_.MaxCount() > 0 && PalDither_.DitherToPalette01(WorkDIB_, Pal_);
+            break;
+        }
+        WorkDIB_.ClearUp();
+        const uint8_t* entries = Pal_.PalettePtr();
+        const int32_t count = Pal_.MaxCount();
+        if (!ok || !entries || count < 1 || count > Pal_.AllocatedEntries()) throw SaveFailure{};
+        palette.resize(size_t(count));
+        for (int32_t i = 0; i < count; ++i)
+            palette[size_t(i)] = uint32_t(entries[4 * i]) | uint32_t(entries[4 * i + 1]) << 8 |
+                                 uint32_t(entries[4 * i + 2]) << 16 | uint32_t(entries[4 * i + 3]) << 24;
+        Pal_.ClearUp();
+
+        // The index table is the hand-over bitmap's pixel array (bottom row first), taken here
+        // in memory instead of through a work file.
+        const ByteArray2D table = PalDither_.TablePaletteEntryIndices();
+        if (int64_t(table.width) != S || table.height != inH || table.data.size() != size_t(S) * size_t(inH))
+            throw SaveFailure{};
+        samples.reserve(size_t(CompressCapacity(int64_t(inH) * (R + 1))));
+        samples.resize(size_t(R) * size_t(inH));
+        for (int32_t y = 0; y < inH; ++y) {
+            const uint8_t* src = table.data.data() + size_t(inH - 1 - y) * size_t(S);
+            uint8_t* dst = samples.data() + size_t(y) * size_t(R);
+            if (inBPP == 2) {
+                for (int64_t j = 0; j < R; ++j) {
+                    const uint8_t* q = src + 4 * j;
+                    auto c = [](uint8_t v) { return unsigned(v > 3 ? 3 : v); };
+                    dst[j] = uint8_t(c(q[0]) << 6 | c(q[1]) << 4 | c(q[2]) << 2 | c(q[3]));
+                }
+            } else {
+                std::memcpy(dst, src, size_t(R));
+            }
+        }
+    } catch (...) {
+        WorkDIB_.ClearUp();
+        Pal_.ClearUp();
+        ErrorNum_ = SaveErr_Unexpected;
+        return SaveErr_Unexpected;
+    }
+    return WritePNGFile(inFileSpec, samples, inW, inH, inBPP, palette);
+}
