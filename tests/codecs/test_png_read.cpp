@@ -658,6 +658,76 @@ TEST(PngLibpng, EveryColourTypeAndDepth) {
             }
 }
 
+// libpng's own decode as 8-bit blue, green, red rows (16-bit samples cut to their high byte).
+bool DecodeWithLibpng(const std::string& path, int& w, int& h, Bytes& bgr) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    png_structp pp = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop ip = png_create_info_struct(pp);
+    if (setjmp(png_jmpbuf(pp))) {
+        png_destroy_read_struct(&pp, &ip, nullptr);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(pp, f);
+    png_read_info(pp, ip);
+    png_set_strip_16(pp);
+    png_set_expand(pp);
+    png_set_gray_to_rgb(pp);
+    png_set_strip_alpha(pp);
+    png_set_bgr(pp);
+    png_set_interlace_handling(pp);
+    png_read_update_info(pp, ip);
+    w = int(png_get_image_width(pp, ip));
+    h = int(png_get_image_height(pp, ip));
+    bgr.assign(size_t(w) * h * 3, 0);
+    std::vector<png_bytep> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) rows[size_t(y)] = bgr.data() + size_t(y) * w * 3;
+    png_read_image(pp, rows.data());
+    png_destroy_read_struct(&pp, &ip, nullptr);
+    std::fclose(f);
+    return true;
+}
+
+// The whole way through: OpenPNG, then DrawPNG into a bitmap, against libpng's decode, for
+// every opaque colour type, depth and interlace.
+TEST(PngLibpng, OpenedAndDrawnAsLibpngDecodes) {
+    struct T { int ct, depth; };
+    const T types[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1}, {3, 2}, {3, 4}, {3, 8}};
+    int k = 0;
+    for (auto t : types)
+        for (int interlace : {0, 1})
+            for (auto wh : {std::pair{1, 1}, std::pair{7, 5}, std::pair{33, 9}}) {
+                LibpngFile s;
+                s.colorType = t.ct;
+                s.depth = t.depth;
+                s.interlace = interlace;
+                s.w = wh.first;
+                s.h = wh.second;
+                const std::string path = WriteWithLibpng(s, "e2e" + std::to_string(k++) + ".png");
+                const std::string what = std::to_string(t.ct) + "/" + std::to_string(t.depth) + "/" +
+                                         std::to_string(interlace) + " " + std::to_string(s.w);
+                int w = 0, h = 0;
+                Bytes ref;
+                ASSERT_TRUE(DecodeWithLibpng(path, w, h, ref)) << what;
+                clsPNG png;
+                png.ClearUp();
+                ASSERT_EQ(png.OpenPNG(path), 0) << what;
+                clsDIB dib;
+                ASSERT_TRUE(dib.CreateBlankDIB(w, h, 32, 0xFFFFFF));
+                png.DrawPNG(dib.DIBhDC());
+                int worst = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const uint32_t c = uint32_t(gdi::GetPixel(dib.DIBhDC(), x, y));  // 0x00BBGGRR
+                        const uint8_t* r = &ref[(size_t(y) * w + x) * 3];
+                        worst = std::max({worst, std::abs(int(c & 0xFF) - r[2]), std::abs(int((c >> 8) & 0xFF) - r[1]),
+                                          std::abs(int((c >> 16) & 0xFF) - r[0])});
+                    }
+                EXPECT_LE(worst, t.depth == 16 ? 1 : 0) << what;
+            }
+}
+
 TEST(PngLibpng, TransparencyAndBackgroundChunks) {
     {
         LibpngFile s;
