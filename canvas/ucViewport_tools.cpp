@@ -3,11 +3,12 @@
 #include <string>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
 namespace {
 
-int32_t MagOf(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
 // Tools whose press reports the clicked image pixel; the others clear the host's measurement.
 bool ReportsPointOfClick(int32_t op) {

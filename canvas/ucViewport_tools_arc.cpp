@@ -7,6 +7,7 @@
 
 #include "app/basOrvikMain_windows.h"
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
 #include "platform/basic/numeric.h"
 
@@ -23,7 +24,7 @@ constexpr float kDegree = 0.017453292f;
 constexpr float kPiSingle = 3.1415927f;
 constexpr double kTwoPi = 6.28318530718;
 
-int32_t MagOf(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
 GeoPoint Rounded(float x, float y) { return GeoPoint{CLng(x), CLng(y)}; }
 

@@ -5,13 +5,14 @@
 #include <memory>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
 using basic::CLng;
 
 namespace {
 
-int32_t MagOf(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
 constexpr uint32_t kNodeRed = 0x0000FF, kNodeWhite = 0xFFFFFF;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
 #include "platform/basic/numeric.h"
 
@@ -14,7 +15,7 @@ using namespace raster_px;
 
 namespace {
 
-int32_t MagOf(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
 struct BrushDeleter {
     void operator()(gdi::Brush* b) const {

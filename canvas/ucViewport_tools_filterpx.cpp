@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
 #include "platform/basic/numeric.h"
 
@@ -10,7 +11,7 @@ using namespace raster_px;
 
 namespace {
 
-int32_t MagOf(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
 // By weight 0 "Heavier" .. 3 "Light": the smoothing percentage h and the brighten step.
 constexpr int32_t kSmoothPercent[4] = {100, 90, 75, 60};

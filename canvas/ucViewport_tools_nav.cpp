@@ -2,11 +2,12 @@
 // Ctrl+arrow pointer nudge) and the colour picker. The glass tool's mouse steps are in
 // ucViewport_glass.cpp.
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
 namespace {
 
-int32_t MagOf(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
 }  // namespace
 

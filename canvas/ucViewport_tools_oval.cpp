@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
 #include "platform/basic/numeric.h"
 
@@ -19,16 +20,10 @@ constexpr int kShiftCtrlAlt = forms::vbShiftMask | forms::vbCtrlMask | forms::vb
 constexpr uint32_t kWhite = 0xFFFFFF, kNearWhite = 0xFAFAFA;  // RGB(250, 250, 250)
 constexpr int32_t kMaxOvalPoints = 16000;
 
-int32_t MagOf(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
-struct RegionDeleter {
-    void operator()(gdi::Region* r) const { gdi::DeleteObject(r); }
-};
-struct BrushDeleter {
-    void operator()(gdi::Brush* b) const { gdi::DeleteObject(b); }
-};
-using RegionPtr = std::unique_ptr<gdi::Region, RegionDeleter>;
-using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
+using canvas_util::BrushPtr;
+using canvas_util::RegionPtr;
 
 // The screen's hourglass for the time of one commit.
 struct HourglassScope {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
 using basic::CLng;
@@ -16,19 +17,13 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-int32_t MagOf(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
 bool IsFilledType(int16_t t) { return t == 1 || t == 4 || t == 7; }
 bool IsOutlineType(int16_t t) { return t == 0 || t == 3 || t == 6; }
 
-struct RegionDeleter {
-    void operator()(gdi::Region* r) const { gdi::DeleteObject(r); }
-};
-struct BrushDeleter {
-    void operator()(gdi::Brush* b) const { gdi::DeleteObject(b); }
-};
-using RegionPtr = std::unique_ptr<gdi::Region, RegionDeleter>;
-using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
+using canvas_util::BrushPtr;
+using canvas_util::RegionPtr;
 
 // The hourglass for the life of the object.
 struct HourglassPointer {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
 #include "platform/basic/format.h"
 #include "platform/basic/numeric.h"
@@ -20,16 +21,10 @@ namespace {
 constexpr int kShiftCtrlAlt = forms::vbShiftMask | forms::vbCtrlMask | forms::vbAltMask;
 constexpr int16_t kRotated = 4;
 
-int32_t MagOf(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
-struct RegionDeleter {
-    void operator()(gdi::Region* r) const { gdi::DeleteObject(r); }
-};
-struct BrushDeleter {
-    void operator()(gdi::Brush* b) const { gdi::DeleteObject(b); }
-};
-using RegionPtr = std::unique_ptr<gdi::Region, RegionDeleter>;
-using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
+using canvas_util::BrushPtr;
+using canvas_util::RegionPtr;
 
 // The screen's hourglass and the busy flag for the time of one commit, both given back however
 // the commit ends.

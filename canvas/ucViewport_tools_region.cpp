@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
 namespace {
 
-int32_t MagOf(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
 }  // namespace
 
