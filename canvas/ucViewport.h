@@ -445,6 +445,7 @@ public:
     void DragRegionTo(float x, float y);
     void EndRegionDrag();
     void MoveRegionForRightClick(int Shift, float x, float y);
+    void DragRectInImage(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
     void PlaceRegionByRightClick(int Shift, float x, float y);
     void DropRegion();
     bool BeginEdgeResize(float x, float y);

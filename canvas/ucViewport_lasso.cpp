@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct BrushDeleter {
 };
 using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
 
-int32_t Mag(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
 // Fills a polygon of whole-pixel points into a bitmap with a solid colour.
 bool FillPolygon(clsDIB& dib, const std::vector<gdi::POINT>& pts, int mode, uint32_t color) {
@@ -156,7 +157,7 @@ bool ucViewport::CutLassoRegion() {
         PointerGuard pointer;
         picDisp.Cls();
         GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-        const int32_t M = Mag(m_Magnify);
+        const int32_t M = MagOf(m_Magnify);
         const int32_t cw = basic::IDiv(picDispScaleWidth(), M), ch = basic::IDiv(picDispScaleHeight(), M);
         const int mode = m_LassoIsAlternate ? gdi::ALTERNATE : gdi::WINDING;
         std::vector<gdi::POINT> P(static_cast<size_t>(n));
@@ -251,14 +252,9 @@ bool ucViewport::CutLassoRegion() {
 void ucViewport::ShowFloatingRegion() {
     try {
         if (!DIB.DIBhDIB() || !DIBsnap.DIBhDIB() || !DIBregion.DIBhDIB() || !DIBmask.DIBhDIB()) return;
-        GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-        const int32_t M = Mag(m_Magnify);
-        const int32_t x1 = basic::IDiv(basic::CLng(DragX1), M) + VisibleStartX;
-        const int32_t x2 = basic::IDiv(basic::CLng(DragX2), M) + VisibleStartX;
-        const int32_t y1 = basic::IDiv(basic::CLng(DragY1), M) + VisibleStartY;
-        const int32_t y2 = basic::IDiv(basic::CLng(DragY2), M) + VisibleStartY;
-        RegionImageX = x1;
-        RegionImageY = y1;
+        const int32_t M = MagOf(m_Magnify);
+        int32_t x1, y1, x2, y2;
+        DragRectInImage(x1, y1, x2, y2);
         const int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
         auto toImageX = [&](float v) { return basic::CLng(static_cast<double>(v) / M + VisibleStartX); };
         auto toImageY = [&](float v) { return basic::CLng(static_cast<double>(v) / M + VisibleStartY); };
@@ -309,7 +305,7 @@ void ucViewport::doLassoCut() {
     try {
         const int32_t n = std::min<int32_t>(LassoPointCount, static_cast<int32_t>(LassoPoints.size()));
         if (!DIB.DIBhDIB() || !DIBregion.DIBhDIB() || !DIBmask.DIBhDIB() || !LassoMade || n <= 2) return;
-        const int32_t M = Mag(m_Magnify);
+        const int32_t M = MagOf(m_Magnify);
         const int32_t w = DIBmask.DIBWidth(), h = DIBmask.DIBHeight();
         GetVisibleStartInfo(VisibleStartX, VisibleStartY);
         const int32_t x0 = basic::IDiv(basic::CLng(DragX1), M) + VisibleStartX;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
 namespace {
@@ -33,7 +34,7 @@ struct BrushDeleter {
 };
 using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
 
-int32_t Mag(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
 // Dotted and dashed outlines leave their gaps alone (an inverted dotted line drawn twice is gone).
 struct TransparentGaps {
@@ -97,7 +98,7 @@ gdi::HBRUSH ucViewport::CreateRegionBrush(int16_t inIndex) {
 
 void ucViewport::DrawRegionRubberBand(bool inShowBox) {
     TransparentGaps gaps(picDisp);
-    const int32_t M = Mag(m_Magnify);
+    const int32_t M = MagOf(m_Magnify);
     int32_t x1 = basic::CLng(DragX1), x2 = basic::CLng(DragX2);
     int32_t y1 = basic::CLng(DragY1), y2 = basic::CLng(DragY2);
     if (DragX1 > DragX2) std::swap(x1, x2);
@@ -184,7 +185,7 @@ void ucViewport::Timer1_Timer() {
             return;
         }
         if (!m_RegionMoveReady || RegionDragging) return;
-        const int32_t M = Mag(m_Magnify);
+        const int32_t M = MagOf(m_Magnify);
         int32_t x1 = basic::CLng(DragX1), x2 = basic::CLng(DragX2);
         int32_t y1 = basic::CLng(DragY1), y2 = basic::CLng(DragY2);
         if (DragX1 > DragX2) std::swap(x1, x2);

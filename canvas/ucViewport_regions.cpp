@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 
-int32_t Zoom(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
 bool SameSize(const clsDIB& a, const clsDIB& b) {
     return a.DIBhDIB() && b.DIBhDIB() && a.DIBWidth() == b.DIBWidth() && a.DIBHeight() == b.DIBHeight();
@@ -115,7 +116,7 @@ void ucViewport::SetRegionDragLimits(clsDIB& inRegion, clsDIB& inImage) {
 }
 
 void ucViewport::LimitRegionDispPos(float& x, float& y) const {
-    const float M = static_cast<float>(Zoom(m_Magnify));
+    const float M = static_cast<float>(MagOf(m_Magnify));
     // the low limit counts from the visible area's edge, the high one on the image
     if (x < M * RegionMinX) x = M * RegionMinX;
     if (x / M + VisibleStartX > RegionMaxX) x = (RegionMaxX - VisibleStartX) * M;
@@ -148,14 +149,8 @@ void ucViewport::PrepareRegionDragging(int32_t inX1, int32_t inY1, int32_t inX2,
         DragY2 = static_cast<float>(inY2);
     }
     // 2.
-    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const int32_t M = Zoom(m_Magnify);
-    const int32_t x1 = basic::IDiv(basic::CLng(DragX1), M) + VisibleStartX;
-    const int32_t y1 = basic::IDiv(basic::CLng(DragY1), M) + VisibleStartY;
-    const int32_t x2 = basic::IDiv(basic::CLng(DragX2), M) + VisibleStartX;
-    const int32_t y2 = basic::IDiv(basic::CLng(DragY2), M) + VisibleStartY;
-    RegionImageX = x1;
-    RegionImageY = y1;
+    int32_t x1, y1, x2, y2;
+    DragRectInImage(x1, y1, x2, y2);
     int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
     if (w > DIB.DIBWidth()) w = DIB.DIBWidth();
     if (h > DIB.DIBHeight()) h = DIB.DIBHeight();
@@ -196,16 +191,24 @@ void ucViewport::PrepareRegionDragging(int32_t inX1, int32_t inY1, int32_t inX2,
 
 // ---- redraws ----
 
-void ucViewport::UpdateRegionDragging() {
-    if (!DIB.DIBhDIB() || !DIBregion.DIBhDIB() || !SameSize(DIB, DIBsnap)) return;
+// The drag rectangle in image pixels (the visible start refreshed first); its top-left becomes
+// the region's image position.
+void ucViewport::DragRectInImage(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const int32_t M = Zoom(m_Magnify);
-    const int32_t x1 = basic::IDiv(basic::CLng(DragX1), M) + VisibleStartX;
-    const int32_t y1 = basic::IDiv(basic::CLng(DragY1), M) + VisibleStartY;
-    const int32_t x2 = basic::IDiv(basic::CLng(DragX2), M) + VisibleStartX;
-    const int32_t y2 = basic::IDiv(basic::CLng(DragY2), M) + VisibleStartY;
+    const int32_t M = MagOf(m_Magnify);
+    x1 = basic::IDiv(basic::CLng(DragX1), M) + VisibleStartX;
+    y1 = basic::IDiv(basic::CLng(DragY1), M) + VisibleStartY;
+    x2 = basic::IDiv(basic::CLng(DragX2), M) + VisibleStartX;
+    y2 = basic::IDiv(basic::CLng(DragY2), M) + VisibleStartY;
     RegionImageX = x1;
     RegionImageY = y1;
+}
+
+void ucViewport::UpdateRegionDragging() {
+    if (!DIB.DIBhDIB() || !DIBregion.DIBhDIB() || !SameSize(DIB, DIBsnap)) return;
+    const int32_t M = MagOf(m_Magnify);
+    int32_t x1, y1, x2, y2;
+    DragRectInImage(x1, y1, x2, y2);
     const int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
     CopyWhole(DIBsnap, DIB);
     DrawRegionByMode(basic::IDiv(basic::CLng(RegionLeft), M) + VisibleStartX,
@@ -221,7 +224,7 @@ void ucViewport::UpdateRegionDragging_Process_Translucent() {
     if (!DIB.DIBhDIB() || !DIBregion.DIBhDIB() || !SameSize(DIB, DIBsnap)) return;
     if (m_TranslucentTransparent && !SameSize(DIBregion, DIBmask)) return;
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const int32_t M = Zoom(m_Magnify);
+    const int32_t M = MagOf(m_Magnify);
     const int32_t w = basic::IDiv(basic::CLng(DragX2), M) - basic::IDiv(basic::CLng(DragX1), M) + 1;
     const int32_t h = basic::IDiv(basic::CLng(DragY2), M) - basic::IDiv(basic::CLng(DragY1), M) + 1;
     const double dM = M;
@@ -247,7 +250,7 @@ void ucViewport::GetTranslucentRegion(clsDIB& inDest) {
     if (m_TranslucentTransparent && !SameSize(DIBregion, DIBmask)) return;
     const int32_t w = DIBregion.DIBWidth(), h = DIBregion.DIBHeight();
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const int32_t M = Zoom(m_Magnify);
+    const int32_t M = MagOf(m_Magnify);
     const int32_t x = basic::IDiv(basic::CLng(RegionLeft), M) + VisibleStartX;
     const int32_t y = basic::IDiv(basic::CLng(RegionTop), M) + VisibleStartY;
     if (!DIBwork.CreateBlankDIB(w, h, 32, kWhite)) return;
@@ -323,7 +326,7 @@ void ucViewport::BeginRegionDrag(int Button, float x, float y) {
 void ucViewport::DragRegionTo(float x, float y) {
     if (!RegionDragging || !m_RegionMoveReady || !DIBregion.DIBhDIB()) return;
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const float M = static_cast<float>(Zoom(m_Magnify));
+    const float M = static_cast<float>(MagOf(m_Magnify));
     // 1. 2.
     RegionLeft = GrabOffsetX + SnapDisp(x);
     RegionTop = GrabOffsetY + SnapDisp(y);
@@ -349,7 +352,7 @@ void ucViewport::EndRegionDrag() {
 // region: centred with a modifier (Ctrl scrolls to the middle first), else to the pointer.
 void ucViewport::MoveRegionForRightClick(int Shift, float x, float y) {
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const int32_t M = Zoom(m_Magnify);
+    const int32_t M = MagOf(m_Magnify);
     if (Shift & (kShiftMask | kCtrlMask | kAltMask)) {
         const bool hv = HsbDisp.Visible(), vv = VsbDisp.Visible();
         if ((Shift & kCtrlMask) && (hv || vv)) {

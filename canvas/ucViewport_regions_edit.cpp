@@ -6,11 +6,12 @@
 #include <cstdlib>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
 namespace {
 
-int32_t Zoom(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 
 float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
@@ -128,7 +129,7 @@ void ucViewport::ShiftRegionOnScroll(int32_t oldX, int32_t oldY) {
     if (!DIB.DIBhDIB() || !RegionMoveReady()) return;
     const bool ran = Timer1.Enabled();
     StopMarquee();
-    const int32_t M = Zoom(m_Magnify);
+    const int32_t M = MagOf(m_Magnify);
     const int32_t ox = basic::IDiv(oldX, M), oy = basic::IDiv(oldY, M);
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
     const float dx = static_cast<float>((VisibleStartX - ox) * M);
@@ -150,7 +151,7 @@ void ucViewport::AdjRegionDispPos_After_FormMax() {
     const bool ran = Timer1.Enabled();
     StopMarquee();
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const float M = static_cast<float>(Zoom(m_Magnify));
+    const float M = static_cast<float>(MagOf(m_Magnify));
     const float oldX1 = DragX1, oldY1 = DragY1;
     const float w = static_cast<float>(basic::CLng(DragX2 - DragX1));
     const float h = static_cast<float>(basic::CLng(DragY2 - DragY1));

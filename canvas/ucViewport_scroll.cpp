@@ -1,9 +1,10 @@
 // Scrolling and the mapping between the drawing surface and the image.
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
 namespace {
-int32_t Mag(int16_t m) { return m < 1 ? 1 : m; }
+using canvas_util::MagOf;
 }  // namespace
 
 void ucViewport::GetScrollValues(int32_t& inXpos, int32_t& inYpos) const {
@@ -64,13 +65,13 @@ void ucViewport::GetPicdispStartPos(int32_t& inLeft, int32_t& inTop) const {
 }
 
 void ucViewport::GetVisibleStartInfo(int32_t& x1, int32_t& y1) const {
-    const int32_t M = Mag(m_Magnify);
+    const int32_t M = MagOf(m_Magnify);
     x1 = basic::IDiv(ScrollX, M);
     y1 = basic::IDiv(ScrollY, M);
 }
 
 void ucViewport::GetVisibleInfo(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const {
-    const int32_t M = Mag(m_Magnify);
+    const int32_t M = MagOf(m_Magnify);
     x1 = basic::IDiv(ScrollX, M);
     y1 = basic::IDiv(ScrollY, M);
     x2 = basic::IDiv(picDispScaleWidth(), M) + x1 - 1;
@@ -85,7 +86,7 @@ void ucViewport::GetLineInfo(int32_t& inX1, int32_t& inY1, int32_t& inX2, int32_
 }
 
 void ucViewport::GetDIBRegionData(int32_t& inX1, int32_t& inY1, int32_t& inX2, int32_t& inY2) const {
-    const int32_t M = Mag(m_Magnify);
+    const int32_t M = MagOf(m_Magnify);
     inX1 = basic::IDiv(basic::CLng(DragX1), M);
     inY1 = basic::IDiv(basic::CLng(DragY1), M);
     inX2 = basic::IDiv(basic::CLng(DragX2), M);
@@ -100,14 +101,14 @@ void ucViewport::GetDIBRegionData(int32_t& inX1, int32_t& inY1, int32_t& inX2, i
 
 void ucViewport::DisplayToImagePoint(int32_t x, int32_t y, int32_t& px, int32_t& py) {
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const int32_t M = Mag(m_Magnify);
+    const int32_t M = MagOf(m_Magnify);
     px = basic::IDiv(x, M) + VisibleStartX;
     py = basic::IDiv(y, M) + VisibleStartY;
 }
 
 void ucViewport::ImageToDisplayPoint(int32_t x, int32_t y, int32_t& dx, int32_t& dy) {
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const int32_t M = Mag(m_Magnify);
+    const int32_t M = MagOf(m_Magnify);
     dx = (x - VisibleStartX) * M;
     dy = (y - VisibleStartY) * M;
 }
@@ -121,7 +122,7 @@ void ucViewport::SyncScrollBars() {
 }
 
 void ucViewport::SetScrollSteps() {
-    const int32_t M = Mag(m_Magnify);
+    const int32_t M = MagOf(m_Magnify);
     auto large = [M](int32_t size) { return size <= 100 ? static_cast<int>(basic::CInt(size)) : basic::IDiv(100, M) * M; };
     if (HsbDisp.Visible()) {
         HsbDisp.SetSmallChange(M);
@@ -144,7 +145,7 @@ void ucViewport::ScrollBarMoved(forms::ScrollBar& bar) {
     // 2.
     if (RegionMoveReady() && m_RegionTranslucent) m_TranslucencyPending = true;
     // 3. snap to whole image pixels; an exact half of an even zoom rounds down
-    const int32_t M = Mag(m_Magnify);
+    const int32_t M = MagOf(m_Magnify);
     if (M > 1) {
         const int32_t v = bar.Value();
         int32_t a = M * basic::IDiv(v, M);
