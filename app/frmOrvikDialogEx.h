@@ -61,6 +61,7 @@ private:
     bool LoadThroughImaging(const std::string& inFileSpec, const std::string& ext, bool showAlpha);
     bool LoadThroughPictureLoader(const std::string& inFileSpec, const std::string& ext);
     bool LoadGIFPreview(const std::string& inFileSpec, bool showAlpha);
+    bool LoadPNGCodecPreview(const std::string& inFileSpec, bool showAlpha);
     bool LoadCursorPreview(const std::string& inFileSpec);
     int32_t SquareSizeOf(int32_t w, int32_t h) const;
 

@@ -6,6 +6,7 @@
 #include "app/frmOrvikDialogEx.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
+#include "codecs/clsPNG.h"
 #include "core/basGDIProc.h"
 #include "platform/imaging/imaging.h"
 #include "platform/win/files.h"
@@ -87,8 +88,9 @@ bool frmOrvikDialogEx::LoadPreviewPaths(const std::string& inFileSpec) {
     } else if (ext == ".APNG" || ext == ".PNG") {
         if (basOrvikMain::GDIplusAvailable) {
             if (!LoadThroughImaging(inFileSpec, ext, showAlpha)) return false;
+        } else if (basOrvikMain::ZlibUsable) {
+            if (!LoadPNGCodecPreview(inFileSpec, showAlpha)) return false;
         } else {
-            // The PNG codec of its own is not here yet: without the imaging library PNG fails.
             return false;
         }
     } else if (ext == ".TIF" || ext == ".TIFF") {
@@ -181,6 +183,40 @@ bool frmOrvikDialogEx::LoadThroughImaging(const std::string& inFileSpec, const s
     }
     // The page count of a TIFF comes with the TIFF probe; until then one page is assumed.
     return SizeOk(WorkDIB.DIBWidth(), WorkDIB.DIBHeight());
+}
+
+// PNG without the imaging library: our own codec composes over the chessboard, or over the colour
+// that transparent pixels stand for.
+bool frmOrvikDialogEx::LoadPNGCodecPreview(const std::string& inFileSpec, bool showAlpha) {
+    clsPNG png;
+    png.ClearUp();
+    png.ZLib_To_Use_On_Load(1);
+    if (!basGDIProc::PrescanPNG(inFileSpec)) return false;
+    if (showAlpha) {
+        if (!SizeOk(basGDIProc::PNGWidth, basGDIProc::PNGHeight)) return false;
+        png.UseOwnerBkgdColor(false);
+        png.UseOwnerBkgdPattern(true);
+        png.SuspendTransparency(false);
+        png.PatternSize(SquareSizeOf(basGDIProc::PNGWidth, basGDIProc::PNGHeight));
+        png.PatternColor(uint32_t(ChessboardColor));
+    } else {
+        png.UseOwnerBkgdColor(true);
+        const int32_t type = basGDIProc::PNGColorType, t = basGDIProc::PNGTransparentColor;
+        if (type == 4 || type == 6) {
+            png.BKGDColorToUse(kWhite);
+        } else if (t >= 0 && t <= 0xFFFFFF) {
+            png.BKGDColorToUse(uint32_t(t));
+        } else {
+            png.BKGDColorToUse(kWhite);
+        }
+    }
+    if (png.OpenPNG(inFileSpec, false) != 0) return false;
+    const int32_t w = png.Width(), h = png.Height();
+    if (!SizeOk(w, h) || !WorkDIB.CreateBlankDIB(w, h, 32, kWhite)) return false;
+    png.DrawPNG(WorkDIB.DIBhDC(), 0, 0, 0, 0);
+    ColorDepth = png.BitmapBPP();
+    png.ClearUp();
+    return true;
 }
 
 // GIF files of up to 2,000,000 bytes through the GIF codec: an animation shows frame 1 alone, a

@@ -136,6 +136,7 @@ protected:
         basOrvikMain::ShowPreviewTransparency = 0;
         basOrvikDialogExHook::PreviewFile.clear();
         imaging::SetAvailable(true);
+        basOrvikMain::BuildFileFilters(0);  // the panel takes its extensions from them at load
         form_ = &forms::Default<frmOrvikDialogEx>();
         form_->Load();
     }
@@ -428,6 +429,38 @@ TEST_F(PreviewTest, PalettePngTransparentColour) {
     EXPECT_EQ(Shown(20, 20, 15, 3), 0xFF0000);
 }
 
+// Without the imaging library the program's own PNG codec draws the same thumbnails, and the
+// depth line comes from the codec's own count.
+TEST_F(PreviewTest, PngThroughTheCodecWithoutImagingLibrary) {
+    basOrvikMain::GDIplusAvailable = 0;
+    std::string a = WriteImage("a.png", 40, 40, HalfTransparent, true);
+    auto at40 = [this](int x, int y) { return Shown(40, 40, x, y); };
+    ASSERT_TRUE(Preview(a));
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "Actual color depth 32 BPP");
+    EXPECT_EQ(ColoursIn(at40, 0, 20, 0, 40), (std::set<int64_t>{0xFFFFFF}));
+    EXPECT_EQ(ColoursIn(at40, 20, 40, 0, 40), (std::set<int64_t>{0xFF0000}));
+    basOrvikDialogExHook::PreviewFile = a;
+    SetTransparency(true);
+    EXPECT_EQ(ColoursIn(at40, 0, 20, 0, 40), (std::set<int64_t>{0xFFFFFF, 0xD1D1FF}));
+    EXPECT_EQ(ColoursIn(at40, 20, 40, 0, 40), (std::set<int64_t>{0xFF0000}));
+    SetTransparency(false);
+
+    std::string pal = Path("pal.png");
+    if (!RunConvert({"-size", "20x20", "xc:blue", "-fill", "red", "-draw", "rectangle 0,0 9,19", "-transparent", "red",
+                     "PNG8:" + pal}))
+        GTEST_SKIP() << "no ImageMagick";
+    ASSERT_TRUE(basGDIProc::PrescanPNG(pal));
+    const int32_t t = basGDIProc::PNGTransparentColor;
+    ASSERT_GE(t, 0);
+    ASSERT_TRUE(Preview(pal));
+    EXPECT_EQ(Shown(20, 20, 3, 3), t);  // over the transparent colour itself
+    EXPECT_EQ(Shown(20, 20, 15, 3), 0xFF0000);
+
+    basOrvikMain::ZlibUsable = 0;  // neither the imaging library nor zlib: no preview
+    EXPECT_FALSE(Preview(pal));
+    basOrvikMain::ZlibUsable = -1;
+}
+
 TEST_F(PreviewTest, LargeImageKeepsAspect) {
     std::string p = WriteImage("w.bmp", 400, 100, Gradient, false);
     ASSERT_TRUE(Preview(p));
@@ -453,7 +486,7 @@ TEST_F(PreviewTest, ImagingStartFailureTurnsFlagsOff) {
     EXPECT_EQ(basOrvikMain::GDIplusAvailable, 0);
     EXPECT_EQ(basOrvikMain::GDIplusStartFailed, -1);
     std::string p = WriteImage("a.png", 40, 40, HalfTransparent, true);
-    EXPECT_FALSE(Preview(p));
+    EXPECT_TRUE(Preview(p));  // PNG falls back on the program's own codec
     std::string b = WriteImage("g.bmp", 40, 30, Gradient, false);
     EXPECT_TRUE(Preview(b));
 }
