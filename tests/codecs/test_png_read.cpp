@@ -728,6 +728,107 @@ TEST(PngLibpng, OpenedAndDrawnAsLibpngDecodes) {
             }
 }
 
+// libpng's decode as 8-bit RGBA, tRNS turned into alpha, 16-bit samples cut to their high byte.
+bool DecodeWithLibpngRGBA(const std::string& path, int& w, int& h, Bytes& rgba) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    png_structp pp = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop ip = png_create_info_struct(pp);
+    if (setjmp(png_jmpbuf(pp))) {
+        png_destroy_read_struct(&pp, &ip, nullptr);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(pp, f);
+    png_read_info(pp, ip);
+    png_set_strip_16(pp);
+    png_set_expand(pp);
+    png_set_tRNS_to_alpha(pp);
+    png_set_gray_to_rgb(pp);
+    png_set_add_alpha(pp, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(pp);
+    png_read_update_info(pp, ip);
+    w = int(png_get_image_width(pp, ip));
+    h = int(png_get_image_height(pp, ip));
+    rgba.assign(size_t(w) * h * 4, 0);
+    std::vector<png_bytep> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) rows[size_t(y)] = rgba.data() + size_t(y) * w * 4;
+    png_read_image(pp, rows.data());
+    png_destroy_read_struct(&pp, &ip, nullptr);
+    std::fclose(f);
+    return true;
+}
+
+// The transparent types the whole way through, over a plain background of the caller's colour:
+// libpng's RGBA composed by whole-percent weights with everything up to alpha 25 see-through.
+TEST(PngLibpng, TransparentTypesComposedAsLibpngDecodes) {
+    const uint32_t back = 0x4080C0;  // 0x00BBGGRR
+    const int bgR = 0xC0, bgG = 0x80, bgB = 0x40;
+    auto compose = [](int s, int b, int a) {
+        if (a == 255) return s;
+        if (a == 0) return b;
+        const int wt = a <= 25 ? 0 : a * 100 / 255;
+        return ((100 - wt) * b + wt * s) / 100;
+    };
+    struct T { int ct, depth; };
+    const T types[] = {{4, 8}, {4, 16}, {6, 8}, {6, 16}, {0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16},
+                       {2, 8}, {2, 16}, {3, 1}, {3, 2}, {3, 4}, {3, 8}};
+    int k = 0;
+    for (auto t : types)
+        for (int interlace : {0, 1})
+            for (auto wh : {std::pair{1, 1}, std::pair{7, 5}, std::pair{33, 9}}) {
+                LibpngFile s;
+                s.colorType = t.ct;
+                s.depth = t.depth;
+                s.interlace = interlace;
+                s.w = wh.first;
+                s.h = wh.second;
+                // The key is the first sample of the pattern, so some pixels match it.
+                const int first = 11, second = (1 * 37 + 11) & 0xFF, third = (2 * 37 + 11) & 0xFF;
+                if (t.ct == 0) s.trnsGrey = t.depth == 16 ? (first << 8) | second : first >> (8 - t.depth);
+                if (t.ct == 2) {
+                    if (t.depth == 8) {
+                        s.trnsR = first, s.trnsG = second, s.trnsB = third;
+                    } else {
+                        s.trnsR = (first << 8) | second;
+                        s.trnsG = (third << 8) | ((3 * 37 + 11) & 0xFF);
+                        s.trnsB = (((4 * 37 + 11) & 0xFF) << 8) | ((5 * 37 + 11) & 0xFF);
+                    }
+                }
+                if (t.ct == 3) {
+                    const uint8_t alphas[] = {0, 20, 25, 26, 128, 254, 255, 7};
+                    for (int i = 0; i < 64; ++i) s.trnsPal.push_back(alphas[i % 8]);
+                    s.trnsPal.resize(std::min<size_t>(s.trnsPal.size(), size_t(1) << t.depth));
+                }
+                const std::string path = WriteWithLibpng(s, "e2et" + std::to_string(k++) + ".png");
+                const std::string what = std::to_string(t.ct) + "/" + std::to_string(t.depth) + "/" +
+                                         std::to_string(interlace) + " " + std::to_string(s.w);
+                int w = 0, h = 0;
+                Bytes ref;
+                ASSERT_TRUE(DecodeWithLibpngRGBA(path, w, h, ref)) << what;
+                clsPNG png;
+                png.ClearUp();
+                png.UseOwnerBkgdColor(true);
+                png.BKGDColorToUse(back);
+                ASSERT_EQ(png.OpenPNG(path), 0) << what;
+                clsDIB dib;
+                ASSERT_TRUE(dib.CreateBlankDIB(w, h, 32, 0xFFFFFF));
+                png.DrawPNG(dib.DIBhDC());
+                int worst = 0, see = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const uint32_t c = uint32_t(gdi::GetPixel(dib.DIBhDC(), x, y));
+                        const uint8_t* r = &ref[(size_t(y) * w + x) * 4];
+                        see += r[3] < 255;
+                        worst = std::max({worst, std::abs(int(c & 0xFF) - compose(r[0], bgR, r[3])),
+                                          std::abs(int((c >> 8) & 0xFF) - compose(r[1], bgG, r[3])),
+                                          std::abs(int((c >> 16) & 0xFF) - compose(r[2], bgB, r[3]))});
+                    }
+                EXPECT_GT(see, 0) << what << ": the fixture has no see-through pixel";
+                EXPECT_LE(worst, t.depth == 16 ? 1 : 0) << what;
+            }
+}
+
 TEST(PngLibpng, TransparencyAndBackgroundChunks) {
     {
         LibpngFile s;
