@@ -1,6 +1,8 @@
 // Encoding through clsPNG beside libpng on the same pixels, at zlib level 9, no row filters and
 // the default strategy on both sides: a 4000 x 3000 photo-like RGB and RGBA image and a
-// 2000 x 2000 palette image. Prints times, the time ratio and the file sizes.
+// 2000 x 2000 palette image. Prints times, the time ratio and the file sizes. Then decoding of
+// the same pictures as libpng writes them by default (level 6, adaptive filters): OpenPNG and
+// DrawPNG into a bitmap beside png_read_image into 32-bit BGRA rows, with the peak memory of each in a child process.
 // A program of its own: `orvik_bench_png [work folder]`.
 #include "codecs/clsPNG.h"
 
@@ -13,9 +15,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,7 +64,8 @@ bool ToDIB(const std::vector<uint8_t>& bgra, int w, int h, clsDIB& d) {
 
 // libpng: rows in the file's own sample order, level 9, no filters, default strategy.
 bool LibpngWrite(const std::string& path, int w, int h, int colorType, int depth,
-                 const std::vector<std::vector<uint8_t>>& rows, const std::vector<png_color>& plte) {
+                 const std::vector<std::vector<uint8_t>>& rows, const std::vector<png_color>& plte,
+                 bool defaults = false) {
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (!fp) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -69,10 +76,12 @@ bool LibpngWrite(const std::string& path, int w, int h, int colorType, int depth
         return false;
     }
     png_init_io(png, fp);
-    png_set_compression_level(png, 9);
-    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_buffer_size(png, 204800);
+    if (!defaults) {
+        png_set_compression_level(png, 9);
+        png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_buffer_size(png, 204800);
+    }
     png_set_IHDR(png, info, uint32_t(w), uint32_t(h), depth, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     if (!plte.empty()) png_set_PLTE(png, info, plte.data(), int(plte.size()));
@@ -121,12 +130,143 @@ void Print(const Row& r) {
                 100.0 * (double(r.oursSize) - double(r.theirsSize)) / double(r.theirsSize));
 }
 
+// Kilobytes of a /proc/self/status line ("VmRSS:", "VmHWM:").
+long StatusKB(const char* key) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long v = -1;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0) v = std::strtol(line + n, nullptr, 10);
+    std::fclose(f);
+    return v;
+}
+
+// Runs this program again as `--measure ours|libpng FILE` in a fresh process, so that no memory
+// freed earlier in this one is counted or reused; it reports its best time of kRuns and the
+// growth of its peak resident memory over what it held before the first run, in megabytes.
+std::string g_self;
+bool Measured(const char* which, const std::string& path, double& seconds, double& peakMB) {
+    int fd[2];
+    if (pipe(fd) != 0) return false;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        dup2(fd[1], 1);
+        execl(g_self.c_str(), g_self.c_str(), "--measure", which, path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fd[1]);
+    char buf[128] = {};
+    ssize_t n = read(fd[0], buf, sizeof buf - 1);
+    close(fd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (n <= 0 || std::sscanf(buf, "%lf %lf", &seconds, &peakMB) != 2) return false;
+    return seconds >= 0;
+}
+
+bool LibpngDecode(const std::string& path, std::vector<uint8_t>& out) {
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    if (!fp) return false;
+    png_structp rp = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop ri = png_create_info_struct(rp);
+    if (setjmp(png_jmpbuf(rp))) {
+        png_destroy_read_struct(&rp, &ri, nullptr);
+        std::fclose(fp);
+        return false;
+    }
+    png_init_io(rp, fp);
+    png_read_info(rp, ri);
+    // The same result as ours: 8-bit blue, green, red and a fourth byte for every pixel.
+    png_set_expand(rp);
+    png_set_strip_16(rp);
+    png_set_gray_to_rgb(rp);
+    png_set_bgr(rp);
+    png_set_filler(rp, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(rp, ri);
+    const size_t h = png_get_image_height(rp, ri), stride = png_get_rowbytes(rp, ri);
+    out.resize(h * stride);
+    std::vector<png_bytep> ptrs(h);
+    for (size_t y = 0; y < h; ++y) ptrs[y] = out.data() + y * stride;
+    png_read_image(rp, ptrs.data());
+    png_destroy_read_struct(&rp, &ri, nullptr);
+    std::fclose(fp);
+    return true;
+}
+
+void DecodeRow(const char* name, const std::string& path) {
+    int w = 0, h = 0;
+    {
+        clsPNG probe;
+        if (probe.OpenPNG(path) != 0) {
+            std::printf("%-22s our decoder failed\n", name);
+            return;
+        }
+        w = probe.Width();
+        h = probe.Height();
+    }
+    double tOurs = 0, mOurs = 0, tTheirs = 0, mTheirs = 0;
+    const bool a = Measured("ours", path, tOurs, mOurs);
+    const bool b = Measured("libpng", path, tTheirs, mTheirs);
+    if (!a || !b) {
+        std::printf("%-22s decode failed\n", name);
+        return;
+    }
+    const double bitmapMB = double(w) * h * 4 / (1024.0 * 1024.0);
+    std::printf("%-22s ours %7.3f s  libpng %7.3f s  time ratio (libpng / ours) %.3f  peak ours %.0f MB"
+                " (%.2f x the %.0f MB bitmap)  libpng %.0f MB\n",
+                name, tOurs, tTheirs, tTheirs / tOurs, mOurs, mOurs / bitmapMB, bitmapMB, mTheirs);
+}
+
 }  // namespace
 
+// The child of Measured.
+int MeasureChild(const std::string& which, const std::string& path) {
+    const long before = StatusKB("VmRSS:");
+    double best = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
+        auto t0 = Clock::now();
+        bool ok;
+        if (which == "ours") {
+            clsPNG png;
+            ok = png.OpenPNG(path) == 0;
+            clsDIB d;
+            ok = ok && d.CreateBlankDIB(png.Width(), png.Height(), 32, 0xFFFFFF);
+            if (ok) png.DrawPNG(d.DIBhDC());
+        } else {
+            std::vector<uint8_t> px;
+            ok = LibpngDecode(path, px);
+        }
+        if (!ok) {
+            std::printf("-1 0\n");
+            return 1;
+        }
+        best = std::min(best, Seconds(t0, Clock::now()));
+    }
+    std::printf("%.6f %.3f\n", best, double(StatusKB("VmHWM:") - before) / 1024.0);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    g_self = fs::canonical("/proc/self/exe").string();
+    if (argc > 3 && std::string(argv[1]) == "--measure") return MeasureChild(argv[2], argv[3]);
+    if (argc > 2 && std::string(argv[1]) == "--decode") {
+        // For profiling: decode one file a few times in this process.
+        for (int run = 0; run < 5; ++run) {
+            clsPNG png;
+            if (png.OpenPNG(argv[2]) != 0) return 1;
+            clsDIB d;
+            if (!d.CreateBlankDIB(png.Width(), png.Height(), 32, 0xFFFFFF)) return 1;
+            png.DrawPNG(d.DIBhDC());
+        }
+        return 0;
+    }
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "orvik_bench_png";
     fs::create_directories(dir);
     std::printf("zlib %s, libpng %s\n", zlibVersion(), png_get_libpng_ver(nullptr));
+    std::vector<std::pair<std::string, std::string>> decodeFiles;
 
     for (bool alpha : {false, true}) {
         const int w = 4000, h = 3000;
@@ -166,6 +306,10 @@ int main(int argc, char** argv) {
         }
         Print({alpha ? "4000x3000 RGBA" : "4000x3000 RGB", bestOurs, bestTheirs, fs::file_size(ours),
                fs::file_size(theirs)});
+        const std::string usual = (dir / (alpha ? "default_rgba.png" : "default_rgb.png")).string();
+        if (!LibpngWrite(usual, w, h, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, 8, rows, {}, true))
+            return 3;
+        decodeFiles.push_back({alpha ? "4000x3000 RGBA dec" : "4000x3000 RGB dec", usual});
     }
 
     {
@@ -215,6 +359,10 @@ int main(int argc, char** argv) {
         std::printf("2000x2000 palette (%d colours): SavePNG_Paletted %.3f s, of which reduction %.3f s\n", n,
                     bestOurs, reduce);
         Print({"2000x2000 palette enc", bestOurs - reduce, bestTheirs, fs::file_size(ours), fs::file_size(theirs)});
+        const std::string usual = (dir / "default_pal.png").string();
+        if (!LibpngWrite(usual, w, h, PNG_COLOR_TYPE_PALETTE, 8, rows, plte, true)) return 3;
+        decodeFiles.push_back({"2000x2000 palette dec", usual});
     }
+    for (auto& [name, path] : decodeFiles) DecodeRow(name.c_str(), path);
     return 0;
 }

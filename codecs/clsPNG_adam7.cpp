@@ -1,5 +1,6 @@
 // PNG image data: Adam7 de-interlacing, and splitting and packing of 1-, 2- and 4-bit samples.
 #include "codecs/clsPNG.h"
+#include "platform/basic/memory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,7 +73,7 @@ std::vector<uint8_t> clsPNG::DeinterlaceAdam7(const std::vector<uint8_t>& data, 
     const int c = b < 8 ? 1 : b / 8;
     RowFilterTypes_.clear();
     if (width < 1 || height < 1 || b <= 0) return {};
-    std::vector<uint8_t> image(size_t(width) * size_t(height) * size_t(c), 0);
+    std::vector<uint8_t> image = basic::LargeBytes(size_t(width) * size_t(height) * size_t(c));
 
     const int32_t m = height % 8, L = height / 8;
     const int32_t rows[7] = {

@@ -1,6 +1,7 @@
 // PNG composition: the background chosen by the reading options, and 32-bit pixels laid over it
 // with whole-percent weights and a cut-off below which a pixel shows the background alone.
 #include "codecs/clsPNG.h"
+#include "platform/basic/memory.h"
 
 #include <algorithm>
 #include <functional>
@@ -31,6 +32,33 @@ void clsPNG::CreateBackground(int32_t width, int32_t height) {
         const uint32_t color = BKGDchunkColorPerFile_ >= 0 ? uint32_t(BKGDchunkColorPerFile_) : BKGDColorToUse_;
         BkgdDIB_.CreateBlankDIB(width, height, 32, color, false);
     }
+}
+
+void clsPNG::PrepareBackground(int32_t width, int32_t height) {
+    PlainBkgd_ = -1;
+    uint32_t c = 0;
+    if (PlainBackgroundColor(c)) {
+        BkgdDIB_.ClearUp();
+        PlainBkgd_ = int64_t(c & 0xFFFFFF);
+        return;
+    }
+    CreateBackground(width, height);
+}
+
+// The cases in which CreateBackground would fill the whole bitmap with one colour.
+bool clsPNG::PlainBackgroundColor(uint32_t& outColor) const {
+    if (UseOwnerBkgdColor_) {
+        outColor = BKGDColorToUse_;
+        return true;
+    }
+    if (UseOwnerBkgdPattern_) {
+        if (HasAlpha_ || HasTranspColor_ || PatternSeedDIB_.DIBhDIB()) return false;
+        outColor = 0xFFFFFF;
+        return true;
+    }
+    if (UseOwnerBkgdImage_) return false;
+    outColor = BKGDchunkColorPerFile_ >= 0 ? uint32_t(BKGDchunkColorPerFile_) : BKGDColorToUse_;
+    return true;
 }
 
 namespace {
@@ -80,7 +108,7 @@ void clsPNG::ComposeOverBackground(clsDIB& background, int32_t width, int32_t he
                                    int threshold) {
     if (width <= 0 || height <= 0) return;
     const size_t line = size_t(BytesPerScanline(width, 24));
-    std::vector<uint8_t> out(line * size_t(height), 0);
+    std::vector<uint8_t> out = basic::LargeBytes(line * size_t(height));
     int weight[256];
     MakeWeights(threshold, weight);
     PixelView bg;
@@ -105,9 +133,18 @@ bool clsPNG::ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool to
     int weight[256];
     MakeWeights(compose ? threshold : -1, weight);
     PixelView bg;
-    const bool haveBg = compose && UsableBackground(BkgdDIB_);
-    if (haveBg) MapDIBPixels(bg, BkgdDIB_);
-    const int32_t bw = haveBg ? BkgdDIB_.DIBWidth() : 0, bh = haveBg ? BkgdDIB_.DIBHeight() : 0;
+    const bool plain = compose && PlainBkgd_ >= 0;
+    const bool haveBg = plain || (compose && UsableBackground(BkgdDIB_));
+    if (haveBg && !plain) MapDIBPixels(bg, BkgdDIB_);
+    const int32_t bw = plain ? width : haveBg ? BkgdDIB_.DIBWidth() : 0;
+    const int32_t bh = plain ? height : haveBg ? BkgdDIB_.DIBHeight() : 0;
+    // A plain background is one row of its colour under every work row.
+    std::vector<uint32_t> plainRow;
+    if (plain) {
+        const uint32_t c = uint32_t(PlainBkgd_);
+        plainRow.assign(size_t(width), ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+    }
+    PlainBkgd_ = -1;
     ByteView dst;
     MapDIBBytes(dst, inDIB);
     std::vector<uint8_t> row(size_t(width) * 4);
@@ -115,7 +152,7 @@ bool clsPNG::ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool to
         fillRow(k, row.data());
         uint8_t* o = dst.Row(k);
         if (compose) {
-            const uint32_t* brow = (haveBg && k < bh) ? bg.Row(k) : nullptr;
+            const uint32_t* brow = plain ? plainRow.data() : (haveBg && k < bh) ? bg.Row(k) : nullptr;
             ComposeRow(row.data(), brow, haveBg, bw, o, width, weight);
         } else {
             const uint8_t* s = row.data();

@@ -1,6 +1,7 @@
 // PNG pixel conversion: the unfiltered samples of every colour type and depth into a bitmap,
 // opaque, composed over the background, or made opaque by the reading options.
 #include "codecs/clsPNG.h"
+#include "platform/basic/memory.h"
 
 #include <algorithm>
 #include <functional>
@@ -52,7 +53,7 @@ void clsPNG::AlignRowsToScanlines(std::vector<uint8_t>& px, int32_t width, int32
     size_t stored = size_t(BytesPerPNGRow(width, colorType, bits == 24 ? 8 : bits) - 1);
     size_t line = size_t(BytesPerScanline(width, int16_t(bits)));
     if (stored == line) return;
-    std::vector<uint8_t> out(line * size_t(height), 0);
+    std::vector<uint8_t> out = basic::LargeBytes(line * size_t(height));
     size_t n = std::min(stored, line);
     for (int32_t y = 0; y < height; ++y) {
         size_t s = stored * size_t(y);
@@ -65,7 +66,7 @@ void clsPNG::AlignRowsToScanlines(std::vector<uint8_t>& px, int32_t width, int32
 void clsPNG::ExpandTwoBitSamples(std::vector<uint8_t>& px, int32_t width, int32_t height,
                                  int32_t storedRowBytes) const {
     size_t line = size_t(BytesPerScanline(width, 8));
-    std::vector<uint8_t> out(line * size_t(height), 0);
+    std::vector<uint8_t> out = basic::LargeBytes(line * size_t(height));
     for (int32_t y = 0; y < height; ++y) {
         size_t s = size_t(storedRowBytes) * size_t(y);
         if (s + size_t(storedRowBytes) > px.size()) break;
@@ -86,7 +87,7 @@ void clsPNG::SwapRedBlue32(std::vector<uint8_t>& px) {
 
 void clsPNG::GreyAlphaToBGRA(std::vector<uint8_t>& px) {
     size_t n = px.size() / 2;
-    std::vector<uint8_t> out(n * 4);
+    std::vector<uint8_t> out = basic::LargeBytes(n * 4);
     for (size_t i = 0; i < n; ++i) PutBGRA(&out[i * 4], px[2 * i], px[2 * i], px[2 * i], px[2 * i + 1]);
     px.swap(out);
 }
@@ -95,7 +96,7 @@ void clsPNG::KeyColorToBGRA(std::vector<uint8_t>& px) const {
     const uint8_t kr = uint8_t(TranspColor_ & 0xFF), kg = uint8_t((TranspColor_ >> 8) & 0xFF),
                   kb = uint8_t((TranspColor_ >> 16) & 0xFF);
     size_t n = px.size() / 3;
-    std::vector<uint8_t> out(n * 4);
+    std::vector<uint8_t> out = basic::LargeBytes(n * 4);
     for (size_t i = 0; i < n; ++i) {
         uint8_t b = px[3 * i], g = px[3 * i + 1], r = px[3 * i + 2];
         PutBGRA(&out[i * 4], b, g, r, (b == kb && g == kg && r == kr) ? 0 : 255);
@@ -131,7 +132,7 @@ bool clsPNG::IndexedToBGRA(std::vector<uint8_t>& px, int32_t width, int32_t heig
     }
     const size_t line = size_t(BytesPerScanline(width, int16_t(t)));
     if (px.size() < line * size_t(height)) return false;
-    std::vector<uint8_t> out(size_t(width) * size_t(height) * 4);
+    std::vector<uint8_t> out = basic::LargeBytes(size_t(width) * size_t(height) * 4);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* row = px.data() + line * size_t(y);
         uint8_t* d = out.data() + size_t(width) * 4 * size_t(y);
@@ -165,10 +166,24 @@ std::vector<uint8_t> clsPNG::MakeMonoColorTable() { return {0, 0, 0, 0, 255, 255
 
 // ---- the conversion ----
 
-bool clsPNG::ProcessImageData(clsDIB& inDIB) {
+// The first n bytes of the unfiltered rows as the work pixels; moved rather than copied unless
+// the rows are to be kept.
+void clsPNG::TakeRawRows(std::vector<uint8_t>& px, size_t n) {
+    if (!KeepIDAT_ && RawData_.size() >= n) {
+        px = std::move(RawData_);
+        RawData_.clear();
+        px.resize(n);
+        return;
+    }
+    basic::ReserveLarge(px, n);
+    px.assign(RawData_.begin(), RawData_.begin() + std::ptrdiff_t(std::min(n, RawData_.size())));
+}
+
+bool clsPNG::ProcessImageData(clsDIB& inDIB) { return ProcessImageDataSized(inDIB, inDIB.DIBWidth(), inDIB.DIBHeight()); }
+
+bool clsPNG::ProcessImageDataSized(clsDIB& inDIB, int32_t w, int32_t h) {
     HasAlpha_ = false;
     try {
-        const int32_t w = inDIB.DIBWidth(), h = inDIB.DIBHeight();
         const int32_t ct = ColorType_, d = BitDepth_;
         // Colour types, depths and interlace methods the PNG standard does not have are refused.
         if (w <= 0 || h <= 0 || !ValidDepth(ct, d) || (Interlacing_ != 0 && Interlacing_ != 1)) return false;
@@ -206,13 +221,13 @@ bool clsPNG::ProcessImageData(clsDIB& inDIB) {
         if (ct == 0) {
             if (!keyInForce) {
                 if (!interlaced && (d == 1 || d == 4)) {
-                    px.assign(RawData_.begin(), RawData_.begin() + std::ptrdiff_t(srcStride * size_t(h)));
+                    TakeRawRows(px, srcStride * size_t(h));
                     AlignRowsToScanlines(px, w, h, 0, d);
                     outBits = d;
                     table = MakeGreyTable(d, false, true);
                 } else {
                     const size_t line = size_t(BytesPerScanline(w, 8));
-                    px.assign(line * size_t(h), 0);
+                    px = basic::LargeBytes(line * size_t(h));
                     for (int32_t y = 0; y < h; ++y) {
                         const uint8_t* s = raw + srcStride * size_t(y);
                         uint8_t* o = px.data() + line * size_t(y);
@@ -261,7 +276,7 @@ bool clsPNG::ProcessImageData(clsDIB& inDIB) {
                         PutBGRA(o, uint8_t(level), uint8_t(level), uint8_t(level), transparent ? 0 : 255);
                     }
                 };
-                CreateBackground(w, h);
+                PrepareBackground(w, h);
                 return Finish24(inDIB, w, h, true, true, fill);
             }
         } else if (ct == 2) {
@@ -290,13 +305,13 @@ bool clsPNG::ProcessImageData(clsDIB& inDIB) {
                     PutBGRA(o, b, g, r, transparent ? 0 : 255);
                 }
             };
-            CreateBackground(w, h);
+            PrepareBackground(w, h);
             return Finish24(inDIB, w, h, false, true, fill);
         } else if (ct == 3) {
             if (PaletteBytes_.size() < 3) return false;  // no PLTE
             const int t = (!interlaced && d != 2) ? d : 8;
             const size_t line = size_t(BytesPerScanline(w, int16_t(t)));
-            px.assign(RawData_.begin(), RawData_.begin() + std::ptrdiff_t(srcStride * size_t(h)));
+            TakeRawRows(px, srcStride * size_t(h));
             if (t == 8 && !interlaced && d == 2) ExpandTwoBitSamples(px, w, h, int32_t(srcStride));
             else if (srcStride != line) AlignRowsToScanlines(px, w, h, 3, t);
             if (!IndexedToBGRA(px, w, h, t)) return false;
@@ -311,7 +326,7 @@ bool clsPNG::ProcessImageData(clsDIB& inDIB) {
                 }
             } else if (HasTranspColor_) {
                 if (UseOwnerBkgdColor_ || UseOwnerBkgdPattern_ || UseOwnerBkgdImage_) {
-                    CreateBackground(w, h);
+                    PrepareBackground(w, h);
                     auto fill = [&](int32_t k, uint8_t* o) {
                         std::memcpy(o, px.data() + size_t(w) * 4 * size_t(k), size_t(w) * 4);
                     };
@@ -366,7 +381,7 @@ bool clsPNG::ProcessImageData(clsDIB& inDIB) {
             };
             // Suspended, the pixels are opaque and the plain background of the caller's colour
             // would leave them as they are, so none is made.
-            if (!suspend) CreateBackground(w, h);
+            if (!suspend) PrepareBackground(w, h);
             return Finish24(inDIB, w, h, topRows, !suspend, fill);
         }
 

@@ -1,5 +1,6 @@
 // PNG image data: byte and bit counts, inflating through zlib, and the five row filters undone.
 #include "codecs/clsPNG.h"
+#include "platform/basic/memory.h"
 
 #include <zlib.h>
 
@@ -61,7 +62,7 @@ bool clsPNG::InflateImageData(std::vector<uint8_t>& data, int32_t& size, size_t 
         // The file's own zlib header is replaced by this one; the deflate data and the Adler-32
         // check are used as they stand. The header is fed first so the data needs no copy.
         static const uint8_t header[2] = {0x78, 0x9C};
-        std::vector<uint8_t> out(size_t(size), 0);
+        std::vector<uint8_t> out = basic::LargeBytes(size_t(size));
         z_stream zs{};
         if (inflateInit(&zs) != Z_OK) return false;
         zs.next_out = out.data();

@@ -1,6 +1,7 @@
 // PNG reading: the file, its signature and chunks, CRCs, the IHDR, PLTE, tRNS and bKGD values,
 // the gathered IDAT data and the hand-over to the image-data steps at IEND.
 #include "codecs/clsPNG.h"
+#include "platform/basic/memory.h"
 
 #include "platform/basic/numeric.h"
 
@@ -190,7 +191,7 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
         if (n > 0) {
             if (kind == Kind::IDAT && !inGetTag) {
                 // The rest of the file bounds all IDAT data to come: one allocation, no regrowth.
-                if (RawData_.capacity() == 0) RawData_.reserve(size_t(L - p + 1));
+                if (RawData_.capacity() == 0) basic::ReserveLarge(RawData_, size_t(L - p + 1));
                 RawData_.resize(idatStart + size_t(n));
                 ReadBytes(f, RawData_.data() + idatStart, size_t(n));
                 crc = crc32(crc, RawData_.data() + idatStart, uInt(n));
@@ -425,8 +426,8 @@ int32_t clsPNG::DecodeGathered() {
     }
     RawData_ = Interlacing_ != 0 ? DeinterlaceAdam7(RawData_, Width_, Height_)
                                  : UnfilterImageData(std::move(RawData_), Width_, Height_);
-    if (!DecodedDIB_.CreateBlankDIB(Width_, Height_, 32, 0xFFFFFF, false, true)) return OpenErr_Unexpected;
-    if (!ProcessImageData(DecodedDIB_)) return OpenErr_ImageData;
+    DecodedDIB_.ClearUp();
+    if (!ProcessImageDataSized(DecodedDIB_, Width_, Height_)) return OpenErr_ImageData;
     if ((ColorType_ == 4 || ColorType_ == 6) && HasAlpha_) BuildAlphaPlane();
     return 0;
 }

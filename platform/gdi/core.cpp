@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 
@@ -848,6 +849,21 @@ void FillSpanUnclipped(Bitmap& b, int y, int x0, int x1, const FillSource& src, 
         uint32_t v = src.SolidRaw();
         auto* p = reinterpret_cast<uint32_t*>(b.Row(y)) + x0;
         std::fill(p, p + (x1 - x0), v);
+        return;
+    }
+    if (src.IsSolid() && rop2 == R2_COPYPEN && b.bpp == 24) {
+        const uint32_t v = src.SolidRaw();
+        const uint8_t c0 = uint8_t(v), c1 = uint8_t(v >> 8), c2 = uint8_t(v >> 16);
+        uint8_t* p = b.Row(y) + size_t(x0) * 3;
+        if (c0 == c1 && c1 == c2) {
+            std::memset(p, c0, size_t(x1 - x0) * 3);
+            return;
+        }
+        for (int x = x0; x < x1; ++x, p += 3) {
+            p[0] = c0;
+            p[1] = c1;
+            p[2] = c2;
+        }
         return;
     }
     if (src.IsSolid()) {

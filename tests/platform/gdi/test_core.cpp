@@ -75,3 +75,30 @@ TEST(GdiCore, DeletedSelectedObjectLivesUntilSelectedOut) {
     EXPECT_EQ(LiveObjectCount(), live - 1);
     DeleteDC(dc);
 }
+
+// Solid fills of 24-bit rows: each channel in its byte, nothing outside the rectangle touched,
+// the rows' padding left alone.
+TEST(GdiCore, SolidFillOf24BitRows) {
+    for (COLORREF c : {RGB(10, 20, 30), RGB(77, 77, 77)}) {
+        void* bits = nullptr;
+        HBITMAP bmp = MakeSection(5, 3, 24, true, &bits);
+        ASSERT_NE(bmp, nullptr);
+        auto* b = static_cast<uint8_t*>(bits);
+        std::fill(b, b + 16 * 3, uint8_t(0xEE));  // stride 16: 15 bytes of pixels and one of padding
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bmp);
+        HBRUSH br = CreateSolidBrush(c);
+        RECT rc{1, 0, 4, 2};
+        FillRect(dc, &rc, br);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const bool in = x >= 1 && x < 4 && y < 2;
+                EXPECT_EQ(GetPixel(dc, x, y), in ? c : RGB(0xEE, 0xEE, 0xEE)) << x << "," << y;
+            }
+        for (int y = 0; y < 3; ++y) EXPECT_EQ(b[16 * y + 15], 0xEE);
+        DeleteObject(br);
+        DeleteDC(dc);
+        DeleteObject(bmp);
+    }
+    EXPECT_EQ(LiveObjectCount(), 0);
+}

@@ -1,0 +1,34 @@
+#include "platform/basic/memory.h"
+
+#include <sys/mman.h>
+
+namespace basic {
+
+namespace {
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kWorthIt = size_t(4) << 20;
+}  // namespace
+
+void AdviseHugePages(void* p, size_t bytes) {
+    if (!p || bytes < kWorthIt) return;
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t first = (a + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t last = (a + bytes) & ~(kHugePage - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void ReserveLarge(std::vector<uint8_t>& v, size_t n) {
+    if (n <= v.capacity()) return;
+    const size_t had = v.capacity();
+    v.reserve(n);
+    if (v.capacity() != had) AdviseHugePages(v.data(), v.capacity());
+}
+
+std::vector<uint8_t> LargeBytes(size_t n, uint8_t fill) {
+    std::vector<uint8_t> v;
+    ReserveLarge(v, n);
+    v.resize(n, fill);
+    return v;
+}
+
+}  // namespace basic
