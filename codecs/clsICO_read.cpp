@@ -365,10 +365,31 @@ void clsICO::RemoveDiscrepancy_Image_v_Mask(clsDIB& inImage, clsDIB& inMask) {
     const int w = inImage.DIBWidth(), h = inImage.DIBHeight();
     if (!inImage.DIBBitsPtr() || !inMask.DIBBitsPtr() || inMask.DIBWidth() != w || inMask.DIBHeight() != h) return;
     if (inImage.BytesPerScanline() != w * 4 || inMask.BytesPerScanline() != w * 4) return;
-    const bool twoOnOne = inImage.CountColorsDIB(inImage) == 2 && inMask.CountColorsDIB(inMask) == 1;
     PixelView img, msk;
     MapDIBPixels(img, inImage);
     MapDIBPixels(msk, inMask);
+    // Exactly two colours in the image and one in the mask; the scans stop as soon as that fails,
+    // so no full colour count (and its table) is needed per entry.
+    bool twoOnOne = true;
+    {
+        const uint32_t m0 = msk(0, 0) & 0xFFFFFF;
+        for (int y = 0; y < h && twoOnOne; ++y) {
+            const uint32_t* mp = msk.Row(y);
+            for (int x = 0; x < w; ++x) twoOnOne &= (mp[x] & 0xFFFFFF) == m0;
+        }
+        const uint32_t c0 = img(0, 0) & 0xFFFFFF;
+        int64_t c1 = -1;
+        for (int y = 0; y < h && twoOnOne; ++y) {
+            const uint32_t* ip = img.Row(y);
+            for (int x = 0; x < w && twoOnOne; ++x) {
+                const uint32_t c = ip[x] & 0xFFFFFF;
+                if (c == c0 || int64_t(c) == c1) continue;
+                if (c1 < 0) c1 = c;
+                else twoOnOne = false;
+            }
+        }
+        twoOnOne = twoOnOne && c1 >= 0;
+    }
     // A two-colour image under an all-transparent mask shows its white as opaque black.
     if (twoOnOne && (msk(0, 0) & 0xFFFFFF) == 0xFFFFFF) {
         for (int y = 0; y < h; ++y) {

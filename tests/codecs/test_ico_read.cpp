@@ -283,10 +283,19 @@ TEST(IcoLayout, WorkedDataSizes) {
         DirSpec shorter = d;
         shorter.data.pop_back();
         EXPECT_FALSE(ico.OpenICO(SaveIco("size_short.ico", IconFile({shorter})), 1));
-        const int64_t writer = WriterDataBytes(ico, c.depthCode, int16_t(c.bpp), c.w, c.h);
-        if (writer >= 0) EXPECT_EQ(writer, c.bytes);
     }
+}
+
+// The writer's own count of the same blocks, 0 meaning 256 as in a directory byte.
+TEST(IcoLayout, WriterDataSizes) {
     if (!HasCalculateDataBytes<clsICO>) GTEST_SKIP() << "the writer's CalculateDataBytes is not in this build";
+    struct Case { int depthCode, bpp, w, h; int64_t bytes; };
+    const Case cases[] = {{2, 1, 16, 16, 176},    {16, 4, 32, 32, 744},   {256, 8, 48, 48, 3752},
+                          {-1, 24, 32, 32, 3240}, {-1, 32, 32, 32, 4264}, {-1, 24, 12, 12, 520},
+                          {2, 1, 65, 65, 1608},   {-1, 32, 48, 48, 9640}, {-1, 32, 0, 0, 40 + 262144 + 8192}};
+    clsICO ico;
+    for (const Case& c : cases)
+        EXPECT_EQ(WriterDataBytes(ico, c.depthCode, int16_t(c.bpp), c.w, c.h), c.bytes) << c.w << "x" << c.bpp;
 }
 
 TEST(IcoLayout, EntryColourRule) {
