@@ -252,6 +252,20 @@ int MeasureChild(const std::string& which, const std::string& path) {
 int main(int argc, char** argv) {
     g_self = fs::canonical("/proc/self/exe").string();
     if (argc > 3 && std::string(argv[1]) == "--measure") return MeasureChild(argv[2], argv[3]);
+    if (argc > 2 && std::string(argv[1]) == "--encode") {
+        // For profiling: encode the picture of one file a few times at 24 bits.
+        clsPNG png;
+        if (png.OpenPNG(argv[2]) != 0) return 1;
+        clsDIB d;
+        if (!d.CreateBlankDIB(png.Width(), png.Height(), 32, 0xFFFFFF)) return 1;
+        png.DrawPNG(d.DIBhDC());
+        const std::string out = (fs::temp_directory_path() / "orvik_bench_png_encode.png").string();
+        for (int run = 0; run < 3; ++run) {
+            clsPNG w;
+            if (w.SavePNG(out, d.DIBhDC(), d.DIBWidth(), d.DIBHeight(), 24) != 0) return 1;
+        }
+        return 0;
+    }
     if (argc > 2 && std::string(argv[1]) == "--decode") {
         // For profiling: decode one file a few times in this process.
         for (int run = 0; run < 5; ++run) {

@@ -1,6 +1,7 @@
 // The PNG writer's scanline step: filter-type bytes in front of the rows, the five standard
 // filters when the caller hands the types in, and the seven Adam7 passes.
 #include "codecs/clsPNG.h"
+#include "platform/basic/memory.h"
 
 #include <cstring>
 #include <new>
@@ -75,6 +76,7 @@ bool clsPNG::AddFilterBytes(const std::vector<uint8_t>& inSamples, std::vector<u
         inFilterTypes.size() != size_t(inRowCount))
         return false;
     const size_t r = inSamples.size() / size_t(inRowCount);
+    basic::ReserveLarge(outResult, size_t(inRowCount) * (r + 1));
     outResult.resize(size_t(inRowCount) * (r + 1));
     const uint8_t* src = inSamples.data();
     uint8_t* dst = outResult.data();

@@ -1,6 +1,7 @@
 // The PNG writer: truecolour, truecolour with alpha and palette images from a device context or
 // a bitmap, written chunk by chunk in a fixed order and put in place only when complete.
 #include "codecs/clsPNG.h"
+#include "platform/basic/memory.h"
 
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
@@ -130,6 +131,7 @@ void clsPNG::WriteChunk(std::vector<uint8_t>& out, const char* inType, const uin
 }
 
 void clsPNG::PackRows(const uint8_t* inSrc, int64_t inS, int64_t inR, int32_t inH, std::vector<uint8_t>& out) {
+    basic::ReserveLarge(out, size_t(inR) * size_t(inH));
     out.resize(size_t(inR) * size_t(inH));
     for (int32_t y = 0; y < inH; ++y) std::memcpy(out.data() + size_t(y) * size_t(inR), inSrc + size_t(y) * size_t(inS), size_t(inR));
 }
@@ -158,6 +160,7 @@ void clsPNG::ConvertToRGBSamples(std::vector<uint8_t>& ioSamples, int32_t inW, i
 int32_t clsPNG::CompressBytes(const std::vector<uint8_t>& inSource, std::vector<uint8_t>& outDest, int inLevel) {
     try {
         const int64_t cap = CompressCapacity(int64_t(inSource.size()));
+        basic::ReserveLarge(outDest, size_t(cap));
         outDest.resize(size_t(cap));
         uLongf len = uLongf(cap);
         int rc = compress2(outDest.data(), &len, inSource.data(), uLong(inSource.size()), inLevel);
@@ -360,6 +363,7 @@ int32_t clsPNG::SavePNG(const std::string& inFileSpec, gdi::HDC inHDC, int32_t i
         const int64_t cap = CompressCapacity(int64_t(inH) * (R + 1));
         std::vector<uint8_t> rows;
         if (S == R) rows.reserve(size_t(std::max<int64_t>(cap, S * inH)));
+        basic::ReserveLarge(rows, size_t(S) * size_t(inH));
         rows.resize(size_t(S) * size_t(inH));
         int got = gdi::GetDIBits(WorkDIB_.DIBhDC(), WorkDIB_.DIBhDIB(), 0, unsigned(inH), rows.data(), &bmi,
                                  gdi::DIB_RGB_COLORS);
