@@ -74,20 +74,25 @@ void clsTIFFsupp::ReadPageTags(int32_t page) {
     Tags_.clear();
     const TIFFIFDInfo& d = IFDs_[size_t(page)];
     const int64_t first = int64_t(d.Offset) + 2;
-    // Entries beyond the file's end change nothing: read only those that are there.
-    int64_t n = d.EntryCount;
-    n = std::min<int64_t>(n, first >= FileLength_ ? 0 : (FileLength_ - first) / 12);
-    n = std::min<int64_t>(n, EntriesBudget_);
+    // One read of the entries that lie (wholly or in part) inside the file; fields beyond the
+    // file's end read 0, as single reads would.
+    const int64_t avail = first >= FileLength_ ? 0 : std::min<int64_t>(int64_t(d.EntryCount) * 12, FileLength_ - first);
+    int64_t n = std::min<int64_t>((avail + 11) / 12, EntriesBudget_);
     EntriesBudget_ -= n;
     if (n <= 0) return;
-    std::vector<uint8_t> block(size_t(n) * 12);
-    if (!ReadBytes(first, block.data(), block.size())) return;
+    std::vector<uint8_t> block(size_t(n) * 12, 0);
+    const size_t got = size_t(std::min<int64_t>(avail, n * 12));
+    if (!ReadBytes(first, block.data(), got)) return;
 
-    auto u16 = [&](const uint8_t* p) {
+    auto inFile = [&](const uint8_t* p, int size) { return p + size <= block.data() + got; };
+    auto u8 = [&](const uint8_t* p) -> uint32_t { return inFile(p, 1) ? p[0] : 0; };
+    auto u16 = [&](const uint8_t* p) -> uint32_t {
+        if (!inFile(p, 2)) return 0;
         uint16_t v = uint16_t(p[0] | (p[1] << 8));
         return LittleEndian_ ? v : SwapBytes16(v);
     };
-    auto u32 = [&](const uint8_t* p) {
+    auto u32 = [&](const uint8_t* p) -> uint32_t {
+        if (!inFile(p, 4)) return 0;
         uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
         return LittleEndian_ ? v : SwapBytes32(v);
     };
@@ -104,7 +109,7 @@ void clsTIFFsupp::ReadPageTags(int32_t page) {
         switch (t.FieldType) {
         case 1:
         case 2:
-        case 6: value = e[8]; break;
+        case 6: value = u8(e + 8); break;
         case 3: value = u16(e + 8); break;
         case 4:
         case 9: value = int32_t(u32(e + 8)); break;
