@@ -583,6 +583,24 @@ TEST(EXIFReader, WhereTheSegmentMayLie) {
     EXPECT_EQ(x.ReadEXITInfo(WorkDir()), "2");
 }
 
+TEST(EXIFReader, AnyOtherByteOrderReadsBigEndian) {
+    // Only "II" is little-endian; neither "MM" nor the 42 is checked.
+    const Bytes photo = StandardPhoto(false);
+    const size_t tiff = 2 + 10;
+    ASSERT_EQ(photo[tiff], 'M');
+    for (const Bytes& mark : {Bytes{'X', 'Y', 0, 42}, Bytes{'M', 'M', 0, 0}, Bytes{'I', 'M', 9, 9}}) {
+        Bytes b = photo;
+        std::copy(mark.begin(), mark.end(), b.begin() + long(tiff));
+        const std::string path = WorkPath("order.jpg");
+        WriteFile(path, b);
+        clsEXIF x;
+        ASSERT_EQ(x.ReadEXITInfo(path), "0");
+        EXPECT_FALSE(x.IntelByteAlignment());
+        EXPECT_EQ(FindEntry(x, 272)->DisplayText, "Model Seven");
+        EXPECT_EQ(FindEntry(x, 40962)->DisplayText, "2048");
+    }
+}
+
 TEST(EXIFReader, LengthFieldIsBigEndian) {
     // Length bytes 12 05 (4,613) and 1F 00 (7,936): a segment padded out to that length.
     for (uint32_t len : {0x1205u, 0x1F00u}) {
