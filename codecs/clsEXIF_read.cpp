@@ -5,7 +5,9 @@
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -174,8 +176,8 @@ struct clsEXIF::Reader {
             pos = fieldPos;
             avail = 4;
         } else {
-            pos = tiff + field;
-            avail = pos >= end ? 0 : std::min<uint64_t>(total, end - pos);
+            pos = std::min<uint64_t>(tiff + field, end);
+            avail = std::min<uint64_t>(total, end - pos);
         }
         const uint64_t need = total <= 4 ? std::max<uint64_t>(total, uint64_t(size)) : total;
         auto requireAll = [&] {
@@ -358,10 +360,16 @@ std::string clsEXIF::ReadEXITInfo(const std::string& sFilename) {
             ReadStatus_ = EXIF_Failed;
             return "2";
         }
-        std::unique_ptr<std::FILE, FileCloser> f(std::fopen(sFilename.c_str(), "rb"));
-        if (!f) throw Reader::Failure{};
+        // Non-blocking, so that a pipe in place of the photo cannot hold the call up.
+        const int fd = ::open(sFilename.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) throw Reader::Failure{};
+        std::unique_ptr<std::FILE, FileCloser> f(::fdopen(fd, "rb"));
+        if (!f) {
+            ::close(fd);
+            throw Reader::Failure{};
+        }
         struct stat st{};
-        if (::fstat(fileno(f.get()), &st) != 0) throw Reader::Failure{};
+        if (::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) throw Reader::Failure{};
         const uint64_t size = uint64_t(st.st_size);
         if (size < 4) {
             ReadStatus_ = EXIF_None;

@@ -1,7 +1,9 @@
 // The TIFF probe: header, directory chain and the four size and format tags of each page.
 #include "codecs/clsTIFFsupp.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -152,8 +154,14 @@ bool clsTIFFsupp::TestTIFF(const std::string& inFileSpec, bool inGetAllTagValues
     try {
         ClearUp();
         CloseFile();
-        File_ = std::fopen(inFileSpec.c_str(), "rb");
-        if (!File_) return false;
+        // Non-blocking, so that a pipe in place of the file cannot hold the probe up.
+        const int fd = ::open(inFileSpec.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        File_ = ::fdopen(fd, "rb");
+        if (!File_) {
+            ::close(fd);
+            return false;
+        }
         struct stat st{};
         if (::fstat(fileno(File_), &st) != 0 || !S_ISREG(st.st_mode)) throw Failure{};
         FileLength_ = int64_t(st.st_size);

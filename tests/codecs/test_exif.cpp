@@ -9,6 +9,7 @@
 
 #include <jpeglib.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1118,4 +1119,17 @@ TEST(EXIFSplice, ReaderStateUntouched) {
     EXPECT_TRUE(x.IntelByteAlignment());
     EXPECT_EQ(x.Entries().size(), n);
     EXPECT_EQ(x.ReadStatus(), EXIF_Read);
+}
+
+TEST(EXIFSplice, APipeIsNoPhoto) {
+    const std::string dir = Fresh("pipe");
+    ASSERT_EQ(mkfifo((dir + "pipe.jpg").c_str(), 0600), 0);
+    WriteFile(dir + "photo.jpg", StandardPhoto(true));
+    clsEXIF x;
+    EXPECT_EQ(x.ReadEXITInfo(dir + "pipe.jpg"), "2");
+    EXPECT_FALSE(x.IsFromDigitalCamera(dir + "pipe.jpg"));
+    EXPECT_FALSE(x.EraseEXIFData(dir + "pipe.jpg", dir + "out.jpg"));
+    EXPECT_FALSE(x.AddbackEXIFData(dir + "pipe.jpg", dir + "photo.jpg", dir + "out.jpg"));
+    EXPECT_FALSE(x.AddbackEXIFData(dir + "photo.jpg", dir + "pipe.jpg", dir + "out.jpg"));
+    EXPECT_FALSE(fs::exists(dir + "out.jpg"));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <cstdlib>
@@ -351,4 +352,12 @@ TEST(TIFFProbe, OneObjectForManyFiles) {
     // Each probe closes its file: the file can be removed and replaced between probes.
     fs::remove(b);
     EXPECT_FALSE(p.TestTIFF(b));
+}
+
+TEST(TIFFProbe, APipeIsNoTIFF) {
+    const std::string path = WorkPath("pipe.tif");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    clsTIFFsupp p;
+    EXPECT_FALSE(p.TestTIFF(path));
+    EXPECT_FALSE(p.TestTIFF(WorkPath("")));
 }
