@@ -1133,3 +1133,17 @@ TEST(EXIFSplice, APipeIsNoPhoto) {
     EXPECT_FALSE(x.AddbackEXIFData(dir + "photo.jpg", dir + "pipe.jpg", dir + "out.jpg"));
     EXPECT_FALSE(fs::exists(dir + "out.jpg"));
 }
+
+TEST(EXIFSplice, EraseThenAddbackGivesThePhotoBack) {
+    const std::string dir = Fresh("erase_addback");
+    for (bool intel : {true, false})
+        for (bool keepAPP0 : {false, true}) {
+            const Bytes photo = StandardPhoto(intel, keepAPP0);
+            WriteFile(dir + "photo.jpg", photo);
+            clsEXIF x;
+            ASSERT_TRUE(x.EraseEXIFData(dir + "photo.jpg", dir + "bare.jpg"));
+            EXPECT_EQ(x.ReadEXITInfo(dir + "bare.jpg"), "1");
+            ASSERT_TRUE(x.AddbackEXIFData(dir + "photo.jpg", dir + "bare.jpg", dir + "back.jpg"));
+            EXPECT_EQ(ReadFile(dir + "back.jpg"), photo) << intel << keepAPP0;
+        }
+}
