@@ -55,6 +55,11 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     SetScaleMode(forms::vbPixels);
     SetWidth(10230);
     SetHeight(8625);
+    // This toolkit's title bar is taller than the design's: the client area keeps room for the
+    // buttons at the bottom (7860 + 465 twips) and a margin below them.
+    if (InnerHeightPixels() < 8325 / forms::TwipsPerPixel + 8)
+        SetClientSizePixels(InnerWidthPixels(), 8325 / forms::TwipsPerPixel + 8);
+    Cls();  // the whole client area in the back colour
 
     auto bold = [](auto& c) {
         c.FontName = std::string("MS Sans Serif");
@@ -86,7 +91,7 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
 
     ckbShowChessboard.SetCaption("Show chessboard bkgd");
     grey(ckbShowChessboard);
-    ckbShowChessboard.Move(210, 7680, 2055, 195);
+    ckbShowChessboard.Move(210, 7680, 2115, 225);
     label(lblShowChessboard, "(If set transparency)", 480, 7920);
 
     // A fixed 2 x 2 chessboard sample of 7-pixel cells.
@@ -128,7 +133,7 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     ckbGIFsetTransparency.SetCaption("Set Transparency");
     bold(ckbGIFsetTransparency);
     grey(ckbGIFsetTransparency);
-    ckbGIFsetTransparency.Move(960, 900, 1875, 255);
+    ckbGIFsetTransparency.Move(960, 900, 1935, 255);
     picGIFtranspColor.SetContainer(gif);
     picGIFtranspColor.Move(2910, 885, 285, 225);
     lblRemarks.Unload(2);
@@ -142,7 +147,7 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     ckbGIFpreserveColor.SetContainer(gif);
     ckbGIFpreserveColor.SetCaption("Preserve selected color in optimization");
     grey(ckbGIFpreserveColor);
-    ckbGIFpreserveColor.Move(960, 2010, 3075, 255);
+    ckbGIFpreserveColor.Move(960, 2010, 3135, 255);
     picGIFpreserveColor.SetContainer(gif);
     picGIFpreserveColor.Move(4110, 1980, 225, 225);
     lblRemarks[3].SetContainer(gif);
@@ -164,7 +169,7 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     ckbPNGSetTransparency.SetCaption("Set Transparency");
     bold(ckbPNGSetTransparency);
     grey(ckbPNGSetTransparency);
-    ckbPNGSetTransparency.Move(330, 1170, 1875, 255);
+    ckbPNGSetTransparency.Move(330, 1170, 2535, 255);
     lblRemarks[0].SetContainer(png);
     lblRemarks[0].FontName = std::string("Arial");
     lblRemarks[0].FontSize = 8.25;
@@ -219,6 +224,7 @@ void frmOrvikFileSaveGIForPNG::Form_Load() {
     FromAnimatedGIF = basOrvikMain::DialogFlag != 0;
     Mode = basOrvikMain::DialogMode;
     SetScaleMode(forms::vbPixels);
+    Cls();
     fraFileType[0].SetVisible(Mode == GifPngSaveModeGIF);
     fraFileType[1].SetVisible(Mode > 0);
     cPNG.ClearUp();
