@@ -292,6 +292,12 @@ TEST_F(SaveOptions, GifAnswersTheChoiceCodeAndThePath) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST(SaveOptionsTips, TheTwoFormsOfAColourTip) {
+    EXPECT_EQ(Dlg::ColorTipFirst(Rgb(0, 128, 255)), "RGB(0 ,128 ,255)");
+    EXPECT_EQ(Dlg::ColorTipClicked(Rgb(0, 128, 255)), "RGB(0, 128, 255)");
+    EXPECT_EQ(Dlg::ColorTipClicked(0xFF000000u | Rgb(7, 8, 9)), "RGB(7, 8, 9)");
+}
+
 TEST_F(SaveOptions, GifPreserveWithoutClickKeepsTheTopLeftColour) {
     answers = {Path("a.gif")};
     ASSERT_TRUE(ShowWith(0, [&](Dlg& d) {
@@ -412,10 +418,13 @@ TEST_F(SaveOptions, PngFilesReadBackByLibpngExactly) {
             EXPECT_FALSE(d.cboPNGSaveAsBPP.Enabled());
             EXPECT_TRUE(d.ckbPNGSetTransparency.Enabled());
             EXPECT_EQ(d.picPNGTranspColor.BackColor, picture(0, 0));
+            EXPECT_EQ(d.picPNGTranspColor.ToolTipText(), Dlg::ColorTipFirst(picture(0, 0)));
             // A left click does nothing in the PNG modes.
             LeftClick(d, 1, 1, Rgb(9, 9, 9));
             EXPECT_EQ(basOrvikMain::PickedColor, 12345);
+            EXPECT_EQ(d.picPNGTranspColor.BackColor, picture(0, 0));
             RightClick(d, 9, 3, key);
+            EXPECT_EQ(d.picPNGTranspColor.ToolTipText(), Dlg::ColorTipClicked(key));
             if (c.transp) Tick(d.ckbPNGSetTransparency);
             if (c.inter) Tick(d.ckbPNGinterlaced);
             d.cmdFileSave[0].DoClick();
