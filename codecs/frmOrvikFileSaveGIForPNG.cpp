@@ -380,7 +380,10 @@ void frmOrvikFileSaveGIForPNG::DrawPreview() {
         int32_t x = 0, y = 0, w = 0, h = 0;
         const int32_t cw = picPreviewContainer.InnerWidthPixels(), ch = picPreviewContainer.InnerHeightPixels();
         canvas.GetBestFitPointAndSize(cw, ch, x, y, w, h);
-        if (w >= 1 && h >= 1) {
+        // A very thin image still shows as a line of one pixel.
+        w = std::max<int32_t>(1, w);
+        h = std::max<int32_t>(1, h);
+        if (cw >= 1 && ch >= 1) {
             picPreview.SetPicture(imaging::Picture());
             picPreview.BackColor = 0xFFFFFF;
             picPreview.ResizeInnerPixels(w, h);

@@ -630,6 +630,16 @@ TEST_F(SaveOptions, PreviewShrinksALargeImageKeepingItsAspect) {
     }));
 }
 
+TEST_F(SaveOptions, PreviewOfAVeryThinImageIsOnePixelHigh) {
+    SetPicture(3000, 1, Gradient);
+    answers = {};
+    ASSERT_TRUE(ShowWith(3, [&](Dlg& d) {
+        EXPECT_EQ(d.picPreview.InnerWidthPixels(), d.picPreviewContainer.InnerWidthPixels());
+        EXPECT_EQ(d.picPreview.InnerHeightPixels(), 1);
+        d.cmdFileSave[1].DoClick();
+    }));
+}
+
 // ---- the ways out ----
 
 TEST_F(SaveOptions, CancelledSaveDialogKeepsTheWindowAndProposesNothingNext) {
