@@ -4,10 +4,15 @@
 
 #include <cstdint>
 
+#include "core/clsDIB.h"
 #include "platform/forms/forms.h"
 
 class IPaintDocument : public forms::Form {
 public:
     // Sets the document's own unsaved state and Dirty of the slot named by its tag.
     virtual void MarkDirty(int16_t inVal) = 0;
+
+    // The image a dialog works on, rendered by the document before it shows the dialog (the
+    // GIF/PNG save options take it at 32 bits per pixel on white).
+    clsDIB DIBtemp;
 };
