@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 
@@ -120,6 +122,22 @@ void ConvertRowY(const uint8_t* __restrict px, int n, float* __restrict Y) {
 
 }  // namespace
 
+void* JPGAllocateLarge(size_t bytes) {
+    constexpr size_t kHuge = size_t(2) << 20;
+    void* p = nullptr;
+    if (bytes >= 2 * kHuge) {
+        const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        p = std::aligned_alloc(kHuge, rounded);
+        if (p) madvise(p, rounded, MADV_HUGEPAGE);
+    } else {
+        p = std::malloc(bytes ? bytes : 1);
+    }
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void JPGFreeLarge(void* p) noexcept { std::free(p); }
+
 clsJPG::clsJPG() {
     InitTables();
     Grayscale(false);
@@ -220,86 +238,40 @@ void clsJPG::QuantizeBlock(const float* block, const JPGQuantTable& table, int16
     for (int i = 0; i < 64; ++i) out[kLanes.zigzagOfLane[i]] = q[i];
 }
 
-bool clsJPG::SampleHDC(gdi::HDC lhDC, int32_t lWidth, int32_t lHeight, int32_t lSrcLeft, int32_t lSrcTop) {
-    SamplePrecision_ = 8;
-    ImageHeight_ = lHeight;
-    ImageWidth_ = lWidth;
-    // Whatever was sampled before does not match the new size any more.
-    HaveSample_ = false;
-    for (auto& c : Components_) std::vector<int16_t>().swap(c.Coefficients);
-    if (lWidth <= 0 || lHeight <= 0 || lWidth > MaxImageSide || lHeight > MaxImageSide ||
-        int64_t(lWidth) * int64_t(lHeight) > MaxImagePixels)
-        return false;
-    if (!lhDC) return false;
-
-    const int32_t wExt = (lWidth + 7) / 8 * 8, hExt = (lHeight + 7) / 8 * 8;
+template <class RowFn>
+void clsJPG::SampleRows(const RowFn& row, int32_t width, int32_t height) {
+    const int32_t wExt = (width + 7) / 8 * 8, hExt = (height + 7) / 8 * 8;
     const int32_t bw = wExt / 8, bh = hExt / 8;
-    gdi::HDC mem = gdi::CreateCompatibleDC(nullptr);
-    if (!mem) return false;
-    void* bitsV = nullptr;
-    // A 32-bit section with rows from the top: whole pixels for the conversion loops.
-    gdi::HBITMAP sec = gdi::CreateSection32(wExt, hExt, &bitsV);
-    if (!sec || !bitsV) {
-        if (sec) gdi::DeleteObject(sec);
-        gdi::DeleteDC(mem);
-        return false;
-    }
-    gdi::HGDIOBJ old = gdi::SelectObject(mem, sec);
-    bool ok = old != nullptr;
-    auto release = [&]() {
-        if (old) gdi::SelectObject(mem, old);
-        gdi::DeleteObject(sec);
-        gdi::DeleteDC(mem);
-    };
-    if (ok) ok = gdi::BitBlt(mem, 0, 0, lWidth, lHeight, lhDC, lSrcLeft, lSrcTop, gdi::SRCCOPY) != 0;
-    if (!ok) {
-        release();
-        return false;
-    }
-
-    uint8_t* bits = static_cast<uint8_t*>(bitsV);
-    const size_t stride = size_t(wExt) * 4;
-    // Edge extension: the last column to the right, then the last row downwards.
-    if (wExt > lWidth)
-        for (int32_t y = 0; y < lHeight; ++y) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(bits + size_t(y) * stride);
-            const uint32_t last = row[lWidth - 1];
-            for (int32_t x = lWidth; x < wExt; ++x) row[x] = last;
-        }
-    for (int32_t y = lHeight; y < hExt; ++y)
-        std::memcpy(bits + size_t(y) * stride, bits + size_t(y - 1) * stride, stride);
-
     const int nc = ComponentCount_;
-    std::vector<float> planes;
-    try {
-        for (auto& c : Components_) c.Coefficients.assign(size_t(bw) * size_t(bh) * 64, 0);
-        planes.resize(size_t(nc) * 8 * size_t(wExt));
-    } catch (const std::bad_alloc&) {
-        for (auto& c : Components_) std::vector<int16_t>().swap(c.Coefficients);
-        release();
-        return false;
-    }
+    std::vector<float> planes(size_t(nc) * 8 * size_t(wExt));
+    for (auto& c : Components_) c.Coefficients.resize(size_t(bw) * size_t(bh) * 64);
 
     JPGQuantTable laneTables[2];
     for (int t = 0; t < 2; ++t) {
         std::memcpy(laneTables[t].Entries, QuantTables_[t].Entries, sizeof laneTables[t].Entries);
         for (int i = 0; i < 64; ++i) laneTables[t].Divisors[i] = QuantTables_[t].Divisors[kLanes.zigzagOfLane[i]];
     }
-    const JPGQuantTable* compTable[3];
+    const JPGQuantTable* compTable[3] = {nullptr, nullptr, nullptr};
     int16_t* out[3] = {nullptr, nullptr, nullptr};
+    float* plane[3] = {nullptr, nullptr, nullptr};
     for (int k = 0; k < nc; ++k) {
         compTable[k] = &laneTables[Components_[size_t(k)].QuantTable == 0 ? 0 : 1];
         out[k] = Components_[size_t(k)].Coefficients.data();
+        plane[k] = planes.data() + size_t(k) * 8 * size_t(wExt);
     }
-    float* plane[3];
-    for (int k = 0; k < nc; ++k) plane[k] = planes.data() + size_t(k) * 8 * size_t(wExt);
 
     for (int32_t by = 0; by < bh; ++by) {
         for (int j = 0; j < 8; ++j) {
-            const uint8_t* px = bits + size_t(by * 8 + j) * stride;
+            // the last row repeats downwards, the last column to the right
+            const int32_t y = by * 8 + j < height ? by * 8 + j : height - 1;
+            const uint8_t* px = row(y);
             const size_t o = size_t(j) * size_t(wExt);
-            if (nc == 1) ConvertRowY(px, wExt, plane[0] + o);
-            else ConvertRowYCC(px, wExt, plane[0] + o, plane[1] + o, plane[2] + o);
+            if (nc == 1) ConvertRowY(px, width, plane[0] + o);
+            else ConvertRowYCC(px, width, plane[0] + o, plane[1] + o, plane[2] + o);
+            for (int k = 0; k < nc; ++k) {
+                float* p = plane[k] + o;
+                for (int32_t x = width; x < wExt; ++x) p[x] = p[width - 1];
+            }
         }
         for (int32_t bx = 0; bx < bw; ++bx) {
             for (int k = 0; k < nc; ++k) {
@@ -311,7 +283,81 @@ bool clsJPG::SampleHDC(gdi::HDC lhDC, int32_t lWidth, int32_t lHeight, int32_t l
             }
         }
     }
-    release();
-    HaveSample_ = true;
-    return true;
+}
+
+bool clsJPG::SampleHDC(gdi::HDC lhDC, int32_t lWidth, int32_t lHeight, int32_t lSrcLeft, int32_t lSrcTop) {
+    SamplePrecision_ = 8;
+    ImageHeight_ = lHeight;
+    ImageWidth_ = lWidth;
+    // Whatever was sampled before does not match the new size any more.
+    HaveSample_ = false;
+    auto discard = [this]() {
+        for (auto& c : Components_) CoefArray().swap(c.Coefficients);
+    };
+    if (lWidth <= 0 || lHeight <= 0 || lWidth > MaxImageSide || lHeight > MaxImageSide ||
+        int64_t(lWidth) * int64_t(lHeight) > MaxImagePixels || !lhDC) {
+        discard();
+        return false;
+    }
+    try {
+        // A 32-bit section that holds the whole rectangle is read in place: the same pixels a
+        // block transfer would copy, without the copy.
+        gdi::DIBSECTION ds{};
+        gdi::POINT vp{}, wo{};
+        gdi::HGDIOBJ cur = gdi::GetCurrentObject(lhDC, gdi::OBJ_BITMAP);
+        const bool direct =
+            cur && gdi::GetObject(cur, int(sizeof ds), &ds) == int(sizeof ds) && ds.dsBm.bmBits &&
+            ds.dsBm.bmBitsPixel == 32 &&
+            ((ds.dsBitfields[0] == 0 && ds.dsBitfields[1] == 0 && ds.dsBitfields[2] == 0) ||
+             (ds.dsBitfields[0] == 0xFF0000u && ds.dsBitfields[1] == 0xFF00u && ds.dsBitfields[2] == 0xFFu)) &&
+            gdi::GetViewportOrgEx(lhDC, &vp) && gdi::GetWindowOrgEx(lhDC, &wo) && vp.x == 0 && vp.y == 0 &&
+            wo.x == 0 && wo.y == 0 && lSrcLeft >= 0 && lSrcTop >= 0 &&
+            int64_t(lSrcLeft) + lWidth <= ds.dsBm.bmWidth && int64_t(lSrcTop) + lHeight <= ds.dsBm.bmHeight;
+        if (direct) {
+            const uint8_t* base = static_cast<const uint8_t*>(ds.dsBm.bmBits);
+            const size_t stride = size_t(ds.dsBm.bmWidthBytes);
+            const bool topDown = ds.dsBmih.biHeight < 0;
+            const int32_t bmH = ds.dsBm.bmHeight;
+            SampleRows(
+                [&](int32_t y) {
+                    const int32_t r = topDown ? lSrcTop + y : bmH - 1 - (lSrcTop + y);
+                    return base + size_t(r) * stride + size_t(lSrcLeft) * 4;
+                },
+                lWidth, lHeight);
+            HaveSample_ = true;
+            return true;
+        }
+
+        gdi::HDC mem = gdi::CreateCompatibleDC(nullptr);
+        if (!mem) {
+            discard();
+            return false;
+        }
+        void* bitsV = nullptr;
+        // A 32-bit section with rows from the top: whole pixels for the conversion loops.
+        gdi::HBITMAP sec = gdi::CreateSection32(lWidth, lHeight, &bitsV);
+        gdi::HGDIOBJ old = sec && bitsV ? gdi::SelectObject(mem, sec) : nullptr;
+        bool ok = old != nullptr && gdi::BitBlt(mem, 0, 0, lWidth, lHeight, lhDC, lSrcLeft, lSrcTop, gdi::SRCCOPY) != 0;
+        if (ok) {
+            const uint8_t* bits = static_cast<const uint8_t*>(bitsV);
+            const size_t stride = size_t(lWidth) * 4;
+            try {
+                SampleRows([&](int32_t y) { return bits + size_t(y) * stride; }, lWidth, lHeight);
+            } catch (...) {
+                ok = false;
+            }
+        }
+        if (old) gdi::SelectObject(mem, old);
+        if (sec) gdi::DeleteObject(sec);
+        gdi::DeleteDC(mem);
+        if (!ok) {
+            discard();
+            return false;
+        }
+        HaveSample_ = true;
+        return true;
+    } catch (...) {
+        discard();
+        return false;
+    }
 }

@@ -3,10 +3,44 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+
+// Large blocks on huge pages where the system allows it: the coefficient arrays of a big image
+// otherwise spend more time in page faults than in the transform.
+void* JPGAllocateLarge(size_t bytes);
+void JPGFreeLarge(void* p) noexcept;
+
+// Storage that large buffers fill completely themselves: no zeroing first.
+template <class T>
+struct NoInitAllocator : std::allocator<T> {
+    using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = NoInitAllocator<U>;
+    };
+    NoInitAllocator() = default;
+    template <class U>
+    NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
+    T* allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(JPGAllocateLarge(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t) noexcept { JPGFreeLarge(p); }
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
 
 class clsJPG {
 public:
@@ -47,11 +81,13 @@ public:
         int16_t Entries[64] = {};   // zigzag order, 1 to 255
         float Divisors[64] = {};    // zigzag order
     };
+    using CoefArray = std::vector<int16_t, NoInitAllocator<int16_t>>;
     struct JPGComponent {
         int32_t Id = 0;
         int32_t HSampling = 1, VSampling = 1;
         int32_t QuantTable = 0;
-        std::vector<int16_t> Coefficients;  // 64 per block, blocks in raster order, zigzag inside
+        // 64 per block, blocks in raster order, zigzag inside
+        CoefArray Coefficients;
     };
     struct JPGHuffTable {
         uint8_t Bits[16] = {};
@@ -92,6 +128,10 @@ private:
     static void ForwardDCT(float* block);
     static void QuantizeBlock(const float* block, const JPGQuantTable& table, int16_t* out);
     void RaiseError(int32_t number, const char* description);
+    // Transforms and quantises the image whose row y (0 to height - 1, from the top) starts at
+    // row(y); rows and columns beyond the image repeat its last ones.
+    template <class RowFn>
+    void SampleRows(const RowFn& row, int32_t width, int32_t height);
     // (end of encoder state, sampling, transform and quantisation)
 
     // ---- optimised Huffman tables (clsJPG_huffman.cpp) ----
@@ -100,9 +140,9 @@ private:
     // Builds every table in use and returns the size of the entropy-coded data in bytes, or -1
     // when a table is bad ("Bad Huffman Table").
     int64_t GatherStatistics(const ScanPlan& plan, int32_t first, int32_t last);
-    static void CountDCSymbols(const std::vector<int16_t>& coef, uint32_t* counts);
-    static void CountDCSymbolsInterleaved(const std::vector<int16_t>& coef, uint32_t* counts);
-    static void CountACSymbols(const std::vector<int16_t>& coef, uint32_t* counts);
+    static void CountDCSymbols(const CoefArray& coef, uint32_t* counts);
+    static void CountDCSymbolsInterleaved(const CoefArray& coef, uint32_t* counts);
+    static void CountACSymbols(const CoefArray& coef, uint32_t* counts);
     static void BuildOptimalTable(JPGHuffTable& table, uint32_t* counts);
     static bool DeriveHuffmanCodes(JPGHuffTable& table, int32_t largestSymbol);
     // Groups the plan into scans: the first position of each group, in order, plus `last + 1`.
@@ -110,7 +150,7 @@ private:
     // (end of optimised Huffman tables)
 
     // ---- file writer (clsJPG_write.cpp) ----
-    std::vector<uint8_t> OutBuffer_;
+    std::vector<uint8_t, NoInitAllocator<uint8_t>> OutBuffer_;
     size_t OutPos_ = 0;
     uint64_t BitAcc_ = 0;   // bits not yet stored, right-aligned
     int32_t BitCount_ = 0;  // how many of them

@@ -27,7 +27,7 @@ std::vector<int32_t> clsJPG::GroupScans(const ScanPlan& plan, int32_t first, int
     return starts;
 }
 
-void clsJPG::CountDCSymbols(const std::vector<int16_t>& coef, uint32_t* counts) {
+void clsJPG::CountDCSymbols(const CoefArray& coef, uint32_t* counts) {
     int32_t pred = 0;
     const size_t blocks = coef.size() / 64;
     const int16_t* p = coef.data();
@@ -39,11 +39,11 @@ void clsJPG::CountDCSymbols(const std::vector<int16_t>& coef, uint32_t* counts) 
 }
 
 // With 1 x 1 sampling an interleaved scan visits a component's blocks in stored order.
-void clsJPG::CountDCSymbolsInterleaved(const std::vector<int16_t>& coef, uint32_t* counts) {
+void clsJPG::CountDCSymbolsInterleaved(const CoefArray& coef, uint32_t* counts) {
     CountDCSymbols(coef, counts);
 }
 
-void clsJPG::CountACSymbols(const std::vector<int16_t>& coef, uint32_t* counts) {
+void clsJPG::CountACSymbols(const CoefArray& coef, uint32_t* counts) {
     const size_t blocks = coef.size() / 64;
     const int16_t* p = coef.data();
     for (size_t b = 0; b < blocks; ++b, p += 64) {

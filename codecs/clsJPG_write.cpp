@@ -314,7 +314,7 @@ bool clsJPG::SaveJPG(const std::string& FileName) {
              WriteScans(plan, 0, ComponentCount_ - 1) && WriteMarker(0xD9);
         if (ok) {
             OutBuffer_.resize(OutPos_);
-            const std::vector<uint8_t>& data = OutBuffer_;
+            const auto& data = OutBuffer_;
             ok = imaging::WriteFileAtomically(FileName, [&data](FILE* f) {
                 return std::fwrite(data.data(), 1, data.size(), f) == data.size();
             });
@@ -322,7 +322,7 @@ bool clsJPG::SaveJPG(const std::string& FileName) {
     } catch (...) {
         ok = false;
     }
-    std::vector<uint8_t>().swap(OutBuffer_);
+    decltype(OutBuffer_)().swap(OutBuffer_);
     OutPos_ = 0;
     return ok;
 }

@@ -43,7 +43,7 @@ struct clsJPGTestAccess {
     void SetSample(int32_t w, int32_t h, const std::vector<std::vector<int16_t>>& coef) {
         j.ImageWidth_ = w;
         j.ImageHeight_ = h;
-        for (size_t i = 0; i < coef.size() && i < j.Components_.size(); ++i) j.Components_[i].Coefficients = coef[i];
+        for (size_t i = 0; i < coef.size() && i < j.Components_.size(); ++i) j.Components_[i].Coefficients.assign(coef[i].begin(), coef[i].end());
         j.HaveSample_ = true;
     }
 };
