@@ -51,17 +51,19 @@ struct clsJPGTestAccess {
 namespace jpeg_test {
 
 // A 32-bit top-down bitmap filled from rgb(x, y) = 0x00RRGGBB.
-inline bool MakeDIB(clsDIB& d, int w, int h, const std::function<uint32_t(int, int)>& rgb) {
-    if (!d.CreateBlankDIB(w, h, 32, 0xFFFFFF)) return false;
+inline bool MakeDIB(clsDIB& d, int w, int h, const std::function<uint32_t(int, int)>& rgb, int bpp = 32,
+                    bool flag = false) {
+    if (!d.CreateBlankDIB(w, h, bpp, 0xFFFFFF, flag, bpp == 32)) return false;
     const bool bottomUp = d.DIBHeader().biHeight > 0;
+    const int bytes = bpp / 8;
     for (int y = 0; y < h; ++y) {
         uint8_t* row = d.DIBBitsPtr() + size_t(bottomUp ? h - 1 - y : y) * size_t(d.BytesPerScanline());
         for (int x = 0; x < w; ++x) {
             const uint32_t c = rgb(x, y);
-            row[4 * x] = uint8_t(c);
-            row[4 * x + 1] = uint8_t(c >> 8);
-            row[4 * x + 2] = uint8_t(c >> 16);
-            row[4 * x + 3] = 0xFF;
+            row[bytes * x] = uint8_t(c);
+            row[bytes * x + 1] = uint8_t(c >> 8);
+            row[bytes * x + 2] = uint8_t(c >> 16);
+            if (bytes == 4) row[bytes * x + 3] = 0xFF;
         }
     }
     return true;

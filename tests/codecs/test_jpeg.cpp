@@ -196,6 +196,113 @@ TEST(JpegEncoder, SamplesFromTheSourceOffsetAndDropsAlpha) {
                   clsJPGTestAccess{b}.Components()[size_t(c)].Coefficients);
 }
 
+// Bitmaps of either row order and of 24 bits give the same blocks (read in place or copied).
+TEST(JpegEncoder, SameBlocksFromEveryKindOfSource) {
+    auto rgb = [](int x, int y) { return PhotoLike(x, y, 21, 13, 9); };
+    clsJPG ref;
+    clsDIB d0;
+    ASSERT_TRUE(MakeDIB(d0, 21, 13, rgb));
+    ASSERT_TRUE(ref.SampleHDC(d0.DIBhDC(), 21, 13, 0, 0));
+    struct Kind {
+        int bpp;
+        bool flag;
+    };
+    for (Kind k : {Kind{32, true}, Kind{24, false}, Kind{24, true}}) {
+        clsDIB d;
+        ASSERT_TRUE(MakeDIB(d, 21, 13, rgb, k.bpp, k.flag));
+        ASSERT_EQ(d.DIBHeader().biBitCount, k.bpp);
+        clsJPG j;
+        ASSERT_TRUE(j.SampleHDC(d.DIBhDC(), 21, 13, 0, 0)) << k.bpp;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(clsJPGTestAccess{j}.Components()[size_t(c)].Coefficients,
+                      clsJPGTestAccess{ref}.Components()[size_t(c)].Coefficients)
+                << k.bpp << " " << k.flag;
+    }
+    // a moved origin on the source goes through the block transfer, with the same result
+    clsDIB big;
+    ASSERT_TRUE(MakeDIB(big, 30, 20, [&](int x, int y) { return rgb(x - 4, y - 3); }));
+    gdi::SetViewportOrgEx(big.DIBhDC(), -4, -3, nullptr);
+    clsJPG j;
+    ASSERT_TRUE(j.SampleHDC(big.DIBhDC(), 21, 13, 8, 6));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(clsJPGTestAccess{j}.Components()[size_t(c)].Coefficients,
+                  clsJPGTestAccess{ref}.Components()[size_t(c)].Coefficients);
+}
+
+namespace {
+
+// The transform as written out in the Part, one value at a time: columns first, then rows.
+void ReferenceAAN(float* d, int stride) {
+    float tmp0 = d[0] + d[7 * stride], tmp7 = d[0] - d[7 * stride];
+    float tmp1 = d[stride] + d[6 * stride], tmp6 = d[stride] - d[6 * stride];
+    float tmp2 = d[2 * stride] + d[5 * stride], tmp5 = d[2 * stride] - d[5 * stride];
+    float tmp3 = d[3 * stride] + d[4 * stride], tmp4 = d[3 * stride] - d[4 * stride];
+    float tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3, tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
+    d[0] = tmp10 + tmp11;
+    d[4 * stride] = tmp10 - tmp11;
+    float z1 = float((tmp12 + tmp13) * 0.707106781186548);
+    d[2 * stride] = tmp13 + z1;
+    d[6 * stride] = tmp13 - z1;
+    tmp10 = tmp4 + tmp5;
+    tmp11 = tmp5 + tmp6;
+    tmp12 = tmp6 + tmp7;
+    float z5 = float((tmp10 - tmp12) * 0.382683432365091);
+    float z2 = float(0.541196100146196 * tmp10 + z5);
+    float z4 = float(1.30656296487638 * tmp12 + z5);
+    float z3 = float(tmp11 * 0.707106781186548);
+    float z11 = tmp7 + z3, z13 = tmp7 - z3;
+    d[5 * stride] = z13 + z2;
+    d[3 * stride] = z13 - z2;
+    d[stride] = z11 + z4;
+    d[7 * stride] = z11 - z4;
+}
+
+}  // namespace
+
+TEST(JpegEncoder, BlocksMatchAPlainReference) {
+    std::mt19937 rng(3);
+    for (int q : {1, 16, 50, 75, 90, 100}) {
+        for (bool grey : {false, true}) {
+            const int w = 24, h = 16;
+            std::vector<uint32_t> px(size_t(w * h));
+            for (auto& p : px) p = rng() & 0xFFFFFF;
+            for (int i = 0; i < 64; ++i) px[size_t(i)] = 0x808080;  // some smooth ones too
+            auto rgb = [&](int x, int y) { return px[size_t(y * w + x)]; };
+            clsJPG j;
+            j.Quality(q);
+            j.Grayscale(grey);
+            clsDIB d;
+            ASSERT_TRUE(MakeDIB(d, w, h, rgb));
+            ASSERT_TRUE(j.SampleHDC(d.DIBhDC(), w, h, 0, 0));
+            clsJPGTestAccess a{j};
+            for (int comp = 0; comp < (grey ? 1 : 3); ++comp) {
+                const float* div = a.Divisors(comp == 0 ? 0 : 1);
+                for (int b = 0; b < (w / 8) * (h / 8); ++b) {
+                    const int bx = b % (w / 8), by = b / (w / 8);
+                    float blk[64];
+                    for (int r = 0; r < 8; ++r)
+                        for (int c = 0; c < 8; ++c) {
+                            const uint32_t p = rgb(bx * 8 + c, by * 8 + r);
+                            const double R = (p >> 16) & 255, G = (p >> 8) & 255, B = p & 255;
+                            const double v = comp == 0   ? double(0.299f) * R + double(0.587f) * G + double(0.114f) * B - 128
+                                             : comp == 1 ? double(-0.16874f) * R + double(-0.33126f) * G + double(0.5f) * B
+                                                         : double(0.5f) * R + double(-0.41869f) * G + double(-0.08131f) * B;
+                            blk[r * 8 + c] = float(v);
+                        }
+                    for (int c = 0; c < 8; ++c) ReferenceAAN(blk + c, 8);
+                    for (int r = 0; r < 8; ++r) ReferenceAAN(blk + r * 8, 1);
+                    for (int n = 0; n < 64; ++n) {
+                        const int z = a.ZigZag(n / 8, n % 8);
+                        const int16_t want = int16_t(basic::RoundHalfEven(double(blk[n]) * double(div[z])));
+                        ASSERT_EQ(a.Components()[size_t(comp)].Coefficients[size_t(b * 64 + z)], want)
+                            << "q " << q << " comp " << comp << " block " << b << " n " << n;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(JpegEncoder, OnePixelAndMiddleGrey) {
     clsJPG j;
     clsDIB d;
