@@ -16,6 +16,9 @@ using namespace jpeg_test;
 using imaging_test::ReadBytes;
 using imaging_test::TempDir;
 using imaging_test::WriteBytes;
+using imaging_test::Capture;
+using imaging_test::Identify;
+using imaging_test::Quote;
 
 namespace {
 
@@ -550,6 +553,28 @@ TEST(JpegWriter, ByteStuffing) {
     EXPECT_GT(ffSeen, 0);
 }
 
+// Pure noise at quality 100: long codes, many stuffed bytes, the buffer still large enough.
+TEST(JpegWriter, NoiseAtFullQuality) {
+    TempDir dir;
+    for (bool grey : {false, true}) {
+        clsJPG j;
+        j.Quality(100);
+        j.Grayscale(grey);
+        auto rgb = [](int x, int y) {
+            uint32_t n = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 2246822519u);
+            n ^= n >> 15;
+            n *= 3266489917u;
+            n ^= n >> 13;
+            return n & 0xFFFFFF;
+        };
+        auto f = Encode(j, dir, 301, 203, rgb);
+        ASSERT_FALSE(f.empty());
+        Decoded k = Decode(f, true);
+        ASSERT_TRUE(k.ok);
+        ExpectSameBlocks(j, k);
+    }
+}
+
 // A scan ending in a byte completed to FF by 1-bits is stuffed too.
 TEST(JpegWriter, FlushedFFIsStuffed) {
     TempDir dir;
@@ -664,6 +689,10 @@ TEST(JpegWriter, FailuresLeaveNoFile) {
     ASSERT_TRUE(j.SampleHDC(d.DIBhDC(), 16, 16, 0, 0));
     EXPECT_FALSE(j.SaveJPG(dir / "missing/sub/x.jpg"));
     EXPECT_FALSE(j.SaveJPG(""));
+    std::filesystem::create_directory(dir / "adir");
+    EXPECT_FALSE(j.SaveJPG(dir / "adir"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "adir"));
+    std::filesystem::remove(dir / "adir");
     // an old file survives a failed save
     WriteBytes(dir / "old.jpg", {1, 2, 3});
     j.Grayscale(true);
@@ -849,4 +878,22 @@ TEST(JpegHuffman, GatheredSizeMatchesTheScan) {
     }
     // the count leaves out the stuffed zeros and the 1-bits of the last byte
     EXPECT_TRUE(int64_t(bytes) == n || int64_t(bytes) == n + 1) << bytes << " " << n;
+}
+
+// exiftool and ImageMagick read the header fields as we meant them.
+TEST(JpegWriter, OtherReadersAgree) {
+    TempDir dir;
+    clsJPG j;
+    ASSERT_EQ(j.Comment("abc"), 0);
+    auto rgb = [](int x, int y) { return PhotoLike(x, y, 300, 41); };
+    auto f = Encode(j, dir, 300, 41, rgb);
+    ASSERT_FALSE(f.empty());
+    const std::string ex = Capture("exiftool -s -s -s -JFIFVersion -ResolutionUnit -XResolution -ImageWidth "
+                                   "-ImageHeight -Comment -EncodingProcess -YCbCrSubSampling " + Quote(dir / "t.jpg"));
+    EXPECT_NE(ex.find("1.01"), std::string::npos) << ex;
+    EXPECT_NE(ex.find("300\n41"), std::string::npos) << ex;
+    EXPECT_NE(ex.find("abc"), std::string::npos) << ex;
+    EXPECT_NE(ex.find("Baseline DCT, Huffman coding"), std::string::npos) << ex;
+    EXPECT_NE(ex.find("YCbCr4:4:4 (1 1)"), std::string::npos) << ex;
+    EXPECT_EQ(Identify("%w %h %[colorspace] %Q", dir / "t.jpg"), "300 41 sRGB 75");
 }
