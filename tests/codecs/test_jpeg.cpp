@@ -135,7 +135,9 @@ TEST(JpegEncoder, QualityScalingHalvesToEven) {
         j.Quality(q);
         clsJPGTestAccess a{j};
         const int scale = q < 50 ? basic::CLng(5000.0 / q) : 200 - 2 * q;
-        if (q == 16) EXPECT_EQ(scale, 312);
+        if (q == 16) {
+            EXPECT_EQ(scale, 312);
+        }
         for (int z = 0; z < 64; ++z) {
             const int l = std::clamp(int(basic::RoundHalfEven((a.LumBase(z) * scale + 50) / 100.0)), 1, 255);
             const int ch = std::clamp(int(basic::RoundHalfEven((a.ChromBase(z) * scale + 50) / 100.0)), 1, 255);
@@ -489,7 +491,9 @@ TEST(JpegWriter, OddSizesWithEdgeExtension) {
             ASSERT_TRUE(d.ok) << w << "x" << h;
             EXPECT_EQ(d.width, w);
             EXPECT_EQ(d.height, h);
-            if (!grey) EXPECT_GT(PSNR(d, rgb), 40.0) << w << "x" << h;
+            if (!grey) {
+                EXPECT_GT(PSNR(d, rgb), 40.0) << w << "x" << h;
+            }
             Decoded k = Decode(f, true);
             ASSERT_TRUE(k.ok);
             ExpectSameBlocks(j, k);
@@ -630,7 +634,9 @@ TEST(JpegWriter, BlockCodingRunsAndEob) {
         const std::vector<uint8_t> syms(ac.HuffVal, ac.HuffVal + n);
         auto has = [&](int s) { return std::find(syms.begin(), syms.end(), uint8_t(s)) != syms.end(); };
         const std::string name = bc.name;
-        if (name == "AC all zero") EXPECT_EQ(syms, std::vector<uint8_t>{0x00});
+        if (name == "AC all zero") {
+            EXPECT_EQ(syms, std::vector<uint8_t>{0x00});
+        }
         if (name == "last AC nonzero: no EOB") {
             EXPECT_TRUE(has(0xE1));  // 62 zeros: three ZRL and a run of 14
             EXPECT_TRUE(has(0xF0));
