@@ -1,0 +1,328 @@
+// clsJPG: the JFIF writer. The whole file is built in one buffer and written at the end, beside
+// the target and renamed over it, so a failed save leaves no file and never harms an old one.
+#include <cstring>
+#include <new>
+
+#include "codecs/clsJPG.h"
+#include "codecs/clsJPG_internal.h"
+#include "platform/basic/numeric.h"
+#include "platform/imaging/safe_write.h"
+
+using jpg_internal::NBits;
+using jpg_internal::NonZeroMask;
+
+namespace {
+
+// Codes and lengths of one table, flat for the block coder.
+struct FlatCodes {
+    uint32_t code[256];
+    uint8_t size[256];
+};
+
+void Flatten(const clsJPG::JPGHuffTable& t, FlatCodes& f) {
+    for (int s = 0; s < 256; ++s) {
+        f.size[s] = uint8_t(t.CodeMask[s] ? __builtin_ctz(uint32_t(t.CodeMask[s])) + 1 : 0);
+        f.code[s] = t.Code[s] < 0 ? 0u : uint32_t(t.Code[s]);
+    }
+}
+
+int SymbolCount(const clsJPG::JPGHuffTable& t) {
+    int n = 0;
+    for (int i = 0; i < 16; ++i) n += t.Bits[i];
+    return n;
+}
+
+// The most a block can take in the buffer: 64 symbols of at most 16 + 11 bits, every byte stuffed.
+constexpr size_t kBlockRoom = 2 * (64 * 27 / 8 + 8);
+
+}  // namespace
+
+void clsJPG::ResetBitWriter() {
+    BitAcc_ = 0;
+    BitCount_ = 0;
+}
+
+void clsJPG::PutBits(uint32_t length, uint32_t value) {
+    if (length == 0) return;
+    BitAcc_ = (BitAcc_ << length) | (value & ((uint32_t(1) << length) - 1u));
+    BitCount_ += int32_t(length);
+    while (BitCount_ >= 8) {
+        BitCount_ -= 8;
+        const uint8_t b = uint8_t(BitAcc_ >> BitCount_);
+        OutBuffer_[OutPos_++] = b;
+        if (b == 0xFF) OutBuffer_[OutPos_++] = 0;
+    }
+}
+
+void clsJPG::FlushBitWriter() {
+    if (BitCount_ > 0) PutBits(uint32_t(8 - BitCount_), 0xFFu);
+}
+
+bool clsJPG::WriteMarker(uint8_t code) {
+    if (!Room(2)) return false;
+    Put8(0xFF);
+    Put8(code);
+    return true;
+}
+
+bool clsJPG::WriteAPP0() {
+    if (!Room(18)) return false;
+    static const uint8_t app0[18] = {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00,
+                                     0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
+    std::memcpy(&OutBuffer_[OutPos_], app0, 18);
+    OutPos_ += 18;
+    return true;
+}
+
+bool clsJPG::WriteCOM() {
+    const size_t k = CommentBytes_.size();
+    if (k == 0) return true;
+    if (k > 65533 || !Room(4 + k)) return false;
+    Put8(0xFF);
+    Put8(0xFE);
+    Put16(uint32_t(k + 2));
+    std::memcpy(&OutBuffer_[OutPos_], CommentBytes_.data(), k);
+    OutPos_ += k;
+    return true;
+}
+
+bool clsJPG::WriteDQT(int t) {
+    if (!Room(69)) return false;
+    Put8(0xFF);
+    Put8(0xDB);
+    const size_t lenPos = OutPos_;
+    OutPos_ += 2;
+    Put8(uint8_t(t));
+    for (int z = 0; z < 64; ++z) {
+        const int16_t e = QuantTables_[t].Entries[z];
+        if (e < 0 || e > 255) {
+            RaiseError(1, "Illegal precission in Quantization Table");
+            return false;
+        }
+        Put8(uint8_t(e));
+    }
+    const size_t len = OutPos_ - lenPos;
+    OutBuffer_[lenPos] = uint8_t(len >> 8);
+    OutBuffer_[lenPos + 1] = uint8_t(len);
+    return true;
+}
+
+bool clsJPG::WriteSOF0(uint8_t code) {
+    if (ImageWidth_ < 1 || ImageHeight_ < 1 || ImageWidth_ > 65535 || ImageHeight_ > 65535) return false;
+    if (!Room(10 + 3 * size_t(ComponentCount_))) return false;
+    Put8(0xFF);
+    Put8(code);
+    Put16(uint32_t(8 + 3 * ComponentCount_));
+    Put8(uint8_t(SamplePrecision_));
+    Put16(uint32_t(ImageHeight_));
+    Put16(uint32_t(ImageWidth_));
+    Put8(uint8_t(ComponentCount_));
+    for (const JPGComponent& c : Components_) {
+        Put8(uint8_t(c.Id));
+        Put8(uint8_t(c.HSampling * 16 + c.VSampling));
+        Put8(uint8_t(c.QuantTable));
+    }
+    return true;
+}
+
+bool clsJPG::WriteDHT(int t, bool isAC) {
+    const JPGHuffTable& h = isAC ? ACTables_[t] : DCTables_[t];
+    const int n = SymbolCount(h);
+    if (n > 256 || !Room(size_t(21 + n))) return false;
+    Put8(0xFF);
+    Put8(0xC4);
+    const size_t lenPos = OutPos_;
+    OutPos_ += 2;
+    Put8(uint8_t(isAC ? 16 + t : t));
+    std::memcpy(&OutBuffer_[OutPos_], h.Bits, 16);
+    OutPos_ += 16;
+    std::memcpy(&OutBuffer_[OutPos_], h.HuffVal, size_t(n));
+    OutPos_ += size_t(n);
+    const size_t len = OutPos_ - lenPos;
+    OutBuffer_[lenPos] = uint8_t(len >> 8);
+    OutBuffer_[lenPos + 1] = uint8_t(len);
+    return true;
+}
+
+namespace {
+
+inline void CodeBlock(const int16_t* c, int32_t& predictor, const FlatCodes& dc, const FlatCodes& ac,
+                      uint64_t& acc, int32_t& count, uint8_t*& out) {
+    // Up to 27 bits at a time: the accumulator keeps at most 7 pending bits between puts.
+    auto put = [&](uint32_t length, uint32_t value) {
+        acc = (acc << length) | value;
+        count += int32_t(length);
+        while (count >= 8) {
+            count -= 8;
+            const uint8_t b = uint8_t(acc >> count);
+            *out++ = b;
+            if (b == 0xFF) *out++ = 0;
+        }
+    };
+    const int32_t d = int32_t(c[0]) - predictor;
+    predictor = c[0];
+    int s = NBits(d);
+    uint32_t extra = uint32_t(d < 0 ? d - 1 : d) & ((1u << s) - 1u);
+    put(uint32_t(dc.size[s]) + uint32_t(s), (dc.code[s] << s) | extra);
+    uint64_t m = NonZeroMask(c) & ~uint64_t(1);
+    int prev = 0;
+    while (m) {
+        const int k = __builtin_ctzll(m);
+        m &= m - 1;
+        int run = k - prev - 1;
+        while (run > 15) {
+            put(ac.size[0xF0], ac.code[0xF0]);
+            run -= 16;
+        }
+        const int32_t v = c[k];
+        s = NBits(v);
+        extra = uint32_t(v < 0 ? v - 1 : v) & ((1u << s) - 1u);
+        const int sym = (run << 4) + s;
+        put(uint32_t(ac.size[sym]) + uint32_t(s), (ac.code[sym] << s) | extra);
+        prev = k;
+    }
+    if (prev < 63) put(ac.size[0x00], ac.code[0x00]);
+}
+
+}  // namespace
+
+void clsJPG::EncodeBlock(const int16_t* coef, int32_t& predictor, const JPGHuffTable& dcT, const JPGHuffTable& acT) {
+    FlatCodes dc, ac;
+    Flatten(dcT, dc);
+    Flatten(acT, ac);
+    uint8_t* out = OutBuffer_.data() + OutPos_;
+    uint64_t acc = BitAcc_;
+    CodeBlock(coef, predictor, dc, ac, acc, BitCount_, out);
+    BitAcc_ = acc;
+    OutPos_ = size_t(out - OutBuffer_.data());
+}
+
+bool clsJPG::WriteScanSingle(const ScanPlan& plan, int32_t pos) {
+    const int32_t ci = plan.Component[size_t(pos)];
+    const JPGComponent& c = Components_[size_t(ci)];
+    if (!Room(10)) return false;
+    Put8(0xFF);
+    Put8(0xDA);
+    Put16(8);
+    Put8(1);
+    Put8(uint8_t(c.Id));
+    Put8(uint8_t(plan.DCTable[size_t(pos)] * 16 + plan.ACTable[size_t(pos)]));
+    Put8(0);
+    Put8(63);
+    Put8(0);
+    ResetBitWriter();
+    FlatCodes dc, ac;
+    Flatten(DCTables_[plan.DCTable[size_t(pos)]], dc);
+    Flatten(ACTables_[plan.ACTable[size_t(pos)]], ac);
+    int32_t pred = 0;
+    uint64_t acc = 0;
+    int32_t count = 0;
+    const size_t blocks = c.Coefficients.size() / 64;
+    const int16_t* p = c.Coefficients.data();
+    for (size_t b = 0; b < blocks; ++b, p += 64) {
+        if (!Room(kBlockRoom)) return false;
+        uint8_t* out = OutBuffer_.data() + OutPos_;
+        CodeBlock(p, pred, dc, ac, acc, count, out);
+        OutPos_ = size_t(out - OutBuffer_.data());
+    }
+    BitAcc_ = acc;
+    BitCount_ = count;
+    if (!Room(4)) return false;
+    FlushBitWriter();
+    return true;
+}
+
+bool clsJPG::WriteScanInterleaved(const ScanPlan& plan, int32_t first, int32_t last) {
+    const int32_t ns = last - first + 1;
+    if (!Room(size_t(6 + 2 * ns + 2))) return false;
+    Put8(0xFF);
+    Put8(0xDA);
+    Put16(uint32_t(6 + 2 * ns));
+    Put8(uint8_t(ns));
+    FlatCodes dc[3], ac[3];
+    const int16_t* p[3];
+    int32_t pred[3] = {0, 0, 0};
+    const size_t blocks = size_t((ImageWidth_ + 7) / 8) * size_t((ImageHeight_ + 7) / 8);
+    for (int32_t i = 0; i < ns; ++i) {
+        const size_t pos = size_t(first + i);
+        const JPGComponent& c = Components_[size_t(plan.Component[pos])];
+        if (c.Coefficients.size() != blocks * 64) return false;
+        Put8(uint8_t(c.Id));
+        Put8(uint8_t(plan.DCTable[pos] * 16 + plan.ACTable[pos]));
+        Flatten(DCTables_[plan.DCTable[pos]], dc[i]);
+        Flatten(ACTables_[plan.ACTable[pos]], ac[i]);
+        p[i] = c.Coefficients.data();
+    }
+    Put8(0);
+    Put8(63);
+    Put8(0);
+    ResetBitWriter();
+    uint64_t acc = 0;
+    int32_t count = 0;
+    for (size_t b = 0; b < blocks; ++b) {
+        if (!Room(kBlockRoom * size_t(ns))) return false;
+        uint8_t* out = OutBuffer_.data() + OutPos_;
+        for (int32_t i = 0; i < ns; ++i) {
+            CodeBlock(p[i], pred[i], dc[i], ac[i], acc, count, out);
+            p[i] += 64;
+        }
+        OutPos_ = size_t(out - OutBuffer_.data());
+    }
+    BitAcc_ = acc;
+    BitCount_ = count;
+    if (!Room(4)) return false;
+    FlushBitWriter();
+    return true;
+}
+
+bool clsJPG::WriteScans(const ScanPlan& plan, int32_t first, int32_t last) {
+    const std::vector<int32_t> starts = GroupScans(plan, first, last);
+    for (size_t g = 0; g + 1 < starts.size(); ++g) {
+        const int32_t a = starts[g], b = starts[g + 1] - 1;
+        if (a == b ? !WriteScanSingle(plan, a) : !WriteScanInterleaved(plan, a, b)) return false;
+    }
+    return true;
+}
+
+bool clsJPG::SaveJPG(const std::string& FileName) {
+    if (!HaveSample_ || Components_.size() != size_t(ComponentCount_)) return false;
+    bool ok = false;
+    try {
+        ScanPlan plan;
+        for (int32_t i = 0; i < ComponentCount_; ++i) {
+            plan.Component.push_back(i);
+            plan.DCTable.push_back(i == 0 ? 0 : 1);
+            plan.ACTable.push_back(i == 0 ? 0 : 1);
+        }
+        const int64_t n = GatherStatistics(plan, 0, ComponentCount_ - 1);
+        if (n < 0) {
+            RaiseError(1, "Bad Huffman Table");
+            return false;
+        }
+        // The statistics leave out stuffing, which can double a byte: room for the worst case, so
+        // that no image fails for want of buffer.
+        const size_t k = CommentBytes_.size();
+        const size_t scans = GroupScans(plan, 0, ComponentCount_ - 1).size();
+        const int64_t asked = int64_t(basic::RoundHalfEven(double(n) * 1.3 + 1000.0 + double(k))) + 1;
+        const int64_t worst = 2 * (n + int64_t(scans) + 1) + int64_t(k) + 4096 +
+                              int64_t(kBlockRoom) * int64_t(ComponentCount_);
+        OutBuffer_.assign(size_t(asked > worst ? asked : worst), 0);
+        OutPos_ = 0;
+        ok = WriteMarker(0xD8) && WriteAPP0() && WriteCOM() && WriteDQT(0) &&
+             (ComponentCount_ <= 1 || WriteDQT(1)) && WriteSOF0(0xC0) && WriteDHT(0, false) &&
+             WriteDHT(0, true) && (ComponentCount_ <= 1 || (WriteDHT(1, false) && WriteDHT(1, true))) &&
+             WriteScans(plan, 0, ComponentCount_ - 1) && WriteMarker(0xD9);
+        if (ok) {
+            OutBuffer_.resize(OutPos_);
+            const auto& data = OutBuffer_;
+            ok = imaging::WriteFileAtomically(FileName, [&data](FILE* f) {
+                return std::fwrite(data.data(), 1, data.size(), f) == data.size();
+            });
+        }
+    } catch (...) {
+        ok = false;
+    }
+    decltype(OutBuffer_)().swap(OutBuffer_);
+    OutPos_ = 0;
+    return ok;
+}
