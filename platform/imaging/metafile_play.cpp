@@ -22,6 +22,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kMaxObjects = 65536;
 constexpr size_t kMaxSaveDepth = 4096;
+constexpr uint32_t kMaxClipRects = 4096;
 // Far outside any surface; keeps device coordinates (and the work of clipped shapes) bounded.
 constexpr double kCoordLimit = 1 << 20;
 
@@ -791,7 +792,8 @@ void Player::PlayEmf(const MetafileRecord& r) {
         }
         const uint8_t* h = p + 16;
         uint32_t count = U32(h + 8);
-        if (U32(h) != 32 || count > (cb - 32) / 16) return;
+        // Many rectangles make each union slower; a clip of that many is not a simple case.
+        if (U32(h) != 32 || count > (cb - 32) / 16 || count > kMaxClipRects) return;
         // The rectangles are in device units of the recording device.
         gdi::HRGN rgn = gdi::CreateRectRgn(0, 0, 0, 0);
         if (!rgn) return;

@@ -33,10 +33,19 @@ public:
     }
 };
 
+std::filesystem::path TempDir() {
+    return std::filesystem::temp_directory_path() / ("orvik_emf_" + std::to_string(::getpid()));
+}
+// The test files go with the program.
+const struct RemoveTempDir {
+    ~RemoveTempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(TempDir(), ec);
+    }
+} g_removeTempDir;
 std::string TempPath(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("orvik_emf_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+    std::filesystem::create_directories(TempDir());
+    return (TempDir() / name).string();
 }
 void WriteFile(const std::string& path, const std::vector<uint8_t>& b) {
     std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -531,10 +534,19 @@ TEST(WmfRead, FilesWithoutAnythingToDrawOrASizeFail) {
 
 // ---- the picture loader ----
 
+std::filesystem::path TempDir() {
+    return std::filesystem::temp_directory_path() / ("orvik_metafile_" + std::to_string(::getpid()));
+}
+// The test files go with the program.
+const struct RemoveTempDir {
+    ~RemoveTempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(TempDir(), ec);
+    }
+} g_removeTempDir;
 std::string TempPath(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("orvik_metafile_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+    std::filesystem::create_directories(TempDir());
+    return (TempDir() / name).string();
 }
 void WriteFile(const std::string& path, const std::vector<uint8_t>& b) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -606,6 +618,16 @@ TEST(EmfWrite, ABlockOfPixelsReadsAndPlaysBack) {
     Canvas back(30, 20);
     EXPECT_TRUE(imaging::PlayMetafile(back.dc, *mf, gdi::RECT{0, 0, 30, 20}));
     EXPECT_EQ(back.Diff(src), 0);
+    // libmagic, an independent reader of the header, knows it for what it is.
+    if (std::system("command -v file >/dev/null 2>&1") == 0) {
+        std::string cmd = "file -b '" + path + "'";
+        std::FILE* p = ::popen(cmd.c_str(), "r");
+        ASSERT_TRUE(p);
+        char line[256] = {};
+        ASSERT_TRUE(std::fgets(line, sizeof line, p));
+        ::pclose(p);
+        EXPECT_NE(std::string(line).find("Enhanced Metafile"), std::string::npos) << line;
+    }
 }
 
 TEST(EmfWrite, RefusesWhatItCannotWrite) {
