@@ -303,6 +303,109 @@ std::vector<Case> EmfCases() {
              gdi::SelectObject(dc, Keep(gdi::CreatePen(gdi::PS_NULL, 0, 0)));
              gdi::Rectangle(dc, 30, 30, 46, 46);
          }},
+        {"beziers, polyline-to and arc-to",
+         [](Emf& e) {
+             PenBrush(e, 1, kRed, kBlue);
+             e.Raw(85, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 2, 0, 40, 0, 10, 0, 2, 0, 30, 0, 2, 0, 46, 0, 40, 0});
+             e.Rec(27, {2, 46}).Rec(6, {0, 0, 0, 0, 2, 20, 30, 40, 46});
+             e.Rec(5, {0, 0, 0, 0, 3, 10, 20, 20, 10, 30, 30});
+             e.Rec(55, {5, 5, 40, 40, 40, 20, 5, 20});
+         },
+         [](gdi::HDC dc) {
+             RefPenBrush(dc, 1, kRed, kBlue);
+             gdi::POINT b[] = {{2, 40}, {10, 2}, {30, 2}, {46, 40}};
+             gdi::PolyBezier(dc, b, 4);
+             gdi::MoveToEx(dc, 2, 46, nullptr);
+             gdi::POINT l[] = {{20, 30}, {40, 46}};
+             gdi::PolylineTo(dc, l, 2);
+             gdi::POINT c[] = {{10, 20}, {20, 10}, {30, 30}};
+             gdi::PolyBezierTo(dc, c, 3);
+             gdi::ArcTo(dc, 5, 5, 40, 40, 40, 20, 5, 20);
+         }},
+        {"raster operation, text alignment and ANSI text",
+         [](Emf& e) {
+             PenBrush(e, 3, kGreen, kBlue);
+             e.Rec(43, {4, 4, 30, 30});
+             e.Rec(20, {7}).Rec(43, {14, 14, 44, 44});                   // SETROP2 XOR
+             e.Rec(20, {13}).Rec(22, {30}).Rec(25, {int32_t(0x00FFFF)}); // centre, baseline; yellow back
+             std::vector<uint8_t> t(68, 0);
+             auto put = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) t[at + i] = uint8_t(v >> (8 * i)); };
+             put(16, 1); put(28, 24); put(32, 40); put(36, 3); put(40, 76);
+             t.push_back('A'); t.push_back('b'); t.push_back(0xE9);
+             e.Raw(83, t);
+         },
+         [](gdi::HDC dc) {
+             RefPenBrush(dc, 3, kGreen, kBlue);
+             gdi::Rectangle(dc, 4, 4, 30, 30);
+             gdi::SetROP2(dc, gdi::R2_XORPEN);
+             gdi::Rectangle(dc, 14, 14, 44, 44);
+             gdi::SetROP2(dc, gdi::R2_COPYPEN);
+             gdi::SetTextAlign(dc, gdi::TA_CENTER | gdi::TA_BASELINE);
+             gdi::SetBkColor(dc, 0x00FFFF);
+             gdi::TextOut(dc, 24, 40, "Ab\xC3\xA9");
+         }},
+        {"pattern brush and pattern blit",
+         [](Emf& e) {
+             std::vector<uint32_t> px(64);
+             for (int i = 0; i < 64; ++i) px[size_t(i)] = ((i / 8 + i % 8) % 3) ? kRed : kGreen;
+             auto dib = mftest::PackedDib24(8, 8, px);
+             std::vector<int32_t> f = {5, 0, 32, 40, 72, int32_t(dib.size() - 40)};
+             std::vector<uint8_t> r;
+             for (int32_t v : f) mftest::Le(r, uint32_t(v), 4);
+             r.insert(r.end(), dib.begin(), dib.end());
+             e.Raw(94, r).Rec(37, {5});
+             e.Rec(43, {2, 2, 30, 30});
+             std::vector<int32_t> blt(23, 0);                            // BITBLT without a source
+             blt[4] = 20; blt[5] = 24; blt[6] = 26; blt[7] = 20; blt[8] = int32_t(0xF00021);
+             blt[9] = 0; blt[10] = 0; blt[11] = 0x3F800000; blt[14] = 0x3F800000;
+             e.Rec(76, blt);
+         },
+         [](gdi::HDC dc) {
+             std::vector<uint32_t> px(64);
+             for (int i = 0; i < 64; ++i) px[size_t(i)] = ((i / 8 + i % 8) % 3) ? kRed : kGreen;
+             static std::vector<uint8_t> dib;
+             dib = mftest::PackedDib24(8, 8, px);
+             gdi::SelectObject(dc, Keep(gdi::CreateDIBPatternBrushPt(dib.data(), gdi::DIB_RGB_COLORS)));
+             gdi::Rectangle(dc, 2, 2, 30, 30);
+             gdi::PatBlt(dc, 20, 24, 26, 20, gdi::PATCOPY);
+         }},
+        {"device bits and a clip region",
+         [](Emf& e) {
+             auto dib = mftest::PackedDib24(2, 2, {kRed, kGreen, kBlue, kRed});
+             std::vector<int32_t> f = {0, 0, 0, 0, 5, 5, 0, 0, 2, 2, 76, 40, 116, int32_t(dib.size() - 40), 0, 0, 2};
+             std::vector<uint8_t> r;
+             for (int32_t v : f) mftest::Le(r, uint32_t(v), 4);
+             r.insert(r.end(), dib.begin(), dib.end());
+             e.Raw(80, r);
+             PenBrush(e, 1, kRed, kBlue);
+             e.Rec(75, {48, 5, 32, 1, 1, 16, 10, 12, 40, 30, 10, 12, 40, 30});
+             e.Rec(43, {0, 0, 48, 48});
+             e.Rec(75, {0, 5}).Rec(43, {40, 40, 46, 46});                // back to the whole picture
+         },
+         [](gdi::HDC dc) {
+             auto dib = mftest::PackedDib24(2, 2, {kRed, kGreen, kBlue, kRed});
+             gdi::BITMAPINFO bi{};
+             std::memcpy(&bi.bmiHeader, dib.data(), 40);
+             gdi::SetDIBitsToDevice(dc, 5, 5, 2, 2, 0, 0, 0, 2, dib.data() + 40, &bi, gdi::DIB_RGB_COLORS);
+             RefPenBrush(dc, 1, kRed, kBlue);
+             gdi::SaveDC(dc);
+             gdi::IntersectClipRect(dc, 10, 12, 40, 30);
+             gdi::Rectangle(dc, 0, 0, 48, 48);
+             gdi::RestoreDC(dc, -1);
+             gdi::Rectangle(dc, 40, 40, 46, 46);
+         }},
+        {"metric mapping with the y axis up",
+         [](Emf& e) {
+             PenBrush(e, 0, kRed, kBlue);
+             e.Rec(17, {2});                                             // MM_LOMETRIC
+             e.Rec(43, {20, -20, 100, -100});                            // 0.1 mm on 960 px / 254 mm
+             e.Rec(12, {10, 0}).Rec(42, {0, -100, 30, -127});            // viewport origin moved
+         },
+         [](gdi::HDC dc) {
+             RefPenBrush(dc, 0, kRed, kBlue);
+             gdi::Rectangle(dc, 8, 8, 38, 38);
+             gdi::Ellipse(dc, 10, 38, 21, 48);
+         }},
     };
 }
 
