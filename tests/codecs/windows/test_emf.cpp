@@ -209,6 +209,34 @@ TEST(clsEMF, SaveReportsWhenNoMetafileWasWritten) {
     f.Unload();
 }
 
+TEST(MetafilePictures, PaintedWholeOrInPartAndCopiedAsAnImage) {
+    Emf e;
+    Drawing(e);
+    std::string path = TempPath("p.emf");
+    WriteFile(path, e.Finish(48, 48));
+    imaging::Picture pic = imaging::LoadPictureFile(path);
+    ASSERT_EQ(pic.kind(), imaging::Picture::Kind::Metafile);
+    BoxForm f;
+    f.pic.AutoSize = false;
+    f.pic.BackColor = 0x808080;
+    ASSERT_TRUE(f.pic.ResizeInnerPixels(200, 100));
+    f.pic.Cls();
+    // Whole, twice the size: only what the metafile records is drawn over the back colour.
+    f.pic.PaintPicture(pic, 0, 0, 96, 96);
+    EXPECT_EQ(Shown(f.pic, 26, 48), 0x0000FFu);   // rectangle 2..24 x 2..46 doubled
+    EXPECT_EQ(Shown(f.pic, 72, 40), 0x00FF00u);   // ellipse 26..46 x 10..30 doubled
+    EXPECT_EQ(Shown(f.pic, 60, 90), 0x808080u);   // not recorded: the back colour stays
+    // The right half only, at its own size, through a bitmap of the picture.
+    f.pic.PaintPicture(pic, 120, 0, 24, 48, 24, 0, 24, 48);
+    EXPECT_EQ(Shown(f.pic, 120 + 12, 20), 0x00FF00u);
+    EXPECT_EQ(Shown(f.pic, 120 + 1, 40), 0xFFFFFFu);
+    // The box's Image holds what was drawn, as a bitmap.
+    imaging::Picture img = f.pic.Image();
+    EXPECT_EQ(img.kind(), imaging::Picture::Kind::Bitmap);
+    EXPECT_EQ(img.Width(), 200);
+    f.Unload();
+}
+
 // Run by hand under a display (xvfb-run, QT_QPA_PLATFORM=xcb, --gtest_also_run_disabled_tests):
 // a picture box showing a metafile, saved as /tmp/emf_box.png.
 TEST(clsEMFScreen, DISABLED_PictureBoxShowsAMetafile) {
