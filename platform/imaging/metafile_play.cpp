@@ -23,8 +23,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kMaxObjects = 65536;
 constexpr size_t kMaxSaveDepth = 4096;
 constexpr uint32_t kMaxClipRects = 4096;
+// Outline pixels a playback may trace (weighted by pen width) before it stops: far more than
+// any picture needs, far less than a hostile file of huge wide-pen shapes would cost.
+constexpr double kWorkBudget = 2e9;
 // Far outside any surface; keeps device coordinates (and the work of clipped shapes) bounded.
-constexpr double kCoordLimit = 1 << 20;
+constexpr double kCoordLimit = 1 << 18;
 
 // x' = a x + c y + e, y' = b x + d y + f (the order of an XFORM: eM11 a, eM12 b, eM21 c, eM22 d).
 struct Xf {
@@ -44,6 +47,14 @@ int Clamp(double v) {
     if (!(v == v)) return 0;
     v = std::clamp(v, -kCoordLimit, kCoordLimit);
     return static_cast<int>(std::nearbyint(v));
+}
+
+// The length of a point run, in the city-block measure: cheap and never less than a third of it.
+double OutlineOf(const std::vector<gdi::POINT>& pts) {
+    double outline = double(pts.size());
+    for (size_t i = 1; i < pts.size(); ++i)
+        outline += std::fabs(double(pts[i].x) - pts[i - 1].x) + std::fabs(double(pts[i].y) - pts[i - 1].y);
+    return outline;
 }
 
 struct BrushHolder {
@@ -233,6 +244,8 @@ private:
     double realizedPenScale_ = -1, realizedFontScale_ = -1;
     bool drew_ = false;
     bool emf_ = true;
+    double penWork_ = 1, work_ = 0;
+    void Work(double outline) { work_ += outline * penWork_; }
 };
 
 const Xf& Player::Total() {
@@ -292,7 +305,9 @@ void Player::Realize() {
         realizedPenScale_ = ps;
         if (s_.pen) {
             const Obj& o = *s_.pen;
-            int w = o.penWidth > 0 ? std::max(1, Clamp(std::min(o.penWidth * ps, 4096.0))) : 0;
+            // A pen wider than the whole destination looks no different and only costs time.
+            double widest = std::min(4096.0, 2.0 * (double(dest_.right - dest_.left) + (dest_.bottom - dest_.top)) + 16);
+            int w = o.penWidth > 0 ? std::max(1, Clamp(std::min(o.penWidth * ps, widest))) : 0;
             unsigned style = o.penStyle;
             gdi::HPEN pen;
             if ((style & gdi::PS_TYPE_MASK) == unsigned(gdi::PS_GEOMETRIC) && w > 1) {
@@ -308,6 +323,7 @@ void Player::Realize() {
                 pen = gdi::CreatePen(st, w, o.color);
             }
             // A deleted pen draws nothing, so the one in use is deleted only once replaced.
+            penWork_ = std::max(1.0, w / 8.0);
             if (pen && gdi::SelectObject(dc_, pen)) {
                 if (penH_) gdi::DeleteObject(penH_);
                 penH_ = pen;
@@ -426,6 +442,10 @@ void Player::Delete(uint32_t index) {
 void Player::Shape(int kind, double l, double t, double r, double b, double x1, double y1, double x2, double y2) {
     // kind: 0 rectangle, 1 ellipse, 2 round rect (x1, y1 corner), 3 arc, 4 arc-to, 5 chord, 6 pie
     Realize();
+    {
+        gdi::RECT box = R(l, t, r, b);
+        Work(2.0 * (double(box.right) - box.left + box.bottom - box.top));
+    }
     if (Straight()) {
         gdi::RECT rc = R(l, t, r, b);
         gdi::POINT s = P(x1, y1), e = P(x2, y2);
@@ -492,6 +512,7 @@ void Player::Poly(int kind, const std::vector<gdi::POINT>& pts) {
     if (pts.empty()) return;
     Realize();
     int n = int(pts.size());
+    Work(OutlineOf(pts));
     switch (kind) {
     case 1: Drew(gdi::Polyline(dc_, pts.data(), n)); break;
     case 2: Drew(gdi::PolylineTo(dc_, pts.data(), unsigned(n))); break;
@@ -653,8 +674,10 @@ void Player::PlayEmf(const MetafileRecord& r) {
         if (!ok || polys == 0) return;
         Realize();
         if (r.type == EMR_POLYPOLYGON || r.type == EMR_POLYPOLYGON16) {
+            Work(OutlineOf(pts));
             Drew(gdi::PolyPolygon(dc_, pts.data(), counts.data(), int(polys)));
         } else {
+            Work(OutlineOf(pts));
             std::vector<uint32_t> uc(counts.begin(), counts.end());
             Drew(gdi::PolyPolyline(dc_, pts.data(), uc.data(), unsigned(polys)));
         }
@@ -1005,6 +1028,7 @@ void Player::PlayWmf(const MetafileRecord& r) {
         size_t off = 2 + 2 * polys;
         if (!ReadPoints<int16_t>(p + off, n - off, total, pts)) return;
         Realize();
+        Work(OutlineOf(pts));
         Drew(gdi::PolyPolygon(dc_, pts.data(), counts.data(), int(polys)));
         return;
     }
@@ -1154,6 +1178,7 @@ bool Player::Run() {
     s_.pen = black;
     { gdi::POINT o = P(0, 0); gdi::MoveToEx(dc_, o.x, o.y, nullptr); }
     for (const MetafileRecord& r : m_.records) {
+        if (work_ > kWorkBudget) break;
         if (emf_) PlayEmf(r);
         else PlayWmf(r);
     }

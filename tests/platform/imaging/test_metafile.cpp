@@ -894,3 +894,18 @@ TEST(HostileMetafiles, AbsurdCountsSizesAndCoordinates) {
 }
 
 }  // namespace
+namespace {
+// Huge shapes with a wide pen: each costs its whole outline, so a file of many stops early.
+TEST(HostileMetafiles, HugeWidePenShapesStopWithinABudget) {
+    for (int which = 0; which < 3; ++which) {
+        Emf e;
+        e.Rec(38, {1, 0, 100000, 0, 0}).Rec(37, {1});
+        for (int i = 0; i < 3000; ++i) {
+            if (which == 0) e.Rec(42, {-1000000, -1000000, 1000000, 1000000});
+            if (which == 1) e.Rec(47, {-1000000, -1000000, 1000000, 1000000, 5, 0, 0, 5});
+            if (which == 2) e.Rec(4, {0, 0, 0, 0, 3, -1000000, 5, 1000000, 7, 5, 1000000});
+        }
+        Survive(e.Finish(48, 48));
+    }
+}
+}  // namespace
