@@ -122,7 +122,7 @@ bool ReadDib(const uint8_t* rec, size_t recSize, uint64_t offBmi, uint64_t cbBmi
     if (compression != gdi::BI_RGB && !(compression == gdi::BI_BITFIELDS && (bpp == 16 || bpp == 32))) return false;
     size_t colours = 0;
     if (bpp <= 8) colours = clrUsed ? clrUsed : (1u << bpp);
-    if (colours > (1u << (bpp <= 8 ? bpp : 0)) && bpp <= 8) return false;
+    if (bpp <= 8 && colours > (1u << bpp)) return false;
     if (compression == gdi::BI_BITFIELDS) {
         // The three masks follow a 40-byte header; larger headers carry them inside.
         if (hs == 40 && cbBmi < 52) return false;

@@ -139,9 +139,6 @@ bool ReadWmf(Metafile& m, std::string* error) {
         double u = 96.0 / m.unitsPerInch;
         m.width = ToPixels((double(m.box.right) - m.box.left) * u);
         m.height = ToPixels((double(m.box.bottom) - m.box.top) * u);
-        if (!haveOrg && !haveExt) {
-            // Records without a window of their own draw in the box's units.
-        }
     } else {
         if (!haveExt) return Fail(error, "no picture size");
         m.box = {org.x, org.y, org.x + ext.x, org.y + ext.y};
