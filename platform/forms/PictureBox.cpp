@@ -111,7 +111,8 @@ bool PictureBox::ResizeInnerPixels(int width, int height) { return ResizeSurface
 
 void PictureBox::PictureChanged() {
     const imaging::Picture& pic = Picture();
-    if (AutoSize && pic.kind() == imaging::Picture::Kind::Bitmap && Parent()) {
+    if (AutoSize && (pic.kind() == imaging::Picture::Kind::Bitmap || pic.kind() == imaging::Picture::Kind::Metafile) &&
+        Parent()) {
         int b = borderStyle_ ? 4 : 0;
         Move(Left(), Top(), PixelsToTwips(pic.Width() + b), PixelsToTwips(pic.Height() + b));
     }

@@ -380,6 +380,11 @@ private:
 
 void Surface::DrawPicture() {
     if (!dc_) return;
+    if (picture_.kind() == imaging::Picture::Kind::Metafile) {
+        // A metafile draws only what it records, over what is there.
+        imaging::PlayPicture(dc_, picture_, gdi::RECT{0, 0, picture_.Width(), picture_.Height()});
+        return;
+    }
     PictureDC src(picture_);
     if (src.get()) gdi::BitBlt(dc_, 0, 0, picture_.Width(), picture_.Height(), src.get(), 0, 0, gdi::SRCCOPY);
 }
@@ -413,8 +418,50 @@ bool PaintScaled(gdi::HDC dst, const ScaleState& s, gdi::HDC src, int srcW, int 
     return ok;
 }
 
+// A metafile plays straight into the destination when it is drawn whole with the copy
+// operation; a part of it, or another operation, goes through a bitmap of the picture's size.
+bool Surface::PaintMetafile(const imaging::Picture& pic, double x, double y, double w, double h, double sx,
+                            double sy, double sw, double sh, uint32_t rop) {
+    if (!dc_ || pic.Width() <= 0 || pic.Height() <= 0) return false;
+    bool whole = std::isnan(sx) && std::isnan(sy) && std::isnan(sw) && std::isnan(sh);
+    if (whole && rop == gdi::SRCCOPY) {
+        int mode = ScaleMode();
+        if (std::isnan(w)) w = ScaleX(pic.Width() * double(TwipsPerPixel), vbTwips, mode);
+        if (std::isnan(h)) h = ScaleY(pic.Height() * double(TwipsPerPixel), vbTwips, mode);
+        double l = ToPixelX(x), t = ToPixelY(y), r = ToPixelX(x + w), b = ToPixelY(y + h);
+        const double lim = 1e7;
+        if (!std::isfinite(l + t + r + b) || std::fabs(l) > lim || std::fabs(t) > lim || std::fabs(r) > lim ||
+            std::fabs(b) > lim)
+            return false;
+        auto i = [](double v) { return static_cast<int>(std::lround(v)); };
+        return imaging::PlayPicture(dc_, pic, gdi::RECT{i(l), i(t), i(r), i(b)});
+    }
+    void* bits = nullptr;
+    gdi::HBITMAP bmp = gdi::CreateSection32(pic.Width(), pic.Height(), &bits);
+    if (!bmp) return false;
+    gdi::HDC mem = gdi::CreateCompatibleDC(nullptr);
+    gdi::HGDIOBJ old = mem ? gdi::SelectObject(mem, bmp) : nullptr;
+    bool ok = false;
+    if (old) {
+        gdi::RECT all{0, 0, pic.Width(), pic.Height()};
+        gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
+        gdi::FillRect(mem, &all, white);
+        gdi::DeleteObject(white);
+        imaging::PlayPicture(mem, pic, all);
+        ok = PaintScaled(dc_, *this, mem, pic.Width(), pic.Height(), x, y, w, h, sx, sy, sw, sh, rop, false);
+        gdi::SelectObject(mem, old);
+    }
+    if (mem) gdi::DeleteDC(mem);
+    gdi::DeleteObject(bmp);
+    return ok;
+}
+
 void Surface::PaintPicture(const imaging::Picture& pic, double x1, double y1, double width1, double height1,
                            double x2, double y2, double width2, double height2, uint32_t opcode) {
+    if (pic.kind() == imaging::Picture::Kind::Metafile) {
+        if (PaintMetafile(pic, x1, y1, width1, height1, x2, y2, width2, height2, opcode)) Invalidate();
+        return;
+    }
     PictureDC src(pic);
     if (PaintScaled(dc_, *this, src.get(), pic.Width(), pic.Height(), x1, y1, width1, height1, x2, y2, width2, height2,
                     opcode, false))

@@ -165,6 +165,8 @@ protected:
     virtual void PictureChanged() {}
     // Draws the Picture at the top-left.
     void DrawPicture();
+    bool PaintMetafile(const imaging::Picture& pic, double x, double y, double w, double h, double sx, double sy,
+                       double sw, double sh, uint32_t rop);
     gdi::HDC dc_ = nullptr;
 
 private:

@@ -1,5 +1,12 @@
 #include "platform/imaging/picture.h"
 
+#include "platform/imaging/imaging.h"
+#include "platform/imaging/metafile.h"
+#include "platform/imaging/metafile_internal.h"
+
+#include <cstdio>
+#include <vector>
+
 namespace imaging {
 
 Picture Picture::FromBitmap(gdi::HBITMAP bmp) {
@@ -15,6 +22,76 @@ Picture Picture::FromBitmap(gdi::HBITMAP bmp) {
     p.width_ = bm.bmWidth;
     p.height_ = bm.bmHeight;
     return p;
+}
+
+Picture Picture::FromMetafile(std::shared_ptr<const Metafile> mf) {
+    Picture p;
+    if (!mf || mf->width <= 0 || mf->height <= 0) return p;
+    p.kind_ = Kind::Metafile;
+    p.width_ = mf->width;
+    p.height_ = mf->height;
+    p.mf_ = std::move(mf);
+    return p;
+}
+
+namespace {
+// A WMF starts with the placeable key, or with a header of type 1 or 2 and 9 words.
+bool LooksLikeWMF(const uint8_t* d, size_t n) {
+    if (n >= 4 && mf::U32(d) == 0x9AC6CDD7u) return true;
+    return n >= 18 && (mf::U16(d) == 1 || mf::U16(d) == 2) && mf::U16(d + 2) == 9 &&
+           (mf::U16(d + 4) == 0x300 || mf::U16(d + 4) == 0x100);
+}
+
+bool ReadAll(const std::string& path, std::vector<uint8_t>& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    long len = ok ? std::ftell(f) : -1;
+    ok = ok && len >= 0 && size_t(len) <= mf::kMaxMetafileBytes && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        try {
+            out.resize(size_t(len));
+            ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+        } catch (...) {
+            ok = false;
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+}  // namespace
+
+Picture LoadPictureFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadAll(path, bytes)) return {};
+    if (LooksLikeEMF(bytes.data(), bytes.size()) || LooksLikeWMF(bytes.data(), bytes.size()))
+        return Picture::FromMetafile(ReadMetafile(bytes.data(), bytes.size()));
+    Image img;
+    if (!DecodeBytes(bytes.data(), bytes.size(), img)) return {};
+    if (img.format != Format::BMP && img.format != Format::JPEG) return {};
+    if (img.width < 1 || img.height < 1 || img.width > kMaxSide || img.height > kMaxSide ||
+        int64_t(img.width) * img.height > kMaxPixels || img.bgra.size() != size_t(img.width) * size_t(img.height) * 4)
+        return {};
+    void* bits = nullptr;
+    gdi::HBITMAP bmp = gdi::CreateSection32(img.width, img.height, &bits);
+    if (!bmp || !bits) {
+        if (bmp) gdi::DeleteObject(bmp);
+        return {};
+    }
+    auto* dst = static_cast<uint8_t*>(bits);
+    const uint8_t* src = img.bgra.data();
+    for (size_t i = 0, n = size_t(img.width) * size_t(img.height); i < n; ++i) {
+        dst[i * 4 + 0] = src[i * 4 + 0];
+        dst[i * 4 + 1] = src[i * 4 + 1];
+        dst[i * 4 + 2] = src[i * 4 + 2];
+        dst[i * 4 + 3] = 0;
+    }
+    return Picture::FromBitmap(bmp);
+}
+
+bool PlayPicture(gdi::HDC hdc, const Picture& pic, const gdi::RECT& dest) {
+    if (pic.kind() != Picture::Kind::Metafile || !pic.MetafileData()) return false;
+    return PlayMetafile(hdc, *pic.MetafileData(), dest);
 }
 
 Picture Picture::Other(Kind kind, int width, int height) {
