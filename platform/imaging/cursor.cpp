@@ -1,5 +1,6 @@
 #include "platform/imaging/cursor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -152,7 +153,8 @@ bool ParseIconFile(const uint8_t* d, size_t n, std::vector<IconFrame>& out, int6
         if (size == 0 || off + size > n) continue;
         IconFrame f;
         if (!DecodeIconEntry(d + off, size_t(size), f)) continue;
-        budget -= int64_t(f.width) * f.height;
+        // Each image counts at least 32 x 32, so that masses of tiny entries cannot pile up.
+        budget -= std::max<int64_t>(int64_t(f.width) * f.height, 1024);
         if (budget < 0) return false;
         if (type == 2) {
             f.hotX = LE16(e + 4);

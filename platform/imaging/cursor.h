@@ -53,7 +53,8 @@ class Cursor;
 using HCURSOR = Cursor*;
 
 // nullptr when the file is missing, not an icon, cursor or RIFF "ACON" file, damaged, or bigger
-// than the limits (a file of at most 64 MB; at most 25,000,000 decoded pixels in all).
+// than the limits (a file of at most 64 MB; at most 25,000,000 decoded pixels in all, each image
+// counting at least 32 x 32).
 HCURSOR LoadCursorFromFile(const std::string& path);
 HCURSOR LoadCursorFromBytes(const uint8_t* data, size_t size);
 gdi::BOOL DestroyCursor(HCURSOR cursor);

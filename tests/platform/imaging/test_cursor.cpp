@@ -447,6 +447,33 @@ TEST(CursorLoad, DirectoryEntriesOutsideTheFileAreSkipped) {
     EXPECT_EQ(imaging::LoadCursorFromFile("/nonexistent/file.ani"), nullptr);
 }
 
+TEST(CursorLoad, MassesOfEntriesSharingOneImageAreRefused) {
+    EntrySpec e;
+    e.w = e.h = 1;
+    const Bytes img = BitmapEntry(e);
+    const uint32_t count = 30000;
+    Bytes b;
+    Put16(b, 0);
+    Put16(b, 2);
+    Put16(b, count);
+    const uint32_t off = 6 + 16 * count;
+    for (uint32_t i = 0; i < count; ++i) {
+        b.insert(b.end(), {1, 1, 0, 0, 0, 0, 0, 0});
+        Put32(b, uint32_t(img.size()));
+        Put32(b, off);
+    }
+    b.insert(b.end(), img.begin(), img.end());
+    EXPECT_EQ(Load(b), nullptr);
+    // a few hundred are fine
+    b[4] = 200 & 0xFF, b[5] = 0;
+    Bytes small(b.begin(), b.begin() + 6 + 16 * 200);
+    for (uint32_t i = 0; i < 200; ++i) Set32(small, 6 + 16 * i + 12, 6 + 16 * 200);
+    small.insert(small.end(), img.begin(), img.end());
+    CursorOwner h(Load(small));
+    ASSERT_NE(h.h, nullptr);
+    EXPECT_EQ(imaging::CursorFrameImages(h.h, 0)->size(), 200u);
+}
+
 // ---- drawing ----
 
 TEST(CursorDraw, AndXorRulesOnAKnownBackground) {
