@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/ArrayView2D.h"
 
@@ -19,6 +21,30 @@ inline ByteArray2D AlphaValues = [] {
 // (end of shared alpha plane)
 
 // ---- cursor summaries and colour counts ----
+// The 6-byte header of an icon or cursor file and one 16-byte directory entry, as read.
+struct CursorFileHeader {
+    int16_t Reserved = 0;
+    int16_t Type = 0;
+    int16_t Count = 0;
+};
+struct CursorDirEntry {
+    uint8_t Width = 0, Height = 0, ColorCount = 0, Reserved = 0;
+    int16_t HotSpotX = 0, HotSpotY = 0;
+    int32_t BytesInRes = 0, ImageOffset = 0;
+};
+// The 40-byte bitmap header of the first image of the cursor file summarised last.
+struct CursorBitmapHeader {
+    int32_t Size = 0, Width = 0, Height = 0;
+    int16_t Planes = 0, BitCount = 0;
+    int32_t Compression = 0, SizeImage = 0, XPelsPerMeter = 0, YPelsPerMeter = 0, ClrUsed = 0, ClrImportant = 0;
+};
+inline CursorBitmapHeader SummaryBitmapHeader;
+
+// "count/colours/bits/width/height/hotx/hoty" of a one-image 32 x 32 or 48 x 48 cursor file whose
+// hotspot lies inside the image; "0/0/0/0/0/0/0" for anything else.
+std::string CursorFileSummary(const std::string& path, CursorFileHeader& header, std::vector<CursorDirEntry>& entries);
+// 2, 16, 256 for 1, 4, 8 bits; -1 otherwise.
+int32_t ColorCountOfBPP(int16_t bits);
 // (end of cursor summaries and colour counts)
 
 }  // namespace basICOaaa
