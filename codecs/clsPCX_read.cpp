@@ -140,6 +140,8 @@ bool clsPCX::LoadPCX(const std::string& inFileSpec) {
 
         // No more of the file than the lines can take: a run-length pair yields at least one byte.
         const int64_t dataLen = fileLen - 128;
+        // A pair of bytes yields at most 63: refuse what cannot fill the lines before allocating.
+        if (h[2] == 1 ? dataLen / 2 * 63 + (dataLen & 1) < need : dataLen < need) return false;
         const int64_t take = std::min(dataLen, h[2] == 1 ? 2 * need : need);
         std::vector<uint8_t> data(size_t(std::max<int64_t>(take, 0)));
         if (!data.empty() && std::fread(data.data(), 1, data.size(), f.get()) != data.size()) return false;

@@ -116,6 +116,13 @@ bool DecodeRows(int32_t bytesPP, bool rle, const uint8_t* d, size_t len, size_t 
     }
 }
 
+// Whether avail bytes can hold the pixels: raw ones exactly, packets at their densest (128
+// pixels each, never across a row). Checked before the bitmap is made.
+bool DataCanHold(bool rle, int64_t w, int64_t h, int64_t bytesPP, size_t avail) {
+    const int64_t least = rle ? h * ((w + 127) / 128) * (1 + bytesPP) : w * h * bytesPP;
+    return least <= int64_t(avail);
+}
+
 int32_t BytesForBits(int32_t bits) {
     switch (bits) {
     case 8: return 1;
@@ -282,7 +289,7 @@ bool clsTGA::DecodeColorMappedTGA(const uint8_t* inFile, size_t inLen) {
     }
 
     const bool rle = TGAImageType_ == 9;
-    if (!rle && int64_t(TGAWidth_) * TGAHeight_ * bytesPP > int64_t(inLen - dataStart)) return false;
+    if (!DataCanHold(rle, TGAWidth_, TGAHeight_, bytesPP, inLen - dataStart)) return false;
     if (!DecodedImage_.CreateBlankDIB(TGAWidth_, TGAHeight_, 32, 0xFFFFFF, false)) return false;
     const Placement p{DecodedImage_.DIBBitsPtr(), TGAWidth_, TGAHeight_, (Header_.Descriptor & 32) != 0,
                       (Header_.Descriptor & 16) != 0};
@@ -311,7 +318,7 @@ bool clsTGA::DecodeTrueColorTGA(const uint8_t* inFile, size_t inLen) {
     const size_t dataStart = 18 + size_t(IDLength_);
     if (dataStart > inLen) return false;
     const bool rle = TGAImageType_ == 10 || TGAImageType_ == 11;
-    if (!rle && int64_t(TGAWidth_) * TGAHeight_ * bytesPP > int64_t(inLen - dataStart)) return false;
+    if (!DataCanHold(rle, TGAWidth_, TGAHeight_, bytesPP, inLen - dataStart)) return false;
     if (!DecodedImage_.CreateBlankDIB(TGAWidth_, TGAHeight_, 32, 0xFFFFFF, false)) return false;
     const Placement p{DecodedImage_.DIBBitsPtr(), TGAWidth_, TGAHeight_, (Header_.Descriptor & 32) != 0,
                       (Header_.Descriptor & 16) != 0};
