@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(tmpl)) return 1;
     const std::string dir = tmpl;
     auto file = [&](const char* n) { return dir + "/" + n; };
-    const bool magick = RunTool({"convert", "-version"}) == 0;
+    const bool magick = !std::getenv("NO_MAGICK") && RunTool({"convert", "-version"}) == 0;
 
     clsDIB src;
     if (!src.CreateBlankDIB(side, side, 32, 0xFFFFFF)) return 1;

@@ -70,10 +70,10 @@ public:
 
 private:
     // ---- reading internals ----
-    bool DecodePCXMono(const std::vector<uint8_t>& inData);
-    bool DecodePCX16Color(const std::vector<uint8_t>& inData);
-    bool DecodePCX256Color(const std::vector<uint8_t>& inData, const uint8_t* inPalette);
-    bool DecodePCX24Bit(const std::vector<uint8_t>& inData);
+    bool DecodePCXMono(const uint8_t* inData);
+    bool DecodePCX16Color(const uint8_t* inData);
+    bool DecodePCX256Color(const uint8_t* inData, const uint8_t* inPalette);
+    bool DecodePCX24Bit(const uint8_t* inData);
     // (end of reading internals)
 
     // ---- writing internals ----

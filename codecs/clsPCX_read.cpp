@@ -143,8 +143,9 @@ bool clsPCX::LoadPCX(const std::string& inFileSpec) {
         // A pair of bytes yields at most 63: refuse what cannot fill the lines before allocating.
         if (h[2] == 1 ? dataLen / 2 * 63 + (dataLen & 1) < need : dataLen < need) return false;
         const int64_t take = std::min(dataLen, h[2] == 1 ? 2 * need : need);
-        std::vector<uint8_t> data(size_t(std::max<int64_t>(take, 0)));
-        if (!data.empty() && std::fread(data.data(), 1, data.size(), f.get()) != data.size()) return false;
+        const size_t got = size_t(std::max<int64_t>(take, 0));
+        std::unique_ptr<uint8_t[]> raw(new uint8_t[got + 1]);  // read over whole: not cleared first
+        if (got && std::fread(raw.get(), 1, got, f.get()) != got) return false;
         uint8_t palette[768];
         bool hasPalette = false;
         if (layout == TwoFiftySix && fileLen >= 128 + 769) {
@@ -157,8 +158,16 @@ bool clsPCX::LoadPCX(const std::string& inFileSpec) {
             }
         }
         f.reset();
-        if (h[2] == 1) data = ExpandRLEPCX(data.data(), data.size(), size_t(need));
-        if (int64_t(data.size()) < need) return false;
+        std::vector<uint8_t> expanded;
+        const uint8_t* data = raw.get();
+        if (h[2] == 1) {
+            expanded = ExpandRLEPCX(raw.get(), got, size_t(need));
+            raw.reset();
+            if (int64_t(expanded.size()) < need) return false;
+            data = expanded.data();
+        } else if (int64_t(got) < need) {
+            return false;
+        }
 
         if (!hasPalette)
             for (int i = 0; i < 256; ++i) palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = uint8_t(i);
@@ -180,19 +189,19 @@ bool clsPCX::LoadPCX(const std::string& inFileSpec) {
     }
 }
 
-bool clsPCX::DecodePCXMono(const std::vector<uint8_t>& inData) {
+bool clsPCX::DecodePCXMono(const uint8_t* inData) {
     const int32_t w = PCXWidth_, h = PCXHeight_;
     const size_t d = size_t(LineLength(Header_.BytesPerLine, (int64_t(w) + 7) / 8));
     const size_t row = size_t(BitmapRow(w, 1));
     const size_t copy = std::min(size_t((w + 7) / 8), row);
     PixelBuffer_.assign(row * size_t(h), 0);
     for (int32_t y = 0; y < h; ++y)
-        std::memcpy(PixelBuffer_.data() + size_t(y) * row, inData.data() + size_t(y) * d, copy);
+        std::memcpy(PixelBuffer_.data() + size_t(y) * row, inData + size_t(y) * d, copy);
     const std::vector<uint8_t> table = {0, 0, 0, 0, 255, 255, 255, 0};
     return DecodedImage_.CreateDIBFromArray(w, h, 1, PixelBuffer_, table, true, false);
 }
 
-bool clsPCX::DecodePCX16Color(const std::vector<uint8_t>& inData) {
+bool clsPCX::DecodePCX16Color(const uint8_t* inData) {
     const int32_t w = PCXWidth_, h = PCXHeight_;
     const size_t e = size_t(Header_.BytesPerLine);
     std::vector<uint8_t> table(64, 0);
@@ -205,7 +214,7 @@ bool clsPCX::DecodePCX16Color(const std::vector<uint8_t>& inData) {
     PixelBuffer_.assign(row * size_t(h), 0);
     if (PCXPlanes_ == 4) {
         for (int32_t y = 0; y < h; ++y) {
-            const uint8_t* p0 = inData.data() + size_t(y) * 4 * e;
+            const uint8_t* p0 = inData + size_t(y) * 4 * e;
             uint8_t* dst = PixelBuffer_.data() + size_t(y) * row;
             for (int32_t x = 0; x < w; ++x) {
                 const size_t j = size_t(x) >> 3;
@@ -218,12 +227,12 @@ bool clsPCX::DecodePCX16Color(const std::vector<uint8_t>& inData) {
     } else {
         const size_t copy = size_t((w + 1) / 2);
         for (int32_t y = 0; y < h; ++y)
-            std::memcpy(PixelBuffer_.data() + size_t(y) * row, inData.data() + size_t(y) * e, copy);
+            std::memcpy(PixelBuffer_.data() + size_t(y) * row, inData + size_t(y) * e, copy);
     }
     return DecodedImage_.CreateDIBFromArray(w, h, 4, PixelBuffer_, table, true, false);
 }
 
-bool clsPCX::DecodePCX256Color(const std::vector<uint8_t>& inData, const uint8_t* inPalette) {
+bool clsPCX::DecodePCX256Color(const uint8_t* inData, const uint8_t* inPalette) {
     const int32_t w = PCXWidth_, h = PCXHeight_;
     const size_t a = size_t(LineLength(Header_.BytesPerLine, w));
     std::vector<uint8_t> table(1024, 0);
@@ -235,11 +244,11 @@ bool clsPCX::DecodePCX256Color(const std::vector<uint8_t>& inData, const uint8_t
     const size_t row = size_t(BitmapRow(w, 8));
     PixelBuffer_.assign(row * size_t(h), 0);
     for (int32_t y = 0; y < h; ++y)
-        std::memcpy(PixelBuffer_.data() + size_t(y) * row, inData.data() + size_t(y) * a, size_t(w));
+        std::memcpy(PixelBuffer_.data() + size_t(y) * row, inData + size_t(y) * a, size_t(w));
     return DecodedImage_.CreateDIBFromArray(w, h, 8, PixelBuffer_, table, true, false);
 }
 
-bool clsPCX::DecodePCX24Bit(const std::vector<uint8_t>& inData) {
+bool clsPCX::DecodePCX24Bit(const uint8_t* inData) {
     const int32_t w = PCXWidth_, h = PCXHeight_;
     const size_t e = size_t(Header_.BytesPerLine);
     // Straight into a bottom-up bitmap whose fourth bytes stay 0, so it reports 24 bits.
@@ -247,7 +256,7 @@ bool clsPCX::DecodePCX24Bit(const std::vector<uint8_t>& inData) {
     uint8_t* bits = DecodedImage_.DIBBitsPtr();
     const size_t stride = size_t(DecodedImage_.BytesPerScanline());
     for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* r = inData.data() + size_t(y) * 3 * e;
+        const uint8_t* r = inData + size_t(y) * 3 * e;
         const uint8_t* g = r + e;
         const uint8_t* b = g + e;
         uint32_t* dst = reinterpret_cast<uint32_t*>(bits + size_t(h - 1 - y) * stride);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -23,9 +24,9 @@ bool clsPCX::EncodeRLEPCX(std::vector<uint8_t>& ioData) {
     if (n < 3) return false;
     const size_t stop = n - 1;
     // Each step writes at most two bytes, so stopping at n - 1 stays inside n + 1 bytes.
-    std::vector<uint8_t> out(n + 2);
+    std::unique_ptr<uint8_t[]> out(new uint8_t[n + 2]);
     const uint8_t* s = ioData.data();
-    uint8_t* o = out.data();
+    uint8_t* o = out.get();
     size_t d = 0, i = 0;
     while (i < n) {
         const uint8_t v = s[i];
@@ -45,8 +46,7 @@ bool clsPCX::EncodeRLEPCX(std::vector<uint8_t>& ioData) {
         if (d >= stop) return false;
     }
     if (d <= 1) return false;
-    out.resize(d);
-    ioData.swap(out);
+    ioData.assign(o, o + d);
     return true;
 }
 

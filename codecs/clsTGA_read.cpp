@@ -231,12 +231,13 @@ bool clsTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
         const int64_t mapBytes = mapped ? int64_t(Header_.ColorMapLength) * BytesForBits(es) : 0;
         const int64_t most = 18 + IDLength_ + mapBytes + int64_t(TGAWidth_) * TGAHeight_ * (bytesPP + 1);
         const size_t len = size_t(std::min(fileLen, most));
-        std::vector<uint8_t> buf(len);
-        std::memcpy(buf.data(), h, 18);
-        if (len > 18 && std::fread(buf.data() + 18, 1, len - 18, f.get()) != len - 18) return false;
+        // Every byte is read over before use: no need to clear the buffer first.
+        std::unique_ptr<uint8_t[]> buf(new uint8_t[len]);
+        std::memcpy(buf.get(), h, 18);
+        if (len > 18 && std::fread(buf.get() + 18, 1, len - 18, f.get()) != len - 18) return false;
         f.reset();
 
-        const bool ok = mapped ? DecodeColorMappedTGA(buf.data(), len) : DecodeTrueColorTGA(buf.data(), len);
+        const bool ok = mapped ? DecodeColorMappedTGA(buf.get(), len) : DecodeTrueColorTGA(buf.get(), len);
         if (!ok) {
             DecodedImage_.ClearUp();
             AlphaPlane_.Erase();

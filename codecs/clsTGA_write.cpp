@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -97,18 +98,17 @@ bool clsTGA::EncodeRLETGA(std::vector<uint8_t>& ioData, int32_t inWidth, int32_t
     const size_t raw = size_t(inWidth) * size_t(inHeight) * size_t(e);
     if (ioData.size() != raw || raw < 3) return false;
     // A packet is at most 1 + 128 x 4 bytes, so stopping at raw - 1 never writes past the buffer.
-    std::vector<uint8_t> out(raw + 1 + 128 * 4);
+    std::unique_ptr<uint8_t[]> out(new uint8_t[raw + 1 + 128 * 4]);
     size_t d = 0;
     bool ok = false;
     switch (e) {
-    case 1: ok = EncodeRows<1>(ioData.data(), inWidth, inHeight, out.data(), raw - 1, d); break;
-    case 2: ok = EncodeRows<2>(ioData.data(), inWidth, inHeight, out.data(), raw - 1, d); break;
-    case 3: ok = EncodeRows<3>(ioData.data(), inWidth, inHeight, out.data(), raw - 1, d); break;
-    default: ok = EncodeRows<4>(ioData.data(), inWidth, inHeight, out.data(), raw - 1, d); break;
+    case 1: ok = EncodeRows<1>(ioData.data(), inWidth, inHeight, out.get(), raw - 1, d); break;
+    case 2: ok = EncodeRows<2>(ioData.data(), inWidth, inHeight, out.get(), raw - 1, d); break;
+    case 3: ok = EncodeRows<3>(ioData.data(), inWidth, inHeight, out.get(), raw - 1, d); break;
+    default: ok = EncodeRows<4>(ioData.data(), inWidth, inHeight, out.get(), raw - 1, d); break;
     }
     if (!ok || d <= 1) return false;
-    out.resize(d);
-    ioData.swap(out);
+    ioData.assign(out.get(), out.get() + d);
     return true;
 }
 
