@@ -77,8 +77,9 @@ private:
     // (end of reading internals)
 
     // ---- writing internals ----
+    // inEncoded: ioLines already holds the run-length stream of the lines.
     bool WritePCXFile(const std::string& inFileSpec, std::vector<uint8_t>& ioLines, int32_t inB, int32_t inW,
-                      int32_t inH, int32_t inBits);
+                      int32_t inH, int32_t inBits, bool inEncoded = false);
     bool GrabRows(gdi::HDC inHDC, int32_t inW, int32_t inH);
     // (end of writing internals)
 

@@ -15,6 +15,45 @@ bool SizeAllowed(int32_t w, int32_t h) {
            int64_t(w) * int64_t(h) <= clsPCX::MaxImagePixels;
 }
 
+// Greedy runs of at most 63 equal bytes over a stream that arrives in pieces: the same bytes
+// whether the stream comes whole or line by line.
+class RunStream {
+public:
+    explicit RunStream(uint8_t* out) : o_(out) {}
+    void Feed(const uint8_t* s, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t b = s[i];
+            if (k_ && b == v_ && k_ < 63) {
+                ++k_;
+            } else {
+                Emit();
+                v_ = b;
+                k_ = 1;
+            }
+        }
+    }
+    void Finish() { Emit(); }
+    size_t Size() const { return d_; }
+
+private:
+    void Emit() {
+        if (k_ >= 2) {
+            o_[d_++] = uint8_t(192 + k_);
+            o_[d_++] = v_;
+        } else if (k_ == 1) {
+            if (v_ >= 192) o_[d_++] = 193;
+            o_[d_++] = v_;
+        }
+        k_ = 0;
+    }
+    uint8_t* o_;
+    size_t d_ = 0;
+    uint32_t k_ = 0;
+    uint8_t v_ = 0;
+};
+
+constexpr size_t kPiece = 4096;
+
 }  // namespace
 
 // ---- writing ----
@@ -22,31 +61,17 @@ bool SizeAllowed(int32_t w, int32_t h) {
 bool clsPCX::EncodeRLEPCX(std::vector<uint8_t>& ioData) {
     const size_t n = ioData.size();
     if (n < 3) return false;
-    const size_t stop = n - 1;
-    // Each step writes at most two bytes, so stopping at n - 1 stays inside n + 1 bytes.
-    std::unique_ptr<uint8_t[]> out(new uint8_t[n + 2]);
-    const uint8_t* s = ioData.data();
-    uint8_t* o = out.get();
-    size_t d = 0, i = 0;
-    while (i < n) {
-        const uint8_t v = s[i];
-        size_t k = 1;
-        const size_t most = std::min<size_t>(63, n - i);
-        while (k < most && s[i + k] == v) ++k;
-        if (k >= 2) {
-            o[d++] = uint8_t(192 + k);
-            o[d++] = v;
-        } else if (v < 192) {
-            o[d++] = v;
-        } else {
-            o[d++] = 193;
-            o[d++] = v;
-        }
-        i += k;
-        if (d >= stop) return false;
+    // A piece of p bytes writes at most 2p + 2, and the pieces stop once n - 1 is reached.
+    std::unique_ptr<uint8_t[]> out(new uint8_t[n + 2 * kPiece + 4]);
+    RunStream rs(out.get());
+    for (size_t i = 0; i < n; i += kPiece) {
+        rs.Feed(ioData.data() + i, std::min(kPiece, n - i));
+        if (rs.Size() >= n - 1) return false;
     }
-    if (d <= 1) return false;
-    ioData.assign(o, o + d);
+    rs.Finish();
+    const size_t d = rs.Size();
+    if (d >= n - 1 || d <= 1) return false;
+    ioData.assign(out.get(), out.get() + d);
     return true;
 }
 
@@ -59,25 +84,56 @@ bool clsPCX::GrabRows(gdi::HDC inHDC, int32_t inW, int32_t inH) {
     return true;
 }
 
+namespace {
+
+// Line y of the file from a top-down 32-bit bitmap: b bytes of red, of green, of blue; the pad
+// byte of an odd width is 0.
+void SplitLine(const uint8_t* bits, int32_t w, int32_t b, int32_t y, uint8_t* r) {
+    const uint8_t* src = bits + size_t(y) * size_t(w) * 4;
+    uint8_t* g = r + b;
+    uint8_t* bl = g + b;
+    for (int32_t x = 0; x < w; ++x) {
+        bl[x] = src[4 * x];
+        g[x] = src[4 * x + 1];
+        r[x] = src[4 * x + 2];
+    }
+    if (b != w) r[w] = g[w] = bl[w] = 0;
+}
+
+}  // namespace
+
 bool clsPCX::SavePCX24(const std::string& inFileSpec, gdi::HDC inHDC, int32_t inW, int32_t inH) {
     std::vector<uint8_t> lines;
     const int32_t b = inW + (inW & 1);
+    const size_t lineBytes = size_t(3) * size_t(b);
     try {
         if (!GrabRows(inHDC, inW, inH)) return false;
-        // Each line: b bytes of red, of green, of blue; the pad byte of an odd width is 0.
-        lines.assign(size_t(3) * size_t(b) * size_t(inH), 0);
         const uint8_t* bits = WorkImage_.DIBBitsPtr();
-        for (int32_t y = 0; y < inH; ++y) {
-            const uint8_t* src = bits + size_t(y) * size_t(inW) * 4;
-            uint8_t* r = lines.data() + size_t(y) * 3 * size_t(b);
-            uint8_t* g = r + b;
-            uint8_t* bl = g + b;
-            for (int32_t x = 0; x < inW; ++x) {
-                bl[x] = src[4 * x];
-                g[x] = src[4 * x + 1];
-                r[x] = src[4 * x + 2];
+        const size_t n = lineBytes * size_t(inH);
+        if (ToCompress_ && n >= 101) {
+            // Encoded line by line, without the plain lines in memory; the runs go on across lines.
+            std::unique_ptr<uint8_t[]> out(new uint8_t[n + 2 * lineBytes + 4]);
+            std::vector<uint8_t> line(lineBytes);
+            RunStream rs(out.get());
+            bool fits = true;
+            for (int32_t y = 0; y < inH && fits; ++y) {
+                SplitLine(bits, inW, b, y, line.data());
+                rs.Feed(line.data(), lineBytes);
+                fits = rs.Size() < n - 1;
             }
+            if (fits) {
+                rs.Finish();
+                fits = rs.Size() < n - 1 && rs.Size() > 1;
+            }
+            if (fits) {
+                WorkImage_.ClearUp();
+                lines.assign(out.get(), out.get() + rs.Size());
+                return WritePCXFile(inFileSpec, lines, b, inW, inH, 24, true);
+            }
+            ToCompress_ = false;
         }
+        lines.resize(n);
+        for (int32_t y = 0; y < inH; ++y) SplitLine(bits, inW, b, y, lines.data() + size_t(y) * lineBytes);
         WorkImage_.ClearUp();
     } catch (...) {
         WorkImage_.ClearUp();
@@ -129,13 +185,15 @@ bool clsPCX::SavePCX08(const std::string& inFileSpec, gdi::HDC inHDC, int32_t in
 }
 
 bool clsPCX::WritePCXFile(const std::string& inFileSpec, std::vector<uint8_t>& ioLines, int32_t inB, int32_t inW,
-                          int32_t inH, int32_t inBits) {
+                          int32_t inH, int32_t inBits, bool inEncoded) {
     if (inBits != 8 && inBits != 24) return false;
     const size_t planes = inBits == 24 ? 3 : 1;
-    if (inFileSpec.empty() || ioLines.size() != planes * size_t(inB) * size_t(inH)) return false;
+    if (inFileSpec.empty() || (!inEncoded && ioLines.size() != planes * size_t(inB) * size_t(inH))) return false;
     if (inBits == 8 && PaletteBuffer_.size() != 768) return false;
     try {
-        if (ToCompress_) {
+        if (inEncoded) {
+            ToCompress_ = true;
+        } else if (ToCompress_) {
             if (ioLines.size() < 101 || !EncodeRLEPCX(ioLines)) ToCompress_ = false;
         }
         uint8_t h[128] = {};

@@ -358,6 +358,24 @@ TEST_F(PCXTest, UniformImageRunsAcrossLines) {
     EXPECT_EQ(ReadBytes(f).size(), size_t(128 + 60));
 }
 
+TEST_F(PCXTest, EncodedFileIsTheRunsOfThePlainOne) {
+    for (int w : {57, 58}) {
+        clsDIB src;
+        ASSERT_TRUE(MakeDIB(src, w, 33, [](int x, int y) { return y % 3 ? TestPattern(x, y) : 0x00C8C8C8u; }));
+        clsPCX p;
+        const std::string plain = dir.File("plain.pcx"), rle = dir.File("rle.pcx");
+        ASSERT_TRUE(p.SavePCX24(plain, src.DIBhDC(), w, 33));
+        p.ToCompress(true);
+        ASSERT_TRUE(p.SavePCX24(rle, src.DIBhDC(), w, 33));
+        ASSERT_TRUE(p.ToCompress());
+        const auto a = ReadBytes(plain), b = ReadBytes(rle);
+        std::vector<uint8_t> lines(a.begin() + 128, a.end());
+        ASSERT_TRUE(clsPCX::EncodeRLEPCX(lines));
+        EXPECT_EQ(lines, std::vector<uint8_t>(b.begin() + 128, b.end())) << w;
+        EXPECT_EQ(std::vector<uint8_t>(a.begin() + 3, a.begin() + 128), std::vector<uint8_t>(b.begin() + 3, b.begin() + 128));
+    }
+}
+
 TEST_F(PCXTest, AnExistingFileIsReplacedWhole) {
     const std::string f = Put("old.pcx", std::vector<uint8_t>(50000, 0x77));
     clsDIB src;
