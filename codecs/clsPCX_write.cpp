@@ -1,0 +1,232 @@
+// PCX writing: version 5, true colour in three planes or 256 colours with an optimal palette,
+// optional run-length encoding over the whole stream; files replaced atomically.
+#include "codecs/clsPCX.h"
+
+#include "platform/imaging/safe_write.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+bool SizeAllowed(int32_t w, int32_t h) {
+    return w >= 1 && h >= 1 && w <= clsPCX::MaxImageSide && h <= clsPCX::MaxImageSide &&
+           int64_t(w) * int64_t(h) <= clsPCX::MaxImagePixels;
+}
+
+// Greedy runs of at most 63 equal bytes over a stream that arrives in pieces: the same bytes
+// whether the stream comes whole or line by line.
+class RunStream {
+public:
+    explicit RunStream(uint8_t* out) : o_(out) {}
+    void Feed(const uint8_t* s, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t b = s[i];
+            if (k_ && b == v_ && k_ < 63) {
+                ++k_;
+            } else {
+                Emit();
+                v_ = b;
+                k_ = 1;
+            }
+        }
+    }
+    void Finish() { Emit(); }
+    size_t Size() const { return d_; }
+
+private:
+    void Emit() {
+        if (k_ >= 2) {
+            o_[d_++] = uint8_t(192 + k_);
+            o_[d_++] = v_;
+        } else if (k_ == 1) {
+            if (v_ >= 192) o_[d_++] = 193;
+            o_[d_++] = v_;
+        }
+        k_ = 0;
+    }
+    uint8_t* o_;
+    size_t d_ = 0;
+    uint32_t k_ = 0;
+    uint8_t v_ = 0;
+};
+
+constexpr size_t kPiece = 4096;
+
+}  // namespace
+
+// ---- writing ----
+
+bool clsPCX::EncodeRLEPCX(std::vector<uint8_t>& ioData) {
+    const size_t n = ioData.size();
+    if (n < 3) return false;
+    // A piece of p bytes writes at most 2p + 2, and the pieces stop once n - 1 is reached.
+    std::unique_ptr<uint8_t[]> out(new uint8_t[n + 2 * kPiece + 4]);
+    RunStream rs(out.get());
+    for (size_t i = 0; i < n; i += kPiece) {
+        rs.Feed(ioData.data() + i, std::min(kPiece, n - i));
+        if (rs.Size() >= n - 1) return false;
+    }
+    rs.Finish();
+    const size_t d = rs.Size();
+    if (d >= n - 1 || d <= 1) return false;
+    ioData.assign(out.get(), out.get() + d);
+    return true;
+}
+
+bool clsPCX::GrabRows(gdi::HDC inHDC, int32_t inW, int32_t inH) {
+    WorkImage_.ClearUp();
+    if (!inHDC || !SizeAllowed(inW, inH)) return false;
+    // Rows top first, so that memory row y is line y of the file.
+    if (!WorkImage_.CreateBlankDIB(inW, inH, 32, 0xFFFFFF, true)) return false;
+    gdi::BitBlt(WorkImage_.DIBhDC(), 0, 0, inW, inH, inHDC, 0, 0, gdi::SRCCOPY);
+    return true;
+}
+
+namespace {
+
+// Line y of the file from a top-down 32-bit bitmap: b bytes of red, of green, of blue; the pad
+// byte of an odd width is 0.
+void SplitLine(const uint8_t* bits, int32_t w, int32_t b, int32_t y, uint8_t* r) {
+    const uint8_t* src = bits + size_t(y) * size_t(w) * 4;
+    uint8_t* g = r + b;
+    uint8_t* bl = g + b;
+    for (int32_t x = 0; x < w; ++x) {
+        bl[x] = src[4 * x];
+        g[x] = src[4 * x + 1];
+        r[x] = src[4 * x + 2];
+    }
+    if (b != w) r[w] = g[w] = bl[w] = 0;
+}
+
+}  // namespace
+
+bool clsPCX::SavePCX24(const std::string& inFileSpec, gdi::HDC inHDC, int32_t inW, int32_t inH) {
+    std::vector<uint8_t> lines;
+    const int32_t b = inW + (inW & 1);
+    const size_t lineBytes = size_t(3) * size_t(b);
+    try {
+        if (!GrabRows(inHDC, inW, inH)) return false;
+        const uint8_t* bits = WorkImage_.DIBBitsPtr();
+        const size_t n = lineBytes * size_t(inH);
+        if (ToCompress_ && n >= 101) {
+            // Encoded line by line, without the plain lines in memory; the runs go on across lines.
+            std::unique_ptr<uint8_t[]> out(new uint8_t[n + 2 * lineBytes + 4]);
+            std::vector<uint8_t> line(lineBytes);
+            RunStream rs(out.get());
+            bool fits = true;
+            for (int32_t y = 0; y < inH && fits; ++y) {
+                SplitLine(bits, inW, b, y, line.data());
+                rs.Feed(line.data(), lineBytes);
+                fits = rs.Size() < n - 1;
+            }
+            if (fits) {
+                rs.Finish();
+                fits = rs.Size() < n - 1 && rs.Size() > 1;
+            }
+            if (fits) {
+                WorkImage_.ClearUp();
+                lines.assign(out.get(), out.get() + rs.Size());
+                return WritePCXFile(inFileSpec, lines, b, inW, inH, 24, true);
+            }
+            ToCompress_ = false;
+        }
+        lines.resize(n);
+        for (int32_t y = 0; y < inH; ++y) SplitLine(bits, inW, b, y, lines.data() + size_t(y) * lineBytes);
+        WorkImage_.ClearUp();
+    } catch (...) {
+        WorkImage_.ClearUp();
+        return false;
+    }
+    return WritePCXFile(inFileSpec, lines, b, inW, inH, 24);
+}
+
+bool clsPCX::SavePCX08(const std::string& inFileSpec, gdi::HDC inHDC, int32_t inW, int32_t inH) {
+    std::vector<uint8_t> lines;
+    const int32_t b = inW + (inW & 1);
+    try {
+        WorkImage_.ClearUp();
+        if (!inHDC || !SizeAllowed(inW, inH)) return false;
+        if (!WorkImage_.CreateBlankDIB(inW, inH, 32, 0xFFFFFF, false)) return false;
+        gdi::BitBlt(WorkImage_.DIBhDC(), 0, 0, inW, inH, inHDC, 0, 0, gdi::SRCCOPY);
+        Pal_.ClearUp();
+        Pal_.CreateOptimal(WorkImage_, 256, 8, -1);
+        const bool ok = Pal_.MaxCount() > 0 && PalDither_.DitherToPalette256(WorkImage_, Pal_, true);
+        WorkImage_.ClearUp();
+        const uint8_t* entries = Pal_.PalettePtr();
+        const int32_t count = std::min<int32_t>(Pal_.MaxCount(), 256);
+        if (!ok || !entries || count < 1 || count > Pal_.AllocatedEntries()) throw 0;
+        PaletteBuffer_.assign(768, 0);
+        for (int32_t i = 0; i < count; ++i) {
+            PaletteBuffer_[size_t(3 * i)] = entries[4 * i + 2];
+            PaletteBuffer_[size_t(3 * i + 1)] = entries[4 * i + 1];
+            PaletteBuffer_[size_t(3 * i + 2)] = entries[4 * i];
+        }
+        Pal_.ClearUp();
+        // The ditherer's index table (bottom row first) stands for the hand-over bitmap.
+        const ByteArray2D table = PalDither_.TablePaletteEntryIndices();
+        const int64_t stride = (int64_t(inW) * 8 + 31) / 32 * 4;
+        if (table.width != stride || table.height != inH || table.data.size() != size_t(stride) * size_t(inH))
+            throw 0;
+        lines.assign(size_t(b) * size_t(inH), 0);
+        for (int32_t y = 0; y < inH; ++y)
+            std::memcpy(lines.data() + size_t(y) * b, table.data.data() + size_t(inH - 1 - y) * size_t(stride),
+                        size_t(inW));
+    } catch (...) {
+        WorkImage_.ClearUp();
+        Pal_.ClearUp();
+        PaletteBuffer_.clear();
+        return false;
+    }
+    const bool ok = WritePCXFile(inFileSpec, lines, b, inW, inH, 8);
+    PaletteBuffer_.clear();
+    return ok;
+}
+
+bool clsPCX::WritePCXFile(const std::string& inFileSpec, std::vector<uint8_t>& ioLines, int32_t inB, int32_t inW,
+                          int32_t inH, int32_t inBits, bool inEncoded) {
+    if (inBits != 8 && inBits != 24) return false;
+    const size_t planes = inBits == 24 ? 3 : 1;
+    if (inFileSpec.empty() || (!inEncoded && ioLines.size() != planes * size_t(inB) * size_t(inH))) return false;
+    if (inBits == 8 && PaletteBuffer_.size() != 768) return false;
+    try {
+        if (inEncoded) {
+            ToCompress_ = true;
+        } else if (ToCompress_) {
+            if (ioLines.size() < 101 || !EncodeRLEPCX(ioLines)) ToCompress_ = false;
+        }
+        uint8_t h[128] = {};
+        auto put16 = [&](int at, int32_t v) {
+            h[at] = uint8_t(v);
+            h[at + 1] = uint8_t(v >> 8);
+        };
+        h[0] = 10;
+        h[1] = 5;
+        h[2] = ToCompress_ ? 1 : 0;
+        h[3] = 8;
+        put16(4, 1);
+        put16(6, 1);
+        put16(8, inW);
+        put16(10, inH);
+        put16(12, 96);
+        put16(14, 96);
+        h[65] = uint8_t(planes);
+        put16(66, inB);
+        put16(68, inBits == 8 ? 1 : 0);
+        return imaging::WriteFileAtomically(inFileSpec, [&](std::FILE* f) {
+            if (std::fwrite(h, 1, 128, f) != 128) return false;
+            if (std::fwrite(ioLines.data(), 1, ioLines.size(), f) != ioLines.size()) return false;
+            if (inBits == 8) {
+                const uint8_t marker = 12;
+                if (std::fwrite(&marker, 1, 1, f) != 1 || std::fwrite(PaletteBuffer_.data(), 1, 768, f) != 768)
+                    return false;
+            }
+            return true;
+        });
+    } catch (...) {
+        return false;
+    }
+}
+
+// (end of writing)
