@@ -113,11 +113,18 @@ private:
     WriterHeader IconHeader_, CursorHeader_;
     WriterDirEntry IconDirEntry_, CursorDirEntry_;
     gdi::BITMAPINFOHEADER BmpHeader_{};
-    uint8_t Palette2_[8] = {};
-    uint8_t Palette16_[64] = {};
-    uint8_t Palette256_[1024] = {};
-    uint32_t StdColors16_[16] = {};
-    void BuildWriterPalettes();
+    // The two fixed palettes and the standard colour list, built when the object starts and
+    // again by every save; the 256-colour palette is rebuilt from each 8-bit image.
+    struct WriterPalettes {
+        uint8_t Palette2[8] = {};
+        uint8_t Palette16[64] = {};
+        uint8_t Palette256[1024] = {};
+        uint32_t StdColors16[16] = {};
+        WriterPalettes() { Build(); }
+        void Build();
+    };
+    WriterPalettes WriterPal_;
+    void BuildWriterPalettes() { WriterPal_.Build(); }
     bool SaveEntry(forms::Surface& inImage, forms::Surface& inMask, const std::string& inFileSpec, bool inCursor,
                    int16_t inX, int16_t inY, bool& inSaveAs32);
     // (end of writing internals)

@@ -49,11 +49,10 @@ private:
     int16_t vals_[kSlots] = {};
 };
 
-int Std16Index(uint32_t c) {
-    for (int i = 0; i < 16; ++i) {
-        const uint32_t s = kStd16[i][0] | (kStd16[i][1] << 8) | (static_cast<uint32_t>(kStd16[i][2]) << 16);
-        if (s == c) return i;
-    }
+// Index of a colour in the standard colour list, or -1.
+int Std16Index(const uint32_t* list, uint32_t c) {
+    for (int i = 0; i < 16; ++i)
+        if (list[i] == c) return i;
     return -1;
 }
 
@@ -94,15 +93,15 @@ void WriteRows1(std::vector<uint8_t>& out, const PicPixels& p, int w, int h) {
 
 }  // namespace
 
-void clsICO::BuildWriterPalettes() {
+void clsICO::WriterPalettes::Build() {
     static constexpr uint8_t two[8] = {0, 0, 0, 0, 255, 255, 255, 0};
-    std::memcpy(Palette2_, two, sizeof(two));
+    std::memcpy(Palette2, two, sizeof(two));
     for (int i = 0; i < 16; ++i) {
-        Palette16_[i * 4 + 0] = kStd16[i][2];
-        Palette16_[i * 4 + 1] = kStd16[i][1];
-        Palette16_[i * 4 + 2] = kStd16[i][0];
-        Palette16_[i * 4 + 3] = 0;
-        StdColors16_[i] = kStd16[i][0] | (kStd16[i][1] << 8) | (kStd16[i][2] << 16);
+        Palette16[i * 4 + 0] = kStd16[i][2];
+        Palette16[i * 4 + 1] = kStd16[i][1];
+        Palette16[i * 4 + 2] = kStd16[i][0];
+        Palette16[i * 4 + 3] = 0;
+        StdColors16[i] = kStd16[i][0] | (kStd16[i][1] << 8) | (static_cast<uint32_t>(kStd16[i][2]) << 16);
     }
 }
 
@@ -138,7 +137,7 @@ int32_t clsICO::GetColorBitCount_Image(const forms::Surface& inPic) {
                 if (c == 0 || c == kWhite || c == last) continue;
                 last = c;
                 bw = false;
-                if (std16 && Std16Index(c) < 0) std16 = false;
+                if (std16 && Std16Index(WriterPal_.StdColors16, c) < 0) std16 = false;
                 if (!over && seen.Add(c, 0) && ++count > 256) over = true;
                 if (!std16 && over) return -1;
             }
@@ -239,11 +238,11 @@ bool clsICO::SaveEntry(forms::Surface& inImage, forms::Surface& inMask, const st
         const PicPixels img(inImage), msk(inMask);
         switch (depth) {
             case 2:
-                out.insert(out.end(), Palette2_, Palette2_ + sizeof(Palette2_));
+                out.insert(out.end(), WriterPal_.Palette2, WriterPal_.Palette2 + sizeof(WriterPal_.Palette2));
                 WriteRows1(out, img, w, h);
                 break;
             case 16: {
-                out.insert(out.end(), Palette16_, Palette16_ + sizeof(Palette16_));
+                out.insert(out.end(), WriterPal_.Palette16, WriterPal_.Palette16 + sizeof(WriterPal_.Palette16));
                 const int32_t padded = Pad4((w + 1) / 2);
                 for (int y = h - 1; y >= 0; --y) {
                     const size_t start = out.size();
@@ -251,7 +250,7 @@ bool clsICO::SaveEntry(forms::Surface& inImage, forms::Surface& inMask, const st
                     uint8_t* row = out.data() + start;
                     const uint32_t* src = img.Row(y);
                     for (int x = 0; x < w; ++x) {
-                        const int idx = Std16Index(ColorOf(src[x]));
+                        const int idx = Std16Index(WriterPal_.StdColors16, ColorOf(src[x]));
                         const uint8_t v = static_cast<uint8_t>(idx < 0 ? 0 : idx);
                         row[x >> 1] |= (x & 1) ? v : static_cast<uint8_t>(v << 4);
                     }
@@ -260,8 +259,8 @@ bool clsICO::SaveEntry(forms::Surface& inImage, forms::Surface& inMask, const st
             }
             case 256: {
                 // Entries in order of first appearance, rows from the top, after black and white.
-                std::memset(Palette256_, 0, sizeof(Palette256_));
-                Palette256_[4] = Palette256_[5] = Palette256_[6] = 255;
+                std::memset(WriterPal_.Palette256, 0, sizeof(WriterPal_.Palette256));
+                WriterPal_.Palette256[4] = WriterPal_.Palette256[5] = WriterPal_.Palette256[6] = 255;
                 ColorTable index;
                 int next = 2;
                 for (int y = 0; y < h && next <= 255; ++y) {
@@ -270,14 +269,14 @@ bool clsICO::SaveEntry(forms::Surface& inImage, forms::Surface& inMask, const st
                         const uint32_t c = ColorOf(src[x]);
                         if (c == 0 || c == kWhite) continue;
                         if (index.Add(c, next)) {
-                            Palette256_[next * 4 + 0] = static_cast<uint8_t>(c >> 16);
-                            Palette256_[next * 4 + 1] = static_cast<uint8_t>(c >> 8);
-                            Palette256_[next * 4 + 2] = static_cast<uint8_t>(c);
+                            WriterPal_.Palette256[next * 4 + 0] = static_cast<uint8_t>(c >> 16);
+                            WriterPal_.Palette256[next * 4 + 1] = static_cast<uint8_t>(c >> 8);
+                            WriterPal_.Palette256[next * 4 + 2] = static_cast<uint8_t>(c);
                             ++next;
                         }
                     }
                 }
-                out.insert(out.end(), Palette256_, Palette256_ + sizeof(Palette256_));
+                out.insert(out.end(), WriterPal_.Palette256, WriterPal_.Palette256 + sizeof(WriterPal_.Palette256));
                 const int32_t padded = Pad4(w);
                 for (int y = h - 1; y >= 0; --y) {
                     const size_t start = out.size();
