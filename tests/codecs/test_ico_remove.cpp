@@ -340,7 +340,9 @@ TEST_F(RemoveFixture, AbsurdOffsetsAndSizes) {
                 EXPECT_EQ(static_cast<int32_t>(t.Blocks[i].size()), t.Entries[i].BytesInRes);
         }
         // A size field alone is repaired from the entry's header; a bad offset refuses.
-        if (p.at % 16 == 2) EXPECT_FALSE(ok) << p.at << " " << p.v;
+        if (p.at % 16 == 2) {
+            EXPECT_FALSE(ok) << p.at << " " << p.v;
+        }
     }
     // Many entries all pointing at one block must not multiply the file in memory.
     std::vector<Entry> same(2000, BitmapEntry(16, 4, 1));

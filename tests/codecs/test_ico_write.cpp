@@ -311,7 +311,9 @@ TEST_F(IcoWriterDepths, ThirtyTwoBitsWithAlphaStore) {
             const int wantA = maskColor(x, y) == kBlack ? alpha(x, y) : 0;
             EXPECT_EQ(qAlpha(q.pixel(x, y)), wantA) << "Qt " << x << "," << y;
             EXPECT_EQ(qAlpha(t.pixel(x, y)), wantA) << "icotool " << x << "," << y;
-            if (wantA == 255) EXPECT_EQ(t.pixel(x, y), ToQRgb(color(x, y)));
+            if (wantA == 255) {
+                EXPECT_EQ(t.pixel(x, y), ToQRgb(color(x, y)));
+            }
         }
 }
 
