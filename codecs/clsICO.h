@@ -21,7 +21,7 @@ public:
     bool SetAlphaBytes(const ByteArray2D& inAlphaArray);
 
 private:
-    ByteArray2D AlphaStore = [] {
+    ByteArray2D AlphaStore_ = [] {
         ByteArray2D a;
         a.Resize(1, 1);
         return a;

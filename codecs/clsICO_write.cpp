@@ -189,7 +189,7 @@ bool clsICO::SaveEntry(forms::Surface& inImage, forms::Surface& inMask, const st
 
         int32_t depth;
         if (inSaveAs32) {
-            if (!(AlphaStore.Allocated() && AlphaStore.width == w && AlphaStore.height == h)) inSaveAs32 = false;
+            if (!(AlphaStore_.Allocated() && AlphaStore_.width == w && AlphaStore_.height == h)) inSaveAs32 = false;
             depth = -1;
         } else {
             depth = GetColorBitCount_Image(inImage);
@@ -313,7 +313,7 @@ bool clsICO::SaveEntry(forms::Surface& inImage, forms::Surface& inMask, const st
                             row[x * 4 + 2] = static_cast<uint8_t>(v >> 16);
                             // Only an opaque (black) mask pixel lets the alpha through.
                             const bool opaque = x < mw && (m[x] & 0xFFFFFF) == 0;
-                            row[x * 4 + 3] = opaque ? AlphaStore(x, y) : 0;
+                            row[x * 4 + 3] = opaque ? AlphaStore_(x, y) : 0;
                         }
                     }
                 } else {

@@ -4,7 +4,7 @@
 bool clsICO::SetAlphaBytes(const ByteArray2D& inAlphaArray) {
     try {
         if (!inAlphaArray.Allocated()) return false;
-        AlphaStore = inAlphaArray;
+        AlphaStore_ = inAlphaArray;
         return true;
     } catch (...) {
         return false;

@@ -15,7 +15,7 @@ namespace {
 std::string BenchPath(const char* name) {
     struct stat st {};
     std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm/" : "/tmp/";
-    return dir + "orvik_bench_ico_" + name;
+    return dir + "orvik_bench_icowrite_" + name;
 }
 
 // kind 0: black and white, 1: standard colours, 2: 250 colours, 3: true colour.
