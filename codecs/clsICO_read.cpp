@@ -3,7 +3,9 @@
 
 #include "core/basGDIProc.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -37,24 +39,28 @@ constexpr uint8_t kPNGSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 
 
 }  // namespace
 
+// The whole of a regular file; false for anything else (opening a pipe must not block).
 bool clsICO::ReadWholeFile(const std::string& inFileSpec, std::vector<uint8_t>& out) {
     out.clear();
     if (inFileSpec.empty()) return false;
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(inFileSpec.c_str(), "rb"));
-    if (!f) return false;
+    const int fd = open(inFileSpec.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat st {};
-    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (st.st_size < 0 || st.st_size > MaxFileBytes) return false;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size <= MaxFileBytes;
     try {
-        out.resize(size_t(st.st_size));
+        if (ok) out.resize(size_t(st.st_size));
     } catch (...) {
-        return false;
+        ok = false;
     }
-    if (!out.empty() && std::fread(out.data(), 1, out.size(), f.get()) != out.size()) {
-        out.clear();
-        return false;
+    size_t got = 0;
+    while (ok && got < out.size()) {
+        const ssize_t n = read(fd, out.data() + got, out.size() - got);
+        if (n <= 0) ok = false;
+        else got += size_t(n);
     }
-    return true;
+    close(fd);
+    if (!ok) out.clear();
+    return ok;
 }
 
 bool clsICO::ReadHeaderAndDirectory(const std::vector<uint8_t>& bytes, IconFileHeader& h,
