@@ -82,6 +82,7 @@ frmMultiIconEX::frmMultiIconEX() {
     BackColor = 0xC0C0C0;
     SetWidth(9540);
     SetHeight(kHeightHidden);
+    Cls();  // the surface was made before the back colour was set
 
     for (int i = 0; i < 3; ++i) lblFileToEdit[i].BackColor = 0xC0C0C0;
     lblFileToEdit[0].Move(120, 90, 9180, 255);

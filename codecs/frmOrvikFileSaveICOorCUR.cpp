@@ -44,6 +44,7 @@ frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
     BackColor = 0xC0C0C0;
     SetScaleMode(forms::vbPixels);
     SetClientSizePixels(693, 470);
+    Cls();  // the surface was made before the back colour was set
 
     const char* picCaptions[] = {"Actual", "Mask", "(Magnified)"};
     const int picLabelX[] = {16, 160, 16}, picLabelY[] = {6, 6, 160};
