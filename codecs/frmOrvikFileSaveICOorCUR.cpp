@@ -1,0 +1,546 @@
+#include "codecs/frmOrvikFileSaveICOorCUR.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/basOrvikMain.h"
+#include "app/clsOrvikDialog.h"
+#include "codecs/icodlg_pending.h"
+#include "platform/basic/numeric.h"
+#include "platform/basic/text.h"
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+constexpr const char* kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
+const std::string CRLF(basic::vbCrLf);
+
+struct SizeRow {
+    const char* text;
+    int side;
+    int factor;
+};
+constexpr SizeRow kSizes[] = {{"32 x 32", 32, 6},  {"16 x 16", 16, 12}, {"48 x 48", 48, 4},
+                              {"24 x 24", 24, 8},  {"12 x 12", 12, 16}, {"64 x 64", 64, 3},
+                              {"72 x 72", 72, 3},  {"96 x 96", 96, 3},  {"128 x 128", 128, 3}};
+
+int Px(int px) { return forms::PixelsToTwips(px); }
+
+uint32_t PixelAt(forms::Surface& s, int x, int y) {
+    const gdi::COLORREF c = gdi::GetPixel(s.hDC(), x, y);
+    return c == gdi::CLR_INVALID ? 0 : (c & 0xFFFFFF);
+}
+
+}  // namespace
+
+frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
+    Name = "frmOrvikFileSaveICOorCUR";
+    SetCaption("Save as Icon / Cursor");
+    BorderStyle = 1;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+    StartUpPosition = 2;
+    BackColor = 0xC0C0C0;
+    SetScaleMode(forms::vbPixels);
+    SetClientSizePixels(693, 470);
+    Cls();  // the surface was made before the back colour was set
+
+    const char* picCaptions[] = {"Actual", "Mask", "(Magnified)"};
+    const int picLabelX[] = {16, 160, 16}, picLabelY[] = {6, 6, 160};
+    for (int i = 0; i < 3; ++i) {
+        lblPic[i].Move(Px(picLabelX[i]), Px(picLabelY[i]), Px(120), Px(16));
+        lblPic[i].BackColor = 0xC0C0C0;
+        lblPic[i].SetCaption(picCaptions[i]);
+    }
+    for (forms::PictureBox* p : {&picImage, &picMask, &picActual, &picBase, &picMagnified, &PicGrid, &picTemp,
+                                 &picCopy, &picTranspColor}) {
+        p->SetScaleMode(forms::vbPixels);
+        p->AutoRedraw = true;
+        p->SetBorderStyle(0);
+    }
+    picActual.Move(Px(16), Px(24), Px(32), Px(32));
+    picMask.Move(Px(160), Px(24), Px(32), Px(32));
+    picMask.SetToolTipText("White area represent transparent parts");
+    picImage.Move(Px(300), Px(24), Px(32), Px(32));
+    picTemp.Move(Px(300), Px(24), Px(32), Px(32));
+    picImage.SetVisible(false);
+    picTemp.SetVisible(false);
+    picBase.SetBorderStyle(1);
+    picBase.Move(Px(16), Px(178), Px(200), Px(200));
+    picMagnified.SetBorderStyle(1);
+    picMagnified.SetContainer(&picBase);
+    PicGrid.SetBorderStyle(1);
+    PicGrid.SetContainer(&picBase);
+    picCopy.SetContainer(&picBase);
+    vsrDisp.Move(Px(217), Px(178), Px(17), Px(200));
+    hsrDisp.Move(Px(16), Px(379), Px(200), Px(17));
+    lblDispXY.Move(Px(16), Px(399), Px(220), Px(16));
+    lblDispXY.BackColor = 0xC0C0C0;
+
+    for (forms::Frame* f : {&fraIcon, &fraCursor, &fraHowToTake}) f->BackColor = 0xC0C0C0;
+    fraIcon.Move(Px(300), Px(10), Px(380), Px(200));
+    fraIcon.SetCaption("Icon");
+    fraCursor.Move(Px(300), Px(10), Px(380), Px(200));
+    fraCursor.SetCaption("Cursor");
+    fraHowToTake.Move(Px(300), Px(218), Px(380), Px(190));
+
+    for (int i = 0; i < 3; ++i) {
+        lblIcon[i].SetContainer(&fraIcon);
+        lblIcon[i].BackColor = 0xC0C0C0;
+    }
+    lblIcon[0].Move(Px(12), Px(28), Px(80), Px(16));
+    lblIcon[0].SetCaption("Size:");
+    cboIconSize.SetContainer(&fraIcon);
+    cboIconSize.Style = 2;
+    cboIconSize.Move(Px(100), Px(24), Px(110), Px(21));
+    lblIcon[1].Move(Px(12), Px(62), Px(80), Px(16));
+    lblIcon[1].SetCaption("Color depth:");
+    lblIcon[2].Move(Px(100), Px(62), Px(200), Px(16));
+    lblIcon[2].SetCaption("?");
+    lblIconRemarks[0].SetContainer(&fraIcon);
+    lblIconRemarks[0].BackColor = 0xC0C0C0;
+    lblIconRemarks[0].WordWrap = true;
+    lblIconRemarks[0].Move(Px(12), Px(96), Px(356), Px(90));
+    lblIconRemarks[0].SetCaption("Note 1:   Program auto detects color depth of image, 24, 8, 4 or 1 BPP.  To create "
+                                 "alpha channel for 32-BPP icons, use a professional icon editor.");
+
+    for (int i = 0; i < 5; ++i) {
+        lblCursor[i].SetContainer(&fraCursor);
+        lblCursor[i].BackColor = 0xC0C0C0;
+    }
+    lblCursor[0].Move(Px(12), Px(24), Px(250), Px(16));
+    lblCursor[0].SetCaption("Cursor size:   32 x 32");
+    lblCursor[1].Move(Px(12), Px(46), Px(300), Px(16));
+    lblCursor[1].SetCaption("Color depth:");
+    lblCursor[2].Move(Px(12), Px(80), Px(80), Px(16));
+    lblCursor[2].SetCaption("Set hotspot:");
+    lblCursor[3].Move(Px(100), Px(64), Px(140), Px(16));
+    lblCursor[3].SetCaption("x            y");
+    for (int i = 0; i < 2; ++i) {
+        cboCursorHotSpot[i].SetContainer(&fraCursor);
+        cboCursorHotSpot[i].Style = 2;
+        cboCursorHotSpot[i].Move(Px(100 + 62 * i), Px(80), Px(56), Px(21));
+    }
+    cmdShowHotspot.SetContainer(&fraCursor);
+    cmdShowHotspot.Move(Px(240), Px(78), Px(110), Px(25));
+    cmdShowHotspot.SetCaption("Show Hotspot");
+    lblCursor[4].Move(Px(12), Px(120), Px(356), Px(64));
+    lblCursor[4].WordWrap = true;
+    lblCursor[4].SetCaption("Note 1:   Right click on a point of magnified image to select hotspot,  or set the above "
+                            "[x, y] values.");
+
+    ckbUseTransparent.SetContainer(&fraHowToTake);
+    ckbUseTransparent.BackColor = 0xC0C0C0;
+    ckbUseTransparent.Move(Px(12), Px(18), Px(360), Px(20));
+    ckbUseTransparent.SetCaption("Make transparency  (transparent areas are as white on Mask)");
+    for (int i = 0; i < 2; ++i) {
+        lblTranspColor[i].SetContainer(&fraHowToTake);
+        lblTranspColor[i].BackColor = 0xC0C0C0;
+    }
+    lblTranspColor[0].Move(Px(30), Px(48), Px(110), Px(16));
+    lblTranspColor[0].SetCaption("Transparent color");
+    picTranspColor.SetContainer(&fraHowToTake);
+    picTranspColor.SetBorderStyle(1);
+    picTranspColor.Move(Px(142), Px(44), Px(28), Px(22));
+    lblTranspColor[1].Move(Px(178), Px(48), Px(196), Px(16));
+    lblTranspColor[1].SetCaption("(Left click on magnified image to select)");
+    lblRemarks[0].SetVisible(false);
+    lblRemarks[1].SetContainer(&fraHowToTake);
+    lblRemarks[1].BackColor = 0xC0C0C0;
+    lblRemarks[1].WordWrap = true;
+    lblRemarks[1].Move(Px(12), Px(76), Px(356), Px(106));
+    lblRemarks[1].SetCaption(
+        "Note 2:   It is advisable to inspect the saved file afterwards.  Some touch up using an Icon Editor might be "
+        "necessary, e.g.  (i)  if a 32-BPP image is flattened to 24-BPP or  (ii) if a painted color happens to be "
+        "the same color of your designated transparent color.");
+
+    cmdCancel.Move(Px(450), Px(428), Px(105), Px(30));
+    cmdCancel.SetCaption("Cancel");
+    cmdProceed.Move(Px(570), Px(428), Px(105), Px(30));
+    cmdProceed.SetCaption("Proceed");
+    tmrBlink.SetEnabled(false);
+    tmrBlink.SetInterval(100);
+
+    cmdProceed.Click.Connect([this] { cmdProceed_Click(); });
+    cmdCancel.Click.Connect([this] { cmdCancel_Click(); });
+    cboIconSize.Click.Connect([this] { cboIconSize_Click(); });
+    ckbUseTransparent.Click.Connect([this] { ckbUseTransparent_Click(); });
+    picMagnified.MouseMove.Connect([this](int b, int s, float x, float y) { picMagnified_MouseMove(b, s, x, y); });
+    picMagnified.MouseUp.Connect([this](int b, int s, float x, float y) { picMagnified_MouseUp(b, s, x, y); });
+    MouseMove.Connect([this](int b, int s, float x, float y) { Form_MouseMove(b, s, x, y); });
+    cmdShowHotspot.Click.Connect([this] { cmdShowHotspot_Click(); });
+    vsrDisp.Change.Connect([this] { vsrDisp_Change(); });
+    vsrDisp.Scroll.Connect([this] { vsrDisp_Change(); });
+    hsrDisp.Change.Connect([this] { hsrDisp_Change(); });
+    hsrDisp.Scroll.Connect([this] { hsrDisp_Change(); });
+    tmrBlink.TimerEvent.Connect([this] { tmrBlink_Timer(); });
+}
+
+void frmOrvikFileSaveICOorCUR::Form_Load() {
+    BusyFlag = true;
+    LayoutDone = false;
+    ProposedName = basOrvikMain::FileSpec;
+    basOrvikMain::FileSpec.clear();
+    ModeText = basOrvikMain::DialogText;
+    const bool cursor = IsCursor();
+    SetCaption(cursor ? "Save as Cursor" : "Save as Icon");
+    fraIcon.SetVisible(!cursor);
+    fraCursor.SetVisible(cursor);
+    Reminder = basOrvikMain::DialogFlag == -1 && basOrvikMain::DialogMode == 0;
+    basOrvikMain::DialogFlag = 0;
+    DialogBackColor = BackColor;
+
+    lblDispXY.SetCaption("");
+    picActual.ResizeInnerPixels(32, 32);
+    picMagnified.Move(0, 0);
+    PicGrid.SetVisible(false);
+    picCopy.SetVisible(false);
+    vsrDisp.SetVisible(false);
+    hsrDisp.SetVisible(false);
+    GridColor = 0x808080;
+    picActual.BackColor = DialogBackColor;
+    picMagnified.BackColor = DialogBackColor;
+    if (cursor) {
+        for (int i = 0; i < 2; ++i) {
+            cboCursorHotSpot[i].Clear();
+            for (int v = 0; v < 32; ++v) cboCursorHotSpot[i].AddItem(std::to_string(v));
+            cboCursorHotSpot[i].SetListIndex(0);
+        }
+    } else {
+        cboIconSize.Clear();
+        const int n = basOrvikMain::DialogMode == 0 ? 9 : 4;
+        for (int i = 0; i < n; ++i) cboIconSize.AddItem(kSizes[i].text);
+        cboIconSize.SetListIndex(0);
+    }
+    ckbUseTransparent.SetValue(forms::vbChecked);
+    TranspColor = 0xFFFFFF;
+    picTranspColor.BackColor = TranspColor;
+    picTranspColor.Cls();
+    BusyFlag = false;
+}
+
+void frmOrvikFileSaveICOorCUR::Form_Activate() { PrepareForSize(); }
+
+void frmOrvikFileSaveICOorCUR::Form_Unload(int&) {
+    // A blink still running would touch pictures of a dialog that is gone.
+    tmrBlink.SetEnabled(false);
+    BlinkOn = false;
+    DIBtemp.ClearUp();
+    cICO.reset();
+}
+
+void frmOrvikFileSaveICOorCUR::cboIconSize_Click() {
+    if (BusyFlag || !Loaded()) return;
+    PrepareForSize();
+}
+
+void frmOrvikFileSaveICOorCUR::ckbUseTransparent_Click() {
+    if (BusyFlag || !Loaded()) return;
+    RenderIcon();
+    OverlayGrid();
+}
+
+void frmOrvikFileSaveICOorCUR::PrepareForSize() {
+    if (IsCursor()) {
+        TargetW = TargetH = 32;
+        MagFactor = 6;
+    } else {
+        const int i = std::clamp(cboIconSize.ListIndex(), 0, 8);
+        TargetW = TargetH = kSizes[i].side;
+        MagFactor = static_cast<int16_t>(kSizes[i].factor);
+    }
+    BuildGrid();
+    for (forms::PictureBox* p : {&picActual, &picImage, &picMask, &picTemp}) p->ResizeInnerPixels(TargetW, TargetH);
+    const bool bars = !IsCursor() && cboIconSize.ListIndex() > 5;
+    vsrDisp.SetVisible(bars);
+    hsrDisp.SetVisible(bars);
+    if (bars) SetScrollRanges();
+    else picMagnified.Move(0, 0);
+    RenderIcon();
+    const int mw = MagFactor * TargetW, mh = MagFactor * TargetH;
+    picCopy.SetPicture(imaging::Picture());
+    picCopy.ResizeInnerPixels(mw, mh);
+    picCopy.Cls();
+    gdi::BitBlt(picTemp.hDC(), 0, 0, TargetW, TargetH, picImage.hDC(), 0, 0, gdi::SRCCOPY);
+    for (int y = 0; y < TargetH; ++y)
+        for (int x = 0; x < TargetW; ++x)
+            if (PixelAt(picMask, x, y) != 0) gdi::SetPixelV(picTemp.hDC(), x, y, 0xFFFFFF);
+    const int old = gdi::SetStretchBltMode(picCopy.hDC(), gdi::COLORONCOLOR);
+    gdi::StretchBlt(picCopy.hDC(), 0, 0, mw, mh, picTemp.hDC(), 0, 0, TargetW, TargetH, gdi::SRCCOPY);
+    gdi::SetStretchBltMode(picCopy.hDC(), old);
+    OverlayGrid();
+}
+
+void frmOrvikFileSaveICOorCUR::BuildGrid() {
+    try {
+        PicGrid.SetPicture(imaging::Picture());
+        picMagnified.Move(0, 0);
+        PicGrid.Move(0, 0);
+        const int mw = MagFactor * TargetW, mh = MagFactor * TargetH;
+        PicGrid.ResizeInnerPixels(mw, mh);
+        picMagnified.ResizeInnerPixels(mw, mh);
+        if (!LayoutDone) {
+            picBase.ResizeInnerPixels(mw + 2, mh + 2);
+            forms::DoEvents();
+            const int bl = picBase.Left(), bt = picBase.Top(), bw = picBase.Width(), bh = picBase.Height();
+            vsrDisp.Move(bl + bw + Px(1), bt, vsrDisp.Width(), bh);
+            hsrDisp.Move(bl, bt + bh + Px(1), bw, hsrDisp.Height());
+            lblDispXY.Move(bl, hsrDisp.Top() + hsrDisp.Height() + Px(3));
+            LayoutDone = true;
+        }
+        PicGrid.BackColor = 0xFFFFFF;
+        PicGrid.Cls();
+        // One grey line at every multiple of the factor; lines beyond the picture fall outside it.
+        for (int i = 1; MagFactor * i < std::max(mw, mh); ++i) {
+            const int p = MagFactor * i;
+            PicGrid.Line(0, p, mw, p, GridColor);
+            PicGrid.Line(p, 0, p, mh, GridColor);
+        }
+    } catch (...) {
+    }
+}
+
+void frmOrvikFileSaveICOorCUR::RenderIcon() {
+    forms::Screen::SetMousePointer(forms::vbHourglass);
+    for (forms::PictureBox* p : {&picActual, &picImage, &picMask, &picMagnified}) {
+        p->SetPicture(imaging::Picture());
+        p->Cls();
+    }
+    const int w = DIBtemp.DIBWidth(), h = DIBtemp.DIBHeight();
+    int32_t fw = 0, fh = 0;
+    if (w > 0 && h > 0 && DIBtemp.DIBhDC()) basOrvikMain::FitSizeInBox(w, h, TargetW, TargetH, fw, fh, false);
+    fw = std::clamp(fw, 0, TargetW);
+    fh = std::clamp(fh, 0, TargetH);
+    const int offX = (TargetW - fw) / 2, offY = (TargetH - fh) / 2;
+    if (fw > 0 && fh > 0) {
+        const int old = gdi::SetStretchBltMode(picImage.hDC(), gdi::HALFTONE);
+        gdi::StretchBlt(picImage.hDC(), offX, offY, fw, fh, DIBtemp.DIBhDC(), 0, 0, w, h, gdi::SRCCOPY);
+        gdi::SetStretchBltMode(picImage.hDC(), old);
+    }
+    MaskByColour();
+    // The margin around a picture of another shape or a small picture is always transparent.
+    for (int y = 0; y < TargetH; ++y)
+        for (int x = 0; x < TargetW; ++x)
+            if (x < offX || x >= offX + fw || y < offY || y >= offY + fh) {
+                gdi::SetPixelV(picImage.hDC(), x, y, 0x000000);
+                gdi::SetPixelV(picMask.hDC(), x, y, 0xFFFFFF);
+            }
+    DrawActual();
+    const int32_t count = icodlg_pending::GetColorBitCount_Image(cICO ? *cICO : *(cICO = std::make_unique<clsICO>()),
+                                                                 picImage);
+    const char* depth = count == 2 ? "1 BPP   2-color" : count == 16 ? "4 BPP   16-color"
+                        : count == 256 ? "8 BPP   256-color" : "True Color";
+    if (IsCursor()) lblCursor[1].SetCaption(std::string("Color depth:   ") + depth);
+    else lblIcon[2].SetCaption(depth);
+    DrawMagnified();
+    forms::Screen::SetMousePointer(forms::vbDefault);
+}
+
+void frmOrvikFileSaveICOorCUR::MaskByColour() {
+    const int w = picImage.InnerWidthPixels(), h = picImage.InnerHeightPixels();
+    picMask.BackColor = 0x000000;
+    picMask.Cls();
+    if (ckbUseTransparent.Value() != forms::vbChecked) return;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (PixelAt(picImage, x, y) == TranspColor) {
+                gdi::SetPixelV(picImage.hDC(), x, y, 0x000000);
+                gdi::SetPixelV(picMask.hDC(), x, y, 0xFFFFFF);
+            }
+}
+
+void frmOrvikFileSaveICOorCUR::DrawActual() {
+    picActual.SetPicture(imaging::Picture());
+    picActual.BackColor = DialogBackColor;
+    picActual.Cls();
+    const int w = picActual.InnerWidthPixels(), h = picActual.InnerHeightPixels();
+    gdi::BitBlt(picActual.hDC(), 0, 0, w, h, picMask.hDC(), 0, 0, gdi::SRCAND);
+    gdi::BitBlt(picActual.hDC(), 0, 0, w, h, picImage.hDC(), 0, 0, gdi::SRCINVERT);
+    picActual.Refresh();
+}
+
+void frmOrvikFileSaveICOorCUR::DrawMagnified() {
+    try {
+        picMagnified.SetPicture(imaging::Picture());
+        picMagnified.Cls();
+        const int old = gdi::SetStretchBltMode(picMagnified.hDC(), gdi::COLORONCOLOR);
+        gdi::StretchBlt(picMagnified.hDC(), 0, 0, picMagnified.InnerWidthPixels(), picMagnified.InnerHeightPixels(),
+                        picActual.hDC(), 0, 0, TargetW, TargetH, gdi::SRCCOPY);
+        gdi::SetStretchBltMode(picMagnified.hDC(), old);
+    } catch (...) {
+    }
+}
+
+void frmOrvikFileSaveICOorCUR::OverlayGrid() {
+    gdi::BitBlt(picMagnified.hDC(), 0, 0, picMagnified.InnerWidthPixels(), picMagnified.InnerHeightPixels(),
+                PicGrid.hDC(), 0, 0, gdi::SRCAND);
+    picMagnified.Refresh();
+}
+
+void frmOrvikFileSaveICOorCUR::SetScrollRanges() {
+    const int dv = picMagnified.InnerHeightPixels() - picBase.InnerHeightPixels();
+    const int dh = picMagnified.InnerWidthPixels() - picBase.InnerWidthPixels();
+    BusyFlag = true;
+    if (dv > 0) {
+        vsrDisp.SetMax(dv);
+        vsrDisp.SetSmallChange(1);
+        vsrDisp.SetLargeChange(5);
+    } else vsrDisp.SetMax(0);
+    if (dh > 0) {
+        hsrDisp.SetMax(dh);
+        hsrDisp.SetSmallChange(1);
+        hsrDisp.SetLargeChange(5);
+    } else hsrDisp.SetMax(0);
+    vsrDisp.SetValue(0);
+    hsrDisp.SetValue(0);
+    picMagnified.Move(0, 0);
+    BusyFlag = false;
+}
+
+void frmOrvikFileSaveICOorCUR::vsrDisp_Change() {
+    if (BusyFlag) return;
+    BusyFlag = true;
+    const int top = vsrDisp.Value() < vsrDisp.Max()
+                        ? -vsrDisp.Value()
+                        : -(picMagnified.InnerHeightPixels() - picBase.InnerHeightPixels());
+    picMagnified.SetTop(Px(top));
+    BusyFlag = false;
+}
+
+void frmOrvikFileSaveICOorCUR::hsrDisp_Change() {
+    if (BusyFlag) return;
+    BusyFlag = true;
+    const int left = hsrDisp.Value() < hsrDisp.Max()
+                         ? -hsrDisp.Value()
+                         : -(picMagnified.InnerWidthPixels() - picBase.InnerWidthPixels());
+    picMagnified.SetLeft(Px(left));
+    BusyFlag = false;
+}
+
+void frmOrvikFileSaveICOorCUR::picMagnified_MouseMove(int, int, float X, float Y) {
+    if (BusyFlag || MagFactor <= 0 || picMagnified.InnerWidthPixels() < 1) return;
+    const int col = static_cast<int>(X / MagFactor), row = static_cast<int>(Y / MagFactor);
+    lblDispXY.SetCaption("X = " + std::to_string(col) + "    Y = " + std::to_string(row));
+}
+
+void frmOrvikFileSaveICOorCUR::Form_MouseMove(int, int, float, float) { lblDispXY.SetCaption(""); }
+
+void frmOrvikFileSaveICOorCUR::picMagnified_MouseUp(int Button, int, float X, float Y) {
+    if (BusyFlag || MagFactor <= 0 || picMagnified.InnerWidthPixels() < 1) return;
+    if (Button == forms::vbLeftButton) {
+        const int64_t c = picCopy.Point(std::nearbyint(X), std::nearbyint(Y));
+        TranspColor = c < 0 ? 0 : static_cast<uint32_t>(c) & 0xFFFFFF;
+        picTranspColor.BackColor = TranspColor;
+        picTranspColor.Cls();
+        if (ckbUseTransparent.Value() == forms::vbChecked) {
+            RenderIcon();
+            OverlayGrid();
+        }
+    } else if (Button == forms::vbRightButton) {
+        if (ModeText != "1" || BlinkOn) return;
+        int col = static_cast<int>(X / MagFactor), row = static_cast<int>(Y / MagFactor);
+        if (col < 0 || col > 31) col = 0;
+        if (row < 0 || row > 31) row = 0;
+        cboCursorHotSpot[0].SetListIndex(col);
+        cboCursorHotSpot[1].SetListIndex(row);
+        BlinkHotspot(col, row);
+    }
+}
+
+void frmOrvikFileSaveICOorCUR::cmdShowHotspot_Click() {
+    BlinkHotspot(static_cast<int>(basic::Val(cboCursorHotSpot[0].Text())),
+                 static_cast<int>(basic::Val(cboCursorHotSpot[1].Text())));
+}
+
+// ---- the hot-spot blink: three red and white flashes of 100 ms, paced by tmrBlink ----
+
+void frmOrvikFileSaveICOorCUR::BlinkHotspot(int x, int y) {
+    if (BlinkOn || !Loaded()) return;
+    if (x < 0 || y < 0 || x >= TargetW || y >= TargetH) return;
+    BlinkOn = true;
+    cmdProceed.SetEnabled(false);
+    BlinkX = x;
+    BlinkY = y;
+    BlinkImageColor = PixelAt(picImage, x, y);
+    BlinkMaskColor = PixelAt(picMask, x, y);
+    BlinkStep = 0;
+    ShowBlinkStep();
+    tmrBlink.SetEnabled(true);
+}
+
+void frmOrvikFileSaveICOorCUR::ShowBlinkStep() {
+    if (BlinkStep < 6) {
+        gdi::SetPixelV(picImage.hDC(), BlinkX, BlinkY, BlinkStep % 2 == 0 ? 0x0000FF : 0xFFFFFF);
+        gdi::SetPixelV(picMask.hDC(), BlinkX, BlinkY, 0x000000);
+    } else {
+        gdi::SetPixelV(picImage.hDC(), BlinkX, BlinkY, BlinkImageColor);
+        gdi::SetPixelV(picMask.hDC(), BlinkX, BlinkY, BlinkMaskColor);
+    }
+    DrawActual();
+    DrawMagnified();
+    OverlayGrid();
+}
+
+void frmOrvikFileSaveICOorCUR::tmrBlink_Timer() {
+    if (!BlinkOn || !Loaded()) {
+        tmrBlink.SetEnabled(false);
+        return;
+    }
+    ++BlinkStep;
+    ShowBlinkStep();
+    if (BlinkStep >= 6) {
+        tmrBlink.SetEnabled(false);
+        cmdProceed.SetEnabled(true);
+        BlinkOn = false;
+    }
+}
+
+// ---- Proceed and Cancel ----
+
+void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
+    const bool cursor = IsCursor();
+    if (Reminder) {
+        const std::string what = cursor ? "cursor" : "icon";
+        forms::MsgBox("Reminder:  Current image is from a multi-" + what + " file.  If you are to" + CRLF +
+                          "avoid overwriting it with a single " + what + ", save to a new file spec." + CRLF,
+                      forms::vbOKOnly, forms::AppTitle);
+    }
+    std::string name = ProposedName;
+    const std::string path = basOrvikMain::CommonDialog.ShowSave(
+        this, name, cursor ? "(*.cur)|*.cur" : "(*.ico)|*.ico", cursor ? "cur" : "ico", -1, "", 1, "",
+        "File specification");
+    ProposedName = path;
+    if (path.empty()) return;
+    if (basOrvikMain::FileExists(path) && basOrvikMain::IsFileProtected(path)) {
+        forms::MsgBox(path + CRLF + "File is read only.", forms::vbOKOnly, kTitle);
+        return;
+    }
+    // An existing file is not deleted first: the writer replaces it only once the new one is written.
+    basOrvikMain::DialogFlag = 0;
+    if (!cICO) cICO = std::make_unique<clsICO>();
+    bool saveAs32 = false;
+    bool ok;
+    if (cursor) {
+        const int16_t x = static_cast<int16_t>(basic::Val(cboCursorHotSpot[0].Text()));
+        const int16_t y = static_cast<int16_t>(basic::Val(cboCursorHotSpot[1].Text()));
+        ok = icodlg_pending::SaveCursor(*cICO, picImage, picMask, path, x, y, saveAs32);
+    } else {
+        ok = icodlg_pending::SaveIcon(*cICO, picImage, picMask, path, saveAs32);
+    }
+    if (ok) {
+        basOrvikMain::DialogFlag = -1;
+        basOrvikMain::FileSpec = path;
+    } else {
+        forms::MsgBox(cursor ? "Failed to save cursor file." : "Failed to save icon file.", forms::vbOKOnly, kTitle);
+    }
+    DIBtemp.ClearUp();
+    forms::Unload(*this);
+    forms::DoEvents();
+}
+
+void frmOrvikFileSaveICOorCUR::cmdCancel_Click() {
+    basOrvikMain::DialogFlag = 0;
+    basOrvikMain::FileSpec.clear();
+    forms::Unload(*this);
+}
