@@ -444,7 +444,7 @@ void frmMultiIconEX::cmdSaveSingle_Click() {
         alpha.Resize(w, h);
         if (cICO.GetAlphaBytes(k, alpha) && cICO.SetAlphaBytes(alpha)) saveAs32 = true;
     }
-    const bool ok = icodlg_pending::SaveIcon(cICO, picImageX, picMaskX, path, saveAs32);
+    const bool ok = cICO.SaveIcon(picImageX, picMaskX, path, saveAs32);
     forms::Screen::SetMousePointer(forms::vbDefault);
     if (ok) forms::MsgBox("Saved to " + path, forms::vbOKOnly, kTitle);
     else forms::MsgBox("Failed to save to file." + CRLF, forms::vbOKOnly, kTitle);
@@ -485,7 +485,7 @@ void frmMultiIconEX::cmdRemove_Click() {
     const int k = HighlightedEntry();
     bool ok = false;
     if (k >= 0 && k < RawEntryTable.Count) {
-        icodlg_pending::RemoveRawEntry(RawEntryTable, k);
+        clsICO::RemoveRawEntry(RawEntryTable, k);
         ok = WriteRawEntries();
     }
     RawEntryTable.Clear();
@@ -525,8 +525,8 @@ void frmMultiIconEX::cmdRemove_Click() {
 // ---- raw entries: read and check, write ----
 
 bool frmMultiIconEX::ReadRawEntries(const std::string& inPath) {
-    icodlg_pending::RawDiscrepancy d;
-    if (!icodlg_pending::ReadRawEntries(inPath, RawEntryTable, d)) {
+    clsICO::RawDiscrepancy d;
+    if (!clsICO::ReadRawEntries(inPath, RawEntryTable, d)) {
         RawEntryTable.Clear();
         return false;
     }
@@ -542,4 +542,4 @@ bool frmMultiIconEX::ReadRawEntries(const std::string& inPath) {
     return RawEntryTable.Count > 0;
 }
 
-bool frmMultiIconEX::WriteRawEntries() { return icodlg_pending::WriteRawEntries(FilePath, RawEntryTable); }
+bool frmMultiIconEX::WriteRawEntries() { return clsICO::WriteRawEntries(FilePath, RawEntryTable); }

@@ -9,7 +9,6 @@
 
 #include "app/clsOrvikDialog.h"
 #include "codecs/clsICO.h"
-#include "codecs/icodlg_pending.h"
 #include "core/clsDIB.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -35,7 +34,7 @@ public:
     frmMultiIconEX();
 
     // The file's entries as raw bytes for the removal; Count 0 means empty.
-    const icodlg_pending::RawEntryTable& RawTable() const { return RawEntryTable; }
+    const clsICO::RawEntryTable& RawTable() const { return RawEntryTable; }
     // The dialog's own codec (the opened file).
     clsICO& Codec() { return cICO; }
 
@@ -70,7 +69,7 @@ private:
     clsOrvikDialog cDlg;
     clsDIB cDIB;
     clsICO cICO;
-    icodlg_pending::RawEntryTable RawEntryTable;
+    clsICO::RawEntryTable RawEntryTable;
     std::vector<int32_t> EntryColors;
     std::vector<int16_t> EntryBPP;
     std::vector<bool> EntryIsPNG;

@@ -5,7 +5,6 @@
 
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
-#include "codecs/icodlg_pending.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/gdi/gdi.h"
@@ -327,7 +326,7 @@ void frmOrvikFileSaveICOorCUR::RenderIcon() {
                 gdi::SetPixelV(picMask.hDC(), x, y, 0xFFFFFF);
             }
     DrawActual();
-    const int32_t count = icodlg_pending::GetColorBitCount_Image(cICO ? *cICO : *(cICO = std::make_unique<clsICO>()),
+    const int32_t count = (cICO ? *cICO : *(cICO = std::make_unique<clsICO>())).GetColorBitCount_Image(
                                                                  picImage);
     const char* depth = count == 2 ? "1 BPP   2-color" : count == 16 ? "4 BPP   16-color"
                         : count == 256 ? "8 BPP   256-color" : "True Color";
@@ -524,9 +523,9 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
     if (cursor) {
         const int16_t x = static_cast<int16_t>(basic::Val(cboCursorHotSpot[0].Text()));
         const int16_t y = static_cast<int16_t>(basic::Val(cboCursorHotSpot[1].Text()));
-        ok = icodlg_pending::SaveCursor(*cICO, picImage, picMask, path, x, y, saveAs32);
+        ok = cICO->SaveCursor(picImage, picMask, path, x, y, saveAs32);
     } else {
-        ok = icodlg_pending::SaveIcon(*cICO, picImage, picMask, path, saveAs32);
+        ok = cICO->SaveIcon(picImage, picMask, path, saveAs32);
     }
     if (ok) {
         basOrvikMain::DialogFlag = -1;

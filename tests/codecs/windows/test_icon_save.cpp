@@ -3,7 +3,9 @@
 #include "codecs/frmOrvikFileSaveICOorCUR.h"
 #include "codecs/frmMultiIconEX.h"
 #include "app/basOrvikMain.h"
-#include "codecs/icodlg_pending.h"
+#include <sys/resource.h>
+
+#include <csignal>
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 
@@ -225,11 +227,20 @@ TEST_F(IconSave, BlinkStopsWhenTheDialogCloses) {
 }
 
 TEST_F(IconSave, ProceedFailureKeepsTheExistingFile) {
-    if (icodlg_pending::WriterPresent()) GTEST_SKIP() << "the writer is in; the writing test covers Proceed";
     savePath = WorkPath("keep.ico");
     const Bytes old = IconFile({Plain(16, 16, 4), Plain(32, 32, 4)});
     WriteFile(savePath, old);
-    Show("0", 32, 32, [](int, int) { return kRed; }, [&](Dlg& d) { d.cmdProceed.DoClick(); });
+    // The write fails: no file may grow beyond 64 bytes while Proceed runs.
+    struct rlimit was {};
+    getrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, SIG_IGN);
+    Show("0", 32, 32, [](int, int) { return kRed; }, [&](Dlg& d) {
+        struct rlimit small = was;
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+        d.cmdProceed.DoClick();
+        setrlimit(RLIMIT_FSIZE, &was);
+    });
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), "Failed to save icon file.");
     EXPECT_EQ(titles.back(), "Orvik Vevud & Ivedazir AVU Zodere");
@@ -275,7 +286,6 @@ TEST_F(IconSave, ReminderReadOnlyAndCancelledSave) {
 }
 
 TEST_F(IconSave, WritesIconsAndCursorsReadBack) {
-    if (!icodlg_pending::WriterPresent()) GTEST_SKIP() << "the icon writer is not in this build";
     savePath = WorkPath("written.ico");
     WriteFile(savePath, Bytes(5000, 1));
     Show("0", 100, 50, [](int x, int) { return x < 50 ? kBlack : kWhite; }, [&](Dlg& d) {

@@ -2,7 +2,6 @@
 // its lists, highlight, choice, saving one entry, PNG export and removal.
 #include "codecs/frmMultiIconEX.h"
 #include "app/basOrvikMain.h"
-#include "codecs/icodlg_pending.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 
@@ -140,9 +139,11 @@ TEST_F(MultiIcon, SelectRefusesOddDepths) {
     Show(p, 0, [&](frmMultiIconEX& d) {
         d.lisIcons.SetListIndex(0);
         d.cmdSelect.DoClick();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0], "Selected item is of True Color but not 24 BPP or 32 BPP.\r\n");
-        EXPECT_EQ(titles[0], "Orvik Vevud & Ivedazir AVU Zodere");
+        // 16-bit entries are counted at 3 bytes a pixel, so opening asked about the size field first.
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].rfind("Discrepancy found in coded figure in icon directory entry.", 0), 0u) << boxes[0];
+        EXPECT_EQ(boxes[1], "Selected item is of True Color but not 24 BPP or 32 BPP.\r\n");
+        EXPECT_EQ(titles[1], "Orvik Vevud & Ivedazir AVU Zodere");
         stillOpen = d.Loaded();
         d.lisIcons.SetListIndex(1);
         d.cmdSelect.DoClick();
@@ -253,10 +254,6 @@ TEST_F(MultiIcon, SaveSingleSuggestsANameAndWrites) {
     EXPECT_EQ(requests[1].FileName, "tools_32 x  32_16.ico");
     const std::string out = WorkPath("single_out.ico");
     ASSERT_EQ(boxes.size(), 2u);
-    if (!icodlg_pending::WriterPresent()) {
-        EXPECT_EQ(boxes[1], "Failed to save to file.\r\n");
-        return;
-    }
     EXPECT_EQ(boxes[1], "Saved to " + out);
     clsICO back;
     ASSERT_TRUE(back.OpenICO(out, 1));
@@ -284,17 +281,6 @@ TEST_F(MultiIcon, RemoveNeedsTheRawTable) {
     const std::string p = SaveIco("rm4.ico", IconFile({Plain(16, 16, 4), Plain(24, 24, 4), Plain(32, 32, 4),
                                                        Plain(48, 48, 4)}));
     const Bytes before = ReadFile(p);
-    if (!icodlg_pending::RemovalPresent()) {
-        // Without the raw table the command does nothing and says nothing.
-        Show(p, 0, [&](frmMultiIconEX& d) {
-            EXPECT_EQ(d.RawTable().Count, 0);
-            d.cmdRemove.DoClick();
-            d.cmdClose.DoClick();
-        });
-        EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(ReadFile(p), before);
-        return;
-    }
     Show(p, 0, [&](frmMultiIconEX& d) {
         EXPECT_EQ(d.RawTable().Count, 4);
         d.lisIcons.SetListIndex(3);
