@@ -659,7 +659,8 @@ TEST(PngLibpng, EveryColourTypeAndDepth) {
 }
 
 // libpng's own decode as 8-bit blue, green, red rows (16-bit samples cut to their high byte).
-bool DecodeWithLibpng(const std::string& path, int& w, int& h, Bytes& bgr) {
+// libpng's decode as 8-bit BGR (alpha dropped), or with withAlpha as RGBA.
+bool DecodeWithLibpng(const std::string& path, int& w, int& h, Bytes& bgr, bool withAlpha = false) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     png_structp pp = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -673,16 +674,22 @@ bool DecodeWithLibpng(const std::string& path, int& w, int& h, Bytes& bgr) {
     png_read_info(pp, ip);
     png_set_strip_16(pp);
     png_set_expand(pp);
+    if (withAlpha) png_set_tRNS_to_alpha(pp);
     png_set_gray_to_rgb(pp);
-    png_set_strip_alpha(pp);
-    png_set_bgr(pp);
+    if (withAlpha) {
+        png_set_add_alpha(pp, 0xFF, PNG_FILLER_AFTER);
+    } else {
+        png_set_strip_alpha(pp);
+        png_set_bgr(pp);
+    }
     png_set_interlace_handling(pp);
     png_read_update_info(pp, ip);
     w = int(png_get_image_width(pp, ip));
     h = int(png_get_image_height(pp, ip));
-    bgr.assign(size_t(w) * h * 3, 0);
+    const size_t px = withAlpha ? 4 : 3;
+    bgr.assign(size_t(w) * h * px, 0);
     std::vector<png_bytep> rows(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) rows[size_t(y)] = bgr.data() + size_t(y) * w * 3;
+    for (int y = 0; y < h; ++y) rows[size_t(y)] = bgr.data() + size_t(y) * w * px;
     png_read_image(pp, rows.data());
     png_destroy_read_struct(&pp, &ip, nullptr);
     std::fclose(f);
@@ -730,33 +737,7 @@ TEST(PngLibpng, OpenedAndDrawnAsLibpngDecodes) {
 
 // libpng's decode as 8-bit RGBA, tRNS turned into alpha, 16-bit samples cut to their high byte.
 bool DecodeWithLibpngRGBA(const std::string& path, int& w, int& h, Bytes& rgba) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    png_structp pp = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop ip = png_create_info_struct(pp);
-    if (setjmp(png_jmpbuf(pp))) {
-        png_destroy_read_struct(&pp, &ip, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(pp, f);
-    png_read_info(pp, ip);
-    png_set_strip_16(pp);
-    png_set_expand(pp);
-    png_set_tRNS_to_alpha(pp);
-    png_set_gray_to_rgb(pp);
-    png_set_add_alpha(pp, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(pp);
-    png_read_update_info(pp, ip);
-    w = int(png_get_image_width(pp, ip));
-    h = int(png_get_image_height(pp, ip));
-    rgba.assign(size_t(w) * h * 4, 0);
-    std::vector<png_bytep> rows(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) rows[size_t(y)] = rgba.data() + size_t(y) * w * 4;
-    png_read_image(pp, rows.data());
-    png_destroy_read_struct(&pp, &ip, nullptr);
-    std::fclose(f);
-    return true;
+    return DecodeWithLibpng(path, w, h, rgba, true);
 }
 
 // The transparent types the whole way through, over a plain background of the caller's colour:
