@@ -1,4 +1,5 @@
 #include "codecs/clsCurANI.h"
+#include "platform/basic/files.h"
 
 #include <sys/stat.h>
 
@@ -43,25 +44,9 @@ void clsCurANI::ReleaseCursor() {
 }
 
 bool clsCurANI::ReadFile(const std::string& inFileSpec) {
+    if (basic::ReadRegularFile(inFileSpec, m_Buffer, kMaxANIFileBytes) && !m_Buffer.empty()) return true;
     m_Buffer.clear();
-    if (!IsRegularFile(inFileSpec)) return false;
-    FILE* f = std::fopen(inFileSpec.c_str(), "rb");
-    if (!f) return false;
-    bool ok = false;
-    try {
-        if (std::fseek(f, 0, SEEK_END) == 0) {
-            const long len = std::ftell(f);
-            if (len > 0 && len <= kMaxANIFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
-                m_Buffer.resize(size_t(len));
-                ok = std::fread(m_Buffer.data(), 1, m_Buffer.size(), f) == m_Buffer.size();
-            }
-        }
-    } catch (...) {
-        ok = false;
-    }
-    std::fclose(f);
-    if (!ok) m_Buffer.clear();
-    return ok;
+    return false;
 }
 
 int32_t clsCurANI::FindBytes(const std::string& inHexPattern, int32_t inStart) const {

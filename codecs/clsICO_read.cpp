@@ -1,5 +1,6 @@
 // The icon reader: a whole ICO or CUR file into one decoded record per entry.
 #include "codecs/clsICO.h"
+#include "platform/basic/files.h"
 
 #include "core/basGDIProc.h"
 
@@ -39,28 +40,8 @@ constexpr uint8_t kPNGSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 
 
 }  // namespace
 
-// The whole of a regular file; false for anything else (opening a pipe must not block).
 bool clsICO::ReadWholeFile(const std::string& inFileSpec, std::vector<uint8_t>& out) {
-    out.clear();
-    if (inFileSpec.empty()) return false;
-    const int fd = open(inFileSpec.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size <= MaxFileBytes;
-    try {
-        if (ok) out.resize(size_t(st.st_size));
-    } catch (...) {
-        ok = false;
-    }
-    size_t got = 0;
-    while (ok && got < out.size()) {
-        const ssize_t n = read(fd, out.data() + got, out.size() - got);
-        if (n <= 0) ok = false;
-        else got += size_t(n);
-    }
-    close(fd);
-    if (!ok) out.clear();
-    return ok;
+    return basic::ReadRegularFile(inFileSpec, out, MaxFileBytes);
 }
 
 bool clsICO::ReadHeaderAndDirectory(const std::vector<uint8_t>& bytes, IconFileHeader& h,

@@ -1,5 +1,7 @@
 #include "platform/basic/files.h"
 
+#include <fcntl.h>
+
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,29 @@ const std::string& SessionTempFolder() {
         if (!g_folder.empty()) std::atexit(RemoveFolder);
     }
     return g_folder;
+}
+
+bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes) {
+    out.clear();
+    if (path.empty()) return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size <= maxBytes;
+    try {
+        if (ok) out.resize(size_t(st.st_size));
+    } catch (...) {
+        ok = false;
+    }
+    size_t got = 0;
+    while (ok && got < out.size()) {
+        const ssize_t n = read(fd, out.data() + got, out.size() - got);
+        if (n <= 0) ok = false;
+        else got += size_t(n);
+    }
+    close(fd);
+    if (!ok) out.clear();
+    return ok;
 }
 
 }  // namespace basic

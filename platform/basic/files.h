@@ -1,7 +1,9 @@
 // The session's private folder for work files.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace basic {
 
@@ -9,5 +11,9 @@ namespace basic {
 // /tmp and removed with its contents when the process exits. Ends in "/". Work files with
 // fixed names live here, so no other user can plant or read them. Empty when it cannot be made.
 const std::string& SessionTempFolder();
+
+// The whole of a regular file of at most maxBytes into out. False (out empty) for anything else:
+// a missing or larger file, a folder, a pipe or device (opened without blocking, never read).
+bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes);
 
 }  // namespace basic

@@ -1,4 +1,5 @@
 #include "platform/imaging/cursor.h"
+#include "platform/basic/files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -334,24 +335,8 @@ HCURSOR LoadCursorFromBytes(const uint8_t* data, size_t size) {
 }
 
 HCURSOR LoadCursorFromFile(const std::string& path) {
-    if (path.empty()) return nullptr;
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    if (!fp) return nullptr;
     std::vector<uint8_t> buf;
-    bool ok = false;
-    try {
-        if (std::fseek(fp, 0, SEEK_END) == 0) {
-            const long len = std::ftell(fp);
-            if (len > 0 && size_t(len) <= kMaxCursorFileBytes && std::fseek(fp, 0, SEEK_SET) == 0) {
-                buf.resize(size_t(len));
-                ok = std::fread(buf.data(), 1, buf.size(), fp) == buf.size();
-            }
-        }
-    } catch (...) {
-        ok = false;
-    }
-    std::fclose(fp);
-    if (!ok) return nullptr;
+    if (!basic::ReadRegularFile(path, buf, int64_t(kMaxCursorFileBytes)) || buf.empty()) return nullptr;
     return LoadCursorFromBytes(buf.data(), buf.size());
 }
 
