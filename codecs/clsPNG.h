@@ -275,15 +275,15 @@ private:
 
     // Composition (clsPNG_compose.cpp).
     void CreateBackground(int32_t width, int32_t height);
-    // The background of the composition: a bitmap from CreateBackground, or only its colour when
-    // the choice is a plain one (the same result without a bitmap of the image's size).
+    // The background of the composition: a bitmap from CreateBackground, or none when the choice
+    // is a plain colour, which the composition then takes from the options (the same result
+    // without a bitmap of the image's size).
     void PrepareBackground(int32_t width, int32_t height);
     // ProcessImageData for an image of w x h; inDIB is remade whatever it held, so the reader
     // passes an empty bitmap instead of one made only to carry the size.
     bool ProcessImageDataSized(clsDIB& inDIB, int32_t w, int32_t h);
     void TakeRawRows(std::vector<uint8_t>& px, size_t n);
     bool PlainBackgroundColor(uint32_t& outColor) const;
-    int64_t PlainBkgd_ = -1;  // 0x00BBGGRR while a plain background stands in for BkgdDIB_
     void ComposeOverBackground(clsDIB& background, int32_t width, int32_t height, std::vector<uint8_t>& pixels,
                                int threshold);
     // Makes inDIB a 24-bit bitmap and fills it row by row: fillRow puts work row k's 32-bit

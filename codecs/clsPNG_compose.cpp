@@ -35,14 +35,9 @@ void clsPNG::CreateBackground(int32_t width, int32_t height) {
 }
 
 void clsPNG::PrepareBackground(int32_t width, int32_t height) {
-    PlainBkgd_ = -1;
     uint32_t c = 0;
-    if (PlainBackgroundColor(c)) {
-        BkgdDIB_.ClearUp();
-        PlainBkgd_ = int64_t(c & 0xFFFFFF);
-        return;
-    }
-    CreateBackground(width, height);
+    if (PlainBackgroundColor(c)) BkgdDIB_.ClearUp();
+    else CreateBackground(width, height);
 }
 
 // The cases in which CreateBackground would fill the whole bitmap with one colour.
@@ -133,7 +128,8 @@ bool clsPNG::ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool to
     int weight[256];
     MakeWeights(compose ? threshold : -1, weight);
     PixelView bg;
-    const bool plain = compose && PlainBkgd_ >= 0;
+    uint32_t plainColor = 0;
+    const bool plain = compose && !BkgdDIB_.DIBhDIB() && PlainBackgroundColor(plainColor);
     const bool haveBg = plain || (compose && UsableBackground(BkgdDIB_));
     if (haveBg && !plain) MapDIBPixels(bg, BkgdDIB_);
     const int32_t bw = plain ? width : haveBg ? BkgdDIB_.DIBWidth() : 0;
@@ -141,10 +137,9 @@ bool clsPNG::ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool to
     // A plain background is one row of its colour under every work row.
     std::vector<uint32_t> plainRow;
     if (plain) {
-        const uint32_t c = uint32_t(PlainBkgd_);
+        const uint32_t c = plainColor & 0xFFFFFF;
         plainRow.assign(size_t(width), ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
     }
-    PlainBkgd_ = -1;
     ByteView dst;
     MapDIBBytes(dst, inDIB);
     std::vector<uint8_t> row(size_t(width) * 4);
