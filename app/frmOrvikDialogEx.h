@@ -63,6 +63,9 @@ private:
     bool LoadGIFPreview(const std::string& inFileSpec, bool showAlpha);
     bool LoadPNGCodecPreview(const std::string& inFileSpec, bool showAlpha);
     bool LoadCursorPreview(const std::string& inFileSpec);
+    bool LoadAnimatedCursorPreview(const std::string& inFileSpec, bool showAlpha);
+    bool LoadTGAPreview(const std::string& inFileSpec, bool showAlpha);
+    bool LoadPCXPreview(const std::string& inFileSpec);
     int32_t SquareSizeOf(int32_t w, int32_t h) const;
 
     // The icon reader.

@@ -1,43 +1,37 @@
 // The panel's own icon reader: one image of an .ICO file composed for the thumbnail.
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "app/frmOrvikDialogEx.h"
 #include "app/basOrvikMain.h"
+#include "platform/basic/files.h"
 
 namespace {
 
 constexpr const char* kNoImage = "0/0/0/0/0/0/0/0/0";
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-// Reads at offsets of a file that may be short or hostile: every read past the end fails.
+// Reads at offsets of a file that may be short or hostile: every read past the end fails. The
+// file is taken whole (icons are small), without blocking on a pipe that only looks like one.
 class IconFile {
 public:
-    explicit IconFile(const std::string& path) : f_(path, std::ios::binary) {
-        if (f_) {
-            f_.seekg(0, std::ios::end);
-            size_ = int64_t(f_.tellg());
-        }
+    explicit IconFile(const std::string& path) { basic::ReadRegularFile(path, bytes_, kMaxIconFile); }
+    bool Ok() const { return !bytes_.empty(); }
+    bool Read(int64_t offset, void* out, size_t n) const {
+        if (offset < 0 || offset + int64_t(n) > int64_t(bytes_.size())) return false;
+        if (n) std::memcpy(out, bytes_.data() + offset, n);
+        return true;
     }
-    bool Ok() const { return size_ > 0; }
-    bool Read(int64_t offset, void* out, size_t n) {
-        if (offset < 0 || offset + int64_t(n) > size_) return false;
-        f_.clear();
-        f_.seekg(offset);
-        f_.read(static_cast<char*>(out), std::streamsize(n));
-        return size_t(f_.gcount()) == n;
-    }
-    bool ReadBytes(int64_t offset, std::vector<uint8_t>& out, size_t n) {
-        if (offset < 0 || offset + int64_t(n) > size_) return false;
-        out.resize(n);
-        return n == 0 || Read(offset, out.data(), n);
+    bool ReadBytes(int64_t offset, std::vector<uint8_t>& out, size_t n) const {
+        if (offset < 0 || offset + int64_t(n) > int64_t(bytes_.size())) return false;
+        out.assign(bytes_.begin() + offset, bytes_.begin() + offset + int64_t(n));
+        return true;
     }
 
 private:
-    std::ifstream f_;
-    int64_t size_ = 0;
+    static constexpr int64_t kMaxIconFile = 64 << 20;
+    std::vector<uint8_t> bytes_;
 };
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -346,31 +340,6 @@ bool frmOrvikDialogEx::LoadIconPreview(const std::string& path) {
 }
 
 // A cursor file: its first image over white, as the icon class would draw it.
-bool frmOrvikDialogEx::LoadCursorPreview(const std::string& path) {
-    try {
-        IconFile f(path);
-        if (!f.Ok()) return false;
-        Directory d;
-        if (!ReadDirectory(f, d) || d.type != 2) return false;
-        const auto& e = d.entries[0];
-        if (e.bytes < 1 || e.offset < 1) return false;
-        uint8_t first[4];
-        if (!f.Read(e.offset, first, 4) || U32(first) > 100) return false;  // PNG entries refused
-        BitmapHeader h;
-        if (!ReadBitmapHeader(f, e.offset, h)) return false;
-        int w = h.width, hh = h.height / 2;
-        if (w < 1 || hh < 1 || w > 256 || hh > 256) return false;
-        ResetIconPictures(picImage, picMask, w, hh);
-        if (!DecodeIconEntry(path, 0, picImage, picMask)) return false;
-        ColorDepth = h.bitCount;
-        IsMultiIcon = d.count > 1 ? -1 : 0;
-        ComposeIconPreview(false);
-        return WorkDIB.DIBhDIB() != nullptr;
-    } catch (...) {
-        return false;
-    }
-}
-
 void frmOrvikDialogEx::ComposeIconPreview(bool allowChessboard) {
     int W = picImage.InnerWidthPixels(), H = picImage.InnerHeightPixels();
     bool showAlpha = allowChessboard && ckbShowTransparency.Value() == forms::vbChecked;

@@ -5,11 +5,22 @@
 
 #include "app/frmOrvikDialogEx.h"
 #include "app/basOrvikMain.h"
+#include "app/basOrvikMain_paths.h"
+#include "app/basOrvikMain_windows.h"
+#include "codecs/basICOaux.h"
+#include "codecs/clsCurANI.h"
+#include "codecs/clsEMF.h"
 #include "codecs/clsGIF.h"
+#include "codecs/clsICO.h"
+#include "codecs/clsPCX.h"
 #include "codecs/clsPNG.h"
+#include "codecs/clsTGA.h"
+#include "codecs/clsTIFFsupp.h"
 #include "core/basGDIProc.h"
-#include "platform/imaging/imaging.h"
+#include "platform/imaging/cursor.h"
+#include "platform/imaging/picture.h"
 #include "platform/win/files.h"
+#include "platform/win/folders.h"
 
 namespace {
 
@@ -28,24 +39,10 @@ void RemovePicture(forms::PictureBox& box) {
     box.Cls();
 }
 
-// The picture loader: BMP and JPEG files as bitmap pictures without alpha. GIF and metafiles
-// come with their codecs; until then they give no picture.
-imaging::Picture LoadPicture(const std::string& path) {
-    imaging::Image img;
-    if (!imaging::DecodeFile(path, img)) return {};
-    if (img.format != imaging::Format::BMP && img.format != imaging::Format::JPEG) return {};
-    if (!SizeOk(img.width, img.height) || img.bgra.size() != size_t(img.width) * size_t(img.height) * 4) return {};
-    void* bits = nullptr;
-    gdi::HBITMAP bmp = gdi::CreateSection32(img.width, img.height, &bits);
-    if (!bmp || !bits) return {};
-    auto* dst = static_cast<uint8_t*>(bits);
-    for (size_t i = 0, n = size_t(img.width) * size_t(img.height); i < n; ++i) {
-        dst[i * 4 + 0] = img.bgra[i * 4 + 0];
-        dst[i * 4 + 1] = img.bgra[i * 4 + 1];
-        dst[i * 4 + 2] = img.bgra[i * 4 + 2];
-        dst[i * 4 + 3] = 0;
-    }
-    return imaging::Picture::FromBitmap(bmp);
+// The work folder for the animated cursor's frame file; the session's own when start-up has set
+// none, never the current folder.
+std::string WorkFolder() {
+    return basOrvikMain::TempFolder.empty() ? win::TempFolder() : basOrvikMain::TempFolder;
 }
 
 }  // namespace
@@ -82,9 +79,12 @@ bool frmOrvikDialogEx::LoadPreviewPaths(const std::string& inFileSpec) {
         if (!LoadIconPreview(inFileSpec)) return false;
     } else if (ext == ".CUR") {
         if (!LoadCursorPreview(inFileSpec)) return false;
-    } else if (ext == ".ANI" || ext == ".TGA" || ext == ".PCX") {
-        // Animated cursors, TGA and PCX wait for their codecs.
-        return false;
+    } else if (ext == ".ANI") {
+        if (!LoadAnimatedCursorPreview(inFileSpec, showAlpha)) return false;
+    } else if (ext == ".TGA") {
+        if (!LoadTGAPreview(inFileSpec, showAlpha)) return false;
+    } else if (ext == ".PCX") {
+        if (!LoadPCXPreview(inFileSpec)) return false;
     } else if (ext == ".APNG" || ext == ".PNG") {
         if (basOrvikMain::GDIplusAvailable) {
             if (!LoadThroughImaging(inFileSpec, ext, showAlpha)) return false;
@@ -181,7 +181,10 @@ bool frmOrvikDialogEx::LoadThroughImaging(const std::string& inFileSpec, const s
         ColorDepth = 32;
         if (showAlpha && !composeKeyed()) return false;
     }
-    // The page count of a TIFF comes with the TIFF probe; until then one page is assumed.
+    if (ext == ".TIF" || ext == ".TIFF") {
+        clsTIFFsupp tiff;
+        if (tiff.TestTIFF(inFileSpec, false) && tiff.PageCount() > 1) IsMultiPageTIFF = -1;
+    }
     return SizeOk(WorkDIB.DIBWidth(), WorkDIB.DIBHeight());
 }
 
@@ -246,19 +249,91 @@ bool frmOrvikDialogEx::LoadGIFPreview(const std::string& inFileSpec, bool showAl
     return true;
 }
 
-// BMP, JPEG, metafiles and large GIF files through the picture loader.
+// A still cursor: its first image over white (no chessboard for cursors).
+bool frmOrvikDialogEx::LoadCursorPreview(const std::string& inFileSpec) {
+    clsICO ico;
+    const int32_t index = basICOaux::LoadIconFileToDIB(ico, inFileSpec, WorkDIB, 2, 0, 0, 0, true);
+    if (index < 0 || !WorkDIB.DIBhDIB()) return false;
+    ColorDepth = ico.IconBPP(index);
+    IsMultiIcon = ico.IconCount() > 1 ? -1 : 0;
+    return true;
+}
+
+// An animated cursor: frame 0 taken out as a cursor file for the depth and the image over white;
+// with transparency shown, the cursor's own drawing of step 0 over the chessboard.
+bool frmOrvikDialogEx::LoadAnimatedCursorPreview(const std::string& inFileSpec, bool showAlpha) {
+    imaging::HCURSOR cursor = imaging::LoadCursorFromFile(inFileSpec);
+    if (!cursor) return false;
+    struct CursorGuard {
+        imaging::HCURSOR c;
+        ~CursorGuard() { imaging::DestroyCursor(c); }
+    } guard{cursor};
+    const std::string temp = WorkFolder() + "ANI_Tmp_00";
+    clsCurANI ani;
+    if (!ani.ExtractFrame(temp, inFileSpec, 0)) return false;
+    clsICO ico;
+    const int32_t index = basICOaux::LoadIconFileToDIB(ico, temp, WorkDIB, 2, 0, 0, 0, true);
+    // The frame file is ours alone: it goes whether its decoding worked or not.
+    if (basOrvikMain::FileExists(temp)) basOrvikMain::DeleteFileIfFree(temp);
+    if (index < 0 || !WorkDIB.DIBhDIB()) return false;
+    ColorDepth = ico.IconBPP(index);
+    if (showAlpha) {
+        const int32_t w = WorkDIB.DIBWidth(), h = WorkDIB.DIBHeight();
+        WorkDIB.DrawChessBoard(WorkDIB, 5, uint32_t(ChessboardColor), kWhite);
+        if (!imaging::DrawIconEx(WorkDIB.DIBhDC(), 0, 0, cursor, w, h, 0, nullptr, imaging::DI_NORMAL)) return false;
+    }
+    return true;
+}
+
+// TGA: the decoded image, a 32-bit one composed by its alpha plane over white or the chessboard.
+bool frmOrvikDialogEx::LoadTGAPreview(const std::string& inFileSpec, bool showAlpha) {
+    clsTGA tga;
+    if (!tga.LoadTGA(inFileSpec, true) || !tga.isTGA()) return false;
+    const int32_t w = tga.TGAWidth(), h = tga.TGAHeight();
+    if (!SizeOk(w, h) || !WorkDIB.CreateBlankDIB(w, h, 32, kWhite)) return false;
+    tga.DrawTGA(WorkDIB.DIBhDC());
+    ColorDepth = tga.BPP();
+    if (ColorDepth == 32 && tga.ArrAlphaExistTGA()) {
+        tga.getAlphaByteTGA(AlphaBytes);
+        WorkDIB.DIBhasAlpha(true);
+        WorkDIB.Display_DIB_With_Alpha_2(WorkDIB, WorkDIB.DIBhDC(), AlphaBytes, kWhite, false, showAlpha,
+                                         SquareSizeOf(w, h), uint32_t(ChessboardColor), kWhite, 25);
+        AlphaBytes.Resize(1, 1);
+        WorkDIB.DIBhasAlpha(false);
+    }
+    tga.ClearUp();
+    return true;
+}
+
+bool frmOrvikDialogEx::LoadPCXPreview(const std::string& inFileSpec) {
+    clsPCX pcx;
+    if (!pcx.LoadPCX(inFileSpec) || !pcx.IsPCX()) return false;
+    const int32_t w = pcx.PCXWidth(), h = pcx.PCXHeight();
+    if (!SizeOk(w, h) || !WorkDIB.CreateBlankDIB(w, h, 32, kWhite)) return false;
+    pcx.DrawPCX(WorkDIB.DIBhDC());
+    pcx.ClearUp();
+    return true;
+}
+
+// BMP, JPEG, metafiles and large GIF files through the picture loader; metafiles of at most
+// 3,000,000 pixels are drawn again by the metafile class, larger ones are no bitmap and fail.
 bool frmOrvikDialogEx::LoadThroughPictureLoader(const std::string& inFileSpec, const std::string& ext) {
-    imaging::Picture pic = LoadPicture(inFileSpec);
+    imaging::Picture pic = imaging::LoadPictureFile(inFileSpec);
     if (pic.IsEmpty()) return false;
     int32_t w = pic.Width(), h = pic.Height();
     if (w <= 0 || h <= 0) return false;
-    if (!SizeOk(w, h)) return false;
     picNoAutoRedraw.SetPicture(pic);
-    if (ext == ".WMF" || ext == ".EMF") {
-        // Metafiles are drawn again by the metafile class, which is not here yet.
+    if (!SizeOk(w, h)) {
         RemovePicture(picNoAutoRedraw);
         return false;
     }
-    bool ok = WorkDIB.CreateDIBFromPic(picNoAutoRedraw.Picture(), true);
-    return ok;
+    if ((ext == ".WMF" || ext == ".EMF") && int64_t(w) * h <= 3000000) {
+        RemovePicture(picAuto);
+        basOrvikMain::ClearPicBoxAndSize(picAuto, w, h);
+        clsEMF emf;
+        if (!emf.Load_EMForWMF(inFileSpec, picAuto)) return false;
+        picAuto.SetPicture(picAuto.Image());
+        return WorkDIB.CreateDIBFromPic(picAuto.Picture(), true);
+    }
+    return WorkDIB.CreateDIBFromPic(picNoAutoRedraw.Picture(), true);
 }

@@ -3,6 +3,7 @@
 #include "platform/imaging/imaging.h"
 #include "platform/imaging/metafile.h"
 #include "platform/imaging/metafile_internal.h"
+#include "platform/basic/files.h"
 
 #include <cstdio>
 #include <vector>
@@ -42,22 +43,9 @@ bool LooksLikeWMF(const uint8_t* d, size_t n) {
            (mf::U16(d + 4) == 0x300 || mf::U16(d + 4) == 0x100);
 }
 
+// A pipe or device never blocks the loader: only regular files are read.
 bool ReadAll(const std::string& path, std::vector<uint8_t>& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    long len = ok ? std::ftell(f) : -1;
-    ok = ok && len >= 0 && size_t(len) <= mf::kMaxMetafileBytes && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        try {
-            out.resize(size_t(len));
-            ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-        } catch (...) {
-            ok = false;
-        }
-    }
-    std::fclose(f);
-    return ok;
+    return basic::ReadRegularFile(path, out, int64_t(mf::kMaxMetafileBytes));
 }
 }  // namespace
 
@@ -68,7 +56,8 @@ Picture LoadPictureFile(const std::string& path) {
         return Picture::FromMetafile(ReadMetafile(bytes.data(), bytes.size()));
     Image img;
     if (!DecodeBytes(bytes.data(), bytes.size(), img)) return {};
-    if (img.format != Format::BMP && img.format != Format::JPEG) return {};
+    const bool gif = img.format == Format::GIF;
+    if (img.format != Format::BMP && img.format != Format::JPEG && !gif) return {};
     if (img.width < 1 || img.height < 1 || img.width > kMaxSide || img.height > kMaxSide ||
         int64_t(img.width) * img.height > kMaxPixels || img.bgra.size() != size_t(img.width) * size_t(img.height) * 4)
         return {};
@@ -81,9 +70,11 @@ Picture LoadPictureFile(const std::string& path) {
     auto* dst = static_cast<uint8_t*>(bits);
     const uint8_t* src = img.bgra.data();
     for (size_t i = 0, n = size_t(img.width) * size_t(img.height); i < n; ++i) {
-        dst[i * 4 + 0] = src[i * 4 + 0];
-        dst[i * 4 + 1] = src[i * 4 + 1];
-        dst[i * 4 + 2] = src[i * 4 + 2];
+        // A GIF's transparent pixels have no colour of their own: they show white.
+        const bool clear = gif && src[i * 4 + 3] == 0;
+        dst[i * 4 + 0] = clear ? 255 : src[i * 4 + 0];
+        dst[i * 4 + 1] = clear ? 255 : src[i * 4 + 1];
+        dst[i * 4 + 2] = clear ? 255 : src[i * 4 + 2];
         dst[i * 4 + 3] = 0;
     }
     return Picture::FromBitmap(bmp);

@@ -48,8 +48,9 @@ private:
     int hotX_ = -1, hotY_ = -1;
 };
 
-// The picture loader: BMP and JPEG files as bitmap pictures (fourth bytes 0), WMF and EMF
-// files as metafile pictures; an empty picture for anything else or a file that fails.
+// The picture loader: BMP and JPEG files, and the first image of a GIF (through the installed GIF
+// decoder, transparent pixels white), as bitmap pictures (fourth bytes 0); WMF and EMF files as
+// metafile pictures; an empty picture for anything else or a file that fails.
 Picture LoadPictureFile(const std::string& path);
 // Draws a metafile picture so that it fills dest of hdc; false for other pictures.
 bool PlayPicture(gdi::HDC hdc, const Picture& pic, const gdi::RECT& dest);

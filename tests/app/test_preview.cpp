@@ -18,7 +18,11 @@
 #include "core/basGDIProc.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsPal.h"
+#include "codecs/gif_imaging_hook.h"
+#include "tests/platform/imaging/ani_fixture.h"
+#include "tests/platform/imaging/metafile_builders.h"
 #include <zlib.h>
+#include <QWidget>
 #include "platform/basic/format.h"
 #include "platform/imaging/imaging.h"
 #include "platform/win/files.h"
@@ -720,3 +724,181 @@ TEST_F(PreviewTest, GifThroughTheCodec) {
     // frame 1 alone: its own pixel (0, 0) is the thumbnail's first pixel
     EXPECT_EQ(Shown(50, 40, 0, 0), int64_t(0 | (255 << 8) | (7 << 16)));
 }
+
+namespace {
+
+// TGA and PCX written by ImageMagick: 30 x 20, red on the left third, blue elsewhere; the 32-bit
+// TGA has a clear middle third and a half-transparent blue right third.
+TEST_F(PreviewTest, TgaAndPcxFromImageMagick) {
+    struct Case { std::string name; std::vector<std::string> args; std::string depth; bool alpha; };
+    const std::vector<std::string> opaque = {"-size", "30x20", "xc:blue", "-fill", "red", "-draw", "rectangle 0,0 9,19"};
+    auto with = [&](std::vector<std::string> extra, const std::string& out) {
+        std::vector<std::string> a = opaque;
+        a.insert(a.end(), extra.begin(), extra.end());
+        a.push_back(out);
+        return a;
+    };
+    std::vector<Case> cases = {
+        // Up to 24 bits the depth shown is that of the colours used (two here).
+        {"raw.tga", with({"-type", "TrueColor", "-compress", "None"}, Path("raw.tga")), "Actual color depth 4 BPP", false},
+        {"rle.tga", with({"-type", "TrueColor", "-compress", "RLE"}, Path("rle.tga")), "Actual color depth 4 BPP", false},
+        {"pal.tga", with({"-type", "Palette", "-compress", "None"}, Path("pal.tga")), "Actual color depth 4 BPP", false},
+        {"pal.pcx", with({"-type", "Palette"}, Path("pal.pcx")), "Actual color depth 4 BPP", false},
+        {"rgb.pcx", with({"-type", "TrueColor"}, Path("rgb.pcx")), "Actual color depth 4 BPP", false},
+        {"alpha.tga",
+         {"-size", "30x20", "xc:none", "-fill", "red", "-draw", "rectangle 0,0 9,19", "-fill", "rgba(0,0,255,0.5)",
+          "-draw", "rectangle 20,0 29,19", "-compress", "None", Path("alpha.tga")},
+         "Actual color depth 32 BPP", true},
+    };
+    for (const Case& c : cases) {
+        if (!RunConvert(c.args)) GTEST_SKIP() << "no ImageMagick";
+        for (bool chess : {false, true}) {
+            SetTransparency(chess);
+            ASSERT_TRUE(Preview(Path(c.name))) << c.name;
+            EXPECT_EQ(form_->lblPicSize.Caption(), "30 x 20  Pixels") << c.name;
+            EXPECT_EQ(form_->lblPicColorDepth.Caption(), c.depth) << c.name;
+            auto at = [this](int x, int y) { return Shown(30, 20, x, y); };
+            EXPECT_EQ(ColoursIn(at, 0, 10, 0, 20), (std::set<int64_t>{0x0000FF})) << c.name;
+            if (!c.alpha) {
+                EXPECT_EQ(ColoursIn(at, 10, 30, 0, 20), (std::set<int64_t>{0xFF0000})) << c.name;
+                continue;
+            }
+            // Alpha 127 (49 whole percent) blue over white, or over the chessboard colour 0xD1D1FF.
+            auto blend = [](int back, int img) { return ((100 - 49) * back + 49 * img) / 100; };
+            auto over = [&](int64_t bg) {
+                return int64_t(blend(bg & 0xFF, 0)) | int64_t(blend((bg >> 8) & 0xFF, 0)) << 8 |
+                       int64_t(blend(bg >> 16, 255)) << 16;
+            };
+            std::set<int64_t> halves = ColoursIn(at, 20, 30, 0, 20);
+            EXPECT_EQ(halves, chess ? (std::set<int64_t>{over(0xFFFFFF), over(0xD1D1FF)})
+                                    : (std::set<int64_t>{over(0xFFFFFF)}));
+            std::set<int64_t> clear = ColoursIn(at, 10, 20, 0, 20);
+            EXPECT_EQ(clear, chess ? (std::set<int64_t>{0xFFFFFF, 0xD1D1FF}) : (std::set<int64_t>{0xFFFFFF})) << chess;
+        }
+    }
+}
+
+TEST_F(PreviewTest, MultiPageTiff) {
+    std::string a = WriteImage("a.png", 12, 10, Gradient, false);
+    std::string p = Path("pages.tif");
+    if (!RunConvert({a, a, p})) GTEST_SKIP() << "no ImageMagick";
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(form_->lblRemarks.Caption(), "Multi-page TIFF:  Yes");
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "");
+    EXPECT_EQ(form_->lblPicSize.Caption(), "12 x 10  Pixels");
+}
+
+// Animated cursors: frame 0 over white, or the cursor's own drawing over 5-pixel squares; the
+// frame file taken out on the way is gone afterwards, also when it does not decode.
+TEST_F(PreviewTest, AnimatedCursor) {
+    basOrvikMain::TempFolder = Path("tmp") + "/";
+    fs::create_directory(Path("tmp"));
+    anifix::AniSpec spec;
+    spec.frames = {anifix::SolidCursor(0x0000FF), anifix::SolidCursor(0x00FF00)};
+    std::string p = Write("run.ani", anifix::AniFile(spec));
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(form_->lblPicSize.Caption(), "32 x 32  Pixels");
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "Actual color depth 24 BPP");
+    EXPECT_EQ(Shown(32, 32, 10, 10), 0xFF0000);  // frame 0's colour 0x0000FF as a screen colour
+    EXPECT_EQ(Shown(32, 32, 0, 2), 0xFFFFFF);    // the masked column over white
+    SetTransparency(true);
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(Shown(32, 32, 10, 10), 0xFF0000);
+    auto at = [this](int x, int y) { return Shown(32, 32, x, y); };
+    EXPECT_EQ(ColoursIn(at, 0, 1, 0, 32), (std::set<int64_t>{0xFFFFFF, 0xD1D1FF}));  // 5-pixel squares
+    EXPECT_TRUE(fs::is_empty(Path("tmp")));
+
+    // A frame whose bitmap header claims 300 pixels: the cursor module refuses the file.
+    spec.frames[0][6 + 16 + 4] = 0x2C, spec.frames[0][6 + 16 + 5] = 1;
+    EXPECT_FALSE(Preview(Write("bad.ani", anifix::AniFile(spec))));
+    EXPECT_TRUE(fs::is_empty(Path("tmp")));
+    basOrvikMain::TempFolder.clear();
+}
+
+// Metafiles are drawn by the metafile class at their size; beyond 3,000,000 pixels a metafile is
+// no bitmap and gets no preview.
+TEST_F(PreviewTest, Metafiles) {
+    mftest::Emf e;
+    e.Rec(39, {1, 0, 0x0000FF, 0});           // red brush
+    e.Rec(37, {1}).Rec(37, {int32_t(0x80000008)});  // and the null pen
+    e.Rec(43, {0, 0, 20, 30});
+    std::string emf = Write("a.emf", e.Finish(40, 30));
+    mftest::Wmf w;
+    w.Rec(0x02FC, {0, 0x00FF, 0, 0});         // CREATEBRUSHINDIRECT red
+    w.Rec(0x012D, {0});
+    w.Rec(0x02FA, {5, 0, 0, 0, 0});           // CREATEPENINDIRECT null pen
+    w.Rec(0x012D, {1});
+    w.Rec(0x041B, {30, 20, 0, 0});            // RECTANGLE bottom, right, top, left
+    std::string wmf = Write("a.wmf", w.Finish(true, 0, 0, 40, 30, 96));
+    for (const std::string& p : {emf, wmf}) {
+        ASSERT_TRUE(Preview(p)) << p;
+        EXPECT_EQ(form_->lblPicSize.Caption(), "40 x 30  Pixels") << p;
+        EXPECT_EQ(Shown(40, 30, 5, 15), 0x0000FF) << p;
+        EXPECT_EQ(Shown(40, 30, 35, 15), 0xFFFFFF) << p;
+    }
+    mftest::Emf big;
+    big.Rec(39, {1, 0, 0x0000FF, 0}).Rec(37, {1}).Rec(43, {0, 0, 100, 100});
+    EXPECT_FALSE(Preview(Write("big.emf", big.Finish(2000, 2000))));
+}
+
+// A GIF of more than 2,000,000 bytes goes through the picture loader: the first image, depth
+// "8 BPP" and the animation remark "No".
+TEST_F(PreviewTest, LargeGifThroughThePictureLoader) {
+    InstallGIFIntoImaging();
+    const int side = 1500;
+    clsDIB d;
+    ASSERT_TRUE(d.CreateBlankDIB(side, side, 8, 0xFFFFFF, true));
+    uint32_t seed = 12345;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            d.DIBBitsPtr()[size_t(y) * d.BytesPerScanline() + x] = uint8_t(seed >> 24);
+        }
+    d.DIBBitsPtr()[size_t(d.DIBHeight() - 1) * d.BytesPerScanline()] = 9;  // top-left pixel: index 9
+    clsPal pal;
+    pal.CreateBlankPalette(256);
+    for (int i = 0; i < 256; ++i) {
+        pal.rgbR(uint8_t(i), uint8_t(i));
+        pal.rgbG(uint8_t(i), 3);
+        pal.rgbB(uint8_t(i), uint8_t(255 - i));
+    }
+    std::string p = Path("big.gif");
+    clsGIF g;
+    ASSERT_TRUE(g.SaveGIFFrom_BPP8_DIB(p, d, pal));
+    ASSERT_GT(win::FileLength(p), 2000000);
+    ASSERT_TRUE(Preview(p));
+    EXPECT_EQ(form_->lblPicSize.Caption(), "1500 x 1500  Pixels");
+    EXPECT_EQ(form_->lblPicColorDepth.Caption(), "8 BPP");
+    EXPECT_EQ(form_->lblRemarks.Caption(), "Voruzeve GIF:  No");
+}
+
+}  // namespace
+
+namespace {
+
+// The panel with a translucent TGA over the chessboard, an animated cursor and a metafile, for a
+// look (run under Xvfb with the xcb platform; the pictures go to /tmp).
+TEST_F(PreviewTest, DISABLED_Screenshots) {
+    auto grab = [this](const std::string& path) {
+        QWidget* w = form_->Window();
+        w->show();
+        forms::DoEvents();
+        w->grab().save(QString::fromStdString(path));
+    };
+    SetTransparency(true);
+    if (RunConvert({"-size", "90x60", "xc:none", "-fill", "red", "-draw", "circle 30,30 30,5", "-fill",
+                    "rgba(0,0,255,0.5)", "-draw", "rectangle 40,10 85,50", Path("s.tga")})) {
+        ASSERT_TRUE(Preview(Path("s.tga")));
+        grab("/tmp/preview_tga.png");
+    }
+    anifix::AniSpec spec;
+    spec.frames = {anifix::SolidCursor(0x0000FF), anifix::SolidCursor(0x00FF00)};
+    ASSERT_TRUE(Preview(Write("run.ani", anifix::AniFile(spec))));
+    grab("/tmp/preview_ani.png");
+    mftest::Emf e;
+    e.Rec(39, {1, 0, 0x00C08000, 0}).Rec(37, {1}).Rec(42, {10, 10, 150, 90});  // ELLIPSE
+    ASSERT_TRUE(Preview(Write("e.emf", e.Finish(160, 100))));
+    grab("/tmp/preview_emf.png");
+}
+
+}  // namespace
