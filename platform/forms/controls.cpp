@@ -38,8 +38,13 @@ using detail::Sync;
 
 namespace {
 
+// Windows face names take the same installed families as our own text drawing, so that widgets
+// measure their captions as the forms were laid out for (Qt would pick a wider face).
 QFont FontOf(const Appearance& a) {
-    QFont f(Q(a.FontName));
+    QFont f;
+    QStringList families;
+    for (const std::string& fam : gdi::FamiliesForFace(a.FontName)) families << Q(fam);
+    f.setFamilies(families);
     f.setPointSizeF(a.FontSize > 0 ? std::min<double>(a.FontSize, 2048) : 8.25);
     f.setBold(a.FontBold);
     f.setItalic(a.FontItalic);

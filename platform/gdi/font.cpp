@@ -628,4 +628,9 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     return 1;
 }
 
+std::vector<std::string> FamiliesForFace(const std::string& face) {
+    if (const auto* mapped = MappedFamilies(Lower(face))) return *mapped;
+    return {face};
+}
+
 }  // namespace gdi

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace gdi {
 
@@ -394,6 +395,9 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
                  unsigned italic, unsigned underline, unsigned strikeOut, unsigned charSet,
                  unsigned outPrecision, unsigned clipPrecision, unsigned quality,
                  unsigned pitchAndFamily, const std::string& face);
+// The installed families that stand for a Windows face name, in order of preference (Arial and
+// MS Sans Serif -> Liberation Sans, DejaVu Sans ...); the name itself for any other face.
+std::vector<std::string> FamiliesForFace(const std::string& face);
 // The face name as the font was created with, and the installed file that serves it.
 BOOL GetTextFaceName(HDC hdc, std::string* face);
 std::string ResolvedFontFile(HFONT font);

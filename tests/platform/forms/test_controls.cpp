@@ -104,7 +104,9 @@ TEST_F(ControlsKit, SettingsReachAWidgetThatExists) {
         {"label bold Arial 12", [](frmKit& f) { f.lblName.FontName = "Arial"; f.lblName.FontSize = 12; f.lblName.FontBold = true; },
          [](frmKit& f) {
              QFont ft = f.lblName.Widget()->font();
-             return ft.family() == "Arial" && ft.pointSizeF() == 12 && ft.bold();
+             // Windows faces take the installed family our text drawing uses for them.
+             return !ft.families().isEmpty() && ft.families().front() == "Liberation Sans" &&
+                    ft.pointSizeF() == 12 && ft.bold();
          }},
         {"label fore colour", [](frmKit& f) { f.lblName.ForeColor = 0x0000C0; },
          [](frmKit& f) { return f.lblName.Widget()->palette().color(QPalette::WindowText) == QColor(192, 0, 0); }},
