@@ -1,4 +1,5 @@
 #include "codecs/basICOaaa.h"
+#include "platform/basic/files.h"
 
 #include <sys/stat.h>
 
@@ -34,7 +35,7 @@ int32_t ColorCountOfBPP(int16_t bits) {
 std::string CursorFileSummary(const std::string& path, CursorFileHeader& header, std::vector<CursorDirEntry>& entries) {
     struct stat st;
     if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kNoSummary;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = basic::OpenRegularFile(path);
     if (!f) return kNoSummary;
     std::string result = kNoSummary;
     try {

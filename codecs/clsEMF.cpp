@@ -1,4 +1,5 @@
 #include "codecs/clsEMF.h"
+#include "platform/basic/files.h"
 
 #include "platform/basic/numeric.h"
 #include "platform/forms/forms.h"
@@ -13,7 +14,7 @@ namespace {
 
 // The 88 bytes of an enhanced-metafile header, or false when the file is no EMF.
 bool ReadEmfBounds(const std::string& path, gdi::RECT& bounds) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = basic::OpenRegularFile(path);
     if (!f) return false;
     uint8_t h[88];
     bool ok = std::fread(h, 1, sizeof h, f) == sizeof h;

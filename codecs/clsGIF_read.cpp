@@ -1,5 +1,6 @@
 // Reading GIF files into the document: file checks, the block parser, error messages.
 #include "codecs/clsGIF.h"
+#include "platform/basic/files.h"
 #include "codecs/clsGIF_parse.h"
 
 #include <cstdio>
@@ -81,7 +82,7 @@ int32_t clsGIF::FileChecks(const std::string& inFileSpec, int64_t* outLength) {
     if (outLength) *outLength = len;
     if (len < 101) return GIF_TooShort;
     uint8_t h[10];
-    FILE* f = std::fopen(inFileSpec.c_str(), "rb");
+    FILE* f = basic::OpenRegularFile(inFileSpec);
     if (!f) return GIF_LoadFailed;
     size_t got = std::fread(h, 1, sizeof h, f);
     std::fclose(f);
@@ -96,7 +97,7 @@ int32_t clsGIF::FileChecks(const std::string& inFileSpec, int64_t* outLength) {
 bool clsGIF::ReadWholeFile(const std::string& inFileSpec, std::vector<uint8_t>& out) {
     // Bigger than 120 frames of the largest sizes could ever code to: refused before allocating.
     constexpr int64_t kMaxFile = int64_t(1) << 30;
-    FILE* f = std::fopen(inFileSpec.c_str(), "rb");
+    FILE* f = basic::OpenRegularFile(inFileSpec);
     if (!f) return false;
     bool ok = false;
     if (std::fseek(f, 0, SEEK_END) == 0) {

@@ -30,7 +30,7 @@ struct FileCloser {
 
 bool CanOpenForReading(const std::string& path) {
     if (path.empty()) return false;
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> f(basic::OpenRegularFile(path));
     if (!f) return false;
     struct stat st {};
     return fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode);

@@ -1,6 +1,7 @@
 // PCX reading: the header, the run-length stream and the four layouts (monochrome, 16 colours
 // planar or packed, 256 colours with the trailing palette, true colour in three planes).
 #include "codecs/clsPCX.h"
+#include "platform/basic/files.h"
 
 #include <sys/stat.h>
 
@@ -76,7 +77,7 @@ bool clsPCX::LoadPCX(const std::string& inFileSpec) {
     IsPCX_ = false;
     try {
         if (inFileSpec.empty()) return false;
-        std::unique_ptr<std::FILE, FileCloser> f(std::fopen(inFileSpec.c_str(), "rb"));
+        std::unique_ptr<std::FILE, FileCloser> f(basic::OpenRegularFile(inFileSpec));
         if (!f) return false;
         struct stat st{};
         if (::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 128) return false;

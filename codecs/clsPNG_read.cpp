@@ -1,6 +1,7 @@
 // PNG reading: the file, its signature and chunks, CRCs, the IHDR, PLTE, tRNS and bKGD values,
 // the gathered IDAT data and the hand-over to the image-data steps at IEND.
 #include "codecs/clsPNG.h"
+#include "platform/basic/files.h"
 #include "platform/basic/memory.h"
 
 #include "platform/basic/numeric.h"
@@ -129,7 +130,7 @@ int32_t clsPNG::OpenPNG(const std::string& inFileSpec, bool inGetTag) {
             ErrorNum_ = OpenErr_Invalid;
             return ErrorNum_;
         }
-        std::unique_ptr<std::FILE, FileCloser> f(std::fopen(inFileSpec.c_str(), "rb"));
+        std::unique_ptr<std::FILE, FileCloser> f(basic::OpenRegularFile(inFileSpec));
         if (!f) {
             ErrorNum_ = OpenErr_Unexpected;
             return ErrorNum_;

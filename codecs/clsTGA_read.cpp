@@ -1,6 +1,7 @@
 // TGA reading: the header, the colour map, raw and run-length rows of every depth, placed by the
 // descriptor's row and column order into a bottom-up 32-bit bitmap, and the alpha plane.
 #include "codecs/clsTGA.h"
+#include "platform/basic/files.h"
 
 #include <sys/stat.h>
 
@@ -183,7 +184,7 @@ bool clsTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
     AlphaKept_ = false;
     StoreAlphaTGA_ = inStoreAlpha;
     try {
-        std::unique_ptr<std::FILE, FileCloser> f(std::fopen(inFileSpec.c_str(), "rb"));
+        std::unique_ptr<std::FILE, FileCloser> f(basic::OpenRegularFile(inFileSpec));
         if (!f) return false;
         struct stat fst{};
         if (::fstat(fileno(f.get()), &fst) != 0 || fst.st_size < 18) return false;

@@ -1,4 +1,5 @@
 #include "core/basGDIProc.h"
+#include "platform/basic/files.h"
 
 #include "platform/imaging/imaging.h"
 
@@ -347,7 +348,7 @@ bool PrescanPNG(const std::string& fileName) {
     PNGTransparentColor = -1;
     PNGBackgroundColor = -1;
     PNGUniformPalette = false;
-    FILE* f = std::fopen(fileName.c_str(), "rb");
+    FILE* f = basic::OpenRegularFile(fileName);
     if (!f) return false;
     auto finish = [f](bool r) {
         std::fclose(f);

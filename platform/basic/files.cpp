@@ -64,4 +64,19 @@ bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, int64_t
     return ok;
 }
 
+std::FILE* OpenRegularFile(const std::string& path) {
+    if (path.empty()) return nullptr;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) close(fd);
+    return f;
+}
+
 }  // namespace basic

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,9 @@ const std::string& SessionTempFolder();
 // The whole of a regular file of at most maxBytes into out. False (out empty) for anything else:
 // a missing or larger file, a folder, a pipe or device (opened without blocking, never read).
 bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes);
+
+// A regular file opened for binary reading ("rb"), or nullptr for anything else. A pipe or device
+// that only looks like a file is opened without blocking and refused, so a reader never hangs.
+std::FILE* OpenRegularFile(const std::string& path);
 
 }  // namespace basic

@@ -1,4 +1,5 @@
 #include "platform/imaging/imaging.h"
+#include "platform/basic/files.h"
 
 #include <sys/stat.h>
 
@@ -66,7 +67,7 @@ bool DecodeBytes(const uint8_t* data, size_t size, Image& out) {
 }
 
 bool DecodeFile(const std::string& path, Image& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = basic::OpenRegularFile(path);
     if (!f) return false;
     struct stat st;
     std::vector<uint8_t> bytes;

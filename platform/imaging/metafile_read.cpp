@@ -1,4 +1,5 @@
 #include "platform/imaging/metafile.h"
+#include "platform/basic/files.h"
 #include "platform/imaging/metafile_internal.h"
 
 
@@ -199,7 +200,7 @@ std::shared_ptr<const Metafile> ReadMetafile(const uint8_t* data, size_t size, s
 }
 
 std::shared_ptr<const Metafile> ReadMetafileFile(const std::string& path, std::string* error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = basic::OpenRegularFile(path);
     if (!f) {
         Fail(error, "cannot open");
         return nullptr;

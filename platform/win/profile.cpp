@@ -1,4 +1,5 @@
 #include "platform/win/profile.h"
+#include "platform/basic/files.h"
 
 #include "platform/imaging/safe_write.h"
 
@@ -66,7 +67,7 @@ Line Parse(std::string raw) {
 std::vector<Line> Load(const std::string& file, bool& existed) {
     std::vector<Line> lines;
     existed = false;
-    FILE* f = std::fopen(file.c_str(), "rb");
+    FILE* f = basic::OpenRegularFile(file);
     if (!f) return lines;
     existed = true;
     std::string data;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -899,6 +900,21 @@ TEST_F(PreviewTest, DISABLED_Screenshots) {
     e.Rec(39, {1, 0, 0x00C08000, 0}).Rec(37, {1}).Rec(42, {10, 10, 150, 90});  // ELLIPSE
     ASSERT_TRUE(Preview(Write("e.emf", e.Finish(160, 100))));
     grab("/tmp/preview_emf.png");
+}
+
+}  // namespace
+
+namespace {
+
+// A pipe that only looks like a picture is refused by every path without blocking.
+TEST_F(PreviewTest, PipesAreRefusedWithoutBlocking) {
+    InstallGIFIntoImaging();
+    for (const char* ext : {"ico", "cur", "ani", "tga", "pcx", "png", "tif", "gif", "bmp", "jpg", "wmf", "emf"}) {
+        std::string p = Path(std::string("pipe.") + ext);
+        ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+        EXPECT_FALSE(form_->LoadPreview(p)) << ext;
+        fs::remove(p);
+    }
 }
 
 }  // namespace
