@@ -27,17 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testutil::BitmapBlock;
-using testutil::BitmapEntry;
-using testutil::BitmapSpec;
-using testutil::Bytes;
-using testutil::DirSpec;
-using testutil::IconFile;
-using testutil::Put16;
-using testutil::Put32;
-using testutil::ReadFile;
-using testutil::RunTool;
-using testutil::WriteFile;
+using namespace testutil;  // the icon builder, files and the tool runner
 
 std::string WorkPath(const std::string& name) {
     static const std::string dir = testutil::MakeWorkDir("icoread");

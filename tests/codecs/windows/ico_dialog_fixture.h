@@ -6,6 +6,8 @@
 #include "tests/test_util/icon_files.h"
 #include "tests/test_util/run_tool.h"
 
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QImage>
 
@@ -83,6 +85,14 @@ inline std::string SaveIco(const std::string& name, const Bytes& b) {
 inline bool HaveIcotool() {
     static const bool have = RunTool({"icotool", "--version"}) == 0;
     return have;
+}
+
+// icotool's listing of the file holds `want` (looked at only where icotool is installed).
+inline void ExpectIcotoolLists(const std::string& path, const std::string& want) {
+    if (!HaveIcotool()) return;
+    std::string listing;
+    EXPECT_EQ(RunTool({"icotool", "-l", path}, &listing), 0) << path;
+    EXPECT_NE(listing.find(want), std::string::npos) << listing;
 }
 
 }  // namespace icofix
