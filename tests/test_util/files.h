@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace testutil {
@@ -21,6 +22,19 @@ inline std::string MakeWorkDir(const std::string& tag) {
     const char* d = mkdtemp(buf.data());
     return std::string(d ? d : "/tmp") + "/";
 }
+
+// A work folder that is removed with everything in it when the object goes (at the end of the
+// program for a static one).
+struct WorkFolder {
+    std::string dir;  // ends in '/'
+    explicit WorkFolder(const std::string& tag) : dir(MakeWorkDir(tag)) {}
+    ~WorkFolder() {
+        std::error_code ec;
+        if (dir != "/tmp/") std::filesystem::remove_all(dir, ec);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+};
 
 inline void WriteFile(const std::string& path, const Bytes& b) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
