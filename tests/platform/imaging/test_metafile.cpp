@@ -641,6 +641,7 @@ TEST(WmfRead, FilesWithoutAnythingToDrawOrASizeFail) {
 const mftest::TempFolder g_temp("orvik_metafile_");
 std::string TempPath(const std::string& name) { return g_temp.Path(name); }
 using mftest::WriteFile;
+
 TEST(PictureLoader, MetafilesBecomeMetafilePictures) {
     std::string wmf = TempPath("a.wmf"), emf = TempPath("a.emf");
     WriteFile(wmf, WmfShapes(true));
