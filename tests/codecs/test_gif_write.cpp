@@ -277,15 +277,7 @@ Frame MakeFrame(int w, int h, int colours, uint32_t seed) {
 }
 
 // Frame n's pixels as our document holds them.
-Bytes FramePixels(clsGIF& g, int n) {
-    clsDIB* d = g.FrameDIBXOR(n);
-    Bytes out;
-    if (!d || !d->DIBhDIB()) return out;
-    for (int y = 0; y < d->DIBHeight(); ++y)
-        out.insert(out.end(), d->DIBBitsPtr() + size_t(y) * d->BytesPerScanline(),
-                   d->DIBBitsPtr() + size_t(y) * d->BytesPerScanline() + d->DIBWidth());
-    return out;
-}
+using giffx::FramePixels;
 
 // An 8-bit top-down bitmap holding px (the creation flag true stores the top row first).
 void MakeDIB8(clsDIB& d, int w, int h, const Bytes& px) {

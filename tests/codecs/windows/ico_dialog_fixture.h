@@ -2,6 +2,7 @@
 // Qt's writer, a private work folder, and icotool run with an argument vector.
 #pragma once
 
+#include "platform/forms/dialogs.h"
 #include "tests/test_util/files.h"
 #include "tests/test_util/icon_files.h"
 #include "tests/test_util/run_tool.h"
@@ -85,6 +86,14 @@ inline std::string SaveIco(const std::string& name, const Bytes& b) {
 inline bool HaveIcotool() {
     static const bool have = RunTool({"icotool", "--version"}) == 0;
     return have;
+}
+
+// The common dialog's answer: cancelled when no path is set, else that path chosen.
+inline forms::DialogAnswer AnswerWithPath(const std::string& path) {
+    forms::DialogAnswer a;
+    if (path.empty()) a.Cancel = true;
+    else a.Paths = {path};
+    return a;
 }
 
 // icotool's listing of the file holds `want` (looked at only where icotool is installed).

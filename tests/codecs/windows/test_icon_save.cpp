@@ -41,10 +41,7 @@ protected:
         });
         forms::SetCommonDialogHook([this](const forms::DialogRequest& r) {
             requests.push_back(r);
-            forms::DialogAnswer a;
-            if (savePath.empty()) a.Cancel = true;
-            else a.Paths = {savePath};
-            return a;
+            return AnswerWithPath(savePath);
         });
         forms::SetModalFormHook([this](forms::Form& f) {
             if (auto* d = dynamic_cast<Dlg*>(&f)) if (drive) drive(*d);
