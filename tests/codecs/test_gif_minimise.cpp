@@ -54,7 +54,7 @@ void Fill(GLFrame& f, int x0, int y0, int x1, int y1, uint8_t index) {  // x1, y
 }
 
 // Our reader refuses files under 101 bytes; a comment makes every fixture long enough.
-bool WriteWithGiflib(const std::string& path, GLAnim a) {
+bool WriteFixture(const std::string& path, GLAnim a) {
     a.comment = std::string(100, 'c');
     return giffx::WriteWithGiflib(path, a);
 }
@@ -63,7 +63,7 @@ std::unique_ptr<clsGIF> Load(const GLAnim& a) {
     static int counter = 0;
     std::string path = WorkDir() + "fixture" + std::to_string(++counter) + ".gif";
     auto g = std::make_unique<clsGIF>();
-    if (!WriteWithGiflib(path, a)) {
+    if (!WriteFixture(path, a)) {
         ADD_FAILURE() << "giflib could not write the fixture";
         return g;
     }
@@ -824,7 +824,7 @@ TEST(GifMinimiseEdges, FramesWithoutImagesAreSkipped) {
     std::mt19937 rng(7);
     const GLAnim a = RandomAnimation(rng);
     const std::string path = WorkDir() + "structure.gif";
-    ASSERT_TRUE(WriteWithGiflib(path, a));
+    ASSERT_TRUE(WriteFixture(path, a));
     clsGIF g;
     ASSERT_EQ(g.LoadFromGIFFile2(path), 0);  // records only, no bitmaps
     fs::remove(path);
