@@ -22,6 +22,8 @@
 #include "codecs/gif_imaging_hook.h"
 #include "tests/platform/imaging/ani_fixture.h"
 #include "tests/platform/imaging/metafile_builders.h"
+#include "tests/test_util/icon_files.h"
+#include "tests/test_util/run_tool.h"
 #include <zlib.h>
 #include <QWidget>
 #include "platform/basic/format.h"
@@ -33,9 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Px { uint8_t b, g, r, a; };
-
-void Put16(std::vector<uint8_t>& v, uint32_t x) { v.push_back(x & 255); v.push_back((x >> 8) & 255); }
-void Put32(std::vector<uint8_t>& v, uint32_t x) { Put16(v, x & 0xFFFF); Put16(v, x >> 16); }
 
 // One icon image: header, table (indexed), colour rows and mask rows, bottom row first.
 struct IconImage {
@@ -49,59 +48,33 @@ struct IconImage {
 
 std::vector<uint8_t> IconImageBytes(const IconImage& im) {
     if (!im.pngData.empty()) return im.pngData;
-    std::vector<uint8_t> v;
-    Put32(v, 40); Put32(v, im.w); Put32(v, im.h * 2); Put16(v, 1); Put16(v, im.bpp);
-    for (int i = 0; i < 6; ++i) Put32(v, 0);
-    if (im.bpp <= 8) {
-        int n = 1 << im.bpp;
-        for (int i = 0; i < n; ++i) Put32(v, i < int(im.palette.size()) ? im.palette[i] : 0);
-    }
-    auto pad = [&v](size_t start) { while ((v.size() - start) % 4) v.push_back(0); };
-    for (int y = im.h - 1; y >= 0; --y) {
-        size_t start = v.size();
-        if (im.bpp >= 24) {
-            for (int x = 0; x < im.w; ++x) {
-                Px p = im.color(x, y);
-                v.push_back(p.b); v.push_back(p.g); v.push_back(p.r);
-                if (im.bpp == 32) v.push_back(p.a);
-            }
-        } else {
-            int per = 8 / im.bpp;
-            for (int x = 0; x < im.w; x += per) {
-                uint8_t byte = 0;
-                for (int k = 0; k < per && x + k < im.w; ++k)
-                    byte |= uint8_t(im.index(x + k, y) << (8 - im.bpp * (k + 1)));
-                v.push_back(byte);
-            }
-        }
-        pad(start);
-    }
-    for (int y = im.h - 1; y >= 0; --y) {
-        size_t start = v.size();
-        for (int x = 0; x < im.w; x += 8) {
-            uint8_t byte = 0;
-            for (int k = 0; k < 8 && x + k < im.w; ++k)
-                if (im.masked && im.masked(x + k, y)) byte |= uint8_t(0x80 >> k);
-            v.push_back(byte);
-        }
-        pad(start);
-    }
-    return v;
+    testutil::BitmapSpec s;
+    s.w = im.w;
+    s.h = im.h;
+    s.bpp = im.bpp;
+    s.palette = im.palette;
+    if (im.bpp >= 24)
+        s.value = [&im](int x, int y) {
+            const Px p = im.color(x, y);
+            return uint32_t(p.b) | uint32_t(p.g) << 8 | uint32_t(p.r) << 16 | uint32_t(p.a) << 24;
+        };
+    else
+        s.value = [&im](int x, int y) { return uint32_t(im.index(x, y)); };
+    s.mask = [&im](int x, int y) { return im.masked && im.masked(x, y) ? 1 : 0; };
+    return testutil::BitmapBlock(s);
 }
 
 std::vector<uint8_t> IconFileBytes(const std::vector<IconImage>& images, int type = 1) {
-    std::vector<uint8_t> v;
-    Put16(v, 0); Put16(v, type); Put16(v, images.size());
-    std::vector<std::vector<uint8_t>> data;
-    for (auto& im : images) data.push_back(IconImageBytes(im));
-    uint32_t offset = 6 + 16 * images.size();
-    for (size_t i = 0; i < images.size(); ++i) {
-        v.push_back(uint8_t(images[i].w)); v.push_back(uint8_t(images[i].h)); v.push_back(0); v.push_back(0);
-        Put16(v, 1); Put16(v, images[i].bpp); Put32(v, data[i].size()); Put32(v, offset);
-        offset += data[i].size();
+    std::vector<testutil::DirSpec> dir;
+    for (const IconImage& im : images) {
+        testutil::DirSpec d;
+        d.data = IconImageBytes(im);
+        d.w = im.w;
+        d.h = im.h;
+        d.bitCount = im.bpp;
+        dir.push_back(std::move(d));
     }
-    for (auto& d : data) v.insert(v.end(), d.begin(), d.end());
-    return v;
+    return testutil::IconFile(dir, type);
 }
 
 IconImage Solid4(int size, uint32_t rgb) {
@@ -112,21 +85,9 @@ IconImage Solid8(int size, uint32_t rgb) {
 }
 
 // ImageMagick, run without a shell; false when it is missing or fails.
-bool RunConvert(const std::vector<std::string>& args) {
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        std::vector<char*> argv;
-        static std::string name = "convert";
-        argv.push_back(name.data());
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp("convert", argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+bool RunConvert(std::vector<std::string> args) {
+    args.insert(args.begin(), "convert");
+    return testutil::RunTool(args) == 0;
 }
 
 class PreviewTest : public ::testing::Test {

@@ -5,39 +5,41 @@
 
 #include <gif_lib.h>
 
+#include "tests/test_util/files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace giffx {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using testutil::Bytes;
 
 struct RGB {
     uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const RGB&) const = default;
 };
 
 inline std::string WorkPath(const std::string& name) {
-    static std::string dir = [] {
-        std::string t = (fs::temp_directory_path() / "gifanimXXXXXX").string();
-        std::vector<char> buf(t.begin(), t.end());
-        buf.push_back(0);
-        char* d = mkdtemp(buf.data());
-        return std::string(d ? d : "/tmp") + "/";
-    }();
+    static const std::string dir = testutil::MakeWorkDir("gifanim");
     return dir + name;
 }
 
-inline void WriteFile(const std::string& path, const Bytes& b) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-inline Bytes ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
+using testutil::ReadFile;
+using testutil::WriteFile;
+
+// Index pixels of runs and noise, so an LZW string table both grows long strings and fills up.
+inline Bytes Pattern(int w, int h, int colours, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes px(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[size_t(y) * w + x] = uint8_t(((x / 3 + y) % colours + (rng() % 4 == 0 ? rng() % colours : 0)) % colours);
+    return px;
 }
 
 // Rows in the file's interlaced order, as a writer stores them.
@@ -64,6 +66,8 @@ struct GLAnim {
     std::vector<GLFrame> frames;
     int loops = -1;
     std::string comment;
+    std::string version;  // filled by readers; the writer writes 89a
+    int aspect = 0;       // filled by readers
 };
 inline ColorMapObject* MakeMap(const std::vector<RGB>& t) {
     std::vector<GifColorType> c(t.size());

@@ -20,6 +20,8 @@
 
 #include "platform/forms/surface.h"
 #include "platform/gdi/gdi.h"
+#include "tests/test_util/files.h"
+#include "tests/test_util/run_tool.h"
 
 namespace icotest {
 
@@ -32,50 +34,16 @@ inline std::string MakeTempDir(const char* tag) {
     return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
 }
 
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+inline std::vector<uint8_t> ReadBytes(const std::string& path) { return testutil::ReadFile(path); }
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) { testutil::WriteFile(path, b); }
 
 inline uint16_t U16(const std::vector<uint8_t>& b, size_t o) { return static_cast<uint16_t>(b[o] | (b[o + 1] << 8)); }
 inline int32_t I32(const std::vector<uint8_t>& b, size_t o) {
     return static_cast<int32_t>(b[o] | (b[o + 1] << 8) | (b[o + 2] << 16) | (static_cast<uint32_t>(b[o + 3]) << 24));
 }
 
-// Runs a program with an argument vector (no shell); its exit code, or -1. stdout is captured.
-inline int RunTool(const std::vector<std::string>& args, std::string* out = nullptr) {
-    int pipefd[2];
-    if (pipe(pipefd) != 0) return -1;
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        dup2(pipefd[1], 1);
-        int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) dup2(devnull, 2);
-        close(pipefd[0]);
-        close(pipefd[1]);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipefd[1]);
-    std::string s;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
-    close(pipefd[0]);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    if (out) *out = s;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// A program run with an argument vector (no shell): its exit code, or -1; stdout captured.
+using testutil::RunTool;
 
 // A picture of w x h whose pixel (x, y) gets colour fn(x, y), 0x00BBGGRR.
 inline void Paint(forms::Surface& s, int w, int h, const std::function<uint32_t(int, int)>& fn) {

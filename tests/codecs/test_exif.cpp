@@ -4,11 +4,12 @@
 #include "codecs/clsEXIF.h"
 
 #include "platform/basic/format.h"
+#include "tests/test_util/files.h"
+#include "tests/test_util/run_tool.h"
 
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,70 +27,25 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using testutil::Bytes;
+using testutil::ReadFile;
+using testutil::WriteFile;
 
 // ---- files ----
 
-struct WorkFolder {
-    std::string dir;
-    WorkFolder() {
-        std::string t = (fs::temp_directory_path() / "exiftestXXXXXX").string();
-        std::vector<char> buf(t.begin(), t.end());
-        buf.push_back(0);
-        char* d = mkdtemp(buf.data());
-        dir = std::string(d ? d : "/tmp") + "/";
-    }
-    ~WorkFolder() {
-        std::error_code ec;
-        if (dir != "/tmp/") fs::remove_all(dir, ec);
-    }
-};
-
 std::string WorkDir() {
-    static WorkFolder folder;
+    static testutil::WorkFolder folder("exiftest");
     return folder.dir;
 }
 std::string WorkPath(const std::string& name) { return WorkDir() + name; }
 
-void WriteFile(const std::string& path, const Bytes& b) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-Bytes ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
 // Runs a program with an argument vector (no shell) and returns its standard output.
 std::string RunProgram(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
     std::string out;
-    if (rc == 0) {
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-        int st = 0;
-        waitpid(pid, &st, 0);
-    }
-    close(fds[0]);
+    testutil::RunTool(args, &out);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }

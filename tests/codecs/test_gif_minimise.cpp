@@ -2,6 +2,7 @@
 // checked on animations written by giflib and read by our reader: the worked values, the edge
 // cases, and playback equivalence through a small compositor of our own.
 #include "codecs/clsGIF.h"
+#include "tests/codecs/gif_fixture.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -17,40 +18,29 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-struct RGB {
-    uint8_t r = 0, g = 0, b = 0;
-};
+using giffx::Bytes;
+using giffx::RGB;
 const RGB kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0}, kWhite{255, 255, 255};
 
 const std::string& WorkDir() {
-    static std::string dir = [] {
-        std::string t = (fs::temp_directory_path() / "gifminXXXXXX").string();
-        std::vector<char> buf(t.begin(), t.end());
-        buf.push_back(0);
-        char* d = mkdtemp(buf.data());
-        return std::string(d ? d : "/tmp") + "/";
-    }();
+    static const std::string dir = testutil::MakeWorkDir("gifmin");
     return dir;
 }
 
 // ---------- fixtures written by giflib ----------
 
-struct GLFrame {
-    int w = 0, h = 0, left = 0, top = 0;
-    Bytes px;                // rows top first
-    std::vector<RGB> local;  // empty: on the global table
-    int disposal = 0, delay = 10, transparent = -1;
-};
-struct GLAnim {
-    int w = 0, h = 0, bg = 0;
-    std::vector<RGB> global;
-    std::vector<GLFrame> frames;
-};
+using giffx::GLAnim;
+using giffx::GLFrame;
+
+// Frames of these animations show for 10 hundredths unless a test says otherwise.
+GLFrame NewFrame() {
+    GLFrame f;
+    f.delay = 10;
+    return f;
+}
 
 GLFrame Solid(int w, int h, int left, int top, uint8_t index) {
-    GLFrame f;
+    GLFrame f = NewFrame();
     f.w = w;
     f.h = h;
     f.left = left;
@@ -63,49 +53,17 @@ void Fill(GLFrame& f, int x0, int y0, int x1, int y1, uint8_t index) {  // x1, y
         for (int x = x0; x < x1; ++x) f.px[size_t(y) * f.w + x] = index;
 }
 
-ColorMapObject* MakeMap(const std::vector<RGB>& t) {
-    std::vector<GifColorType> c(t.size());
-    for (size_t i = 0; i < t.size(); ++i) c[i] = GifColorType{t[i].r, t[i].g, t[i].b};
-    return GifMakeMapObject(int(t.size()), c.data());
-}
-
-bool WriteWithGiflib(const std::string& path, const GLAnim& a) {
-    int err = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
-    if (!gif) return false;
-    EGifSetGifVersion(gif, true);
-    ColorMapObject* gm = a.global.empty() ? nullptr : MakeMap(a.global);
-    bool ok = EGifPutScreenDesc(gif, a.w, a.h, 8, a.bg, gm) == GIF_OK;
-    GifFreeMapObject(gm);
-    // Our reader refuses files under 101 bytes; a comment makes every fixture long enough.
-    ok = ok && EGifPutComment(gif, std::string(100, 'c').c_str()) == GIF_OK;
-    for (const GLFrame& f : a.frames) {
-        GraphicsControlBlock gcb{};
-        gcb.DisposalMode = f.disposal;
-        gcb.DelayTime = f.delay;
-        gcb.TransparentColor = f.transparent;
-        GifByteType ext[4];
-        EGifGCBToExtension(&gcb, ext);
-        ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
-        ColorMapObject* lm = f.local.empty() ? nullptr : MakeMap(f.local);
-        ok = ok && EGifPutImageDesc(gif, f.left, f.top, f.w, f.h, false, lm) == GIF_OK;
-        GifFreeMapObject(lm);
-        Bytes rows = f.px;
-        for (int y = 0; ok && y < f.h; ++y) ok = EGifPutLine(gif, rows.data() + size_t(y) * f.w, f.w) == GIF_OK;
-        if (gif->Image.ColorMap) {
-            GifFreeMapObject(gif->Image.ColorMap);
-            gif->Image.ColorMap = nullptr;
-        }
-    }
-    if (EGifCloseFile(gif, &err) != GIF_OK) ok = false;
-    return ok;
+// Our reader refuses files under 101 bytes; a comment makes every fixture long enough.
+bool WriteFixture(const std::string& path, GLAnim a) {
+    a.comment = std::string(100, 'c');
+    return giffx::WriteWithGiflib(path, a);
 }
 
 std::unique_ptr<clsGIF> Load(const GLAnim& a) {
     static int counter = 0;
     std::string path = WorkDir() + "fixture" + std::to_string(++counter) + ".gif";
     auto g = std::make_unique<clsGIF>();
-    if (!WriteWithGiflib(path, a)) {
+    if (!WriteFixture(path, a)) {
         ADD_FAILURE() << "giflib could not write the fixture";
         return g;
     }
@@ -116,16 +74,8 @@ std::unique_ptr<clsGIF> Load(const GLAnim& a) {
 
 // ---------- reading the document ----------
 
-Bytes Pixels(clsGIF& g, int n) {
-    clsDIB* d = g.FrameDIBXOR(n);
-    Bytes out;
-    if (!d || !d->DIBhDIB()) return out;
-    for (int y = 0; y < d->DIBHeight(); ++y) {
-        const uint8_t* r = d->DIBBitsPtr() + size_t(y) * d->BytesPerScanline();
-        out.insert(out.end(), r, r + d->DIBWidth());
-    }
-    return out;
-}
+// Frame n's index pixels, rows top first.
+Bytes Pixels(clsGIF& g, int n) { return giffx::FramePixels(g, n); }
 uint32_t Rgb(RGB c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16; }
 uint32_t SlotColour(const uint8_t* slot, int i) {
     return uint32_t(slot[i * 4 + 2]) | uint32_t(slot[i * 4 + 1]) << 8 | uint32_t(slot[i * 4]) << 16;
@@ -244,7 +194,7 @@ GLAnim RandomAnimation(std::mt19937& rng) {
     if (global) a.global = RandomTable(rng, 1 + int(rng() % 4));
     const int frames = 4 + int(rng() % 5);
     for (int k = 0; k < frames; ++k) {
-        GLFrame f;
+        GLFrame f = NewFrame();
         if (k == 0) {
             f.w = a.w;
             f.h = a.h;
@@ -874,7 +824,7 @@ TEST(GifMinimiseEdges, FramesWithoutImagesAreSkipped) {
     std::mt19937 rng(7);
     const GLAnim a = RandomAnimation(rng);
     const std::string path = WorkDir() + "structure.gif";
-    ASSERT_TRUE(WriteWithGiflib(path, a));
+    ASSERT_TRUE(WriteFixture(path, a));
     clsGIF g;
     ASSERT_EQ(g.LoadFromGIFFile2(path), 0);  // records only, no bitmaps
     fs::remove(path);

@@ -174,16 +174,6 @@ Bytes StillGIF(int w, int h, const Bytes& px, int mcs = 8, bool leadingClear = t
     return r.b;
 }
 
-Bytes Pattern(int w, int h, int colours, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes px(size_t(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            // Runs and noise, so the string table both grows long strings and fills up.
-            px[size_t(y) * w + x] = uint8_t(((x / 3 + y) % colours + (rng() % 4 == 0 ? rng() % colours : 0)) % colours);
-    return px;
-}
-
 // ---------- giflib as the independent reader ----------
 
 void ExpectSameAsGiflib(const std::string& path, clsGIF& g) {

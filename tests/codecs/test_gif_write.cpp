@@ -4,6 +4,7 @@
 #include "codecs/clsPal.h"
 #include "codecs/gif_imaging_hook.h"
 #include "platform/imaging/imaging.h"
+#include "tests/codecs/gif_fixture.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -22,42 +23,18 @@ namespace {
 namespace fs = std::filesystem;
 // giflib's GIF_OK macro hides our reader's result of the same name.
 constexpr int32_t kLoaded = 0;
-using Bytes = std::vector<uint8_t>;
-
-struct RGB {
-    uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const RGB&) const = default;
-};
+using giffx::Bytes;
+using giffx::ReadFile;
+using giffx::RGB;
+using giffx::WriteFile;
 
 const std::string& WorkDir() {
-    static std::string dir = [] {
-        std::string t = (fs::temp_directory_path() / "gifwriteXXXXXX").string();
-        std::vector<char> buf(t.begin(), t.end());
-        buf.push_back(0);
-        char* d = mkdtemp(buf.data());
-        return std::string(d ? d : "/tmp") + "/";
-    }();
+    static const std::string dir = testutil::MakeWorkDir("gifwrite");
     return dir;
 }
 std::string WorkPath(const std::string& name) { return WorkDir() + name; }
 
-void WriteFile(const std::string& path, const Bytes& b) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-Bytes ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-Bytes Pattern(int w, int h, int colours, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes px(size_t(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            px[size_t(y) * w + x] = uint8_t(((x / 3 + y) % colours + (rng() % 4 == 0 ? rng() % colours : 0)) % colours);
-    return px;
-}
+using giffx::Pattern;
 
 std::vector<RGB> Colours(int n, uint32_t seed) {
     std::mt19937 rng(seed);
@@ -66,76 +43,14 @@ std::vector<RGB> Colours(int n, uint32_t seed) {
     return t;
 }
 
-Bytes InterlaceRows(const Bytes& px, int w, int h) {
-    Bytes out;
-    static const int starts[4] = {0, 4, 2, 1}, steps[4] = {8, 8, 4, 2};
-    for (int p = 0; p < 4; ++p)
-        for (int y = starts[p]; y < h; y += steps[p]) out.insert(out.end(), px.begin() + y * w, px.begin() + (y + 1) * w);
-    return out;
-}
+using giffx::InterlaceRows;
+using giffx::MakeMap;
+using giffx::WriteWithGiflib;
 
 // ---------- giflib as writer and reader ----------
 
-struct Frame {
-    int w = 0, h = 0, left = 0, top = 0;
-    Bytes px;                // rows top first
-    std::vector<RGB> local;  // empty: on the global table
-    bool interlace = false;
-    int disposal = 0, delay = 0, transparent = -1;
-    bool userInput = false;
-};
-struct Anim {
-    std::string version;
-    int w = 0, h = 0, bg = 0, aspect = 0;
-    std::vector<RGB> global;
-    int loops = -1;
-    std::string comment;
-    std::vector<Frame> frames;
-};
-
-ColorMapObject* MakeMap(const std::vector<RGB>& t) {
-    std::vector<GifColorType> c(t.size());
-    for (size_t i = 0; i < t.size(); ++i) c[i] = GifColorType{t[i].r, t[i].g, t[i].b};
-    return GifMakeMapObject(int(t.size()), c.data());
-}
-
-bool WriteWithGiflib(const std::string& path, const Anim& a) {
-    int err = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
-    if (!gif) return false;
-    EGifSetGifVersion(gif, true);
-    ColorMapObject* gm = a.global.empty() ? nullptr : MakeMap(a.global);
-    bool ok = EGifPutScreenDesc(gif, a.w, a.h, 8, a.bg, gm) == GIF_OK;
-    GifFreeMapObject(gm);
-    if (a.loops >= 0) {
-        uint8_t sub[3] = {1, uint8_t(a.loops & 0xFF), uint8_t(a.loops >> 8)};
-        ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-             EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif, 3, sub) == GIF_OK &&
-             EGifPutExtensionTrailer(gif) == GIF_OK;
-    }
-    if (!a.comment.empty()) ok = ok && EGifPutComment(gif, a.comment.c_str()) == GIF_OK;
-    for (const Frame& f : a.frames) {
-        GraphicsControlBlock gcb{};
-        gcb.DisposalMode = f.disposal;
-        gcb.UserInputFlag = f.userInput;
-        gcb.DelayTime = f.delay;
-        gcb.TransparentColor = f.transparent;
-        GifByteType ext[4];
-        EGifGCBToExtension(&gcb, ext);
-        ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
-        ColorMapObject* lm = f.local.empty() ? nullptr : MakeMap(f.local);
-        ok = ok && EGifPutImageDesc(gif, f.left, f.top, f.w, f.h, f.interlace, lm) == GIF_OK;
-        GifFreeMapObject(lm);
-        Bytes rows = f.interlace ? InterlaceRows(f.px, f.w, f.h) : f.px;
-        for (int y = 0; ok && y < f.h; ++y) ok = EGifPutLine(gif, rows.data() + size_t(y) * f.w, f.w) == GIF_OK;
-        if (gif->Image.ColorMap) {
-            GifFreeMapObject(gif->Image.ColorMap);
-            gif->Image.ColorMap = nullptr;
-        }
-    }
-    if (EGifCloseFile(gif, &err) != GIF_OK) ok = false;
-    return ok;
-}
+using Frame = giffx::GLFrame;
+using Anim = giffx::GLAnim;
 
 std::vector<RGB> MapColours(const ColorMapObject* m) {
     std::vector<RGB> t;
@@ -362,15 +277,7 @@ Frame MakeFrame(int w, int h, int colours, uint32_t seed) {
 }
 
 // Frame n's pixels as our document holds them.
-Bytes FramePixels(clsGIF& g, int n) {
-    clsDIB* d = g.FrameDIBXOR(n);
-    Bytes out;
-    if (!d || !d->DIBhDIB()) return out;
-    for (int y = 0; y < d->DIBHeight(); ++y)
-        out.insert(out.end(), d->DIBBitsPtr() + size_t(y) * d->BytesPerScanline(),
-                   d->DIBBitsPtr() + size_t(y) * d->BytesPerScanline() + d->DIBWidth());
-    return out;
-}
+using giffx::FramePixels;
 
 // An 8-bit top-down bitmap holding px (the creation flag true stores the top row first).
 void MakeDIB8(clsDIB& d, int w, int h, const Bytes& px) {

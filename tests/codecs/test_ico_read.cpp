@@ -3,6 +3,9 @@
 #include "codecs/clsICO.h"
 #include "codecs/ico_imaging_hook.h"
 #include "platform/imaging/imaging.h"
+#include "tests/test_util/files.h"
+#include "tests/test_util/icon_files.h"
+#include "tests/test_util/run_tool.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -24,121 +27,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using namespace testutil;  // the icon builder, files and the tool runner
 
 std::string WorkPath(const std::string& name) {
-    static std::string dir = [] {
-        std::string t = (fs::temp_directory_path() / "icoreadXXXXXX").string();
-        std::vector<char> buf(t.begin(), t.end());
-        buf.push_back(0);
-        char* d = mkdtemp(buf.data());
-        return std::string(d ? d : "/tmp") + "/";
-    }();
+    static const std::string dir = testutil::MakeWorkDir("icoread");
     return dir + name;
-}
-
-void WriteFile(const std::string& path, const Bytes& b) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void Put16(Bytes& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v) {
-    for (int s = 0; s < 32; s += 8) b.push_back(uint8_t(v >> s));
-}
-
-// ---- icons built here ----
-
-// Pixel values top line first: palette indices for 1, 4 and 8 bits, raw 5-5-5 for 16, and
-// 0xAARRGGBB for 24 and 32. mask(x, y) 1 = transparent.
-struct BitmapSpec {
-    int w = 16, h = 16, bpp = 4;
-    std::vector<uint32_t> palette;  // 0x00RRGGBB
-    std::function<uint32_t(int, int)> value = [](int, int) { return 0u; };
-    std::function<int(int, int)> mask = [](int, int) { return 0; };
-};
-
-Bytes BitmapBlock(const BitmapSpec& s) {
-    Bytes b;
-    Put32(b, 40);
-    Put32(b, uint32_t(s.w));
-    Put32(b, uint32_t(s.h * 2));
-    Put16(b, 1);
-    Put16(b, uint32_t(s.bpp));
-    for (int i = 0; i < 6; ++i) Put32(b, 0);
-    if (s.bpp <= 8)
-        for (int i = 0; i < (1 << s.bpp); ++i) Put32(b, i < int(s.palette.size()) ? s.palette[size_t(i)] : 0);
-    const size_t row = size_t((s.w * s.bpp + 31) / 32) * 4;
-    for (int y = s.h - 1; y >= 0; --y) {
-        Bytes r(row, 0);
-        for (int x = 0; x < s.w; ++x) {
-            const uint32_t v = s.value(x, y);
-            switch (s.bpp) {
-            case 1: r[size_t(x) >> 3] |= uint8_t((v & 1) << (7 - (x & 7))); break;
-            case 4: r[size_t(x) >> 1] |= uint8_t((v & 15) << ((x & 1) ? 0 : 4)); break;
-            case 8: r[size_t(x)] = uint8_t(v); break;
-            case 16: r[size_t(x) * 2] = uint8_t(v); r[size_t(x) * 2 + 1] = uint8_t(v >> 8); break;
-            case 24: for (int k = 0; k < 3; ++k) r[size_t(x) * 3 + size_t(k)] = uint8_t(v >> (8 * k)); break;
-            case 32: for (int k = 0; k < 4; ++k) r[size_t(x) * 4 + size_t(k)] = uint8_t(v >> (8 * k)); break;
-            }
-        }
-        b.insert(b.end(), r.begin(), r.end());
-    }
-    const size_t mrow = size_t((s.w + 31) / 32) * 4;
-    for (int y = s.h - 1; y >= 0; --y) {
-        Bytes r(mrow, 0);
-        for (int x = 0; x < s.w; ++x)
-            if (s.mask(x, y)) r[size_t(x) >> 3] |= uint8_t(0x80 >> (x & 7));
-        b.insert(b.end(), r.begin(), r.end());
-    }
-    return b;
-}
-
-struct DirSpec {
-    Bytes data;
-    int w = 16, h = 16;  // directory bytes (256 written as 0)
-    int colorCount = 0;
-    int planes = 1, bitCount = 0;
-    int64_t sizeOverride = -1, offsetOverride = -1;
-};
-
-DirSpec BitmapEntry(const BitmapSpec& s) {
-    DirSpec d;
-    d.data = BitmapBlock(s);
-    d.w = s.w;
-    d.h = s.h;
-    d.colorCount = s.bpp == 1 ? 2 : s.bpp == 4 ? 16 : 0;
-    d.bitCount = s.bpp;
-    return d;
-}
-
-Bytes IconFile(const std::vector<DirSpec>& entries, int type = 1, int countOverride = -1) {
-    Bytes b;
-    Put16(b, 0);
-    Put16(b, uint32_t(type));
-    Put16(b, uint32_t(countOverride >= 0 ? countOverride : int(entries.size())));
-    uint32_t offset = uint32_t(6 + 16 * entries.size());
-    for (const DirSpec& d : entries) {
-        b.push_back(uint8_t(d.w & 0xFF));
-        b.push_back(uint8_t(d.h & 0xFF));
-        b.push_back(uint8_t(d.colorCount));
-        b.push_back(0);
-        Put16(b, uint32_t(d.planes));
-        Put16(b, uint32_t(d.bitCount));
-        Put32(b, uint32_t(d.sizeOverride >= 0 ? d.sizeOverride : int64_t(d.data.size())));
-        Put32(b, uint32_t(d.offsetOverride >= 0 ? d.offsetOverride : int64_t(offset)));
-        offset += uint32_t(d.data.size());
-    }
-    for (const DirSpec& d : entries) b.insert(b.end(), d.data.begin(), d.data.end());
-    return b;
 }
 
 // ---- PNG through libpng ----
@@ -196,27 +89,7 @@ std::vector<uint8_t> Gradient(int w, int h, int alphaMode) {
     return px;
 }
 
-// ---- running icotool with an argument vector ----
-
-int RunTool(const std::vector<std::string>& args) {
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        int nul = open("/dev/null", O_WRONLY);
-        if (nul >= 0) {
-            dup2(nul, 1);
-            dup2(nul, 2);
-        }
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// ---- icotool ----
 
 bool HaveIcotool() {
     static const bool have = RunTool({"icotool", "--version"}) == 0;

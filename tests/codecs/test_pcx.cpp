@@ -76,15 +76,7 @@ std::vector<uint8_t> EncodeStream(const std::vector<uint8_t>& d, size_t lineLen)
     return o;
 }
 
-class PCXTest : public ::testing::Test {
-protected:
-    TempDir dir;
-    std::string Put(const std::string& name, const std::vector<uint8_t>& b) {
-        const std::string p = dir.File(name);
-        WriteBytes(p, b);
-        return p;
-    }
-};
+class PCXTest : public FileTest {};
 
 // ---- reading: headers ----
 

@@ -1,6 +1,7 @@
 // The PNG reader's file and chunk layer, the class's life cycle and the background options:
 // files made chunk by chunk (hostile ones included) and files written by libpng.
 #include "codecs/clsPNG.h"
+#include "tests/test_util/files.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -18,24 +19,15 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using testutil::Bytes;
+using testutil::WriteFile;
 
 std::string WorkPath(const std::string& name) {
-    static std::string dir = [] {
-        std::string t = (fs::temp_directory_path() / "pngreadXXXXXX").string();
-        std::vector<char> buf(t.begin(), t.end());
-        buf.push_back(0);
-        char* d = mkdtemp(buf.data());
-        return std::string(d ? d : "/tmp") + "/";
-    }();
+    static const std::string dir = testutil::MakeWorkDir("pngread");
     return dir + name;
 }
 
-void WriteFile(const std::string& path, const Bytes& b) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-
+// Big-endian, as PNG stores its numbers.
 void Put32(Bytes& b, uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
 }

@@ -51,15 +51,7 @@ std::vector<uint32_t> Decode(clsTGA& t, const std::string& path, bool storeAlpha
     return PixelsOf(d);
 }
 
-class TGATest : public ::testing::Test {
-protected:
-    TempDir dir;
-    std::string Put(const std::string& name, const std::vector<uint8_t>& b) {
-        const std::string p = dir.File(name);
-        WriteBytes(p, b);
-        return p;
-    }
-};
+class TGATest : public FileTest {};
 
 // ---- reading: pixel values ----
 

@@ -1,6 +1,7 @@
 // The TIFF probe on multi-page files written by libtiff, on hand-built directory chains (loops,
 // offsets outside the file, odd field types) and on truncated and damaged files.
 #include "codecs/clsTIFFsupp.h"
+#include "tests/test_util/files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,35 +18,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-struct WorkFolder {
-    std::string dir;
-    WorkFolder() {
-        std::string t = (fs::temp_directory_path() / "tiffprobeXXXXXX").string();
-        std::vector<char> buf(t.begin(), t.end());
-        buf.push_back(0);
-        char* d = mkdtemp(buf.data());
-        dir = std::string(d ? d : "/tmp") + "/";
-    }
-    ~WorkFolder() {
-        std::error_code ec;
-        if (dir != "/tmp/") fs::remove_all(dir, ec);
-    }
-};
+using testutil::Bytes;
+using testutil::ReadFile;
+using testutil::WriteFile;
 
 std::string WorkPath(const std::string& name) {
-    static WorkFolder folder;
+    static testutil::WorkFolder folder("tiffprobe");
     return folder.dir + name;
-}
-
-void WriteFile(const std::string& path, const Bytes& b) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-Bytes ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
 }
 
 struct Page {

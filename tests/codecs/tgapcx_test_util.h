@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/clsDIB.h"
+#include "tests/test_util/files.h"
 
 extern char** environ;
 
@@ -65,15 +66,19 @@ inline bool HaveMagick() {
     return have;
 }
 
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
+inline std::vector<uint8_t> ReadBytes(const std::string& path) { return testutil::ReadFile(path); }
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) { testutil::WriteFile(path, b); }
 
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
+// A test with its own folder; Put writes a file into it and gives its path.
+class FileTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string Put(const std::string& name, const std::vector<uint8_t>& b) {
+        const std::string p = dir.File(name);
+        WriteBytes(p, b);
+        return p;
+    }
+};
 
 // ImageMagick's decode of a file as 0xAARRGGBB, top row first; empty on failure.
 inline std::vector<uint32_t> MagickPixels(const std::string& path, const std::string& work, int w, int h) {

@@ -33,26 +33,11 @@ public:
     }
 };
 
-std::filesystem::path TempDir() {
-    return std::filesystem::temp_directory_path() / ("orvik_emf_" + std::to_string(::getpid()));
-}
 // The test files go with the program.
-const struct RemoveTempDir {
-    ~RemoveTempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(TempDir(), ec);
-    }
-} g_removeTempDir;
-std::string TempPath(const std::string& name) {
-    std::filesystem::create_directories(TempDir());
-    return (TempDir() / name).string();
-}
-void WriteFile(const std::string& path, const std::vector<uint8_t>& b) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f);
-    std::fwrite(b.data(), 1, b.size(), f);
-    std::fclose(f);
-}
+const mftest::TempFolder g_temp("orvik_emf_");
+std::string TempPath(const std::string& name) { return g_temp.Path(name); }
+using mftest::WriteFile;
+
 uint32_t Shown(const forms::PictureBox& box, int x, int y) {
     return box.Bits()[size_t(y) * box.InnerWidthPixels() + x] & 0xFFFFFF;  // memory B, G, R
 }

@@ -41,10 +41,7 @@ protected:
         });
         forms::SetCommonDialogHook([this](const forms::DialogRequest& r) {
             requests.push_back(r);
-            forms::DialogAnswer a;
-            if (savePath.empty()) a.Cancel = true;
-            else a.Paths = {savePath};
-            return a;
+            return AnswerWithPath(savePath);
         });
         forms::SetModalFormHook([this](forms::Form& f) {
             if (auto* d = dynamic_cast<Dlg*>(&f)) if (drive) drive(*d);
@@ -309,11 +306,7 @@ TEST_F(IconSave, WritesIconsAndCursorsReadBack) {
     ASSERT_TRUE(back.OpenICO(savePath, 2));
     EXPECT_EQ(back.HotSpotX(0), 5);
     EXPECT_EQ(back.HotSpotY(0), 7);
-    if (HaveIcotool()) {
-        std::string listing;
-        EXPECT_EQ(RunTool({"icotool", "-l", savePath}, &listing), 0);
-        EXPECT_NE(listing.find("--hotspot-x=5 --hotspot-y=7"), std::string::npos) << listing;
-    }
+    ExpectIcotoolLists(savePath, "--hotspot-x=5 --hotspot-y=7");
 }
 
 // Screenshots of both dialogs for a look (run under Xvfb with the xcb platform).

@@ -26,10 +26,7 @@ protected:
         });
         forms::SetCommonDialogHook([this](const forms::DialogRequest& r) {
             requests.push_back(r);
-            forms::DialogAnswer a;
-            if (savePath.empty()) a.Cancel = true;
-            else a.Paths = {savePath};
-            return a;
+            return AnswerWithPath(savePath);
         });
         forms::SetModalFormHook([this](forms::Form& f) {
             if (auto* d = dynamic_cast<frmMultiIconEX*>(&f)) {
@@ -260,11 +257,7 @@ TEST_F(MultiIcon, SaveSingleSuggestsANameAndWrites) {
     EXPECT_EQ(back.IconCount(), 1);
     EXPECT_EQ(back.IconWidth(0), 48);
     EXPECT_EQ(back.IconBPP(0), 32);
-    if (HaveIcotool()) {
-        std::string listing;
-        EXPECT_EQ(RunTool({"icotool", "-l", out}, &listing), 0);
-        EXPECT_NE(listing.find("--width=48 --height=48 --bit-depth=32"), std::string::npos) << listing;
-    }
+    ExpectIcotoolLists(out, "--width=48 --height=48 --bit-depth=32");
 }
 
 TEST_F(MultiIcon, FileThatCannotBeOpenedClosesAtOnce) {

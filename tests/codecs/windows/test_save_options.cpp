@@ -10,6 +10,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "platform/basic/numeric.h"
+#include "tests/codecs/png_fixture.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -59,15 +60,7 @@ void Paint(clsDIB& d, int w, int h, const std::function<uint32_t(int, int)>& at)
 
 // What libpng reads of a file: the header, the colour chunks and the pixels as 0x00BBGGRR with
 // their alpha (palette entries looked up, tRNS left apart).
-struct LibPng {
-    bool ok = false;
-    uint32_t w = 0, h = 0;
-    int depth = 0, colorType = 0, interlace = 0;
-    std::vector<png_color> plte;
-    std::vector<uint8_t> trnsAlpha;
-    bool hasTrnsColor = false;
-    png_color_16 trnsColor{};
-    bool hasBkgd = false;
+struct LibPng : pngfx::LibPng {
     std::vector<uint32_t> rgb;
     std::vector<uint8_t> alpha;
     uint32_t At(int x, int y) const { return rgb[size_t(y) * w + x]; }
@@ -76,48 +69,9 @@ struct LibPng {
 
 LibPng ReadWithLibpng(const std::string& path) {
     LibPng r;
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    if (!fp) return r;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    std::vector<std::vector<uint8_t>> rows;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(fp);
-        return LibPng{};
-    }
-    png_init_io(png, fp);
-    png_read_info(png, info);
-    r.w = png_get_image_width(png, info);
-    r.h = png_get_image_height(png, info);
-    r.depth = png_get_bit_depth(png, info);
-    r.colorType = png_get_color_type(png, info);
-    r.interlace = png_get_interlace_type(png, info);
-    png_colorp pal = nullptr;
-    int n = 0;
-    if (png_get_PLTE(png, info, &pal, &n)) r.plte.assign(pal, pal + n);
-    png_bytep ta = nullptr;
-    int tn = 0;
-    png_color_16p tc = nullptr;
-    if (png_get_tRNS(png, info, &ta, &tn, &tc)) {
-        if (r.colorType == PNG_COLOR_TYPE_PALETTE) r.trnsAlpha.assign(ta, ta + tn);
-        else if (tc) {
-            r.hasTrnsColor = true;
-            r.trnsColor = *tc;
-        }
-    }
-    png_color_16p bk = nullptr;
-    r.hasBkgd = png_get_bKGD(png, info, &bk) != 0;
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    const size_t rb = png_get_rowbytes(png, info);
-    rows.assign(r.h, std::vector<uint8_t>(rb));
-    std::vector<png_bytep> ptrs(r.h);
-    for (uint32_t y = 0; y < r.h; ++y) ptrs[y] = rows[y].data();
-    png_read_image(png, ptrs.data());
-    png_read_end(png, info);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(fp);
+    static_cast<pngfx::LibPng&>(r) = pngfx::ReadWithLibpng(path);
+    if (!r.ok) return LibPng{};
+    const std::vector<std::vector<uint8_t>>& rows = r.rows;
     r.rgb.resize(size_t(r.w) * r.h);
     r.alpha.assign(size_t(r.w) * r.h, 255);
     for (uint32_t y = 0; y < r.h; ++y)

@@ -1,8 +1,10 @@
-// Builders of small icon, cursor and animated-cursor files for the tests.
+// Builders of small icon, cursor and animated-cursor files for the tests (the bitmap entries and
+// the directory through the shared icon builder).
 #pragma once
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/test_util/files.h"
+#include "tests/test_util/icon_files.h"
+#include "tests/test_util/run_tool.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,15 +14,10 @@
 
 namespace anifix {
 
-using Bytes = std::vector<uint8_t>;
+using testutil::Bytes;
 
-inline void Put16(Bytes& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-inline void Put32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
+using testutil::Put16;
+using testutil::Put32;
 inline void PutId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
 inline void Set32(Bytes& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
@@ -37,50 +34,16 @@ struct EntrySpec {
 };
 
 inline Bytes BitmapEntry(const EntrySpec& s) {
-    Bytes b;
-    const uint32_t ncol = s.bpp <= 8 ? (1u << s.bpp) : 0;
-    Put32(b, 40);
-    Put32(b, uint32_t(s.w));
-    Put32(b, uint32_t(s.h * 2));
-    Put16(b, 1);
-    Put16(b, uint32_t(s.bpp));
-    Put32(b, 0);
-    const uint32_t xorStride = ((uint32_t(s.w) * s.bpp + 31) / 32) * 4;
-    const uint32_t andStride = ((uint32_t(s.w) + 31) / 32) * 4;
-    Put32(b, (xorStride + andStride) * uint32_t(s.h));
-    Put32(b, 0);
-    Put32(b, 0);
-    Put32(b, 0);
-    Put32(b, 0);
-    for (uint32_t i = 0; i < ncol; ++i) Put32(b, i < s.palette.size() ? s.palette[i] : 0);
-    for (int r = s.h - 1; r >= 0; --r) {
-        Bytes row(xorStride, 0);
-        for (int x = 0; x < s.w; ++x) {
-            const uint32_t c = s.colour(x, r);
-            switch (s.bpp) {
-                case 1: row[x / 8] |= uint8_t((c & 1) << (7 - x % 8)); break;
-                case 4: row[x / 2] |= uint8_t((c & 15) << (x % 2 ? 0 : 4)); break;
-                case 8: row[x] = uint8_t(c); break;
-                case 24:
-                    row[x * 3] = uint8_t(c);
-                    row[x * 3 + 1] = uint8_t(c >> 8);
-                    row[x * 3 + 2] = uint8_t(c >> 16);
-                    break;
-                default:
-                    for (int k = 0; k < 4; ++k) row[x * 4 + k] = uint8_t(c >> (8 * k));
-            }
-        }
-        b.insert(b.end(), row.begin(), row.end());
-    }
-    if (s.withMask) {
-        for (int r = s.h - 1; r >= 0; --r) {
-            Bytes row(andStride, 0);
-            for (int x = 0; x < s.w; ++x)
-                if (s.masked(x, r)) row[x / 8] |= uint8_t(0x80 >> (x % 8));
-            b.insert(b.end(), row.begin(), row.end());
-        }
-    }
-    return b;
+    testutil::BitmapSpec b;
+    b.w = s.w;
+    b.h = s.h;
+    b.bpp = s.bpp;
+    b.palette = s.palette;
+    b.value = s.colour;
+    b.mask = [m = s.masked](int x, int y) { return m(x, y) ? 1 : 0; };
+    b.withMask = s.withMask;
+    b.sizeImage = true;
+    return testutil::BitmapBlock(b);
 }
 
 struct DirEntry {
@@ -90,29 +53,18 @@ struct DirEntry {
 
 // type 1 icon, 2 cursor; entries follow the directory in order.
 inline Bytes IconFile(int type, const std::vector<DirEntry>& entries) {
-    Bytes b;
-    Put16(b, 0);
-    Put16(b, uint32_t(type));
-    Put16(b, uint32_t(entries.size()));
-    uint32_t off = uint32_t(6 + 16 * entries.size());
+    std::vector<testutil::DirSpec> dir;
     for (const DirEntry& e : entries) {
-        b.push_back(uint8_t(e.w >= 256 ? 0 : e.w));
-        b.push_back(uint8_t(e.h >= 256 ? 0 : e.h));
-        b.push_back(uint8_t(e.bpp <= 4 ? (1 << e.bpp) : 0));
-        b.push_back(0);
-        if (type == 2) {
-            Put16(b, uint32_t(e.hotX));
-            Put16(b, uint32_t(e.hotY));
-        } else {
-            Put16(b, 1);
-            Put16(b, uint32_t(e.bpp));
-        }
-        Put32(b, uint32_t(e.data.size()));
-        Put32(b, off);
-        off += uint32_t(e.data.size());
+        testutil::DirSpec d;
+        d.data = e.data;
+        d.w = e.w >= 256 ? 0 : e.w;
+        d.h = e.h >= 256 ? 0 : e.h;
+        d.colorCount = e.bpp <= 4 ? (1 << e.bpp) : 0;
+        d.planes = type == 2 ? e.hotX : 1;
+        d.bitCount = type == 2 ? e.hotY : e.bpp;
+        dir.push_back(std::move(d));
     }
-    for (const DirEntry& e : entries) b.insert(b.end(), e.data.begin(), e.data.end());
-    return b;
+    return testutil::IconFile(dir, type);
 }
 
 // A one-image 24-bit cursor of one colour (0x00RRGGBB, which is also the pixel as a 32-bit
@@ -206,35 +158,9 @@ inline Bytes ReadBytes(const std::string& path) {
     return b;
 }
 
-// Runs a program with an argument vector (no shell); its standard output in `out`. True when it
-// ran and exited with 0.
+// True when the program ran and exited with 0; its standard output in `out`.
 inline bool RunTool(const std::vector<std::string>& argv, std::string* out = nullptr) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        std::FILE* devnull = std::fopen("/dev/null", "w");
-        if (devnull) dup2(fileno(devnull), 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (out) *out = text;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return testutil::RunTool(argv, out) == 0;
 }
 
 }  // namespace anifix

@@ -1,13 +1,45 @@
-// Small WMF and EMF files built record by record in the tests.
+// Small WMF and EMF files built record by record in the tests, and a folder to write them in.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace mftest {
+
+// The metafiles one test program writes: a folder named by tag and the process id, made on first
+// use and removed with everything in it when the program ends.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& tag)
+        : dir_(std::filesystem::temp_directory_path() / (tag + std::to_string(::getpid()))) {}
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::string Path(const std::string& name) const {
+        std::filesystem::create_directories(dir_);
+        return (dir_ / name).string();
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+inline void WriteFile(const std::string& path, const std::vector<uint8_t>& b) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+}
 
 inline void Le(std::vector<uint8_t>& v, uint32_t x, int bytes) {
     for (int i = 0; i < bytes; ++i) v.push_back(uint8_t(x >> (8 * i)));

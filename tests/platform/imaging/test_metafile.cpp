@@ -637,26 +637,10 @@ TEST(WmfRead, FilesWithoutAnythingToDrawOrASizeFail) {
 
 // ---- the picture loader ----
 
-std::filesystem::path TempDir() {
-    return std::filesystem::temp_directory_path() / ("orvik_metafile_" + std::to_string(::getpid()));
-}
 // The test files go with the program.
-const struct RemoveTempDir {
-    ~RemoveTempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(TempDir(), ec);
-    }
-} g_removeTempDir;
-std::string TempPath(const std::string& name) {
-    std::filesystem::create_directories(TempDir());
-    return (TempDir() / name).string();
-}
-void WriteFile(const std::string& path, const std::vector<uint8_t>& b) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f);
-    std::fwrite(b.data(), 1, b.size(), f);
-    std::fclose(f);
-}
+const mftest::TempFolder g_temp("orvik_metafile_");
+std::string TempPath(const std::string& name) { return g_temp.Path(name); }
+using mftest::WriteFile;
 
 TEST(PictureLoader, MetafilesBecomeMetafilePictures) {
     std::string wmf = TempPath("a.wmf"), emf = TempPath("a.emf");
