@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/clsOrvikDialog.h"
+#include "tests/app/preview_image.h"
 #include "app/frmOrvikDialogEx.h"
 #include "platform/forms/dialogs.h"
 #include "app/basOrvikMain.h"
@@ -34,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Px { uint8_t b, g, r, a; };
+using previewtest::Px;
 
 // One icon image: header, table (indexed), colour rows and mask rows, bottom row first.
 struct IconImage {
@@ -118,17 +119,7 @@ protected:
         return Path(name);
     }
     std::string WriteImage(const std::string& name, int w, int h, std::function<Px(int, int)> fn, bool alpha) {
-        imaging::Image img;
-        img.width = w;
-        img.height = h;
-        img.hasAlpha = alpha;
-        img.bgra.resize(size_t(w) * h * 4);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                Px p = fn(x, y);
-                uint8_t* d = &img.bgra[(size_t(y) * w + x) * 4];
-                d[0] = p.b; d[1] = p.g; d[2] = p.r; d[3] = alpha ? p.a : 255;
-            }
+        const imaging::Image img = previewtest::MakeImage(w, h, fn, alpha);
         std::string path = Path(name);
         std::string ext = win::FileExtension(name);
         bool ok = ext == "bmp" ? imaging::EncodeBMP(path, img)

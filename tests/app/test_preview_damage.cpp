@@ -17,48 +17,34 @@
 #include "codecs/gif_imaging_hook.h"
 #include "core/clsDIB.h"
 #include "platform/imaging/imaging.h"
+#include "tests/app/preview_image.h"
 #include "tests/platform/imaging/ani_fixture.h"
+#include "tests/test_util/files.h"
 #include "tests/platform/imaging/metafile_builders.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using testutil::Bytes;
 
-Bytes ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-void WriteAll(const std::string& path, const Bytes& b) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
+using testutil::ReadFile;
+using testutil::WriteFile;
 
 imaging::Image Picture(int w, int h, bool alpha) {
-    imaging::Image img;
-    img.width = w;
-    img.height = h;
-    img.hasAlpha = alpha;
-    img.bgra.resize(size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &img.bgra[(size_t(y) * w + x) * 4];
-            p[0] = uint8_t(x * 9), p[1] = uint8_t(y * 13), p[2] = uint8_t((x ^ y) * 5);
-            p[3] = alpha ? uint8_t(x * 255 / (w - 1)) : 255;
-        }
-    return img;
+    return previewtest::MakeImage(
+        w, h,
+        [w](int x, int y) {
+            return previewtest::Px{uint8_t(x * 9), uint8_t(y * 13), uint8_t((x ^ y) * 5), uint8_t(x * 255 / (w - 1))};
+        },
+        alpha);
 }
 
 class PreviewDamage : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/orvik_damage_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         basOrvikMain::GDIplusAvailable = -1;
         basOrvikMain::ZlibUsable = -1;
-        basOrvikMain::TempFolder = dir_ + "/";
+        basOrvikMain::TempFolder = work_.dir;
         InstallGIFIntoImaging();
         basOrvikMain::BuildFileFilters(0);
         form_ = &forms::Default<frmOrvikDialogEx>();
@@ -67,15 +53,14 @@ protected:
     void TearDown() override {
         forms::Unload(*form_);
         basOrvikMain::TempFolder.clear();
-        fs::remove_all(dir_);
     }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Path(const std::string& name) const { return work_.dir + name; }
 
     // One sound file of each kind, all small.
     std::vector<std::string> SoundFiles() {
         std::vector<std::string> files;
         auto add = [&](const std::string& name, const Bytes& b) {
-            WriteAll(Path(name), b);
+            WriteFile(Path(name), b);
             files.push_back(Path(name));
         };
         EXPECT_TRUE(imaging::EncodeBMP(Path("a.bmp"), Picture(13, 9, true)));
@@ -128,14 +113,14 @@ protected:
         return files;
     }
 
-    std::string dir_;
+    testutil::WorkFolder work_{"orvik_damage_"};
     frmOrvikDialogEx* form_ = nullptr;
 };
 
 TEST_F(PreviewDamage, TruncatedAndDamagedFilesEndCleanly) {
     std::mt19937 rng(20261215);
     for (const std::string& path : SoundFiles()) {
-        const Bytes sound = ReadAll(path);
+        const Bytes sound = ReadFile(path);
         ASSERT_FALSE(sound.empty()) << path;
         ASSERT_TRUE(form_->LoadPreview(path)) << path;
         const std::string ext = path.substr(path.rfind('.'));
@@ -150,7 +135,7 @@ TEST_F(PreviewDamage, TruncatedAndDamagedFilesEndCleanly) {
         };
         // Every truncation of the first 200 bytes, then every 7th length.
         for (size_t n = 0; n < sound.size(); n += n < 200 ? 1 : 7) {
-            WriteAll(work, Bytes(sound.begin(), sound.begin() + long(n)));
+            WriteFile(work, Bytes(sound.begin(), sound.begin() + long(n)));
             preview();
         }
         for (int round = 0; round < 300; ++round) {
@@ -164,7 +149,7 @@ TEST_F(PreviewDamage, TruncatedAndDamagedFilesEndCleanly) {
                 default: b[at] = (rng() & 1) ? 0xFF : 0x00; break;
                 }
             }
-            WriteAll(work, b);
+            WriteFile(work, b);
             preview();
         }
         // The panel still works after all that.
