@@ -164,6 +164,79 @@ std::vector<uint8_t> clsPNG::MakeGreyTable(int depth, bool expanded, bool asColo
 
 std::vector<uint8_t> clsPNG::MakeMonoColorTable() { return {0, 0, 0, 0, 255, 255, 255, 0}; }
 
+// Colour type 3: the indices of the rows (packed as in the file, or one byte each when
+// de-interlaced) straight into the 32-bit pixels of inDIB, rows top first, as IndexedToBGRA and
+// the transparency rules give them; no work pixels in between.
+bool clsPNG::PaletteInto32(clsDIB& inDIB, int32_t w, int32_t h, const uint8_t* raw, size_t stride, int bits) {
+    uint32_t lut[256];
+    const size_t entries = std::min<size_t>(PaletteBytes_.size() / 3, 256);
+    for (size_t i = 0; i < 256; ++i) {
+        const uint8_t a = i < TranspTable_.size() ? TranspTable_[i] : 255;
+        const uint8_t* p = i < entries ? &PaletteBytes_[i * 3] : nullptr;
+        lut[i] = p ? uint32_t(p[2]) | (uint32_t(p[1]) << 8) | (uint32_t(p[0]) << 16) | (uint32_t(a) << 24) : 0;
+    }
+    // An index beyond the palette fails before the target is touched.
+    if (entries < (size_t(1) << bits)) {
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* row = raw + stride * size_t(y);
+            unsigned top = 0;
+            if (bits == 8)
+                for (int32_t x = 0; x < w; ++x) top = std::max<unsigned>(top, row[x]);
+            else
+                for (int32_t x = 0; x < w; ++x) top = std::max(top, PackedSample(row, x, bits));
+            if (top >= entries) return false;
+        }
+    }
+    // The alpha the rules leave: as the table says, or 255 with the transparent entries
+    // recoloured.
+    if (HasTranspColor_) {
+        const bool ownerBkgd = UseOwnerBkgdColor_ || UseOwnerBkgdPattern_ || UseOwnerBkgdImage_;
+        if (!SuspendTransparency_ && ownerBkgd) {
+            PrepareBackground(w, h);
+            auto fill = [&](int32_t k, uint8_t* o) {
+                const uint8_t* row = raw + stride * size_t(k);
+                uint32_t* d = reinterpret_cast<uint32_t*>(o);
+                for (int32_t x = 0; x < w; ++x) d[x] = lut[PackedSample(row, x, bits)];
+            };
+            if (!ComposeInto24(inDIB, w, h, true, true, fill, kCutOff)) return false;
+            BkgdDIB_.ClearUp();
+            return true;
+        }
+        const uint32_t c = SuspendTransparency_ ? TranspColor_ : 0xFFFFFFu;
+        const uint32_t clear = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF) | 0xFF000000u;
+        for (uint32_t& e : lut) e = (e >> 24) == 0 ? clear : (e | 0xFF000000u);
+    }
+    if (!inDIB.CreateBlankDIB(w, h, 32, 0, true, true) || inDIB.DIBHeader().biBitCount != 32) return false;
+    ByteView dst;
+    MapDIBBytes(dst, inDIB);
+    uint32_t anyAlpha = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* row = raw + stride * size_t(y);
+        uint32_t* d = reinterpret_cast<uint32_t*>(dst.Row(y));
+        switch (bits) {
+        case 8:
+            for (int32_t x = 0; x < w; ++x) d[x] = lut[row[x]];
+            break;
+        case 4:
+            for (int32_t x = 0; x < w; ++x) d[x] = lut[(row[x >> 1] >> (4 - 4 * (x & 1))) & 15u];
+            break;
+        default:
+            for (int32_t x = 0; x < w; ++x) d[x] = lut[PackedSample(row, x, bits)];
+            break;
+        }
+        for (int32_t x = 0; x < w; ++x) anyAlpha |= d[x];
+    }
+    // As a bitmap made from an array: one whose alpha bytes are all 0 counts as 24-bit.
+    if ((anyAlpha >> 24) == 0) {
+        std::vector<uint8_t> px(inDIB.DIBBitsPtr(), inDIB.DIBBitsPtr() + size_t(w) * size_t(h) * 4);
+        if (!inDIB.CreateDIBFromArray(w, h, 32, px, std::vector<uint8_t>(1, 0), true, false)) return false;
+    } else {
+        inDIB.DIBhasAlpha(true);
+    }
+    BkgdDIB_.ClearUp();
+    return true;
+}
+
 // ---- the conversion ----
 
 // The first n bytes of the unfiltered rows as the work pixels; moved rather than copied unless
@@ -309,35 +382,9 @@ bool clsPNG::ProcessImageDataSized(clsDIB& inDIB, int32_t w, int32_t h) {
             return Finish24(inDIB, w, h, false, true, fill);
         } else if (ct == 3) {
             if (PaletteBytes_.size() < 3) return false;  // no PLTE
-            const int t = (!interlaced && d != 2) ? d : 8;
-            const size_t line = size_t(BytesPerScanline(w, int16_t(t)));
-            TakeRawRows(px, srcStride * size_t(h));
-            if (t == 8 && !interlaced && d == 2) ExpandTwoBitSamples(px, w, h, int32_t(srcStride));
-            else if (srcStride != line) AlignRowsToScanlines(px, w, h, 3, t);
-            if (!IndexedToBGRA(px, w, h, t)) return false;
-            const size_t n = size_t(w) * size_t(h);
-            uint8_t* p = px.data();
-            outBits = 32;
-            if (HasTranspColor_ && SuspendTransparency_) {
-                for (size_t i = 0; i < n; ++i, p += 4) {
-                    if (p[3] == 0) PutBGRA(p, uint8_t(TranspColor_ >> 16), uint8_t(TranspColor_ >> 8),
-                                           uint8_t(TranspColor_), 255);
-                    p[3] = 255;
-                }
-            } else if (HasTranspColor_) {
-                if (UseOwnerBkgdColor_ || UseOwnerBkgdPattern_ || UseOwnerBkgdImage_) {
-                    PrepareBackground(w, h);
-                    auto fill = [&](int32_t k, uint8_t* o) {
-                        std::memcpy(o, px.data() + size_t(w) * 4 * size_t(k), size_t(w) * 4);
-                    };
-                    return Finish24(inDIB, w, h, true, true, fill);
-                }
-                // Without an owner background: transparent entries white, the rest opaque.
-                for (size_t i = 0; i < n; ++i, p += 4) {
-                    if (p[3] == 0) PutBGRA(p, 255, 255, 255, 255);
-                    p[3] = 255;
-                }
-            }
+            const bool ok = PaletteInto32(inDIB, w, h, raw, srcStride, interlaced ? 8 : d);
+            if (!KeepIDAT_) std::vector<uint8_t>().swap(RawData_);  // as the work pixels took them
+            return ok;
         } else {  // 4 grey with alpha, 6 true colour with alpha
             HasAlpha_ = true;
             const int step = d == 16 ? 2 : 1;
