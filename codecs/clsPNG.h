@@ -273,6 +273,15 @@ private:
     static std::vector<uint8_t> MakeGreyTable(int depth, bool expanded, bool asColorTable);
     static std::vector<uint8_t> MakeMonoColorTable();
     bool PaletteInto32(clsDIB& inDIB, int32_t w, int32_t h, const uint8_t* raw, size_t stride, int bits);
+    bool PaletteLookup(uint32_t (&lut)[256], const uint8_t* raw, size_t stride, int32_t w, int32_t h, int bits,
+                       bool& outCompose) const;
+    static uint32_t PaletteRow(const uint32_t (&lut)[256], const uint8_t* row, uint32_t* d, int32_t w, int bits);
+    bool FinishPalette32(clsDIB& inDIB, int32_t w, int32_t h, bool anyAlpha);
+    // A palette image without interlace decoded inside the decoded bitmap's own memory; -1 when
+    // this case does not apply and the general steps are to run.
+    int32_t DecodePaletteInPlace(int64_t inExpected);
+    // The inflating of InflateImageData into caller's memory of inCap bytes.
+    bool InflateInto(uint8_t* out, size_t inCap, const uint8_t* in, size_t inLen, size_t& outProduced) const;
 
     // Composition (clsPNG_compose.cpp).
     void CreateBackground(int32_t width, int32_t height);
