@@ -307,18 +307,20 @@ private:
     // ---- writing internals ----
     // Palette entries are 32-bit: blue, green, red, spare from the low byte up.
     // Sample row y as handed in (blue first at 24 and 32 bits), valid until the next call; the
-    // rows are asked for top to bottom, each once.
+    // rows are asked for top to bottom, each once. At 24 bits a row may come with four bytes a
+    // pixel (the fourth unused), as a 32-bit bitmap holds it.
     using SampleRows = std::function<const uint8_t*(int32_t)>;
     int32_t WritePNGFile(const std::string& inFileSpec, std::vector<uint8_t>& ioSamples, int32_t inW,
                          int32_t inH, int32_t inBPP, const std::vector<uint32_t>& inPalette);
     // The same from rows handed out one at a time; ioWhole, when given, holds them all (the
     // interlaced layout needs the whole image and then takes it from there).
     int32_t WritePNGFile(const std::string& inFileSpec, const SampleRows& inRows, std::vector<uint8_t>* ioWhole,
-                         int32_t inW, int32_t inH, int32_t inBPP, const std::vector<uint32_t>& inPalette);
+                         int32_t inW, int32_t inH, int32_t inBPP, const std::vector<uint32_t>& inPalette,
+                         bool inFourBytePixels = false);
     // Filters the rows one by one into a single zlib stream at level 9 and writes it as IDAT
     // chunks; false when the stream would not fit compress2's buffer of inCap bytes.
     bool StreamIDATChunks(std::FILE* f, const SampleRows& inRows, int32_t inW, int32_t inH, int32_t inBPP,
-                          const std::vector<uint8_t>& inTypes, int64_t inCap);
+                          const std::vector<uint8_t>& inTypes, int64_t inCap, bool inFourBytePixels);
     // The message CompressBytes shows when its buffers cannot be had; returns its error number.
     static int32_t ReportCompressNoMemory();
     static void WriteChunk(std::vector<uint8_t>& out, const char* inType, const uint8_t* inData,

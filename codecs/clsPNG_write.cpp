@@ -7,6 +7,7 @@
 #include "platform/basic/text.h"
 #include "platform/imaging/safe_write.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -214,7 +215,7 @@ bool clsPNG::WriteIDATChunks(const std::vector<uint8_t>& inData, std::FILE* f) c
 }
 
 bool clsPNG::StreamIDATChunks(std::FILE* f, const SampleRows& inRows, int32_t inW, int32_t inH, int32_t inBPP,
-                              const std::vector<uint8_t>& inTypes, int64_t inCap) {
+                              const std::vector<uint8_t>& inTypes, int64_t inCap, bool inFourBytePixels) {
     const size_t R = size_t(SampleRowBytes(inW, inBPP));
     const int32_t colorType = inBPP == 24 ? 2 : inBPP == 32 ? 6 : 3;
     const size_t u = size_t(FilterUnit(colorType, inBPP >= 8 ? 8 : inBPP));
@@ -233,7 +234,16 @@ bool clsPNG::StreamIDATChunks(std::FILE* f, const SampleRows& inRows, int32_t in
     std::vector<uint8_t> chunk(size_t(std::min(L, inCap)));
     std::vector<uint8_t> line(R + 1), cur(R), prev(R, 0);
     size_t fill = 0;
+    // The file is made durable before it replaces the old one; starting the write-back of what
+    // is already written while the rest is compressed leaves little for that last wait.
+    size_t unsynced = 0;
+    constexpr size_t kWriteBackStep = size_t(4) << 20;
     auto put = [&](size_t n) {
+        unsynced += n + 12;
+        if (unsynced >= kWriteBackStep) {
+            unsynced = 0;
+            if (std::fflush(f) == 0) sync_file_range(fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
+        }
         uint8_t head[8];
         GetBigEndianBytes(uint32_t(n), head);
         std::memcpy(head + 4, "IDAT", 4);
@@ -275,7 +285,8 @@ bool clsPNG::StreamIDATChunks(std::FILE* f, const SampleRows& inRows, int32_t in
         if (!rgb) {
             std::memcpy(c, s, R);
         } else if (inBPP == 24) {
-            for (size_t x = 0; x < px; ++x, s += 3, c += 3) {
+            const size_t step = inFourBytePixels ? 4 : 3;
+            for (size_t x = 0; x < px; ++x, s += step, c += 3) {
                 c[0] = s[2];
                 c[1] = s[1];
                 c[2] = s[0];
@@ -311,7 +322,8 @@ int32_t clsPNG::WritePNGFile(const std::string& inFileSpec, std::vector<uint8_t>
 }
 
 int32_t clsPNG::WritePNGFile(const std::string& inFileSpec, const SampleRows& inRows, std::vector<uint8_t>* ioWhole,
-                             int32_t inW, int32_t inH, int32_t inBPP, const std::vector<uint32_t>& inPalette) {
+                             int32_t inW, int32_t inH, int32_t inBPP, const std::vector<uint32_t>& inPalette,
+                             bool inFourBytePixels) {
     // The old file is replaced only once the new one is complete, so a read-only file (the one
     // the platform would refuse to delete) is refused before anything is written.
     struct stat st {};
@@ -406,6 +418,7 @@ int32_t clsPNG::WritePNGFile(const std::string& inFileSpec, const SampleRows& in
             // as one.
             std::vector<uint8_t> gathered;
             if (!ioWhole) {
+                if (inFourBytePixels && inBPP == 24) throw SaveFailure{};  // the savers gather these themselves
                 basic::ReserveLarge(gathered, size_t(R) * size_t(inH));
                 gathered.resize(size_t(R) * size_t(inH));
                 for (int32_t y = 0; y < inH; ++y) {
@@ -432,7 +445,7 @@ int32_t clsPNG::WritePNGFile(const std::string& inFileSpec, const SampleRows& in
         if (!imaging::WriteFileAtomically(inFileSpec, [&](FILE* f) {
                 try {
                     if (std::fwrite(out.data(), 1, out.size(), f) != out.size()) return false;
-                    if (interlace ? !WriteIDATChunks(data, f) : !StreamIDATChunks(f, inRows, inW, inH, inBPP, types, cap))
+                    if (interlace ? !WriteIDATChunks(data, f) : !StreamIDATChunks(f, inRows, inW, inH, inBPP, types, cap, inFourBytePixels))
                         return false;
                     return std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
                 } catch (...) {
@@ -478,23 +491,17 @@ int32_t clsPNG::SavePNG(const std::string& inFileSpec, gdi::HDC inHDC, int32_t i
         bmi.bmiHeader.biBitCount = uint16_t(inBPP);
         bmi.bmiHeader.biCompression = gdi::BI_RGB;
 
-        if (inBPP >= 24 && !(Interlacing_ == 1 && inW >= 5 && inH >= 5)) {
-            // Read out a band of rows at a time while the writer streams them, so that neither
-            // the rows nor the compressed data take the image's size again.
-            const int32_t band = int32_t(std::clamp<int64_t>((int64_t(256) << 10) / S, 1, inH));
-            std::vector<uint8_t> buf(size_t(S) * size_t(band));
-            int32_t first = -1, count = 0;
+        if (inBPP >= 24 && !(Interlacing_ == 1 && inW >= 5 && inH >= 5) &&
+            WorkDIB_.DIBHeader().biBitCount == 32 && WorkDIB_.BytesPerScanline() == 4 * inW) {
+            // At 24 and 32 bits the read-out gives the work image's own blue, green, red bytes,
+            // so the writer takes its rows in place while it streams them; neither the rows nor
+            // the compressed data take the image's size again.
+            const uint8_t* bits = WorkDIB_.DIBBitsPtr();
+            const bool bottomUp = WorkDIB_.DIBHeader().biHeight > 0;
             auto rows = [&](int32_t y) -> const uint8_t* {
-                if (y < first || y >= first + count) {
-                    first = y;
-                    count = std::min(band, inH - y);
-                    if (gdi::GetDIBits(WorkDIB_.DIBhDC(), WorkDIB_.DIBhDIB(), unsigned(y), unsigned(count), buf.data(),
-                                       &bmi, gdi::DIB_RGB_COLORS) != count)
-                        return nullptr;
-                }
-                return buf.data() + size_t(y - first) * size_t(S);
+                return bits + size_t(bottomUp ? inH - 1 - y : y) * size_t(4) * size_t(inW);
             };
-            const int32_t rc = WritePNGFile(inFileSpec, rows, nullptr, inW, inH, inBPP, palette);
+            const int32_t rc = WritePNGFile(inFileSpec, rows, nullptr, inW, inH, inBPP, palette, true);
             WorkDIB_.ClearUp();
             return rc;
         }
