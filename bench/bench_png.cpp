@@ -266,6 +266,49 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (argc > 2 && std::string(argv[1]) == "--variants") {
+        // Writes the same pictures with many option sets into a folder, so that two builds of
+        // the writer can be compared file by file.
+        const fs::path dir = argv[2];
+        fs::create_directories(dir);
+        int count = 0;
+        for (auto [w, h] : {std::pair{37, 23}, std::pair{301, 203}, std::pair{4, 100}}) {
+            std::vector<uint8_t> bgra = PhotoLike(w, h, true);
+            clsDIB d;
+            if (!ToDIB(bgra, w, h, d)) return 1;
+            std::vector<uint8_t> alphaBytes(static_cast<size_t>(w) * static_cast<size_t>(h));
+            for (size_t k = 0; k < alphaBytes.size(); ++k) alphaBytes[k] = bgra[4 * k + 3];
+            std::vector<uint8_t> types(static_cast<size_t>(h));
+            for (size_t y = 0; y < types.size(); ++y) types[y] = uint8_t(y % 8);
+            for (int bpp : {24, 32, -1, -2, -4, -8, 8})
+                for (int filt = 0; filt < 3; ++filt)
+                    for (int inter = 0; inter < 2; ++inter)
+                        for (int extra = 0; extra < 2; ++extra) {
+                            clsPNG png;
+                            if (bpp == 32) png.SetAlphaBytes(alphaBytes);
+                            if (filt) {
+                                png.ToSetFilter(true);
+                                if (filt == 1) png.SetFilterBytes(types);
+                                else png.SetFilterBytes(std::vector<uint8_t>(size_t(h), uint8_t(4)));
+                            }
+                            png.Interlacing(inter);
+                            if (extra) {
+                                png.sRGB(1);
+                                png.IDATchunkSplitSize(97);
+                                png.CommentText("note");
+                                png.HasTranspColor(true);
+                                png.TranspColor(0x336699);
+                                png.HasBKGDChunk(true);
+                                png.BKGDColorToUse(0xFFFFFF);
+                            }
+                            const std::string out = (dir / ("v" + std::to_string(count++) + ".png")).string();
+                            const int32_t rc = bpp > 0 ? png.SavePNG(out, d.DIBhDC(), w, h, bpp)
+                                                       : png.SavePNG_Paletted(out, d, w, h, -bpp);
+                            if (rc != 0) std::printf("%s: %d\n", out.c_str(), rc);
+                        }
+        }
+        return 0;
+    }
     if (argc > 2 && std::string(argv[1]) == "--decode") {
         // For profiling: decode one file a few times in this process.
         for (int run = 0; run < 5; ++run) {

@@ -272,6 +272,16 @@ private:
     bool IndexedToBGRA(std::vector<uint8_t>& px, int32_t width, int32_t height, int t) const;
     static std::vector<uint8_t> MakeGreyTable(int depth, bool expanded, bool asColorTable);
     static std::vector<uint8_t> MakeMonoColorTable();
+    bool PaletteInto32(clsDIB& inDIB, int32_t w, int32_t h, const uint8_t* raw, size_t stride, int bits);
+    bool PaletteLookup(uint32_t (&lut)[256], const uint8_t* raw, size_t stride, int32_t w, int32_t h, int bits,
+                       bool& outCompose) const;
+    static uint32_t PaletteRow(const uint32_t (&lut)[256], const uint8_t* row, uint32_t* d, int32_t w, int bits);
+    bool FinishPalette32(clsDIB& inDIB, int32_t w, int32_t h, bool anyAlpha);
+    // A palette image without interlace decoded inside the decoded bitmap's own memory; -1 when
+    // this case does not apply and the general steps are to run.
+    int32_t DecodePaletteInPlace(int64_t inExpected);
+    // The inflating of InflateImageData into caller's memory of inCap bytes.
+    bool InflateInto(uint8_t* out, size_t inCap, const uint8_t* in, size_t inLen, size_t& outProduced) const;
 
     // Composition (clsPNG_compose.cpp).
     void CreateBackground(int32_t width, int32_t height);
@@ -296,8 +306,23 @@ private:
 
     // ---- writing internals ----
     // Palette entries are 32-bit: blue, green, red, spare from the low byte up.
+    // Sample row y as handed in (blue first at 24 and 32 bits), valid until the next call; the
+    // rows are asked for top to bottom, each once. At 24 bits a row may come with four bytes a
+    // pixel (the fourth unused), as a 32-bit bitmap holds it.
+    using SampleRows = std::function<const uint8_t*(int32_t)>;
     int32_t WritePNGFile(const std::string& inFileSpec, std::vector<uint8_t>& ioSamples, int32_t inW,
                          int32_t inH, int32_t inBPP, const std::vector<uint32_t>& inPalette);
+    // The same from rows handed out one at a time; ioWhole, when given, holds them all (the
+    // interlaced layout needs the whole image and then takes it from there).
+    int32_t WritePNGFile(const std::string& inFileSpec, const SampleRows& inRows, std::vector<uint8_t>* ioWhole,
+                         int32_t inW, int32_t inH, int32_t inBPP, const std::vector<uint32_t>& inPalette,
+                         bool inFourBytePixels = false);
+    // Filters the rows one by one into a single zlib stream at level 9 and writes it as IDAT
+    // chunks; false when the stream would not fit compress2's buffer of inCap bytes.
+    bool StreamIDATChunks(std::FILE* f, const SampleRows& inRows, int32_t inW, int32_t inH, int32_t inBPP,
+                          const std::vector<uint8_t>& inTypes, int64_t inCap, bool inFourBytePixels);
+    // The message CompressBytes shows when its buffers cannot be had; returns its error number.
+    static int32_t ReportCompressNoMemory();
     static void WriteChunk(std::vector<uint8_t>& out, const char* inType, const uint8_t* inData,
                            uint32_t inLength, bool inColorFlag = false, uint32_t inColor = 0);
     static uint32_t ReverseLongBytes(uint32_t inValue);
@@ -324,5 +349,8 @@ private:
     bool InterlaceImageData(std::vector<uint8_t>& ioData, int32_t inW, int32_t inH, int32_t inColorType,
                             int32_t inBitDepth) const;
     static int32_t FilterUnit(int32_t inColorType, int32_t inBitDepth);
+    // One row of n bytes filtered with type 1 to 4 against the unfiltered row above (prev).
+    static void FilterScanline(uint8_t inType, const uint8_t* inRaw, const uint8_t* inPrev, uint8_t* outRow,
+                               size_t n, size_t u);
     // (end of writing internals)
 };

@@ -164,6 +164,166 @@ std::vector<uint8_t> clsPNG::MakeGreyTable(int depth, bool expanded, bool asColo
 
 std::vector<uint8_t> clsPNG::MakeMonoColorTable() { return {0, 0, 0, 0, 255, 255, 255, 0}; }
 
+// Colour type 3: the look-up of each index (blue, green, red, alpha as IndexedToBGRA and the
+// transparency rules leave them); false when a pixel's index lies beyond the palette. outCompose
+// tells that the pixels are to be composed over an owner background instead.
+bool clsPNG::PaletteLookup(uint32_t (&lut)[256], const uint8_t* raw, size_t stride, int32_t w, int32_t h, int bits,
+                           bool& outCompose) const {
+    const size_t entries = std::min<size_t>(PaletteBytes_.size() / 3, 256);
+    for (size_t i = 0; i < 256; ++i) {
+        const uint8_t a = i < TranspTable_.size() ? TranspTable_[i] : 255;
+        const uint8_t* p = i < entries ? &PaletteBytes_[i * 3] : nullptr;
+        lut[i] = p ? uint32_t(p[2]) | (uint32_t(p[1]) << 8) | (uint32_t(p[0]) << 16) | (uint32_t(a) << 24) : 0;
+    }
+    if (entries < (size_t(1) << bits)) {
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* row = raw + stride * size_t(y);
+            unsigned top = 0;
+            if (bits == 8)
+                for (int32_t x = 0; x < w; ++x) top = std::max<unsigned>(top, row[x]);
+            else
+                for (int32_t x = 0; x < w; ++x) top = std::max(top, PackedSample(row, x, bits));
+            if (top >= entries) return false;
+        }
+    }
+    outCompose = HasTranspColor_ && !SuspendTransparency_ &&
+                 (UseOwnerBkgdColor_ || UseOwnerBkgdPattern_ || UseOwnerBkgdImage_);
+    if (HasTranspColor_ && !outCompose) {
+        // Opaque: the transparent entries take the key colour (suspended) or white.
+        const uint32_t c = SuspendTransparency_ ? TranspColor_ : 0xFFFFFFu;
+        const uint32_t clear = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF) | 0xFF000000u;
+        for (uint32_t& e : lut) e = (e >> 24) == 0 ? clear : (e | 0xFF000000u);
+    }
+    return true;
+}
+
+// Row y of the indices into row y of the 32-bit pixels; returns the alpha bytes or-ed together.
+uint32_t clsPNG::PaletteRow(const uint32_t (&lut)[256], const uint8_t* row, uint32_t* d, int32_t w, int bits) {
+    switch (bits) {
+    case 8:
+        for (int32_t x = 0; x < w; ++x) d[x] = lut[row[x]];
+        break;
+    case 4:
+        for (int32_t x = 0; x < w; ++x) d[x] = lut[(row[x >> 1] >> (4 - 4 * (x & 1))) & 15u];
+        break;
+    default:
+        for (int32_t x = 0; x < w; ++x) d[x] = lut[PackedSample(row, x, bits)];
+        break;
+    }
+    uint32_t any = 0;
+    for (int32_t x = 0; x < w; ++x) any |= d[x];
+    return any >> 24;
+}
+
+// As a bitmap made from an array: one whose alpha bytes are all 0 counts as 24-bit.
+bool clsPNG::FinishPalette32(clsDIB& inDIB, int32_t w, int32_t h, bool anyAlpha) {
+    if (!anyAlpha) {
+        std::vector<uint8_t> px(inDIB.DIBBitsPtr(), inDIB.DIBBitsPtr() + size_t(w) * size_t(h) * 4);
+        if (!inDIB.CreateDIBFromArray(w, h, 32, px, std::vector<uint8_t>(1, 0), true, false)) return false;
+    } else {
+        inDIB.DIBhasAlpha(true);
+    }
+    BkgdDIB_.ClearUp();
+    return true;
+}
+
+// The indices of the rows (packed as in the file, or one byte each when de-interlaced) straight
+// into the 32-bit pixels of inDIB, rows top first; no work pixels in between.
+bool clsPNG::PaletteInto32(clsDIB& inDIB, int32_t w, int32_t h, const uint8_t* raw, size_t stride, int bits) {
+    uint32_t lut[256];
+    bool compose = false;
+    // An index beyond the palette fails before the target is touched.
+    if (!PaletteLookup(lut, raw, stride, w, h, bits, compose)) return false;
+    if (compose) {
+        PrepareBackground(w, h);
+        auto fill = [&](int32_t k, uint8_t* o) {
+            const uint8_t* row = raw + stride * size_t(k);
+            uint32_t* d = reinterpret_cast<uint32_t*>(o);
+            for (int32_t x = 0; x < w; ++x) d[x] = lut[PackedSample(row, x, bits)];
+        };
+        if (!ComposeInto24(inDIB, w, h, true, true, fill, kCutOff)) return false;
+        BkgdDIB_.ClearUp();
+        return true;
+    }
+    if (!inDIB.CreateBlankDIB(w, h, 32, 0, true, true) || inDIB.DIBHeader().biBitCount != 32) return false;
+    ByteView dst;
+    MapDIBBytes(dst, inDIB);
+    uint32_t any = 0;
+    for (int32_t y = 0; y < h; ++y)
+        any |= PaletteRow(lut, raw + stride * size_t(y), reinterpret_cast<uint32_t*>(dst.Row(y)), w, bits);
+    return FinishPalette32(inDIB, w, h, any != 0);
+}
+
+// A palette image without interlace, when nothing asks for the unfiltered rows afterwards:
+// the rows are inflated into the far end of the bitmap's own pixel memory, unfiltered there and
+// expanded to the front, row y's pixels never reaching row y + 1's bytes. The steps, their
+// order and their results are those of the general path; only no buffer is made besides the
+// bitmap.
+int32_t clsPNG::DecodePaletteInPlace(int64_t inExpected) {
+    const int32_t w = Width_, h = Height_, d = BitDepth_;
+    if (ColorType_ != 3 || Interlacing_ != 0 || Compression_ != 0 || KeepIDAT_ || DecodedDIB_.DIBhDC() ||
+        (d != 1 && d != 2 && d != 4 && d != 8) || w <= 0 || h <= 0 || ZLib_To_Use_On_Load_ != 1 ||
+        RawData_.size() < 2)
+        return -1;
+    const size_t r = size_t(BytesPerPNGRow(w));
+    const size_t total = size_t(w) * size_t(h) * 4;
+    if (int64_t(r) * h != inExpected || r > size_t(w) * 4 || size_t(inExpected) > total) return -1;
+    // An owner background makes a 24-bit bitmap instead.
+    if (HasTranspColor_ && !SuspendTransparency_ &&
+        (UseOwnerBkgdColor_ || UseOwnerBkgdPattern_ || UseOwnerBkgdImage_))
+        return -1;
+    try {
+        if (!DecodedDIB_.CreateBlankDIB(w, h, 32, 0, true, true) || DecodedDIB_.DIBHeader().biBitCount != 32 ||
+            size_t(DecodedDIB_.BytesPerScanline()) != size_t(w) * 4) {
+            DecodedDIB_.ClearUp();
+            return -1;
+        }
+        uint8_t* base = DecodedDIB_.DIBBitsPtr();
+        const size_t off = total - size_t(inExpected);
+        uint8_t* data = base + off;
+        size_t produced = 0;
+        if (!InflateInto(data, size_t(inExpected), RawData_.data() + 2, RawData_.size() - 2, produced)) {
+            DecodedDIB_.ClearUp();
+            return OpenErr_Zlib;
+        }
+        std::vector<uint8_t>().swap(RawData_);
+        // What the stream did not fill reads as zero rows of filter type 0.
+        std::memset(data + produced, 0, size_t(inExpected) - produced);
+        const size_t n = r - 1;
+        RowFilterTypes_.assign(size_t(h), 0);
+        std::vector<uint8_t> zeros(n, 0);
+        const uint8_t* prev = zeros.data();
+        for (int32_t i = 0; i < h; ++i) {
+            uint8_t* row = data + r * size_t(i);
+            RowFilterTypes_[size_t(i)] = row[0];
+            UndoFilter(row[0], row + 1, prev, n, 1);
+            prev = row + 1;
+        }
+        HasAlpha_ = false;
+        uint32_t lut[256];
+        bool compose = false;
+        if (PaletteBytes_.size() < 3 || !PaletteLookup(lut, data + 1, r, w, h, d, compose) || compose) {
+            DecodedDIB_.ClearUp();
+            return OpenErr_ImageData;
+        }
+        // Each row's indices are set aside first, as its pixels may cover them.
+        std::vector<uint8_t> indices(n);
+        uint32_t any = 0;
+        for (int32_t y = 0; y < h; ++y) {
+            std::memcpy(indices.data(), data + r * size_t(y) + 1, n);
+            any |= PaletteRow(lut, indices.data(), reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(w) * 4), w, d);
+        }
+        if (!FinishPalette32(DecodedDIB_, w, h, any != 0)) {
+            DecodedDIB_.ClearUp();
+            return OpenErr_ImageData;
+        }
+        return 0;
+    } catch (...) {
+        DecodedDIB_.ClearUp();
+        return OpenErr_ImageData;
+    }
+}
+
 // ---- the conversion ----
 
 // The first n bytes of the unfiltered rows as the work pixels; moved rather than copied unless
@@ -309,35 +469,9 @@ bool clsPNG::ProcessImageDataSized(clsDIB& inDIB, int32_t w, int32_t h) {
             return Finish24(inDIB, w, h, false, true, fill);
         } else if (ct == 3) {
             if (PaletteBytes_.size() < 3) return false;  // no PLTE
-            const int t = (!interlaced && d != 2) ? d : 8;
-            const size_t line = size_t(BytesPerScanline(w, int16_t(t)));
-            TakeRawRows(px, srcStride * size_t(h));
-            if (t == 8 && !interlaced && d == 2) ExpandTwoBitSamples(px, w, h, int32_t(srcStride));
-            else if (srcStride != line) AlignRowsToScanlines(px, w, h, 3, t);
-            if (!IndexedToBGRA(px, w, h, t)) return false;
-            const size_t n = size_t(w) * size_t(h);
-            uint8_t* p = px.data();
-            outBits = 32;
-            if (HasTranspColor_ && SuspendTransparency_) {
-                for (size_t i = 0; i < n; ++i, p += 4) {
-                    if (p[3] == 0) PutBGRA(p, uint8_t(TranspColor_ >> 16), uint8_t(TranspColor_ >> 8),
-                                           uint8_t(TranspColor_), 255);
-                    p[3] = 255;
-                }
-            } else if (HasTranspColor_) {
-                if (UseOwnerBkgdColor_ || UseOwnerBkgdPattern_ || UseOwnerBkgdImage_) {
-                    PrepareBackground(w, h);
-                    auto fill = [&](int32_t k, uint8_t* o) {
-                        std::memcpy(o, px.data() + size_t(w) * 4 * size_t(k), size_t(w) * 4);
-                    };
-                    return Finish24(inDIB, w, h, true, true, fill);
-                }
-                // Without an owner background: transparent entries white, the rest opaque.
-                for (size_t i = 0; i < n; ++i, p += 4) {
-                    if (p[3] == 0) PutBGRA(p, 255, 255, 255, 255);
-                    p[3] = 255;
-                }
-            }
+            const bool ok = PaletteInto32(inDIB, w, h, raw, srcStride, interlaced ? 8 : d);
+            if (!KeepIDAT_) std::vector<uint8_t>().swap(RawData_);  // as the work pixels took them
+            return ok;
         } else {  // 4 grey with alpha, 6 true colour with alpha
             HasAlpha_ = true;
             const int step = d == 16 ? 2 : 1;

@@ -58,6 +58,11 @@ void clsPNG::InterlaceStartPosAndIntervals(int32_t inPass, int32_t& inX, int32_t
     inYskip = g[3];
 }
 
+void clsPNG::FilterScanline(uint8_t inType, const uint8_t* inRaw, const uint8_t* inPrev, uint8_t* outRow,
+                            size_t n, size_t u) {
+    FilterRow(inType, inRaw, inPrev, outRow, n, u);
+}
+
 int32_t clsPNG::FilterUnit(int32_t inColorType, int32_t inBitDepth) {
     if (inBitDepth < 8) return 1;
     int32_t n;

@@ -59,48 +59,53 @@ bool clsPNG::InflateImageData(std::vector<uint8_t>& data, int32_t& size, size_t 
     if (ZLib_To_Use_On_Load_ != 1) return false;
     if (size <= 0 || size > kMaxInflated || inSkip > data.size()) return false;
     try {
-        // The file's own zlib header is replaced by this one; the deflate data and the Adler-32
-        // check are used as they stand. The header is fed first so the data needs no copy.
-        static const uint8_t header[2] = {0x78, 0x9C};
         std::vector<uint8_t> out = basic::LargeBytes(size_t(size));
-        z_stream zs{};
-        if (inflateInit(&zs) != Z_OK) return false;
-        zs.next_out = out.data();
-        zs.avail_out = uInt(out.size());
-        zs.next_in = const_cast<Bytef*>(header);
-        zs.avail_in = 2;
-        int rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc == Z_OK && zs.avail_in == 0) {
-            const uint8_t* p = data.data() + inSkip;
-            size_t left = data.size() - inSkip;
-            // An output buffer of exactly the expected size: a stream that would give more
-            // stops with the buffer full and no stream end, and fails.
-            while (rc == Z_OK) {
-                if (zs.avail_in == 0) {
-                    if (left == 0) break;
-                    size_t chunk = std::min<size_t>(left, 1u << 30);
-                    zs.next_in = const_cast<Bytef*>(p);
-                    zs.avail_in = uInt(chunk);
-                    p += chunk;
-                    left -= chunk;
-                }
-                rc = inflate(&zs, Z_NO_FLUSH);
-                if (rc == Z_OK && zs.avail_out == 0 && zs.avail_in == 0 && left == 0) {
-                    // The buffer is full; the stream must end without more output.
-                    rc = inflate(&zs, Z_FINISH);
-                    break;
-                }
-            }
-        }
-        size_t produced = zs.total_out;
-        inflateEnd(&zs);
-        if (rc != Z_STREAM_END || produced == 0) return false;
+        size_t produced = 0;
+        if (!InflateInto(out.data(), out.size(), data.data() + inSkip, data.size() - inSkip, produced)) return false;
         data.swap(out);
         size = int32_t(produced);
         return true;
     } catch (...) {
         return false;
     }
+}
+
+bool clsPNG::InflateInto(uint8_t* out, size_t inCap, const uint8_t* in, size_t inLen, size_t& outProduced) const {
+    // The file's own zlib header is replaced by this one; the deflate data and the Adler-32
+    // check are used as they stand. The header is fed first so the data needs no copy.
+    static const uint8_t header[2] = {0x78, 0x9C};
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return false;
+    zs.next_out = out;
+    zs.avail_out = uInt(inCap);
+    zs.next_in = const_cast<Bytef*>(header);
+    zs.avail_in = 2;
+    int rc = inflate(&zs, Z_NO_FLUSH);
+    if (rc == Z_OK && zs.avail_in == 0) {
+        const uint8_t* p = in;
+        size_t left = inLen;
+        // An output buffer of exactly the expected size: a stream that would give more
+        // stops with the buffer full and no stream end, and fails.
+        while (rc == Z_OK) {
+            if (zs.avail_in == 0) {
+                if (left == 0) break;
+                size_t chunk = std::min<size_t>(left, 1u << 30);
+                zs.next_in = const_cast<Bytef*>(p);
+                zs.avail_in = uInt(chunk);
+                p += chunk;
+                left -= chunk;
+            }
+            rc = inflate(&zs, Z_NO_FLUSH);
+            if (rc == Z_OK && zs.avail_out == 0 && zs.avail_in == 0 && left == 0) {
+                // The buffer is full; the stream must end without more output.
+                rc = inflate(&zs, Z_FINISH);
+                break;
+            }
+        }
+    }
+    outProduced = zs.total_out;
+    inflateEnd(&zs);
+    return rc == Z_STREAM_END && outProduced > 0;
 }
 
 void clsPNG::PaethPredictor(uint8_t left, uint8_t above, uint8_t upperLeft, uint8_t& result) {

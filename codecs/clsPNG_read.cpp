@@ -421,6 +421,8 @@ int32_t clsPNG::DecodeGathered() {
     if (RawData_.size() < 2) return OpenErr_Zlib;  // no stream at all
     // The file's zlib header (the first two bytes) is passed over; the inflate step puts its
     // own in front.
+    const int32_t inPlace = DecodePaletteInPlace(expected);
+    if (inPlace >= 0) return inPlace;
     int32_t size = int32_t(expected);
     if (Compression_ == 0) {
         if (!InflateImageData(RawData_, size, 2) || size <= 0) return OpenErr_Zlib;

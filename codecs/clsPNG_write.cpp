@@ -7,6 +7,7 @@
 #include "platform/basic/text.h"
 #include "platform/imaging/safe_write.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -167,17 +168,21 @@ int32_t clsPNG::CompressBytes(const std::vector<uint8_t>& inSource, std::vector<
         if (rc == Z_OK) outDest.resize(size_t(len));
         return rc;
     } catch (const std::bad_alloc&) {
-        constexpr int32_t kOutOfMemory = 7;
-        constexpr int32_t kExclamation = 48;
-        const std::string desc = "Out of memory";
-        try {
-            std::string text = std::string("clsPNG") + " caused the following error :\r\n\r\nError Number = " +
-                               std::to_string(kOutOfMemory) + "\r\nError Description = " + desc;
-            if (MessageSink) MessageSink(text, " Error - " + desc, kExclamation);
-        } catch (...) {
-        }
-        return kOutOfMemory;
+        return ReportCompressNoMemory();
     }
+}
+
+int32_t clsPNG::ReportCompressNoMemory() {
+    constexpr int32_t kOutOfMemory = 7;
+    constexpr int32_t kExclamation = 48;
+    const std::string desc = "Out of memory";
+    try {
+        std::string text = std::string("clsPNG") + " caused the following error :\r\n\r\nError Number = " +
+                           std::to_string(kOutOfMemory) + "\r\nError Description = " + desc;
+        if (MessageSink) MessageSink(text, " Error - " + desc, kExclamation);
+    } catch (...) {
+    }
+    return kOutOfMemory;
 }
 
 bool clsPNG::CompressImageData(std::vector<uint8_t>& ioData, std::vector<uint8_t>& ioSpare) {
@@ -209,10 +214,116 @@ bool clsPNG::WriteIDATChunks(const std::vector<uint8_t>& inData, std::FILE* f) c
     return N % L == 0 || put(inData.data() + at, N % L);
 }
 
+bool clsPNG::StreamIDATChunks(std::FILE* f, const SampleRows& inRows, int32_t inW, int32_t inH, int32_t inBPP,
+                              const std::vector<uint8_t>& inTypes, int64_t inCap, bool inFourBytePixels) {
+    const size_t R = size_t(SampleRowBytes(inW, inBPP));
+    const int32_t colorType = inBPP == 24 ? 2 : inBPP == 32 ? 6 : 3;
+    const size_t u = size_t(FilterUnit(colorType, inBPP >= 8 ? 8 : inBPP));
+    const int64_t L = IDATchunkSplitSize_;
+    // compress2's own settings, so that the stream is byte for byte the one it gives.
+    z_stream zs{};
+    if (deflateInit2(&zs, 9, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        ReportCompressNoMemory();
+        return false;
+    }
+    struct End {
+        z_stream& z;
+        ~End() { deflateEnd(&z); }
+    } end{zs};
+    // No chunk is longer than the whole stream may be.
+    std::vector<uint8_t> chunk(size_t(std::min(L, inCap)));
+    std::vector<uint8_t> line(R + 1), cur(R), prev(R, 0);
+    size_t fill = 0;
+    // The file is made durable before it replaces the old one; starting the write-back of what
+    // is already written while the rest is compressed leaves little for that last wait.
+    size_t unsynced = 0;
+    constexpr size_t kWriteBackStep = size_t(4) << 20;
+    auto put = [&](size_t n) {
+        unsynced += n + 12;
+        if (unsynced >= kWriteBackStep) {
+            unsynced = 0;
+            if (std::fflush(f) == 0) sync_file_range(fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
+        }
+        uint8_t head[8];
+        GetBigEndianBytes(uint32_t(n), head);
+        std::memcpy(head + 4, "IDAT", 4);
+        uLong crc = crc32(crc32(0L, Z_NULL, 0), head + 4, 4);
+        crc = crc32(crc, chunk.data(), uInt(n));
+        uint8_t crcBytes[4];
+        GetBigEndianBytes(uint32_t(crc), crcBytes);
+        return std::fwrite(head, 1, 8, f) == 8 && std::fwrite(chunk.data(), 1, n, f) == n &&
+               std::fwrite(crcBytes, 1, 4, f) == 4;
+    };
+    // Deflates the input given; a full chunk buffer is written out when it is a whole chunk,
+    // and is the end of compress2's room otherwise.
+    auto feed = [&](const uint8_t* d, size_t n, int flush) {
+        zs.next_in = const_cast<Bytef*>(d);
+        zs.avail_in = uInt(n);
+        for (;;) {
+            zs.next_out = chunk.data() + fill;
+            zs.avail_out = uInt(chunk.size() - fill);
+            const int rc = deflate(&zs, flush);
+            fill = chunk.size() - zs.avail_out;
+            if (rc == Z_STREAM_ERROR || int64_t(zs.total_out) > inCap) return false;
+            if (rc == Z_STREAM_END) return true;
+            if (zs.avail_out == 0) {
+                if (int64_t(chunk.size()) != L || !put(fill)) return false;
+                fill = 0;
+                continue;
+            }
+            if (zs.avail_in == 0 && flush == Z_NO_FLUSH) return true;
+        }
+    };
+    const bool rgb = inBPP >= 24;
+    const size_t px = size_t(inW);
+    const bool alpha = AlphaBytesForSave_.size() == px * size_t(inH);
+    for (int32_t y = 0; y < inH; ++y) {
+        const uint8_t* s = inRows(y);
+        if (!s) return false;
+        // ConvertToRGBSamples on one row: red and blue change places, the fourth byte is alpha.
+        uint8_t* c = cur.data();
+        if (!rgb) {
+            std::memcpy(c, s, R);
+        } else if (inBPP == 24) {
+            const size_t step = inFourBytePixels ? 4 : 3;
+            for (size_t x = 0; x < px; ++x, s += step, c += 3) {
+                c[0] = s[2];
+                c[1] = s[1];
+                c[2] = s[0];
+            }
+        } else {
+            const uint8_t* a = alpha ? AlphaBytesForSave_.data() + size_t(y) * px : nullptr;
+            for (size_t x = 0; x < px; ++x, s += 4, c += 4) {
+                c[0] = s[2];
+                c[1] = s[1];
+                c[2] = s[0];
+                c[3] = a ? a[x] : 0;
+            }
+        }
+        uint8_t type = ToSetFilter_ ? inTypes[size_t(y)] : 0;
+        if (type > 4) type = 0;
+        line[0] = type;
+        if (type == 0) std::memcpy(line.data() + 1, cur.data(), R);
+        else FilterScanline(type, cur.data(), prev.data(), line.data() + 1, R, u);
+        cur.swap(prev);
+        if (!feed(line.data(), R + 1, Z_NO_FLUSH)) return false;
+    }
+    if (!feed(nullptr, 0, Z_FINISH)) return false;
+    return fill == 0 || put(fill);
+}
+
 // ---- the file writer ----
 
 int32_t clsPNG::WritePNGFile(const std::string& inFileSpec, std::vector<uint8_t>& ioSamples, int32_t inW,
                              int32_t inH, int32_t inBPP, const std::vector<uint32_t>& inPalette) {
+    const size_t R = size_t(SampleRowBytes(inW, inBPP));
+    auto rows = [&](int32_t y) { return ioSamples.data() + size_t(y) * R; };
+    return WritePNGFile(inFileSpec, rows, &ioSamples, inW, inH, inBPP, inPalette);
+}
+
+int32_t clsPNG::WritePNGFile(const std::string& inFileSpec, const SampleRows& inRows, std::vector<uint8_t>* ioWhole,
+                             int32_t inW, int32_t inH, int32_t inBPP, const std::vector<uint32_t>& inPalette,
+                             bool inFourBytePixels) {
     // The old file is replaced only once the new one is complete, so a read-only file (the one
     // the platform would refuse to delete) is refused before anything is written.
     struct stat st {};
@@ -284,30 +395,15 @@ int32_t clsPNG::WritePNGFile(const std::string& inFileSpec, std::vector<uint8_t>
         } else {
             if (inBPP == 24 && HasTranspColor_) WriteChunk(out, "tRNS", nullptr, 0, true, TranspColor_);
             if (HasBKGDChunk_) WriteChunk(out, "bKGD", nullptr, 0, true, BKGDColorToUse_);
-            if (ioSamples.size() != size_t(R) * size_t(inH)) {
-                ErrorNum_ = SaveErr_Rows;
-                return SaveErr_Rows;
-            }
-            ConvertToRGBSamples(ioSamples, inW, inH, inBPP);
         }
-
-        std::vector<uint8_t> types(size_t(inH), 0);
-        if (ToSetFilter_ && FilterBytesForSave_.size() == size_t(inH)) types = FilterBytesForSave_;
-
-        std::vector<uint8_t> data;
-        if (!AddFilterBytes(ioSamples, data, types, inH)) {
+        if (ioWhole && ioWhole->size() != size_t(R) * size_t(inH)) {
             ErrorNum_ = SaveErr_Rows;
             return SaveErr_Rows;
         }
 
-        if (interlace) {
-            if (!InterlaceImageData(data, inW, inH, colorType, bitDepth)) throw SaveFailure{};
-        } else if (ToSetFilter_) {
-            if (!ApplyRowFilters(data, inH, colorType, bitDepth)) throw SaveFailure{};
-        }
+        std::vector<uint8_t> types(size_t(inH), 0);
+        if (ToSetFilter_ && FilterBytesForSave_.size() == size_t(inH)) types = FilterBytesForSave_;
         if (IDATchunkSplitSize_ <= 0) throw SaveFailure{};  // nothing to split by
-        if (!CompressImageData(data, ioSamples)) throw SaveFailure{};
-        std::vector<uint8_t>().swap(ioSamples);
 
         std::vector<uint8_t> tail;
         if (!CommentText_.empty()) {
@@ -316,10 +412,45 @@ int32_t clsPNG::WritePNGFile(const std::string& inFileSpec, std::vector<uint8_t>
         }
         WriteChunk(tail, "IEND", nullptr, 0);
 
-        // The IDAT chunks go from the compressed data straight to the file, without a copy.
+        std::vector<uint8_t> data;
+        if (interlace) {
+            // The passes need the whole image: the rows are gathered, filtered and compressed
+            // as one.
+            std::vector<uint8_t> gathered;
+            if (!ioWhole) {
+                if (inFourBytePixels && inBPP == 24) throw SaveFailure{};  // the savers gather these themselves
+                basic::ReserveLarge(gathered, size_t(R) * size_t(inH));
+                gathered.resize(size_t(R) * size_t(inH));
+                for (int32_t y = 0; y < inH; ++y) {
+                    const uint8_t* s = inRows(y);
+                    if (!s) throw SaveFailure{};
+                    std::memcpy(gathered.data() + size_t(y) * size_t(R), s, size_t(R));
+                }
+                ioWhole = &gathered;
+            }
+            std::vector<uint8_t>& samples = *ioWhole;
+            if (inBPP > 8) ConvertToRGBSamples(samples, inW, inH, inBPP);
+            if (!AddFilterBytes(samples, data, types, inH)) {
+                ErrorNum_ = SaveErr_Rows;
+                return SaveErr_Rows;
+            }
+            if (!InterlaceImageData(data, inW, inH, colorType, bitDepth)) throw SaveFailure{};
+            if (!CompressImageData(data, samples)) throw SaveFailure{};
+            std::vector<uint8_t>().swap(samples);
+        }
+
+        // Without interlacing the rows go through the filters and zlib into the file one at a
+        // time, so no image-sized buffer is made on the way.
+        const int64_t cap = CompressCapacity(int64_t(inH) * (R + 1));
         if (!imaging::WriteFileAtomically(inFileSpec, [&](FILE* f) {
-                return std::fwrite(out.data(), 1, out.size(), f) == out.size() && WriteIDATChunks(data, f) &&
-                       std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
+                try {
+                    if (std::fwrite(out.data(), 1, out.size(), f) != out.size()) return false;
+                    if (interlace ? !WriteIDATChunks(data, f) : !StreamIDATChunks(f, inRows, inW, inH, inBPP, types, cap, inFourBytePixels))
+                        return false;
+                    return std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
+                } catch (...) {
+                    return false;
+                }
             }))
             throw SaveFailure{};
         return 0;
@@ -359,6 +490,21 @@ int32_t clsPNG::SavePNG(const std::string& inFileSpec, gdi::HDC inHDC, int32_t i
         bmi.bmiHeader.biPlanes = 1;
         bmi.bmiHeader.biBitCount = uint16_t(inBPP);
         bmi.bmiHeader.biCompression = gdi::BI_RGB;
+
+        if (inBPP >= 24 && !(Interlacing_ == 1 && inW >= 5 && inH >= 5) &&
+            WorkDIB_.DIBHeader().biBitCount == 32 && WorkDIB_.BytesPerScanline() == 4 * inW) {
+            // At 24 and 32 bits the read-out gives the work image's own blue, green, red bytes,
+            // so the writer takes its rows in place while it streams them; neither the rows nor
+            // the compressed data take the image's size again.
+            const uint8_t* bits = WorkDIB_.DIBBitsPtr();
+            const bool bottomUp = WorkDIB_.DIBHeader().biHeight > 0;
+            auto rows = [&](int32_t y) -> const uint8_t* {
+                return bits + size_t(bottomUp ? inH - 1 - y : y) * size_t(4) * size_t(inW);
+            };
+            const int32_t rc = WritePNGFile(inFileSpec, rows, nullptr, inW, inH, inBPP, palette, true);
+            WorkDIB_.ClearUp();
+            return rc;
+        }
         // Room for the compressed data later, so that it reuses these pages.
         const int64_t cap = CompressCapacity(int64_t(inH) * (R + 1));
         std::vector<uint8_t> rows;
