@@ -101,7 +101,8 @@ bool clsDIB::CreateBlankDIB(int32_t inWidth, int32_t inHeight, int inBPP, uint32
         DIBPalette_[5] = uint8_t(inBgdColor >> 8);
         DIBPalette_[6] = uint8_t(inBgdColor);
         SetDIBColorTable(DIBhDC_, 0, 1u << inBPP, reinterpret_cast<const RGBQUAD*>(DIBPalette_.data()));
-    } else {
+    } else if (inBgdColor != 0) {
+        // A new section's memory is zeroed already, which is black: only other colours are painted.
         RECT rc;
         SetRect(&rc, 0, 0, inWidth, inHeight);
         HBRUSH br = CreateSolidBrush(inBgdColor);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "core/clsDIB.h"
 #include "core/basWinVer.h"
 
@@ -50,6 +51,17 @@ TEST(clsDIB, BlankBitmapsHoldTheBackgroundOrIndexZero) {
     ASSERT_EQ(pal.size(), 8u);
     EXPECT_EQ(std::vector<uint8_t>(pal.begin(), pal.end()), (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 0}));
     EXPECT_EQ(m.DIBBitsPtr()[0], 0);
+    // Black over a bitmap that held white, small and large (the large one mapped): every byte 0.
+    for (int side : {10, 1500}) {
+        clsDIB b;
+        ASSERT_TRUE(b.CreateBlankDIB(side, side, 32, 0xFFFFFF));
+        ASSERT_TRUE(b.CreateBlankDIB(side, side, 32, 0));
+        const uint8_t* p = b.DIBBitsPtr();
+        EXPECT_TRUE(std::all_of(p, p + size_t(side) * side * 4, [](uint8_t v) { return v == 0; })) << side;
+        ASSERT_TRUE(b.CreateBlankDIB(side, side, 24, 0));
+        p = b.DIBBitsPtr();
+        EXPECT_TRUE(std::all_of(p, p + size_t(b.BytesPerScanline()) * side, [](uint8_t v) { return v == 0; })) << side;
+    }
 }
 
 TEST(clsDIB, BottomUpFlagDecidesMemoryRowZero) {
