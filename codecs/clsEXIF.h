@@ -77,6 +77,10 @@ public:
     // (end of add-back and erase)
 
 private:
+    // Every listing starts by forgetting the remembered date and size; false, with the text the
+    // listing returns, when no EXIF data were read.
+    bool StartListing(std::string& outText);
+
     // ---- reader internals ----
     struct Reader;
     friend struct Reader;

@@ -104,13 +104,19 @@ double LeadingNumber(const std::string& text) { return basic::RoundHalfEven(basi
 
 // ---- listings ----
 
-std::string clsEXIF::ListInfoTags() {
+bool clsEXIF::StartListing(std::string& outText) {
     DateTimeStamp_.clear();
     Width_.clear();
     Height_.clear();
-    if (ReadStatus_ == EXIF_None) return "Current file without EXIF.";
-    if (ReadStatus_ == EXIF_Failed) return "Failed to open the file.";
-    if (ReadStatus_ != EXIF_Read) return {};
+    if (ReadStatus_ == EXIF_Read) return true;
+    outText = ReadStatus_ == EXIF_None ? "Current file without EXIF."
+              : ReadStatus_ == EXIF_Failed ? "Failed to open the file."
+                                           : "";
+    return false;
+}
+
+std::string clsEXIF::ListInfoTags() {
+    if (std::string text; !StartListing(text)) return text;
 
     std::string out;
     bool date = false, width = false, height = false;
@@ -148,12 +154,7 @@ std::string clsEXIF::ListInfoTags() {
 }
 
 std::string clsEXIF::ListDateAndSize() {
-    DateTimeStamp_.clear();
-    Width_.clear();
-    Height_.clear();
-    if (ReadStatus_ == EXIF_None) return "Current file without EXIF.";
-    if (ReadStatus_ == EXIF_Failed) return "Failed to open the file.";
-    if (ReadStatus_ != EXIF_Read) return {};
+    if (std::string text; !StartListing(text)) return text;
 
     std::string out;
     bool date = false, width = false, height = false;
@@ -180,12 +181,7 @@ std::string clsEXIF::ListDateAndSize() {
 }
 
 std::string clsEXIF::ListDate() {
-    DateTimeStamp_.clear();
-    Width_.clear();
-    Height_.clear();
-    if (ReadStatus_ == EXIF_None) return "Current file without EXIF.";
-    if (ReadStatus_ == EXIF_Failed) return "Failed to open the file.";
-    if (ReadStatus_ != EXIF_Read) return {};
+    if (std::string text; !StartListing(text)) return text;
 
     for (size_t i = 1; i < Entries_.size(); ++i) {
         const EXIFEntry& e = Entries_[i];
