@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/frmOrvikDialogEx.h"
+#include "platform/basic/image_limits.h"
 #include "app/basOrvikMain.h"
 #include "app/basOrvikMain_paths.h"
 #include "app/basOrvikMain_windows.h"
@@ -31,8 +32,6 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// Width and height at least 1, each side at most 32,760, at most 25,000,000 pixels.
-bool SizeOk(int64_t w, int64_t h) { return w >= 1 && h >= 1 && w <= 32760 && h <= 32760 && w * h <= 25000000; }
 
 void RemovePicture(forms::PictureBox& box) {
     box.SetPicture({});
@@ -116,7 +115,7 @@ bool frmOrvikDialogEx::LoadPreviewPaths(const std::string& inFileSpec) {
     } else if (ext == ".BMP") {
         if (int64_t(WorkDIB.DIBWidth()) * WorkDIB.DIBHeight() < 3000000) {
             if (!WorkDIB.CreateDIBFromFile(inFileSpec, false, false)) return false;
-            if (!SizeOk(WorkDIB.DIBWidth(), WorkDIB.DIBHeight())) return false;
+            if (!basic::ImageSizeAllowed(WorkDIB.DIBWidth(), WorkDIB.DIBHeight())) return false;
             ColorDepth = WorkDIB.DIBbpp();
             if (WorkDIB.DIBhasAlpha()) {
                 WorkDIB.Display_DIB_With_Alpha(WorkDIB, WorkDIB.DIBhDC(), kWhite, false, showAlpha,
@@ -142,7 +141,7 @@ bool frmOrvikDialogEx::LoadThroughImaging(const std::string& inFileSpec, const s
     bool hadAlpha = false;
     if (!basGDIProc::LoadImageFileToDIB(inFileSpec, WorkDIB, hadAlpha, kWhite, 25)) return false;
     int32_t w = WorkDIB.DIBWidth(), h = WorkDIB.DIBHeight();
-    if (!SizeOk(w, h)) return false;
+    if (!basic::ImageSizeAllowed(w, h)) return false;
     ColorDepth = WorkDIB.BPPperActualDIB(WorkDIB, false);
     int32_t square = SquareSizeOf(w, h);
     uint32_t chess = uint32_t(ChessboardColor);
@@ -185,7 +184,7 @@ bool frmOrvikDialogEx::LoadThroughImaging(const std::string& inFileSpec, const s
         clsTIFFsupp tiff;
         if (tiff.TestTIFF(inFileSpec, false) && tiff.PageCount() > 1) IsMultiPageTIFF = -1;
     }
-    return SizeOk(WorkDIB.DIBWidth(), WorkDIB.DIBHeight());
+    return basic::ImageSizeAllowed(WorkDIB.DIBWidth(), WorkDIB.DIBHeight());
 }
 
 // PNG without the imaging library: our own codec composes over the chessboard, or over the colour
@@ -196,7 +195,7 @@ bool frmOrvikDialogEx::LoadPNGCodecPreview(const std::string& inFileSpec, bool s
     png.ZLib_To_Use_On_Load(1);
     if (!basGDIProc::PrescanPNG(inFileSpec)) return false;
     if (showAlpha) {
-        if (!SizeOk(basGDIProc::PNGWidth, basGDIProc::PNGHeight)) return false;
+        if (!basic::ImageSizeAllowed(basGDIProc::PNGWidth, basGDIProc::PNGHeight)) return false;
         png.UseOwnerBkgdColor(false);
         png.UseOwnerBkgdPattern(true);
         png.SuspendTransparency(false);
@@ -215,7 +214,7 @@ bool frmOrvikDialogEx::LoadPNGCodecPreview(const std::string& inFileSpec, bool s
     }
     if (png.OpenPNG(inFileSpec, false) != 0) return false;
     const int32_t w = png.Width(), h = png.Height();
-    if (!SizeOk(w, h) || !WorkDIB.CreateBlankDIB(w, h, 32, kWhite)) return false;
+    if (!basic::ImageSizeAllowed(w, h) || !WorkDIB.CreateBlankDIB(w, h, 32, kWhite)) return false;
     png.DrawPNG(WorkDIB.DIBhDC(), 0, 0, 0, 0);
     ColorDepth = png.BitmapBPP();
     png.ClearUp();
@@ -290,7 +289,7 @@ bool frmOrvikDialogEx::LoadTGAPreview(const std::string& inFileSpec, bool showAl
     clsTGA tga;
     if (!tga.LoadTGA(inFileSpec, true) || !tga.isTGA()) return false;
     const int32_t w = tga.TGAWidth(), h = tga.TGAHeight();
-    if (!SizeOk(w, h) || !WorkDIB.CreateBlankDIB(w, h, 32, kWhite)) return false;
+    if (!basic::ImageSizeAllowed(w, h) || !WorkDIB.CreateBlankDIB(w, h, 32, kWhite)) return false;
     tga.DrawTGA(WorkDIB.DIBhDC());
     ColorDepth = tga.BPP();
     if (ColorDepth == 32 && tga.ArrAlphaExistTGA()) {
@@ -309,7 +308,7 @@ bool frmOrvikDialogEx::LoadPCXPreview(const std::string& inFileSpec) {
     clsPCX pcx;
     if (!pcx.LoadPCX(inFileSpec) || !pcx.IsPCX()) return false;
     const int32_t w = pcx.PCXWidth(), h = pcx.PCXHeight();
-    if (!SizeOk(w, h) || !WorkDIB.CreateBlankDIB(w, h, 32, kWhite)) return false;
+    if (!basic::ImageSizeAllowed(w, h) || !WorkDIB.CreateBlankDIB(w, h, 32, kWhite)) return false;
     pcx.DrawPCX(WorkDIB.DIBhDC());
     pcx.ClearUp();
     return true;
@@ -323,7 +322,7 @@ bool frmOrvikDialogEx::LoadThroughPictureLoader(const std::string& inFileSpec, c
     int32_t w = pic.Width(), h = pic.Height();
     if (w <= 0 || h <= 0) return false;
     picNoAutoRedraw.SetPicture(pic);
-    if (!SizeOk(w, h)) {
+    if (!basic::ImageSizeAllowed(w, h)) {
         RemovePicture(picNoAutoRedraw);
         return false;
     }

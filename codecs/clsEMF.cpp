@@ -1,4 +1,5 @@
 #include "codecs/clsEMF.h"
+#include "platform/basic/image_limits.h"
 #include "platform/basic/files.h"
 
 #include "platform/basic/numeric.h"
@@ -44,7 +45,7 @@ bool clsEMF::Load_EMForWMF(const std::string& inFileSpec, forms::PictureBox& inP
         const int cw = inPic.InnerWidthPixels(), ch = inPic.InnerHeightPixels();
         // Bounds of no area (or beyond the limits) give nothing to resample to: the rendered
         // picture stays.
-        const bool usable = width >= 1 && height >= 1 && width <= 32760 && height <= 32760 && width * height <= 25000000;
+        const bool usable = basic::ImageSizeAllowed(width, height);
         if (usable && (std::llabs(cw - width) > 2 || std::llabs(ch - height) > 2)) {
             const int w = int(width), h = int(height);
             if (!DIBwork.CreateBlankDIB(w, h, 32, 0xFFFFFF)) return false;

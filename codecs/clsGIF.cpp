@@ -1,5 +1,6 @@
 // The animation document: fields, accessors, palette and mask upkeep, drawing a frame.
 #include "codecs/clsGIF.h"
+#include "platform/basic/image_limits.h"
 
 #include "platform/basic/numeric.h"
 
@@ -299,7 +300,7 @@ FRAME_SET(int16_t, LocalPaletteEntries, fr.PaletteEntries = v)
 
 void clsGIF::FrameChangeSize(int inFrame, int32_t inW, int32_t inH) {
     if (!ValidFrame(inFrame)) return;
-    if (inW < 1 || inH < 1 || inW > 32760 || inH > 32760 || int64_t(inW) * inH > 25000000) return;
+    if (!basic::ImageSizeAllowed(inW, inH)) return;
     try {
         GIFFrameRecord& fr = Frames_[size_t(inFrame)];
         auto img = std::make_shared<clsDIB>();

@@ -15,7 +15,6 @@ int32_t ReadColorTable(const std::vector<uint8_t>& s, int64_t& pos, int64_t end,
 // Data sub-blocks from the size byte at pos; the cursor ends on the terminating 0. Appends the
 // data to out when given. 20 when the chain is cut short.
 int32_t SubBlocks(const std::vector<uint8_t>& s, int64_t& pos, int64_t end, std::vector<uint8_t>* out);
-bool ScreenSizeOk(int16_t w, int16_t h);
 // The five bytes from a graphic control extension's block-size byte on.
 void ReadControl(const uint8_t* b, GIFControlRecord& gc);
 // An application block's 12 header bytes and its data; true (and loops set) for the loop block.

@@ -1,5 +1,6 @@
 // Reading GIF files into the document: file checks, the block parser, error messages.
 #include "codecs/clsGIF.h"
+#include "platform/basic/image_limits.h"
 #include "platform/basic/files.h"
 #include "codecs/clsGIF_parse.h"
 
@@ -43,10 +44,6 @@ int32_t SubBlocks(const std::vector<uint8_t>& s, int64_t& pos, int64_t end, std:
         if (out) out->insert(out->end(), s.begin() + pos + 1, s.begin() + pos + 1 + n);
         pos += n + 1;
     }
-}
-
-bool ScreenSizeOk(int16_t w, int16_t h) {
-    return w >= 1 && h >= 1 && w <= 32760 && h <= 32760 && int64_t(w) * h <= 25000000;
 }
 
 void ReadControl(const uint8_t* b, GIFControlRecord& gc) {
@@ -159,7 +156,7 @@ int32_t clsGIF::LoadStream(const std::vector<uint8_t>& s, bool inDecodeImage) {
             const bool is89a = std::memcmp(Version_, "89a", 3) == 0;
             pos = 6;
             std::memcpy(Screen_, s.data() + 6, 7);
-            if (!ScreenSizeOk(BgdWidth(), BgdHeight())) return GIF_BadSize;
+            if (!basic::ImageSizeAllowed(BgdWidth(), BgdHeight())) return GIF_BadSize;
             pos += 7;
             if (pos > end) return GIF_OutOfBounds;
             const uint8_t flags = Screen_[4];
@@ -224,7 +221,7 @@ int32_t clsGIF::LoadStream(const std::vector<uint8_t>& s, bool inDecodeImage) {
                     pos += 9;
                     if (pos > end) return GIF_OutOfBounds;
                     int16_t w = int16_t(uint16_t(d[4] | (d[5] << 8))), h = int16_t(uint16_t(d[6] | (d[7] << 8)));
-                    bool sizeOk = images == 1 ? ScreenSizeOk(w, h)
+                    bool sizeOk = images == 1 ? basic::ImageSizeAllowed(w, h)
                                               : (w >= 1 && h >= 1 && w <= 2000 && h <= 2000 &&
                                                  int64_t(w) * h <= 3000000);
                     if (!sizeOk) return GIF_BadSize;

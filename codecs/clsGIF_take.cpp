@@ -1,6 +1,7 @@
 // Taking the first image of another GIF into one frame, with the caller's frame settings.
 #include "codecs/clsGIF.h"
 #include "codecs/clsGIF_parse.h"
+#include "platform/basic/image_limits.h"
 
 #include <cstring>
 
@@ -22,7 +23,7 @@ int32_t clsGIF::ParseFirstImage(const std::vector<uint8_t>& s, const GIFImageSet
         std::memcpy(img.Version, s.data() + 3, 3);
         std::memcpy(img.Screen, s.data() + 6, 7);
         int64_t pos = 13;
-        if (!ScreenSizeOk(int16_t(uint16_t(img.Screen[0] | (img.Screen[1] << 8))),
+        if (!basic::ImageSizeAllowed(int16_t(uint16_t(img.Screen[0] | (img.Screen[1] << 8))),
                           int16_t(uint16_t(img.Screen[2] | (img.Screen[3] << 8)))))
             return GIF_BadSize;
         if (pos > end) return GIF_OutOfBounds;
@@ -74,7 +75,7 @@ int32_t clsGIF::ParseFirstImage(const std::vector<uint8_t>& s, const GIFImageSet
                 if (pos > end) return GIF_OutOfBounds;
                 w = int16_t(uint16_t(d[4] | (d[5] << 8)));
                 h = int16_t(uint16_t(d[6] | (d[7] << 8)));
-                if (!ScreenSizeOk(w, h)) return GIF_BadSize;
+                if (!basic::ImageSizeAllowed(w, h)) return GIF_BadSize;
                 GIFFrameRecord& fr = img.Frame;
                 fr.Left = int16_t(uint16_t(d[0] | (d[1] << 8)));
                 fr.Top = int16_t(uint16_t(d[2] | (d[3] << 8)));

@@ -1,5 +1,6 @@
 // The icon reader: a whole ICO or CUR file into one decoded record per entry.
 #include "codecs/clsICO.h"
+#include "platform/basic/image_limits.h"
 #include "platform/basic/files.h"
 
 #include "core/basGDIProc.h"
@@ -268,7 +269,7 @@ bool clsICO::DecodePNGEntry(const std::vector<uint8_t>& bytes, const IconDirEntr
     if (W > SizeMax_) W = SizeMax_;
     if (H < SizeMin_) H = SizeMin_;
     if (H > SizeMax_) H = SizeMax_;
-    if (W < 1 || H < 1 || W > 32760 || H > 32760 || W * H > 25000000) {
+    if (!basic::ImageSizeAllowed(W, H)) {
         DIBwork_.ClearUp();
         return false;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/basic/image_limits.h"
 
 // Large blocks on huge pages where the system allows it: the coefficient arrays of a big image
 // otherwise spend more time in page faults than in the transform.
@@ -74,8 +75,8 @@ public:
     int32_t ComponentCount() const { return ComponentCount_; }
 
     // The program's limits for an image: a side and the pixel count.
-    static constexpr int64_t MaxImageSide = 32760;
-    static constexpr int64_t MaxImagePixels = 25000000;
+    static constexpr int64_t MaxImageSide = basic::kMaxImageSide;
+    static constexpr int64_t MaxImagePixels = basic::kMaxImagePixels;
 
     struct JPGQuantTable {
         int16_t Entries[64] = {};   // zigzag order, 1 to 255

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codecs/clsPal.h"
+#include "platform/basic/image_limits.h"
 #include "codecs/clsPalDither.h"
 #include "core/clsDIB.h"
 
@@ -34,8 +35,8 @@ public:
         int16_t PaletteInfo = 0;
     };
 
-    static constexpr int64_t MaxImageSide = 32760;
-    static constexpr int64_t MaxImagePixels = 25000000;
+    static constexpr int64_t MaxImageSide = basic::kMaxImageSide;
+    static constexpr int64_t MaxImagePixels = basic::kMaxImagePixels;
     // (end of the class as a whole)
 
     // ---- reading ----

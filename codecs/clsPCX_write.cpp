@@ -1,6 +1,7 @@
 // PCX writing: version 5, true colour in three planes or 256 colours with an optimal palette,
 // optional run-length encoding over the whole stream; files replaced atomically.
 #include "codecs/clsPCX.h"
+#include "platform/basic/image_limits.h"
 
 #include "platform/imaging/safe_write.h"
 
@@ -10,10 +11,6 @@
 
 namespace {
 
-bool SizeAllowed(int32_t w, int32_t h) {
-    return w >= 1 && h >= 1 && w <= clsPCX::MaxImageSide && h <= clsPCX::MaxImageSide &&
-           int64_t(w) * int64_t(h) <= clsPCX::MaxImagePixels;
-}
 
 // Greedy runs of at most 63 equal bytes over a stream that arrives in pieces: the same bytes
 // whether the stream comes whole or line by line.
@@ -77,7 +74,7 @@ bool clsPCX::EncodeRLEPCX(std::vector<uint8_t>& ioData) {
 
 bool clsPCX::GrabRows(gdi::HDC inHDC, int32_t inW, int32_t inH) {
     WorkImage_.ClearUp();
-    if (!inHDC || !SizeAllowed(inW, inH)) return false;
+    if (!inHDC || !basic::ImageSizeAllowed(inW, inH)) return false;
     // Rows top first, so that memory row y is line y of the file.
     if (!WorkImage_.CreateBlankDIB(inW, inH, 32, 0xFFFFFF, true)) return false;
     gdi::BitBlt(WorkImage_.DIBhDC(), 0, 0, inW, inH, inHDC, 0, 0, gdi::SRCCOPY);
@@ -147,7 +144,7 @@ bool clsPCX::SavePCX08(const std::string& inFileSpec, gdi::HDC inHDC, int32_t in
     const int32_t b = inW + (inW & 1);
     try {
         WorkImage_.ClearUp();
-        if (!inHDC || !SizeAllowed(inW, inH)) return false;
+        if (!inHDC || !basic::ImageSizeAllowed(inW, inH)) return false;
         if (!WorkImage_.CreateBlankDIB(inW, inH, 32, 0xFFFFFF, false)) return false;
         gdi::BitBlt(WorkImage_.DIBhDC(), 0, 0, inW, inH, inHDC, 0, 0, gdi::SRCCOPY);
         Pal_.ClearUp();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codecs/clsPal.h"
+#include "platform/basic/image_limits.h"
 #include "codecs/clsPalDither.h"
 #include "core/ArrayView2D.h"
 #include "core/clsDIB.h"
@@ -120,8 +121,8 @@ public:
     static std::function<void(const std::string&, const std::string&, int32_t)> MessageSink;
 
     // The program's limits for an image read: a side and the pixel count.
-    static constexpr int64_t MaxImageSide = 32760;
-    static constexpr int64_t MaxImagePixels = 25000000;
+    static constexpr int64_t MaxImageSide = basic::kMaxImageSide;
+    static constexpr int64_t MaxImagePixels = basic::kMaxImagePixels;
 
 private:
     // The state, in declaration order. Truth values are bool; colours 0x00BBGGRR.

@@ -1,6 +1,7 @@
 // The PNG writer: truecolour, truecolour with alpha and palette images from a device context or
 // a bitmap, written chunk by chunk in a fixed order and put in place only when complete.
 #include "codecs/clsPNG.h"
+#include "platform/basic/image_limits.h"
 #include "platform/basic/memory.h"
 
 #include "platform/basic/numeric.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr const char* kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
-bool SizeAllowed(int32_t w, int32_t h) {
-    return w >= 1 && h >= 1 && w <= clsPNG::MaxImageSide && h <= clsPNG::MaxImageSide &&
-           int64_t(w) * int64_t(h) <= clsPNG::MaxImagePixels;
-}
 
 // R: the length of one sample row.
 int64_t SampleRowBytes(int64_t w, int32_t bpp) {
@@ -333,7 +330,7 @@ int32_t clsPNG::WritePNGFile(const std::string& inFileSpec, const SampleRows& in
         return SaveErr_ReadOnly;
     }
     try {
-        if (inFileSpec.empty() || !SizeAllowed(inW, inH)) throw SaveFailure{};
+        if (inFileSpec.empty() || !basic::ImageSizeAllowed(inW, inH)) throw SaveFailure{};
         const int64_t R = SampleRowBytes(inW, inBPP);
         const bool interlace = Interlacing_ == 1 && inW >= 5 && inH >= 5;
         const int32_t colorType = inBPP == 24 ? 2 : inBPP == 32 ? 6 : 3;
@@ -471,7 +468,7 @@ int32_t clsPNG::SavePNG(const std::string& inFileSpec, gdi::HDC inHDC, int32_t i
     std::vector<uint8_t> samples;
     std::vector<uint32_t> palette;
     try {
-        if (!inHDC || !SizeAllowed(inW, inH)) throw SaveFailure{};
+        if (!inHDC || !basic::ImageSizeAllowed(inW, inH)) throw SaveFailure{};
         const int64_t R = SampleRowBytes(inW, inBPP);
         int64_t S;
         if (inBPP == 32) S = 4 * int64_t(inW);
@@ -544,7 +541,7 @@ int32_t clsPNG::SavePNG_Paletted(const std::string& inFileSpec, clsDIB& inDIB, i
     std::vector<uint8_t> samples;
     std::vector<uint32_t> palette;
     try {
-        if (!inDIB.DIBhDC() || !SizeAllowed(inW, inH)) throw SaveFailure{};
+        if (!inDIB.DIBhDC() || !basic::ImageSizeAllowed(inW, inH)) throw SaveFailure{};
         const int64_t R = SampleRowBytes(inW, inBPP);
         const int32_t tableBits = inBPP == 2 ? 8 : inBPP;
         const int64_t S = BitmapRowBytes(inW, tableBits);  // the index table's row, 4 x R at 2 bits

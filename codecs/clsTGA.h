@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codecs/clsPal.h"
+#include "platform/basic/image_limits.h"
 #include "codecs/clsPalDither.h"
 #include "core/ArrayView2D.h"
 #include "core/clsDIB.h"
@@ -37,8 +38,8 @@ public:
     };
 
     // The program's limits for an image: a side and the pixel count.
-    static constexpr int64_t MaxImageSide = 32760;
-    static constexpr int64_t MaxImagePixels = 25000000;
+    static constexpr int64_t MaxImageSide = basic::kMaxImageSide;
+    static constexpr int64_t MaxImagePixels = basic::kMaxImagePixels;
     // (end of the class as a whole)
 
     // ---- reading ----

@@ -1,6 +1,7 @@
 // TGA writing: 24-bit, 32-bit with the caller's alpha and 8-bit with an optimal palette, rows
 // bottom first, optional run-length packets, the TGA 2.0 footer; files replaced atomically.
 #include "codecs/clsTGA.h"
+#include "platform/basic/image_limits.h"
 
 #include "platform/imaging/safe_write.h"
 
@@ -10,10 +11,6 @@
 
 namespace {
 
-bool SizeAllowed(int32_t w, int32_t h) {
-    return w >= 1 && h >= 1 && w <= clsTGA::MaxImageSide && h <= clsTGA::MaxImageSide &&
-           int64_t(w) * int64_t(h) <= clsTGA::MaxImagePixels;
-}
 
 template <int B>
 inline uint32_t Key(const uint8_t* p) {
@@ -114,7 +111,7 @@ bool clsTGA::EncodeRLETGA(std::vector<uint8_t>& ioData, int32_t inWidth, int32_t
 
 bool clsTGA::GrabRows(gdi::HDC inHDC, int32_t inW, int32_t inH) {
     WorkImage_.ClearUp();
-    if (!inHDC || !SizeAllowed(inW, inH)) return false;
+    if (!inHDC || !basic::ImageSizeAllowed(inW, inH)) return false;
     if (!WorkImage_.CreateBlankDIB(inW, inH, 32, 0xFFFFFF, false)) return false;
     gdi::BitBlt(WorkImage_.DIBhDC(), 0, 0, inW, inH, inHDC, 0, 0, gdi::SRCCOPY);
     return true;

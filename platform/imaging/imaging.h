@@ -2,6 +2,8 @@
 // It works on plain buffers (no bitmap class); the callers above wrap the results in their bitmaps.
 #pragma once
 
+#include "platform/basic/image_limits.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,8 +13,8 @@
 namespace imaging {
 
 // Every decoder rejects images larger than this before allocating anything.
-constexpr int kMaxSide = 32760;
-constexpr int64_t kMaxPixels = 25000000;
+constexpr int kMaxSide = int(basic::kMaxImageSide);
+constexpr int64_t kMaxPixels = basic::kMaxImagePixels;
 
 // Callers ask Available() before taking the path through this library; a test switches it off so
 // that their paths without it run. The primitives below keep working either way (the picture loader

@@ -1,4 +1,5 @@
 #include "platform/imaging/metafile.h"
+#include "platform/basic/image_limits.h"
 #include "platform/basic/files.h"
 #include "platform/imaging/metafile_internal.h"
 
@@ -57,10 +58,6 @@ int ToPixels(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
-bool SizeOk(int w, int h) {
-    return w >= 1 && h >= 1 && w <= 32760 && h <= 32760 && int64_t(w) * h <= 25000000;
-}
-
 bool ReadEmf(Metafile& m, std::string* error) {
     const uint8_t* d = m.data.data();
     const size_t n = m.data.size();
@@ -92,11 +89,11 @@ bool ReadEmf(Metafile& m, std::string* error) {
         m.width = ToPixels(fw * 96.0 / 2540.0);
         m.height = ToPixels(fh * 96.0 / 2540.0);
     }
-    if (!SizeOk(m.width, m.height)) {
+    if (!basic::ImageSizeAllowed(m.width, m.height)) {
         m.width = ToPixels(double(m.bounds.right) - m.bounds.left + 1);
         m.height = ToPixels(double(m.bounds.bottom) - m.bounds.top + 1);
     }
-    if (!SizeOk(m.width, m.height)) return Fail(error, "bad picture size");
+    if (!basic::ImageSizeAllowed(m.width, m.height)) return Fail(error, "bad picture size");
     return true;
 }
 
@@ -161,7 +158,7 @@ bool ReadWmf(Metafile& m, std::string* error) {
             m.height = ToPixels(ext.y * u);
         }
     }
-    if (!SizeOk(m.width, m.height)) return Fail(error, "bad picture size");
+    if (!basic::ImageSizeAllowed(m.width, m.height)) return Fail(error, "bad picture size");
     return true;
 }
 

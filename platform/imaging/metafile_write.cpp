@@ -1,6 +1,7 @@
 // The least enhanced metafile that holds a picture: its header, one StretchDIBits of a 24-bit
 // bottom-up DIB and the end record.
 #include "platform/imaging/metafile.h"
+#include "platform/basic/image_limits.h"
 #include "platform/imaging/metafile_internal.h"
 #include "platform/imaging/safe_write.h"
 
@@ -41,7 +42,7 @@ ReferenceDevice ReferenceDeviceOf(gdi::HDC hdc) {
 
 bool WriteBitmapEMF(const std::string& path, gdi::HDC src, int x, int y, int w, int h, const gdi::RECT& frame,
                     const ReferenceDevice& device) {
-    if (!src || w < 1 || h < 1 || w > 32760 || h > 32760 || int64_t(w) * h > 25000000) return false;
+    if (!src || !basic::ImageSizeAllowed(w, h)) return false;
     try {
         // The block as it is shown, through a 32-bit section, so that any depth of source works.
         void* bits = nullptr;

@@ -1,4 +1,5 @@
 #include "platform/imaging/picture.h"
+#include "platform/basic/image_limits.h"
 
 #include "platform/imaging/imaging.h"
 #include "platform/imaging/metafile.h"
@@ -58,8 +59,7 @@ Picture LoadPictureFile(const std::string& path) {
     if (!DecodeBytes(bytes.data(), bytes.size(), img)) return {};
     const bool gif = img.format == Format::GIF;
     if (img.format != Format::BMP && img.format != Format::JPEG && !gif) return {};
-    if (img.width < 1 || img.height < 1 || img.width > kMaxSide || img.height > kMaxSide ||
-        int64_t(img.width) * img.height > kMaxPixels || img.bgra.size() != size_t(img.width) * size_t(img.height) * 4)
+    if (!basic::ImageSizeAllowed(img.width, img.height) || img.bgra.size() != size_t(img.width) * size_t(img.height) * 4)
         return {};
     void* bits = nullptr;
     gdi::HBITMAP bmp = gdi::CreateSection32(img.width, img.height, &bits);

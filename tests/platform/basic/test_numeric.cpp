@@ -129,3 +129,13 @@ TEST(NumberText, StrAndCStr) {
     EXPECT_EQ(Str(42), " 42");
     EXPECT_EQ(CStr(int64_t{-9}), "-9");
 }
+
+#include "platform/basic/image_limits.h"
+
+TEST(ImageLimits, SidesAndPixelsAtTheirEdges) {
+    struct Case { int64_t w, h; bool ok; };
+    for (const Case& c : {Case{1, 1, true}, Case{0, 5, false}, Case{5, -1, false}, Case{32760, 763, true},
+                          Case{32761, 1, false}, Case{1, 32761, false}, Case{5000, 5000, true},
+                          Case{5000, 5001, false}})
+        EXPECT_EQ(basic::ImageSizeAllowed(c.w, c.h), c.ok) << c.w << " x " << c.h;
+}

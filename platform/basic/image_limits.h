@@ -1,0 +1,17 @@
+// The largest image any part of the program makes or reads: every decoder and every window
+// checks a size read from a file or typed by the user against these before allocating.
+#pragma once
+
+#include <cstdint>
+
+namespace basic {
+
+constexpr int64_t kMaxImageSide = 32760;
+constexpr int64_t kMaxImagePixels = 25000000;
+
+// Both sides 1 to 32,760 and at most 25,000,000 pixels.
+constexpr bool ImageSizeAllowed(int64_t w, int64_t h) {
+    return w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
+}
+
+}  // namespace basic
