@@ -1,7 +1,6 @@
 #include "platform/imaging/imaging.h"
 #include "platform/basic/files.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -67,18 +66,9 @@ bool DecodeBytes(const uint8_t* data, size_t size, Image& out) {
 }
 
 bool DecodeFile(const std::string& path, Image& out) {
-    FILE* f = basic::OpenRegularFile(path);
-    if (!f) return false;
-    struct stat st;
     std::vector<uint8_t> bytes;
-    bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-              static_cast<uint64_t>(st.st_size) <= kMaxFileBytes;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(st.st_size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    }
-    std::fclose(f);
-    return ok && DecodeBytes(bytes.data(), bytes.size(), out);
+    return basic::ReadRegularFile(path, bytes, int64_t(kMaxFileBytes)) && !bytes.empty() &&
+           DecodeBytes(bytes.data(), bytes.size(), out);
 }
 
 void DrawOnto(const Image& img, uint8_t* dstRow0, ptrdiff_t dstStride, int dstW, int dstH, int x, int y,

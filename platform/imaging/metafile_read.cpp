@@ -5,7 +5,6 @@
 
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace imaging {
@@ -197,26 +196,8 @@ std::shared_ptr<const Metafile> ReadMetafile(const uint8_t* data, size_t size, s
 }
 
 std::shared_ptr<const Metafile> ReadMetafileFile(const std::string& path, std::string* error) {
-    std::FILE* f = basic::OpenRegularFile(path);
-    if (!f) {
-        Fail(error, "cannot open");
-        return nullptr;
-    }
     std::vector<uint8_t> bytes;
-    bool ok = true;
-    try {
-        uint8_t buf[65536];
-        size_t got;
-        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
-            if (bytes.size() + got > kMaxMetafileBytes) { ok = false; break; }
-            bytes.insert(bytes.end(), buf, buf + got);
-        }
-        if (std::ferror(f)) ok = false;
-    } catch (...) {
-        ok = false;
-    }
-    std::fclose(f);
-    if (!ok) {
+    if (!basic::ReadRegularFile(path, bytes, int64_t(kMaxMetafileBytes))) {
         Fail(error, "cannot read");
         return nullptr;
     }

@@ -43,16 +43,12 @@ bool LooksLikeWMF(const uint8_t* d, size_t n) {
     return n >= 18 && (mf::U16(d) == 1 || mf::U16(d) == 2) && mf::U16(d + 2) == 9 &&
            (mf::U16(d + 4) == 0x300 || mf::U16(d + 4) == 0x100);
 }
-
-// A pipe or device never blocks the loader: only regular files are read.
-bool ReadAll(const std::string& path, std::vector<uint8_t>& out) {
-    return basic::ReadRegularFile(path, out, int64_t(mf::kMaxMetafileBytes));
-}
 }  // namespace
 
 Picture LoadPictureFile(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!ReadAll(path, bytes)) return {};
+    // Regular files only: a pipe or device never blocks the loader.
+    if (!basic::ReadRegularFile(path, bytes, int64_t(mf::kMaxMetafileBytes))) return {};
     if (LooksLikeEMF(bytes.data(), bytes.size()) || LooksLikeWMF(bytes.data(), bytes.size()))
         return Picture::FromMetafile(ReadMetafile(bytes.data(), bytes.size()));
     Image img;
