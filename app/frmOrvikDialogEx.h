@@ -79,7 +79,7 @@ private:
     void BlackenTransparentPixels(forms::PictureBox& imageBox, forms::PictureBox& maskBox);
     static uint8_t IsBitSet(uint8_t b, int n);
     static void ColorCountOfBPP(int bpp, int& count);
-    void ComposeIconPreview(bool allowChessboard);
+    void ComposeIconPreview();
     void BlendIconOverBackColor(forms::PictureBox& maskBox, forms::PictureBox& imageBox, forms::PictureBox& target,
                                 uint32_t backColor);
 

@@ -332,7 +332,7 @@ bool frmOrvikDialogEx::LoadIconPreview(const std::string& path) {
         }
         if (colours == -1 && ColorDepth != 24 && ColorDepth != 32) return false;
         IsMultiIcon = several ? -1 : 0;
-        ComposeIconPreview(true);
+        ComposeIconPreview();
         return WorkDIB.DIBhDIB() != nullptr;
     } catch (...) {
         return false;
@@ -340,9 +340,9 @@ bool frmOrvikDialogEx::LoadIconPreview(const std::string& path) {
 }
 
 // A cursor file: its first image over white, as the icon class would draw it.
-void frmOrvikDialogEx::ComposeIconPreview(bool allowChessboard) {
+void frmOrvikDialogEx::ComposeIconPreview() {
     int W = picImage.InnerWidthPixels(), H = picImage.InnerHeightPixels();
-    bool showAlpha = allowChessboard && ckbShowTransparency.Value() == forms::vbChecked;
+    bool showAlpha = ckbShowTransparency.Value() == forms::vbChecked;
     int32_t square = std::max(5, std::min(W, H) / 7);
     picMask.SetPicture(picMask.Image());
     picImage.SetPicture(picImage.Image());
