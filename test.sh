@@ -5,6 +5,9 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 orvik_install_deps
 
+# Includes and links only look down the floors of the house.
+python3 scripts/check_layers.py
+
 build=build/test
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_TESTS=ON -DORVIK_BENCH=OFF
@@ -13,6 +16,6 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export QT_QPA_PLATFORM=offscreen
-export LC_ALL=C.UTF-8
+# Everything the tests need is installed above, so no test may skip.
+export ORVIK_NO_SKIPS=1
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

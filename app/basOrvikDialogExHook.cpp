@@ -1,7 +1,5 @@
 #include "app/basOrvikDialogExHook.h"
 
-#include "app/frmOrvikDialogEx.h"
-
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "platform/win/files.h"
@@ -9,18 +7,13 @@
 namespace basOrvikDialogExHook {
 
 namespace {
-// The program's own panel, the Open dialog's preview.
-IOpenPreviewPanel* ProgramPanel() { return &forms::Default<frmOrvikDialogEx>(); }
-
 PreviewPanelProvider& Provider() {
-    static PreviewPanelProvider provider = ProgramPanel;
+    static PreviewPanelProvider provider;
     return provider;
 }
 }  // namespace
 
-void SetPreviewPanelProvider(PreviewPanelProvider provider) {
-    Provider() = provider ? std::move(provider) : PreviewPanelProvider(ProgramPanel);
-}
+void SetPreviewPanelProvider(PreviewPanelProvider provider) { Provider() = std::move(provider); }
 
 IOpenPreviewPanel* InstallPreviewHook() {
     PreviewForm = nullptr;

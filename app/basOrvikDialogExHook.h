@@ -28,9 +28,8 @@ public:
     virtual void clearThumbnail() = 0;
 };
 
-// Gives the panel to dock: the program's preview panel (frmOrvikDialogEx's default instance)
-// unless replaced; a provider returning nullptr runs the dialog without a panel; nullptr
-// restores the program's panel.
+// Gives the panel to dock. The program registers its preview panel (frmOrvikDialogEx) at
+// start-up; without a provider, or when it returns nullptr, the dialog runs without a panel.
 using PreviewPanelProvider = std::function<IOpenPreviewPanel*()>;
 void SetPreviewPanelProvider(PreviewPanelProvider provider);
 

@@ -1,6 +1,6 @@
 #include "app/basOrvikMDIPublic.h"
 
-#include "app/frmOrvikPaint.h"
+#include "app/basOrvikMain_state.h"
 
 namespace basOrvikMDIPublic {
 
@@ -17,6 +17,30 @@ std::vector<std::unique_ptr<IPaintDocument>>& Retired() {
     return r;
 }
 
+// The window the table makes while no document window is registered: the first activation takes
+// the pending open mode, the unload frees the slot, MarkDirty marks it.
+class BlankDocumentWindow final : public IPaintDocument {
+public:
+    BlankDocumentWindow() { Name = "BlankDocumentWindow"; }
+    void MarkDirty(int16_t inVal) override { SetSlotDirty(Tag, inVal); }
+
+protected:
+    // A reused slot shows the same object again: it starts as a new document.
+    void Form_Load() override { activated_ = false; }
+    void Form_Activate() override {
+        if (activated_) return;
+        activated_ = true;
+        basOrvikMain::OpenMode = 0;
+    }
+    void Form_Unload(int&) override {
+        FreeSlot(Tag);
+        DocumentCount();
+    }
+
+private:
+    bool activated_ = false;
+};
+
 std::unique_ptr<IPaintDocument> MakeWindow() {
     std::unique_ptr<IPaintDocument> w;
     try {
@@ -24,7 +48,7 @@ std::unique_ptr<IPaintDocument> MakeWindow() {
     } catch (...) {
         w.reset();
     }
-    if (!w) w = std::make_unique<frmOrvikPaint>();
+    if (!w) w = std::make_unique<BlankDocumentWindow>();
     return w;
 }
 

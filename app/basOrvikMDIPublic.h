@@ -46,10 +46,11 @@ struct DocumentSlot {
     int16_t Deleted = 0;  // -1: the slot is free
 };
 
-// Makes a fresh, not yet shown document window. The program's paint document window is the
-// default; tests put their own.
+// Makes a fresh, not yet shown document window. The program registers its paint document window
+// at start-up, tests their own; without one the table makes blank windows that only keep their
+// slot's state.
 using PaintWindowFactory = std::function<std::unique_ptr<IPaintDocument>()>;
-void SetPaintWindowFactory(PaintWindowFactory factory);  // nullptr: the default again
+void SetPaintWindowFactory(PaintWindowFactory factory);  // nullptr: blank windows again
 
 // The window objects of the slots. Reading a slot that holds no object yet makes one first.
 class PaintWindowTable {

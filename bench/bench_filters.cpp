@@ -56,19 +56,13 @@ void RunInPlace(benchmark::State& state, Fn fn) {
     state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
 }
 
-#ifdef ORVIK_HAVE_SOFTEN
 void BM_Filter_Soften(benchmark::State& state) { RunInPlace(state, [](clsDIBFilter& f, clsDIB& d) { f.Soften(d); }); }
 BENCHMARK(BM_Filter_Soften)->Unit(benchmark::kMillisecond);
-#endif
-#ifdef ORVIK_HAVE_SHARPEN
 void BM_Filter_Sharpen(benchmark::State& state) { RunInPlace(state, [](clsDIBFilter& f, clsDIB& d) { f.Sharpen(d); }); }
 BENCHMARK(BM_Filter_Sharpen)->Unit(benchmark::kMillisecond);
-#endif
-#ifdef ORVIK_HAVE_GRAYSCALE
 void BM_Filter_Grayscale(benchmark::State& state) {
     RunInPlace(state, [](clsDIBFilter& f, clsDIB& d) { f.Grayscale(d); });
 }
 BENCHMARK(BM_Filter_Grayscale)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace

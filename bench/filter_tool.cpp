@@ -1,7 +1,7 @@
 // Runs one filter member on an image file as a whole process: decode, filter, encode, exit.
 //   orvik_filter_tool MEMBER IN OUT     (MEMBER: soften, sharpen, grayscale, rotate30)
-//   orvik_filter_tool --list            prints the members this build supports
-// Exit codes: 0 done, 1 usage, 2 unreadable or unwritable file, 3 member not supported here.
+//   orvik_filter_tool --list            prints the members
+// Exit codes: 0 done, 1 usage, 2 unreadable or unwritable file.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -16,33 +16,7 @@ using namespace bench_util;
 
 namespace {
 
-struct Member {
-    const char* name;
-    bool supported;
-};
-
-const Member kMembers[] = {
-#ifdef ORVIK_HAVE_SOFTEN
-    {"soften", true},
-#else
-    {"soften", false},
-#endif
-#ifdef ORVIK_HAVE_SHARPEN
-    {"sharpen", true},
-#else
-    {"sharpen", false},
-#endif
-#ifdef ORVIK_HAVE_GRAYSCALE
-    {"grayscale", true},
-#else
-    {"grayscale", false},
-#endif
-#ifdef ORVIK_HAVE_ROTATEDIB24_TO_DIB24
-    {"rotate30", true},
-#else
-    {"rotate30", false},
-#endif
-};
+const char* const kMembers[] = {"soften", "sharpen", "grayscale", "rotate30"};
 
 bool Encode(const std::string& path, const imaging::Image& img) {
     if (EndsWith(path, ".bmp")) return imaging::EncodeBMP(path, img);
@@ -51,24 +25,16 @@ bool Encode(const std::string& path, const imaging::Image& img) {
 }
 
 bool Run(const std::string& member, clsDIB& d) {
-    [[maybe_unused]] clsDIBFilter f;
-#ifdef ORVIK_HAVE_SOFTEN
+    clsDIBFilter f;
     if (member == "soften") return f.Soften(d), true;
-#endif
-#ifdef ORVIK_HAVE_SHARPEN
     if (member == "sharpen") return f.Sharpen(d), true;
-#endif
-#ifdef ORVIK_HAVE_GRAYSCALE
     if (member == "grayscale") return f.Grayscale(d), true;
-#endif
-#ifdef ORVIK_HAVE_ROTATEDIB24_TO_DIB24
     if (member == "rotate30") {
         clsDIB out;
         f.RotateDIB24_To_DIB24(d, out, 30, 1);
         d.CloneDIB(out, d);
         return true;
     }
-#endif
     return false;
 }
 
@@ -76,8 +42,7 @@ bool Run(const std::string& member, clsDIB& d) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--list") {
-        for (const Member& m : kMembers)
-            if (m.supported) std::printf("%s\n", m.name);
+        for (const char* m : kMembers) std::printf("%s\n", m);
         return 0;
     }
     if (argc != 4) {
@@ -86,16 +51,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string member = argv[1];
-    bool known = false, supported = false;
-    for (const Member& m : kMembers)
-        if (member == m.name) known = true, supported = m.supported;
+    bool known = false;
+    for (const char* m : kMembers) known = known || member == m;
     if (!known) {
         std::fprintf(stderr, "unknown member: %s\n", member.c_str());
         return 1;
-    }
-    if (!supported) {
-        std::fprintf(stderr, "unsupported: %s\n", member.c_str());
-        return 3;
     }
     imaging::Image img;
     if (!imaging::DecodeFile(argv[2], img) || img.Empty()) {

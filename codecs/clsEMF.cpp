@@ -3,7 +3,7 @@
 #include "platform/basic/files.h"
 
 #include "platform/basic/numeric.h"
-#include "platform/forms/forms.h"
+#include "platform/surface/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/metafile.h"
 #include "platform/imaging/picture.h"
@@ -30,7 +30,7 @@ bool ReadEmfBounds(const std::string& path, gdi::RECT& bounds) {
 
 }  // namespace
 
-bool clsEMF::Load_EMForWMF(const std::string& inFileSpec, forms::PictureBox& inPic) {
+bool clsEMF::Load_EMForWMF(const std::string& inFileSpec, forms::Surface& inPic) {
     bool result = false;
     try {
         gdi::RECT b;
@@ -69,7 +69,7 @@ bool clsEMF::Load_EMForWMF(const std::string& inFileSpec, forms::PictureBox& inP
     return result;
 }
 
-bool clsEMF::SaveEMF(const std::string& inFileSpec, forms::PictureBox& inPic) {
+bool clsEMF::SaveEMF(const std::string& inFileSpec, forms::Surface& inPic) {
     try {
         gdi::HDC dc = inPic.hDC();
         if (!dc) return false;

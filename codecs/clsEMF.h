@@ -1,5 +1,5 @@
-// Windows metafiles (EMF and WMF) into a picture box, and a picture box's client area out as
-// a new enhanced metafile.
+// Windows metafiles (EMF and WMF) onto a drawing surface (a picture box), and a surface's
+// client area out as a new enhanced metafile.
 #pragma once
 
 #include "core/clsDIB.h"
@@ -7,7 +7,7 @@
 #include <string>
 
 namespace forms {
-class PictureBox;
+class Surface;
 }
 
 class clsEMF {
@@ -17,13 +17,13 @@ public:
     clsEMF(const clsEMF&) = delete;
     clsEMF& operator=(const clsEMF&) = delete;
 
-    // Puts the metafile's picture into inPic (which sizes itself to its picture); an EMF whose
+    // Puts the metafile's picture into inPic (a picture box sizes itself to its picture); an EMF whose
     // rendered size is more than 2 pixels off its header bounds is resampled to the bounds.
     // True when the box then holds a picture.
-    bool Load_EMForWMF(const std::string& inFileSpec, forms::PictureBox& inPic);
+    bool Load_EMForWMF(const std::string& inFileSpec, forms::Surface& inPic);
     // Writes inPic's client area, one pixel wider and taller, as a bitmap inside a new enhanced
     // metafile. False when the box has no drawing or no metafile was written.
-    bool SaveEMF(const std::string& inFileSpec, forms::PictureBox& inPic);
+    bool SaveEMF(const std::string& inFileSpec, forms::Surface& inPic);
 
 private:
     clsDIB DIBwork;

@@ -3,10 +3,7 @@
 #include "core/clsDIB.h"
 #include "platform/imaging/imaging.h"
 
-#if __has_include("platform/imaging/cursor.h")
 #include "platform/imaging/cursor.h"
-#define ORVIK_HAS_CURSOR_MODULE 1
-#endif
 
 #include <cstring>
 
@@ -102,7 +99,6 @@ bool DecodeIconEntryPixels(const uint8_t* data, size_t size, IconEntryPixels& ou
 }
 
 void InstallIconsIntoImaging() {
-#ifdef ORVIK_HAS_CURSOR_MODULE
     imaging::SetIconEntryDecoder([](const uint8_t* data, size_t size, imaging::IconFrame& out) {
         IconEntryPixels px;
         if (!DecodeIconEntryPixels(data, size, px)) return false;
@@ -114,5 +110,4 @@ void InstallIconsIntoImaging() {
         out.hasAlpha = px.hasAlpha;
         return true;
     });
-#endif
 }

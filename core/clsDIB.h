@@ -4,7 +4,7 @@
 
 #include "core/ArrayView2D.h"
 #include "platform/gdi/gdi.h"
-#include "platform/forms/surface.h"
+#include "platform/surface/surface.h"
 #include "platform/imaging/picture.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "core/clsDIB.h"
 #include "platform/basic/event.h"
-#include "platform/forms/surface.h"
+#include "platform/surface/surface.h"
 
 class clsDIBFilter {
 public:

@@ -2,9 +2,9 @@
 # Installs what the build and the tests need on Debian 12, when run as root.
 # Sourced by run.sh and test.sh.
 orvik_packages=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache python3
   qt6-base-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation fonts-noto-mono fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev imagemagick xvfb
   icoutils libimage-exiftool-perl libjpeg-turbo-progs
 )

@@ -15,7 +15,7 @@
 #include "platform/basic/event.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/picture.h"
-#include "platform/forms/surface.h"
+#include "platform/surface/surface.h"
 
 class QWidget;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
-#include "platform/forms/surface.h"
+#include "platform/surface/surface.h"
 #include "platform/imaging/picture.h"
 
 namespace forms {

@@ -7,7 +7,6 @@
 
 #include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain_state.h"
-#include "app/frmOrvikPaint.h"
 #include "platform/forms/forms.h"
 
 namespace {
@@ -243,15 +242,13 @@ TEST_F(DocumentTable, DefaultDocumentWindowTakesTheOpenModeAndFreesItsSlot) {
     EXPECT_EQ(bm::NewPaintWindow(), 0);
     EXPECT_EQ(bm::NewPaintWindow(), 1);
     EXPECT_EQ(bm::OpenMode, 0);
-    auto* doc = dynamic_cast<frmOrvikPaint*>(&PaintWindows(1));
-    ASSERT_NE(doc, nullptr);
+    IPaintDocument* doc = &PaintWindows(1);
     doc->MarkDirty(-1);
-    EXPECT_EQ(doc->IsDirty(), -1);
     EXPECT_EQ(DocumentStates[1].Dirty, -1);
     doc->Unload();
     EXPECT_EQ(DocumentStates[1].Deleted, -1);
     EXPECT_EQ(bm::NewPaintWindow(), 1);
-    EXPECT_EQ(doc->IsDirty(), 0);
+    EXPECT_EQ(&PaintWindows(1), doc);  // the slot's window again, as a new document
     EXPECT_EQ(DocumentStates[1].Dirty, 0);
 }
 

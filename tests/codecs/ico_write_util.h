@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/forms/surface.h"
+#include "platform/surface/surface.h"
 #include "platform/gdi/gdi.h"
 #include "tests/test_util/files.h"
 #include "tests/test_util/run_tool.h"

@@ -117,15 +117,6 @@ const std::vector<uint32_t> kPal16 = {0x000000, 0x800000, 0x008000, 0x808000, 0x
                                       0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
                                       0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
-// The writer's size of a data block, when the writer is in this build.
-template <class T>
-concept HasCalculateDataBytes = requires(T& t) { t.CalculateDataBytes(int32_t(2), int16_t(1), int32_t(16), int32_t(16)); };
-template <class T>
-int64_t WriterDataBytes(T& t, int32_t depth, int16_t bpp, int32_t w, int32_t h) {
-    if constexpr (HasCalculateDataBytes<T>) return int64_t(t.CalculateDataBytes(depth, bpp, w, h));
-    else return -1;
-}
-
 }  // namespace
 
 // ---- the layout: worked sizes and the colour rule ----
@@ -161,14 +152,13 @@ TEST(IcoLayout, WorkedDataSizes) {
 
 // The writer's own count of the same blocks, 0 meaning 256 as in a directory byte.
 TEST(IcoLayout, WriterDataSizes) {
-    if (!HasCalculateDataBytes<clsICO>) GTEST_SKIP() << "the writer's CalculateDataBytes is not in this build";
     struct Case { int depthCode, bpp, w, h; int64_t bytes; };
     const Case cases[] = {{2, 1, 16, 16, 176},    {16, 4, 32, 32, 744},   {256, 8, 48, 48, 3752},
                           {-1, 24, 32, 32, 3240}, {-1, 32, 32, 32, 4264}, {-1, 24, 12, 12, 520},
                           {2, 1, 65, 65, 1608},   {-1, 32, 48, 48, 9640}, {-1, 32, 0, 0, 40 + 262144 + 8192}};
     clsICO ico;
     for (const Case& c : cases)
-        EXPECT_EQ(WriterDataBytes(ico, c.depthCode, int16_t(c.bpp), c.w, c.h), c.bytes) << c.w << "x" << c.bpp;
+        EXPECT_EQ(int64_t(ico.CalculateDataBytes(c.depthCode, int16_t(c.bpp), c.w, c.h)), c.bytes) << c.w << "x" << c.bpp;
 }
 
 TEST(IcoLayout, EntryColourRule) {

@@ -1,6 +1,6 @@
 // The palette viewer driven as a user does: shown modally over an image, its swatches read
 // from the box's own pixels, its tool tips from hovering.
-#include "codecs/frmOrvikPalette.h"
+#include "codecs/windows/frmOrvikPalette.h"
 #include "core/clsDIB.h"
 #include "platform/forms/forms.h"
 

@@ -1,7 +1,7 @@
 // The icon file loader: automatic choices, the multi-icon dialog answered through the modal form
 // hook, PNG entries allowed or refused, cursors, and damaged files failing cleanly.
-#include "codecs/basICOaux.h"
-#include "codecs/frmMultiIconEX.h"
+#include "codecs/windows/basICOaux.h"
+#include "codecs/windows/frmMultiIconEX.h"
 #include "app/basOrvikMain.h"
 #include "platform/forms/forms.h"
 

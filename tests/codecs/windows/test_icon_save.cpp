@@ -1,7 +1,7 @@
 // The icon and cursor save dialog driven through the hooks: fitting, transparency, sizes and
 // scroll ranges, hot-spot picking and its blink paced by the timer, Proceed and its messages.
-#include "codecs/frmOrvikFileSaveICOorCUR.h"
-#include "codecs/frmMultiIconEX.h"
+#include "codecs/windows/frmOrvikFileSaveICOorCUR.h"
+#include "codecs/windows/frmMultiIconEX.h"
 #include "app/basOrvikMain.h"
 #include <sys/resource.h>
 

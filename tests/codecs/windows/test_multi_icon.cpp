@@ -1,6 +1,6 @@
 // The multi-icon dialog driven through the modal form, message box and common dialog hooks:
 // its lists, highlight, choice, saving one entry, PNG export and removal.
-#include "codecs/frmMultiIconEX.h"
+#include "codecs/windows/frmMultiIconEX.h"
 #include "app/basOrvikMain.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"

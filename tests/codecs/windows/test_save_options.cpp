@@ -1,12 +1,12 @@
 // The GIF/PNG save options window driven as a user does: shown modally over the active document
 // (or the file converter), answered through the toolkit's hooks, its PNG files read by libpng.
-#include "codecs/frmOrvikFileSaveGIForPNG.h"
+#include "codecs/windows/frmOrvikFileSaveGIForPNG.h"
 
+#include "app/IFileConverter.h"
 #include "app/IPaintDocument.h"
 #include "app/basOrvikMain_state.h"
 #include "codecs/basICOaaa.h"
 #include "codecs/clsPNG.h"
-#include "codecs/frmOrvikFileConvert.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "platform/basic/numeric.h"
@@ -112,6 +112,8 @@ public:
     TestDocument() { MDIChild = true; }
     void MarkDirty(int16_t) override {}
 };
+// The converter as the save dialogs see it while it is loaded.
+class TestConverter : public IFileConverter {};
 
 class SaveOptions : public ::testing::Test {
 protected:
@@ -447,7 +449,7 @@ TEST_F(SaveOptions, PalettedTransparencyTakesTheReducedColourUnderThePixel) {
 }
 
 TEST_F(SaveOptions, ThirtyTwoBitsFromTheConverterCarryItsAlphaPlane) {
-    auto& conv = forms::Default<frmOrvikFileConvert>();
+    auto& conv = forms::Default<TestConverter>();
     conv.Load();
     Paint(conv.DIBraw, 40, 30, Gradient);
     Paint(conv.DIBdisp, 40, 30, FewColours);
@@ -518,7 +520,7 @@ TEST_F(SaveOptions, ConverterChessboardComesFromThePngOfTheProposedName) {
         ASSERT_TRUE(w.SetAlphaBytes(a));
         ASSERT_EQ(w.SavePNG(src, d.DIBhDC(), 40, 30, 32), 0);
     }
-    auto& conv = forms::Default<frmOrvikFileConvert>();
+    auto& conv = forms::Default<TestConverter>();
     conv.Load();
     Paint(conv.DIBraw, 40, 30, FewColours);
     Paint(conv.DIBdisp, 40, 30, FewColours);

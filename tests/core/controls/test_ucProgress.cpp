@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ucProgress.h"
+#include "core/controls/ucProgress.h"
 #include "platform/forms/forms.h"
 
 namespace {

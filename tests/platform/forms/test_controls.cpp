@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/platform/forms/forms_test_util.h"
+#include "tests/test_util/pictures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -200,9 +200,9 @@ TEST_F(ControlsKit, GraphicalButtonShowsBackColorAndPicture) {
     EXPECT_EQ(qobject_cast<QPushButton*>(w)->text(), "");
     EXPECT_EQ(Shown(w, 10, 5), 0x0000C0u);
     EXPECT_EQ(Shown(w, 0, 0), 0xFFFFFFu);  // raised edge
-    f.cmdGo.SetPicture(forms_test::SolidPicture(8, 8, 0x00FF00));
+    f.cmdGo.SetPicture(test_pictures::SolidPicture(8, 8, 0x00FF00));
     EXPECT_EQ(Shown(w, w->width() / 2, w->height() / 2), 0x00FF00u);
-    f.cmdGo.SetDisabledPicture(forms_test::SolidPicture(8, 8, 0x808080));
+    f.cmdGo.SetDisabledPicture(test_pictures::SolidPicture(8, 8, 0x808080));
     f.cmdGo.SetEnabled(false);
     EXPECT_EQ(Shown(w, w->width() / 2, w->height() / 2), 0x808080u);
     f.cmdGo.SetEnabled(true);
@@ -216,8 +216,8 @@ TEST_F(ControlsKit, GraphicalButtonShowsBackColorAndPicture) {
 
 TEST_F(ControlsKit, GraphicalCheckAndOptionLookPressedWhileChecked) {
     f.ckbBold.Style = 1;
-    f.ckbBold.SetDownPicture(forms_test::SolidPicture(6, 6, 0xFF0000));
-    f.ckbBold.SetPicture(forms_test::SolidPicture(6, 6, 0x00FF00));
+    f.ckbBold.SetDownPicture(test_pictures::SolidPicture(6, 6, 0xFF0000));
+    f.ckbBold.SetPicture(test_pictures::SolidPicture(6, 6, 0x00FF00));
     QWidget* w = f.ckbBold.Widget();
     EXPECT_EQ(qobject_cast<QCheckBox*>(w), nullptr);
     EXPECT_EQ(Shown(w, 0, 0), 0xFFFFFFu);
@@ -485,7 +485,7 @@ TEST_F(ControlsKit, MousePointerAndIcon) {
     EXPECT_EQ(w->cursor().shape(), Qt::CrossCursor);
     f.lisFiles.SetMousePointer(5);  // not a pointer
     EXPECT_EQ(f.lisFiles.MousePointer(), vbCrosshair);
-    f.lisFiles.SetMouseIcon(forms_test::SolidPicture(16, 16, 0x0000FF));
+    f.lisFiles.SetMouseIcon(test_pictures::SolidPicture(16, 16, 0x0000FF));
     f.lisFiles.SetMousePointer(vbCustom);
     EXPECT_EQ(w->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(w->cursor().pixmap().size(), QSize(16, 16));
@@ -493,7 +493,7 @@ TEST_F(ControlsKit, MousePointerAndIcon) {
     // A drawn cursor: see-through where its fourth byte is 0, pointing at its hot spot.
     std::vector<uint32_t> px(16 * 16, 0x00000000u);
     px[3 * 16 + 2] = 0xFF000000u;  // one opaque black pixel at (2, 3)
-    imaging::Picture arrow = forms_test::PictureFromPixels(16, 16, px);
+    imaging::Picture arrow = test_pictures::PictureFromPixels(16, 16, px);
     arrow.SetHotSpot(2, 3);
     f.lisFiles.SetMouseIcon(arrow);
     EXPECT_EQ(w->cursor().hotSpot(), QPoint(2, 3));
@@ -551,7 +551,7 @@ TEST_F(ControlsKit, ManualDragDeliversDragOverAndDragDropWithTheSource) {
 
 TEST_F(ControlsKit, AutomaticDragAndCodeEndsOrCancels) {
     f.cmdGo.DragMode = vbAutomatic;
-    f.cmdGo.DragIcon = forms_test::SolidPicture(8, 8, 0xFF00FF);
+    f.cmdGo.DragIcon = test_pictures::SolidPicture(8, 8, 0xFF00FF);
     std::vector<std::string> log;
     f.cmdGo.Click.Connect([&] { log.push_back("Click"); });
     f.cmdGo.MouseDown.Connect([&](int, int, float, float) { log.push_back("MouseDown"); });

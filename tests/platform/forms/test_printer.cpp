@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/platform/forms/forms_test_util.h"
+#include "tests/test_util/pictures.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -172,14 +172,14 @@ TEST_F(PrinterTest, DrawingStartsThePageInPrinterPixels) {
 
 TEST_F(PrinterTest, PaintPictureStretchesIntoTheRectangle) {
     PrinterObject& p = Printer();
-    imaging::Picture red = forms_test::SolidPicture(4, 4, 0x0000FF);
+    imaging::Picture red = test_pictures::SolidPicture(4, 4, 0x0000FF);
     p.PaintPicture(red, 1440, 720, 1440, 720);  // 72 x 36 pixels at (72, 36)
     EXPECT_EQ(PageAt(72, 36), 0x0000FFu);
     EXPECT_EQ(PageAt(143, 71), 0x0000FFu);
     EXPECT_EQ(PageAt(144, 50), 0xFFFFFFu);
     EXPECT_EQ(PageAt(100, 72), 0xFFFFFFu);
     // Its own size: 4 pixels at 15 twips = 60 twips = 3 printer pixels.
-    p.PaintPicture(forms_test::SolidPicture(4, 4, 0xFF0000), 0, 0);
+    p.PaintPicture(test_pictures::SolidPicture(4, 4, 0xFF0000), 0, 0);
     EXPECT_EQ(PageAt(2, 2), 0xFF0000u);
     EXPECT_EQ(PageAt(3, 3), 0xFFFFFFu);
     // A picture box's image, its left half only (source in twips of the box).
@@ -197,7 +197,7 @@ TEST_F(PrinterTest, BadPicturesAndPositionsAreIgnored) {
     PrinterObject& p = Printer();
     p.PaintPicture(imaging::Picture(), 0, 0, 100, 100);
     EXPECT_FALSE(p.Printing());  // nothing to draw, no page
-    imaging::Picture pic = forms_test::SolidPicture(2, 2, 0);
+    imaging::Picture pic = test_pictures::SolidPicture(2, 2, 0);
     p.PaintPicture(pic, NAN, 0, 100, 100);
     p.PaintPicture(pic, 1e300, 1e300, 1e300, 1e300);
     p.PaintPicture(pic, 0, 0, 0, 100);
@@ -229,7 +229,7 @@ TEST_F(PrinterTest, PrintMovesDownALineAndTextWidthStartsNoPage) {
 
 TEST_F(PrinterTest, TwoPagesToPdf) {
     PrinterObject& p = Printer();
-    p.PaintPicture(forms_test::SolidPicture(8, 8, 0x0000FF), 1440, 1440, 2880, 2880);
+    p.PaintPicture(test_pictures::SolidPicture(8, 8, 0x0000FF), 1440, 1440, 2880, 2880);
     p.NewPage();
     EXPECT_EQ(p.Page(), 2);
     EXPECT_EQ(p.PageSurface(), nullptr);  // the next page starts with the next drawing

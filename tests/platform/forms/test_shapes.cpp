@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/platform/forms/forms_test_util.h"
+#include "tests/test_util/pictures.h"
 
 #include <QImage>
 #include <QWidget>
@@ -266,7 +266,7 @@ TEST_F(ShapesTest, LineBoxFollowsTheEndsAndMovingMovesTheLine) {
 
 TEST_F(ShapesTest, ImageTakesThePictureSizeUnlessStretched) {
     // Memory order 0x00RRGGBB: red, green / blue, black.
-    imaging::Picture pic = forms_test::PictureFromPixels(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x000000});
+    imaging::Picture pic = test_pictures::PictureFromPixels(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x000000});
     Image img(form);
     img.Move(PixelsToTwips(1), 0, 3000, 3000);
     img.SetPicture(pic);
@@ -329,7 +329,7 @@ TEST_F(ShapesTest, WidgetsPaintWhatTheyRenderAndAreSeeThroughElsewhere) {
     Image img(form);
     int clicks = 0;
     img.Click.Connect([&] { ++clicks; });
-    img.SetPicture(forms_test::PictureFromPixels(1, 1, {0x123456}));
+    img.SetPicture(test_pictures::PictureFromPixels(1, 1, {0x123456}));
     QWidget* iw = img.Widget();
     EXPECT_EQ(iw->geometry(), QRect(0, 0, 1, 1));
     QImage io(1, 1, QImage::Format_ARGB32);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/clsOrvikDialog.h"
-#include "tests/app/preview_image.h"
-#include "app/frmOrvikDialogEx.h"
+#include "tests/app/preview/preview_image.h"
+#include "app/preview/frmOrvikDialogEx.h"
 #include "platform/forms/dialogs.h"
 #include "app/basOrvikMain.h"
 #include "core/basGDIProc.h"
@@ -608,7 +608,7 @@ TEST_F(PreviewTest, OpenDialogDrivesTheProgramsPanel) {
     std::string png = WriteImage("a.png", 20, 10, Gradient, false);
     std::string bmp = WriteImage("b.bmp", 8, 6, Gradient, false);
     fs::create_directory(Path("sub"));
-    basOrvikDialogExHook::SetPreviewPanelProvider(nullptr);  // the program's panel
+    frmOrvikDialogEx::Register();
     std::vector<std::string> sizes;
     forms::SetCommonDialogHook([&](const forms::DialogRequest& r) {
         EXPECT_EQ(r.PanelForm, &forms::Default<frmOrvikDialogEx>());
@@ -626,6 +626,7 @@ TEST_F(PreviewTest, OpenDialogDrivesTheProgramsPanel) {
     std::string name;
     EXPECT_EQ(basOrvikMain::CommonDialog.ShowOpenEx(nullptr, name, "Pictures|*.png;*.bmp|", 0, -1, 0, 0, 1, dir_), bmp);
     forms::SetCommonDialogHook(nullptr);
+    basOrvikDialogExHook::SetPreviewPanelProvider(nullptr);
     EXPECT_EQ(sizes, (std::vector<std::string>{"20 x 10  Pixels", "8 x 6  Pixels", ""}));
     EXPECT_FALSE(forms::IsFormLoaded<frmOrvikDialogEx>());
     form_->Load();  // for the fixture's tear-down

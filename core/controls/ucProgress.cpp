@@ -1,4 +1,4 @@
-#include "core/ucProgress.h"
+#include "core/controls/ucProgress.h"
 
 #include "platform/basic/numeric.h"
 

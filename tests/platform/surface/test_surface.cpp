@@ -1,37 +1,16 @@
+// Pictures painted on a bare drawing surface.
 #include <gtest/gtest.h>
-
-#include "tests/platform/forms/forms_test_util.h"
 
 #include <string>
 
-#include "platform/forms/forms.h"
+#include "platform/surface/surface.h"
+#include "tests/platform/surface/surface_rows.h"
 
 using namespace forms;
+using surface_test::Quad;
+using surface_test::Rows;
 
 namespace {
-
-// A 2 x 2 picture: red, green / blue, white.
-imaging::Picture Quad() { return forms_test::PictureFromPixels(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}); }
-
-// The surface's pixels as rows of letters: R G B W, '.' for the back colour (black here).
-std::string Rows(const Surface& s) {
-    std::string out;
-    for (int y = 0; y < s.InnerHeightPixels(); ++y) {
-        for (int x = 0; x < s.InnerWidthPixels(); ++x) {
-            uint32_t v = s.Bits()[y * s.InnerWidthPixels() + x] & 0xFFFFFF;  // BGRA memory
-            switch (((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16)) {
-                case 0x0000FF: out += 'R'; break;
-                case 0x00FF00: out += 'G'; break;
-                case 0xFF0000: out += 'B'; break;
-                case 0xFFFFFF: out += 'W'; break;
-                case 0: out += '.'; break;
-                default: out += '?';
-            }
-        }
-        out += '/';
-    }
-    return out;
-}
 
 struct PaintCase {
     const char* name;
@@ -91,35 +70,4 @@ TEST(SurfacePaintPicture, NonBitmapPicturesAndEmptySurfacesDrawNothing) {
     EXPECT_EQ(Rows(s), "../../");
 }
 
-TEST(SurfacePicture, ClsRestoresThePictureOfAFormToo) {
-    Form f;
-    f.SetClientSizePixels(4, 4);
-    f.BackColor = 0;
-    f.Cls();
-    f.SetPicture(Quad());
-    f.PSet(3, 3, 0xFFFFFF);
-    f.Cls();
-    EXPECT_EQ(Rows(f), "RG../BW../..../..../");
-}
-
-}  // namespace
-
-namespace {
-// Image code sizes picture boxes by their inner area; the box keeps its border around it.
-TEST(SurfaceResize, PictureBoxesTakeTheOuterSizeOfAnInnerArea) {
-    Form f;
-    PictureBox bordered(f), plain(f);
-    plain.SetBorderStyle(0);
-    for (PictureBox* b : {&bordered, &plain}) {
-        ASSERT_TRUE(b->ResizeInnerPixels(37, 21));
-        EXPECT_EQ(b->InnerWidthPixels(), 37);
-        EXPECT_EQ(b->InnerHeightPixels(), 21);
-    }
-    EXPECT_EQ(bordered.Width(), PixelsToTwips(37 + 4));
-    EXPECT_EQ(plain.Height(), PixelsToTwips(21));
-    EXPECT_FALSE(plain.ResizeInnerPixels(0, 5));
-    Surface bare;
-    EXPECT_TRUE(bare.ResizeInnerPixels(5, 6));
-    EXPECT_EQ(bare.InnerHeightPixels(), 6);
-}
 }  // namespace

@@ -1,4 +1,4 @@
-#include "codecs/frmMultiIconEX.h"
+#include "codecs/windows/frmMultiIconEX.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-// Small pictures for the forms tests.
+// Small pictures built from their pixels, for the tests.
 #pragma once
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/picture.h"
 
-namespace forms_test {
+namespace test_pictures {
 
 // A picture from its pixels as stored (0x00RRGGBB), row by row from the top.
 inline imaging::Picture PictureFromPixels(int w, int h, const std::vector<uint32_t>& px) {
@@ -24,4 +24,4 @@ inline imaging::Picture SolidPicture(int w, int h, uint32_t color) {
     return PictureFromPixels(w, h, std::vector<uint32_t>(size_t(w) * h, px));
 }
 
-}  // namespace forms_test
+}  // namespace test_pictures

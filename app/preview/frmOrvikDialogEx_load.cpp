@@ -3,12 +3,12 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/frmOrvikDialogEx.h"
+#include "app/preview/frmOrvikDialogEx.h"
 #include "platform/basic/image_limits.h"
 #include "app/basOrvikMain.h"
 #include "app/basOrvikMain_paths.h"
 #include "app/basOrvikMain_windows.h"
-#include "codecs/basICOaux.h"
+#include "codecs/windows/basICOaux.h"
 #include "codecs/clsCurANI.h"
 #include "codecs/clsEMF.h"
 #include "codecs/clsGIF.h"

@@ -29,6 +29,9 @@ public:
     frmOrvikDialogEx();
     ~frmOrvikDialogEx() override;
 
+    // Makes the default instance the panel of every Open dialog with preview (start-up).
+    static void Register();
+
     // Called by the Open dialog's hook on each selection.
     // The Open dialog's view of the panel.
     forms::Form& PanelForm() override { return *this; }

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/basOrvikMain.h"
-#include "app/frmOrvikDialogEx.h"
+#include "app/preview/frmOrvikDialogEx.h"
 #include "codecs/clsPCX.h"
 #include "codecs/clsTGA.h"
 #include "codecs/gif_imaging_hook.h"
 #include "core/clsDIB.h"
 #include "platform/imaging/imaging.h"
-#include "tests/app/preview_image.h"
+#include "tests/app/preview/preview_image.h"
 #include "tests/platform/imaging/ani_fixture.h"
 #include "tests/test_util/files.h"
 #include "tests/platform/imaging/metafile_builders.h"

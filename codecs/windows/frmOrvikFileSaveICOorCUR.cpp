@@ -1,4 +1,4 @@
-#include "codecs/frmOrvikFileSaveICOorCUR.h"
+#include "codecs/windows/frmOrvikFileSaveICOorCUR.h"
 
 #include <algorithm>
 #include <cmath>

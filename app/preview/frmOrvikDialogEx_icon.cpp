@@ -3,7 +3,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "app/frmOrvikDialogEx.h"
+#include "app/preview/frmOrvikDialogEx.h"
 #include "app/basOrvikMain.h"
 #include "platform/basic/files.h"
 

@@ -19,7 +19,6 @@
 #include "platform/forms/shapes.h"
 
 class IPaintDocument;
-class frmOrvikFileConvert;
 
 // Values of basOrvikMain::DialogMode for this window.
 enum GifPngSaveMode : int16_t {
@@ -82,7 +81,6 @@ private:
     bool LoadChessboardFromPNG(const std::string& inFileSpec, clsDIB& inTarget);
     void SavePNGFile(const std::string& inPath);
     void FillAlphaBytes(int32_t W, int32_t H);
-    static frmOrvikFileConvert* LoadedConverter();
     static IPaintDocument* ActiveDocument();
 
     bool FirstActivation = false;

@@ -1,4 +1,4 @@
-#include "app/frmOrvikDialogEx.h"
+#include "app/preview/frmOrvikDialogEx.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +41,11 @@ void RemovePicture(forms::PictureBox& box) {
 }
 
 }  // namespace
+
+void frmOrvikDialogEx::Register() {
+    basOrvikDialogExHook::SetPreviewPanelProvider(
+        []() -> basOrvikDialogExHook::IOpenPreviewPanel* { return &forms::Default<frmOrvikDialogEx>(); });
+}
 
 frmOrvikDialogEx::frmOrvikDialogEx() {
     Name = "frmOrvikDialogEx";

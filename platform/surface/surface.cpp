@@ -1,4 +1,4 @@
-#include "platform/forms/surface.h"
+#include "platform/surface/surface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "codecs/basICOaux.h"
+#include "codecs/windows/basICOaux.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "app/basOrvikMain.h"
-#include "codecs/frmMultiIconEX.h"
+#include "codecs/windows/frmMultiIconEX.h"
 #include "platform/basic/numeric.h"
 
 namespace basICOaux {

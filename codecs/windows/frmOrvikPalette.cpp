@@ -1,4 +1,4 @@
-#include "codecs/frmOrvikPalette.h"
+#include "codecs/windows/frmOrvikPalette.h"
 
 #include "platform/basic/numeric.h"
 #include "platform/gdi/gdi.h"

@@ -1,14 +1,14 @@
-#include "codecs/frmOrvikFileSaveGIForPNG.h"
+#include "codecs/windows/frmOrvikFileSaveGIForPNG.h"
 
 #include <algorithm>
 
+#include "app/IFileConverter.h"
 #include "app/IPaintDocument.h"
 #include "app/basOrvikMain_paths.h"
 #include "app/basOrvikMain_state.h"
 #include "app/basOrvikMain_windows.h"
 #include "app/clsOrvikDialog.h"
 #include "codecs/basICOaaa.h"
-#include "codecs/frmOrvikFileConvert.h"
 #include "platform/basic/numeric.h"
 #include "platform/gdi/gdi.h"
 
@@ -204,13 +204,6 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     // The interlace boxes are read at Proceed; their clicks do nothing.
 }
 
-frmOrvikFileConvert* frmOrvikFileSaveGIForPNG::LoadedConverter() {
-    if (!basOrvikMain::IsFormLoaded("frmOrvikFileConvert")) return nullptr;
-    for (forms::Form* f : forms::LoadedForms())
-        if (auto* c = dynamic_cast<frmOrvikFileConvert*>(f)) return c;
-    return nullptr;
-}
-
 IPaintDocument* frmOrvikFileSaveGIForPNG::ActiveDocument() {
     forms::MDIForm* main = forms::TheMDIForm();
     return main ? dynamic_cast<IPaintDocument*>(main->ActiveForm()) : nullptr;
@@ -260,7 +253,7 @@ void frmOrvikFileSaveGIForPNG::Form_Activate() {
         return;
     }
 
-    if (frmOrvikFileConvert* conv = LoadedConverter()) {
+    if (IFileConverter* conv = IFileConverter::Loaded()) {
         if (Mode == GifPngSaveModePNG32) {
             if (DIBsave.CreateBlankDIB(W, H, 32, 0xFFFFFF, false, true)) DIBsave.PaintFromDIBtoDIB(conv->DIBraw, DIBsave);
             DIBchessboard.CreateBlankDIB(W, H, 24, 0xFFFFFF, false, true);
