@@ -1,18 +1,14 @@
 // What the document table and the program-wide code ask of a paint document window. The paint
-// document window derives from it; tests put their own small windows in the table.
+// document window derives from it (and from ICanvasHost, which dialogs reach); tests put their own
+// small windows in the table.
 #pragma once
 
 #include <cstdint>
 
-#include "core/clsDIB.h"
 #include "platform/forms/forms.h"
 
 class IPaintDocument : public forms::Form {
 public:
     // Sets the document's own unsaved state and Dirty of the slot named by its tag.
     virtual void MarkDirty(int16_t inVal) = 0;
-
-    // The image a dialog works on, rendered by the document before it shows the dialog (the
-    // GIF/PNG save options take it at 32 bits per pixel on white).
-    clsDIB DIBtemp;
 };

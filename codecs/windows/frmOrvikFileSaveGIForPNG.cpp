@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "app/IFileConverter.h"
-#include "app/IPaintDocument.h"
 #include "app/basOrvikMain_paths.h"
 #include "app/basOrvikMain_state.h"
 #include "app/basOrvikMain_windows.h"
 #include "app/clsOrvikDialog.h"
+#include "canvas/ICanvasHost.h"
 #include "codecs/basICOaaa.h"
 #include "platform/basic/numeric.h"
 #include "platform/gdi/gdi.h"
@@ -204,9 +204,9 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     // The interlace boxes are read at Proceed; their clicks do nothing.
 }
 
-IPaintDocument* frmOrvikFileSaveGIForPNG::ActiveDocument() {
+ICanvasHost* frmOrvikFileSaveGIForPNG::ActiveDocument() {
     forms::MDIForm* main = forms::TheMDIForm();
-    return main ? dynamic_cast<IPaintDocument*>(main->ActiveForm()) : nullptr;
+    return main ? ICanvasHost::Of(main->ActiveForm()) : nullptr;
 }
 
 void frmOrvikFileSaveGIForPNG::Form_Load() {
@@ -266,7 +266,7 @@ void frmOrvikFileSaveGIForPNG::Form_Activate() {
         forms::DoEvents();
     } else {
         DIBsave.CreateBlankDIB(W, H, 24, 0xFFFFFF, false, false);
-        if (IPaintDocument* doc = ActiveDocument()) {
+        if (ICanvasHost* doc = ActiveDocument()) {
             DIBsave.PaintFromDIBtoDIB(doc->DIBtemp, DIBsave);
             canvas.PaintFromDIBtoDIB(doc->DIBtemp, canvas);
         }

@@ -18,7 +18,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/shapes.h"
 
-class IPaintDocument;
+class ICanvasHost;
 
 // Values of basOrvikMain::DialogMode for this window.
 enum GifPngSaveMode : int16_t {
@@ -81,7 +81,7 @@ private:
     bool LoadChessboardFromPNG(const std::string& inFileSpec, clsDIB& inTarget);
     void SavePNGFile(const std::string& inPath);
     void FillAlphaBytes(int32_t W, int32_t H);
-    static IPaintDocument* ActiveDocument();
+    static ICanvasHost* ActiveDocument();
 
     bool FirstActivation = false;
     bool Busy = false;

@@ -4,6 +4,7 @@
 
 #include "app/IFileConverter.h"
 #include "app/IPaintDocument.h"
+#include "canvas/ICanvasHost.h"
 #include "app/basOrvikMain_state.h"
 #include "codecs/basICOaaa.h"
 #include "codecs/clsPNG.h"
@@ -107,9 +108,9 @@ struct MsgBoxCall {
 
 // The program's frame and one document whose DIBtemp holds the image to save.
 class TestFrame : public forms::MDIForm {};
-class TestDocument : public IPaintDocument {
+class TestDocument : public IPaintDocument, public ICanvasHost {
 public:
-    TestDocument() { MDIChild = true; }
+    TestDocument() : ICanvasHost(this) { MDIChild = true; }
     void MarkDirty(int16_t) override {}
 };
 // The converter as the save dialogs see it while it is loaded.
