@@ -1,0 +1,121 @@
+// The main frame as the windows below it see it: the controls of its tool bar, status bar and left
+// panel that documents, dialogs and tool windows read and set by name, and the routines of the
+// frame they call. The main window derives from it and places these controls in its constructor;
+// code on lower floors reaches it through Loaded() and never includes the main window's header.
+#pragma once
+
+#include "core/controls/ucProgress.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/shapes.h"
+
+class IMainFrame : public forms::MDIForm {
+public:
+    IMainFrame();
+
+    // A tool box image; Appearance 1 marks the chosen tool, 0 a flat one.
+    class ToolImage : public forms::Image {
+    public:
+        explicit ToolImage(forms::Form& parent) : forms::Image(parent) {}
+        forms::Setting<int> Appearance{this, 0};
+    };
+
+    // Status bar: the paint document writes the panels (0 caption or path, 1 "SDI"/"MDI",
+    // 2 measurements and notes, 3 image size, 4 displayed size) and drives the progress strip;
+    // printing and the inquiry report read panel 0; the file browser docks by the bars' geometry.
+    forms::ControlArray<forms::Label> lblStatusPanel{*this, 5};
+    ucProgress Progress{*this};
+    forms::PictureBox picStatusBar{*this};
+    forms::PictureBox picToolBar{*this};
+
+    // Screen mode: the paint document and the file browser read which button shows and press it
+    // through cmdMode_Click; the document tells the mode by which zoom group or left panel shows,
+    // and the file browser docks beside the left panel.
+    forms::ControlArray<forms::CommandButton> cmdMode{*this, 2};
+    forms::Frame fraPaintMagnify{*this}, fraViewMagnify{*this};
+    forms::PictureBox picContainerLeft{*this};
+
+    // Zoom and glass: the paint document shows its factor and fit-in state here and enables the
+    // buttons (0 to 2 in the paint-mode group, 3 to 5 in the view-mode group).
+    forms::ControlArray<forms::CommandButton> cmdZoom{*this, 6};
+    forms::ComboBox cboMagnify{*this};
+    forms::TextBox txbZoomScale{*this};
+    forms::CheckBox ckbFitIn{*this};
+    forms::CommandButton cmdGlass{*this};
+    forms::ComboBox cboGlass{*this};
+
+    // Edit and rotate buttons and the image pairs (index 1 the greyed look): the paint document
+    // enables or swaps them from its state.
+    forms::ControlArray<forms::CommandButton> cmdEditTB{*this, 11};
+    forms::ControlArray<forms::CommandButton> cmdRotate{*this, 4};
+    forms::ControlArray<forms::Image> imgUpperLeft{*this, 2}, imgLowerRight{*this, 2}, imgPanoramic{*this, 2},
+        imgFullScreenView{*this, 2};
+
+    // Tool box: the paint document chooses and frames the tool image (19 clears the choice),
+    // and its file and edit commands read which one is chosen.
+    forms::ControlArray<ToolImage> imgTools{*this, 20};
+    forms::ControlArray<forms::ShapeControl> shpTool{*this, 2};
+
+    // The two drawing colours as the swatches' back colours: set by the paint document's colour
+    // pickers, read by its canvas push, the text dialogs and the colour chart.
+    forms::ControlArray<forms::PictureBox> picColorToUse{*this, 2};
+
+    // The RGB grid, the magnified pixels under the pointer: the paint document fills and hides it.
+    forms::PictureBox picGridContainer{*this}, PicGrid{*this}, picGridColor{*this};
+    forms::Label lblRGB{*this};
+    forms::ControlArray<forms::PictureBox> PicRGB{*this, 3};
+
+    // Tool option frames and the containers of the tool bar and left panel (the design's 1, 2, 5,
+    // 8, 10 and 11): the paint document tests fraOption(11) and shows or hides picContainer(11).
+    forms::ControlArray<forms::Frame> fraOption{*this, 13};
+    forms::ControlArray<forms::PictureBox> picContainer{*this, 0};
+
+    // Tool options: the paint document copies them into its canvas on activation and in the
+    // relays, and sets some of them back (fall-backs, the polygon panel, the lasso mark pen).
+    forms::ComboBox cboBrushSize{*this}, cboBrushTranslucencyPercent{*this}, cboCustomBrushShape{*this},
+        cboCustomBrushApplyManner{*this}, cboErasePaintColorRef{*this}, cboFilterPixelsType{*this},
+        cboFilterPixelsWeight{*this}, cboPolygonOperationType{*this}, cboRectangleRotatedBaseLineLength{*this},
+        cboAmplitude{*this}, cboNumOfCycle{*this}, cboOvalRotatedBaseSpan{*this}, cboSprayDensity{*this},
+        cboSprayTranslucencyPercent{*this}, cboLassoMarkPen{*this}, cboStampStyle{*this},
+        cboStampTextureWeight{*this};
+    forms::ControlArray<forms::ComboBox> cboPolygonSetting{*this, 4};
+    forms::ControlArray<forms::OptionButton> optBrushStyle{*this, 9}, optEraseOrFilterPixels{*this, 2},
+        optPolygonDrawMethod{*this, 2}, optFillPattern{*this, 10}, optLineType{*this, 11},
+        optRectangleType{*this, 5}, optOvalType{*this, 2}, optLassoFillMode{*this, 2};
+    forms::CheckBox ckbArcAntialiasing{*this}, ckbArcAARoundCap{*this}, ckbOvalOverEdgeAllowed{*this},
+        ckbOvalAntialiasing{*this}, ckbOvalRotatedAntialiasing{*this}, ckbStampTopLeft{*this};
+    forms::CommandButton cmdCustomBrush{*this}, cmdCustomPattern{*this};
+    forms::ControlArray<forms::CommandButton> cmdStampLoad{*this, 2}, cmdAdjPolygonAngle{*this, 2};
+    forms::PictureBox picPolygonAutoSpecimen{*this};
+
+    // The custom brush with its mask, the custom pattern and the stamp with its mask, shared by
+    // every document: the brush and stamp dialog fills them, the paint document builds its
+    // canvas bitmaps from them.
+    forms::PictureBox picCustomBrush{*this}, picCustomBrushMask{*this}, picCustomPattern{*this}, picStamp{*this},
+        picStampMask{*this};
+
+    // No tool chosen, option frames hidden, the active document back to hand scrolling.
+    virtual void FlatAllToolsImages() = 0;
+    // Shows fraOption(inIndex) alone; -1 hides them all.
+    virtual void SetOptionFrame(int inIndex) = 0;
+    // The frame's no-document state, run by the paint document when the last one closes.
+    virtual void MDI_disableAllButtonsOnToolBar() = 0;
+    virtual void MDI_UpdateOptionMenus() = 0;
+    virtual void MDI_ResetPaintOptions() = 0;
+    virtual void MDI_List_File_History() = 0;
+    virtual void MDI_List_File_History_GIFani() = 0;
+    virtual void MDI_DivertFocus() = 0;
+    // Index 0 to view mode, 1 to paint mode (the paint document, the file browser).
+    virtual void cmdMode_Click(int Index) = 0;
+    // Index 0 help, 1 About (the documents, the animation and batch windows fall back on it).
+    virtual void mnuHelpSub_Click(int Index) = 0;
+    // Unloads the frame: the paint document's File > Exit.
+    virtual void mnuFileExit_Click() = 0;
+    // Applies basOrvikMain::FirstColor to the swatch the colour chart was opened for.
+    virtual void updateColorToUse() = 0;
+    // The body of the commands that have no work (the document's multi-page TIFF and JP2 items).
+    virtual void NoOperation() = 0;
+
+    // The loaded main frame, or nullptr.
+    static IMainFrame* Loaded();
+};

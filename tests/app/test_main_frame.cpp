@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "app/IMainFrame.h"
+
+namespace {
+
+// Stands in for the main window: every routine does nothing.
+class StandInFrame : public IMainFrame {
+public:
+    void FlatAllToolsImages() override {}
+    void SetOptionFrame(int) override {}
+    void MDI_disableAllButtonsOnToolBar() override {}
+    void MDI_UpdateOptionMenus() override {}
+    void MDI_ResetPaintOptions() override {}
+    void MDI_List_File_History() override {}
+    void MDI_List_File_History_GIFani() override {}
+    void MDI_DivertFocus() override {}
+    void cmdMode_Click(int) override {}
+    void mnuHelpSub_Click(int) override {}
+    void mnuFileExit_Click() override {}
+    void updateColorToUse() override {}
+    void NoOperation() override {}
+};
+
+template <class T>
+void ExpectRange(const forms::ControlArray<T>& a, int lo, int hi, const char* name) {
+    EXPECT_EQ(a.LBound(), lo) << name;
+    EXPECT_EQ(a.UBound(), hi) << name;
+    EXPECT_EQ(a.Count(), hi - lo + 1) << name;
+}
+
+TEST(MainFrame, LoadedOnlyWhileTheFrameIsLoaded) {
+    EXPECT_EQ(IMainFrame::Loaded(), nullptr);
+    StandInFrame frame;
+    EXPECT_EQ(IMainFrame::Loaded(), nullptr);  // made, not loaded yet
+    frame.Load();
+    EXPECT_EQ(IMainFrame::Loaded(), &frame);
+    frame.Unload();
+    EXPECT_EQ(IMainFrame::Loaded(), nullptr);
+}
+
+TEST(MainFrame, AnotherMDIFormIsNoMainFrame) {
+    forms::MDIForm plain;
+    plain.Load();
+    ASSERT_EQ(forms::TheMDIForm(), &plain);
+    EXPECT_EQ(IMainFrame::Loaded(), nullptr);
+    plain.Unload();
+}
+
+TEST(MainFrame, ControlArraysHaveTheirIndexes) {
+    StandInFrame f;
+    ExpectRange(f.lblStatusPanel, 0, 4, "lblStatusPanel");
+    ExpectRange(f.cmdMode, 0, 1, "cmdMode");
+    ExpectRange(f.cmdZoom, 0, 5, "cmdZoom");
+    ExpectRange(f.cmdEditTB, 0, 10, "cmdEditTB");
+    ExpectRange(f.cmdRotate, 0, 3, "cmdRotate");
+    for (auto* pair : {&f.imgUpperLeft, &f.imgLowerRight, &f.imgPanoramic, &f.imgFullScreenView})
+        ExpectRange(*pair, 0, 1, "image pair");
+    ExpectRange(f.imgTools, 0, 19, "imgTools");
+    ExpectRange(f.shpTool, 0, 1, "shpTool");
+    ExpectRange(f.picColorToUse, 0, 1, "picColorToUse");
+    ExpectRange(f.PicRGB, 0, 2, "PicRGB");
+    ExpectRange(f.fraOption, 0, 12, "fraOption");
+    ExpectRange(f.cboPolygonSetting, 0, 3, "cboPolygonSetting");
+    ExpectRange(f.optBrushStyle, 0, 8, "optBrushStyle");
+    ExpectRange(f.optEraseOrFilterPixels, 0, 1, "optEraseOrFilterPixels");
+    ExpectRange(f.optPolygonDrawMethod, 0, 1, "optPolygonDrawMethod");
+    ExpectRange(f.optFillPattern, 0, 9, "optFillPattern");
+    ExpectRange(f.optLineType, 0, 10, "optLineType");
+    ExpectRange(f.optRectangleType, 0, 4, "optRectangleType");
+    ExpectRange(f.optOvalType, 0, 1, "optOvalType");
+    ExpectRange(f.optLassoFillMode, 0, 1, "optLassoFillMode");
+    ExpectRange(f.cmdStampLoad, 0, 1, "cmdStampLoad");
+    ExpectRange(f.cmdAdjPolygonAngle, 0, 1, "cmdAdjPolygonAngle");
+
+    // The containers keep the design's gaps.
+    EXPECT_EQ(f.picContainer.LBound(), 1);
+    EXPECT_EQ(f.picContainer.UBound(), 11);
+    for (int i = 0; i <= 11; ++i)
+        EXPECT_EQ(f.picContainer.Exists(i), i == 1 || i == 2 || i == 5 || i == 8 || i == 10 || i == 11) << i;
+}
+
+TEST(MainFrame, ToolImagesStartFlat) {
+    StandInFrame f;
+    for (int i = 0; i <= 19; ++i) EXPECT_EQ(f.imgTools[i].Appearance, 0) << i;
+    f.imgTools[14].Appearance = 1;
+    EXPECT_EQ(f.imgTools[14].Appearance, 1);
+    EXPECT_EQ(f.imgTools[15].Appearance, 0);
+}
+
+}  // namespace
