@@ -1,6 +1,6 @@
 #include "app/IFileConverter.h"
 
-IFileConverter* IFileConverter::Loaded() {
+IFileConverter* IFileConverter::Current() {
     for (forms::Form* f : forms::LoadedForms())
         if (auto* c = dynamic_cast<IFileConverter*>(f)) return c;
     return nullptr;

@@ -13,5 +13,5 @@ public:
     clsDIB DIBdisp;
 
     // The loaded converter, or nullptr.
-    static IFileConverter* Loaded();
+    static IFileConverter* Current();
 };

@@ -4,7 +4,7 @@ IMainFrame::IMainFrame() {
     for (int i : {1, 2, 5, 8, 10, 11}) picContainer.Load(i);
 }
 
-IMainFrame* IMainFrame::Loaded() {
+IMainFrame* IMainFrame::Current() {
     forms::MDIForm* mdi = forms::TheMDIForm();
     if (!mdi || !mdi->Loaded()) return nullptr;
     return dynamic_cast<IMainFrame*>(mdi);

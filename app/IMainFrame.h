@@ -1,7 +1,7 @@
 // The main frame as the windows below it see it: the controls of its tool bar, status bar and left
 // panel that documents, dialogs and tool windows read and set by name, and the routines of the
 // frame they call. The main window derives from it and places these controls in its constructor;
-// code on lower floors reaches it through Loaded() and never includes the main window's header.
+// code on lower floors reaches it through Current() and never includes the main window's header.
 #pragma once
 
 #include "core/controls/ucProgress.h"
@@ -12,13 +12,6 @@
 class IMainFrame : public forms::MDIForm {
 public:
     IMainFrame();
-
-    // A tool box image; Appearance 1 marks the chosen tool, 0 a flat one.
-    class ToolImage : public forms::Image {
-    public:
-        explicit ToolImage(forms::Form& parent) : forms::Image(parent) {}
-        forms::Setting<int> Appearance{this, 0};
-    };
 
     // Status bar: the paint document writes the panels (0 caption or path, 1 "SDI"/"MDI",
     // 2 measurements and notes, 3 image size, 4 displayed size) and drives the progress strip;
@@ -51,9 +44,9 @@ public:
     forms::ControlArray<forms::Image> imgUpperLeft{*this, 2}, imgLowerRight{*this, 2}, imgPanoramic{*this, 2},
         imgFullScreenView{*this, 2};
 
-    // Tool box: the paint document chooses and frames the tool image (19 clears the choice),
-    // and its file and edit commands read which one is chosen.
-    forms::ControlArray<ToolImage> imgTools{*this, 20};
+    // Tool box: the paint document chooses and frames the tool image (Appearance 1 marks the chosen
+    // one; 19 clears the choice), and its file and edit commands read which one is chosen.
+    forms::ControlArray<forms::Image> imgTools{*this, 20};
     forms::ControlArray<forms::ShapeControl> shpTool{*this, 2};
 
     // The two drawing colours as the swatches' back colours: set by the paint document's colour
@@ -117,5 +110,5 @@ public:
     virtual void NoOperation() = 0;
 
     // The loaded main frame, or nullptr.
-    static IMainFrame* Loaded();
+    static IMainFrame* Current();
 };

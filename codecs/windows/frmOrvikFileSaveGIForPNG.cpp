@@ -253,7 +253,7 @@ void frmOrvikFileSaveGIForPNG::Form_Activate() {
         return;
     }
 
-    if (IFileConverter* conv = IFileConverter::Loaded()) {
+    if (IFileConverter* conv = IFileConverter::Current()) {
         if (Mode == GifPngSaveModePNG32) {
             if (DIBsave.CreateBlankDIB(W, H, 32, 0xFFFFFF, false, true)) DIBsave.PaintFromDIBtoDIB(conv->DIBraw, DIBsave);
             DIBchessboard.CreateBlankDIB(W, H, 24, 0xFFFFFF, false, true);

@@ -17,6 +17,9 @@ public:
     void SetPicture(const imaging::Picture& pic);
     bool Stretch() const { return stretch_; }
     void SetStretch(bool v);
+    // 0 flat, 1 three-dimensional (the default); a tool box marks its chosen tool with it.
+    int Appearance() const { return appearance_; }
+    void SetAppearance(int v) { appearance_ = v; }
     // Draws the picture where the control stands in its container, shifted by the origin (the
     // device position of the container's top-left corner).
     void RenderTo(gdi::HDC dc, int originX = 0, int originY = 0) const;
@@ -33,6 +36,7 @@ private:
     void Repaint();
     imaging::Picture picture_;
     bool stretch_ = false;
+    int appearance_ = 1;
 };
 
 // Shape values.

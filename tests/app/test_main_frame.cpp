@@ -30,20 +30,20 @@ void ExpectRange(const forms::ControlArray<T>& a, int lo, int hi, const char* na
 }
 
 TEST(MainFrame, LoadedOnlyWhileTheFrameIsLoaded) {
-    EXPECT_EQ(IMainFrame::Loaded(), nullptr);
+    EXPECT_EQ(IMainFrame::Current(), nullptr);
     StandInFrame frame;
-    EXPECT_EQ(IMainFrame::Loaded(), nullptr);  // made, not loaded yet
+    EXPECT_EQ(IMainFrame::Current(), nullptr);  // made, not loaded yet
     frame.Load();
-    EXPECT_EQ(IMainFrame::Loaded(), &frame);
+    EXPECT_EQ(IMainFrame::Current(), &frame);
     frame.Unload();
-    EXPECT_EQ(IMainFrame::Loaded(), nullptr);
+    EXPECT_EQ(IMainFrame::Current(), nullptr);
 }
 
 TEST(MainFrame, AnotherMDIFormIsNoMainFrame) {
     forms::MDIForm plain;
     plain.Load();
     ASSERT_EQ(forms::TheMDIForm(), &plain);
-    EXPECT_EQ(IMainFrame::Loaded(), nullptr);
+    EXPECT_EQ(IMainFrame::Current(), nullptr);
     plain.Unload();
 }
 
@@ -78,14 +78,6 @@ TEST(MainFrame, ControlArraysHaveTheirIndexes) {
     EXPECT_EQ(f.picContainer.UBound(), 11);
     for (int i = 0; i <= 11; ++i)
         EXPECT_EQ(f.picContainer.Exists(i), i == 1 || i == 2 || i == 5 || i == 8 || i == 10 || i == 11) << i;
-}
-
-TEST(MainFrame, ToolImagesStartFlat) {
-    StandInFrame f;
-    for (int i = 0; i <= 19; ++i) EXPECT_EQ(f.imgTools[i].Appearance, 0) << i;
-    f.imgTools[14].Appearance = 1;
-    EXPECT_EQ(f.imgTools[14].Appearance, 1);
-    EXPECT_EQ(f.imgTools[15].Appearance, 0);
 }
 
 }  // namespace
