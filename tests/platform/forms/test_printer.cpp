@@ -195,17 +195,38 @@ TEST_F(PrinterTest, PaintPictureStretchesIntoTheRectangle) {
 
 TEST_F(PrinterTest, BadPicturesAndPositionsAreIgnored) {
     PrinterObject& p = Printer();
+    // Pixels of the page that are not white; -1 without a page.
+    auto ink = [&] {
+        const Surface* s = p.PageSurface();
+        if (!s) return -1;
+        int n = 0;
+        for (size_t i = 0; i < size_t(s->InnerWidthPixels()) * s->InnerHeightPixels(); ++i)
+            n += (s->Bits()[i] & 0xFFFFFF) != 0xFFFFFF;
+        return n;
+    };
     p.PaintPicture(imaging::Picture(), 0, 0, 100, 100);
     EXPECT_FALSE(p.Printing());  // nothing to draw, no page
     imaging::Picture pic = test_pictures::SolidPicture(2, 2, 0);
-    p.PaintPicture(pic, NAN, 0, 100, 100);
-    p.PaintPicture(pic, 1e300, 1e300, 1e300, 1e300);
-    p.PaintPicture(pic, 0, 0, 0, 100);
-    p.PaintPicture(pic, -1e6, -1e6, 10, 10);
+    struct Place { double x, y, w, h; } bad[] = {
+        {NAN, 0, 100, 100}, {1e300, 1e300, 1e300, 1e300}, {0, 0, 0, 100}, {-1e6, -1e6, 10, 10},
+    };
+    for (const Place& b : bad) {
+        p.PaintPicture(pic, b.x, b.y, b.w, b.h);
+        EXPECT_EQ(ink(), 0) << b.x << " " << b.y << " " << b.w << " " << b.h;
+        EXPECT_EQ(p.CurrentX, 0);
+        EXPECT_EQ(p.CurrentY, 0);
+    }
     PictureBox empty;
     p.PaintPicture(empty, 0, 0);
+    EXPECT_EQ(ink(), 0);
     p.Print("");
-    SUCCEED();
+    EXPECT_EQ(ink(), 0);
+    EXPECT_DOUBLE_EQ(p.CurrentX, 0);
+    EXPECT_NEAR(p.CurrentY, p.TextHeight("Orvik"), 20.0);  // one line down
+    // The same picture at a good place does draw: 100 twips are 5 pixels at 72 dpi.
+    p.PaintPicture(pic, 0, 0, 100, 100);
+    EXPECT_EQ(ink(), 25);
+    EXPECT_EQ(PageAt(4, 4), 0u);
 }
 
 TEST_F(PrinterTest, PrintMovesDownALineAndTextWidthStartsNoPage) {
