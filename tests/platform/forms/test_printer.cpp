@@ -269,11 +269,6 @@ TEST_F(PrinterTest, TwoPagesToPdf) {
     int files = 0;
     for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
-    if (HaveTool("pdfinfo")) {
-        std::string cmd = "pdfinfo '" + dir + "/out.pdf' > '" + dir + "/info.txt'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        EXPECT_NE(ReadAll(dir + "/info.txt").find("Pages:          2"), std::string::npos);
-    }
     // Page 1's image, inflated: the red square covers pixels 72..215 of the 595 x 842 page.
     PageImage img = FirstPageImage(pdf);
     ASSERT_EQ(img.width, 595);
@@ -283,6 +278,14 @@ TEST_F(PrinterTest, TwoPagesToPdf) {
     EXPECT_EQ(img.At(215, 215), 0xFF0000u);
     EXPECT_EQ(img.At(216, 140), 0xFFFFFFu);
     EXPECT_EQ(img.At(300, 300), 0xFFFFFFu);
+    // Poppler, a reader of its own, counts the same pages.
+    if (!HaveTool("pdfinfo")) GTEST_SKIP() << "no pdfinfo (poppler-utils)";
+    std::string cmd = "pdfinfo '" + dir + "/out.pdf' > '" + dir + "/info.txt'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string info = ReadAll(dir + "/info.txt");
+    const size_t at = info.find("\nPages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + at + 7), 2) << info;  // its padding differs between versions
 }
 
 TEST_F(PrinterTest, EndDocWithNothingDrawnSendsNothing) {
