@@ -1,9 +1,23 @@
-// Record numbers and little-endian readers shared by the metafile reader, player and writer.
+// Record numbers and little-endian readers shared by the metafile reader, player and writer, and
+// the player's account of a playback.
 #pragma once
+
+#include "platform/imaging/metafile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+namespace imaging {
+
+// What one playback did: the records it played, and whether the work budget stopped it early.
+struct PlayReport {
+    size_t played = 0;
+    bool outOfBudget = false;
+};
+bool PlayMetafile(gdi::HDC hdc, const Metafile& mf, const gdi::RECT& dest, PlayReport& report);
+
+}  // namespace imaging
 
 namespace imaging::mf {
 

@@ -172,7 +172,8 @@ bool ReadPackedDib(const uint8_t* rec, size_t recSize, size_t off, unsigned usag
 
 class Player {
 public:
-    Player(gdi::HDC dc, const Metafile& m, const gdi::RECT& dest) : dc_(dc), m_(m), dest_(dest) {}
+    Player(gdi::HDC dc, const Metafile& m, const gdi::RECT& dest, PlayReport& report)
+        : dc_(dc), m_(m), dest_(dest), report_(report) {}
     // Still selected at this point, they are freed when the caller's state comes back.
     ~Player() {
         if (penH_) gdi::DeleteObject(penH_);
@@ -231,6 +232,7 @@ private:
     gdi::HDC dc_;
     const Metafile& m_;
     gdi::RECT dest_;
+    PlayReport& report_;
     Xf final_;
     Xf total_;
     bool dirty_ = true;
@@ -1178,9 +1180,13 @@ bool Player::Run() {
     s_.pen = black;
     { gdi::POINT o = P(0, 0); gdi::MoveToEx(dc_, o.x, o.y, nullptr); }
     for (const MetafileRecord& r : m_.records) {
-        if (work_ > kWorkBudget) break;
+        if (work_ > kWorkBudget) {
+            report_.outOfBudget = true;
+            break;
+        }
         if (emf_) PlayEmf(r);
         else PlayWmf(r);
+        ++report_.played;
     }
     gdi::AbortPath(dc_);
     return drew_;
@@ -1189,11 +1195,17 @@ bool Player::Run() {
 }  // namespace
 
 bool PlayMetafile(gdi::HDC hdc, const Metafile& mf, const gdi::RECT& dest) {
+    PlayReport report;
+    return PlayMetafile(hdc, mf, dest, report);
+}
+
+bool PlayMetafile(gdi::HDC hdc, const Metafile& mf, const gdi::RECT& dest, PlayReport& report) {
+    report = PlayReport{};
     if (!hdc) return false;
     int saved = gdi::SaveDC(hdc);
     bool ok = false;
     try {
-        Player p(hdc, mf, dest);
+        Player p(hdc, mf, dest, report);
         ok = p.Run();
     } catch (...) {
         ok = false;

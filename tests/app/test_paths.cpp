@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -180,10 +182,29 @@ TEST_F(FileHelpers, FileExists) {
 }
 
 TEST_F(FileHelpers, FileExistsNeedsReadAccess) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    std::string f = Make("locked.bmp", "x");
-    chmod(f.c_str(), 0);
-    EXPECT_FALSE(FileExists(f));
+    std::string readable = Make("open.bmp", "x");
+    std::string locked = Make("locked.bmp", "x");
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(readable.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    // Bit 0: the readable file is seen; bit 1: the locked one is.
+    auto seen = [&] { return int(FileExists(readable)) | int(FileExists(locked)) << 1; };
+    int got = 0;
+    if (geteuid() != 0) {
+        got = seen();
+    } else {  // root reads every file: a child that has become nobody asks instead
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(8);
+            _exit(seen());
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        got = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(got, 1);
 }
 
 TEST_F(FileHelpers, DirExistsAndShortPath) {

@@ -158,8 +158,9 @@ TEST(ArrayViews, AddressesFollowTheMemoryLayout) {
     EXPECT_EQ(&fb(4, 0), f.DIBBitsPtr() + 4);
 }
 
-TEST(ArrayViewsDeathTest, ViewOverReleasedBitmapIsCaught) {
+// Only builds with checked views (the sanitizer and debug builds) have the checks to test.
 #if ORVIK_VIEW_CHECKS
+TEST(ArrayViewsDeathTest, ViewOverReleasedBitmapIsCaught) {
     clsDIB d;
     d.CreateBlankDIB(3, 2);
     PixelView v;
@@ -171,10 +172,8 @@ TEST(ArrayViewsDeathTest, ViewOverReleasedBitmapIsCaught) {
     PixelView w;
     MapDIBPixels(w, e);
     EXPECT_DEATH(w(3, 0), "out of range");
-#else
-    GTEST_SKIP() << "views are unchecked in this build";
-#endif
 }
+#endif
 
 TEST(Alpha, BlendWeightsAndCutOff) {
     struct Case { uint8_t a; uint8_t c; uint8_t expect; };

@@ -14,6 +14,7 @@
 
 #include "app/clsOrvikDialog.h"
 #include "tests/app/preview/preview_image.h"
+#include "tests/codecs/png_fixture.h"
 #include "app/preview/frmOrvikDialogEx.h"
 #include "platform/forms/dialogs.h"
 #include "app/basOrvikMain.h"
@@ -36,6 +37,29 @@ namespace {
 namespace fs = std::filesystem;
 
 using previewtest::Px;
+
+// A palette PNG's transparent colour as libpng reads PLTE and tRNS: the first entry of alpha 0,
+// as 0x00BBGGRR (-1 when there is none), and whether every entry is the one colour.
+struct PaletteTransparency {
+    int32_t colour = -1;
+    bool uniform = false;
+};
+PaletteTransparency ReadPaletteTransparency(const std::string& path) {
+    PaletteTransparency r;
+    const pngfx::LibPng png = pngfx::ReadWithLibpng(path);
+    EXPECT_TRUE(png.ok) << path;
+    EXPECT_EQ(png.colorType, PNG_COLOR_TYPE_PALETTE) << path;
+    for (size_t i = 0; i < png.trnsAlpha.size() && i < png.plte.size(); ++i)
+        if (png.trnsAlpha[i] == 0) {
+            const png_color& c = png.plte[i];
+            r.colour = int32_t(c.red) | int32_t(c.green) << 8 | int32_t(c.blue) << 16;
+            break;
+        }
+    r.uniform = true;
+    for (const png_color& c : png.plte)
+        if (c.red != png.plte[0].red || c.green != png.plte[0].green || c.blue != png.plte[0].blue) r.uniform = false;
+    return r;
+}
 
 // One icon image: header, table (indexed), colour rows and mask rows, bottom row first.
 struct IconImage {
@@ -371,13 +395,15 @@ TEST_F(PreviewTest, PalettePngTransparentColour) {
     if (!RunConvert({"-size", "20x20", "xc:blue", "-fill", "red", "-draw", "rectangle 0,0 9,19", "-transparent", "red",
                      "PNG8:" + p}))
         GTEST_SKIP() << "no ImageMagick";
+    const PaletteTransparency want = ReadPaletteTransparency(p);
+    ASSERT_GE(want.colour, 0);
+    const int32_t t = want.colour;
     ASSERT_TRUE(basGDIProc::PrescanPNG(p));
-    ASSERT_EQ(basGDIProc::PNGColorType, 3);
-    int32_t t = basGDIProc::PNGTransparentColor;
-    ASSERT_GE(t, 0);
+    EXPECT_EQ(basGDIProc::PNGTransparentColor, t);
+    EXPECT_EQ(basGDIProc::PNGUniformPalette, want.uniform);
     ASSERT_TRUE(Preview(p));
     // Unchecked: the transparent pixels show in the transparent colour itself.
-    EXPECT_EQ(Shown(20, 20, 3, 3), (basGDIProc::PNGUniformPalette || t == 0xFFFFFF) ? 0xFFFFFF : t);
+    EXPECT_EQ(Shown(20, 20, 3, 3), (want.uniform || t == 0xFFFFFF) ? 0xFFFFFF : t);
     EXPECT_EQ(Shown(20, 20, 15, 3), 0xFF0000);
     basOrvikDialogExHook::PreviewFile = p;
     SetTransparency(true);
@@ -406,8 +432,7 @@ TEST_F(PreviewTest, PngThroughTheCodecWithoutImagingLibrary) {
     if (!RunConvert({"-size", "20x20", "xc:blue", "-fill", "red", "-draw", "rectangle 0,0 9,19", "-transparent", "red",
                      "PNG8:" + pal}))
         GTEST_SKIP() << "no ImageMagick";
-    ASSERT_TRUE(basGDIProc::PrescanPNG(pal));
-    const int32_t t = basGDIProc::PNGTransparentColor;
+    const int32_t t = ReadPaletteTransparency(pal).colour;
     ASSERT_GE(t, 0);
     ASSERT_TRUE(Preview(pal));
     EXPECT_EQ(Shown(20, 20, 3, 3), t);  // over the transparent colour itself

@@ -96,9 +96,10 @@ inline forms::DialogAnswer AnswerWithPath(const std::string& path) {
     return a;
 }
 
-// icotool's listing of the file holds `want` (looked at only where icotool is installed).
+// icotool's listing of the file holds `want`. Without icotool the calling test is reported skipped
+// (it still runs its other checks).
 inline void ExpectIcotoolLists(const std::string& path, const std::string& want) {
-    if (!HaveIcotool()) return;
+    if (!HaveIcotool()) GTEST_SKIP() << "icotool missing";
     std::string listing;
     EXPECT_EQ(RunTool({"icotool", "-l", path}, &listing), 0) << path;
     EXPECT_NE(listing.find(want), std::string::npos) << listing;

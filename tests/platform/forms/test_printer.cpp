@@ -195,17 +195,38 @@ TEST_F(PrinterTest, PaintPictureStretchesIntoTheRectangle) {
 
 TEST_F(PrinterTest, BadPicturesAndPositionsAreIgnored) {
     PrinterObject& p = Printer();
+    // Pixels of the page that are not white; -1 without a page.
+    auto ink = [&] {
+        const Surface* s = p.PageSurface();
+        if (!s) return -1;
+        int n = 0;
+        for (size_t i = 0; i < size_t(s->InnerWidthPixels()) * s->InnerHeightPixels(); ++i)
+            n += (s->Bits()[i] & 0xFFFFFF) != 0xFFFFFF;
+        return n;
+    };
     p.PaintPicture(imaging::Picture(), 0, 0, 100, 100);
     EXPECT_FALSE(p.Printing());  // nothing to draw, no page
     imaging::Picture pic = test_pictures::SolidPicture(2, 2, 0);
-    p.PaintPicture(pic, NAN, 0, 100, 100);
-    p.PaintPicture(pic, 1e300, 1e300, 1e300, 1e300);
-    p.PaintPicture(pic, 0, 0, 0, 100);
-    p.PaintPicture(pic, -1e6, -1e6, 10, 10);
+    struct Place { double x, y, w, h; } bad[] = {
+        {NAN, 0, 100, 100}, {1e300, 1e300, 1e300, 1e300}, {0, 0, 0, 100}, {-1e6, -1e6, 10, 10},
+    };
+    for (const Place& b : bad) {
+        p.PaintPicture(pic, b.x, b.y, b.w, b.h);
+        EXPECT_EQ(ink(), 0) << b.x << " " << b.y << " " << b.w << " " << b.h;
+        EXPECT_EQ(p.CurrentX, 0);
+        EXPECT_EQ(p.CurrentY, 0);
+    }
     PictureBox empty;
     p.PaintPicture(empty, 0, 0);
+    EXPECT_EQ(ink(), 0);
     p.Print("");
-    SUCCEED();
+    EXPECT_EQ(ink(), 0);
+    EXPECT_DOUBLE_EQ(p.CurrentX, 0);
+    EXPECT_NEAR(p.CurrentY, p.TextHeight("Orvik"), 20.0);  // one line down
+    // The same picture at a good place does draw: 100 twips are 5 pixels at 72 dpi.
+    p.PaintPicture(pic, 0, 0, 100, 100);
+    EXPECT_EQ(ink(), 25);
+    EXPECT_EQ(PageAt(4, 4), 0u);
 }
 
 TEST_F(PrinterTest, PrintMovesDownALineAndTextWidthStartsNoPage) {
@@ -248,11 +269,6 @@ TEST_F(PrinterTest, TwoPagesToPdf) {
     int files = 0;
     for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
-    if (HaveTool("pdfinfo")) {
-        std::string cmd = "pdfinfo '" + dir + "/out.pdf' > '" + dir + "/info.txt'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        EXPECT_NE(ReadAll(dir + "/info.txt").find("Pages:          2"), std::string::npos);
-    }
     // Page 1's image, inflated: the red square covers pixels 72..215 of the 595 x 842 page.
     PageImage img = FirstPageImage(pdf);
     ASSERT_EQ(img.width, 595);
@@ -262,6 +278,14 @@ TEST_F(PrinterTest, TwoPagesToPdf) {
     EXPECT_EQ(img.At(215, 215), 0xFF0000u);
     EXPECT_EQ(img.At(216, 140), 0xFFFFFFu);
     EXPECT_EQ(img.At(300, 300), 0xFFFFFFu);
+    // Poppler, a reader of its own, counts the same pages.
+    if (!HaveTool("pdfinfo")) GTEST_SKIP() << "no pdfinfo (poppler-utils)";
+    std::string cmd = "pdfinfo '" + dir + "/out.pdf' > '" + dir + "/info.txt'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string info = ReadAll(dir + "/info.txt");
+    const size_t at = info.find("\nPages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + at + 7), 2) << info;  // its padding differs between versions
 }
 
 TEST_F(PrinterTest, EndDocWithNothingDrawnSendsNothing) {

@@ -297,26 +297,40 @@ TEST_F(Text, MonochromeBitmap) {
     DeleteDC(dc);
 }
 
+// The files are named, so that a missing face cannot pass on a fallback's ink.
 TEST_F(Text, BoldHasMoreInkThanRegular) {
-    for (const char* face : {"Arial", "Noto Mono"}) {  // Noto Mono has no bold: emboldened
+    struct Case { const char* face; const char* regularFile; const char* boldFile; } cases[] = {
+        {"Arial", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"},
+        {"Noto Mono", "NotoMono-Regular.ttf", "NotoMono-Regular.ttf"},  // no bold face: emboldened
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.face);
         Canvas c(120, 30);
         SetBkMode(c.dc, TRANSPARENT);
-        c.Use(Make(-20, face));
+        c.Use(Make(-20, k.face));
+        ASSERT_EQ(Base(ResolvedFontFile(c.font)), k.regularFile);
         TextOut(c.dc, 2, 2, "Hello");
         int regular = c.Ink();
         c.Clear();
-        c.Use(Make(-20, face, FW_BOLD));
+        c.Use(Make(-20, k.face, FW_BOLD));
+        ASSERT_EQ(Base(ResolvedFontFile(c.font)), k.boldFile);
         TextOut(c.dc, 2, 2, "Hello");
         int bold = c.Ink();
-        EXPECT_GT(bold, regular + regular / 5) << face << "\n" << c.Picture();
+        EXPECT_GT(bold, regular + regular / 5) << c.Picture();
     }
 }
 
 TEST_F(Text, ItalicLeansRight) {
-    for (const char* face : {"Arial", "Noto Mono"}) {
+    struct Case { const char* face; const char* file; } cases[] = {
+        {"Arial", "LiberationSans-Italic.ttf"},
+        {"Noto Mono", "NotoMono-Regular.ttf"},  // no italic face: slanted
+    };
+    for (const Case& k : cases) {
+        const char* face = k.face;
         Canvas c(40, 50);
         SetBkMode(c.dc, TRANSPARENT);
         c.Use(Make(-40, face, FW_NORMAL, true));
+        ASSERT_EQ(Base(ResolvedFontFile(c.font)), k.file) << face;
         TextOut(c.dc, 10, 2, "l");
         RECT box = c.Box();
         ASSERT_GT(box.bottom - box.top, 20) << face;
@@ -579,19 +593,13 @@ TEST_F(Text, FallbackFaceForMissingCodePoints) {
     HFONT f = Make(-20, "Arial");
     std::string own = ResolvedFontFile(f);
     EXPECT_EQ(FontFileForCodePoint(f, 'A'), own);
-    for (uint32_t cp : {0x4E2Du, 0x2603u}) {  // a CJK ideograph, a snowman
+    // A CJK ideograph (fonts-wqy-microhei) and a snowman (DejaVu Sans), both installed by deps.sh.
+    for (uint32_t cp : {0x4E2Du, 0x2603u}) {
         std::string file = FontFileForCodePoint(f, cp);
-        if (file.empty()) continue;
+        ASSERT_FALSE(file.empty()) << "no installed face has U+" << std::hex << cp;
         EXPECT_NE(file, own) << cp;
     }
     DeleteObject(f);
-    std::string cjk = [&] {
-        HFONT g = Make(-20, "Arial");
-        std::string s = FontFileForCodePoint(g, 0x4E2D);
-        DeleteObject(g);
-        return s;
-    }();
-    if (cjk.empty()) GTEST_SKIP() << "no installed face has U+4E2D";
     Canvas c(60, 40);
     c.Use(Make(-24, "Arial"));
     SetBkMode(c.dc, TRANSPARENT);

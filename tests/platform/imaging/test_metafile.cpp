@@ -3,6 +3,7 @@
 #include "metafile_builders.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/metafile.h"
+#include "platform/imaging/metafile_internal.h"
 #include "platform/imaging/picture.h"
 
 #include <gtest/gtest.h>
@@ -706,15 +707,14 @@ TEST(EmfWrite, ABlockOfPixelsReadsAndPlaysBack) {
     EXPECT_TRUE(imaging::PlayMetafile(back.dc, *mf, gdi::RECT{0, 0, 30, 20}));
     EXPECT_EQ(back.Diff(src), 0);
     // libmagic, an independent reader of the header, knows it for what it is.
-    if (std::system("command -v file >/dev/null 2>&1") == 0) {
-        std::string cmd = "file -b '" + path + "'";
-        std::FILE* p = ::popen(cmd.c_str(), "r");
-        ASSERT_TRUE(p);
-        char line[256] = {};
-        ASSERT_TRUE(std::fgets(line, sizeof line, p));
-        ::pclose(p);
-        EXPECT_NE(std::string(line).find("Enhanced Metafile"), std::string::npos) << line;
-    }
+    if (std::system("command -v file >/dev/null 2>&1") != 0) GTEST_SKIP() << "no file (libmagic)";
+    std::string cmd = "file -b '" + path + "'";
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    char line[256] = {};
+    ASSERT_TRUE(std::fgets(line, sizeof line, p));
+    ::pclose(p);
+    EXPECT_NE(std::string(line).find("Enhanced Metafile"), std::string::npos) << line;
 }
 
 TEST(EmfWrite, RefusesWhatItCannotWrite) {
@@ -879,17 +879,35 @@ TEST(HostileMetafiles, AbsurdCountsSizesAndCoordinates) {
 
 }  // namespace
 namespace {
-// Huge shapes with a wide pen: each costs its whole outline, so a file of many stops early.
+// Huge shapes with a wide pen: each costs its whole outline, so a file of many stops early on the
+// work budget, while a few of them play to the end.
 TEST(HostileMetafiles, HugeWidePenShapesStopWithinABudget) {
     for (int which = 0; which < 3; ++which) {
-        Emf e;
-        e.Rec(38, {1, 0, 100000, 0, 0}).Rec(37, {1});
-        for (int i = 0; i < 3000; ++i) {
-            if (which == 0) e.Rec(42, {-1000000, -1000000, 1000000, 1000000});
-            if (which == 1) e.Rec(47, {-1000000, -1000000, 1000000, 1000000, 5, 0, 0, 5});
-            if (which == 2) e.Rec(4, {0, 0, 0, 0, 3, -1000000, 5, 1000000, 7, 5, 1000000});
+        for (int shapes : {10, 3000}) {
+            SCOPED_TRACE(testing::Message() << "shape " << which << ", " << shapes << " of them");
+            Emf e;
+            e.Rec(38, {1, 0, 100000, 0, 0}).Rec(37, {1});
+            for (int i = 0; i < shapes; ++i) {
+                if (which == 0) e.Rec(42, {-1000000, -1000000, 1000000, 1000000});
+                if (which == 1) e.Rec(47, {-1000000, -1000000, 1000000, 1000000, 5, 0, 0, 5});
+                if (which == 2) e.Rec(4, {0, 0, 0, 0, 3, -1000000, 5, 1000000, 7, 5, 1000000});
+            }
+            std::vector<uint8_t> b = e.Finish(48, 48);
+            auto mf = imaging::ReadMetafile(b.data(), b.size());
+            ASSERT_TRUE(mf);
+            ASSERT_EQ(mf->records.size(), size_t(shapes) + 2);
+            Canvas c(40, 40);
+            imaging::PlayReport report;
+            imaging::PlayMetafile(c.dc, *mf, gdi::RECT{0, 0, 40, 40}, report);
+            if (shapes == 10) {
+                EXPECT_FALSE(report.outOfBudget);
+                EXPECT_EQ(report.played, mf->records.size());
+            } else {
+                EXPECT_TRUE(report.outOfBudget);
+                EXPECT_GT(report.played, 2u);  // some shapes were drawn before the stop
+                EXPECT_LT(report.played, mf->records.size() / 10);
+            }
         }
-        Survive(e.Finish(48, 48));
     }
 }
 }  // namespace

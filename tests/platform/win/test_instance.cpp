@@ -6,16 +6,21 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <grp.h>
 #include <spawn.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -38,12 +43,68 @@ int WaitChild(pid_t pid) {
     return -2;
 }
 
+// Runs the event loop, so that a server in this process answers, until the child ends.
+int WaitChildServing(pid_t pid) {
+    int status = 0, code = -2;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (waitpid(pid, &status, WNOHANG) != pid) return;
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (code == -2) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    return code;
+}
+
+constexpr uid_t kNobody = 65534;
+// RawSend's results besides 0 (sent) and 2 to 6 (a call failed): what the server did next.
+constexpr int kHungUp = 10, kHeard = 11, kKeptOpen = 12;
+
+// The bytes of one command line as the channel frames it: length, kind, text.
+std::string CommandFrame(const std::string& line) {
+    const uint32_t n = uint32_t(line.size() + 1);
+    std::string frame = {char(n >> 24), char(n >> 16), char(n >> 8), char(n), 'C'};
+    return frame + line;
+}
+
+// A forked child's client: raw calls only (no Qt, no allocation after fork). Sends the frame;
+// given sentFd, it then says so through it and waits for the server to close the connection, as
+// it does on a stranger.
+int RawSend(const std::string& path, const std::string& frame, int sentFd = -1) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return 2;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) return 2;
+    std::copy(path.begin(), path.end(), addr.sun_path);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return 5;
+    if (send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) != ssize_t(frame.size())) return 4;
+    int result = 0;
+    if (sentFd >= 0) {
+        if (write(sentFd, "s", 1) != 1) return 6;
+        timeval limit{5, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        char c;
+        ssize_t r = read(fd, &c, 1);
+        result = r > 0 ? kHeard : r == 0 || errno == ECONNRESET ? kHungUp : kKeptOpen;
+    }
+    close(fd);
+    return result;
+}
+
 }  // namespace
 
-// Runs only as the second process.
-TEST(InstanceChild, SendsItsCommandLine) {
+// The second process's part: disabled, so that only the first process runs it, in its child.
+TEST(InstanceChild, DISABLED_SendsItsCommandLine) {
     const char* channel = std::getenv(kChildEnv);
-    if (!channel) GTEST_SKIP() << "runs as the second instance only";
+    ASSERT_NE(channel, nullptr) << "runs as the second instance only";
     win::SetInstanceChannelName(channel);
     ASSERT_TRUE(win::IsPrevInstance());
     std::string answer;
@@ -53,7 +114,6 @@ TEST(InstanceChild, SendsItsCommandLine) {
 }
 
 TEST(Instance, SecondProcessHandsOverItsCommandLine) {
-    if (std::getenv(kChildEnv)) GTEST_SKIP();
     win::SetInstanceChannelName(TestChannel());
     EXPECT_FALSE(win::IsPrevInstance());
     std::vector<std::string> got;
@@ -71,9 +131,10 @@ TEST(Instance, SecondProcessHandsOverItsCommandLine) {
     for (std::string& e : envs) envp.push_back(e.data());
     envp.push_back(nullptr);
     char arg0[] = "test_platform_win";
-    char arg1[] = "--gtest_filter=InstanceChild.*";
-    char arg2[] = "--gtest_brief=1";
-    char* argv[] = {arg0, arg1, arg2, nullptr};
+    char arg1[] = "--gtest_filter=InstanceChild.DISABLED_SendsItsCommandLine";
+    char arg2[] = "--gtest_also_run_disabled_tests";
+    char arg3[] = "--gtest_brief=1";
+    char* argv[] = {arg0, arg1, arg2, arg3, nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()), 0);
 
@@ -88,7 +149,6 @@ TEST(Instance, SecondProcessHandsOverItsCommandLine) {
 }
 
 TEST(Instance, StaleSocketIsReplaced) {
-    if (std::getenv(kChildEnv)) GTEST_SKIP();
     win::SetInstanceChannelName(TestChannel() + "-stale");
     const std::string path = win::InstanceSocketPath();
     // A socket file nobody listens on, as a crashed copy leaves it.
@@ -109,7 +169,6 @@ TEST(Instance, StaleSocketIsReplaced) {
 }
 
 TEST(Instance, LiveListenerIsLeftAlone) {
-    if (std::getenv(kChildEnv)) GTEST_SKIP();
     win::SetInstanceChannelName(TestChannel() + "-live");
     const std::string path = win::InstanceSocketPath();
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -129,36 +188,45 @@ TEST(Instance, LiveListenerIsLeftAlone) {
     win::SetInstanceChannelName("");
 }
 
+// The other user is only told no by the peer check: the socket is open to all and in the shared
+// temporary folder. A same-user line sent the same raw way afterwards must arrive, and only it.
 TEST(Instance, OtherUsersAreNotHeard) {
-    if (std::getenv(kChildEnv)) GTEST_SKIP();
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     win::SetInstanceChannelName(TestChannel() + "-other");
     const char* run = std::getenv("XDG_RUNTIME_DIR");
     const std::string savedRun = run ? run : "";
-    unsetenv("XDG_RUNTIME_DIR");  // the shared temporary folder, where only the peer check guards
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_FALSE(win::IsPrevInstance());  // and the application object is there for the loop
     std::vector<std::string> got;
-    ASSERT_TRUE(win::StartInstanceServer([&](const std::string& line) { got.push_back(line); }));
+    QEventLoop loop;
+    ASSERT_TRUE(win::StartInstanceServer([&](const std::string& line) { got.push_back(line); loop.quit(); }));
     const std::string path = win::InstanceSocketPath();
     ASSERT_EQ(chmod(path.c_str(), 0777), 0);  // let the other user reach the socket at all
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {  // raw calls only: no Qt after fork
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::copy(path.begin(), path.end(), addr.sun_path);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(5);
-        const char msg[] = {0, 0, 0, 2, 'h', 'i'};
-        ssize_t n = write(fd, msg, sizeof msg);
-        close(fd);
-        _exit(n == ssize_t(sizeof msg) ? 0 : 4);
+
+    const std::string strangers = CommandFrame("from another user"), ours = CommandFrame("from this user");
+
+    // The stranger's frame is waiting in the socket before the server sees the connection at all.
+    int sent[2];
+    ASSERT_EQ(pipe(sent), 0);
+    pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        close(sent[0]);
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+        _exit(RawSend(path, strangers, sent[1]));
     }
-    EXPECT_EQ(WaitChild(pid), 0);
-    QEventLoop loop;
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_TRUE(got.empty());
+    close(sent[1]);
+    char c = 0;
+    EXPECT_EQ(read(sent[0], &c, 1), 1);  // nothing when the child failed before
+    close(sent[0]);
+    EXPECT_EQ(WaitChildServing(other), kHungUp);
+    pid_t same = fork();
+    ASSERT_GE(same, 0);
+    if (same == 0) _exit(RawSend(path, ours));
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    if (got.empty()) loop.exec();
+    EXPECT_EQ(WaitChild(same), 0);
+    EXPECT_EQ(got, std::vector<std::string>{"from this user"});
     win::StopInstanceServer();
     win::SetInstanceChannelName("");
     if (run) setenv("XDG_RUNTIME_DIR", savedRun.c_str(), 1);
