@@ -54,13 +54,6 @@ void DrawPolyline(forms::PictureBox& pic, const gdi::POINT* pts, int count) {
     gdi::SelectObject(dc, oldPen);
     gdi::DeleteObject(pen);
 }
-
-// Restores the screen pointer on every way out of the lasso cut.
-struct PointerGuard {
-    int saved;
-    PointerGuard() : saved(forms::Screen::MousePointer()) { forms::Screen::SetMousePointer(forms::vbHourglass); }
-    ~PointerGuard() { forms::Screen::SetMousePointer(saved); }
-};
 }  // namespace
 
 // ---- oval ----------------------------------------------------------------------------------
@@ -154,7 +147,7 @@ bool ucViewport::CutLassoRegion() {
     ScrollSyncBusy = true;
     bool ok = false;
     try {
-        PointerGuard pointer;
+        forms::BusyPointer hourglass;
         picDisp.Cls();
         GetVisibleStartInfo(VisibleStartX, VisibleStartY);
         const int32_t M = MagOf(m_Magnify);

@@ -100,17 +100,12 @@ bool SameRGBPixels(clsDIB& a, clsDIB& b) {
     return true;
 }
 
-// Restores the default pointer and clears the busy flag on every way out.
+// Clears the busy flag and gives the pointer back on every way out.
 struct BusyGuard {
     bool& busy;
-    explicit BusyGuard(bool& b) : busy(b) {
-        busy = true;
-        forms::Screen::SetMousePointer(forms::vbHourglass);
-    }
-    ~BusyGuard() {
-        busy = false;
-        forms::Screen::SetMousePointer(forms::vbDefault);
-    }
+    explicit BusyGuard(bool& b) : busy(b) { busy = true; }
+    ~BusyGuard() { busy = false; }
+    forms::BusyPointer hourglass;
 };
 
 }  // namespace

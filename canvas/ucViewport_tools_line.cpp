@@ -17,15 +17,11 @@ namespace {
 
 using canvas_util::MagOf;
 
-// Restores the screen pointer and the busy flag on every way out.
+// Clears the busy flag on every way out.
 struct BusyGuard {
     bool& flag;
-    int savedPointer;
-    explicit BusyGuard(bool& f) : flag(f), savedPointer(forms::Screen::MousePointer()) { flag = true; }
-    ~BusyGuard() {
-        forms::Screen::SetMousePointer(savedPointer);
-        flag = false;
-    }
+    explicit BusyGuard(bool& f) : flag(f) { flag = true; }
+    ~BusyGuard() { flag = false; }
     BusyGuard(const BusyGuard&) = delete;
     BusyGuard& operator=(const BusyGuard&) = delete;
 };
@@ -326,7 +322,7 @@ bool ucViewport::DrawWavyLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui
     const bool odd = (w % 2) != 0;
     const int32_t kk = k * k - 1;
 
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     PixelView view;
     MapDIBPixels(view, DIB);
     if (view.Empty()) return false;

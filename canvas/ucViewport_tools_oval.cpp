@@ -25,14 +25,6 @@ using canvas_util::MagOf;
 using canvas_util::BrushPtr;
 using canvas_util::RegionPtr;
 
-// The screen's hourglass for the time of one commit.
-struct HourglassScope {
-    HourglassScope() { forms::Screen::SetMousePointer(forms::vbHourglass); }
-    ~HourglassScope() { forms::Screen::SetMousePointer(forms::vbDefault); }
-    HourglassScope(const HourglassScope&) = delete;
-    HourglassScope& operator=(const HourglassScope&) = delete;
-};
-
 // The busy flag for the time of one commit, cleared however it ends.
 struct BusyFlagScope {
     explicit BusyFlagScope(bool& b) : busy(b) { busy = true; }
@@ -118,7 +110,7 @@ void ucViewport::OvalToolUp(int, int, float, float) {
     y2 += g;
     bool drew = false;
     {
-        HourglassScope hourglass;
+        forms::BusyPointer hourglass;
         drew = DrawNormalOval(x1, y1, x2, y2, cx, cy, m_ColorToUse, filled);
     }
     PaintVisibleArea();
@@ -169,7 +161,7 @@ bool ucViewport::DrawRotatedOval(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     const int32_t dist = PointDistance(p1, p2);
     if (dist < 3 || ScrollSyncBusy) return false;
     BusyFlagScope busy(ScrollSyncBusy);
-    HourglassScope hourglass;
+    forms::BusyPointer hourglass;
     try {
         const GeoCorners c = RotatedRectCorners(x1, y1, x2, y2, span);
         const double angle = MeasureAngle(c.A.x, c.A.y, c.B.x, c.B.y);

@@ -30,18 +30,13 @@ using canvas_util::RegionPtr;
 // the commit ends.
 class BusyScope {
 public:
-    explicit BusyScope(bool& busy) : busy_(busy) {
-        forms::Screen::SetMousePointer(forms::vbHourglass);
-        busy_ = true;
-    }
-    ~BusyScope() {
-        busy_ = false;
-        forms::Screen::SetMousePointer(forms::vbDefault);
-    }
+    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = false; }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
 private:
+    forms::BusyPointer hourglass_;
     bool& busy_;
 };
 

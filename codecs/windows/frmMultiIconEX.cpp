@@ -345,7 +345,7 @@ void frmMultiIconEX::lisIcons_Click() {
     if (k < 0) return;
     Busy = true;
     const int w = std::clamp(cICO.IconWidth(k), 8, 256), h = std::clamp(cICO.IconHeight(k), 8, 256);
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     SizePictureBox(picIconInFile, w, h);
     forms::DoEvents();
     if (cDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF)) {
@@ -360,7 +360,6 @@ void frmMultiIconEX::lisIcons_Click() {
     picIconInFile.Move(forms::PixelsToTwips((cw - w) / 2), forms::PixelsToTwips((ch - h) / 2));
     picIconInFile.SetVisible(true);
     Busy = false;
-    forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
 void frmMultiIconEX::cmdSelect_Click() {
@@ -429,7 +428,7 @@ void frmMultiIconEX::cmdSaveSingle_Click() {
                        ".ico";
     const std::string path = cDlg.ShowSave(this, name, "Icon files (*.ico)|*.ico|", "ico", -1, "", 1, "", "");
     if (path.empty()) return;
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     Busy = true;
     const int w = cICO.IconWidth(k), h = cICO.IconHeight(k);
     SizePictureBox(picImageX, w, h);
@@ -445,7 +444,7 @@ void frmMultiIconEX::cmdSaveSingle_Click() {
         if (cICO.GetAlphaBytes(k, alpha) && cICO.SetAlphaBytes(alpha)) saveAs32 = true;
     }
     const bool ok = cICO.SaveIcon(picImageX, picMaskX, path, saveAs32);
-    forms::Screen::SetMousePointer(forms::vbDefault);
+    hourglass.Restore();
     if (ok) forms::MsgBox("Saved to " + path, forms::vbOKOnly, kTitle);
     else forms::MsgBox("Failed to save to file." + CRLF, forms::vbOKOnly, kTitle);
     Busy = false;
@@ -481,7 +480,7 @@ void frmMultiIconEX::cmdRemove_Click() {
     const std::string q = "Permanently remove the selected icon from the multi-icon file." + CRLF + FilePath + CRLF +
                           CRLF + "Sure to remove this item?" + CRLF + CRLF;
     if (forms::MsgBox(q, forms::vbYesNo | forms::vbQuestion) != forms::vbYes) return;
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     const int k = HighlightedEntry();
     bool ok = false;
     if (k >= 0 && k < RawEntryTable.Count) {
@@ -516,10 +515,9 @@ void frmMultiIconEX::cmdRemove_Click() {
             lisIcons_Click();
         }
     } else {
-        forms::Screen::SetMousePointer(forms::vbDefault);
+        hourglass.Restore();
         forms::MsgBox("Failed to update the file for this icon.", forms::vbOKOnly, kTitle);
     }
-    forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
 // ---- raw entries: read and check, write ----

@@ -361,7 +361,7 @@ void frmOrvikFileSaveGIForPNG::DrawPreview() {
     clsDIB& canvas = ucViewport1.DIB;
     if (!canvas.DIBhDIB() || Busy) return;
     Busy = true;
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     if (Mode == GifPngSaveModeGIF) {
         ckbGIFsetTransparency.SetEnabled(false);
     } else if (Mode == GifPngSaveModePNG24 || Mode == GifPngSaveModePNG8) {
@@ -424,7 +424,7 @@ void frmOrvikFileSaveGIForPNG::DrawPreview() {
         ckbPNGSetTransparency.SetEnabled(true);
         ckbPNGinterlaced.SetEnabled(true);
     }
-    forms::Screen::SetMousePointer(forms::vbDefault);
+    hourglass.Restore();
     Busy = false;
 }
 
@@ -511,7 +511,7 @@ void frmOrvikFileSaveGIForPNG::FillAlphaBytes(int32_t W, int32_t H) {
 void frmOrvikFileSaveGIForPNG::SavePNGFile(const std::string& inPath) {
     const int32_t W = basOrvikMain::DialogWidth, H = basOrvikMain::DialogHeight;
     clsDIB& canvas = ucViewport1.DIB;
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     Busy = true;
     cmdFileSave[0].SetEnabled(false);
     cmdFileSave[1].SetEnabled(false);
@@ -563,7 +563,7 @@ void frmOrvikFileSaveGIForPNG::SavePNGFile(const std::string& inPath) {
     } catch (...) {
         result = clsPNG::SaveErr_Unexpected;
     }
-    forms::Screen::SetMousePointer(forms::vbDefault);
+    hourglass.Restore();
     if (result != 0) basOrvikMain::FileSpec.clear();
     basOrvikMain::DialogFlag = -1;
     Busy = false;

@@ -301,7 +301,7 @@ void frmOrvikFileSaveICOorCUR::BuildGrid() {
 }
 
 void frmOrvikFileSaveICOorCUR::RenderIcon() {
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     for (forms::PictureBox* p : {&picActual, &picImage, &picMask, &picMagnified}) {
         p->SetPicture(imaging::Picture());
         p->Cls();
@@ -333,7 +333,6 @@ void frmOrvikFileSaveICOorCUR::RenderIcon() {
     if (IsCursor()) lblCursor[1].SetCaption(std::string("Color depth:   ") + depth);
     else lblIcon[2].SetCaption(depth);
     DrawMagnified();
-    forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
 void frmOrvikFileSaveICOorCUR::MaskByColour() {
