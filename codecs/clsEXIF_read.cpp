@@ -4,6 +4,7 @@
 #include "platform/basic/format.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
+#include "platform/basic/bytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -337,7 +338,7 @@ bool clsEXIF::FindEXIFSegment(const uint8_t* head, size_t headLength, uint64_t f
     while (off <= 1998 && off + 1 < limit) {
         if (head[off] == 0xFF && head[off + 1] == 0xE1) {
             if (off + 3 >= limit) return false;
-            const uint32_t len = (uint32_t(head[off + 2]) << 8) | head[off + 3];
+            const uint32_t len = basic::BeU16(&head[off + 2]);
             static const uint8_t kId[6] = {'E', 'x', 'i', 'f', 0, 0};
             if (len >= 8 && off + 10 <= limit && std::memcmp(head + off + 4, kId, 6) == 0) {
                 out.Marker = size_t(off);
