@@ -6,6 +6,7 @@
 #include "platform/basic/text.h"
 #include "platform/forms/forms.h"
 #include "platform/win/instance.h"
+#include "platform/basic/titles.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -159,7 +160,7 @@ void CheckLowRAM() {
     forms::MsgBox("Reminder: Your current RAM memory at " + basic::CStr(*kb) + " KB is running low." + CRLF +
                       "You may wish to try to reboot." + CRLF + CRLF +
                       "(Note: You can change Option to remove RAM monitoring)",
-                  forms::vbInformation, MessageTitle);
+                  forms::vbInformation, basic::MessageTitle);
 }
 
 // ---- Library checks ----
@@ -235,7 +236,7 @@ void ExplainGDIplusMissing(const std::string& text) {
                               "(If you have gdiplus.dll in the same folder of this program," + CRLF +
                               "then run the program directly from within that folder.)" + CRLF + CRLF +
                               "Please refer Help.",
-                          forms::vbInformation, MessageTitle);
+                          forms::vbInformation, basic::MessageTitle);
         }
         return;
     }
@@ -257,7 +258,7 @@ void ExplainGDIplusMissing(const std::string& text) {
               "If you don't have gdiplus.dll, you can download one from" + CRLF + "Microsoft." + CRLF + CRLF +
               "Please refer Help.";
     }
-    forms::MsgBox(msg + CRLF, forms::vbInformation, MessageTitle);
+    forms::MsgBox(msg + CRLF, forms::vbInformation, basic::MessageTitle);
 }
 
 }  // namespace basOrvikMain

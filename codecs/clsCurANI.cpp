@@ -9,6 +9,7 @@
 
 #include "platform/imaging/safe_write.h"
 #include "platform/basic/bytes.h"
+#include "platform/basic/titles.h"
 
 std::function<void(const std::string&, const std::string&, int32_t)> clsCurANI::MessageSink;
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int64_t kMaxANIFileBytes = int64_t(64) << 20;
 constexpr int32_t kOKOnly = 0;
-constexpr const char* kAppTitle = "Orvik Paint";
-constexpr const char* kLongTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 
 bool IsRegularFile(const std::string& path) {
     struct stat st;
@@ -200,7 +199,7 @@ void clsCurANI::showANIheader(const std::string& inFileSpec) {
                                    &m_Header.JifRate,   &m_Header.Flags};
             for (int i = 0; i < 10; ++i) *fields[i] = basic::LeI32(rec + 4 * i);
         }
-        Show(ANIheaderText(), kAppTitle);
+        Show(ANIheaderText(), basic::AppTitle);
     } catch (...) {
     }
 }
@@ -264,7 +263,7 @@ std::string clsCurANI::FrameBitmapInfoText(const std::string& inFileSpec, int32_
 
 void clsCurANI::showFrameBitmapInfo(const std::string& inFileSpec, int32_t inIndex) {
     const std::string text = FrameBitmapInfoText(inFileSpec, inIndex);
-    if (!text.empty()) Show(text, kAppTitle);
+    if (!text.empty()) Show(text, basic::AppTitle);
 }
 
 bool clsCurANI::ReadFramesInfo(const std::string&) { return false; }
@@ -306,7 +305,7 @@ std::string clsCurANI::ErrMsgText(int16_t inErrNum) {
     return "Error: " + std::to_string(inErrNum) + "   " + msg;
 }
 
-void clsCurANI::FlagErrMsgOpen(int16_t inErrNum) { Show(ErrMsgText(inErrNum), kLongTitle); }
+void clsCurANI::FlagErrMsgOpen(int16_t inErrNum) { Show(ErrMsgText(inErrNum), basic::MessageTitle); }
 
 void clsCurANI::ClearUp() {
     ReleaseCursor();

@@ -6,6 +6,7 @@
 
 #include "platform/basic/numeric.h"
 #include "platform/basic/bytes.h"
+#include "platform/basic/titles.h"
 
 #include <zlib.h>
 
@@ -111,7 +112,7 @@ void clsPNG::FlagErrMsgOpen(int16_t inErrNum) {
     try {
         std::string text = "Error: " + std::to_string(inErrNum) + "   " + ErrOpenText(inErrNum);
         constexpr int32_t kOKOnly = 0;  // an OK button, no icon
-        if (MessageSink) MessageSink(text, "Orvik Vevud & Ivedazir AVU Zodere", kOKOnly);
+        if (MessageSink) MessageSink(text, basic::MessageTitle, kOKOnly);
     } catch (...) {
     }
 }

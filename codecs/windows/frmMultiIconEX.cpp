@@ -6,10 +6,10 @@
 #include "app/basOrvikMain.h"
 #include "platform/basic/text.h"
 #include "platform/gdi/gdi.h"
+#include "platform/basic/titles.h"
 
 namespace {
 
-constexpr const char* kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 const std::string CRLF(basic::vbCrLf);
 constexpr int kHeightHidden = 5900, kHeightShown = 7065;
 
@@ -371,7 +371,8 @@ void frmMultiIconEX::cmdSelect_Click() {
         return;
     }
     if (bpp > 8 && bpp != 24 && bpp != 32) {
-        forms::MsgBox("Selected item is of True Color but not 24 BPP or 32 BPP." + CRLF, forms::vbOKOnly, kTitle);
+        forms::MsgBox("Selected item is of True Color but not 24 BPP or 32 BPP." + CRLF, forms::vbOKOnly,
+                      basic::MessageTitle);
         return;
     }
     basOrvikMain::DialogText = MultiIconResult(k, cICO.IconWidth(k), cICO.IconHeight(k), EntryColors[size_t(k)], bpp,
@@ -417,7 +418,7 @@ void frmMultiIconEX::cmdSaveSingle_Click() {
     if (k < 0 || cICO.IconCount() < 1) return;
     if (EntryIsPNG[size_t(k)]) {
         forms::MsgBox("Selected item is of PNG.   Load to main screen or click Save PNG button." + CRLF,
-                      forms::vbOKOnly, kTitle);
+                      forms::vbOKOnly, basic::MessageTitle);
         return;
     }
     const std::string row = lisIcons.List(lisIcons.ListIndex());
@@ -445,8 +446,8 @@ void frmMultiIconEX::cmdSaveSingle_Click() {
     }
     const bool ok = cICO.SaveIcon(picImageX, picMaskX, path, saveAs32);
     hourglass.Restore();
-    if (ok) forms::MsgBox("Saved to " + path, forms::vbOKOnly, kTitle);
-    else forms::MsgBox("Failed to save to file." + CRLF, forms::vbOKOnly, kTitle);
+    if (ok) forms::MsgBox("Saved to " + path, forms::vbOKOnly, basic::MessageTitle);
+    else forms::MsgBox("Failed to save to file." + CRLF, forms::vbOKOnly, basic::MessageTitle);
     Busy = false;
 }
 
@@ -456,15 +457,15 @@ void frmMultiIconEX::cmdSavePNG_Click() {
     const int k = HighlightedEntry();
     if (k < 0 || cICO.IconCount() < 1) return;
     if (!EntryIsPNG[size_t(k)]) {
-        forms::MsgBox("Selected item is not of PNG." + CRLF, forms::vbOKOnly, kTitle);
+        forms::MsgBox("Selected item is not of PNG." + CRLF, forms::vbOKOnly, basic::MessageTitle);
         return;
     }
     std::string name = "ExtractPNG_" + std::to_string(lisIcons.ListIndex() + 1) + ".png";
     const std::string path = cDlg.ShowSave(this, name, "PNG files (png/apng)|*.png;*.apng|", "png", -1, "", 1, "", "");
     if (path.empty()) return;
     Busy = true;
-    if (cICO.SavePNGinICO(path, FilePath, k)) forms::MsgBox("Saved to " + path, forms::vbOKOnly, kTitle);
-    else forms::MsgBox("Failed to save to file." + CRLF, forms::vbOKOnly, kTitle);
+    if (cICO.SavePNGinICO(path, FilePath, k)) forms::MsgBox("Saved to " + path, forms::vbOKOnly, basic::MessageTitle);
+    else forms::MsgBox("Failed to save to file." + CRLF, forms::vbOKOnly, basic::MessageTitle);
     Busy = false;
 }
 
@@ -474,7 +475,7 @@ void frmMultiIconEX::cmdRemove_Click() {
     lisIcons.SetFocus();
     if (RawEntryTable.Count < 1) return;
     if (RawEntryTable.Count == 1) {
-        forms::MsgBox("Not allowed to delete the last icon in file", forms::vbOKOnly, kTitle);
+        forms::MsgBox("Not allowed to delete the last icon in file", forms::vbOKOnly, basic::MessageTitle);
         return;
     }
     const std::string q = "Permanently remove the selected icon from the multi-icon file." + CRLF + FilePath + CRLF +
@@ -516,7 +517,7 @@ void frmMultiIconEX::cmdRemove_Click() {
         }
     } else {
         hourglass.Restore();
-        forms::MsgBox("Failed to update the file for this icon.", forms::vbOKOnly, kTitle);
+        forms::MsgBox("Failed to update the file for this icon.", forms::vbOKOnly, basic::MessageTitle);
     }
 }
 

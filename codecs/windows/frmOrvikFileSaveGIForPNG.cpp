@@ -11,9 +11,9 @@
 #include "codecs/basICOaaa.h"
 #include "platform/basic/numeric.h"
 #include "platform/gdi/gdi.h"
+#include "platform/basic/titles.h"
 
 namespace {
-constexpr const char* kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 constexpr uint32_t kGrey = 0xC0C0C0;
 
 int64_t Red(uint32_t c) { return c & 0xFF; }
@@ -291,7 +291,8 @@ void frmOrvikFileSaveGIForPNG::Form_Activate() {
     } else {
         SetCaption("PNG file save options");
         if (!basOrvikMain::ZlibUsable) {
-            forms::MsgBox("zLIB.dll missing in program folder or incorrect version.", forms::vbExclamation, kTitle);
+            forms::MsgBox("zLIB.dll missing in program folder or incorrect version.", forms::vbExclamation,
+                          basic::MessageTitle);
             Busy = false;
             forms::Unload(*this);
             return;
@@ -452,7 +453,7 @@ void frmOrvikFileSaveGIForPNG::cmdFileSave_Click(int Index) {
         if (Mode == GifPngSaveModeGIF && FromAnimatedGIF)
             forms::MsgBox("Reminder:  Current image is from an animated GIF file.  If you are\r\n"
                           "to avoid overwriting it with a single image, save to a new file spec.\r\n",
-                          forms::vbOKOnly, forms::AppTitle);
+                          forms::vbOKOnly, basic::AppTitle);
         const bool gif = Mode == GifPngSaveModeGIF;
         // The answer replaces the proposed name, also by an empty one after a cancel.
         const std::string path =
@@ -463,7 +464,7 @@ void frmOrvikFileSaveGIForPNG::cmdFileSave_Click(int Index) {
         if (!Loaded()) return;
         // Anything at the path counts, a folder too: the writer could only fail on it.
         if (basOrvikMain::DirExists(path) && basOrvikMain::IsFileProtected(path)) {
-            forms::MsgBox(path + "\r\nFile is read only.", forms::vbOKOnly, kTitle);
+            forms::MsgBox(path + "\r\nFile is read only.", forms::vbOKOnly, basic::MessageTitle);
             return;
         }
     }
@@ -486,7 +487,8 @@ void frmOrvikFileSaveGIForPNG::cmdFileSave_Click(int Index) {
         }
         return;
     }
-    if (forms::MsgBox("Abort without save?", forms::vbYesNo | forms::vbQuestion, kTitle) != forms::vbYes) return;
+    if (forms::MsgBox("Abort without save?", forms::vbYesNo | forms::vbQuestion, basic::MessageTitle) != forms::vbYes)
+        return;
     basOrvikMain::DialogFlag = 0;
     forms::Unload(*this);
 }
@@ -572,7 +574,7 @@ void frmOrvikFileSaveGIForPNG::SavePNGFile(const std::string& inPath) {
 
 void frmOrvikFileSaveGIForPNG::Form_QueryUnload(int& Cancel, int UnloadMode) {
     if (UnloadMode != forms::vbFormControlMenu) return;
-    if (forms::MsgBox("Abort without save?", forms::vbYesNo | forms::vbQuestion, kTitle) != forms::vbYes) {
+    if (forms::MsgBox("Abort without save?", forms::vbYesNo | forms::vbQuestion, basic::MessageTitle) != forms::vbYes) {
         Cancel = 1;
         return;
     }

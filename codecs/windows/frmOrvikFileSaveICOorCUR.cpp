@@ -8,10 +8,10 @@
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/gdi/gdi.h"
+#include "platform/basic/titles.h"
 
 namespace {
 
-constexpr const char* kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 const std::string CRLF(basic::vbCrLf);
 
 struct SizeRow {
@@ -502,7 +502,7 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
         const std::string what = cursor ? "cursor" : "icon";
         forms::MsgBox("Reminder:  Current image is from a multi-" + what + " file.  If you are to" + CRLF +
                           "avoid overwriting it with a single " + what + ", save to a new file spec." + CRLF,
-                      forms::vbOKOnly, forms::AppTitle);
+                      forms::vbOKOnly, basic::AppTitle);
     }
     std::string name = ProposedName;
     const std::string path = basOrvikMain::CommonDialog.ShowSave(
@@ -511,7 +511,7 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
     ProposedName = path;
     if (path.empty()) return;
     if (basOrvikMain::FileExists(path) && basOrvikMain::IsFileProtected(path)) {
-        forms::MsgBox(path + CRLF + "File is read only.", forms::vbOKOnly, kTitle);
+        forms::MsgBox(path + CRLF + "File is read only.", forms::vbOKOnly, basic::MessageTitle);
         return;
     }
     // An existing file is not deleted first: the writer replaces it only once the new one is written.
@@ -530,7 +530,8 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
         basOrvikMain::DialogFlag = -1;
         basOrvikMain::FileSpec = path;
     } else {
-        forms::MsgBox(cursor ? "Failed to save cursor file." : "Failed to save icon file.", forms::vbOKOnly, kTitle);
+        forms::MsgBox(cursor ? "Failed to save cursor file." : "Failed to save icon file.", forms::vbOKOnly,
+                      basic::MessageTitle);
     }
     DIBtemp.ClearUp();
     forms::Unload(*this);

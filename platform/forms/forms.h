@@ -528,7 +528,6 @@ constexpr int vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCance
               vbRetryCancel = 5, vbCritical = 16, vbQuestion = 32, vbExclamation = 48,
               vbInformation = 64, vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512;
 constexpr int vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7;
-constexpr const char* AppTitle = "Orvik Paint";
 
 int MsgBox(const std::string& prompt, int flags = vbOKOnly, const std::string& title = "");
 // Empty string when cancelled.
