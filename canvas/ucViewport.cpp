@@ -5,7 +5,6 @@
 #include "platform/basic/numeric.h"
 
 namespace {
-constexpr int kColorAppWorkspace = 12, kColorButtonFace = 15;
 constexpr int kScrollBarPixels = 17;
 }  // namespace
 
@@ -86,10 +85,10 @@ void ucViewport::UserControl_Initialize() {
                                HsbDisp.Height());
     HsbDisp.SetVisible(false);
     VsbDisp.SetVisible(false);
-    picJunctionScrollBars.BackColor = gdi::GetSysColor(kColorButtonFace);  // the bars' own colour
+    picJunctionScrollBars.BackColor = gdi::GetSysColor(gdi::COLOR_BTNFACE);  // the bars' own colour
     picJunctionScrollBars.Cls();
     // 7.
-    m_ViewportBackColor = gdi::GetSysColor(kColorAppWorkspace);
+    m_ViewportBackColor = gdi::GetSysColor(gdi::COLOR_APPWORKSPACE);
     BackColor = m_ViewportBackColor;
     // 8.
     picDisp.SetScaleMode(forms::vbPixels);

@@ -15,8 +15,7 @@ using basic::IDiv;
 namespace {
 constexpr int kDrawInvert = 6, kDrawCopyPen = 13;
 constexpr int kStyleSolid = 0, kStyleDot = 2;
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
-constexpr uint32_t kLightGrey = 0xC0C0C0;  // RGB(192, 192, 192)
+using namespace gdi::colour;
 
 struct RegionDeleter {
     void operator()(gdi::Region* r) const { gdi::DeleteObject(r); }

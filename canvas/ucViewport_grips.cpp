@@ -7,7 +7,7 @@
 
 namespace {
 constexpr int kGrip = 3;
-constexpr uint32_t kSilver = 0xC0C0C0;
+using namespace gdi::colour;
 // the pointer over each grip
 constexpr int kGripPointer[8] = {forms::vbSizeNS,   forms::vbSizeWE,   forms::vbSizeNS,   forms::vbSizeWE,
                                  forms::vbSizeNWSE, forms::vbSizeNESW, forms::vbSizeNWSE, forms::vbSizeNESW};
@@ -25,14 +25,14 @@ void ucViewport::WireGrips() {
         g.MouseUp.Connect([this, i](int b, int s, float x, float y) { picGrip_MouseUp(i, b, s, x, y); });
     });
     shpDrag.SetShape(forms::vbShapeRectangle);
-    shpDrag.SetBorderColor(kSilver);
+    shpDrag.SetBorderColor(kLightGrey);
     shpDrag.SetBorderWidth(1);
     shpDrag.SetFillStyle(forms::vbFSTransparent);
     shpDrag.SetBackStyle(forms::vbBackTransparent);
     picVisualVertical.Move(0, 0, Tw(2), Tw(16));
     picVisualHorizontal.Move(0, 0, Tw(16), Tw(2));
     for (auto* p : {&picVisualVertical, &picVisualHorizontal}) {
-        p->BackColor = kSilver;
+        p->BackColor = kLightGrey;
         p->Cls();
     }
 }

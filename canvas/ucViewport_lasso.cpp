@@ -14,7 +14,7 @@
 namespace {
 constexpr int kInvert = gdi::R2_NOT, kCopyPen = gdi::R2_COPYPEN;
 constexpr int kSolid = gdi::PS_SOLID, kDot = gdi::PS_DOT;
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
+using namespace gdi::colour;
 constexpr int32_t kMinLassoBox = 10;     // image pixels the lasso's box needs each way
 constexpr int32_t kMinInsideRun = 9;     // inside pixels one row and one column need
 constexpr int32_t kLassoMargin = 2;      // white margin round a lasso region when it fits

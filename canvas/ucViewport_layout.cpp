@@ -5,7 +5,6 @@
 #include "platform/basic/numeric.h"
 
 namespace {
-constexpr int kColorAppWorkspace = 12;
 constexpr int kLoadingW = 150, kLoadingH = 50;
 
 int Px(int twips) { return forms::TwipsToPixels(twips); }
@@ -284,7 +283,7 @@ void ucViewport::PaintMarginArea() {
     RegionPtr inner(gdi::CreateRectRgn(l, t, l + w - 1, t + h - 1));
     if (!whole || !inner) return;
     gdi::CombineRgn(whole.get(), whole.get(), inner.get(), gdi::RGN_DIFF);
-    gdi::HBRUSH brush = gdi::CreateSolidBrush(gdi::GetSysColor(kColorAppWorkspace));
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(gdi::GetSysColor(gdi::COLOR_APPWORKSPACE));
     if (brush) {
         gdi::FillRgn(hDC(), whole.get(), brush);
         gdi::DeleteObject(brush);

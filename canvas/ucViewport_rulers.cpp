@@ -10,7 +10,7 @@
 namespace {
 constexpr int32_t kRulerPixels = 0, kRulerInches = 1, kRulerCentimetres = 2;
 constexpr uint32_t kRulerBack = 0xFFFFC0;  // red 192, green 255, blue 255
-constexpr uint32_t kTickColor = 0x808080;
+constexpr uint32_t kTickColor = gdi::colour::kGrey;
 constexpr int kStripThickness = 15;  // the composed strip; the ruler's two rows next to the canvas stay blank
 constexpr const char* kJunctionTip = "Double click to remove rulers (or set Options sub menu)";
 
@@ -22,10 +22,10 @@ imaging::Picture JunctionPicture() {
     forms::PictureBox pic;
     pic.SetBorderStyle(0);
     pic.SetInnerSize(18, 18);
-    pic.BackColor = 0xC0C0C0;
+    pic.BackColor = gdi::colour::kLightGrey;
     pic.Cls();
-    pic.Line(7, 5, 10, 5, 0x808080, true, true);   // grey above
-    pic.Line(7, 11, 10, 11, 0x808080, true, true);  // grey below
+    pic.Line(7, 5, 10, 5, gdi::colour::kGrey, true, true);   // grey above
+    pic.Line(7, 11, 10, 11, gdi::colour::kGrey, true, true);  // grey below
     pic.Line(7, 6, 10, 10, 0xFFFF00, true, true);   // cyan knob 4 x 5
     pic.Line(6, 6, 6, 10, 0x000000, true, true);    // black at its left
     pic.Line(11, 6, 11, 10, 0xFFFFFF, true, true);  // white at its right

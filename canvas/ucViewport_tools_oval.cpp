@@ -17,7 +17,8 @@ using namespace raster_px;
 namespace {
 
 constexpr int kShiftCtrlAlt = forms::vbShiftMask | forms::vbCtrlMask | forms::vbAltMask;
-constexpr uint32_t kWhite = 0xFFFFFF, kNearWhite = 0xFAFAFA;  // RGB(250, 250, 250)
+using namespace gdi::colour;
+constexpr uint32_t kNearWhite = 0xFAFAFA;  // RGB(250, 250, 250)
 constexpr int32_t kMaxOvalPoints = 16000;
 
 using canvas_util::MagOf;

@@ -15,7 +15,7 @@ using basic::IDiv;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using namespace gdi::colour;
 
 using canvas_util::MagOf;
 

@@ -151,8 +151,8 @@ bool clsICO::DrawIcon_To_DIB(clsDIB& inDIB, int inIndex, int32_t inX, int32_t in
         BitBlt(inDIB.DIBhDC(), inX, inY, w, h, image.DIBhDC(), 0, 0, SRCINVERT);
         if (image.DIBbpp() == 32 && inAlphaEffects) {
             inDIB.DIBhasAlpha(true);
-            inDIB.Display_DIB_With_Alpha(inDIB, inDIB.DIBhDC(), inDIB.DIBBackColor(), false, false, 8, 0xC0C0C0,
-                                         0xFFFFFF, 25);
+            inDIB.Display_DIB_With_Alpha(inDIB, inDIB.DIBhDC(), inDIB.DIBBackColor(), false, false, 8,
+                                         gdi::colour::kLightGrey, 0xFFFFFF, 25);
         }
         return true;
     } catch (...) {

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr const char* kNoImage = "0/0/0/0/0/0/0/0/0";
-constexpr uint32_t kWhite = 0xFFFFFF;
+using namespace gdi::colour;
 
 // Reads at offsets of a file that may be short or hostile: every read past the end fails. The
 // file is taken whole (icons are small), without blocking on a pipe that only looks like one.

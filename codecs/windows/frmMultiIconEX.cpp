@@ -20,7 +20,7 @@ imaging::Picture MakeGlyph(Glyph g) {
     forms::PictureBox box;
     const int n = (g == Glyph::Show || g == Glyph::Hide) ? 12 : 20;
     box.SetInnerSize(n, n);
-    box.BackColor = (g == Glyph::Show || g == Glyph::Hide) ? 0xC0C0C0 : 0xF0F0F0;
+    box.BackColor = (g == Glyph::Show || g == Glyph::Hide) ? gdi::colour::kLightGrey : forms::vbButtonFace;
     box.Cls();
     const uint32_t ink = g == Glyph::Remove ? 0x0000C0 : g == Glyph::PNG ? 0x808000 : 0x000000;
     auto tri = [&](bool up, int top, int size) {
@@ -79,12 +79,12 @@ frmMultiIconEX::frmMultiIconEX() {
     MaxButton = false;
     ShowInTaskbar = false;
     StartUpPosition = 2;
-    BackColor = 0xC0C0C0;
+    BackColor = gdi::colour::kLightGrey;
     SetWidth(9540);
     SetHeight(kHeightHidden);
     Cls();  // the surface was made before the back colour was set
 
-    for (int i = 0; i < 3; ++i) lblFileToEdit[i].BackColor = 0xC0C0C0;
+    for (int i = 0; i < 3; ++i) lblFileToEdit[i].BackColor = gdi::colour::kLightGrey;
     lblFileToEdit[0].Move(120, 90, 9180, 255);
     lblFileToEdit[0].FontBold = true;
     lblFileToEdit[0].SetCaption("File spec");
@@ -129,7 +129,7 @@ frmMultiIconEX::frmMultiIconEX() {
     lblFileToEdit[2].SetCaption("If PNG not 32-BPP,  color depth shown is per actual color count of image");
     lblFileToEdit[2].SetVisible(false);
     lblRemarks.Move(4170, 3750, 3300, 255);
-    lblRemarks.BackColor = 0xC0C0C0;
+    lblRemarks.BackColor = gdi::colour::kLightGrey;
     lblRemarks.SetCaption("If selected item is of PNG, load at icon size of ");
     cboSizePNGForICO.Move(7500, 3705, 1200, 315);
     cboSizePNGForICO.Style = 2;
@@ -147,7 +147,7 @@ frmMultiIconEX::frmMultiIconEX() {
     imgHideOtherSizes.SetVisible(false);
 
     fraOtherIcons.Move(120, 5010, 9180, 1500);
-    fraOtherIcons.BackColor = 0xC0C0C0;
+    fraOtherIcons.BackColor = gdi::colour::kLightGrey;
     fraOtherIcons.SetCaption("Remarks:  Icons of other sizes/formats in file");
     lisOtherIcons.SetContainer(&fraOtherIcons);
     lisOtherIcons.Move(120, 270, 6600, 1080);
@@ -156,7 +156,7 @@ frmMultiIconEX::frmMultiIconEX() {
     lisOtherIcons.BackColor = 0xE0E0E0;
     lblExclusionCount.SetContainer(&fraOtherIcons);
     lblExclusionCount.Move(6900, 300, 2100, 255);
-    lblExclusionCount.BackColor = 0xC0C0C0;
+    lblExclusionCount.BackColor = gdi::colour::kLightGrey;
     lblExclusionCount.SetCaption("?");
 
     for (forms::PictureBox* p : {&picImageX, &picMaskX}) {

@@ -14,7 +14,6 @@
 #include "platform/basic/titles.h"
 
 namespace {
-constexpr uint32_t kGrey = 0xC0C0C0;
 
 int64_t Red(uint32_t c) { return c & 0xFF; }
 int64_t Green(uint32_t c) { return (c >> 8) & 0xFF; }
@@ -50,7 +49,7 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     MinButton = false;
     MaxButton = false;
     StartUpPosition = 2;
-    BackColor = kGrey;
+    BackColor = gdi::colour::kLightGrey;
     AutoRedraw = true;
     SetScaleMode(forms::vbPixels);
     SetWidth(10230);
@@ -66,7 +65,7 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
         c.FontSize = 8.25;
         c.FontBold = true;
     };
-    auto grey = [](auto& c) { c.BackColor = kGrey; };
+    auto grey = [](auto& c) { c.BackColor = gdi::colour::kLightGrey; };
     auto label = [&](forms::Label& l, const std::string& text, int left, int top) {
         l.SetCaption(text);
         l.AutoSize = true;
@@ -77,7 +76,7 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     ucViewport1.Move(150, 90, 9945, 4845);
 
     picPreviewContainer.Move(210, 5160, 2355, 2355);
-    picPreviewContainer.BackColor = kGrey;
+    picPreviewContainer.BackColor = gdi::colour::kLightGrey;
     picPreviewContainer.AutoRedraw = true;
     picPreviewContainer.SetScaleMode(forms::vbPixels);
     picPreviewContainer.Cls();
@@ -160,7 +159,7 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     cboPNGSaveAsBPP.Move(210, 180, 6735, 315);
     cboPNGSaveAsBPP.SetEnabled(false);
     Shape1[0].SetContainer(png);
-    Shape1[0].SetBorderColor(0x808080);
+    Shape1[0].SetBorderColor(gdi::colour::kGrey);
     Shape1[0].Move(240, 900, 6705, 1125);
     Shape1[1].SetContainer(png);
     Shape1[1].SetBorderColor(0xFFFFFF);

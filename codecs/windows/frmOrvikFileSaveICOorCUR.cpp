@@ -40,7 +40,7 @@ frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
     MaxButton = false;
     ShowInTaskbar = false;
     StartUpPosition = 2;
-    BackColor = 0xC0C0C0;
+    BackColor = gdi::colour::kLightGrey;
     SetScaleMode(forms::vbPixels);
     SetClientSizePixels(693, 470);
     Cls();  // the surface was made before the back colour was set
@@ -49,7 +49,7 @@ frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
     const int picLabelX[] = {16, 160, 16}, picLabelY[] = {6, 6, 160};
     for (int i = 0; i < 3; ++i) {
         lblPic[i].Move(Px(picLabelX[i]), Px(picLabelY[i]), Px(120), Px(16));
-        lblPic[i].BackColor = 0xC0C0C0;
+        lblPic[i].BackColor = gdi::colour::kLightGrey;
         lblPic[i].SetCaption(picCaptions[i]);
     }
     for (forms::PictureBox* p : {&picImage, &picMask, &picActual, &picBase, &picMagnified, &PicGrid, &picTemp,
@@ -75,9 +75,9 @@ frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
     vsrDisp.Move(Px(217), Px(178), Px(17), Px(200));
     hsrDisp.Move(Px(16), Px(379), Px(200), Px(17));
     lblDispXY.Move(Px(16), Px(399), Px(220), Px(16));
-    lblDispXY.BackColor = 0xC0C0C0;
+    lblDispXY.BackColor = gdi::colour::kLightGrey;
 
-    for (forms::Frame* f : {&fraIcon, &fraCursor, &fraHowToTake}) f->BackColor = 0xC0C0C0;
+    for (forms::Frame* f : {&fraIcon, &fraCursor, &fraHowToTake}) f->BackColor = gdi::colour::kLightGrey;
     fraIcon.Move(Px(300), Px(10), Px(380), Px(200));
     fraIcon.SetCaption("Icon");
     fraCursor.Move(Px(300), Px(10), Px(380), Px(200));
@@ -86,7 +86,7 @@ frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
 
     for (int i = 0; i < 3; ++i) {
         lblIcon[i].SetContainer(&fraIcon);
-        lblIcon[i].BackColor = 0xC0C0C0;
+        lblIcon[i].BackColor = gdi::colour::kLightGrey;
     }
     lblIcon[0].Move(Px(12), Px(28), Px(80), Px(16));
     lblIcon[0].SetCaption("Size:");
@@ -98,7 +98,7 @@ frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
     lblIcon[2].Move(Px(100), Px(62), Px(200), Px(16));
     lblIcon[2].SetCaption("?");
     lblIconRemarks[0].SetContainer(&fraIcon);
-    lblIconRemarks[0].BackColor = 0xC0C0C0;
+    lblIconRemarks[0].BackColor = gdi::colour::kLightGrey;
     lblIconRemarks[0].WordWrap = true;
     lblIconRemarks[0].Move(Px(12), Px(96), Px(356), Px(90));
     lblIconRemarks[0].SetCaption("Note 1:   Program auto detects color depth of image, 24, 8, 4 or 1 BPP.  To create "
@@ -106,7 +106,7 @@ frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
 
     for (int i = 0; i < 5; ++i) {
         lblCursor[i].SetContainer(&fraCursor);
-        lblCursor[i].BackColor = 0xC0C0C0;
+        lblCursor[i].BackColor = gdi::colour::kLightGrey;
     }
     lblCursor[0].Move(Px(12), Px(24), Px(250), Px(16));
     lblCursor[0].SetCaption("Cursor size:   32 x 32");
@@ -130,12 +130,12 @@ frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
                             "[x, y] values.");
 
     ckbUseTransparent.SetContainer(&fraHowToTake);
-    ckbUseTransparent.BackColor = 0xC0C0C0;
+    ckbUseTransparent.BackColor = gdi::colour::kLightGrey;
     ckbUseTransparent.Move(Px(12), Px(18), Px(360), Px(20));
     ckbUseTransparent.SetCaption("Make transparency  (transparent areas are as white on Mask)");
     for (int i = 0; i < 2; ++i) {
         lblTranspColor[i].SetContainer(&fraHowToTake);
-        lblTranspColor[i].BackColor = 0xC0C0C0;
+        lblTranspColor[i].BackColor = gdi::colour::kLightGrey;
     }
     lblTranspColor[0].Move(Px(30), Px(48), Px(110), Px(16));
     lblTranspColor[0].SetCaption("Transparent color");
@@ -146,7 +146,7 @@ frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
     lblTranspColor[1].SetCaption("(Left click on magnified image to select)");
     lblRemarks[0].SetVisible(false);
     lblRemarks[1].SetContainer(&fraHowToTake);
-    lblRemarks[1].BackColor = 0xC0C0C0;
+    lblRemarks[1].BackColor = gdi::colour::kLightGrey;
     lblRemarks[1].WordWrap = true;
     lblRemarks[1].Move(Px(12), Px(76), Px(356), Px(106));
     lblRemarks[1].SetCaption(
@@ -197,7 +197,7 @@ void frmOrvikFileSaveICOorCUR::Form_Load() {
     picCopy.SetVisible(false);
     vsrDisp.SetVisible(false);
     hsrDisp.SetVisible(false);
-    GridColor = 0x808080;
+    GridColor = gdi::colour::kGrey;
     picActual.BackColor = DialogBackColor;
     picMagnified.BackColor = DialogBackColor;
     if (cursor) {

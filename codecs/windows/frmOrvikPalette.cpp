@@ -13,13 +13,13 @@ frmOrvikPalette::frmOrvikPalette() {
     MinButton = false;
     MaxButton = false;
     ShowInTaskbar = false;
-    BackColor = 0xC0C0C0;
+    BackColor = gdi::colour::kLightGrey;
     SetScaleMode(forms::vbPixels);
     SetWidth(3210);
     SetHeight(5910);
 
     picPalette.Move(180, 180, 2865, 5175);
-    picPalette.BackColor = 0xC0C0C0;
+    picPalette.BackColor = gdi::colour::kLightGrey;
     picPalette.AutoRedraw = true;
     picPalette.SetScaleMode(forms::vbPixels);
     picPalette.Cls();

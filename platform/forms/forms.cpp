@@ -356,7 +356,7 @@ QWidget* Control::Widget() {
 // ---- Form ----
 
 Form::Form() {
-    BackColor = 0xF0F0F0;  // button face
+    BackColor = vbButtonFace;
     SetInnerSize(std::max(1, TwipsToPixels(width_) - FrameXPixels), std::max(1, TwipsToPixels(height_) - FrameYPixels));
 }
 
@@ -762,7 +762,7 @@ void Form::Invalidate() {
 
 MDIForm::MDIForm() {
     if (!g_mdi) g_mdi = this;
-    BackColor = 0x808080;
+    BackColor = gdi::colour::kGrey;
 }
 
 MDIForm::~MDIForm() {
