@@ -110,9 +110,8 @@ void GetWorkAreaSize(int32_t& width, int32_t& height) {
 int32_t GetTaskbarHeight() {
     const win::ScreenMetrics m = win::GetScreenMetrics();
     if (m.workWidth <= 0 || m.workHeight <= 0) return -1;
-    constexpr double twipsPerPixel = 15.0;
     const int32_t bottom = m.workTop + m.workHeight;
-    return static_cast<int32_t>(m.height * 15) - basic::CLng(bottom * twipsPerPixel);
+    return forms::PixelsToTwips(m.height) - forms::PixelsToTwips(bottom);
 }
 
 std::string GetWindowsUserName() {

@@ -33,9 +33,9 @@ void ucViewport::Build() {
     for (int i = 0; i < 8; ++i) picGrip[i].SetBorderStyle(0);
     picTemp.SetVisible(false);
     picTemp2.SetVisible(false);
-    HsbDisp.Move(0, 0, forms::PixelsToTwips(200), forms::PixelsToTwips(kScrollBarPixels));
-    VsbDisp.Move(0, 0, forms::PixelsToTwips(kScrollBarPixels), forms::PixelsToTwips(200));
-    picLoadingMsg.Move(0, 0, forms::PixelsToTwips(150), forms::PixelsToTwips(50));
+    HsbDisp.Move(0, 0, 3000, forms::PixelsToTwips(kScrollBarPixels));
+    VsbDisp.Move(0, 0, forms::PixelsToTwips(kScrollBarPixels), 3000);
+    picLoadingMsg.Move(0, 0, 2250, 750);
 
     HsbDisp.Change.Connect([this] { HsbDisp_Change(); });
     HsbDisp.Scroll.Connect([this] { HsbDisp_Scroll(); });
@@ -95,7 +95,7 @@ void ucViewport::UserControl_Initialize() {
     picDisp.AutoRedraw = true;
     for (int i = 0; i < 8; ++i) {
         picGrip[i].SetScaleMode(forms::vbPixels);
-        picGrip[i].Move(picGrip[i].Left(), picGrip[i].Top(), forms::PixelsToTwips(3), forms::PixelsToTwips(3));
+        picGrip[i].Move(picGrip[i].Left(), picGrip[i].Top(), 45, 45);
         picGrip[i].BackColor = 0;
         picGrip[i].Cls();
     }

@@ -56,8 +56,8 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     SetHeight(8625);
     // This toolkit's title bar is taller than the design's: the client area keeps room for the
     // buttons at the bottom (7860 + 465 twips) and a margin below them.
-    if (InnerHeightPixels() < 8325 / forms::TwipsPerPixel + 8)
-        SetClientSizePixels(InnerWidthPixels(), 8325 / forms::TwipsPerPixel + 8);
+    if (InnerHeightPixels() < forms::TwipsToPixels(8325) + 8)
+        SetClientSizePixels(InnerWidthPixels(), forms::TwipsToPixels(8325) + 8);
     Cls();  // the whole client area in the back colour
 
     auto bold = [](auto& c) {
@@ -98,7 +98,7 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     picPattern.AutoSize = true;
     picPattern.AutoRedraw = true;
     picPattern.SetScaleMode(forms::vbPixels);
-    picPattern.Move(2340, 7650, 14 * forms::TwipsPerPixel, 14 * forms::TwipsPerPixel);
+    picPattern.Move(2340, 7650, 210, 210);
     picPattern.ResizeInnerPixels(14, 14);
     picPattern.BackColor = 0xFFFFFF;
     picPattern.Cls();
