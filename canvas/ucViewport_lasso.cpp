@@ -19,14 +19,8 @@ constexpr int32_t kMinLassoBox = 10;     // image pixels the lasso's box needs e
 constexpr int32_t kMinInsideRun = 9;     // inside pixels one row and one column need
 constexpr int32_t kLassoMargin = 2;      // white margin round a lasso region when it fits
 
-struct RegionDeleter {
-    void operator()(gdi::Region* r) const { gdi::DeleteObject(r); }
-};
-using RegionPtr = std::unique_ptr<gdi::Region, RegionDeleter>;
-struct BrushDeleter {
-    void operator()(gdi::Brush* b) const { gdi::DeleteObject(b); }
-};
-using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
+using canvas_util::BrushPtr;
+using canvas_util::RegionPtr;
 
 using canvas_util::MagOf;
 

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
 namespace {
@@ -10,10 +11,7 @@ using forms::TwipsToPixels;
 constexpr int kLoadingW = 150, kLoadingH = 50;
 
 
-struct RegionDeleter {
-    void operator()(gdi::Region* r) const { gdi::DeleteObject(r); }
-};
-using RegionPtr = std::unique_ptr<gdi::Region, RegionDeleter>;
+using canvas_util::RegionPtr;
 }  // namespace
 
 void ucViewport::DrawLoadingMsg() {

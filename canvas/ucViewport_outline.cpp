@@ -26,14 +26,8 @@ constexpr uint8_t kRgnBrushRows[4][8] = {
     {0x3C, 0x78, 0xF1, 0xE3, 0xC7, 0x8F, 0x1E, 0x3C},
 };
 
-struct RegionDeleter {
-    void operator()(gdi::Region* r) const { gdi::DeleteObject(r); }
-};
-using RegionPtr = std::unique_ptr<gdi::Region, RegionDeleter>;
-struct BrushDeleter {
-    void operator()(gdi::Brush* b) const { gdi::DeleteObject(b); }
-};
-using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
+using canvas_util::BrushPtr;
+using canvas_util::RegionPtr;
 
 using canvas_util::MagOf;
 

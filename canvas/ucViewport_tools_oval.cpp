@@ -26,15 +26,6 @@ using canvas_util::MagOf;
 using canvas_util::BrushPtr;
 using canvas_util::RegionPtr;
 
-// The busy flag for the time of one commit, cleared however it ends.
-struct BusyFlagScope {
-    explicit BusyFlagScope(bool& b) : busy(b) { busy = true; }
-    ~BusyFlagScope() { busy = false; }
-    BusyFlagScope(const BusyFlagScope&) = delete;
-    BusyFlagScope& operator=(const BusyFlagScope&) = delete;
-    bool& busy;
-};
-
 // Fills a platform region (nullptr: nothing) with a solid brush on a bitmap's device context.
 bool FillRegion(clsDIB& d, gdi::Region* rgn, uint32_t colour) {
     if (!rgn || !d.DIBhDC()) return false;
@@ -161,7 +152,7 @@ bool ucViewport::DrawRotatedOval(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     const GeoPoint p1{x1, y1}, p2{x2, y2};
     const int32_t dist = PointDistance(p1, p2);
     if (dist < 3 || ScrollSyncBusy) return false;
-    BusyFlagScope busy(ScrollSyncBusy);
+    canvas_util::BusyFlag busy(ScrollSyncBusy);
     forms::BusyPointer hourglass;
     try {
         const GeoCorners c = RotatedRectCorners(x1, y1, x2, y2, span);

@@ -18,11 +18,6 @@ namespace {
 constexpr int64_t kMaxANIFileBytes = int64_t(64) << 20;
 constexpr int32_t kOKOnly = 0;
 
-bool IsRegularFile(const std::string& path) {
-    struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 void Show(const std::string& text, const char* title) {
     if (clsCurANI::MessageSink) clsCurANI::MessageSink(text, title, kOKOnly);
 }
@@ -100,7 +95,7 @@ bool clsCurANI::ReadFrame(const std::string& inFileSpec, int32_t inIndex, std::v
 
 int32_t clsCurANI::OpenANI(const std::string& inFileSpec) {
     try {
-        if (!IsRegularFile(inFileSpec)) {
+        if (!basic::IsRegularFile(inFileSpec)) {
             m_ErrorNum = 1;
             return m_ErrorNum;
         }

@@ -18,13 +18,9 @@ using namespace gdi;
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 bool CanOpenForReading(const std::string& path) {
     if (path.empty()) return false;
-    std::unique_ptr<std::FILE, FileCloser> f(basic::OpenRegularFile(path));
+    basic::FilePtr f(basic::OpenRegularFile(path));
     if (!f) return false;
     struct stat st {};
     return fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode);

@@ -13,10 +13,6 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 int64_t BitmapRow(int64_t w, int bits) { return (w * bits + 31) / 32 * 4; }
 
 // The stored length of one plane line: the header's bytes per line when it covers the pixels,
@@ -76,7 +72,7 @@ bool clsPCX::LoadPCX(const std::string& inFileSpec) {
     IsPCX_ = false;
     try {
         if (inFileSpec.empty()) return false;
-        std::unique_ptr<std::FILE, FileCloser> f(basic::OpenRegularFile(inFileSpec));
+        basic::FilePtr f(basic::OpenRegularFile(inFileSpec));
         if (!f) return false;
         struct stat st{};
         if (::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 128) return false;

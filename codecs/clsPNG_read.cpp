@@ -62,10 +62,6 @@ bool DepthAllowed(int32_t colorType, int32_t depth) {
     }
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
-};
-
 // A failure while reading that the format does not name: ends the open with 99.
 struct Unexpected {};
 
@@ -128,7 +124,7 @@ int32_t clsPNG::OpenPNG(const std::string& inFileSpec, bool inGetTag) {
             ErrorNum_ = OpenErr_Invalid;
             return ErrorNum_;
         }
-        std::unique_ptr<std::FILE, FileCloser> f(basic::OpenRegularFile(inFileSpec));
+        basic::FilePtr f(basic::OpenRegularFile(inFileSpec));
         if (!f) {
             ErrorNum_ = OpenErr_Unexpected;
             return ErrorNum_;

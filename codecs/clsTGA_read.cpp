@@ -13,10 +13,6 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // Pixel values of 1 and 2 bytes go through a table, 3 and 4 bytes are taken as they stand.
 template <int B>
 inline uint32_t Conv(const uint8_t* s, const uint32_t* lut) {
@@ -183,7 +179,7 @@ bool clsTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
     AlphaKept_ = false;
     StoreAlphaTGA_ = inStoreAlpha;
     try {
-        std::unique_ptr<std::FILE, FileCloser> f(basic::OpenRegularFile(inFileSpec));
+        basic::FilePtr f(basic::OpenRegularFile(inFileSpec));
         if (!f) return false;
         struct stat fst{};
         if (::fstat(fileno(f.get()), &fst) != 0 || fst.st_size < 18) return false;
