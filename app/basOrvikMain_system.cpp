@@ -6,6 +6,7 @@
 #include "platform/basic/text.h"
 #include "platform/forms/forms.h"
 #include "platform/win/instance.h"
+#include "platform/basic/titles.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -109,9 +110,8 @@ void GetWorkAreaSize(int32_t& width, int32_t& height) {
 int32_t GetTaskbarHeight() {
     const win::ScreenMetrics m = win::GetScreenMetrics();
     if (m.workWidth <= 0 || m.workHeight <= 0) return -1;
-    constexpr double twipsPerPixel = 15.0;
     const int32_t bottom = m.workTop + m.workHeight;
-    return static_cast<int32_t>(m.height * 15) - basic::CLng(bottom * twipsPerPixel);
+    return forms::PixelsToTwips(m.height) - forms::PixelsToTwips(bottom);
 }
 
 std::string GetWindowsUserName() {
@@ -159,7 +159,7 @@ void CheckLowRAM() {
     forms::MsgBox("Reminder: Your current RAM memory at " + basic::CStr(*kb) + " KB is running low." + CRLF +
                       "You may wish to try to reboot." + CRLF + CRLF +
                       "(Note: You can change Option to remove RAM monitoring)",
-                  forms::vbInformation, MessageTitle);
+                  forms::vbInformation, basic::MessageTitle);
 }
 
 // ---- Library checks ----
@@ -235,7 +235,7 @@ void ExplainGDIplusMissing(const std::string& text) {
                               "(If you have gdiplus.dll in the same folder of this program," + CRLF +
                               "then run the program directly from within that folder.)" + CRLF + CRLF +
                               "Please refer Help.",
-                          forms::vbInformation, MessageTitle);
+                          forms::vbInformation, basic::MessageTitle);
         }
         return;
     }
@@ -257,7 +257,7 @@ void ExplainGDIplusMissing(const std::string& text) {
               "If you don't have gdiplus.dll, you can download one from" + CRLF + "Microsoft." + CRLF + CRLF +
               "Please refer Help.";
     }
-    forms::MsgBox(msg + CRLF, forms::vbInformation, MessageTitle);
+    forms::MsgBox(msg + CRLF, forms::vbInformation, basic::MessageTitle);
 }
 
 }  // namespace basOrvikMain

@@ -16,8 +16,6 @@ class Form;
 
 namespace basOrvikMain {
 
-inline constexpr const char* MessageTitle = "Orvik Vevud & Ivedazir AVU Zodere";
-
 // The titles collected by one window enumeration, indexed from 1 (element 0 unused).
 inline std::vector<std::string> WindowTitles;
 inline int16_t WindowTitleCount = 0;

@@ -5,7 +5,6 @@
 #include "platform/basic/numeric.h"
 
 namespace {
-constexpr int kColorAppWorkspace = 12, kColorButtonFace = 15;
 constexpr int kScrollBarPixels = 17;
 }  // namespace
 
@@ -34,9 +33,9 @@ void ucViewport::Build() {
     for (int i = 0; i < 8; ++i) picGrip[i].SetBorderStyle(0);
     picTemp.SetVisible(false);
     picTemp2.SetVisible(false);
-    HsbDisp.Move(0, 0, forms::PixelsToTwips(200), forms::PixelsToTwips(kScrollBarPixels));
-    VsbDisp.Move(0, 0, forms::PixelsToTwips(kScrollBarPixels), forms::PixelsToTwips(200));
-    picLoadingMsg.Move(0, 0, forms::PixelsToTwips(150), forms::PixelsToTwips(50));
+    HsbDisp.Move(0, 0, 3000, forms::PixelsToTwips(kScrollBarPixels));
+    VsbDisp.Move(0, 0, forms::PixelsToTwips(kScrollBarPixels), 3000);
+    picLoadingMsg.Move(0, 0, 2250, 750);
 
     HsbDisp.Change.Connect([this] { HsbDisp_Change(); });
     HsbDisp.Scroll.Connect([this] { HsbDisp_Scroll(); });
@@ -86,17 +85,17 @@ void ucViewport::UserControl_Initialize() {
                                HsbDisp.Height());
     HsbDisp.SetVisible(false);
     VsbDisp.SetVisible(false);
-    picJunctionScrollBars.BackColor = gdi::GetSysColor(kColorButtonFace);  // the bars' own colour
+    picJunctionScrollBars.BackColor = gdi::GetSysColor(gdi::COLOR_BTNFACE);  // the bars' own colour
     picJunctionScrollBars.Cls();
     // 7.
-    m_ViewportBackColor = gdi::GetSysColor(kColorAppWorkspace);
+    m_ViewportBackColor = gdi::GetSysColor(gdi::COLOR_APPWORKSPACE);
     BackColor = m_ViewportBackColor;
     // 8.
     picDisp.SetScaleMode(forms::vbPixels);
     picDisp.AutoRedraw = true;
     for (int i = 0; i < 8; ++i) {
         picGrip[i].SetScaleMode(forms::vbPixels);
-        picGrip[i].Move(picGrip[i].Left(), picGrip[i].Top(), forms::PixelsToTwips(3), forms::PixelsToTwips(3));
+        picGrip[i].Move(picGrip[i].Left(), picGrip[i].Top(), 45, 45);
         picGrip[i].BackColor = 0;
         picGrip[i].Cls();
     }

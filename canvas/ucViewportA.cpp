@@ -7,8 +7,7 @@
 #include "platform/gdi/gdi.h"
 
 namespace {
-constexpr int kColorAppWorkspace = 12, kColorBtnFace = 15;
-constexpr uint32_t kDesignBackColor = 0x808080;
+constexpr uint32_t kDesignBackColor = gdi::colour::kGrey;
 constexpr int kVbInvert = 6, kVbCopyPen = 13, kVbDot = 2, kVbSolid = 0;
 }  // namespace
 
@@ -45,7 +44,7 @@ void ucViewportA::Build() {
     picDisp.SetMousePointer(forms::vbCrosshair);
     picJunction.SetScaleMode(forms::vbPixels);
     picJunction.SetBorderStyle(0);
-    picJunction.BackColor = gdi::GetSysColor(kColorBtnFace);  // the scroll bars' face
+    picJunction.BackColor = gdi::GetSysColor(gdi::COLOR_BTNFACE);  // the scroll bars' face
     picJunction.Cls();
     picJunction.SetVisible(false);
     HsbDisp.SetMax(100);
@@ -64,7 +63,7 @@ void ucViewportA::Build() {
 
 void ucViewportA::UserControl_Initialize() {
     m_Magnify = 1;
-    m_ViewportBackColor = gdi::GetSysColor(kColorAppWorkspace);
+    m_ViewportBackColor = gdi::GetSysColor(gdi::COLOR_APPWORKSPACE);
     Surface::BackColor = m_ViewportBackColor;
     m_CanvasMaxWidth = basic::CLng(static_cast<double>(forms::TwipsPerPixel) * 2000);
     m_CanvasMaxHeight = basic::CLng(static_cast<double>(forms::TwipsPerPixel) * 1500);
@@ -233,7 +232,7 @@ void ucViewportA::PaintMarginArea() {
     const int32_t W = InnerWidthPixels(), H = InnerHeightPixels();
     const int32_t l = Px(picDisp.Left()), t = Px(picDisp.Top());
     const int32_t r = l + Px(picDisp.Width()), b = t + Px(picDisp.Height());
-    gdi::HBRUSH brush = gdi::CreateSolidBrush(gdi::GetSysColor(kColorAppWorkspace));
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(gdi::GetSysColor(gdi::COLOR_APPWORKSPACE));
     const gdi::RECT parts[] = {
         {0, 0, W, std::max(0, t)},                       // above
         {0, std::max(0, b), W, H},                       // below

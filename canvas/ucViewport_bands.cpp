@@ -6,6 +6,7 @@
 #include <string>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "platform/basic/format.h"
 #include "platform/basic/numeric.h"
 
@@ -15,20 +16,13 @@ using basic::IDiv;
 namespace {
 constexpr int kDrawInvert = 6, kDrawCopyPen = 13;
 constexpr int kStyleSolid = 0, kStyleDot = 2;
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
-constexpr uint32_t kLightGrey = 0xC0C0C0;  // RGB(192, 192, 192)
+using namespace gdi::colour;
 
-struct RegionDeleter {
-    void operator()(gdi::Region* r) const { gdi::DeleteObject(r); }
-};
-struct BrushDeleter {
-    void operator()(gdi::Brush* b) const { gdi::DeleteObject(b); }
-};
 struct BitmapDeleter {
     void operator()(gdi::Bitmap* b) const { gdi::DeleteObject(b); }
 };
-using RegionPtr = std::unique_ptr<gdi::Region, RegionDeleter>;
-using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
+using canvas_util::BrushPtr;
+using canvas_util::RegionPtr;
 using BitmapPtr = std::unique_ptr<gdi::Bitmap, BitmapDeleter>;
 
 // The marquee patterns, used when an imgRgnBrush image holds no picture yet.

@@ -16,7 +16,7 @@ const std::vector<ToolCursorInfo> kCursors = {
     {"REGIONDRAG", 16, 16, 16}, {"REPLACE", 13, 13, 2},      {"SPRAY", 11, 19, 2},        {"STAMP", 15, 15, 2},
 };
 
-constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
+using namespace gdi::colour;
 // Drawn around the cursors' shapes and made see-through afterwards.
 constexpr uint32_t kSeeThrough = 0xFF00FF;
 
@@ -78,7 +78,7 @@ imaging::Picture DrawCursor(const ToolCursorInfo& c) {
         s.FillStyle = 1;
     } else if (n == "FILL") {
         s.FillStyle = 0;
-        s.FillColor = 0xC0C0C0;
+        s.FillColor = kLightGrey;
         s.Line(hx - 6, hy - 4, hx + 6, hy + 8, kBlack, true, false);
         s.FillStyle = 1;
         s.Line(hx + 7, hy - 2, hx + 7, hy + 6, accent);

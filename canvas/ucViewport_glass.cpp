@@ -14,7 +14,7 @@ namespace {
 constexpr int kGlassSize = 194;
 // Colours as 0x00BBGGRR.
 constexpr uint32_t kGlassKey = 0xFF0000;  // pure blue
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kGrey = 0x808080, kSilver = 0xC0C0C0;
+using namespace gdi::colour;
 
 // A colour reference as the blue, green, red bytes of a 32-bit pixel in memory, and back.
 uint32_t ToPixel(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
@@ -35,7 +35,7 @@ imaging::Picture MakeGlassArtwork() {
             const double l = (dx / lensA) * (dx / lensA) + (dy / lensB) * (dy / lensB);
             uint32_t col = kGlassKey;
             if (l <= 1.0) col = kWhite;
-            else if (e <= 1.0) col = e > 0.985 ? kBlack : (l > 1.03 ? kGrey : kSilver);
+            else if (e <= 1.0) col = e > 0.985 ? kBlack : (l > 1.03 ? kGrey : kLightGrey);
             px[static_cast<size_t>(y) * kGlassSize + x] = ToPixel(col);
         }
     }

@@ -6,14 +6,14 @@
 #include "platform/basic/numeric.h"
 
 namespace {
+using forms::PixelsToTwips;
+using forms::TwipsToPixels;
 constexpr int kGrip = 3;
-constexpr uint32_t kSilver = 0xC0C0C0;
+using namespace gdi::colour;
 // the pointer over each grip
 constexpr int kGripPointer[8] = {forms::vbSizeNS,   forms::vbSizeWE,   forms::vbSizeNS,   forms::vbSizeWE,
                                  forms::vbSizeNWSE, forms::vbSizeNESW, forms::vbSizeNWSE, forms::vbSizeNESW};
 
-int Px(int twips) { return forms::TwipsToPixels(twips); }
-int Tw(int px) { return forms::PixelsToTwips(px); }
 int TwF(float px) { return basic::CLng(static_cast<double>(px) * forms::TwipsPerPixel); }
 int16_t Int16(double v) { return basic::CInt(v); }
 }  // namespace
@@ -25,14 +25,14 @@ void ucViewport::WireGrips() {
         g.MouseUp.Connect([this, i](int b, int s, float x, float y) { picGrip_MouseUp(i, b, s, x, y); });
     });
     shpDrag.SetShape(forms::vbShapeRectangle);
-    shpDrag.SetBorderColor(kSilver);
+    shpDrag.SetBorderColor(kLightGrey);
     shpDrag.SetBorderWidth(1);
     shpDrag.SetFillStyle(forms::vbFSTransparent);
     shpDrag.SetBackStyle(forms::vbBackTransparent);
-    picVisualVertical.Move(0, 0, Tw(2), Tw(16));
-    picVisualHorizontal.Move(0, 0, Tw(16), Tw(2));
+    picVisualVertical.Move(0, 0, 30, 240);
+    picVisualHorizontal.Move(0, 0, 240, 30);
     for (auto* p : {&picVisualVertical, &picVisualHorizontal}) {
-        p->BackColor = kSilver;
+        p->BackColor = kLightGrey;
         p->Cls();
     }
 }
@@ -48,7 +48,8 @@ void ucViewport::SetGripsForViewportResizeByDragging(int32_t v) {
 }
 
 void ucViewport::PlaceGrips() {
-    const float Lc = static_cast<float>(Px(picDisp.Left())), Tc = static_cast<float>(Px(picDisp.Top()));
+    const float Lc = static_cast<float>(TwipsToPixels(picDisp.Left()));
+    const float Tc = static_cast<float>(TwipsToPixels(picDisp.Top()));
     const float Wc = static_cast<float>(picDisp.InnerWidthPixels()), Hc = static_cast<float>(picDisp.InnerHeightPixels());
     const float g = kGrip;
     const float left[8] = {Lc + (Wc - g) / 2, Lc + Wc, Lc + (Wc - g) / 2, Lc - g, Lc - g, Lc + Wc, Lc + Wc, Lc - g};
@@ -82,12 +83,13 @@ void ucViewport::FitDragFrameToGrips() {
     int16_t W = Int16(GripLeft[5] - L + 1), H = Int16(GripTop[6] - T + 1);
     if (W < 14) W = 14;
     if (H < 14) H = 14;
-    shpDrag.Move(Tw(L), Tw(T), Tw(W), Tw(H));
+    shpDrag.Move(PixelsToTwips(L), PixelsToTwips(T), PixelsToTwips(W), PixelsToTwips(H));
     forms::DoEvents();  // the frame shows at once
-    picVisualVertical.Move(picVisualVertical.Left(), Tw(T), picVisualVertical.Width(), Tw(H));
-    picVisualHorizontal.Move(Tw(L), picVisualHorizontal.Top(), Tw(W), picVisualHorizontal.Height());
-    auto hor = [this](double top) { picVisualHorizontal.Move(picVisualHorizontal.Left(), Tw(Int16(top))); };
-    auto ver = [this](double left) { picVisualVertical.Move(Tw(Int16(left)), picVisualVertical.Top()); };
+    picVisualVertical.Move(picVisualVertical.Left(), PixelsToTwips(T), picVisualVertical.Width(), PixelsToTwips(H));
+    picVisualHorizontal.Move(PixelsToTwips(L), picVisualHorizontal.Top(), PixelsToTwips(W),
+                             picVisualHorizontal.Height());
+    auto hor = [this](double top) { picVisualHorizontal.Move(picVisualHorizontal.Left(), PixelsToTwips(Int16(top))); };
+    auto ver = [this](double left) { picVisualVertical.Move(PixelsToTwips(Int16(left)), picVisualVertical.Top()); };
     switch (GripDragKind) {
     case 1: hor(GripTop[0] + g - 1); break;
     case 2: ver(GripLeft[1]); break;
@@ -131,8 +133,8 @@ void ucViewport::picGrip_MouseDown(int Index, int, int, float X, float Y) {
     GripDragKind = static_cast<int16_t>(Index + 1);
     GripDragStartX = X;
     GripDragStartY = Y;
-    DragResizeWidth = basic::CLng(Px(shpDrag.Width()) - 2.0);
-    DragResizeHeight = basic::CLng(Px(shpDrag.Height()) - 2.0);
+    DragResizeWidth = basic::CLng(TwipsToPixels(shpDrag.Width()) - 2.0);
+    DragResizeHeight = basic::CLng(TwipsToPixels(shpDrag.Height()) - 2.0);
     NotifyDragResizeProforma.Raise(DragResizeWidth, DragResizeHeight);
     ShowDragFrame(true);
     GripDragging = true;
@@ -184,15 +186,17 @@ void ucViewport::picGrip_MouseMove(int Index, int, int, float X, float Y) {
                 l = 0;
                 arrow();
             } else {
-                const float most = static_cast<float>(Px(picDisp.Left()) + picDisp.InnerWidthPixels() - 16) - g;
+                const float most =
+                    static_cast<float>(TwipsToPixels(picDisp.Left()) + picDisp.InnerWidthPixels() - 16) - g;
                 if (l > most) l = most;
             }
             return true;
         };
         // a middle grip follows only while the pointer stays near its edge of the frame
         if (Index <= 3) {
-            const float L = static_cast<float>(Px(shpDrag.Left())), T = static_cast<float>(Px(shpDrag.Top()));
-            const float R = L + Px(shpDrag.Width()), B = T + Px(shpDrag.Height());
+            const float L = static_cast<float>(TwipsToPixels(shpDrag.Left()));
+            const float T = static_cast<float>(TwipsToPixels(shpDrag.Top()));
+            const float R = L + TwipsToPixels(shpDrag.Width()), B = T + TwipsToPixels(shpDrag.Height());
             const float px = GripLeft[Index] + X, py = GripTop[Index] + Y;
             bool in = false;
             switch (Index) {
@@ -269,8 +273,8 @@ void ucViewport::picGrip_MouseMove(int Index, int, int, float X, float Y) {
         }
         // 7.
         FitDragFrameToGrips();
-        DragResizeWidth = basic::CLng(Px(shpDrag.Width()) - 2.0);
-        DragResizeHeight = basic::CLng(Px(shpDrag.Height()) - 2.0);
+        DragResizeWidth = basic::CLng(TwipsToPixels(shpDrag.Width()) - 2.0);
+        DragResizeHeight = basic::CLng(TwipsToPixels(shpDrag.Height()) - 2.0);
         NotifyDragResizeProforma.Raise(DragResizeWidth, DragResizeHeight);
     } catch (...) {
         // the drag goes on with the next move

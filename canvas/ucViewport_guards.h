@@ -1,5 +1,6 @@
-// Small helpers shared by the canvas's topic files: the zoom as a divisor and owners of the
-// platform's regions and brushes, so that none outlives an early return.
+// Small helpers shared by the canvas's topic files: the zoom as a divisor, owners of the
+// platform's regions and brushes and a busy flag held for a scope, so that none outlives an early
+// return.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +21,17 @@ struct BrushDeleter {
 };
 using RegionPtr = std::unique_ptr<gdi::Region, RegionDeleter>;
 using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
+
+// Sets a busy flag for the life of the object and clears it however the scope ends.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyFlag() { flag_ = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& flag_;
+};
 
 }  // namespace canvas_util

@@ -14,19 +14,13 @@
 namespace {
 constexpr int kInvert = gdi::R2_NOT, kCopyPen = gdi::R2_COPYPEN;
 constexpr int kSolid = gdi::PS_SOLID, kDot = gdi::PS_DOT;
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
+using namespace gdi::colour;
 constexpr int32_t kMinLassoBox = 10;     // image pixels the lasso's box needs each way
 constexpr int32_t kMinInsideRun = 9;     // inside pixels one row and one column need
 constexpr int32_t kLassoMargin = 2;      // white margin round a lasso region when it fits
 
-struct RegionDeleter {
-    void operator()(gdi::Region* r) const { gdi::DeleteObject(r); }
-};
-using RegionPtr = std::unique_ptr<gdi::Region, RegionDeleter>;
-struct BrushDeleter {
-    void operator()(gdi::Brush* b) const { gdi::DeleteObject(b); }
-};
-using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
+using canvas_util::BrushPtr;
+using canvas_util::RegionPtr;
 
 using canvas_util::MagOf;
 
@@ -54,13 +48,6 @@ void DrawPolyline(forms::PictureBox& pic, const gdi::POINT* pts, int count) {
     gdi::SelectObject(dc, oldPen);
     gdi::DeleteObject(pen);
 }
-
-// Restores the screen pointer on every way out of the lasso cut.
-struct PointerGuard {
-    int saved;
-    PointerGuard() : saved(forms::Screen::MousePointer()) { forms::Screen::SetMousePointer(forms::vbHourglass); }
-    ~PointerGuard() { forms::Screen::SetMousePointer(saved); }
-};
 }  // namespace
 
 // ---- oval ----------------------------------------------------------------------------------
@@ -154,7 +141,7 @@ bool ucViewport::CutLassoRegion() {
     ScrollSyncBusy = true;
     bool ok = false;
     try {
-        PointerGuard pointer;
+        forms::BusyPointer hourglass;
         picDisp.Cls();
         GetVisibleStartInfo(VisibleStartX, VisibleStartY);
         const int32_t M = MagOf(m_Magnify);

@@ -2,25 +2,22 @@
 #include <memory>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
 namespace {
-constexpr int kColorAppWorkspace = 12;
+using forms::PixelsToTwips;
+using forms::TwipsToPixels;
 constexpr int kLoadingW = 150, kLoadingH = 50;
 
-int Px(int twips) { return forms::TwipsToPixels(twips); }
-int Tw(int px) { return forms::PixelsToTwips(px); }
 
-struct RegionDeleter {
-    void operator()(gdi::Region* r) const { gdi::DeleteObject(r); }
-};
-using RegionPtr = std::unique_ptr<gdi::Region, RegionDeleter>;
+using canvas_util::RegionPtr;
 }  // namespace
 
 void ucViewport::DrawLoadingMsg() {
     picLoadingMsg.SetScaleMode(forms::vbPixels);
     picLoadingMsg.AutoRedraw = true;
-    picLoadingMsg.Move(picLoadingMsg.Left(), picLoadingMsg.Top(), Tw(kLoadingW), Tw(kLoadingH));
+    picLoadingMsg.Move(picLoadingMsg.Left(), picLoadingMsg.Top(), PixelsToTwips(kLoadingW), PixelsToTwips(kLoadingH));
     picLoadingMsg.BackColor = m_ViewportBackColor;
     picLoadingMsg.ForeColor = 0xFFFF00;
     picLoadingMsg.SetPicture({});
@@ -39,7 +36,7 @@ void ucViewport::ShowLoadingMsg() {
     const double pw = picLoadingMsg.ScaleWidth(), ph = picLoadingMsg.ScaleHeight();
     if (!DIB.DIBhDIB() && ScaleWidth() >= pw && ScaleHeight() >= ph) {
         const int left = basic::CLng((ScaleWidth() - pw) / 2), top = basic::CLng((ScaleHeight() - ph) / 2);
-        picLoadingMsg.Move(Tw(left), Tw(top));
+        picLoadingMsg.Move(PixelsToTwips(left), PixelsToTwips(top));
         picLoadingMsg.SetVisible(true);
     } else {
         picLoadingMsg.SetVisible(false);
@@ -69,7 +66,7 @@ void ucViewport::ViewportResize() {
     if (!LayoutScrollBars()) return;
     // 5.
     const int32_t m = m_ViewportMargin, M = m_Magnify, R = m_ShowRulers ? kRulerWH : 0;
-    const int32_t Vw = Px(VsbDisp.Width()), Hh = Px(HsbDisp.Height());
+    const int32_t Vw = TwipsToPixels(VsbDisp.Width()), Hh = TwipsToPixels(HsbDisp.Height());
     const int32_t W0 = basic::CLng(VsbDisp.Visible() ? ScaleWidth() - Vw : ScaleWidth());
     const int32_t H0 = basic::CLng(HsbDisp.Visible() ? ScaleHeight() - Hh : ScaleHeight());
     // 6.
@@ -104,7 +101,7 @@ void ucViewport::ViewportResize() {
     if (W < 0) W = 0;
     if (H < 0) H = 0;
     // 7.
-    picDisp.Move(Tw(L), Tw(T), Tw(W), Tw(H));
+    picDisp.Move(PixelsToTwips(L), PixelsToTwips(T), PixelsToTwips(W), PixelsToTwips(H));
     // 8. keep the position inside the new range
     if (HsbDisp.Visible() && HsbDisp.Value() != 0) {
         if (HsbDisp.Value() > HsbDisp.Max()) {
@@ -152,13 +149,13 @@ bool ucViewport::LayoutScrollBars() {
         for (forms::Control* c : std::initializer_list<forms::Control*>{
                  &HsbDisp, &VsbDisp, &picJunctionScrollBars, &picRulerHor, &picRulerVer, &picJunctionRulers})
             c->SetVisible(false);
-        picDisp.Move(Tw(-6), Tw(-6), Tw(5), Tw(5));
+        picDisp.Move(-90, -90, 75, 75);
         PaintMarginArea();
         return false;
     }
     ScrollSyncBusy = true;
     const int32_t m = m_ViewportMargin, M = m_Magnify, R = m_ShowRulers ? kRulerWH : 0;
-    const int32_t Vw = Px(VsbDisp.Width()), Hh = Px(HsbDisp.Height());
+    const int32_t Vw = TwipsToPixels(VsbDisp.Width()), Hh = TwipsToPixels(HsbDisp.Height());
     const int32_t A = basic::CLng(ScaleWidth() - R), B = basic::CLng(ScaleHeight() - R);
     // 64-bit: a large image at a high zoom exceeds 32 bits of display pixels
     const int64_t Wd = static_cast<int64_t>(DIB.DIBWidth()) * M, Hd = static_cast<int64_t>(DIB.DIBHeight()) * M;
@@ -180,7 +177,7 @@ bool ucViewport::LayoutScrollBars() {
             left += kRulerWH;
             height += kRulerWH;
         }
-        VsbDisp.Move(Tw(left), 0, VsbDisp.Width(), Tw(height < 0 ? 0 : height));
+        VsbDisp.Move(PixelsToTwips(left), 0, VsbDisp.Width(), PixelsToTwips(height < 0 ? 0 : height));
         maxV = clampMax(needH ? Hd - (B - Hh) + 2 * m : Hd - B + 2 * m);
         VsbDisp.SetMax(maxV);
         VsbDisp.SetVisible(true);
@@ -194,7 +191,7 @@ bool ucViewport::LayoutScrollBars() {
             top += kRulerWH;
             width += kRulerWH;
         }
-        HsbDisp.Move(0, Tw(top), Tw(width < 0 ? 0 : width), HsbDisp.Height());
+        HsbDisp.Move(0, PixelsToTwips(top), PixelsToTwips(width < 0 ? 0 : width), HsbDisp.Height());
         maxH = clampMax(needV ? Wd - (A - Vw) + 2 * m : Wd - A + 2 * m);
         HsbDisp.SetMax(maxH);
         HsbDisp.SetVisible(true);
@@ -278,13 +275,13 @@ void ucViewport::PaintStrokeArea() {
 void ucViewport::PaintMarginArea() {
     Cls();
     const int32_t sw = ViewportScaleWidth(), sh = ViewportScaleHeight();
-    const int32_t l = Px(picDisp.Left()), t = Px(picDisp.Top());
-    const int32_t w = Px(picDisp.Width()), h = Px(picDisp.Height());
+    const int32_t l = TwipsToPixels(picDisp.Left()), t = TwipsToPixels(picDisp.Top());
+    const int32_t w = TwipsToPixels(picDisp.Width()), h = TwipsToPixels(picDisp.Height());
     RegionPtr whole(gdi::CreateRectRgn(0, 0, sw, sh));
     RegionPtr inner(gdi::CreateRectRgn(l, t, l + w - 1, t + h - 1));
     if (!whole || !inner) return;
     gdi::CombineRgn(whole.get(), whole.get(), inner.get(), gdi::RGN_DIFF);
-    gdi::HBRUSH brush = gdi::CreateSolidBrush(gdi::GetSysColor(kColorAppWorkspace));
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(gdi::GetSysColor(gdi::COLOR_APPWORKSPACE));
     if (brush) {
         gdi::FillRgn(hDC(), whole.get(), brush);
         gdi::DeleteObject(brush);

@@ -13,7 +13,8 @@ namespace {
 constexpr int kInvert = gdi::R2_NOT, kCopyPen = gdi::R2_COPYPEN;
 constexpr int kSolid = gdi::PS_SOLID, kDot = gdi::PS_DOT, kDashDot = gdi::PS_DASHDOT,
               kDashDotDot = gdi::PS_DASHDOTDOT, kInvisible = gdi::PS_NULL, kInsideSolid = gdi::PS_INSIDEFRAME;
-constexpr uint32_t kGrey = 0x808080, kLightGrey = 0xC0C0C0, kDarkGrey = 0x606060;
+using namespace gdi::colour;
+constexpr uint32_t kDimGrey = 0x606060;
 constexpr int32_t kMarqueeFastMs = 300, kMarqueeSlowMs = 600;
 constexpr int32_t kMinMarqueeSpan = 10;  // display pixels a box side (or an ellipse radius) must exceed
 
@@ -25,14 +26,8 @@ constexpr uint8_t kRgnBrushRows[4][8] = {
     {0x3C, 0x78, 0xF1, 0xE3, 0xC7, 0x8F, 0x1E, 0x3C},
 };
 
-struct RegionDeleter {
-    void operator()(gdi::Region* r) const { gdi::DeleteObject(r); }
-};
-using RegionPtr = std::unique_ptr<gdi::Region, RegionDeleter>;
-struct BrushDeleter {
-    void operator()(gdi::Brush* b) const { gdi::DeleteObject(b); }
-};
-using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
+using canvas_util::BrushPtr;
+using canvas_util::RegionPtr;
 
 using canvas_util::MagOf;
 
@@ -240,8 +235,8 @@ void ucViewport::DrawAltMarqueeStep(int32_t x1, int32_t y1, int32_t x2, int32_t 
 
 void ucViewport::DrawDashedRectMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (MarqueePhase > 1) MarqueePhase = 0;
-    const uint32_t first = MarqueePhase == 1 ? kLightGrey : kDarkGrey;
-    const uint32_t second = MarqueePhase == 1 ? kDarkGrey : kLightGrey;
+    const uint32_t first = MarqueePhase == 1 ? kLightGrey : kDimGrey;
+    const uint32_t second = MarqueePhase == 1 ? kDimGrey : kLightGrey;
     for (int32_t i = x1; i <= x2; i += 8) {
         if (i + 4 > x2) continue;
         picDisp.Line(i, y1, i + 4, y1, first);

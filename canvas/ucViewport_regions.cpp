@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using namespace gdi::colour;
 constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 
 using canvas_util::MagOf;

@@ -8,24 +8,24 @@
 #include "platform/basic/numeric.h"
 
 namespace {
+using forms::PixelsToTwips;
+using forms::TwipsToPixels;
 constexpr int32_t kRulerPixels = 0, kRulerInches = 1, kRulerCentimetres = 2;
 constexpr uint32_t kRulerBack = 0xFFFFC0;  // red 192, green 255, blue 255
-constexpr uint32_t kTickColor = 0x808080;
+constexpr uint32_t kTickColor = gdi::colour::kGrey;
 constexpr int kStripThickness = 15;  // the composed strip; the ruler's two rows next to the canvas stay blank
 constexpr const char* kJunctionTip = "Double click to remove rulers (or set Options sub menu)";
 
-int Px(int twips) { return forms::TwipsToPixels(twips); }
-int Tw(int px) { return forms::PixelsToTwips(px); }
 
 // The junction's picture: silver with a small cyan knob in the middle.
 imaging::Picture JunctionPicture() {
     forms::PictureBox pic;
     pic.SetBorderStyle(0);
     pic.SetInnerSize(18, 18);
-    pic.BackColor = 0xC0C0C0;
+    pic.BackColor = gdi::colour::kLightGrey;
     pic.Cls();
-    pic.Line(7, 5, 10, 5, 0x808080, true, true);   // grey above
-    pic.Line(7, 11, 10, 11, 0x808080, true, true);  // grey below
+    pic.Line(7, 5, 10, 5, gdi::colour::kGrey, true, true);   // grey above
+    pic.Line(7, 11, 10, 11, gdi::colour::kGrey, true, true);  // grey below
     pic.Line(7, 6, 10, 10, 0xFFFF00, true, true);   // cyan knob 4 x 5
     pic.Line(6, 6, 6, 10, 0x000000, true, true);    // black at its left
     pic.Line(11, 6, 11, 10, 0xFFFFFF, true, true);  // white at its right
@@ -67,12 +67,12 @@ void ucViewport::WireRulers() {
     picRulerHor.MouseMove.Connect([this](int, int, float, float) { ViewportMouseMoveProcess(1); });
     picRulerVer.MouseMove.Connect([this](int, int, float, float) { ViewportMouseMoveProcess(1); });
     picJunctionRulers.DblClick.Connect([this] { NotifyJunctionRulersDblClicked.Raise(); });
-    picJunctionRulers.Move(0, 0, Tw(kRulerWH), Tw(kRulerWH));
+    picJunctionRulers.Move(0, 0, PixelsToTwips(kRulerWH), PixelsToTwips(kRulerWH));
     picJunctionRulers.SetPicture(JunctionPicture());
     picJunctionRulers.SetToolTipText(kJunctionTip);
     // a one-pixel red line each, 12 pixels long
-    shpMarkerW.Move(0, Tw(8), Tw(1), Tw(12));
-    shpMarkerH.Move(Tw(7), 0, Tw(12), Tw(1));
+    shpMarkerW.Move(0, 120, 15, 180);
+    shpMarkerH.Move(105, 0, 180, 15);
     for (auto* s : {&shpMarkerW, &shpMarkerH}) {
         s->SetShape(forms::vbShapeRectangle);
         s->SetBorderColor(0x0000FF);
@@ -105,8 +105,10 @@ void ucViewport::LayoutRulers() {
         GetScreenPixelsPerInch(ScreenPixelsPerInchX, ScreenPixelsPerInchY);
     // 2.
     const int32_t sw = ViewportScaleWidth(), sh = ViewportScaleHeight();
-    picRulerHor.Move(Tw(kRulerWH), 0, Tw(sw - kRulerWH < 1 ? 1 : sw - kRulerWH), Tw(kRulerWH));
-    picRulerVer.Move(0, Tw(kRulerWH), Tw(kRulerWH), Tw(sh - kRulerWH < 1 ? 1 : sh - kRulerWH));
+    picRulerHor.Move(PixelsToTwips(kRulerWH), 0, PixelsToTwips(sw - kRulerWH < 1 ? 1 : sw - kRulerWH),
+                     PixelsToTwips(kRulerWH));
+    picRulerVer.Move(0, PixelsToTwips(kRulerWH), PixelsToTwips(kRulerWH),
+                     PixelsToTwips(sh - kRulerWH < 1 ? 1 : sh - kRulerWH));
     picJunctionRulers.Move(0, 0);
     // 3.
     DrawRulers();
@@ -190,8 +192,8 @@ void ucViewport::DrawRulers() {
             if (HsbDisp.Visible())
                 gdi::BitBlt(picRulerHor.hDC(), -shiftX, 0, block + rw, rh, picTemp2.hDC(), 0, 0, gdi::SRCCOPY);
             else
-                gdi::BitBlt(picRulerHor.hDC(), basic::CLng(Px(picDisp.Left()) - 18.0), 0, picDisp.InnerWidthPixels(),
-                            rh, picTemp2.hDC(), 0, 0, gdi::SRCCOPY);
+                gdi::BitBlt(picRulerHor.hDC(), basic::CLng(TwipsToPixels(picDisp.Left()) - 18.0), 0,
+                            picDisp.InnerWidthPixels(), rh, picTemp2.hDC(), 0, 0, gdi::SRCCOPY);
             picRulerHor.Refresh();
         }
         picTemp2.SetPicture({});
@@ -205,7 +207,7 @@ void ucViewport::DrawRulers() {
         picTemp2.ForeColor = kTickColor;
         int32_t y0 = 0, y1 = Hb - 1;
         if (!VsbDisp.Visible()) {
-            y0 = basic::CLng(Px(picDisp.Top()) - 17.0);
+            y0 = basic::CLng(TwipsToPixels(picDisp.Top()) - 17.0);
             y1 = basic::CLng(picDisp.InnerHeightPixels() + 1.0 + y0);
         }
         {
@@ -279,8 +281,8 @@ void ucViewport::HideRulerMarkers() {
 
 void ucViewport::MoveRulerMarkers(float X, float Y) {
     if (!m_ShowRulers) return;
-    shpMarkerW.Move(Tw(basic::CLng(Px(picDisp.Left()) + X - 17.0)), shpMarkerW.Top());
-    shpMarkerH.Move(shpMarkerH.Left(), Tw(basic::CLng(Px(picDisp.Top()) + Y - 17.0)));
+    shpMarkerW.Move(PixelsToTwips(basic::CLng(TwipsToPixels(picDisp.Left()) + X - 17.0)), shpMarkerW.Top());
+    shpMarkerH.Move(shpMarkerH.Left(), PixelsToTwips(basic::CLng(TwipsToPixels(picDisp.Top()) + Y - 17.0)));
     if (!shpMarkerW.Visible() || !shpMarkerH.Visible()) {
         shpMarkerW.SetVisible(true);
         shpMarkerH.SetVisible(true);

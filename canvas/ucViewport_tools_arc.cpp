@@ -17,7 +17,7 @@ using namespace raster_px;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kLightGrey = 0xC0C0C0;
+using namespace gdi::colour;
 constexpr int kDrawInvert = 6, kDrawCopyPen = 13;
 constexpr int kStyleSolid = 0, kStyleDot = 2, kStyleDashDotDot = 4;
 constexpr float kDegree = 0.017453292f;

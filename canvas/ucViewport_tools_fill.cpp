@@ -17,12 +17,7 @@ namespace {
 
 using canvas_util::MagOf;
 
-struct BrushDeleter {
-    void operator()(gdi::Brush* b) const {
-        if (b) gdi::DeleteObject(b);
-    }
-};
-using BrushPtr = std::unique_ptr<gdi::Brush, BrushDeleter>;
+using canvas_util::BrushPtr;
 
 // The two 24 x 24 pattern tiles: black dots on white, (x, y) from the tile's top-left.
 constexpr int kTile = 24;
@@ -99,19 +94,6 @@ bool SameRGBPixels(clsDIB& a, clsDIB& b) {
     }
     return true;
 }
-
-// Restores the default pointer and clears the busy flag on every way out.
-struct BusyGuard {
-    bool& busy;
-    explicit BusyGuard(bool& b) : busy(b) {
-        busy = true;
-        forms::Screen::SetMousePointer(forms::vbHourglass);
-    }
-    ~BusyGuard() {
-        busy = false;
-        forms::Screen::SetMousePointer(forms::vbDefault);
-    }
-};
 
 }  // namespace
 
@@ -279,7 +261,8 @@ bool ucViewport::ReplaceColorAll(uint32_t oldColor, uint32_t newColor) {
     if (!Has32BitPixels(DIB)) return false;
     bool changed = false;
     {
-        BusyGuard busy(ScrollSyncBusy);
+        canvas_util::BusyFlag busy(ScrollSyncBusy);
+        forms::BusyPointer hourglass;
         const int32_t ob = BlueOf(oldColor), og = GreenOf(oldColor), orr = RedOf(oldColor);
         const int32_t nb = BlueOf(newColor), ng = GreenOf(newColor), nr = RedOf(newColor);
         // the sought and the new bytes as they lie in a pixel, fourth byte apart

@@ -17,19 +17,6 @@ namespace {
 
 using canvas_util::MagOf;
 
-// Restores the screen pointer and the busy flag on every way out.
-struct BusyGuard {
-    bool& flag;
-    int savedPointer;
-    explicit BusyGuard(bool& f) : flag(f), savedPointer(forms::Screen::MousePointer()) { flag = true; }
-    ~BusyGuard() {
-        forms::Screen::SetMousePointer(savedPointer);
-        flag = false;
-    }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-};
-
 // A pen selected into a device context for a scope; deleted after it is deselected.
 struct ScopedPen {
     gdi::HDC dc;
@@ -313,7 +300,7 @@ void ucViewport::DrawArrowHeads(int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
 
 bool ucViewport::DrawWavyLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width) {
     if (!DIB.DIBhDIB() || ScrollSyncBusy) return false;
-    BusyGuard busy(ScrollSyncBusy);
+    canvas_util::BusyFlag busy(ScrollSyncBusy);
     forms::DoEvents();
     if (!Has32BitPixels(DIB)) return false;
     const float A = float(std::max<int16_t>(m_WavyLineAmplitude, 2));
@@ -326,7 +313,7 @@ bool ucViewport::DrawWavyLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui
     const bool odd = (w % 2) != 0;
     const int32_t kk = k * k - 1;
 
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     PixelView view;
     MapDIBPixels(view, DIB);
     if (view.Empty()) return false;

@@ -17,30 +17,14 @@ using namespace raster_px;
 namespace {
 
 constexpr int kShiftCtrlAlt = forms::vbShiftMask | forms::vbCtrlMask | forms::vbAltMask;
-constexpr uint32_t kWhite = 0xFFFFFF, kNearWhite = 0xFAFAFA;  // RGB(250, 250, 250)
+using namespace gdi::colour;
+constexpr uint32_t kNearWhite = 0xFAFAFA;  // RGB(250, 250, 250)
 constexpr int32_t kMaxOvalPoints = 16000;
 
 using canvas_util::MagOf;
 
 using canvas_util::BrushPtr;
 using canvas_util::RegionPtr;
-
-// The screen's hourglass for the time of one commit.
-struct HourglassScope {
-    HourglassScope() { forms::Screen::SetMousePointer(forms::vbHourglass); }
-    ~HourglassScope() { forms::Screen::SetMousePointer(forms::vbDefault); }
-    HourglassScope(const HourglassScope&) = delete;
-    HourglassScope& operator=(const HourglassScope&) = delete;
-};
-
-// The busy flag for the time of one commit, cleared however it ends.
-struct BusyFlagScope {
-    explicit BusyFlagScope(bool& b) : busy(b) { busy = true; }
-    ~BusyFlagScope() { busy = false; }
-    BusyFlagScope(const BusyFlagScope&) = delete;
-    BusyFlagScope& operator=(const BusyFlagScope&) = delete;
-    bool& busy;
-};
 
 // Fills a platform region (nullptr: nothing) with a solid brush on a bitmap's device context.
 bool FillRegion(clsDIB& d, gdi::Region* rgn, uint32_t colour) {
@@ -118,7 +102,7 @@ void ucViewport::OvalToolUp(int, int, float, float) {
     y2 += g;
     bool drew = false;
     {
-        HourglassScope hourglass;
+        forms::BusyPointer hourglass;
         drew = DrawNormalOval(x1, y1, x2, y2, cx, cy, m_ColorToUse, filled);
     }
     PaintVisibleArea();
@@ -168,8 +152,8 @@ bool ucViewport::DrawRotatedOval(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     const GeoPoint p1{x1, y1}, p2{x2, y2};
     const int32_t dist = PointDistance(p1, p2);
     if (dist < 3 || ScrollSyncBusy) return false;
-    BusyFlagScope busy(ScrollSyncBusy);
-    HourglassScope hourglass;
+    canvas_util::BusyFlag busy(ScrollSyncBusy);
+    forms::BusyPointer hourglass;
     try {
         const GeoCorners c = RotatedRectCorners(x1, y1, x2, y2, span);
         const double angle = MeasureAngle(c.A.x, c.A.y, c.B.x, c.B.y);

@@ -15,7 +15,7 @@ namespace {
 
 using canvas_util::MagOf;
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using namespace gdi::colour;
 
 }  // namespace
 

@@ -15,7 +15,7 @@ using basic::IDiv;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using namespace gdi::colour;
 
 using canvas_util::MagOf;
 
@@ -24,15 +24,6 @@ bool IsOutlineType(int16_t t) { return t == 0 || t == 3 || t == 6; }
 
 using canvas_util::BrushPtr;
 using canvas_util::RegionPtr;
-
-// The hourglass for the life of the object.
-struct HourglassPointer {
-    int saved;
-    HourglassPointer() : saved(forms::Screen::MousePointer()) { forms::Screen::SetMousePointer(forms::vbHourglass); }
-    ~HourglassPointer() { forms::Screen::SetMousePointer(saved); }
-    HourglassPointer(const HourglassPointer&) = delete;
-    HourglassPointer& operator=(const HourglassPointer&) = delete;
-};
 
 bool FillRegion(gdi::HDC dc, gdi::HRGN rgn, uint32_t colour) {
     BrushPtr brush(gdi::CreateSolidBrush(colour & 0xFFFFFF));
@@ -106,7 +97,7 @@ bool ucViewport::DrawAutoPolygon(int32_t cx, int32_t cy) {
 bool ucViewport::DrawPolygonFromPoints(int16_t operationType, int32_t penWidth) {
     const int32_t count = std::min<int32_t>(PolygonPointCount, int32_t(PolygonPoints.size()));
     if (count <= 2 || !DIB.DIBhDIB()) return false;
-    HourglassPointer hourglass;
+    forms::BusyPointer hourglass;
     try {
         int32_t w = penWidth;
         if (IsFilledType(operationType)) {

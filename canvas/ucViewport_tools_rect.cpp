@@ -26,25 +26,6 @@ using canvas_util::MagOf;
 using canvas_util::BrushPtr;
 using canvas_util::RegionPtr;
 
-// The screen's hourglass and the busy flag for the time of one commit, both given back however
-// the commit ends.
-class BusyScope {
-public:
-    explicit BusyScope(bool& busy) : busy_(busy) {
-        forms::Screen::SetMousePointer(forms::vbHourglass);
-        busy_ = true;
-    }
-    ~BusyScope() {
-        busy_ = false;
-        forms::Screen::SetMousePointer(forms::vbDefault);
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    bool& busy_;
-};
-
 // The measurement angle of a segment at one decimal, not folded.
 double UnfoldedAngle(double degrees) {
     std::string s = basic::Format(degrees, "##0.0");
@@ -209,7 +190,8 @@ bool ucViewport::DrawRotatedRectangle(int32_t x1, int32_t y1, int32_t x2, int32_
     const int32_t len = PointDistance(p1, p2);
     if (len < 3 || ScrollSyncBusy) return false;
     bool drew = false;
-    BusyScope busy(ScrollSyncBusy);
+    forms::BusyPointer hourglass;
+    canvas_util::BusyFlag busy(ScrollSyncBusy);
     try {
         int32_t B = m_BrushSize;
         const double g = CLng(UnfoldedAngle(VectorAngleDegrees(x1, y1, x2, y2)));

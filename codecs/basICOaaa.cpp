@@ -1,5 +1,6 @@
 #include "codecs/basICOaaa.h"
 #include "platform/basic/files.h"
+#include "platform/basic/bytes.h"
 
 #include <sys/stat.h>
 
@@ -8,11 +9,6 @@
 namespace basICOaaa {
 
 namespace {
-
-inline int32_t Long(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
-inline int16_t Integer(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
 
 // Reads `n` bytes at `at`; false past the end of the file.
 bool ReadAt(FILE* f, int64_t at, void* out, size_t n) {
@@ -42,9 +38,9 @@ std::string CursorFileSummary(const std::string& path, CursorFileHeader& header,
         const int64_t len = int64_t(st.st_size);
         uint8_t h[6];
         if (ReadAt(f, 0, h, 6)) {
-            header.Reserved = Integer(h);
-            header.Type = Integer(h + 2);
-            header.Count = Integer(h + 4);
+            header.Reserved = basic::LeI16(h);
+            header.Type = basic::LeI16(h + 2);
+            header.Count = basic::LeI16(h + 4);
             // The directory must lie inside the file before it is read.
             if (header.Count > 0 && header.Type == 2 && 6 + 16 * int64_t(header.Count) <= len) {
                 std::vector<uint8_t> dir(size_t(header.Count) * 16);
@@ -54,20 +50,20 @@ std::string CursorFileSummary(const std::string& path, CursorFileHeader& header,
                         const uint8_t* e = &dir[i * 16];
                         CursorDirEntry& d = entries[i];
                         d.Width = e[0], d.Height = e[1], d.ColorCount = e[2], d.Reserved = e[3];
-                        d.HotSpotX = Integer(e + 4);
-                        d.HotSpotY = Integer(e + 6);
-                        d.BytesInRes = Long(e + 8);
-                        d.ImageOffset = Long(e + 12);
+                        d.HotSpotX = basic::LeI16(e + 4);
+                        d.HotSpotY = basic::LeI16(e + 6);
+                        d.BytesInRes = basic::LeI32(e + 8);
+                        d.ImageOffset = basic::LeI32(e + 12);
                     }
                     const CursorDirEntry& e0 = entries[0];
                     uint8_t b[40];
                     if (e0.ImageOffset >= 0 && int64_t(e0.ImageOffset) + 40 <= len && ReadAt(f, e0.ImageOffset, b, 40)) {
                         CursorBitmapHeader& bh = SummaryBitmapHeader;
-                        bh.Size = Long(b), bh.Width = Long(b + 4), bh.Height = Long(b + 8);
-                        bh.Planes = Integer(b + 12), bh.BitCount = Integer(b + 14);
-                        bh.Compression = Long(b + 16), bh.SizeImage = Long(b + 20);
-                        bh.XPelsPerMeter = Long(b + 24), bh.YPelsPerMeter = Long(b + 28);
-                        bh.ClrUsed = Long(b + 32), bh.ClrImportant = Long(b + 36);
+                        bh.Size = basic::LeI32(b), bh.Width = basic::LeI32(b + 4), bh.Height = basic::LeI32(b + 8);
+                        bh.Planes = basic::LeI16(b + 12), bh.BitCount = basic::LeI16(b + 14);
+                        bh.Compression = basic::LeI32(b + 16), bh.SizeImage = basic::LeI32(b + 20);
+                        bh.XPelsPerMeter = basic::LeI32(b + 24), bh.YPelsPerMeter = basic::LeI32(b + 28);
+                        bh.ClrUsed = basic::LeI32(b + 32), bh.ClrImportant = basic::LeI32(b + 36);
                         const int w = e0.Width, hgt = e0.Height;
                         const bool sizeOk = (w == 32 && hgt == 32) || (w == 48 && hgt == 48);
                         if (sizeOk && e0.HotSpotX >= 0 && e0.HotSpotX <= w - 1 && e0.HotSpotY >= 0 &&

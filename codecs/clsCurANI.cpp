@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "platform/imaging/safe_write.h"
+#include "platform/basic/bytes.h"
+#include "platform/basic/titles.h"
 
 std::function<void(const std::string&, const std::string&, int32_t)> clsCurANI::MessageSink;
 
@@ -15,18 +17,6 @@ namespace {
 
 constexpr int64_t kMaxANIFileBytes = int64_t(64) << 20;
 constexpr int32_t kOKOnly = 0;
-constexpr const char* kAppTitle = "Orvik Paint";
-constexpr const char* kLongTitle = "Orvik Vevud & Ivedazir AVU Zodere";
-
-inline int32_t Long(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
-inline int16_t Integer(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
-
-bool IsRegularFile(const std::string& path) {
-    struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 void Show(const std::string& text, const char* title) {
     if (clsCurANI::MessageSink) clsCurANI::MessageSink(text, title, kOKOnly);
@@ -73,7 +63,7 @@ bool clsCurANI::LocateFrame(int32_t inIndex, bool inHundredRule, int64_t& outDat
     if (inIndex < 0) inIndex = 0;
     int64_t s = int64_t(p) + 8;
     if (s + 3 > len) return false;
-    int64_t size = Long(&m_Buffer[size_t(s - 1)]);
+    int64_t size = basic::LeI32(&m_Buffer[size_t(s - 1)]);
     for (int32_t k = 0; k <= inIndex; ++k) {
         if (size < 0) return false;
         if (inHundredRule && s > len - 100) return false;
@@ -88,7 +78,7 @@ bool clsCurANI::LocateFrame(int32_t inIndex, bool inHundredRule, int64_t& outDat
             ++next;
         s = next;
         if (s < 1 || s + 4 > len) return false;
-        size = Long(&m_Buffer[size_t(s - 1)]);
+        size = basic::LeI32(&m_Buffer[size_t(s - 1)]);
     }
     if (outData + size - 1 > len) return false;
     outSize = size;
@@ -105,7 +95,7 @@ bool clsCurANI::ReadFrame(const std::string& inFileSpec, int32_t inIndex, std::v
 
 int32_t clsCurANI::OpenANI(const std::string& inFileSpec) {
     try {
-        if (!IsRegularFile(inFileSpec)) {
+        if (!basic::IsRegularFile(inFileSpec)) {
             m_ErrorNum = 1;
             return m_ErrorNum;
         }
@@ -202,9 +192,9 @@ void clsCurANI::showANIheader(const std::string& inFileSpec) {
             int32_t* fields[10] = {&m_Header.ChunkSize, &m_Header.HeaderSize, &m_Header.Frames, &m_Header.Steps,
                                    &m_Header.Width,     &m_Header.Height,     &m_Header.BitCount, &m_Header.Planes,
                                    &m_Header.JifRate,   &m_Header.Flags};
-            for (int i = 0; i < 10; ++i) *fields[i] = Long(rec + 4 * i);
+            for (int i = 0; i < 10; ++i) *fields[i] = basic::LeI32(rec + 4 * i);
         }
-        Show(ANIheaderText(), kAppTitle);
+        Show(ANIheaderText(), basic::AppTitle);
     } catch (...) {
     }
 }
@@ -225,7 +215,7 @@ int32_t clsCurANI::getFrameBPP(const std::string& inFileSpec, int32_t inIndex) {
         if (!ReadFrame(inFileSpec, inIndex, d) || d.size() < 5) return 0;
         const size_t bih = 6 + 16 * size_t(d[4]);
         if (bih + 16 > d.size()) return 0;
-        return Integer(&d[bih + 14]);
+        return basic::LeI16(&d[bih + 14]);
     } catch (...) {
         return 0;
     }
@@ -248,9 +238,9 @@ std::string clsCurANI::FrameBitmapInfoText(const std::string& inFileSpec, int32_
         const size_t bih = 6 + 16 * size_t(d[4]);
         if (bih + 40 > d.size()) return {};
         const uint8_t* h = &d[bih];
-        const int32_t biSize = Long(h), width = Long(h + 4), height = Long(h + 8);
-        const int16_t planes = Integer(h + 12), bits = Integer(h + 14);
-        const int32_t sizeImage = Long(h + 20);
+        const int32_t biSize = basic::LeI32(h), width = basic::LeI32(h + 4), height = basic::LeI32(h + 8);
+        const int16_t planes = basic::LeI16(h + 12), bits = basic::LeI16(h + 14);
+        const int32_t sizeImage = basic::LeI32(h + 20);
         const int64_t b = ((int64_t(bits) * width + 31) / 32) * 4;
         const int64_t half = height / 2;
         const std::string nl = "\r\n";
@@ -268,7 +258,7 @@ std::string clsCurANI::FrameBitmapInfoText(const std::string& inFileSpec, int32_
 
 void clsCurANI::showFrameBitmapInfo(const std::string& inFileSpec, int32_t inIndex) {
     const std::string text = FrameBitmapInfoText(inFileSpec, inIndex);
-    if (!text.empty()) Show(text, kAppTitle);
+    if (!text.empty()) Show(text, basic::AppTitle);
 }
 
 bool clsCurANI::ReadFramesInfo(const std::string&) { return false; }
@@ -310,7 +300,7 @@ std::string clsCurANI::ErrMsgText(int16_t inErrNum) {
     return "Error: " + std::to_string(inErrNum) + "   " + msg;
 }
 
-void clsCurANI::FlagErrMsgOpen(int16_t inErrNum) { Show(ErrMsgText(inErrNum), kLongTitle); }
+void clsCurANI::FlagErrMsgOpen(int16_t inErrNum) { Show(ErrMsgText(inErrNum), basic::MessageTitle); }
 
 void clsCurANI::ClearUp() {
     ReleaseCursor();

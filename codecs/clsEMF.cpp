@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/metafile.h"
 #include "platform/imaging/picture.h"
+#include "platform/basic/bytes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +22,7 @@ bool ReadEmfBounds(const std::string& path, gdi::RECT& bounds) {
     bool ok = std::fread(h, 1, sizeof h, f) == sizeof h;
     std::fclose(f);
     if (!ok || !imaging::LooksLikeEMF(h, sizeof h)) return false;
-    auto i32 = [&](int at) {
-        return int32_t(uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 3]) << 24);
-    };
-    bounds = {i32(8), i32(12), i32(16), i32(20)};
+    bounds = {basic::LeI32(h + 8), basic::LeI32(h + 12), basic::LeI32(h + 16), basic::LeI32(h + 20)};
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "platform/basic/format.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
+#include "platform/basic/bytes.h"
+#include "platform/basic/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,17 +66,6 @@ static_assert(sizeof(kTags) / sizeof(kTags[0]) == 61);
 constexpr int32_t kMaxEntries = 32767;
 // The marker must start at or before offset 1998 and the segment is at most 65,535 + 2 bytes.
 constexpr size_t kHeadBytes = 1998 + 2 + 65535 + 1;
-
-bool IsRegularFile(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
 
 std::string BytesToText(const uint8_t* p, size_t n) {
     return basic::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p), n));
@@ -337,7 +328,7 @@ bool clsEXIF::FindEXIFSegment(const uint8_t* head, size_t headLength, uint64_t f
     while (off <= 1998 && off + 1 < limit) {
         if (head[off] == 0xFF && head[off + 1] == 0xE1) {
             if (off + 3 >= limit) return false;
-            const uint32_t len = (uint32_t(head[off + 2]) << 8) | head[off + 3];
+            const uint32_t len = basic::BeU16(&head[off + 2]);
             static const uint8_t kId[6] = {'E', 'x', 'i', 'f', 0, 0};
             if (len >= 8 && off + 10 <= limit && std::memcmp(head + off + 4, kId, 6) == 0) {
                 out.Marker = size_t(off);
@@ -356,14 +347,14 @@ bool clsEXIF::FindEXIFSegment(const uint8_t* head, size_t headLength, uint64_t f
 
 std::string clsEXIF::ReadEXITInfo(const std::string& sFilename) {
     try {
-        if (!IsRegularFile(sFilename)) {
+        if (!basic::IsRegularFile(sFilename)) {
             ReadStatus_ = EXIF_Failed;
             return "2";
         }
         // Non-blocking, so that a pipe in place of the photo cannot hold the call up.
         const int fd = ::open(sFilename.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) throw Reader::Failure{};
-        std::unique_ptr<std::FILE, FileCloser> f(::fdopen(fd, "rb"));
+        basic::FilePtr f(::fdopen(fd, "rb"));
         if (!f) {
             ::close(fd);
             throw Reader::Failure{};

@@ -2,6 +2,7 @@
 #include "codecs/clsEXIF.h"
 
 #include "platform/imaging/safe_write.h"
+#include "platform/basic/bytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,7 +96,7 @@ bool CarriesEXIF(const InFile& f) {
             p += 2;
             continue;
         }
-        const uint64_t len = (uint64_t(m[2]) << 8) | m[3];
+        const uint64_t len = basic::BeU16(m + 2);
         if (len < 2) return false;
         if (marker == 0xE1 && len >= 8 && f.Read(p, m, 10) && std::memcmp(m + 4, kId, 6) == 0) return true;
         p += 2 + len;
@@ -151,7 +152,7 @@ bool clsEXIF::EraseEXIFData(const std::string& EXIFfile, const std::string& newE
         size_t p = 2;
         while (p < seg.Marker) {
             if (p + 4 > seg.Marker || head[p] != 0xFF) break;
-            const size_t len = (size_t(head[p + 2]) << 8) | head[p + 3];
+            const size_t len = basic::BeU16(&head[p + 2]);
             if (len < 2 || p + 2 + len > seg.Marker) break;
             if (head[p + 1] != 0xE0) keep.insert(keep.end(), head.data() + p, head.data() + p + 2 + len);
             p += 2 + len;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/clsDIB.h"
+#include "platform/basic/bytes.h"
 
 #include <array>
 #include <cstdint>
@@ -209,8 +210,8 @@ public:
 
     // ---- properties ----
     std::string GIFVersion() const { return std::string(Version_, 3); }
-    int16_t BgdWidth() const { return int16_t(Screen_[0] | (Screen_[1] << 8)); }
-    int16_t BgdHeight() const { return int16_t(Screen_[2] | (Screen_[3] << 8)); }
+    int16_t BgdWidth() const { return basic::LeI16(Screen_); }
+    int16_t BgdHeight() const { return basic::LeI16(Screen_ + 2); }
     void BgdChangeSize(int16_t inW, int16_t inH);
     float PixelAspectRatio() const;
     void PixelAspectRatio(float value);

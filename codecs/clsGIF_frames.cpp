@@ -135,8 +135,8 @@ int32_t clsGIF::ReadImageFile(const std::string& inFileSpec, const GIFImageSetti
     if (!ReadWholeFile(inFileSpec, stream)) return GIF_LoadFailed;
     if (stream.size() < 10) return GIF_TooShort;
     if (outScreenPixels) {
-        int16_t w = int16_t(uint16_t(stream[6] | (stream[7] << 8)));
-        int16_t h = int16_t(uint16_t(stream[8] | (stream[9] << 8)));
+        int16_t w = basic::LeI16(stream.data() + 6);
+        int16_t h = basic::LeI16(stream.data() + 8);
         *outScreenPixels = (w < 1 || h < 1) ? -1 : int64_t(w) * h;
     }
     return ParseFirstImage(stream, inSettings, img);

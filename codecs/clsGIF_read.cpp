@@ -52,13 +52,13 @@ void ReadControl(const uint8_t* b, GIFControlRecord& gc) {
     gc.Disposal = uint8_t((b[1] >> 2) & 7);
     gc.UserInput = (b[1] & 2) != 0;
     gc.UseTransparentColor = (b[1] & 1) != 0;
-    gc.Delay = int16_t(uint16_t(b[2] | (b[3] << 8)));
+    gc.Delay = basic::LeI16(b + 2);
     gc.TransparentIndex = gc.UseTransparentColor ? b[4] : 0;
 }
 
 bool ReadLoops(const std::vector<uint8_t>& hdr12, const std::vector<uint8_t>& data, uint16_t& loops) {
     if (std::memcmp(hdr12.data() + 1, "NETSCAPE2.0", 11) != 0 || data.size() < 3) return false;
-    uint32_t n = uint32_t(data[1]) | (uint32_t(data[2]) << 8);
+    uint32_t n = basic::LeU16(data.data() + 1);
     loops = uint16_t(n >= 50000 ? 50000 : n);
     return true;
 }
@@ -86,7 +86,7 @@ int32_t clsGIF::FileChecks(const std::string& inFileSpec, int64_t* outLength) {
     if (got != sizeof h) return GIF_TooShort;
     if (std::memcmp(h, "GIF", 3) != 0) return GIF_NoSignature;
     if (std::memcmp(h + 3, "89a", 3) != 0 && std::memcmp(h + 3, "87a", 3) != 0) return GIF_UnknownVersion;
-    int16_t w = int16_t(uint16_t(h[6] | (h[7] << 8))), ht = int16_t(uint16_t(h[8] | (h[9] << 8)));
+    int16_t w = basic::LeI16(h + 6), ht = basic::LeI16(h + 8);
     if (w < 1 || ht < 1 || int64_t(w) * ht > 25000000) return GIF_BadSize;
     return GIF_OK;
 }
@@ -220,13 +220,13 @@ int32_t clsGIF::LoadStream(const std::vector<uint8_t>& s, bool inDecodeImage) {
                     const uint8_t* d = s.data() + pos;
                     pos += 9;
                     if (pos > end) return GIF_OutOfBounds;
-                    int16_t w = int16_t(uint16_t(d[4] | (d[5] << 8))), h = int16_t(uint16_t(d[6] | (d[7] << 8)));
+                    int16_t w = basic::LeI16(d + 4), h = basic::LeI16(d + 6);
                     bool sizeOk = images == 1 ? basic::ImageSizeAllowed(w, h)
                                               : (w >= 1 && h >= 1 && w <= 2000 && h <= 2000 &&
                                                  int64_t(w) * h <= 3000000);
                     if (!sizeOk) return GIF_BadSize;
-                    fr.Left = int16_t(uint16_t(d[0] | (d[1] << 8)));
-                    fr.Top = int16_t(uint16_t(d[2] | (d[3] << 8)));
+                    fr.Left = basic::LeI16(d);
+                    fr.Top = basic::LeI16(d + 2);
                     fr.Interlaced = (d[8] & 0x40) != 0;
                     if (d[8] & 0x80) {
                         int entries = 2 << (d[8] & 7);

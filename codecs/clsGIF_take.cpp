@@ -23,8 +23,7 @@ int32_t clsGIF::ParseFirstImage(const std::vector<uint8_t>& s, const GIFImageSet
         std::memcpy(img.Version, s.data() + 3, 3);
         std::memcpy(img.Screen, s.data() + 6, 7);
         int64_t pos = 13;
-        if (!basic::ImageSizeAllowed(int16_t(uint16_t(img.Screen[0] | (img.Screen[1] << 8))),
-                          int16_t(uint16_t(img.Screen[2] | (img.Screen[3] << 8)))))
+        if (!basic::ImageSizeAllowed(basic::LeI16(img.Screen), basic::LeI16(img.Screen + 2)))
             return GIF_BadSize;
         if (pos > end) return GIF_OutOfBounds;
         const uint8_t flags = img.Screen[4];
@@ -73,12 +72,12 @@ int32_t clsGIF::ParseFirstImage(const std::vector<uint8_t>& s, const GIFImageSet
                 const uint8_t* d = s.data() + pos;
                 pos += 9;
                 if (pos > end) return GIF_OutOfBounds;
-                w = int16_t(uint16_t(d[4] | (d[5] << 8)));
-                h = int16_t(uint16_t(d[6] | (d[7] << 8)));
+                w = basic::LeI16(d + 4);
+                h = basic::LeI16(d + 6);
                 if (!basic::ImageSizeAllowed(w, h)) return GIF_BadSize;
                 GIFFrameRecord& fr = img.Frame;
-                fr.Left = int16_t(uint16_t(d[0] | (d[1] << 8)));
-                fr.Top = int16_t(uint16_t(d[2] | (d[3] << 8)));
+                fr.Left = basic::LeI16(d);
+                fr.Top = basic::LeI16(d + 2);
                 fileInterlaced = (d[8] & 0x40) != 0;
                 if (d[8] & 0x80) {
                     int entries = 2 << (d[8] & 7);

@@ -3,13 +3,13 @@
 #include "codecs/clsICO.h"
 
 #include "platform/imaging/safe_write.h"
+#include "platform/basic/bytes.h"
 
 #include <cstdio>
 
 using namespace gdi;
 
 namespace {
-inline int Le16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 
 // Usable for the automatic choice: both sides at least 8, or both 0 (256).
 inline bool SizeCandidate(const IconDirEntry& d) {
@@ -72,7 +72,7 @@ void clsICO::ValidRealIcons(const std::string& inFileSpec, int32_t& inFirst, int
             ++total;
             if (!SizeCandidate(d)) continue;
             if (int64_t(d.ImageOffset) + 40 > int64_t(bytes.size())) return;
-            const int bpp = Le16(bytes.data() + d.ImageOffset + 14);
+            const int bpp = basic::LeI16(bytes.data() + d.ImageOffset + 14);
             const int rank = SizeRank(d);
             // A usual size beats a lesser one; the same usual size is replaced by a later one
             // of 8 bits or more; an unusual size only fills an empty choice.
@@ -151,8 +151,8 @@ bool clsICO::DrawIcon_To_DIB(clsDIB& inDIB, int inIndex, int32_t inX, int32_t in
         BitBlt(inDIB.DIBhDC(), inX, inY, w, h, image.DIBhDC(), 0, 0, SRCINVERT);
         if (image.DIBbpp() == 32 && inAlphaEffects) {
             inDIB.DIBhasAlpha(true);
-            inDIB.Display_DIB_With_Alpha(inDIB, inDIB.DIBhDC(), inDIB.DIBBackColor(), false, false, 8, 0xC0C0C0,
-                                         0xFFFFFF, 25);
+            inDIB.Display_DIB_With_Alpha(inDIB, inDIB.DIBhDC(), inDIB.DIBBackColor(), false, false, 8,
+                                         gdi::colour::kLightGrey, 0xFFFFFF, 25);
         }
         return true;
     } catch (...) {

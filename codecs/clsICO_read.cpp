@@ -4,6 +4,7 @@
 #include "platform/basic/files.h"
 
 #include "core/basGDIProc.h"
+#include "platform/basic/bytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,21 +18,9 @@ using namespace gdi;
 
 namespace {
 
-inline int32_t Le32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-inline uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline int64_t Be32(const uint8_t* p) {
-    return int64_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]));
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 bool CanOpenForReading(const std::string& path) {
     if (path.empty()) return false;
-    std::unique_ptr<std::FILE, FileCloser> f(basic::OpenRegularFile(path));
+    basic::FilePtr f(basic::OpenRegularFile(path));
     if (!f) return false;
     struct stat st {};
     return fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode);
@@ -49,9 +38,9 @@ bool clsICO::ReadHeaderAndDirectory(const std::vector<uint8_t>& bytes, IconFileH
                                     std::vector<IconDirEntry>& dir) {
     if (bytes.size() < 6) return false;
     const uint8_t* p = bytes.data();
-    h.Reserved = int16_t(Le16(p));
-    h.Type = int16_t(Le16(p + 2));
-    h.Count = int16_t(Le16(p + 4));
+    h.Reserved = basic::LeI16(p);
+    h.Type = basic::LeI16(p + 2);
+    h.Count = basic::LeI16(p + 4);
     if (h.Count < 1 || (h.Type != 1 && h.Type != 2)) return false;
     if (6 + int64_t(h.Count) * 16 > int64_t(bytes.size())) return false;
     dir.resize(size_t(h.Count));
@@ -62,10 +51,10 @@ bool clsICO::ReadHeaderAndDirectory(const std::vector<uint8_t>& bytes, IconFileH
         d.Height = q[1];
         d.ColorCount = q[2];
         d.Reserved = q[3];
-        d.Planes = Le16(q + 4);
-        d.BitCount = Le16(q + 6);
-        d.BytesInRes = Le32(q + 8);
-        d.ImageOffset = Le32(q + 12);
+        d.Planes = basic::LeU16(q + 4);
+        d.BitCount = basic::LeU16(q + 6);
+        d.BytesInRes = basic::LeI32(q + 8);
+        d.ImageOffset = basic::LeI32(q + 12);
     }
     return true;
 }
@@ -79,7 +68,7 @@ clsICO::BlockKind clsICO::ClassifyBlock(const std::vector<uint8_t>& bytes, const
     const int64_t off = d.ImageOffset;
     if (off < 0 || off + 4 > n) return BlockKind::Invalid;
     const uint8_t* p = bytes.data() + off;
-    if (Le32(p) <= 100) return BlockKind::Bitmap;
+    if (basic::LeI32(p) <= 100) return BlockKind::Bitmap;
     if (std::memcmp(p, kPNGSignature, 4) != 0 || off + 16 > n) return BlockKind::Invalid;
     if (std::memcmp(p + 4, kPNGSignature + 4, 4) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0)
         return BlockKind::Invalid;
@@ -165,8 +154,8 @@ bool clsICO::DecodeBitmapEntry(const std::vector<uint8_t>& bytes, const IconDirE
     const int64_t off = d.ImageOffset;
     if (off <= 0 || off + 40 > n) return false;
     const uint8_t* hdr = bytes.data() + off;
-    const int32_t hw = Le32(hdr + 4), hh = Le32(hdr + 8);
-    const int b = int16_t(Le16(hdr + 14));
+    const int32_t hw = basic::LeI32(hdr + 4), hh = basic::LeI32(hdr + 8);
+    const int b = basic::LeI16(hdr + 14);
 
     // A 0 x 0 directory entry is a 256-pixel image only when its header says so.
     if (d.Width == 0 && d.Height == 0 && !(hw == 256 && hh == 512)) return true;
@@ -250,7 +239,7 @@ bool clsICO::DecodePNGEntry(const std::vector<uint8_t>& bytes, const IconDirEntr
     const size_t off = size_t(d.ImageOffset), size = size_t(d.BytesInRes);
     if (size < 24) return false;
     // The header's size first: nothing is decoded for an image the entry may not have.
-    const int64_t iw = Be32(bytes.data() + off + 16), ih = Be32(bytes.data() + off + 20);
+    const int64_t iw = basic::BeU32(bytes.data() + off + 16), ih = basic::BeU32(bytes.data() + off + 20);
     if (iw < 8 || iw > 256 || ih < 8 || ih > 256) return false;
     const std::vector<uint8_t> block(bytes.begin() + ptrdiff_t(off), bytes.begin() + ptrdiff_t(off + size));
 

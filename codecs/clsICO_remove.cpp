@@ -11,14 +11,10 @@
 
 #include "platform/basic/text.h"
 #include "platform/imaging/safe_write.h"
+#include "platform/basic/bytes.h"
 
 namespace {
 
-inline int16_t Get16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
-inline int32_t Get32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
 void Put16(std::vector<uint8_t>& out, int16_t v) {
     out.push_back(static_cast<uint8_t>(v & 0xFF));
     out.push_back(static_cast<uint8_t>((static_cast<uint16_t>(v) >> 8) & 0xFF));
@@ -65,7 +61,7 @@ bool clsICO::ReadRawEntries(const std::string& inFileSpec, RawEntryTable& ioTabl
         if (!ReadWholeFile(inFileSpec, file)) return false;
         const int64_t len = static_cast<int64_t>(file.size());
         if (len < 6) return false;
-        const int16_t reserved = Get16(&file[0]), type = Get16(&file[2]), count = Get16(&file[4]);
+        const int16_t reserved = basic::LeI16(&file[0]), type = basic::LeI16(&file[2]), count = basic::LeI16(&file[4]);
         if (count <= 0 || type != 1) return false;
         const int64_t dirEnd = 6 + 16 * static_cast<int64_t>(count);
         if (dirEnd > len) return false;
@@ -85,10 +81,10 @@ bool clsICO::ReadRawEntries(const std::string& inFileSpec, RawEntryTable& ioTabl
             e.Height = d[1];
             e.ColorCount = d[2];
             e.Reserved = d[3];
-            e.Planes = Get16(d + 4);
-            e.BitCount = Get16(d + 6);
-            e.BytesInRes = Get32(d + 8);
-            e.ImageOffset = Get32(d + 12);
+            e.Planes = basic::LeI16(d + 4);
+            e.BitCount = basic::LeI16(d + 6);
+            e.BytesInRes = basic::LeI32(d + 8);
+            e.ImageOffset = basic::LeI32(d + 12);
 
             // Every block starts behind the directory and, by the size it is taken by, ends
             // inside the file.
@@ -96,7 +92,7 @@ bool clsICO::ReadRawEntries(const std::string& inFileSpec, RawEntryTable& ioTabl
             if (off < dirEnd || off + 16 > len) return false;
             const uint8_t* b = &file[static_cast<size_t>(off)];
             int64_t take = e.BytesInRes;
-            if (Get32(b) <= 100) {
+            if (basic::LeI32(b) <= 100) {
                 const int32_t bits = b[14];
                 const int32_t expected =
                     ExpectedEntryBytes(EntryColorCount(e.ColorCount, bits), bits, e.Width, e.Height);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using namespace gdi::colour;
 
 // The surface keeps blue, green, red in memory order; colours are 0x00BBGGRR.
 inline uint32_t ColorOf(uint32_t v) { return ((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16); }

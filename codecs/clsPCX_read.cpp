@@ -2,6 +2,7 @@
 // planar or packed, 256 colours with the trailing palette, true colour in three planes).
 #include "codecs/clsPCX.h"
 #include "platform/basic/files.h"
+#include "platform/basic/bytes.h"
 
 #include <sys/stat.h>
 
@@ -11,12 +12,6 @@
 #include <memory>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-int16_t LE16s(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
 
 int64_t BitmapRow(int64_t w, int bits) { return (w * bits + 31) / 32 * 4; }
 
@@ -77,7 +72,7 @@ bool clsPCX::LoadPCX(const std::string& inFileSpec) {
     IsPCX_ = false;
     try {
         if (inFileSpec.empty()) return false;
-        std::unique_ptr<std::FILE, FileCloser> f(basic::OpenRegularFile(inFileSpec));
+        basic::FilePtr f(basic::OpenRegularFile(inFileSpec));
         if (!f) return false;
         struct stat st{};
         if (::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 128) return false;
@@ -89,17 +84,17 @@ bool clsPCX::LoadPCX(const std::string& inFileSpec) {
         Header_.Encoding = h[2];
         Header_.BitsPerPixel = h[3];
         if (h[0] != 10 || h[2] > 1 || !(h[1] == 0 || h[1] == 2 || h[1] == 3 || h[1] == 5)) return false;
-        Header_.Xmin = LE16s(h + 4);
-        Header_.Ymin = LE16s(h + 6);
-        Header_.Xmax = LE16s(h + 8);
-        Header_.Ymax = LE16s(h + 10);
-        Header_.HRes = LE16s(h + 12);
-        Header_.VRes = LE16s(h + 14);
+        Header_.Xmin = basic::LeI16(h + 4);
+        Header_.Ymin = basic::LeI16(h + 6);
+        Header_.Xmax = basic::LeI16(h + 8);
+        Header_.Ymax = basic::LeI16(h + 10);
+        Header_.HRes = basic::LeI16(h + 12);
+        Header_.VRes = basic::LeI16(h + 14);
         std::memcpy(Header_.ColorMap, h + 16, 48);
         Header_.Reserved = h[64];
         Header_.Planes = h[65];
-        Header_.BytesPerLine = LE16s(h + 66);
-        Header_.PaletteInfo = LE16s(h + 68);
+        Header_.BytesPerLine = basic::LeI16(h + 66);
+        Header_.PaletteInfo = basic::LeI16(h + 68);
 
         // Signed 16-bit results: 32,768 or more reads as negative.
         auto side = [](int32_t lo, int32_t hi) { return int32_t(int16_t(uint16_t(hi - lo + 1))); };

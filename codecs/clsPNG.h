@@ -159,7 +159,7 @@ private:
     std::vector<uint8_t> PaletteBytes_;  // red, green, blue triples
     int32_t Width_ = 0, Height_ = 0, BitDepth_ = 0, ColorType_ = 0, Compression_ = 0, Filter_ = 0;
     int32_t PatternSize_ = 8;
-    uint32_t PatternColor_ = 0xC0C0C0;
+    uint32_t PatternColor_ = gdi::colour::kLightGrey;
     uint32_t PatternColorBase_ = 0xFFFFFF;
     int32_t BitmapBPP_ = 0;
     std::string zText_, ModiTime_;

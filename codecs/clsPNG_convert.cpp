@@ -2,6 +2,7 @@
 // opaque, composed over the background, or made opaque by the reading options.
 #include "codecs/clsPNG.h"
 #include "platform/basic/memory.h"
+#include "platform/basic/bytes.h"
 
 #include <algorithm>
 #include <functional>
@@ -363,7 +364,7 @@ bool clsPNG::ProcessImageDataSized(clsDIB& inDIB, int32_t w, int32_t h) {
         int32_t key16[3] = {-1, -1, -1};
         if (d == 16 && ((ct == 0 && TranspTable_.size() == 2) || (ct == 2 && TranspTable_.size() == 6)))
             for (size_t k = 0; k < TranspTable_.size() / 2; ++k)
-                key16[k] = (TranspTable_[2 * k] << 8) | TranspTable_[2 * k + 1];
+                key16[k] = basic::BeU16(&TranspTable_[2 * k]);
 
         // The 24-bit results are written straight into the target, row by row.
         auto Finish24 = [&](clsDIB& target, int32_t ww, int32_t hh, bool rowsTopFirst, bool compose,
@@ -427,7 +428,7 @@ bool clsPNG::ProcessImageDataSized(clsDIB& inDIB, int32_t w, int32_t h) {
                         bool transparent;
                         if (d == 16) {
                             level = s[2 * x];
-                            transparent = key16[0] >= 0 ? ((s[2 * x] << 8) | s[2 * x + 1]) == key16[0]
+                            transparent = key16[0] >= 0 ? basic::BeU16(s + 2 * x) == key16[0]
                                                         : level == keyLevel;
                         } else {
                             level = int(PackedSample(s, x, sampleBits)) * scale;
@@ -458,8 +459,8 @@ bool clsPNG::ProcessImageDataSized(clsDIB& inDIB, int32_t w, int32_t h) {
                     uint8_t r = s[0], g = s[step], b = s[2 * step];
                     bool transparent;
                     if (useKey16)
-                        transparent = ((s[0] << 8) | s[1]) == key16[0] && ((s[2] << 8) | s[3]) == key16[1] &&
-                                      ((s[4] << 8) | s[5]) == key16[2];
+                        transparent = basic::BeU16(s) == key16[0] && basic::BeU16(s + 2) == key16[1] &&
+                                      basic::BeU16(s + 4) == key16[2];
                     else
                         transparent = r == kr && g == kg && b == kb;
                     PutBGRA(o, b, g, r, transparent ? 0 : 255);

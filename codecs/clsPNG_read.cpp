@@ -5,6 +5,8 @@
 #include "platform/basic/memory.h"
 
 #include "platform/basic/numeric.h"
+#include "platform/basic/bytes.h"
+#include "platform/basic/titles.h"
 
 #include <zlib.h>
 
@@ -18,10 +20,6 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr size_t kStreamBlock = 64 * 1024;
-
-uint32_t BE32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
 
 bool IsLetter(uint8_t c) { return (c >= 65 && c <= 90) || (c >= 97 && c <= 122); }
 
@@ -63,10 +61,6 @@ bool DepthAllowed(int32_t colorType, int32_t depth) {
     default: return false;
     }
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
-};
 
 // A failure while reading that the format does not name: ends the open with 99.
 struct Unexpected {};
@@ -114,7 +108,7 @@ void clsPNG::FlagErrMsgOpen(int16_t inErrNum) {
     try {
         std::string text = "Error: " + std::to_string(inErrNum) + "   " + ErrOpenText(inErrNum);
         constexpr int32_t kOKOnly = 0;  // an OK button, no icon
-        if (MessageSink) MessageSink(text, "Orvik Vevud & Ivedazir AVU Zodere", kOKOnly);
+        if (MessageSink) MessageSink(text, basic::MessageTitle, kOKOnly);
     } catch (...) {
     }
 }
@@ -130,7 +124,7 @@ int32_t clsPNG::OpenPNG(const std::string& inFileSpec, bool inGetTag) {
             ErrorNum_ = OpenErr_Invalid;
             return ErrorNum_;
         }
-        std::unique_ptr<std::FILE, FileCloser> f(basic::OpenRegularFile(inFileSpec));
+        basic::FilePtr f(basic::OpenRegularFile(inFileSpec));
         if (!f) {
             ErrorNum_ = OpenErr_Unexpected;
             return ErrorNum_;
@@ -177,7 +171,7 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
         if (p + 4 > L) return OpenErr_PastEnd;
         ReadBytes(f, b4, 4);
         p += 4;
-        const int32_t n = int32_t(BE32(b4));
+        const int32_t n = int32_t(basic::BeU32(b4));
         if (p + 4 > L) return OpenErr_PastEnd;
         const int64_t typePos = p;
         ReadBytes(f, type, 4);
@@ -217,7 +211,7 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
         if (n > 0 && p + 4 > L) return OpenErr_PastEnd;
         ReadBytes(f, b4, 4);
         p += 4;
-        const uint32_t stored = BE32(b4);
+        const uint32_t stored = basic::BeU32(b4);
         if (stored != uint32_t(crc)) {
             if (kind == Kind::IDAT && !inGetTag) RawData_.resize(idatStart);
             return OpenErr_CRC;
@@ -278,8 +272,8 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
 
 void clsPNG::ReadIHDR(const uint8_t* d, bool inGetTag) {
     std::memcpy(IHDR_, d, 13);
-    Width_ = int32_t(BE32(d));
-    Height_ = int32_t(BE32(d + 4));
+    Width_ = int32_t(basic::BeU32(d));
+    Height_ = int32_t(basic::BeU32(d + 4));
     BitDepth_ = d[8];
     ColorType_ = d[9];
     Compression_ = d[10];
@@ -323,7 +317,7 @@ void clsPNG::ReadTRNS(const std::vector<uint8_t>& d) {
     switch (ColorType_) {
     case 0:
         if (n == 2) {
-            const uint32_t v = (uint32_t(d[0]) << 8) | d[1];
+            const uint32_t v = basic::BeU16(d.data());
             const int64_t g = ScaleSample(v);
             colour = g + g * 256 + g * 65536;
         }
@@ -332,7 +326,7 @@ void clsPNG::ReadTRNS(const std::vector<uint8_t>& d) {
         if (n == 6) {
             int64_t c[3];
             for (int k = 0; k < 3; ++k) {
-                const uint32_t v = (uint32_t(d[2 * k]) << 8) | d[2 * k + 1];
+                const uint32_t v = basic::BeU16(d.data() + 2 * k);
                 c[k] = ScaleSample(v);
             }
             colour = c[0] + c[1] * 256 + c[2] * 65536;
@@ -372,14 +366,14 @@ void clsPNG::ReadBKGD(const std::vector<uint8_t>& d) {
     switch (ColorType_) {
     case 0: case 4:
         if (n == 2) {
-            const int64_t g = ScaleSample((uint32_t(d[0]) << 8) | d[1]);
+            const int64_t g = ScaleSample(basic::BeU16(d.data()));
             colour = g + g * 256 + g * 65536;
         }
         break;
     case 2: case 6:
         if (n == 6) {
             int64_t c[3];
-            for (int k = 0; k < 3; ++k) c[k] = ScaleSample((uint32_t(d[2 * k]) << 8) | d[2 * k + 1]);
+            for (int k = 0; k < 3; ++k) c[k] = ScaleSample(basic::BeU16(d.data() + 2 * k));
             colour = c[0] + c[1] * 256 + c[2] * 65536;
         }
         break;

@@ -7,6 +7,7 @@
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/imaging/safe_write.h"
+#include "platform/basic/titles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
 
@@ -74,7 +74,7 @@ void clsPNG::FlagErrMsgSave(int16_t inErrNum) {
     try {
         std::string text = "Error: " + std::to_string(inErrNum) + "   " + ErrSaveText(inErrNum);
         constexpr int32_t kOKOnly = 0;
-        if (MessageSink) MessageSink(text, kTitle, kOKOnly);
+        if (MessageSink) MessageSink(text, basic::MessageTitle, kOKOnly);
     } catch (...) {
     }
 }

@@ -2,6 +2,7 @@
 // descriptor's row and column order into a bottom-up 32-bit bitmap, and the alpha plane.
 #include "codecs/clsTGA.h"
 #include "platform/basic/files.h"
+#include "platform/basic/bytes.h"
 
 #include <sys/stat.h>
 
@@ -12,17 +13,11 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-uint16_t LE16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
 // Pixel values of 1 and 2 bytes go through a table, 3 and 4 bytes are taken as they stand.
 template <int B>
 inline uint32_t Conv(const uint8_t* s, const uint32_t* lut) {
     if constexpr (B == 1) return lut[s[0]];
-    else if constexpr (B == 2) return lut[LE16(s)];
+    else if constexpr (B == 2) return lut[basic::LeU16(s)];
     else if constexpr (B == 3) return uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
     else {
         uint32_t v;
@@ -184,7 +179,7 @@ bool clsTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
     AlphaKept_ = false;
     StoreAlphaTGA_ = inStoreAlpha;
     try {
-        std::unique_ptr<std::FILE, FileCloser> f(basic::OpenRegularFile(inFileSpec));
+        basic::FilePtr f(basic::OpenRegularFile(inFileSpec));
         if (!f) return false;
         struct stat fst{};
         if (::fstat(fileno(f.get()), &fst) != 0 || fst.st_size < 18) return false;
@@ -194,13 +189,13 @@ bool clsTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
         Header_.IDLength = h[0];
         Header_.ColorMapType = h[1];
         Header_.ImageType = h[2];
-        Header_.FirstEntryIndex = LE16(h + 3);
-        Header_.ColorMapLength = int16_t(LE16(h + 5));
+        Header_.FirstEntryIndex = basic::LeU16(h + 3);
+        Header_.ColorMapLength = int16_t(basic::LeU16(h + 5));
         Header_.ColorMapEntrySize = h[7];
-        Header_.XOrigin = int16_t(LE16(h + 8));
-        Header_.YOrigin = int16_t(LE16(h + 10));
-        Header_.Width = int16_t(LE16(h + 12));
-        Header_.Height = int16_t(LE16(h + 14));
+        Header_.XOrigin = int16_t(basic::LeU16(h + 8));
+        Header_.YOrigin = int16_t(basic::LeU16(h + 10));
+        Header_.Width = int16_t(basic::LeU16(h + 12));
+        Header_.Height = int16_t(basic::LeU16(h + 14));
         Header_.PixelDepth = h[16];
         Header_.Descriptor = h[17];
         TGAColorType_ = h[1];
@@ -275,7 +270,7 @@ bool clsTGA::DecodeColorMappedTGA(const uint8_t* inFile, size_t inLen) {
         switch (entryBytes) {
         case 1: entries[size_t(k)] = uint32_t(e[0]) * 0x010101u; break;
         case 2: {
-            const uint16_t v = LE16(e);
+            const uint16_t v = basic::LeU16(e);
             entries[size_t(k)] = uint32_t(ExpansionTable_[v & 31]) | uint32_t(ExpansionTable_[(v >> 5) & 31]) << 8 |
                                  uint32_t(ExpansionTable_[(v >> 10) & 31]) << 16;
             break;

@@ -1,5 +1,6 @@
 // The TIFF probe: header, directory chain and the four size and format tags of each page.
 #include "codecs/clsTIFFsupp.h"
+#include "platform/basic/bytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,11 +63,11 @@ int64_t clsTIFFsupp::ReadFileValue(int64_t offset, int size) {
     if (!ReadBytes(offset, b, size_t(size))) return 0;
     if (size == 1) return b[0];
     if (size == 2) {
-        uint16_t v = uint16_t(b[0] | (b[1] << 8));
+        uint16_t v = basic::LeU16(b);
         if (!LittleEndian_) v = SwapBytes16(v);
         return v;
     }
-    uint32_t v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    uint32_t v = basic::LeU32(b);
     if (!LittleEndian_) v = SwapBytes32(v);
     return int32_t(v);
 }
@@ -90,12 +91,12 @@ void clsTIFFsupp::ReadPageTags(int32_t page) {
     auto u8 = [&](const uint8_t* p) -> uint32_t { return inFile(p, 1) ? p[0] : 0; };
     auto u16 = [&](const uint8_t* p) -> uint32_t {
         if (!inFile(p, 2)) return 0;
-        uint16_t v = uint16_t(p[0] | (p[1] << 8));
+        const uint16_t v = basic::LeU16(p);
         return LittleEndian_ ? v : SwapBytes16(v);
     };
     auto u32 = [&](const uint8_t* p) -> uint32_t {
         if (!inFile(p, 4)) return 0;
-        uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+        const uint32_t v = basic::LeU32(p);
         return LittleEndian_ ? v : SwapBytes32(v);
     };
     for (int64_t k = 0; k < n; ++k) {
@@ -169,7 +170,7 @@ bool clsTIFFsupp::TestTIFF(const std::string& inFileSpec, bool inGetAllTagValues
 
         uint8_t h[4];
         if (!ReadBytes(0, h, 4)) throw Failure{};
-        ByteOrderMark_ = uint16_t((h[0] << 8) | h[1]);
+        ByteOrderMark_ = basic::BeU16(h);
         if (h[0] == 0x49 && h[1] == 0x49)
             LittleEndian_ = true;
         else if (h[0] == 0x4D && h[1] == 0x4D)

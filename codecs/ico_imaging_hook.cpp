@@ -4,22 +4,17 @@
 #include "platform/imaging/imaging.h"
 
 #include "platform/imaging/cursor.h"
+#include "platform/basic/bytes.h"
 
 #include <cstring>
 
 using namespace gdi;
 
 namespace {
-inline int32_t Le32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-inline uint32_t Be32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 
 bool DecodePNGEntryPixels(const uint8_t* data, size_t size, IconEntryPixels& out) {
     if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
-    const uint32_t iw = Be32(data + 16), ih = Be32(data + 20);
+    const uint32_t iw = basic::BeU32(data + 16), ih = basic::BeU32(data + 20);
     if (iw < 1 || iw > 256 || ih < 1 || ih > 256) return false;
     imaging::Image img;
     if (!imaging::DecodeBytes(data, size, img)) return false;
@@ -39,8 +34,8 @@ bool DecodePNGEntryPixels(const uint8_t* data, size_t size, IconEntryPixels& out
 // every depth converts as the icon reader converts it; the mask bits are kept as they are.
 bool DecodeBitmapEntryPixels(const uint8_t* data, size_t size, IconEntryPixels& out) {
     if (size < 40) return false;
-    const int32_t W = Le32(data + 4), H = Le32(data + 8) / 2;
-    const int b = int16_t(uint16_t(data[14] | data[15] << 8));
+    const int32_t W = basic::LeI32(data + 4), H = basic::LeI32(data + 8) / 2;
+    const int b = basic::LeI16(data + 14);
     if (W < 1 || W > 256 || H < 1 || H > 256) return false;
     if (b != 1 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32) return false;
     const int64_t rowBytes = ((int64_t(W) * b + 31) / 32) * 4;
@@ -91,7 +86,7 @@ bool DecodeIconEntryPixels(const uint8_t* data, size_t size, IconEntryPixels& ou
         if (!data || size < 8) return false;
         static constexpr uint8_t sig[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
         if (std::memcmp(data, sig, 8) == 0) return DecodePNGEntryPixels(data, size, out);
-        if (Le32(data) > 100) return false;
+        if (basic::LeI32(data) > 100) return false;
         return DecodeBitmapEntryPixels(data, size, out);
     } catch (...) {
         return false;

@@ -2,6 +2,7 @@
 #include "platform/basic/files.h"
 
 #include "platform/imaging/imaging.h"
+#include "platform/basic/bytes.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -275,8 +276,6 @@ bool ResizeDIBWithGDIplus(clsDIB& dib, int32_t dstWidth, int32_t dstHeight, bool
 // ---- PNG pre-scan ----------------------------------------------------------------------------
 
 namespace {
-uint32_t BE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint32_t BE16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 
 // A colour sample scaled by 255 / (2^depth - 1), halves to even.
 int32_t ScaledSample(uint32_t s, int32_t depth) {
@@ -300,12 +299,13 @@ int32_t TransparentColorFromTRNS(const std::vector<uint8_t>& t, int32_t colourTy
     case 0: {
         // Grey samples are unsigned and scaled to 8 bits like the colour ones.
         if (t.size() != 2) return -1;
-        int32_t g = ScaledSample(BE16(t.data()), depth);
+        int32_t g = ScaledSample(basic::BeU16(t.data()), depth);
         return Rgb(g, g, g);
     }
     case 2:
         if (t.size() != 6) return -1;
-        return Rgb(ScaledSample(BE16(&t[0]), depth), ScaledSample(BE16(&t[2]), depth), ScaledSample(BE16(&t[4]), depth));
+        return Rgb(ScaledSample(basic::BeU16(&t[0]), depth), ScaledSample(basic::BeU16(&t[2]), depth),
+                   ScaledSample(basic::BeU16(&t[4]), depth));
     case 3: {
         auto it = std::find(t.begin(), t.end(), uint8_t(0));
         if (it == t.end()) return -1;
@@ -319,13 +319,13 @@ int32_t BackgroundColorFromBKGD(const std::vector<uint8_t>& b) {
     switch (PNGColorType) {
     case 0: {
         if (b.size() != 2) return -1;
-        int32_t g = ScaledSample(BE16(b.data()), PNGBitDepth);
+        int32_t g = ScaledSample(basic::BeU16(b.data()), PNGBitDepth);
         return Rgb(g, g, g);
     }
     case 2:
         if (b.size() != 6) return -1;
-        return Rgb(ScaledSample(BE16(&b[0]), PNGBitDepth), ScaledSample(BE16(&b[2]), PNGBitDepth),
-                   ScaledSample(BE16(&b[4]), PNGBitDepth));
+        return Rgb(ScaledSample(basic::BeU16(&b[0]), PNGBitDepth), ScaledSample(basic::BeU16(&b[2]), PNGBitDepth),
+                   ScaledSample(basic::BeU16(&b[4]), PNGBitDepth));
     case 3: return b.size() == 1 ? PaletteColour(b[0]) : -1;
     default: return -1;
     }
@@ -366,7 +366,7 @@ bool PrescanPNG(const std::string& fileName) {
         if (left < 4) return finish(false);
         if (std::fread(head, 1, 4, f) != 4) return finish(false);
         left -= 4;
-        uint32_t length = BE32(head);
+        uint32_t length = basic::BeU32(head);
         if (left < 4) return finish(false);
         if (std::fread(head + 4, 1, 4, f) != 4) return finish(false);
         left -= 4;
@@ -392,8 +392,8 @@ bool PrescanPNG(const std::string& fileName) {
         left -= 4;
         if (type == "IHDR") {
             if (length != 13) return finish(false);
-            PNGWidth = int32_t(BE32(&data[0]));
-            PNGHeight = int32_t(BE32(&data[4]));
+            PNGWidth = int32_t(basic::BeU32(&data[0]));
+            PNGHeight = int32_t(basic::BeU32(&data[4]));
             PNGBitDepth = data[8];
             PNGColorType = data[9];
             switch (PNGColorType) {

@@ -40,19 +40,20 @@ public:
     struct AlphaDisplayClamp { int32_t ChessboardSize = 0, AlphaCutOff = 0; };
     void Display_DIB_With_Alpha(clsDIB& inDIB, gdi::HDC inDestHDC, uint32_t inBgdColor = 0xFFFFFF,
                                 bool inBottomUp = false, bool inUseChessboard = false,
-                                int32_t inChessboardSize = 8, uint32_t inChessboardColor = 0xC0C0C0,
+                                int32_t inChessboardSize = 8, uint32_t inChessboardColor = gdi::colour::kLightGrey,
                                 uint32_t inBaseColor = 0xFFFFFF, int32_t inAlphaCutOff = 25,
                                 AlphaDisplayClamp* outClamped = nullptr);
     void Display_DIB_With_Alpha_2(clsDIB& inDIB, gdi::HDC inDestHDC, const ByteArray2D& inArr,
                                   uint32_t inBgdColor = 0xFFFFFF, bool inBottomUp = false,
                                   bool inUseChessboard = false, int32_t inChessboardSize = 8,
-                                  uint32_t inChessboardColor = 0xC0C0C0, uint32_t inBaseColor = 0xFFFFFF,
+                                  uint32_t inChessboardColor = gdi::colour::kLightGrey, uint32_t inBaseColor = 0xFFFFFF,
                                   int32_t inAlphaCutOff = 25, AlphaDisplayClamp* outClamped = nullptr);
-    void DrawChessBoard(clsDIB& inDIB, int32_t inChessboardSize = 8, uint32_t inChessboardColor = 0xC0C0C0,
+    void DrawChessBoard(clsDIB& inDIB, int32_t inChessboardSize = 8,
+                        uint32_t inChessboardColor = gdi::colour::kLightGrey,
                         uint32_t inBaseColor = 0xFFFFFF);
     void MergeDIBalpha(clsDIB& inDIB, clsDIB& inDIBImage, clsDIB& inDIBalpha, uint32_t inBgdColor = 0xFFFFFF);
     void AddChessboardBackground(clsDIB& inDIB, uint32_t inExclColor, int32_t inChessboardSize = 8,
-                                 uint32_t inChessboardColor = 0xC0C0C0, uint32_t inBaseColor = 0xFFFFFF);
+                                 uint32_t inChessboardColor = gdi::colour::kLightGrey, uint32_t inBaseColor = 0xFFFFFF);
 
     // ---- BMP files ----
     bool Save_DIB_To_File(const std::string& inFileSpec, clsDIB& inDIB);

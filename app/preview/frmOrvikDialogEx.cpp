@@ -128,7 +128,7 @@ frmOrvikDialogEx::~frmOrvikDialogEx() {
 // The two status pictures, drawn once.
 void frmOrvikDialogEx::MakeStatusPictures() {
     picScanning.SetBorderStyle(0);
-    picScanning.Move(0, 0, forms::PixelsToTwips(102), forms::PixelsToTwips(25));
+    picScanning.Move(0, 0, 1530, 375);
     picScanning.Cls();
     picScanning.ForeColor = 0x000000;
     picScanning.FontName = "MS Sans Serif";
@@ -138,7 +138,7 @@ void frmOrvikDialogEx::MakeStatusPictures() {
     picScanning.SetPicture(picScanning.Image());
 
     picNoPreview.SetBorderStyle(0);
-    picNoPreview.Move(0, 0, forms::PixelsToTwips(78), forms::PixelsToTwips(18));
+    picNoPreview.Move(0, 0, 1170, 270);
     picNoPreview.Cls();
     picNoPreview.FillStyle = 0;
     picNoPreview.FillColor = 0x0000E0;

@@ -6,11 +6,12 @@
 #include "app/preview/frmOrvikDialogEx.h"
 #include "app/basOrvikMain.h"
 #include "platform/basic/files.h"
+#include "platform/basic/bytes.h"
 
 namespace {
 
 constexpr const char* kNoImage = "0/0/0/0/0/0/0/0/0";
-constexpr uint32_t kWhite = 0xFFFFFF;
+using namespace gdi::colour;
 
 // Reads at offsets of a file that may be short or hostile: every read past the end fails. The
 // file is taken whole (icons are small), without blocking on a pipe that only looks like one.
@@ -34,9 +35,6 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
-
 struct Directory {
     uint16_t reserved = 0, type = 0, count = 0;
     struct Entry { uint8_t w, h, colors, res; uint16_t planes, bits; uint32_t bytes, offset; };
@@ -46,16 +44,17 @@ struct Directory {
 bool ReadDirectory(IconFile& f, Directory& d) {
     uint8_t h[6];
     if (!f.Read(0, h, 6)) return false;
-    d.reserved = U16(h);
-    d.type = U16(h + 2);
-    d.count = U16(h + 4);
+    d.reserved = basic::LeU16(h);
+    d.type = basic::LeU16(h + 2);
+    d.count = basic::LeU16(h + 4);
     if (d.count < 1 || (d.type != 1 && d.type != 2)) return false;
     std::vector<uint8_t> raw;
     if (!f.ReadBytes(6, raw, size_t(d.count) * 16)) return false;
     d.entries.resize(d.count);
     for (int i = 0; i < d.count; ++i) {
         const uint8_t* e = raw.data() + i * 16;
-        d.entries[i] = {e[0], e[1], e[2], e[3], U16(e + 4), U16(e + 6), U32(e + 8), U32(e + 12)};
+        d.entries[i] = {e[0], e[1], e[2], e[3], basic::LeU16(e + 4), basic::LeU16(e + 6),
+                        basic::LeU32(e + 8), basic::LeU32(e + 12)};
     }
     return true;
 }
@@ -65,9 +64,9 @@ struct BitmapHeader { int32_t width = 0, height = 0; uint16_t bitCount = 0; };
 bool ReadBitmapHeader(IconFile& f, uint32_t offset, BitmapHeader& h) {
     uint8_t b[40];
     if (!f.Read(offset, b, 40)) return false;
-    h.width = int32_t(U32(b + 4));
-    h.height = int32_t(U32(b + 8));
-    h.bitCount = U16(b + 14);
+    h.width = int32_t(basic::LeU32(b + 4));
+    h.height = int32_t(basic::LeU32(b + 8));
+    h.bitCount = basic::LeU16(b + 14);
     return true;
 }
 
@@ -133,7 +132,7 @@ std::string frmOrvikDialogEx::ChooseIconEntry(const std::string& path, bool stop
             if (e.bytes < 1 || e.offset < 1) return kNoImage;
             uint8_t first[4];
             if (!f.Read(e.offset, first, 4)) return kNoImage;
-            uint32_t v = U32(first);
+            uint32_t v = basic::LeU32(first);
             if (v > 100) {
                 if (v == 0x474E5089u) continue;
                 return kNoImage;

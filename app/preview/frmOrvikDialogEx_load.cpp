@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using namespace gdi::colour;
 
 std::string Upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));

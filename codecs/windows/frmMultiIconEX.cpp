@@ -6,10 +6,10 @@
 #include "app/basOrvikMain.h"
 #include "platform/basic/text.h"
 #include "platform/gdi/gdi.h"
+#include "platform/basic/titles.h"
 
 namespace {
 
-constexpr const char* kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 const std::string CRLF(basic::vbCrLf);
 constexpr int kHeightHidden = 5900, kHeightShown = 7065;
 
@@ -20,7 +20,7 @@ imaging::Picture MakeGlyph(Glyph g) {
     forms::PictureBox box;
     const int n = (g == Glyph::Show || g == Glyph::Hide) ? 12 : 20;
     box.SetInnerSize(n, n);
-    box.BackColor = (g == Glyph::Show || g == Glyph::Hide) ? 0xC0C0C0 : 0xF0F0F0;
+    box.BackColor = (g == Glyph::Show || g == Glyph::Hide) ? gdi::colour::kLightGrey : forms::vbButtonFace;
     box.Cls();
     const uint32_t ink = g == Glyph::Remove ? 0x0000C0 : g == Glyph::PNG ? 0x808000 : 0x000000;
     auto tri = [&](bool up, int top, int size) {
@@ -79,12 +79,12 @@ frmMultiIconEX::frmMultiIconEX() {
     MaxButton = false;
     ShowInTaskbar = false;
     StartUpPosition = 2;
-    BackColor = 0xC0C0C0;
+    BackColor = gdi::colour::kLightGrey;
     SetWidth(9540);
     SetHeight(kHeightHidden);
     Cls();  // the surface was made before the back colour was set
 
-    for (int i = 0; i < 3; ++i) lblFileToEdit[i].BackColor = 0xC0C0C0;
+    for (int i = 0; i < 3; ++i) lblFileToEdit[i].BackColor = gdi::colour::kLightGrey;
     lblFileToEdit[0].Move(120, 90, 9180, 255);
     lblFileToEdit[0].FontBold = true;
     lblFileToEdit[0].SetCaption("File spec");
@@ -129,7 +129,7 @@ frmMultiIconEX::frmMultiIconEX() {
     lblFileToEdit[2].SetCaption("If PNG not 32-BPP,  color depth shown is per actual color count of image");
     lblFileToEdit[2].SetVisible(false);
     lblRemarks.Move(4170, 3750, 3300, 255);
-    lblRemarks.BackColor = 0xC0C0C0;
+    lblRemarks.BackColor = gdi::colour::kLightGrey;
     lblRemarks.SetCaption("If selected item is of PNG, load at icon size of ");
     cboSizePNGForICO.Move(7500, 3705, 1200, 315);
     cboSizePNGForICO.Style = 2;
@@ -147,7 +147,7 @@ frmMultiIconEX::frmMultiIconEX() {
     imgHideOtherSizes.SetVisible(false);
 
     fraOtherIcons.Move(120, 5010, 9180, 1500);
-    fraOtherIcons.BackColor = 0xC0C0C0;
+    fraOtherIcons.BackColor = gdi::colour::kLightGrey;
     fraOtherIcons.SetCaption("Remarks:  Icons of other sizes/formats in file");
     lisOtherIcons.SetContainer(&fraOtherIcons);
     lisOtherIcons.Move(120, 270, 6600, 1080);
@@ -156,7 +156,7 @@ frmMultiIconEX::frmMultiIconEX() {
     lisOtherIcons.BackColor = 0xE0E0E0;
     lblExclusionCount.SetContainer(&fraOtherIcons);
     lblExclusionCount.Move(6900, 300, 2100, 255);
-    lblExclusionCount.BackColor = 0xC0C0C0;
+    lblExclusionCount.BackColor = gdi::colour::kLightGrey;
     lblExclusionCount.SetCaption("?");
 
     for (forms::PictureBox* p : {&picImageX, &picMaskX}) {
@@ -345,7 +345,7 @@ void frmMultiIconEX::lisIcons_Click() {
     if (k < 0) return;
     Busy = true;
     const int w = std::clamp(cICO.IconWidth(k), 8, 256), h = std::clamp(cICO.IconHeight(k), 8, 256);
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     SizePictureBox(picIconInFile, w, h);
     forms::DoEvents();
     if (cDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF)) {
@@ -360,7 +360,6 @@ void frmMultiIconEX::lisIcons_Click() {
     picIconInFile.Move(forms::PixelsToTwips((cw - w) / 2), forms::PixelsToTwips((ch - h) / 2));
     picIconInFile.SetVisible(true);
     Busy = false;
-    forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
 void frmMultiIconEX::cmdSelect_Click() {
@@ -372,7 +371,8 @@ void frmMultiIconEX::cmdSelect_Click() {
         return;
     }
     if (bpp > 8 && bpp != 24 && bpp != 32) {
-        forms::MsgBox("Selected item is of True Color but not 24 BPP or 32 BPP." + CRLF, forms::vbOKOnly, kTitle);
+        forms::MsgBox("Selected item is of True Color but not 24 BPP or 32 BPP." + CRLF, forms::vbOKOnly,
+                      basic::MessageTitle);
         return;
     }
     basOrvikMain::DialogText = MultiIconResult(k, cICO.IconWidth(k), cICO.IconHeight(k), EntryColors[size_t(k)], bpp,
@@ -418,7 +418,7 @@ void frmMultiIconEX::cmdSaveSingle_Click() {
     if (k < 0 || cICO.IconCount() < 1) return;
     if (EntryIsPNG[size_t(k)]) {
         forms::MsgBox("Selected item is of PNG.   Load to main screen or click Save PNG button." + CRLF,
-                      forms::vbOKOnly, kTitle);
+                      forms::vbOKOnly, basic::MessageTitle);
         return;
     }
     const std::string row = lisIcons.List(lisIcons.ListIndex());
@@ -429,7 +429,7 @@ void frmMultiIconEX::cmdSaveSingle_Click() {
                        ".ico";
     const std::string path = cDlg.ShowSave(this, name, "Icon files (*.ico)|*.ico|", "ico", -1, "", 1, "", "");
     if (path.empty()) return;
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     Busy = true;
     const int w = cICO.IconWidth(k), h = cICO.IconHeight(k);
     SizePictureBox(picImageX, w, h);
@@ -445,9 +445,9 @@ void frmMultiIconEX::cmdSaveSingle_Click() {
         if (cICO.GetAlphaBytes(k, alpha) && cICO.SetAlphaBytes(alpha)) saveAs32 = true;
     }
     const bool ok = cICO.SaveIcon(picImageX, picMaskX, path, saveAs32);
-    forms::Screen::SetMousePointer(forms::vbDefault);
-    if (ok) forms::MsgBox("Saved to " + path, forms::vbOKOnly, kTitle);
-    else forms::MsgBox("Failed to save to file." + CRLF, forms::vbOKOnly, kTitle);
+    hourglass.Restore();
+    if (ok) forms::MsgBox("Saved to " + path, forms::vbOKOnly, basic::MessageTitle);
+    else forms::MsgBox("Failed to save to file." + CRLF, forms::vbOKOnly, basic::MessageTitle);
     Busy = false;
 }
 
@@ -457,15 +457,15 @@ void frmMultiIconEX::cmdSavePNG_Click() {
     const int k = HighlightedEntry();
     if (k < 0 || cICO.IconCount() < 1) return;
     if (!EntryIsPNG[size_t(k)]) {
-        forms::MsgBox("Selected item is not of PNG." + CRLF, forms::vbOKOnly, kTitle);
+        forms::MsgBox("Selected item is not of PNG." + CRLF, forms::vbOKOnly, basic::MessageTitle);
         return;
     }
     std::string name = "ExtractPNG_" + std::to_string(lisIcons.ListIndex() + 1) + ".png";
     const std::string path = cDlg.ShowSave(this, name, "PNG files (png/apng)|*.png;*.apng|", "png", -1, "", 1, "", "");
     if (path.empty()) return;
     Busy = true;
-    if (cICO.SavePNGinICO(path, FilePath, k)) forms::MsgBox("Saved to " + path, forms::vbOKOnly, kTitle);
-    else forms::MsgBox("Failed to save to file." + CRLF, forms::vbOKOnly, kTitle);
+    if (cICO.SavePNGinICO(path, FilePath, k)) forms::MsgBox("Saved to " + path, forms::vbOKOnly, basic::MessageTitle);
+    else forms::MsgBox("Failed to save to file." + CRLF, forms::vbOKOnly, basic::MessageTitle);
     Busy = false;
 }
 
@@ -475,13 +475,13 @@ void frmMultiIconEX::cmdRemove_Click() {
     lisIcons.SetFocus();
     if (RawEntryTable.Count < 1) return;
     if (RawEntryTable.Count == 1) {
-        forms::MsgBox("Not allowed to delete the last icon in file", forms::vbOKOnly, kTitle);
+        forms::MsgBox("Not allowed to delete the last icon in file", forms::vbOKOnly, basic::MessageTitle);
         return;
     }
     const std::string q = "Permanently remove the selected icon from the multi-icon file." + CRLF + FilePath + CRLF +
                           CRLF + "Sure to remove this item?" + CRLF + CRLF;
     if (forms::MsgBox(q, forms::vbYesNo | forms::vbQuestion) != forms::vbYes) return;
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     const int k = HighlightedEntry();
     bool ok = false;
     if (k >= 0 && k < RawEntryTable.Count) {
@@ -516,10 +516,9 @@ void frmMultiIconEX::cmdRemove_Click() {
             lisIcons_Click();
         }
     } else {
-        forms::Screen::SetMousePointer(forms::vbDefault);
-        forms::MsgBox("Failed to update the file for this icon.", forms::vbOKOnly, kTitle);
+        hourglass.Restore();
+        forms::MsgBox("Failed to update the file for this icon.", forms::vbOKOnly, basic::MessageTitle);
     }
-    forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
 // ---- raw entries: read and check, write ----

@@ -11,10 +11,9 @@
 #include "codecs/basICOaaa.h"
 #include "platform/basic/numeric.h"
 #include "platform/gdi/gdi.h"
+#include "platform/basic/titles.h"
 
 namespace {
-constexpr const char* kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
-constexpr uint32_t kGrey = 0xC0C0C0;
 
 int64_t Red(uint32_t c) { return c & 0xFF; }
 int64_t Green(uint32_t c) { return (c >> 8) & 0xFF; }
@@ -50,15 +49,15 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     MinButton = false;
     MaxButton = false;
     StartUpPosition = 2;
-    BackColor = kGrey;
+    BackColor = gdi::colour::kLightGrey;
     AutoRedraw = true;
     SetScaleMode(forms::vbPixels);
     SetWidth(10230);
     SetHeight(8625);
     // This toolkit's title bar is taller than the design's: the client area keeps room for the
     // buttons at the bottom (7860 + 465 twips) and a margin below them.
-    if (InnerHeightPixels() < 8325 / forms::TwipsPerPixel + 8)
-        SetClientSizePixels(InnerWidthPixels(), 8325 / forms::TwipsPerPixel + 8);
+    if (InnerHeightPixels() < forms::TwipsToPixels(8325) + 8)
+        SetClientSizePixels(InnerWidthPixels(), forms::TwipsToPixels(8325) + 8);
     Cls();  // the whole client area in the back colour
 
     auto bold = [](auto& c) {
@@ -66,7 +65,7 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
         c.FontSize = 8.25;
         c.FontBold = true;
     };
-    auto grey = [](auto& c) { c.BackColor = kGrey; };
+    auto grey = [](auto& c) { c.BackColor = gdi::colour::kLightGrey; };
     auto label = [&](forms::Label& l, const std::string& text, int left, int top) {
         l.SetCaption(text);
         l.AutoSize = true;
@@ -77,7 +76,7 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     ucViewport1.Move(150, 90, 9945, 4845);
 
     picPreviewContainer.Move(210, 5160, 2355, 2355);
-    picPreviewContainer.BackColor = kGrey;
+    picPreviewContainer.BackColor = gdi::colour::kLightGrey;
     picPreviewContainer.AutoRedraw = true;
     picPreviewContainer.SetScaleMode(forms::vbPixels);
     picPreviewContainer.Cls();
@@ -99,7 +98,7 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     picPattern.AutoSize = true;
     picPattern.AutoRedraw = true;
     picPattern.SetScaleMode(forms::vbPixels);
-    picPattern.Move(2340, 7650, 14 * forms::TwipsPerPixel, 14 * forms::TwipsPerPixel);
+    picPattern.Move(2340, 7650, 210, 210);
     picPattern.ResizeInnerPixels(14, 14);
     picPattern.BackColor = 0xFFFFFF;
     picPattern.Cls();
@@ -160,7 +159,7 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     cboPNGSaveAsBPP.Move(210, 180, 6735, 315);
     cboPNGSaveAsBPP.SetEnabled(false);
     Shape1[0].SetContainer(png);
-    Shape1[0].SetBorderColor(0x808080);
+    Shape1[0].SetBorderColor(gdi::colour::kGrey);
     Shape1[0].Move(240, 900, 6705, 1125);
     Shape1[1].SetContainer(png);
     Shape1[1].SetBorderColor(0xFFFFFF);
@@ -291,7 +290,8 @@ void frmOrvikFileSaveGIForPNG::Form_Activate() {
     } else {
         SetCaption("PNG file save options");
         if (!basOrvikMain::ZlibUsable) {
-            forms::MsgBox("zLIB.dll missing in program folder or incorrect version.", forms::vbExclamation, kTitle);
+            forms::MsgBox("zLIB.dll missing in program folder or incorrect version.", forms::vbExclamation,
+                          basic::MessageTitle);
             Busy = false;
             forms::Unload(*this);
             return;
@@ -361,7 +361,7 @@ void frmOrvikFileSaveGIForPNG::DrawPreview() {
     clsDIB& canvas = ucViewport1.DIB;
     if (!canvas.DIBhDIB() || Busy) return;
     Busy = true;
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     if (Mode == GifPngSaveModeGIF) {
         ckbGIFsetTransparency.SetEnabled(false);
     } else if (Mode == GifPngSaveModePNG24 || Mode == GifPngSaveModePNG8) {
@@ -424,7 +424,7 @@ void frmOrvikFileSaveGIForPNG::DrawPreview() {
         ckbPNGSetTransparency.SetEnabled(true);
         ckbPNGinterlaced.SetEnabled(true);
     }
-    forms::Screen::SetMousePointer(forms::vbDefault);
+    hourglass.Restore();
     Busy = false;
 }
 
@@ -452,7 +452,7 @@ void frmOrvikFileSaveGIForPNG::cmdFileSave_Click(int Index) {
         if (Mode == GifPngSaveModeGIF && FromAnimatedGIF)
             forms::MsgBox("Reminder:  Current image is from an animated GIF file.  If you are\r\n"
                           "to avoid overwriting it with a single image, save to a new file spec.\r\n",
-                          forms::vbOKOnly, forms::AppTitle);
+                          forms::vbOKOnly, basic::AppTitle);
         const bool gif = Mode == GifPngSaveModeGIF;
         // The answer replaces the proposed name, also by an empty one after a cancel.
         const std::string path =
@@ -463,7 +463,7 @@ void frmOrvikFileSaveGIForPNG::cmdFileSave_Click(int Index) {
         if (!Loaded()) return;
         // Anything at the path counts, a folder too: the writer could only fail on it.
         if (basOrvikMain::DirExists(path) && basOrvikMain::IsFileProtected(path)) {
-            forms::MsgBox(path + "\r\nFile is read only.", forms::vbOKOnly, kTitle);
+            forms::MsgBox(path + "\r\nFile is read only.", forms::vbOKOnly, basic::MessageTitle);
             return;
         }
     }
@@ -486,7 +486,8 @@ void frmOrvikFileSaveGIForPNG::cmdFileSave_Click(int Index) {
         }
         return;
     }
-    if (forms::MsgBox("Abort without save?", forms::vbYesNo | forms::vbQuestion, kTitle) != forms::vbYes) return;
+    if (forms::MsgBox("Abort without save?", forms::vbYesNo | forms::vbQuestion, basic::MessageTitle) != forms::vbYes)
+        return;
     basOrvikMain::DialogFlag = 0;
     forms::Unload(*this);
 }
@@ -511,7 +512,7 @@ void frmOrvikFileSaveGIForPNG::FillAlphaBytes(int32_t W, int32_t H) {
 void frmOrvikFileSaveGIForPNG::SavePNGFile(const std::string& inPath) {
     const int32_t W = basOrvikMain::DialogWidth, H = basOrvikMain::DialogHeight;
     clsDIB& canvas = ucViewport1.DIB;
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     Busy = true;
     cmdFileSave[0].SetEnabled(false);
     cmdFileSave[1].SetEnabled(false);
@@ -563,7 +564,7 @@ void frmOrvikFileSaveGIForPNG::SavePNGFile(const std::string& inPath) {
     } catch (...) {
         result = clsPNG::SaveErr_Unexpected;
     }
-    forms::Screen::SetMousePointer(forms::vbDefault);
+    hourglass.Restore();
     if (result != 0) basOrvikMain::FileSpec.clear();
     basOrvikMain::DialogFlag = -1;
     Busy = false;
@@ -572,7 +573,7 @@ void frmOrvikFileSaveGIForPNG::SavePNGFile(const std::string& inPath) {
 
 void frmOrvikFileSaveGIForPNG::Form_QueryUnload(int& Cancel, int UnloadMode) {
     if (UnloadMode != forms::vbFormControlMenu) return;
-    if (forms::MsgBox("Abort without save?", forms::vbYesNo | forms::vbQuestion, kTitle) != forms::vbYes) {
+    if (forms::MsgBox("Abort without save?", forms::vbYesNo | forms::vbQuestion, basic::MessageTitle) != forms::vbYes) {
         Cancel = 1;
         return;
     }

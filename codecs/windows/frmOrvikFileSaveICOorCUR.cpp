@@ -8,10 +8,10 @@
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/gdi/gdi.h"
+#include "platform/basic/titles.h"
 
 namespace {
 
-constexpr const char* kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 const std::string CRLF(basic::vbCrLf);
 
 struct SizeRow {
@@ -22,8 +22,6 @@ struct SizeRow {
 constexpr SizeRow kSizes[] = {{"32 x 32", 32, 6},  {"16 x 16", 16, 12}, {"48 x 48", 48, 4},
                               {"24 x 24", 24, 8},  {"12 x 12", 12, 16}, {"64 x 64", 64, 3},
                               {"72 x 72", 72, 3},  {"96 x 96", 96, 3},  {"128 x 128", 128, 3}};
-
-int Px(int px) { return forms::PixelsToTwips(px); }
 
 uint32_t PixelAt(forms::Surface& s, int x, int y) {
     const gdi::COLORREF c = gdi::GetPixel(s.hDC(), x, y);
@@ -40,16 +38,16 @@ frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
     MaxButton = false;
     ShowInTaskbar = false;
     StartUpPosition = 2;
-    BackColor = 0xC0C0C0;
+    BackColor = gdi::colour::kLightGrey;
     SetScaleMode(forms::vbPixels);
     SetClientSizePixels(693, 470);
     Cls();  // the surface was made before the back colour was set
 
     const char* picCaptions[] = {"Actual", "Mask", "(Magnified)"};
-    const int picLabelX[] = {16, 160, 16}, picLabelY[] = {6, 6, 160};
+    const int picLabelX[] = {240, 2400, 240}, picLabelY[] = {90, 90, 2400};
     for (int i = 0; i < 3; ++i) {
-        lblPic[i].Move(Px(picLabelX[i]), Px(picLabelY[i]), Px(120), Px(16));
-        lblPic[i].BackColor = 0xC0C0C0;
+        lblPic[i].Move(picLabelX[i], picLabelY[i], 1800, 240);
+        lblPic[i].BackColor = gdi::colour::kLightGrey;
         lblPic[i].SetCaption(picCaptions[i]);
     }
     for (forms::PictureBox* p : {&picImage, &picMask, &picActual, &picBase, &picMagnified, &PicGrid, &picTemp,
@@ -58,105 +56,105 @@ frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
         p->AutoRedraw = true;
         p->SetBorderStyle(0);
     }
-    picActual.Move(Px(16), Px(24), Px(32), Px(32));
-    picMask.Move(Px(160), Px(24), Px(32), Px(32));
+    picActual.Move(240, 360, 480, 480);
+    picMask.Move(2400, 360, 480, 480);
     picMask.SetToolTipText("White area represent transparent parts");
-    picImage.Move(Px(300), Px(24), Px(32), Px(32));
-    picTemp.Move(Px(300), Px(24), Px(32), Px(32));
+    picImage.Move(4500, 360, 480, 480);
+    picTemp.Move(4500, 360, 480, 480);
     picImage.SetVisible(false);
     picTemp.SetVisible(false);
     picBase.SetBorderStyle(1);
-    picBase.Move(Px(16), Px(178), Px(200), Px(200));
+    picBase.Move(240, 2670, 3000, 3000);
     picMagnified.SetBorderStyle(1);
     picMagnified.SetContainer(&picBase);
     PicGrid.SetBorderStyle(1);
     PicGrid.SetContainer(&picBase);
     picCopy.SetContainer(&picBase);
-    vsrDisp.Move(Px(217), Px(178), Px(17), Px(200));
-    hsrDisp.Move(Px(16), Px(379), Px(200), Px(17));
-    lblDispXY.Move(Px(16), Px(399), Px(220), Px(16));
-    lblDispXY.BackColor = 0xC0C0C0;
+    vsrDisp.Move(3255, 2670, 255, 3000);
+    hsrDisp.Move(240, 5685, 3000, 255);
+    lblDispXY.Move(240, 5985, 3300, 240);
+    lblDispXY.BackColor = gdi::colour::kLightGrey;
 
-    for (forms::Frame* f : {&fraIcon, &fraCursor, &fraHowToTake}) f->BackColor = 0xC0C0C0;
-    fraIcon.Move(Px(300), Px(10), Px(380), Px(200));
+    for (forms::Frame* f : {&fraIcon, &fraCursor, &fraHowToTake}) f->BackColor = gdi::colour::kLightGrey;
+    fraIcon.Move(4500, 150, 5700, 3000);
     fraIcon.SetCaption("Icon");
-    fraCursor.Move(Px(300), Px(10), Px(380), Px(200));
+    fraCursor.Move(4500, 150, 5700, 3000);
     fraCursor.SetCaption("Cursor");
-    fraHowToTake.Move(Px(300), Px(218), Px(380), Px(190));
+    fraHowToTake.Move(4500, 3270, 5700, 2850);
 
     for (int i = 0; i < 3; ++i) {
         lblIcon[i].SetContainer(&fraIcon);
-        lblIcon[i].BackColor = 0xC0C0C0;
+        lblIcon[i].BackColor = gdi::colour::kLightGrey;
     }
-    lblIcon[0].Move(Px(12), Px(28), Px(80), Px(16));
+    lblIcon[0].Move(180, 420, 1200, 240);
     lblIcon[0].SetCaption("Size:");
     cboIconSize.SetContainer(&fraIcon);
     cboIconSize.Style = 2;
-    cboIconSize.Move(Px(100), Px(24), Px(110), Px(21));
-    lblIcon[1].Move(Px(12), Px(62), Px(80), Px(16));
+    cboIconSize.Move(1500, 360, 1650, 315);
+    lblIcon[1].Move(180, 930, 1200, 240);
     lblIcon[1].SetCaption("Color depth:");
-    lblIcon[2].Move(Px(100), Px(62), Px(200), Px(16));
+    lblIcon[2].Move(1500, 930, 3000, 240);
     lblIcon[2].SetCaption("?");
     lblIconRemarks[0].SetContainer(&fraIcon);
-    lblIconRemarks[0].BackColor = 0xC0C0C0;
+    lblIconRemarks[0].BackColor = gdi::colour::kLightGrey;
     lblIconRemarks[0].WordWrap = true;
-    lblIconRemarks[0].Move(Px(12), Px(96), Px(356), Px(90));
+    lblIconRemarks[0].Move(180, 1440, 5340, 1350);
     lblIconRemarks[0].SetCaption("Note 1:   Program auto detects color depth of image, 24, 8, 4 or 1 BPP.  To create "
                                  "alpha channel for 32-BPP icons, use a professional icon editor.");
 
     for (int i = 0; i < 5; ++i) {
         lblCursor[i].SetContainer(&fraCursor);
-        lblCursor[i].BackColor = 0xC0C0C0;
+        lblCursor[i].BackColor = gdi::colour::kLightGrey;
     }
-    lblCursor[0].Move(Px(12), Px(24), Px(250), Px(16));
+    lblCursor[0].Move(180, 360, 3750, 240);
     lblCursor[0].SetCaption("Cursor size:   32 x 32");
-    lblCursor[1].Move(Px(12), Px(46), Px(300), Px(16));
+    lblCursor[1].Move(180, 690, 4500, 240);
     lblCursor[1].SetCaption("Color depth:");
-    lblCursor[2].Move(Px(12), Px(80), Px(80), Px(16));
+    lblCursor[2].Move(180, 1200, 1200, 240);
     lblCursor[2].SetCaption("Set hotspot:");
-    lblCursor[3].Move(Px(100), Px(64), Px(140), Px(16));
+    lblCursor[3].Move(1500, 960, 2100, 240);
     lblCursor[3].SetCaption("x            y");
     for (int i = 0; i < 2; ++i) {
         cboCursorHotSpot[i].SetContainer(&fraCursor);
         cboCursorHotSpot[i].Style = 2;
-        cboCursorHotSpot[i].Move(Px(100 + 62 * i), Px(80), Px(56), Px(21));
+        cboCursorHotSpot[i].Move(1500 + 930 * i, 1200, 840, 315);
     }
     cmdShowHotspot.SetContainer(&fraCursor);
-    cmdShowHotspot.Move(Px(240), Px(78), Px(110), Px(25));
+    cmdShowHotspot.Move(3600, 1170, 1650, 375);
     cmdShowHotspot.SetCaption("Show Hotspot");
-    lblCursor[4].Move(Px(12), Px(120), Px(356), Px(64));
+    lblCursor[4].Move(180, 1800, 5340, 960);
     lblCursor[4].WordWrap = true;
     lblCursor[4].SetCaption("Note 1:   Right click on a point of magnified image to select hotspot,  or set the above "
                             "[x, y] values.");
 
     ckbUseTransparent.SetContainer(&fraHowToTake);
-    ckbUseTransparent.BackColor = 0xC0C0C0;
-    ckbUseTransparent.Move(Px(12), Px(18), Px(360), Px(20));
+    ckbUseTransparent.BackColor = gdi::colour::kLightGrey;
+    ckbUseTransparent.Move(180, 270, 5400, 300);
     ckbUseTransparent.SetCaption("Make transparency  (transparent areas are as white on Mask)");
     for (int i = 0; i < 2; ++i) {
         lblTranspColor[i].SetContainer(&fraHowToTake);
-        lblTranspColor[i].BackColor = 0xC0C0C0;
+        lblTranspColor[i].BackColor = gdi::colour::kLightGrey;
     }
-    lblTranspColor[0].Move(Px(30), Px(48), Px(110), Px(16));
+    lblTranspColor[0].Move(450, 720, 1650, 240);
     lblTranspColor[0].SetCaption("Transparent color");
     picTranspColor.SetContainer(&fraHowToTake);
     picTranspColor.SetBorderStyle(1);
-    picTranspColor.Move(Px(142), Px(44), Px(28), Px(22));
-    lblTranspColor[1].Move(Px(178), Px(48), Px(196), Px(16));
+    picTranspColor.Move(2130, 660, 420, 330);
+    lblTranspColor[1].Move(2670, 720, 2940, 240);
     lblTranspColor[1].SetCaption("(Left click on magnified image to select)");
     lblRemarks[0].SetVisible(false);
     lblRemarks[1].SetContainer(&fraHowToTake);
-    lblRemarks[1].BackColor = 0xC0C0C0;
+    lblRemarks[1].BackColor = gdi::colour::kLightGrey;
     lblRemarks[1].WordWrap = true;
-    lblRemarks[1].Move(Px(12), Px(76), Px(356), Px(106));
+    lblRemarks[1].Move(180, 1140, 5340, 1590);
     lblRemarks[1].SetCaption(
         "Note 2:   It is advisable to inspect the saved file afterwards.  Some touch up using an Icon Editor might be "
         "necessary, e.g.  (i)  if a 32-BPP image is flattened to 24-BPP or  (ii) if a painted color happens to be "
         "the same color of your designated transparent color.");
 
-    cmdCancel.Move(Px(450), Px(428), Px(105), Px(30));
+    cmdCancel.Move(6750, 6420, 1575, 450);
     cmdCancel.SetCaption("Cancel");
-    cmdProceed.Move(Px(570), Px(428), Px(105), Px(30));
+    cmdProceed.Move(8550, 6420, 1575, 450);
     cmdProceed.SetCaption("Proceed");
     tmrBlink.SetEnabled(false);
     tmrBlink.SetInterval(100);
@@ -197,7 +195,7 @@ void frmOrvikFileSaveICOorCUR::Form_Load() {
     picCopy.SetVisible(false);
     vsrDisp.SetVisible(false);
     hsrDisp.SetVisible(false);
-    GridColor = 0x808080;
+    GridColor = gdi::colour::kGrey;
     picActual.BackColor = DialogBackColor;
     picMagnified.BackColor = DialogBackColor;
     if (cursor) {
@@ -283,9 +281,9 @@ void frmOrvikFileSaveICOorCUR::BuildGrid() {
             picBase.ResizeInnerPixels(mw + 2, mh + 2);
             forms::DoEvents();
             const int bl = picBase.Left(), bt = picBase.Top(), bw = picBase.Width(), bh = picBase.Height();
-            vsrDisp.Move(bl + bw + Px(1), bt, vsrDisp.Width(), bh);
-            hsrDisp.Move(bl, bt + bh + Px(1), bw, hsrDisp.Height());
-            lblDispXY.Move(bl, hsrDisp.Top() + hsrDisp.Height() + Px(3));
+            vsrDisp.Move(bl + bw + 15, bt, vsrDisp.Width(), bh);
+            hsrDisp.Move(bl, bt + bh + 15, bw, hsrDisp.Height());
+            lblDispXY.Move(bl, hsrDisp.Top() + hsrDisp.Height() + 45);
             LayoutDone = true;
         }
         PicGrid.BackColor = 0xFFFFFF;
@@ -301,7 +299,7 @@ void frmOrvikFileSaveICOorCUR::BuildGrid() {
 }
 
 void frmOrvikFileSaveICOorCUR::RenderIcon() {
-    forms::Screen::SetMousePointer(forms::vbHourglass);
+    forms::BusyPointer hourglass;
     for (forms::PictureBox* p : {&picActual, &picImage, &picMask, &picMagnified}) {
         p->SetPicture(imaging::Picture());
         p->Cls();
@@ -333,7 +331,6 @@ void frmOrvikFileSaveICOorCUR::RenderIcon() {
     if (IsCursor()) lblCursor[1].SetCaption(std::string("Color depth:   ") + depth);
     else lblIcon[2].SetCaption(depth);
     DrawMagnified();
-    forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
 void frmOrvikFileSaveICOorCUR::MaskByColour() {
@@ -403,7 +400,7 @@ void frmOrvikFileSaveICOorCUR::vsrDisp_Change() {
     const int top = vsrDisp.Value() < vsrDisp.Max()
                         ? -vsrDisp.Value()
                         : -(picMagnified.InnerHeightPixels() - picBase.InnerHeightPixels());
-    picMagnified.SetTop(Px(top));
+    picMagnified.SetTop(forms::PixelsToTwips(top));
     BusyFlag = false;
 }
 
@@ -413,7 +410,7 @@ void frmOrvikFileSaveICOorCUR::hsrDisp_Change() {
     const int left = hsrDisp.Value() < hsrDisp.Max()
                          ? -hsrDisp.Value()
                          : -(picMagnified.InnerWidthPixels() - picBase.InnerWidthPixels());
-    picMagnified.SetLeft(Px(left));
+    picMagnified.SetLeft(forms::PixelsToTwips(left));
     BusyFlag = false;
 }
 
@@ -503,7 +500,7 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
         const std::string what = cursor ? "cursor" : "icon";
         forms::MsgBox("Reminder:  Current image is from a multi-" + what + " file.  If you are to" + CRLF +
                           "avoid overwriting it with a single " + what + ", save to a new file spec." + CRLF,
-                      forms::vbOKOnly, forms::AppTitle);
+                      forms::vbOKOnly, basic::AppTitle);
     }
     std::string name = ProposedName;
     const std::string path = basOrvikMain::CommonDialog.ShowSave(
@@ -512,7 +509,7 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
     ProposedName = path;
     if (path.empty()) return;
     if (basOrvikMain::FileExists(path) && basOrvikMain::IsFileProtected(path)) {
-        forms::MsgBox(path + CRLF + "File is read only.", forms::vbOKOnly, kTitle);
+        forms::MsgBox(path + CRLF + "File is read only.", forms::vbOKOnly, basic::MessageTitle);
         return;
     }
     // An existing file is not deleted first: the writer replaces it only once the new one is written.
@@ -531,7 +528,8 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
         basOrvikMain::DialogFlag = -1;
         basOrvikMain::FileSpec = path;
     } else {
-        forms::MsgBox(cursor ? "Failed to save cursor file." : "Failed to save icon file.", forms::vbOKOnly, kTitle);
+        forms::MsgBox(cursor ? "Failed to save cursor file." : "Failed to save icon file.", forms::vbOKOnly,
+                      basic::MessageTitle);
     }
     DIBtemp.ClearUp();
     forms::Unload(*this);

@@ -76,13 +76,13 @@ private:
     void ShowBlinkStep();
     bool IsCursor() const { return ModeText != "0"; }
 
-    uint32_t DialogBackColor = 0xC0C0C0;
+    uint32_t DialogBackColor = gdi::colour::kLightGrey;
     int TargetW = 32, TargetH = 32;
     int16_t MagFactor = 6;
     std::string ProposedName;
     std::string ModeText = "0";
     bool Reminder = false, BusyFlag = false, BlinkOn = false, LayoutDone = false;
-    uint32_t GridColor = 0x808080;
+    uint32_t GridColor = gdi::colour::kGrey;
     uint32_t TranspColor = 0xFFFFFF;
     std::unique_ptr<clsICO> cICO;
     // The blink: the pixel, its remembered colours and the step (0 to 6).

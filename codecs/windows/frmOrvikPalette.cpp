@@ -2,12 +2,9 @@
 
 #include "platform/basic/numeric.h"
 #include "platform/gdi/gdi.h"
+#include "platform/basic/titles.h"
 
 #include <cmath>
-
-namespace {
-constexpr const char* kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
-}  // namespace
 
 frmOrvikPalette::frmOrvikPalette() {
     Name = "frmOrvikPalette";
@@ -16,13 +13,13 @@ frmOrvikPalette::frmOrvikPalette() {
     MinButton = false;
     MaxButton = false;
     ShowInTaskbar = false;
-    BackColor = 0xC0C0C0;
+    BackColor = gdi::colour::kLightGrey;
     SetScaleMode(forms::vbPixels);
     SetWidth(3210);
     SetHeight(5910);
 
     picPalette.Move(180, 180, 2865, 5175);
-    picPalette.BackColor = 0xC0C0C0;
+    picPalette.BackColor = gdi::colour::kLightGrey;
     picPalette.AutoRedraw = true;
     picPalette.SetScaleMode(forms::vbPixels);
     picPalette.Cls();
@@ -61,7 +58,7 @@ void frmOrvikPalette::Form_Activate() {
     if (ColorCount < 1 || ColorCount > 256) {
         cPal.ClearUp();
         DIBcopy.ClearUp();
-        forms::MsgBox("Failed to obtain color palette for current image", forms::vbOKOnly, kTitle);
+        forms::MsgBox("Failed to obtain color palette for current image", forms::vbOKOnly, basic::MessageTitle);
         forms::Unload(*this);
         return;
     }

@@ -121,7 +121,7 @@ void ucProgress::UserControl_Initialize() {
 
 void ucProgress::UserControl_InitProperties() {
     m_BorderStyle = 1;
-    m_BackColor = 0xC0C0C0;
+    m_BackColor = gdi::colour::kLightGrey;
     m_ForeColor = 0xC0;
     m_Max = 100;
     ApplyBorderStyle();
@@ -129,7 +129,7 @@ void ucProgress::UserControl_InitProperties() {
 
 void ucProgress::UserControl_ReadProperties(forms::PropertyBag& PropBag) {
     m_BorderStyle = PropBag.ReadProperty("BorderStyle", int32_t{1});
-    m_BackColor = PropBag.ReadProperty("BackColor", uint32_t{0xC0C0C0});
+    m_BackColor = PropBag.ReadProperty("BackColor", uint32_t{gdi::colour::kLightGrey});
     m_ForeColor = PropBag.ReadProperty("ForeColor", uint32_t{0xC0});
     SetEnabled(PropBag.ReadProperty("Enabled", true));
     m_Max = PropBag.ReadProperty("Max", int32_t{100});
@@ -142,7 +142,7 @@ void ucProgress::UserControl_ReadProperties(forms::PropertyBag& PropBag) {
 
 void ucProgress::UserControl_WriteProperties(forms::PropertyBag& PropBag) {
     PropBag.WriteProperty("BorderStyle", m_BorderStyle, 1);
-    PropBag.WriteProperty("BackColor", m_BackColor, 0xC0C0C0u);
+    PropBag.WriteProperty("BackColor", m_BackColor, gdi::colour::kLightGrey);
     PropBag.WriteProperty("ForeColor", m_ForeColor, 0xC0u);
     PropBag.WriteProperty("Enabled", Enabled(), true);
     PropBag.WriteProperty("Max", m_Max, 100);

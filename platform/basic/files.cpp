@@ -79,4 +79,9 @@ std::FILE* OpenRegularFile(const std::string& path) {
     return f;
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat st{};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace basic

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,14 @@ bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, int64_t
 // A regular file opened for binary reading ("rb"), or nullptr for anything else. A pipe or device
 // that only looks like a file is opened without blocking and refused, so a reader never hangs.
 std::FILE* OpenRegularFile(const std::string& path);
+
+// True when the path names a regular file (after symbolic links).
+bool IsRegularFile(const std::string& path);
+
+// An open file closed however its reader ends.
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace basic

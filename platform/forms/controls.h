@@ -43,7 +43,7 @@ struct Appearance {
     Setting<uint32_t> ForeColor, BackColor;
 };
 
-constexpr uint32_t vbButtonFace = 0xF0F0F0, vbWindowBackground = 0xFFFFFF;
+constexpr uint32_t vbButtonFace = 0xF0F0F0, vbWindowBackground = gdi::colour::kWhite;
 
 // Controls with a caption: setting it shows it on the widget at once.
 class CaptionedControl : public Control, public Appearance {

@@ -30,6 +30,7 @@
 #include "platform/forms/usercontrol.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
+#include "platform/basic/titles.h"
 
 namespace forms {
 
@@ -355,7 +356,7 @@ QWidget* Control::Widget() {
 // ---- Form ----
 
 Form::Form() {
-    BackColor = 0xF0F0F0;  // button face
+    BackColor = vbButtonFace;
     SetInnerSize(std::max(1, TwipsToPixels(width_) - FrameXPixels), std::max(1, TwipsToPixels(height_) - FrameYPixels));
 }
 
@@ -761,7 +762,7 @@ void Form::Invalidate() {
 
 MDIForm::MDIForm() {
     if (!g_mdi) g_mdi = this;
-    BackColor = 0x808080;
+    BackColor = gdi::colour::kGrey;
 }
 
 MDIForm::~MDIForm() {
@@ -964,7 +965,7 @@ void SetInputBoxHook(InputBoxHook h) { g_inputBoxHook = std::move(h); }
 void SetModalFormHook(ModalFormHook h) { g_modalHook = std::move(h); }
 
 int MsgBox(const std::string& prompt, int flags, const std::string& title) {
-    const std::string t = title.empty() ? std::string(AppTitle) : title;
+    const std::string t = title.empty() ? std::string(basic::AppTitle) : title;
     if (g_msgBoxHook) return g_msgBoxHook(prompt, t, flags);
     win::EnsureApplication();
     QMessageBox box;
@@ -1005,7 +1006,7 @@ int MsgBox(const std::string& prompt, int flags, const std::string& title) {
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
-    const std::string t = title.empty() ? std::string(AppTitle) : title;
+    const std::string t = title.empty() ? std::string(basic::AppTitle) : title;
     if (g_inputBoxHook) return g_inputBoxHook(prompt, t, defaultText).value_or(std::string());
     win::EnsureApplication();
     bool ok = false;

@@ -468,6 +468,27 @@ void GetPointerPos(int& x, int& y);
 void SetPointerPos(int x, int y);
 }  // namespace Screen
 
+// The hourglass over the whole program while a span of work runs. It gives back the pointer it
+// found, so a span inside another keeps the outer hourglass, and every way out (an early return,
+// an exception) restores it.
+class BusyPointer {
+public:
+    BusyPointer() : saved_(Screen::MousePointer()) { Screen::SetMousePointer(vbHourglass); }
+    ~BusyPointer() { Restore(); }
+    // Gives the pointer back before the span ends, e.g. ahead of a message box.
+    void Restore() {
+        if (!active_) return;
+        active_ = false;
+        Screen::SetMousePointer(saved_);
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    int saved_;
+    bool active_ = true;
+};
+
 // The forms that are loaded, in load order.
 std::vector<Form*> LoadedForms();
 Form* ActiveForm();
@@ -507,7 +528,6 @@ constexpr int vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCance
               vbRetryCancel = 5, vbCritical = 16, vbQuestion = 32, vbExclamation = 48,
               vbInformation = 64, vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512;
 constexpr int vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7;
-constexpr const char* AppTitle = "Orvik Paint";
 
 int MsgBox(const std::string& prompt, int flags = vbOKOnly, const std::string& title = "");
 // Empty string when cancelled.

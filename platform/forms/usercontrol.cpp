@@ -182,9 +182,12 @@ private:
     }
     // Outer parts first: border, sizing frame, window edge, client edge, static edge.
     void PaintEdge(QPainter& p) {
-        const QColor light = Colour(gdi::GetSysColor(22)), highlight = Colour(gdi::GetSysColor(20)),
-                     shadow = Colour(gdi::GetSysColor(16)), dark = Colour(gdi::GetSysColor(21)),
-                     face = Colour(gdi::GetSysColor(15)), frame = Colour(gdi::GetSysColor(6));
+        const QColor light = Colour(gdi::GetSysColor(gdi::COLOR_3DLIGHT)),
+                     highlight = Colour(gdi::GetSysColor(gdi::COLOR_BTNHIGHLIGHT)),
+                     shadow = Colour(gdi::GetSysColor(gdi::COLOR_BTNSHADOW)),
+                     dark = Colour(gdi::GetSysColor(gdi::COLOR_3DDKSHADOW)),
+                     face = Colour(gdi::GetSysColor(gdi::COLOR_BTNFACE)),
+                     frame = Colour(gdi::GetSysColor(gdi::COLOR_WINDOWFRAME));
         int i = 0;
         if (style & WS_BORDER) Ring(p, i++, frame, frame);
         if (style & WS_THICKFRAME) {
@@ -208,12 +211,12 @@ private:
 // ---- UserControl ----
 
 UserControl::UserControl(Form& host) : Control(host) {
-    Surface::BackColor = gdi::GetSysColor(15);  // button face
+    Surface::BackColor = gdi::GetSysColor(gdi::COLOR_BTNFACE);
     UpdateInnerSize();
 }
 
 UserControl::UserControl() : detail::OwnHost{std::make_unique<Form>()}, Control(*ownHost) {
-    Surface::BackColor = gdi::GetSysColor(15);
+    Surface::BackColor = gdi::GetSysColor(gdi::COLOR_BTNFACE);
     UpdateInnerSize();
 }
 

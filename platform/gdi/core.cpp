@@ -41,11 +41,11 @@ struct Stock {
     Font* fixedFont;
     Bitmap* monoBitmap;  // what a fresh memory context holds
     Stock() {
-        brushes[0] = MakeStockBrush(BS_SOLID, 0xFFFFFF);
-        brushes[1] = MakeStockBrush(BS_SOLID, 0xC0C0C0);
-        brushes[2] = MakeStockBrush(BS_SOLID, 0x808080);
-        brushes[3] = MakeStockBrush(BS_SOLID, 0x404040);
-        brushes[4] = MakeStockBrush(BS_SOLID, 0x000000);
+        brushes[0] = MakeStockBrush(BS_SOLID, colour::kWhite);
+        brushes[1] = MakeStockBrush(BS_SOLID, colour::kLightGrey);
+        brushes[2] = MakeStockBrush(BS_SOLID, colour::kGrey);
+        brushes[3] = MakeStockBrush(BS_SOLID, colour::kDarkGrey);
+        brushes[4] = MakeStockBrush(BS_SOLID, colour::kBlack);
         nullBrush = MakeStockBrush(BS_NULL, 0);
         dcBrush = MakeStockBrush(BS_SOLID, 0xFFFFFF);
         dcBrush->dcBrush = true;

@@ -23,6 +23,15 @@ constexpr int GetGValue(COLORREF c) { return int((c >> 8) & 0xFF); }
 constexpr int GetBValue(COLORREF c) { return int((c >> 16) & 0xFF); }
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
+// The classic colours shared by the stock brushes, the system-colour table and the windows
+// drawn in the old grey style.
+namespace colour {
+constexpr COLORREF kBlack = 0x000000, kWhite = 0xFFFFFF;
+constexpr COLORREF kLightGrey = 0xC0C0C0;  // the old dialog face; LTGRAY_BRUSH
+constexpr COLORREF kGrey = 0x808080;       // 3-D shadow; GRAY_BRUSH
+constexpr COLORREF kDarkGrey = 0x404040;   // 3-D dark shadow; DKGRAY_BRUSH
+}  // namespace colour
+
 struct POINT { int32_t x = 0, y = 0; };
 struct SIZE { int32_t cx = 0, cy = 0; };
 struct RECT { int32_t left = 0, top = 0, right = 0, bottom = 0; };
@@ -436,6 +445,9 @@ int DrawText(HDC hdc, const std::string& text, RECT* rc, unsigned format);
 // ---- system colours ---------------------------------------------------------------------
 // A fixed table (window white, window text black, button face light grey, application
 // workspace 0xABABAB, ...). 0x800000nn references translate to entry nn.
+constexpr int COLOR_WINDOW = 5, COLOR_WINDOWFRAME = 6, COLOR_WINDOWTEXT = 8, COLOR_APPWORKSPACE = 12,
+              COLOR_BTNFACE = 15, COLOR_BTNSHADOW = 16, COLOR_GRAYTEXT = 17, COLOR_BTNTEXT = 18,
+              COLOR_BTNHIGHLIGHT = 20, COLOR_3DDKSHADOW = 21, COLOR_3DLIGHT = 22;
 COLORREF GetSysColor(int index);
 BOOL OleTranslateColor(uint32_t color, COLORREF* out);
 

@@ -2,6 +2,7 @@
 // RLE8, bit fields (with or without alpha), both row orders. Every size and offset is checked
 // against the data before anything is allocated.
 #include "platform/gdi/gdi_internal.h"
+#include "platform/basic/bytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,9 +19,6 @@ namespace {
 constexpr int64_t kMaxSide = 32760;
 constexpr int64_t kMaxPixels = 25000000;
 constexpr uint32_t kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3, kAlphaBitFields = 6;
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24; }
 
 // One channel of a bit-field pixel, scaled to 0..255.
 struct Channel {
@@ -83,8 +81,8 @@ bool DecodeRLE(const uint8_t* p, size_t n, bool rle4, Bitmap& b) {
 HBITMAP LoadBitmapFromMemory(const uint8_t* d, size_t size, BitmapFileInfo* info) {
     if (info) *info = BitmapFileInfo{};
     if (!d || size < 26 || d[0] != 'B' || d[1] != 'M') return nullptr;
-    const uint64_t offBits = U32(d + 10);
-    const uint64_t hdr = U32(d + 14);
+    const uint64_t offBits = basic::LeU32(d + 10);
+    const uint64_t hdr = basic::LeU32(d + 14);
     if (hdr != 12 && (hdr < 40 || hdr > 124)) return nullptr;
     if (14 + hdr > size) return nullptr;
     const uint8_t* h = d + 14;
@@ -92,15 +90,15 @@ HBITMAP LoadBitmapFromMemory(const uint8_t* d, size_t size, BitmapFileInfo* info
     unsigned bpp;
     uint32_t compression = kRGB, clrUsed = 0;
     if (hdr == 12) {
-        width = U16(h + 4);
-        height = U16(h + 6);
-        bpp = U16(h + 10);
+        width = basic::LeU16(h + 4);
+        height = basic::LeU16(h + 6);
+        bpp = basic::LeU16(h + 10);
     } else {
-        width = static_cast<int32_t>(U32(h + 4));
-        height = static_cast<int32_t>(U32(h + 8));
-        bpp = U16(h + 14);
-        compression = U32(h + 16);
-        clrUsed = U32(h + 32);
+        width = static_cast<int32_t>(basic::LeU32(h + 4));
+        height = static_cast<int32_t>(basic::LeU32(h + 8));
+        bpp = basic::LeU16(h + 14);
+        compression = basic::LeU32(h + 16);
+        clrUsed = basic::LeU32(h + 32);
         if (hdr == 64 && compression > kRLE4) return nullptr;  // OS/2 Huffman and RLE24
     }
     const bool topDown = height < 0;
@@ -134,10 +132,10 @@ HBITMAP LoadBitmapFromMemory(const uint8_t* d, size_t size, BitmapFileInfo* info
         const uint64_t at = 14 + 40;
         const bool alphaMask = hdr >= 56 || compression == kAlphaBitFields;
         if (at + (alphaMask ? 16 : 12) > size) return nullptr;
-        cr = Channel(U32(d + at));
-        cg = Channel(U32(d + at + 4));
-        cb = Channel(U32(d + at + 8));
-        if (alphaMask) ca = Channel(U32(d + at + 12));
+        cr = Channel(basic::LeU32(d + at));
+        cg = Channel(basic::LeU32(d + at + 4));
+        cb = Channel(basic::LeU32(d + at + 8));
+        if (alphaMask) ca = Channel(basic::LeU32(d + at + 12));
     }
 
     RGBQUAD table[256] = {};
@@ -185,7 +183,7 @@ HBITMAP LoadBitmapFromMemory(const uint8_t* d, size_t size, BitmapFileInfo* info
             const uint8_t* s = px + stride * uint64_t(y);
             uint8_t* o = b->bits + size_t(y) * size_t(b->stride);
             for (int x = 0; x < w; ++x, o += 4) {
-                uint32_t v = bpp == 16 ? U16(s + x * 2) : U32(s + x * 4);
+                uint32_t v = bpp == 16 ? basic::LeU16(s + x * 2) : basic::LeU32(s + x * 4);
                 o[0] = cb.Get(v), o[1] = cg.Get(v), o[2] = cr.Get(v), o[3] = ca.Get(v);
                 anyAlpha |= o[3] != 0;
             }

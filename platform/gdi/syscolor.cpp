@@ -3,39 +3,43 @@
 
 namespace gdi {
 
+namespace {
+constexpr COLORREF kFace = 0xC8D0D4;  // this table's 3-D face, lighter than the old 0xC0C0C0
+}
+
 COLORREF GetSysColor(int index) {
     static const COLORREF table[] = {
-        0xC8D0D4,  // 0 scroll bar
-        0xA56E3A,  // 1 desktop
-        0x6A240A,  // 2 active caption
-        0x808080,  // 3 inactive caption
-        0xC8D0D4,  // 4 menu
-        0xFFFFFF,  // 5 window
-        0x000000,  // 6 window frame
-        0x000000,  // 7 menu text
-        0x000000,  // 8 window text
-        0xFFFFFF,  // 9 caption text
-        0xC8D0D4,  // 10 active border
-        0xC8D0D4,  // 11 inactive border
-        0xABABAB,  // 12 application workspace
-        0x6A240A,  // 13 highlight
-        0xFFFFFF,  // 14 highlight text
-        0xC8D0D4,  // 15 button face
-        0x808080,  // 16 button shadow
-        0x808080,  // 17 grey text
-        0x000000,  // 18 button text
-        0xC8D0D4,  // 19 inactive caption text
-        0xFFFFFF,  // 20 button highlight
-        0x404040,  // 21 3-D dark shadow
-        0xC8D0D4,  // 22 3-D light
-        0x000000,  // 23 tooltip text
-        0xE1FFFF,  // 24 tooltip back
-        0xB5B5B5,  // 25
-        0x800000,  // 26 hot light
-        0xF0CAA6,  // 27 gradient active caption
-        0xC0C0C0,  // 28 gradient inactive caption
-        0x6A240A,  // 29 menu highlight
-        0xC8D0D4,  // 30 menu bar
+        kFace,              // 0 scroll bar
+        0xA56E3A,           // 1 desktop
+        0x6A240A,           // 2 active caption
+        colour::kGrey,      // 3 inactive caption
+        kFace,              // 4 menu
+        colour::kWhite,     // 5 window
+        colour::kBlack,     // 6 window frame
+        colour::kBlack,     // 7 menu text
+        colour::kBlack,     // 8 window text
+        colour::kWhite,     // 9 caption text
+        kFace,              // 10 active border
+        kFace,              // 11 inactive border
+        0xABABAB,           // 12 application workspace
+        0x6A240A,           // 13 highlight
+        colour::kWhite,     // 14 highlight text
+        kFace,              // 15 button face
+        colour::kGrey,      // 16 button shadow
+        colour::kGrey,      // 17 grey text
+        colour::kBlack,     // 18 button text
+        kFace,              // 19 inactive caption text
+        colour::kWhite,     // 20 button highlight
+        colour::kDarkGrey,  // 21 3-D dark shadow
+        kFace,              // 22 3-D light
+        colour::kBlack,     // 23 tooltip text
+        0xE1FFFF,           // 24 tooltip back
+        0xB5B5B5,           // 25
+        0x800000,           // 26 hot light
+        0xF0CAA6,           // 27 gradient active caption
+        colour::kLightGrey,  // 28 gradient inactive caption
+        0x6A240A,           // 29 menu highlight
+        kFace,              // 30 menu bar
     };
     if (index < 0 || index >= int(sizeof table / sizeof table[0])) return 0;
     return table[index];

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/imaging/imaging_internal.h"
+#include "platform/basic/bytes.h"
 
 namespace imaging {
 
@@ -27,10 +28,6 @@ IconEntryDecoder& InstalledDecoder() {
     return decoder;
 }
 
-inline uint32_t LE32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-inline uint16_t LE16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 inline bool Id(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
 bool IsPNG(const uint8_t* d, size_t n) {
@@ -58,13 +55,13 @@ bool DecodePNGEntry(const uint8_t* data, size_t size, IconFrame& out) {
 // The image of an entry, its bytes already known to lie within the file.
 bool DecodeBitmapEntry(const uint8_t* d, size_t n, IconFrame& out) {
     if (n < 40) return false;
-    const uint32_t hs = LE32(d);
+    const uint32_t hs = basic::LeU32(d);
     if (hs < 40 || hs > n) return false;
-    const int32_t w = int32_t(LE32(d + 4));
-    const int32_t hh = int32_t(LE32(d + 8));
-    const int bpp = LE16(d + 14);
-    const uint32_t comp = LE32(d + 16);
-    const uint32_t clrUsed = LE32(d + 32);
+    const int32_t w = int32_t(basic::LeU32(d + 4));
+    const int32_t hh = int32_t(basic::LeU32(d + 8));
+    const int bpp = basic::LeU16(d + 14);
+    const uint32_t comp = basic::LeU32(d + 16);
+    const uint32_t clrUsed = basic::LeU32(d + 32);
     if (w < 1 || w > kMaxEntrySide || hh < 2 || hh > 2 * kMaxEntrySide) return false;
     const int h = hh / 2;
     if (comp != 0) return false;
@@ -87,7 +84,7 @@ bool DecodeBitmapEntry(const uint8_t* d, size_t n, IconFrame& out) {
         haveMask = false;
     }
     uint32_t pal[256] = {};
-    for (uint64_t i = 0; i < ncol; ++i) pal[i] = LE32(d + palOff + i * 4) & 0x00FFFFFFu;
+    for (uint64_t i = 0; i < ncol; ++i) pal[i] = basic::LeU32(d + palOff + i * 4) & 0x00FFFFFFu;
 
     IconFrame f;
     f.width = w;
@@ -144,13 +141,13 @@ bool DecodeBitmapEntry(const uint8_t* d, size_t n, IconFrame& out) {
 // One icon or cursor file: every entry that decodes, within the budget of decoded pixels.
 bool ParseIconFile(const uint8_t* d, size_t n, std::vector<IconFrame>& out, int64_t& budget) {
     if (n < 6) return false;
-    const uint16_t reserved = LE16(d), type = LE16(d + 2), count = LE16(d + 4);
+    const uint16_t reserved = basic::LeU16(d), type = basic::LeU16(d + 2), count = basic::LeU16(d + 4);
     if (reserved != 0 || (type != 1 && type != 2) || count == 0) return false;
     if (6 + uint64_t(count) * 16 > n) return false;
     std::vector<IconFrame> frames;
     for (unsigned i = 0; i < count; ++i) {
         const uint8_t* e = d + 6 + size_t(i) * 16;
-        const uint64_t size = LE32(e + 8), off = LE32(e + 12);
+        const uint64_t size = basic::LeU32(e + 8), off = basic::LeU32(e + 12);
         if (size == 0 || off + size > n) continue;
         IconFrame f;
         if (!DecodeIconEntry(d + off, size_t(size), f)) continue;
@@ -158,8 +155,8 @@ bool ParseIconFile(const uint8_t* d, size_t n, std::vector<IconFrame>& out, int6
         budget -= std::max<int64_t>(int64_t(f.width) * f.height, 1024);
         if (budget < 0) return false;
         if (type == 2) {
-            f.hotX = LE16(e + 4);
-            f.hotY = LE16(e + 6);
+            f.hotX = basic::LeU16(e + 4);
+            f.hotY = basic::LeU16(e + 6);
         } else {
             f.hotX = f.width / 2;
             f.hotY = f.height / 2;
@@ -179,7 +176,7 @@ struct Span {
 // skipped when present.
 bool ParseAni(const uint8_t* d, size_t n, Cursor& c) {
     if (n < 12 || !Id(d, "RIFF") || !Id(d + 8, "ACON")) return false;
-    const uint64_t riffSize = LE32(d + 4);
+    const uint64_t riffSize = basic::LeU32(d + 4);
     if (riffSize < 4 || riffSize > n - 8) return false;
     const size_t end = size_t(8 + riffSize);
     Span anih, rate, seq;
@@ -188,7 +185,7 @@ bool ParseAni(const uint8_t* d, size_t n, Cursor& c) {
     size_t pos = 12;
     while (end - pos >= 8) {
         const uint8_t* id = d + pos;
-        const size_t sz = LE32(d + pos + 4);
+        const size_t sz = basic::LeU32(d + pos + 4);
         const size_t data = pos + 8;
         if (sz > end - data) return false;
         if (Id(id, "anih")) {
@@ -202,7 +199,7 @@ bool ParseAni(const uint8_t* d, size_t n, Cursor& c) {
             const size_t lend = data + sz;
             size_t p = data + 4;
             while (lend - p >= 8) {
-                const size_t csz = LE32(d + p + 4);
+                const size_t csz = basic::LeU32(d + p + 4);
                 const size_t cdata = p + 8;
                 if (csz > lend - cdata) return false;
                 if (Id(d + p, "icon")) icons.push_back({cdata, csz});
@@ -215,10 +212,10 @@ bool ParseAni(const uint8_t* d, size_t n, Cursor& c) {
     }
     if (!haveAnih || icons.empty()) return false;
     const uint8_t* a = d + anih.off;
-    const int32_t nFrames = int32_t(LE32(a + 4));
-    const int32_t nSteps = int32_t(LE32(a + 8));
-    const int32_t jif = int32_t(LE32(a + 28));
-    const int32_t flags = int32_t(LE32(a + 32));
+    const int32_t nFrames = int32_t(basic::LeU32(a + 4));
+    const int32_t nSteps = int32_t(basic::LeU32(a + 8));
+    const int32_t jif = int32_t(basic::LeU32(a + 28));
+    const int32_t flags = int32_t(basic::LeU32(a + 32));
     // Frames stored as raw bitmaps instead of icons are not supported.
     if (!(flags & 1)) return false;
     if (nFrames < 1 || size_t(nFrames) > icons.size() || nSteps < 1) return false;
@@ -238,13 +235,13 @@ bool ParseAni(const uint8_t* d, size_t n, Cursor& c) {
     info.rates.resize(size_t(nSteps));
     for (int32_t s = 0; s < nSteps; ++s) {
         if (haveSeq) {
-            const uint32_t f = LE32(d + seq.off + size_t(s) * 4);
+            const uint32_t f = basic::LeU32(d + seq.off + size_t(s) * 4);
             if (f >= uint32_t(nFrames)) return false;
             info.sequence[size_t(s)] = int32_t(f);
         } else {
             info.sequence[size_t(s)] = s;
         }
-        info.rates[size_t(s)] = haveRate ? int32_t(LE32(d + rate.off + size_t(s) * 4)) : jif;
+        info.rates[size_t(s)] = haveRate ? int32_t(basic::LeU32(d + rate.off + size_t(s) * 4)) : jif;
     }
     int64_t budget = kMaxPixels;
     std::vector<std::vector<IconFrame>> frames(static_cast<size_t>(nFrames));

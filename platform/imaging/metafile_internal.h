@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/basic/bytes.h"
+
 namespace imaging {
 
 // What one playback did: the records it played, and whether the work budget stopped it early.
@@ -23,11 +25,11 @@ namespace imaging::mf {
 
 constexpr size_t kMaxMetafileBytes = size_t(256) << 20;
 
-inline uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-inline int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
-inline uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline int16_t I16(const uint8_t* p) { return static_cast<int16_t>(U16(p)); }
-inline float F32(const uint8_t* p) { uint32_t u = U32(p); float f; std::memcpy(&f, &u, 4); return f; }
+using basic::LeI16;
+using basic::LeI32;
+using basic::LeU16;
+using basic::LeU32;
+inline float F32(const uint8_t* p) { uint32_t u = LeU32(p); float f; std::memcpy(&f, &u, 4); return f; }
 
 constexpr int MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5,
               MM_TWIPS = 6, MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8;

@@ -100,22 +100,22 @@ bool ReadDib(const uint8_t* rec, size_t recSize, uint64_t offBmi, uint64_t cbBmi
     if (usage != gdi::DIB_RGB_COLORS) return false;
     if (offBmi + cbBmi > recSize || offBits + cbBits > recSize || cbBmi < 12) return false;
     const uint8_t* h = rec + offBmi;
-    uint32_t hs = U32(h);
+    uint32_t hs = LeU32(h);
     int64_t w, ht;
     unsigned bpp, compression = gdi::BI_RGB, clrUsed = 0;
     size_t entry = 4;
     if (hs == 12) {
-        w = U16(h + 4);
-        ht = I16(h + 6);
-        bpp = U16(h + 10);
+        w = LeU16(h + 4);
+        ht = LeI16(h + 6);
+        bpp = LeU16(h + 10);
         entry = 3;
     } else {
         if (hs < 40 || hs > cbBmi) return false;
-        w = I32(h + 4);
-        ht = I32(h + 8);
-        bpp = U16(h + 14);
-        compression = U32(h + 16);
-        clrUsed = U32(h + 32);
+        w = LeI32(h + 4);
+        ht = LeI32(h + 8);
+        bpp = LeU16(h + 14);
+        compression = LeU32(h + 16);
+        clrUsed = LeU32(h + 32);
     }
     if (w < 1 || ht == 0 || ht < -32760 || w > 32760 || ht > 32760 || w * std::llabs(ht) > 25000000) return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
@@ -158,13 +158,13 @@ bool ReadDib(const uint8_t* rec, size_t recSize, uint64_t offBmi, uint64_t cbBmi
 bool ReadPackedDib(const uint8_t* rec, size_t recSize, size_t off, unsigned usage, Dib& out) {
     if (off + 16 > recSize) return false;
     const uint8_t* h = rec + off;
-    uint32_t hs = U32(h);
+    uint32_t hs = LeU32(h);
     size_t colours = 0, entry = hs == 12 ? 3 : 4;
-    unsigned bpp = hs == 12 ? U16(h + 10) : (off + 40 <= recSize ? U16(h + 14) : 0);
+    unsigned bpp = hs == 12 ? LeU16(h + 10) : (off + 40 <= recSize ? LeU16(h + 14) : 0);
     if (hs != 12 && off + 40 > recSize) return false;
-    if (bpp <= 8 && bpp > 0) colours = (hs != 12 && U32(h + 32)) ? U32(h + 32) : (1u << bpp);
+    if (bpp <= 8 && bpp > 0) colours = (hs != 12 && LeU32(h + 32)) ? LeU32(h + 32) : (1u << bpp);
     if (colours > 256) return false;
-    uint64_t masks = (hs == 40 && U32(h + 16) == gdi::BI_BITFIELDS) ? 12 : 0;
+    uint64_t masks = (hs == 40 && LeU32(h + 16) == gdi::BI_BITFIELDS) ? 12 : 0;
     uint64_t cbBmi = uint64_t(hs) + colours * entry + masks;
     if (off + cbBmi > recSize) return false;
     return ReadDib(rec, recSize, off, cbBmi, off + cbBmi, recSize - off - cbBmi, usage, out);
@@ -609,8 +609,8 @@ bool Player::ReadPoints(const uint8_t* p, size_t avail, size_t count, std::vecto
     out.clear();
     out.reserve(count);
     for (size_t i = 0; i < count; ++i, p += each) {
-        double x = sizeof(T) == 4 ? double(I32(p)) : double(I16(p));
-        double y = sizeof(T) == 4 ? double(I32(p + 4)) : double(I16(p + 2));
+        double x = sizeof(T) == 4 ? double(LeI32(p)) : double(LeI16(p));
+        double y = sizeof(T) == 4 ? double(LeI32(p + 4)) : double(LeI16(p + 2));
         out.push_back(P(x, y));
     }
     return true;
@@ -619,9 +619,9 @@ bool Player::ReadPoints(const uint8_t* p, size_t avail, size_t count, std::vecto
 std::string Utf16ToUtf8(const uint8_t* p, size_t chars) {
     std::string s;
     for (size_t i = 0; i < chars; ++i) {
-        uint32_t c = U16(p + 2 * i);
+        uint32_t c = LeU16(p + 2 * i);
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < chars) {
-            uint32_t lo = U16(p + 2 * i + 2);
+            uint32_t lo = LeU16(p + 2 * i + 2);
             if (lo >= 0xDC00 && lo < 0xE000) { c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00); ++i; }
         }
         if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
@@ -635,7 +635,7 @@ std::string Utf16ToUtf8(const uint8_t* p, size_t chars) {
 
 std::string FaceName16(const uint8_t* p, size_t maxChars) {
     size_t n = 0;
-    while (n < maxChars && U16(p + 2 * n) != 0) ++n;
+    while (n < maxChars && LeU16(p + 2 * n) != 0) ++n;
     return Utf16ToUtf8(p, n);
 }
 
@@ -649,7 +649,7 @@ void Player::PlayEmf(const MetafileRecord& r) {
     case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16: case EMR_POLYLINETO16: {
         if (!need(28)) return;
         bool small = r.type >= EMR_POLYBEZIER16;
-        size_t count = U32(p + 24);
+        size_t count = LeU32(p + 24);
         bool ok = small ? ReadPoints<int16_t>(p + 28, n - 28, count, pts) : ReadPoints<int32_t>(p + 28, n - 28, count, pts);
         if (!ok) return;
         uint32_t base = small ? r.type - EMR_POLYBEZIER16 + EMR_POLYBEZIER : r.type;
@@ -660,13 +660,13 @@ void Player::PlayEmf(const MetafileRecord& r) {
     case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16: {
         if (!need(32)) return;
         bool small = r.type >= EMR_POLYPOLYLINE16;
-        size_t polys = U32(p + 24), total = U32(p + 28);
+        size_t polys = LeU32(p + 24), total = LeU32(p + 28);
         if (polys > (n - 32) / 4) return;
         size_t ptsOff = 32 + polys * 4;
         std::vector<int> counts(polys);
         size_t sum = 0;
         for (size_t i = 0; i < polys; ++i) {
-            uint32_t c = U32(p + 32 + 4 * i);
+            uint32_t c = LeU32(p + 32 + 4 * i);
             if (c > total) return;
             counts[i] = int(c);
             sum += c;
@@ -685,41 +685,41 @@ void Player::PlayEmf(const MetafileRecord& r) {
         }
         return;
     }
-    case EMR_SETWINDOWEXTEX: if (need(16)) { s_.winExtX = I32(p + 8); s_.winExtY = I32(p + 12); Dirty(); } return;
-    case EMR_SETWINDOWORGEX: if (need(16)) { s_.winOrgX = I32(p + 8); s_.winOrgY = I32(p + 12); Dirty(); } return;
-    case EMR_SETVIEWPORTEXTEX: if (need(16)) { s_.vpExtX = I32(p + 8); s_.vpExtY = I32(p + 12); Dirty(); } return;
-    case EMR_SETVIEWPORTORGEX: if (need(16)) { s_.vpOrgX = I32(p + 8); s_.vpOrgY = I32(p + 12); Dirty(); } return;
+    case EMR_SETWINDOWEXTEX: if (need(16)) { s_.winExtX = LeI32(p + 8); s_.winExtY = LeI32(p + 12); Dirty(); } return;
+    case EMR_SETWINDOWORGEX: if (need(16)) { s_.winOrgX = LeI32(p + 8); s_.winOrgY = LeI32(p + 12); Dirty(); } return;
+    case EMR_SETVIEWPORTEXTEX: if (need(16)) { s_.vpExtX = LeI32(p + 8); s_.vpExtY = LeI32(p + 12); Dirty(); } return;
+    case EMR_SETVIEWPORTORGEX: if (need(16)) { s_.vpOrgX = LeI32(p + 8); s_.vpOrgY = LeI32(p + 12); Dirty(); } return;
     case EMR_SCALEVIEWPORTEXTEX: case EMR_SCALEWINDOWEXTEX: {
         if (!need(24)) return;
-        double xn = I32(p + 8), xd = I32(p + 12), yn = I32(p + 16), yd = I32(p + 20);
+        double xn = LeI32(p + 8), xd = LeI32(p + 12), yn = LeI32(p + 16), yd = LeI32(p + 20);
         if (xd == 0 || yd == 0) return;
         if (r.type == EMR_SCALEVIEWPORTEXTEX) { s_.vpExtX = s_.vpExtX * xn / xd; s_.vpExtY = s_.vpExtY * yn / yd; }
         else { s_.winExtX = s_.winExtX * xn / xd; s_.winExtY = s_.winExtY * yn / yd; }
         Dirty();
         return;
     }
-    case EMR_SETMAPMODE: if (need(12)) SetMapMode(int(U32(p + 8))); return;
-    case EMR_SETBKMODE: if (need(12)) gdi::SetBkMode(dc_, int(U32(p + 8))); return;
-    case EMR_SETPOLYFILLMODE: if (need(12)) gdi::SetPolyFillMode(dc_, int(U32(p + 8))); return;
-    case EMR_SETROP2: if (need(12)) gdi::SetROP2(dc_, int(U32(p + 8))); return;
-    case EMR_SETSTRETCHBLTMODE: if (need(12)) gdi::SetStretchBltMode(dc_, int(U32(p + 8))); return;
-    case EMR_SETTEXTALIGN: if (need(12)) gdi::SetTextAlign(dc_, U32(p + 8) & 0x1F); return;
-    case EMR_SETTEXTCOLOR: if (need(12)) gdi::SetTextColor(dc_, U32(p + 8) & 0xFFFFFF); return;
-    case EMR_SETBKCOLOR: if (need(12)) gdi::SetBkColor(dc_, U32(p + 8) & 0xFFFFFF); return;
-    case EMR_SETBRUSHORGEX: if (need(16)) { gdi::POINT q = P(I32(p + 8), I32(p + 12)); gdi::SetBrushOrgEx(dc_, q.x, q.y, nullptr); } return;
-    case EMR_MOVETOEX: if (need(16)) { gdi::POINT q = P(I32(p + 8), I32(p + 12)); gdi::MoveToEx(dc_, q.x, q.y, nullptr); } return;
-    case EMR_LINETO: if (need(16)) { Realize(); gdi::POINT q = P(I32(p + 8), I32(p + 12)); Drew(gdi::LineTo(dc_, q.x, q.y)); } return;
-    case EMR_SETPIXELV: if (need(20)) { gdi::POINT q = P(I32(p + 8), I32(p + 12)); Drew(gdi::SetPixelV(dc_, q.x, q.y, U32(p + 16) & 0xFFFFFF)); } return;
+    case EMR_SETMAPMODE: if (need(12)) SetMapMode(int(LeU32(p + 8))); return;
+    case EMR_SETBKMODE: if (need(12)) gdi::SetBkMode(dc_, int(LeU32(p + 8))); return;
+    case EMR_SETPOLYFILLMODE: if (need(12)) gdi::SetPolyFillMode(dc_, int(LeU32(p + 8))); return;
+    case EMR_SETROP2: if (need(12)) gdi::SetROP2(dc_, int(LeU32(p + 8))); return;
+    case EMR_SETSTRETCHBLTMODE: if (need(12)) gdi::SetStretchBltMode(dc_, int(LeU32(p + 8))); return;
+    case EMR_SETTEXTALIGN: if (need(12)) gdi::SetTextAlign(dc_, LeU32(p + 8) & 0x1F); return;
+    case EMR_SETTEXTCOLOR: if (need(12)) gdi::SetTextColor(dc_, LeU32(p + 8) & 0xFFFFFF); return;
+    case EMR_SETBKCOLOR: if (need(12)) gdi::SetBkColor(dc_, LeU32(p + 8) & 0xFFFFFF); return;
+    case EMR_SETBRUSHORGEX: if (need(16)) { gdi::POINT q = P(LeI32(p + 8), LeI32(p + 12)); gdi::SetBrushOrgEx(dc_, q.x, q.y, nullptr); } return;
+    case EMR_MOVETOEX: if (need(16)) { gdi::POINT q = P(LeI32(p + 8), LeI32(p + 12)); gdi::MoveToEx(dc_, q.x, q.y, nullptr); } return;
+    case EMR_LINETO: if (need(16)) { Realize(); gdi::POINT q = P(LeI32(p + 8), LeI32(p + 12)); Drew(gdi::LineTo(dc_, q.x, q.y)); } return;
+    case EMR_SETPIXELV: if (need(20)) { gdi::POINT q = P(LeI32(p + 8), LeI32(p + 12)); Drew(gdi::SetPixelV(dc_, q.x, q.y, LeU32(p + 16) & 0xFFFFFF)); } return;
     case EMR_EXCLUDECLIPRECT: case EMR_INTERSECTCLIPRECT:
-        if (need(24)) Clip(I32(p + 8), I32(p + 12), I32(p + 16), I32(p + 20), r.type == EMR_EXCLUDECLIPRECT);
+        if (need(24)) Clip(LeI32(p + 8), LeI32(p + 12), LeI32(p + 16), LeI32(p + 20), r.type == EMR_EXCLUDECLIPRECT);
         return;
     case EMR_SAVEDC: SaveState(); return;
-    case EMR_RESTOREDC: if (need(12)) RestoreState(I32(p + 8)); return;
+    case EMR_RESTOREDC: if (need(12)) RestoreState(LeI32(p + 8)); return;
     case EMR_SETWORLDTRANSFORM: case EMR_MODIFYWORLDTRANSFORM: {
         if (!need(r.type == EMR_SETWORLDTRANSFORM ? 32 : 36)) return;
         Xf x{F32(p + 8), F32(p + 12), F32(p + 16), F32(p + 20), F32(p + 24), F32(p + 28)};
         if (!Finite(x)) return;
-        uint32_t mode = r.type == EMR_SETWORLDTRANSFORM ? 4 : U32(p + 32);
+        uint32_t mode = r.type == EMR_SETWORLDTRANSFORM ? 4 : LeU32(p + 32);
         switch (mode) {
         case 1: s_.world = Xf{}; break;
         case 2: s_.world = Then(x, s_.world); break;
@@ -730,39 +730,39 @@ void Player::PlayEmf(const MetafileRecord& r) {
         Dirty();
         return;
     }
-    case EMR_SELECTOBJECT: if (need(12)) Select(U32(p + 8)); return;
-    case EMR_DELETEOBJECT: if (need(12)) Delete(U32(p + 8)); return;
+    case EMR_SELECTOBJECT: if (need(12)) Select(LeU32(p + 8)); return;
+    case EMR_DELETEOBJECT: if (need(12)) Delete(LeU32(p + 8)); return;
     case EMR_CREATEPEN: {
         if (!need(28)) return;
         auto o = std::make_shared<Obj>();
         o->k = Obj::K::Pen;
-        o->penStyle = U32(p + 12) & gdi::PS_STYLE_MASK;
-        o->penWidth = I32(p + 16);
-        o->color = U32(p + 24) & 0xFFFFFF;
-        Put(U32(p + 8), o);
+        o->penStyle = LeU32(p + 12) & gdi::PS_STYLE_MASK;
+        o->penWidth = LeI32(p + 16);
+        o->color = LeU32(p + 24) & 0xFFFFFF;
+        Put(LeU32(p + 8), o);
         return;
     }
     case EMR_EXTCREATEPEN: {
         if (!need(52)) return;
         auto o = std::make_shared<Obj>();
         o->k = Obj::K::Pen;
-        o->penStyle = U32(p + 28);
-        o->penWidth = U32(p + 32);
-        o->color = U32(p + 40) & 0xFFFFFF;
-        if (U32(p + 36) == gdi::BS_NULL) o->penStyle = gdi::PS_NULL;
-        Put(U32(p + 8), o);
+        o->penStyle = LeU32(p + 28);
+        o->penWidth = LeU32(p + 32);
+        o->color = LeU32(p + 40) & 0xFFFFFF;
+        if (LeU32(p + 36) == gdi::BS_NULL) o->penStyle = gdi::PS_NULL;
+        Put(LeU32(p + 8), o);
         return;
     }
     case EMR_CREATEBRUSHINDIRECT:
-        if (need(24)) Put(U32(p + 8), MakeBrush(U32(p + 12), U32(p + 16), U32(p + 20)));
+        if (need(24)) Put(LeU32(p + 8), MakeBrush(LeU32(p + 12), LeU32(p + 16), LeU32(p + 20)));
         return;
     case EMR_CREATEDIBPATTERNBRUSHPT: {
         if (!need(32)) return;
         Dib dib;
-        if (ReadDib(p, n, U32(p + 16), U32(p + 20), U32(p + 24), U32(p + 28), U32(p + 12), dib))
-            Put(U32(p + 8), MakePatternBrush(dib));
+        if (ReadDib(p, n, LeU32(p + 16), LeU32(p + 20), LeU32(p + 24), LeU32(p + 28), LeU32(p + 12), dib))
+            Put(LeU32(p + 8), MakePatternBrush(dib));
         else
-            Put(U32(p + 8), MakeBrush(gdi::BS_SOLID, 0, 0));
+            Put(LeU32(p + 8), MakeBrush(gdi::BS_SOLID, 0, 0));
         return;
     }
     case EMR_EXTCREATEFONTINDIRECTW: {
@@ -771,11 +771,11 @@ void Player::PlayEmf(const MetafileRecord& r) {
         auto o = std::make_shared<Obj>();
         o->k = Obj::K::Font;
         gdi::LOGFONT& lf = o->lf;
-        lf.lfHeight = I32(f);
-        lf.lfWidth = std::max(0, I32(f + 4));
-        lf.lfEscapement = I32(f + 8) % 3600;
-        lf.lfOrientation = I32(f + 12) % 3600;
-        lf.lfWeight = std::clamp(I32(f + 16), 0, 1000);
+        lf.lfHeight = LeI32(f);
+        lf.lfWidth = std::max(0, LeI32(f + 4));
+        lf.lfEscapement = LeI32(f + 8) % 3600;
+        lf.lfOrientation = LeI32(f + 12) % 3600;
+        lf.lfWeight = std::clamp(LeI32(f + 16), 0, 1000);
         lf.lfItalic = f[20];
         lf.lfUnderline = f[21];
         lf.lfStrikeOut = f[22];
@@ -785,19 +785,19 @@ void Player::PlayEmf(const MetafileRecord& r) {
         lf.lfQuality = f[26];
         lf.lfPitchAndFamily = f[27];
         lf.lfFaceName = FaceName16(f + 28, 32);
-        Put(U32(p + 8), o);
+        Put(LeU32(p + 8), o);
         return;
     }
     case EMR_ELLIPSE: case EMR_RECTANGLE:
-        if (need(24)) Shape(r.type == EMR_RECTANGLE ? 0 : 1, I32(p + 8), I32(p + 12), I32(p + 16), I32(p + 20), 0, 0, 0, 0);
+        if (need(24)) Shape(r.type == EMR_RECTANGLE ? 0 : 1, LeI32(p + 8), LeI32(p + 12), LeI32(p + 16), LeI32(p + 20), 0, 0, 0, 0);
         return;
     case EMR_ROUNDRECT:
-        if (need(32)) Shape(2, I32(p + 8), I32(p + 12), I32(p + 16), I32(p + 20), I32(p + 24), I32(p + 28), 0, 0);
+        if (need(32)) Shape(2, LeI32(p + 8), LeI32(p + 12), LeI32(p + 16), LeI32(p + 20), LeI32(p + 24), LeI32(p + 28), 0, 0);
         return;
     case EMR_ARC: case EMR_ARCTO: case EMR_CHORD: case EMR_PIE: {
         if (!need(40)) return;
         int kind = r.type == EMR_ARC ? 3 : r.type == EMR_ARCTO ? 4 : r.type == EMR_CHORD ? 5 : 6;
-        Shape(kind, I32(p + 8), I32(p + 12), I32(p + 16), I32(p + 20), I32(p + 24), I32(p + 28), I32(p + 32), I32(p + 36));
+        Shape(kind, LeI32(p + 8), LeI32(p + 12), LeI32(p + 16), LeI32(p + 20), LeI32(p + 24), LeI32(p + 28), LeI32(p + 32), LeI32(p + 36));
         return;
     }
     case EMR_BEGINPATH: gdi::BeginPath(dc_); return;
@@ -809,22 +809,22 @@ void Player::PlayEmf(const MetafileRecord& r) {
     case EMR_STROKEANDFILLPATH: Realize(); Drew(gdi::StrokeAndFillPath(dc_)); return;
     case EMR_EXTSELECTCLIPRGN: {
         if (!need(16)) return;
-        uint32_t cb = U32(p + 8), mode = U32(p + 12);
+        uint32_t cb = LeU32(p + 8), mode = LeU32(p + 12);
         if (cb > n - 16 || mode < uint32_t(gdi::RGN_AND) || mode > uint32_t(gdi::RGN_COPY)) return;
         if (cb < 32) {
             if (mode == uint32_t(gdi::RGN_COPY)) ResetClip();
             return;
         }
         const uint8_t* h = p + 16;
-        uint32_t count = U32(h + 8);
+        uint32_t count = LeU32(h + 8);
         // Many rectangles make each union slower; a clip of that many is not a simple case.
-        if (U32(h) != 32 || count > (cb - 32) / 16 || count > kMaxClipRects) return;
+        if (LeU32(h) != 32 || count > (cb - 32) / 16 || count > kMaxClipRects) return;
         // The rectangles are in device units of the recording device.
         gdi::HRGN rgn = gdi::CreateRectRgn(0, 0, 0, 0);
         if (!rgn) return;
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* q = h + 32 + 16 * i;
-            double l = I32(q), t = I32(q + 4), rr = I32(q + 8), b = I32(q + 12);
+            double l = LeI32(q), t = LeI32(q + 4), rr = LeI32(q + 8), b = LeI32(q + 12);
             gdi::HRGN one = gdi::CreateRectRgn(Clamp(final_.a * l + final_.e), Clamp(final_.d * t + final_.f),
                                               Clamp(final_.a * rr + final_.e), Clamp(final_.d * b + final_.f));
             if (one) {
@@ -846,24 +846,24 @@ void Player::PlayEmf(const MetafileRecord& r) {
     case EMR_STRETCHDIBITS: {
         if (!need(80)) return;
         Dib dib;
-        if (!ReadDib(p, n, U32(p + 48), U32(p + 52), U32(p + 56), U32(p + 60), U32(p + 64), dib)) return;
-        DibTo(dib, I32(p + 24), I32(p + 28), I32(p + 72), I32(p + 76), I32(p + 32), I32(p + 36), I32(p + 40),
-              I32(p + 44), U32(p + 68));
+        if (!ReadDib(p, n, LeU32(p + 48), LeU32(p + 52), LeU32(p + 56), LeU32(p + 60), LeU32(p + 64), dib)) return;
+        DibTo(dib, LeI32(p + 24), LeI32(p + 28), LeI32(p + 72), LeI32(p + 76), LeI32(p + 32), LeI32(p + 36), LeI32(p + 40),
+              LeI32(p + 44), LeU32(p + 68));
         return;
     }
     case EMR_BITBLT: case EMR_STRETCHBLT: {
         if (!need(r.type == EMR_BITBLT ? 100 : 108)) return;
-        int x = I32(p + 24), y = I32(p + 28), cx = I32(p + 32), cy = I32(p + 36);
-        uint32_t rop = U32(p + 40);
-        if (U32(p + 88) == 0) {
+        int x = LeI32(p + 24), y = LeI32(p + 28), cx = LeI32(p + 32), cy = LeI32(p + 36);
+        uint32_t rop = LeU32(p + 40);
+        if (LeU32(p + 88) == 0) {
             Realize();
             PatBltL(x, y, cx, cy, rop);
             return;
         }
         Dib dib;
-        if (!ReadDib(p, n, U32(p + 84), U32(p + 88), U32(p + 92), U32(p + 96), U32(p + 80), dib)) return;
-        int sx = I32(p + 44), sy = I32(p + 48);
-        int sw = r.type == EMR_BITBLT ? cx : I32(p + 100), sh = r.type == EMR_BITBLT ? cy : I32(p + 104);
+        if (!ReadDib(p, n, LeU32(p + 84), LeU32(p + 88), LeU32(p + 92), LeU32(p + 96), LeU32(p + 80), dib)) return;
+        int sx = LeI32(p + 44), sy = LeI32(p + 48);
+        int sw = r.type == EMR_BITBLT ? cx : LeI32(p + 100), sh = r.type == EMR_BITBLT ? cy : LeI32(p + 104);
         // The recorded bitmap is usually just the source block.
         int64_t bw = dib.bmi.bmiHeader.biWidth, bh = std::llabs(dib.bmi.bmiHeader.biHeight);
         if (sx < 0 || sy < 0 || sx + int64_t(std::abs(sw)) > bw || sy + int64_t(std::abs(sh)) > bh) sx = sy = 0;
@@ -873,24 +873,24 @@ void Player::PlayEmf(const MetafileRecord& r) {
     case EMR_SETDIBITSTODEVICE: {
         if (!need(76)) return;
         Dib dib;
-        if (!ReadDib(p, n, U32(p + 48), U32(p + 52), U32(p + 56), U32(p + 60), U32(p + 64), dib)) return;
-        int cx = I32(p + 40), cy = I32(p + 44);
-        uint32_t start = U32(p + 68), scans = U32(p + 72);
+        if (!ReadDib(p, n, LeU32(p + 48), LeU32(p + 52), LeU32(p + 56), LeU32(p + 60), LeU32(p + 64), dib)) return;
+        int cx = LeI32(p + 40), cy = LeI32(p + 44);
+        uint32_t start = LeU32(p + 68), scans = LeU32(p + 72);
         int32_t h = dib.bmi.bmiHeader.biHeight;
-        int sy = I32(p + 36);
+        int sy = LeI32(p + 36);
         if (scans > 0 && scans < uint32_t(std::abs(h))) {
             // Only scans rows are present, the band starting at start.
             dib.bmi.bmiHeader.biHeight = h < 0 ? -int32_t(scans) : int32_t(scans);
             sy -= int(start);
         }
-        DibTo(dib, I32(p + 24), I32(p + 28), cx, cy, I32(p + 32), sy, cx, cy, gdi::SRCCOPY);
+        DibTo(dib, LeI32(p + 24), LeI32(p + 28), cx, cy, LeI32(p + 32), sy, cx, cy, gdi::SRCCOPY);
         return;
     }
     case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: {
         if (!need(76)) return;
         const uint8_t* t = p + 36;
-        double x = I32(t), y = I32(t + 4);
-        uint32_t chars = U32(t + 8), offStr = U32(t + 12), opts = U32(t + 16), offDx = U32(t + 36);
+        double x = LeI32(t), y = LeI32(t + 4);
+        uint32_t chars = LeU32(t + 8), offStr = LeU32(t + 12), opts = LeU32(t + 16), offDx = LeU32(t + 36);
         bool wide = r.type == EMR_EXTTEXTOUTW;
         uint64_t bytes = uint64_t(chars) * (wide ? 2 : 1);
         if (chars > 0 && (offStr > n || bytes > n - offStr)) return;
@@ -898,8 +898,8 @@ void Player::PlayEmf(const MetafileRecord& r) {
                              : basic::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p + offStr), chars));
         std::vector<double> dx;
         if (offDx != 0 && offDx <= n && uint64_t(chars) * 4 <= n - offDx)
-            for (uint32_t i = 0; i < chars; ++i) dx.push_back(I32(p + offDx + 4 * i));
-        gdi::RECT rc = R(I32(t + 20), I32(t + 24), I32(t + 28), I32(t + 32));
+            for (uint32_t i = 0; i < chars; ++i) dx.push_back(LeI32(p + offDx + 4 * i));
+        gdi::RECT rc = R(LeI32(t + 20), LeI32(t + 24), LeI32(t + 28), LeI32(t + 32));
         bool hasRect = (opts & (gdi::ETO_OPAQUE | gdi::ETO_CLIPPED)) != 0;
         Text(x, y, s, opts, hasRect ? &rc : nullptr, dx);
         return;
@@ -914,19 +914,19 @@ void Player::PlayWmf(const MetafileRecord& r) {
     const uint8_t* p = rec + 6;
     const size_t n = r.size - 6;  // parameter bytes
     auto need = [&](size_t k) { return n >= k; };
-    auto W = [&](size_t i) { return double(I16(p + 2 * i)); };  // the i-th 16-bit parameter
+    auto W = [&](size_t i) { return double(LeI16(p + 2 * i)); };  // the i-th 16-bit parameter
     std::vector<gdi::POINT> pts;
     switch (r.type) {
-    case META_SETBKCOLOR: if (need(4)) gdi::SetBkColor(dc_, U32(p) & 0xFFFFFF); return;
-    case META_SETTEXTCOLOR: if (need(4)) gdi::SetTextColor(dc_, U32(p) & 0xFFFFFF); return;
-    case META_SETBKMODE: if (need(2)) gdi::SetBkMode(dc_, U16(p)); return;
-    case META_SETROP2: if (need(2)) gdi::SetROP2(dc_, U16(p)); return;
-    case META_SETPOLYFILLMODE: if (need(2)) gdi::SetPolyFillMode(dc_, U16(p)); return;
-    case META_SETSTRETCHBLTMODE: if (need(2)) gdi::SetStretchBltMode(dc_, U16(p)); return;
-    case META_SETTEXTALIGN: if (need(2)) gdi::SetTextAlign(dc_, U16(p) & 0x1F); return;
+    case META_SETBKCOLOR: if (need(4)) gdi::SetBkColor(dc_, LeU32(p) & 0xFFFFFF); return;
+    case META_SETTEXTCOLOR: if (need(4)) gdi::SetTextColor(dc_, LeU32(p) & 0xFFFFFF); return;
+    case META_SETBKMODE: if (need(2)) gdi::SetBkMode(dc_, LeU16(p)); return;
+    case META_SETROP2: if (need(2)) gdi::SetROP2(dc_, LeU16(p)); return;
+    case META_SETPOLYFILLMODE: if (need(2)) gdi::SetPolyFillMode(dc_, LeU16(p)); return;
+    case META_SETSTRETCHBLTMODE: if (need(2)) gdi::SetStretchBltMode(dc_, LeU16(p)); return;
+    case META_SETTEXTALIGN: if (need(2)) gdi::SetTextAlign(dc_, LeU16(p) & 0x1F); return;
     case META_SETMAPMODE:
         // The picture is always fitted to its box; only the isotropic choice changes the fit.
-        if (need(2)) { s_.mapMode = U16(p) == MM_ISOTROPIC ? MM_ISOTROPIC : MM_ANISOTROPIC; Dirty(); }
+        if (need(2)) { s_.mapMode = LeU16(p) == MM_ISOTROPIC ? MM_ISOTROPIC : MM_ANISOTROPIC; Dirty(); }
         return;
     case META_SETWINDOWORG: if (need(4)) { s_.winOrgX = W(1); s_.winOrgY = W(0); Dirty(); } return;
     case META_SETWINDOWEXT: if (need(4)) { s_.winExtX = W(1); s_.winExtY = W(0); Dirty(); } return;
@@ -945,7 +945,7 @@ void Player::PlayWmf(const MetafileRecord& r) {
     }
     case META_MOVETO: if (need(4)) { gdi::POINT q = P(W(1), W(0)); gdi::MoveToEx(dc_, q.x, q.y, nullptr); } return;
     case META_LINETO: if (need(4)) { Realize(); gdi::POINT q = P(W(1), W(0)); Drew(gdi::LineTo(dc_, q.x, q.y)); } return;
-    case META_SETPIXEL: if (need(8)) { gdi::POINT q = P(W(3), W(2)); Drew(gdi::SetPixelV(dc_, q.x, q.y, U32(p) & 0xFFFFFF)); } return;
+    case META_SETPIXEL: if (need(8)) { gdi::POINT q = P(W(3), W(2)); Drew(gdi::SetPixelV(dc_, q.x, q.y, LeU32(p) & 0xFFFFFF)); } return;
     case META_EXCLUDECLIPRECT: case META_INTERSECTCLIPRECT:
         if (need(8)) Clip(W(3), W(2), W(1), W(0), r.type == META_EXCLUDECLIPRECT);
         return;
@@ -954,26 +954,26 @@ void Player::PlayWmf(const MetafileRecord& r) {
         ResetClip();
         return;
     case META_SAVEDC: SaveState(); return;
-    case META_RESTOREDC: if (need(2)) RestoreState(I16(p)); return;
-    case META_SELECTOBJECT: if (need(2)) Select(U16(p)); return;
-    case META_DELETEOBJECT: if (need(2)) Delete(U16(p)); return;
+    case META_RESTOREDC: if (need(2)) RestoreState(LeI16(p)); return;
+    case META_SELECTOBJECT: if (need(2)) Select(LeU16(p)); return;
+    case META_DELETEOBJECT: if (need(2)) Delete(LeU16(p)); return;
     case META_CREATEPENINDIRECT: {
         auto o = std::make_shared<Obj>();
         o->k = Obj::K::Pen;
         if (need(10)) {
-            o->penStyle = U16(p) & gdi::PS_STYLE_MASK;
-            o->penWidth = std::abs(I16(p + 2));
-            o->color = U32(p + 6) & 0xFFFFFF;
+            o->penStyle = LeU16(p) & gdi::PS_STYLE_MASK;
+            o->penWidth = std::abs(LeI16(p + 2));
+            o->color = LeU32(p + 6) & 0xFFFFFF;
         }
         Put(FreeSlot(), o);
         return;
     }
     case META_CREATEBRUSHINDIRECT:
-        Put(FreeSlot(), need(8) ? MakeBrush(U16(p), U32(p + 2), U16(p + 6)) : MakeBrush(gdi::BS_SOLID, 0, 0));
+        Put(FreeSlot(), need(8) ? MakeBrush(LeU16(p), LeU32(p + 2), LeU16(p + 6)) : MakeBrush(gdi::BS_SOLID, 0, 0));
         return;
     case META_DIBCREATEPATTERNBRUSH: {
         Dib dib;
-        if (need(4) && ReadPackedDib(rec, r.size, 10, U16(p + 2), dib)) Put(FreeSlot(), MakePatternBrush(dib));
+        if (need(4) && ReadPackedDib(rec, r.size, 10, LeU16(p + 2), dib)) Put(FreeSlot(), MakePatternBrush(dib));
         else Put(FreeSlot(), MakeBrush(gdi::BS_SOLID, 0, 0));
         return;
     }
@@ -982,11 +982,11 @@ void Player::PlayWmf(const MetafileRecord& r) {
         o->k = Obj::K::Font;
         if (need(18)) {
             gdi::LOGFONT& lf = o->lf;
-            lf.lfHeight = I16(p);
-            lf.lfWidth = std::max<int>(0, I16(p + 2));
-            lf.lfEscapement = I16(p + 4) % 3600;
-            lf.lfOrientation = I16(p + 6) % 3600;
-            lf.lfWeight = std::clamp<int>(I16(p + 8), 0, 1000);
+            lf.lfHeight = LeI16(p);
+            lf.lfWidth = std::max<int>(0, LeI16(p + 2));
+            lf.lfEscapement = LeI16(p + 4) % 3600;
+            lf.lfOrientation = LeI16(p + 6) % 3600;
+            lf.lfWeight = std::clamp<int>(LeI16(p + 8), 0, 1000);
             lf.lfItalic = p[10];
             lf.lfUnderline = p[11];
             lf.lfStrikeOut = p[12];
@@ -1015,18 +1015,18 @@ void Player::PlayWmf(const MetafileRecord& r) {
         return;
     case META_POLYGON: case META_POLYLINE: {
         if (!need(2)) return;
-        size_t count = U16(p);
+        size_t count = LeU16(p);
         if (!ReadPoints<int16_t>(p + 2, n - 2, count, pts)) return;
         Poly(r.type == META_POLYGON ? 3 : 1, pts);
         return;
     }
     case META_POLYPOLYGON: {
         if (!need(2)) return;
-        size_t polys = U16(p);
+        size_t polys = LeU16(p);
         if (polys == 0 || polys > (n - 2) / 2) return;
         std::vector<int> counts(polys);
         size_t total = 0;
-        for (size_t i = 0; i < polys; ++i) total += counts[i] = U16(p + 2 + 2 * i);
+        for (size_t i = 0; i < polys; ++i) total += counts[i] = LeU16(p + 2 + 2 * i);
         size_t off = 2 + 2 * polys;
         if (!ReadPoints<int16_t>(p + off, n - off, total, pts)) return;
         Realize();
@@ -1036,23 +1036,23 @@ void Player::PlayWmf(const MetafileRecord& r) {
     }
     case META_TEXTOUT: {
         if (!need(2)) return;
-        size_t len = U16(p), padded = (len + 1) & ~size_t(1);
+        size_t len = LeU16(p), padded = (len + 1) & ~size_t(1);
         if (2 + padded + 4 > n) return;
         std::string s(reinterpret_cast<const char*>(p + 2), len);
-        Text(I16(p + 2 + padded + 2), I16(p + 2 + padded), basic::Cp1252ToUtf8(s), 0, nullptr, {});
+        Text(LeI16(p + 2 + padded + 2), LeI16(p + 2 + padded), basic::Cp1252ToUtf8(s), 0, nullptr, {});
         return;
     }
     case META_EXTTEXTOUT: {
         if (!need(8)) return;
         double y = W(0), x = W(1);
-        size_t len = U16(p + 4);
-        unsigned opts = U16(p + 6);
+        size_t len = LeU16(p + 4);
+        unsigned opts = LeU16(p + 6);
         size_t off = 8;
         gdi::RECT rc;
         bool hasRect = (opts & (gdi::ETO_OPAQUE | gdi::ETO_CLIPPED)) != 0;
         if (hasRect) {
             if (!need(16)) return;
-            rc = R(I16(p + 8), I16(p + 10), I16(p + 12), I16(p + 14));
+            rc = R(LeI16(p + 8), LeI16(p + 10), LeI16(p + 12), LeI16(p + 14));
             off = 16;
         }
         if (off + len > n) return;
@@ -1060,17 +1060,17 @@ void Player::PlayWmf(const MetafileRecord& r) {
         off += (len + 1) & ~size_t(1);
         std::vector<double> dx;
         if (off + 2 * len <= n)
-            for (size_t i = 0; i < len; ++i) dx.push_back(I16(p + off + 2 * i));
+            for (size_t i = 0; i < len; ++i) dx.push_back(LeI16(p + off + 2 * i));
         Text(x, y, basic::Cp1252ToUtf8(s), opts, hasRect ? &rc : nullptr, dx);
         return;
     }
     case META_PATBLT:
-        if (need(12)) { Realize(); PatBltL(W(5), W(4), W(3), W(2), U32(p)); }
+        if (need(12)) { Realize(); PatBltL(W(5), W(4), W(3), W(2), LeU32(p)); }
         return;
     case META_DIBBITBLT: case META_DIBSTRETCHBLT: {
         bool stretch = r.type == META_DIBSTRETCHBLT;
         size_t fixedWords = stretch ? 10 : 8;  // with a bitmap there is no reserved word
-        uint32_t rop = need(4) ? U32(p) : 0;
+        uint32_t rop = need(4) ? LeU32(p) : 0;
         if (r.size / 2 == (r.type >> 8) + 3) {
             // No bitmap: a pattern operation.
             // The parameters keep a reserved word before the destination.
@@ -1091,15 +1091,15 @@ void Player::PlayWmf(const MetafileRecord& r) {
     case META_STRETCHDIB: {
         if (!need(22)) return;
         Dib dib;
-        if (!ReadPackedDib(rec, r.size, 6 + 22, U16(p + 4), dib)) return;
-        DibTo(dib, W(10), W(9), W(8), W(7), Clamp(W(6)), Clamp(W(5)), Clamp(W(4)), Clamp(W(3)), U32(p));
+        if (!ReadPackedDib(rec, r.size, 6 + 22, LeU16(p + 4), dib)) return;
+        DibTo(dib, W(10), W(9), W(8), W(7), Clamp(W(6)), Clamp(W(5)), Clamp(W(4)), Clamp(W(3)), LeU32(p));
         return;
     }
     case META_SETDIBTODEV: {
         if (!need(18)) return;
         Dib dib;
-        if (!ReadPackedDib(rec, r.size, 6 + 18, U16(p), dib)) return;
-        int scans = U16(p + 2), start = U16(p + 4);
+        if (!ReadPackedDib(rec, r.size, 6 + 18, LeU16(p), dib)) return;
+        int scans = LeU16(p + 2), start = LeU16(p + 4);
         int sy = Clamp(W(3));
         int32_t h = dib.bmi.bmiHeader.biHeight;
         if (scans > 0 && scans < std::abs(h)) {

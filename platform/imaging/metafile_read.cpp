@@ -61,17 +61,17 @@ bool ReadEmf(Metafile& m, std::string* error) {
     const uint8_t* d = m.data.data();
     const size_t n = m.data.size();
     if (n < 88) return Fail(error, "truncated header");
-    uint32_t headerSize = U32(d + 4);
+    uint32_t headerSize = LeU32(d + 4);
     if (headerSize < 88 || headerSize % 4 || headerSize > n) return Fail(error, "bad header size");
-    m.bounds = {I32(d + 8), I32(d + 12), I32(d + 16), I32(d + 20)};
-    m.frame = {I32(d + 24), I32(d + 28), I32(d + 32), I32(d + 36)};
-    m.handles = U16(d + 56);
-    m.devicePixels = {I32(d + 72), I32(d + 76)};
-    m.deviceMillimetres = {I32(d + 80), I32(d + 84)};
+    m.bounds = {LeI32(d + 8), LeI32(d + 12), LeI32(d + 16), LeI32(d + 20)};
+    m.frame = {LeI32(d + 24), LeI32(d + 28), LeI32(d + 32), LeI32(d + 36)};
+    m.handles = LeU16(d + 56);
+    m.devicePixels = {LeI32(d + 72), LeI32(d + 76)};
+    m.deviceMillimetres = {LeI32(d + 80), LeI32(d + 84)};
     bool drawing = false, eof = false;
     size_t off = headerSize;
     while (off + 8 <= n) {
-        uint32_t type = U32(d + off), size = U32(d + off + 4);
+        uint32_t type = LeU32(d + off), size = LeU32(d + off + 4);
         if (size < 8 || size % 4 || size > n - off) return Fail(error, "record outside the file");
         if (type == EMR_EOF) { eof = true; break; }
         if (type == EMR_HEADER) return Fail(error, "second header");
@@ -100,33 +100,33 @@ bool ReadWmf(Metafile& m, std::string* error) {
     const uint8_t* d = m.data.data();
     const size_t n = m.data.size();
     size_t base = 0;
-    if (n >= 22 && U32(d) == 0x9AC6CDD7u) {
+    if (n >= 22 && LeU32(d) == 0x9AC6CDD7u) {
         m.placeable = true;
-        m.box = {I16(d + 6), I16(d + 8), I16(d + 10), I16(d + 12)};
-        m.unitsPerInch = U16(d + 14);
+        m.box = {LeI16(d + 6), LeI16(d + 8), LeI16(d + 10), LeI16(d + 12)};
+        m.unitsPerInch = LeU16(d + 14);
         base = 22;
     }
     if (n < base + 18) return Fail(error, "truncated header");
-    uint16_t type = U16(d + base), headerWords = U16(d + base + 2);
+    uint16_t type = LeU16(d + base), headerWords = LeU16(d + base + 2);
     if ((type != 1 && type != 2) || headerWords != 9) return Fail(error, "not a metafile");
-    m.handles = U16(d + base + 10);
+    m.handles = LeU16(d + base + 10);
     bool drawing = false, eof = false;
     bool haveOrg = false, haveExt = false, haveVpExt = false;
     int mapMode = 1;
     gdi::POINT org, ext, vpExt;
     size_t off = base + 18;
     while (off + 6 <= n) {
-        uint64_t size = uint64_t(U32(d + off)) * 2;
-        uint32_t fn = U16(d + off + 4);
+        uint64_t size = uint64_t(LeU32(d + off)) * 2;
+        uint32_t fn = LeU16(d + off + 4);
         if (size < 6 || size > n - off) return Fail(error, "record outside the file");
         if (fn == META_EOF) { eof = true; break; }
         m.records.push_back({fn, uint32_t(off), uint32_t(size)});
         drawing = drawing || IsWmfDrawing(fn);
         const uint8_t* p = d + off + 6;
-        if (fn == META_SETWINDOWORG && size >= 10 && !haveOrg) { org = {I16(p + 2), I16(p)}; haveOrg = true; }
-        if (fn == META_SETWINDOWEXT && size >= 10 && !haveExt) { ext = {I16(p + 2), I16(p)}; haveExt = true; }
-        if (fn == META_SETVIEWPORTEXT && size >= 10 && !haveVpExt) { vpExt = {I16(p + 2), I16(p)}; haveVpExt = true; }
-        if (fn == META_SETMAPMODE && size >= 8) mapMode = U16(p);
+        if (fn == META_SETWINDOWORG && size >= 10 && !haveOrg) { org = {LeI16(p + 2), LeI16(p)}; haveOrg = true; }
+        if (fn == META_SETWINDOWEXT && size >= 10 && !haveExt) { ext = {LeI16(p + 2), LeI16(p)}; haveExt = true; }
+        if (fn == META_SETVIEWPORTEXT && size >= 10 && !haveVpExt) { vpExt = {LeI16(p + 2), LeI16(p)}; haveVpExt = true; }
+        if (fn == META_SETMAPMODE && size >= 8) mapMode = LeU16(p);
         off += size;
     }
     if (!eof && off != n) return Fail(error, "truncated record");
@@ -164,7 +164,7 @@ bool ReadWmf(Metafile& m, std::string* error) {
 }  // namespace
 
 bool LooksLikeEMF(const uint8_t* data, size_t size) {
-    return data && size >= 44 && U32(data) == EMR_HEADER && U32(data + 40) == 0x464D4520u;
+    return data && size >= 44 && LeU32(data) == EMR_HEADER && LeU32(data + 40) == 0x464D4520u;
 }
 
 std::shared_ptr<const Metafile> ReadMetafile(const uint8_t* data, size_t size, std::string* error) {

@@ -39,9 +39,9 @@ Picture Picture::FromMetafile(std::shared_ptr<const Metafile> mf) {
 namespace {
 // A WMF starts with the placeable key, or with a header of type 1 or 2 and 9 words.
 bool LooksLikeWMF(const uint8_t* d, size_t n) {
-    if (n >= 4 && mf::U32(d) == 0x9AC6CDD7u) return true;
-    return n >= 18 && (mf::U16(d) == 1 || mf::U16(d) == 2) && mf::U16(d + 2) == 9 &&
-           (mf::U16(d + 4) == 0x300 || mf::U16(d + 4) == 0x100);
+    if (n >= 4 && mf::LeU32(d) == 0x9AC6CDD7u) return true;
+    return n >= 18 && (mf::LeU16(d) == 1 || mf::LeU16(d) == 2) && mf::LeU16(d + 2) == 9 &&
+           (mf::LeU16(d + 4) == 0x300 || mf::LeU16(d + 4) == 0x100);
 }
 }  // namespace
 
