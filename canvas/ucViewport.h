@@ -63,8 +63,12 @@ public:
     ucViewport();
     ~ucViewport() override;
 
-    // ---- child controls ----
+    // The drawing surface, the one child control open to hosts: their tests hand it the user's
+    // mouse, the repaint benchmark reads what it shows.
     forms::PictureBox picDisp{Host()};
+
+private:
+    // The other child controls; they are made in this order.
     forms::ControlArray<forms::Image> imgNode{Host(), 4};
     forms::HScrollBar HsbDisp{Host()};
     forms::VScrollBar VsbDisp{Host()};
@@ -86,6 +90,7 @@ public:
     forms::ControlArray<forms::Image> imgRgnBrush{Host(), 4};
     forms::ControlArray<forms::Image> imgPattern{Host(), 2};
 
+public:
     // ---- public bitmaps (made empty at the start, kept for the control's life) ----
     clsDIB DIB;
     clsDIB DIBregion;
@@ -124,6 +129,9 @@ public:
     void BezierAbort();
     void doRotateOperation(int16_t inIndex);
     void updateBezierNodePositions();
+    // The thinnest antialiased line, drawn into DIB without a repaint.
+    void BitsLineAAThinnest(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2, uint32_t inColor,
+                            int32_t inThickness = 1, int32_t inAlphaFactor = 1);
     void ClearAreasOutsideImageShape(clsDIB& inDIB, clsDIB& inDIBmask, int64_t inColor = -1);
     void CutRegionOval(clsDIB& inDIB, int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2, int64_t inColor = -1);
     void ArcAbort();
@@ -205,6 +213,20 @@ public:
     bool CustomPatternPresent() const { return DIBCustomPattern.DIBhDIB() != nullptr; }
     int16_t LineType() const { return m_LineType; }
     void SetLineType(int16_t v) { m_LineType = v; }
+    // `LineType` values.
+    enum LineTypeCode : int16_t {
+        LineTypeRoundPen = 0,
+        LineTypeSquarePen = 1,
+        LineTypeDash = 2,
+        LineTypeDot = 3,
+        LineTypeDashDot = 4,
+        LineTypeDashDotDot = 5,
+        LineTypeArrowOneEnd = 6,
+        LineTypeArrowBothEnds = 7,
+        LineTypeAntialiased = 8,
+        LineTypeAntialiasedSquare = 9,
+        LineTypeWavy = 10,
+    };
     int16_t WavyLineAmplitude() const { return m_WavyLineAmplitude; }
     void SetWavyLineAmplitude(int16_t v) { m_WavyLineAmplitude = v; }
     int16_t WavyLineNumOfCycle() const { return m_WavyLineNumOfCycle; }
@@ -331,14 +353,21 @@ public:
     basic::Event<int32_t> DIBProgress;                                                // 31 (never raised)
     basic::Event<> DIBProgressEnd;                                                    // 32 (never raised)
 
-    // The tool cursors and their hot spots; the picture of one by name (empty when unknown).
-    static const std::vector<ToolCursorInfo>& ToolCursors();
-    static imaging::Picture ToolCursorPicture(const std::string& name);
-    // What SetToolCursor last showed: a cursor name, "" for the standard arrow, "NS" / "WE"
-    // for the sizing arrows (read by the region press and by tests).
-    const std::string& ToolCursorShown() const { return m_ToolCursorShown; }
-
-    static constexpr int32_t kRulerWH = 17;
+    // ---- also open to the benchmarks, which time the repaint, the fill's release and the brush
+    // engine directly; hosts have no use for them ----
+    void PaintVisibleArea();
+    void picDisp_MouseUp(int Button, int Shift, float X, float Y);
+    // Opens a stroke for its lifetime, so that views never outlive the bitmaps they point into.
+    struct StrokeScope {
+        StrokeScope(ucViewport& v, uint32_t colour) : vp(v) { vp.BeginStroke(colour); }
+        ~StrokeScope() { vp.EndStroke(); }
+        StrokeScope(const StrokeScope&) = delete;
+        StrokeScope& operator=(const StrokeScope&) = delete;
+        ucViewport& vp;
+    };
+    void StampBrushDab(int32_t x, int32_t y, int32_t size, int32_t style, int16_t opacityPercent);
+    void DrawThickLineBits(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
+                           bool round);
 
 protected:
     void UserControl_Initialize() override;
@@ -347,11 +376,20 @@ protected:
     void UserControl_MouseMove(int Button, int Shift, float X, float Y) override;
     void UserControl_Click() override;
 
-public:
-    // ---- private in spirit: shared by the control's topic files and the tool side ----
+private:
+    // The canvas tests reach the state below through it (tests/canvas/viewport_test_util.h).
+    friend struct ucViewportTestAccess;
+
+    // The tool cursors and their hot spots; the picture of one by name (empty when unknown).
+    static const std::vector<ToolCursorInfo>& ToolCursors();
+    static imaging::Picture ToolCursorPicture(const std::string& name);
+    // What SetToolCursor last showed: a cursor name, "" for the standard arrow, "NS" / "WE"
+    // for the sizing arrows (read by the region press).
+    const std::string& ToolCursorShown() const { return m_ToolCursorShown; }
+
+    static constexpr int32_t kRulerWH = 17;
 
     // layout and repaint
-    void PaintVisibleArea();
     void PaintStrokeArea();
     bool LayoutScrollBars();
     void PaintMarginArea();
@@ -417,9 +455,10 @@ public:
     float GripDragStartX = 0, GripDragStartY = 0;
     int32_t DragResizeWidth = 0, DragResizeHeight = 0;
     float GripLeft[8] = {}, GripTop[8] = {};  // pixels; a grip may stand at a half pixel
+    // the drawing surface's handlers (ucViewport_tools.cpp; the release is declared with the
+    // benchmarks' members) and the marquee's tick (ucViewport_outline.cpp)
     void picDisp_MouseDown(int Button, int Shift, float X, float Y);
     void picDisp_MouseMove(int Button, int Shift, float X, float Y);
-    void picDisp_MouseUp(int Button, int Shift, float X, float Y);
     void picDisp_KeyUp(int& KeyCode, int Shift);
     void Timer1_Timer();
 
@@ -551,15 +590,10 @@ public:
     bool StrokeOpen() const { return StrokeDepth > 0; }
     // The views still lie over the memory of DIB and DIBsnap (false when either was replaced).
     bool StrokeViewsValid() const;
-    // Opens a stroke for its lifetime, so that views never outlive the bitmaps they point into.
-    struct StrokeScope {
-        StrokeScope(ucViewport& v, uint32_t colour) : vp(v) { vp.BeginStroke(colour); }
-        ~StrokeScope() { vp.EndStroke(); }
-        StrokeScope(const StrokeScope&) = delete;
-        StrokeScope& operator=(const StrokeScope&) = delete;
-        ucViewport& vp;
-    };
-    void StampBrushDab(int32_t x, int32_t y, int32_t size, int32_t style, int16_t opacityPercent);
+    // StrokeScope and StampBrushDab are declared with the benchmarks' members.
+    // The pixel writers of the brush engine and of the round dabs, in their files.
+    struct StrokePen;
+    struct DabPen;
     void StampSquareDab(int32_t x, int32_t y, int32_t size, bool smooth);
     static double MixChannel(uint8_t alpha, int32_t colour, int32_t base);
     // round dabs, rings and primitive lines (ucViewport_raster_dabs.cpp)
@@ -568,13 +602,10 @@ public:
     void PlotEllipseRing(clsDIB& bitmap, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t colour,
                          bool smooth, int32_t angle, bool shiftHalf);
     void PlotEllipseRingStroke(int32_t cx, int32_t cy, int32_t rx, int32_t ry, bool smooth, bool shiftHalf);
-    void DrawThickLineBits(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
-                           bool round);
+    // DrawThickLineBits is declared with the benchmarks' members.
     bool DrawPenLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
                      int32_t capMode, bool lowerFirst);
     // antialiased lines (ucViewport_raster_aa.cpp)
-    void BitsLineAAThinnest(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2, uint32_t inColor,
-                            int32_t inThickness = 1, int32_t inAlphaFactor = 1);
     void DrawSmoothThickLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
                              bool dabDots, bool roundCaps);
     void DrawSmoothRoundCaps(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t capWidth,
@@ -652,20 +683,6 @@ public:
     // (end of paint tools)
 
     // ---- line and Bezier tools ----
-    // `LineType` values.
-    enum LineTypeCode : int16_t {
-        LineTypeRoundPen = 0,
-        LineTypeSquarePen = 1,
-        LineTypeDash = 2,
-        LineTypeDot = 3,
-        LineTypeDashDot = 4,
-        LineTypeDashDotDot = 5,
-        LineTypeArrowOneEnd = 6,
-        LineTypeArrowBothEnds = 7,
-        LineTypeAntialiased = 8,
-        LineTypeAntialiasedSquare = 9,
-        LineTypeWavy = 10,
-    };
     // Dashes and dots of types 2 to 5; true when anything was drawn.
     bool DrawPatternedLine(float x1, float y1, float x2, float y2, uint32_t colour, int16_t width, int16_t lineType);
     // Two barbs at (x2, y2), and two at (x1, y1) when bothEnds is 1.
@@ -830,7 +847,6 @@ public:
     float m_StampTextureWeight = 1.0f;
     bool m_ArcAntialiasing = false;
 
-private:
     void Build();
     void ApplyCursor(const std::string& name);
     void ClearPointerIcon();
