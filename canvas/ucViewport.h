@@ -441,7 +441,7 @@ private:
     // rulers (ucViewport_rulers.cpp)
     void PrintVerticalRulerLabels(forms::PictureBox& buffer, int32_t first, int32_t y0, int32_t y1);
     static void GetScreenPixelsPerInch(int32_t& x, int32_t& y);
-    void MoveRulerMarkers(float X, float Y);  // the tool side's move over picDisp calls it
+    void MoveRulerMarkers(float X, float Y);  // the move over picDisp calls it
     void WireRulers();
     int32_t ScreenPixelsPerInchX = 0, ScreenPixelsPerInchY = 0;
     int32_t RulerUnitSizeX = 0, RulerUnitSizeY = 0, RulerMinorStepX = 0, RulerMinorStepY = 0;
@@ -492,7 +492,6 @@ private:
     void EndEdgeResize();
     void SquareDragRect();
     void ClampDragRect();
-    // (end of regions)
 
     // ---- region outlines, marquee, oval and lasso regions (ucViewport_outline.cpp, ucViewport_lasso.cpp) ----
     // One tick of the marquee and the two looks of the outline (display pixels).
@@ -512,7 +511,6 @@ private:
     // the drag rectangle must already hold its new (turned) size.
     void TurnLassoPoints(int16_t inIndex);
     static constexpr int32_t kMaxLassoPoints = 16000;
-    // (end of outlines)
 
     // ---- tool frame, region tools, hand scroll, picker and glass tools (ucViewport_tools*.cpp) ----
     // The frame's connections to picDisp (drag-over and drop of the Bezier nodes).
@@ -542,9 +540,7 @@ private:
     void HandToolUp(int Button, int Shift, float X, float Y);
     void PickerToolUp(int Button, int Shift, float X, float Y);
     void NudgePointer(int KeyCode);
-    // Region services the region tools call through these steps (ucViewport_tools_pending.cpp
-    // until the region side's own members are wired in).
-    // Entry points of the paint tools (ucViewport_tools_pending.cpp until each tool is built).
+    // the drawing tools (ucViewport_tools_*.cpp)
     void PaintToolDown(int Button, int Shift, float X, float Y);
     void PaintToolMove(int Button, int Shift, float X, float Y);
     void PaintToolUp(int Button, int Shift, float X, float Y);
@@ -579,7 +575,6 @@ private:
     void FilterPixelsToolDown(int Button, int Shift, float X, float Y);
     void FilterPixelsToolMove(int Button, int Shift, float X, float Y);
     void FilterPixelsToolUp(int Button, int Shift, float X, float Y);
-    // (end of tool frame)
 
     // ---- stroke buffers, brush engine, round dabs, rings, primitive and antialiased lines (ucViewport_raster*.cpp) ----
     // A stroke: DIBsnap is the image at the outermost BeginStroke, DIBPixels / SnapPixels view DIB and
@@ -612,7 +607,8 @@ private:
                              bool smooth);
     void DrawSmoothStrand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
     void BlendStrokePixel(int32_t x, int32_t y, int32_t alpha);
-    // The one generator of the scatter tip (and of the spray): values in [0, 1); tests seed it.
+    // The one generator of the scatter tip (and of the spray), in ucViewport_raster.cpp: values in
+    // [0, 1); tests seed it.
     float StrokeRandom();
     void SeedStrokeRandom(uint32_t seed);
     PixelView DIBPixels, SnapPixels;
@@ -622,7 +618,6 @@ private:
     uint64_t StrokeRandomState = 0;
     bool StrokeRandomSeeded = false;
     clsDIB LineSnapDIB;  // the image before a thinnest antialiased line; empty between calls
-    // (end of raster)
 
     // ---- shape rubber bands and measurement events (ucViewport_bands.cpp) ----
     // Bands are transient drawings on picDisp (Cls removes them); they never touch DIB.
@@ -642,7 +637,6 @@ private:
     bool DrawRotatedBandFrame(const GeoCorners& c);
     float EllipseCenterX = 0, EllipseCenterY = 0, EllipseAspect = 0;
     GeoPoint BezierPoints[4] = {};  // image pixels: start, control 1, control 2, end
-    // (end of bands)
 
     // ---- paint, erase, fill, spray, replace colour, stamp and filter-pixels tools ----
     // Paint and erase (ucViewport_tools_paint.cpp). The pen styles draw round dots on a pen surface
@@ -680,7 +674,6 @@ private:
     // The 24 x 24 tile of imgPattern(index) (drawn into the image control at first use).
     bool LoadFillPatternTile(int index, clsDIB& tile);
     bool SprayStrokeOpen = false, SprayChanged = false;
-    // (end of paint tools)
 
     // ---- line and Bezier tools ----
     // Dashes and dots of types 2 to 5; true when anything was drawn.
@@ -700,7 +693,6 @@ private:
     void NodePointOnCanvas(int Index, float X, float Y, float& cx, float& cy) const;
     bool BezierNodesReady = false;
     static constexpr int32_t kBezierNodeSize = 7;
-    // (end of line tools)
 
     // ---- rectangle and oval tools ----
     // Each drawing routine tells whether it drew into the image, so that the release asks the
@@ -722,7 +714,6 @@ private:
                               int32_t penWidth, bool filled);
     bool DrawRotatedOvalSmooth(int32_t cx, int32_t cy, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w,
                                int32_t h, double angle, uint32_t colour, int32_t penWidth, bool filled);
-    // (end of shape tools)
 
     // ---- polygon and arc tools ----
     // Polygon (ucViewport_tools_polygon.cpp): DIBwork2 holds the image from the start of a manual
@@ -744,7 +735,6 @@ private:
     GeoPoint ArcPoints[3] = {};
     bool ArcDragging = false;
     CircleThroughPoints ArcCircle;
-    // (end of polygon tools)
 
     // ---- private objects ----
     clsDIB DIBwork, DIBwork2;  // scratch; DIBwork2 holds the polygon and Bezier snapshot
@@ -787,7 +777,7 @@ private:
     bool PointerOverCanvas = false;
     bool m_TranslucencyPending = false;
 
-    // the tool side's transient state
+    // the tools' transient state
     int32_t PointX = 0, PointY = 0, StrokeX = 0, StrokeY = 0, EndX = 0, EndY = 0;
     float PrevX = 0, PrevY = 0;
     float BandX1 = 0, BandY1 = 0, BandX2 = 0, BandY2 = 0, SnapX = 0, SnapY = 0;
