@@ -381,7 +381,8 @@ TEST(Outline, RubberBandHidesTheGripsDragFrame) {
     h.LoadRamp(100, 80);
     h.Viewport.SetCanvasOp(CanvasOpHandScroll);
     h.Viewport.ViewportPicPaint();
-    if (!Inner(h.Viewport).picGrip()[0].Visible()) GTEST_SKIP() << "grips not shown for this layout";
+    // the whole image at 100 % with the hand tool and no bars: the grips show
+    ASSERT_TRUE(Inner(h.Viewport).picGrip()[0].Visible());
     Inner(h.Viewport).ShowDragFrame(true);
     Inner(h.Viewport).m_CanvasOp() = CanvasOpRectangleRegion;
     h.SetDrag(10, 10, 40, 40);

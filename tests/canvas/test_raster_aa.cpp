@@ -20,14 +20,26 @@ TEST(RasterAAThinnest, ShallowLineAlphas) {
     EXPECT_EQ(c.At(0, 1), Over(24));
     EXPECT_EQ(c.At(4, 1), Over(231));
     EXPECT_EQ(c.At(4, 2), Over(24));
-    // three pixels a column, one of them outside the image in column 0
+    // Three pixels a column are written, at rows R + 1, R and R - 1, R the row the column's
+    // samples lie in (0, and 1 in column 4). No column's samples cross a row, so R - 1 has no
+    // coverage: outside the image in columns 0 to 3, left white at (4, 0). Two change a column.
     for (int x = 0; x <= 4; ++x) {
         int n = 0;
         for (auto p : c.Painted()) n += p.first == x;
-        EXPECT_LE(n, 3) << x;
-        EXPECT_GE(n, x == 0 ? 2 : 2) << x;
+        EXPECT_EQ(n, 2) << x;
     }
     for (auto p : c.Painted()) EXPECT_LE(p.first, 4);
+    EXPECT_EQ(c.Painted(),
+              (PixelSet{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}, {4, 1}, {4, 2}}));
+    // the columns between: with s the sum of the four samples' depths below row 0 (1.375, 2.375,
+    // 3.375), row 1 takes s x 255 / 4 and row 0 (4 - s) x 255 / 4
+    EXPECT_EQ(c.At(1, 0), Over(167));
+    EXPECT_EQ(c.At(1, 1), Over(88));
+    EXPECT_EQ(c.At(2, 0), Over(104));
+    EXPECT_EQ(c.At(2, 1), Over(151));
+    EXPECT_EQ(c.At(3, 0), Over(40));
+    EXPECT_EQ(c.At(3, 1), Over(215));
+    EXPECT_EQ(c.At(4, 0), kWhite);
     EXPECT_FALSE(Inner(c.Viewport).LineSnapDIB().DIBhDIB());
 }
 

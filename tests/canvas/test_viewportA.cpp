@@ -542,12 +542,13 @@ TEST(ViewportA, ThreeViewersCompareAtTheReportedPoint) {
                               std::to_string(0x010203));
 }
 
-// A look at the control on a real screen: run under Xvfb with
-//   ORVIK_SHOT_DIR=/some/dir ./test_canvas --gtest_also_run_disabled_tests --gtest_filter='*Screenshot*'
-// It writes viewportA_zoom1.png and viewportA_zoom3.png.
+// Run by hand under a display (xvfb-run, QT_QPA_PLATFORM=xcb, --gtest_also_run_disabled_tests):
+// a look at the control at zoom 1 and 3, saved as viewportA_zoom1.png and viewportA_zoom3.png in
+// ORVIK_SHOT_DIR (/tmp when it is not set).
 TEST(ViewportA, DISABLED_ScreenshotAtTwoZooms) {
-    const char* dir = std::getenv("ORVIK_SHOT_DIR");
-    if (!dir || QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs a real screen";
+    const char* env = std::getenv("ORVIK_SHOT_DIR");
+    const QString dir = env && *env ? QString::fromLocal8Bit(env) : QString("/tmp");
+    ASSERT_NE(QGuiApplication::platformName().toStdString(), "offscreen") << "a screenshot needs a display";
     FakeHost f(300, 200);
     f.SetCaption("Preview");
     f.SetClientSizePixels(320, 220);
