@@ -63,8 +63,12 @@ public:
     ucViewport();
     ~ucViewport() override;
 
-    // ---- child controls ----
+    // The drawing surface, the one child control open to hosts: their tests hand it the user's
+    // mouse, the repaint benchmark reads what it shows.
     forms::PictureBox picDisp{Host()};
+
+private:
+    // The other child controls; they are made in this order.
     forms::ControlArray<forms::Image> imgNode{Host(), 4};
     forms::HScrollBar HsbDisp{Host()};
     forms::VScrollBar VsbDisp{Host()};
@@ -86,6 +90,7 @@ public:
     forms::ControlArray<forms::Image> imgRgnBrush{Host(), 4};
     forms::ControlArray<forms::Image> imgPattern{Host(), 2};
 
+public:
     // ---- public bitmaps (made empty at the start, kept for the control's life) ----
     clsDIB DIB;
     clsDIB DIBregion;
@@ -124,6 +129,9 @@ public:
     void BezierAbort();
     void doRotateOperation(int16_t inIndex);
     void updateBezierNodePositions();
+    // The thinnest antialiased line, drawn into DIB without a repaint.
+    void BitsLineAAThinnest(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2, uint32_t inColor,
+                            int32_t inThickness = 1, int32_t inAlphaFactor = 1);
     void ClearAreasOutsideImageShape(clsDIB& inDIB, clsDIB& inDIBmask, int64_t inColor = -1);
     void CutRegionOval(clsDIB& inDIB, int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2, int64_t inColor = -1);
     void ArcAbort();
@@ -205,6 +213,20 @@ public:
     bool CustomPatternPresent() const { return DIBCustomPattern.DIBhDIB() != nullptr; }
     int16_t LineType() const { return m_LineType; }
     void SetLineType(int16_t v) { m_LineType = v; }
+    // `LineType` values.
+    enum LineTypeCode : int16_t {
+        LineTypeRoundPen = 0,
+        LineTypeSquarePen = 1,
+        LineTypeDash = 2,
+        LineTypeDot = 3,
+        LineTypeDashDot = 4,
+        LineTypeDashDotDot = 5,
+        LineTypeArrowOneEnd = 6,
+        LineTypeArrowBothEnds = 7,
+        LineTypeAntialiased = 8,
+        LineTypeAntialiasedSquare = 9,
+        LineTypeWavy = 10,
+    };
     int16_t WavyLineAmplitude() const { return m_WavyLineAmplitude; }
     void SetWavyLineAmplitude(int16_t v) { m_WavyLineAmplitude = v; }
     int16_t WavyLineNumOfCycle() const { return m_WavyLineNumOfCycle; }
@@ -331,14 +353,21 @@ public:
     basic::Event<int32_t> DIBProgress;                                                // 31 (never raised)
     basic::Event<> DIBProgressEnd;                                                    // 32 (never raised)
 
-    // The tool cursors and their hot spots; the picture of one by name (empty when unknown).
-    static const std::vector<ToolCursorInfo>& ToolCursors();
-    static imaging::Picture ToolCursorPicture(const std::string& name);
-    // What SetToolCursor last showed: a cursor name, "" for the standard arrow, "NS" / "WE"
-    // for the sizing arrows (read by the region press and by tests).
-    const std::string& ToolCursorShown() const { return m_ToolCursorShown; }
-
-    static constexpr int32_t kRulerWH = 17;
+    // ---- also open to the benchmarks, which time the repaint, the fill's release and the brush
+    // engine directly; hosts have no use for them ----
+    void PaintVisibleArea();
+    void picDisp_MouseUp(int Button, int Shift, float X, float Y);
+    // Opens a stroke for its lifetime, so that views never outlive the bitmaps they point into.
+    struct StrokeScope {
+        StrokeScope(ucViewport& v, uint32_t colour) : vp(v) { vp.BeginStroke(colour); }
+        ~StrokeScope() { vp.EndStroke(); }
+        StrokeScope(const StrokeScope&) = delete;
+        StrokeScope& operator=(const StrokeScope&) = delete;
+        ucViewport& vp;
+    };
+    void StampBrushDab(int32_t x, int32_t y, int32_t size, int32_t style, int16_t opacityPercent);
+    void DrawThickLineBits(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
+                           bool round);
 
 protected:
     void UserControl_Initialize() override;
@@ -347,11 +376,20 @@ protected:
     void UserControl_MouseMove(int Button, int Shift, float X, float Y) override;
     void UserControl_Click() override;
 
-public:
-    // ---- private in spirit: shared by the control's topic files and the tool side ----
+private:
+    // The canvas tests reach the state below through it (tests/canvas/viewport_test_util.h).
+    friend struct ucViewportTestAccess;
+
+    // The tool cursors and their hot spots; the picture of one by name (empty when unknown).
+    static const std::vector<ToolCursorInfo>& ToolCursors();
+    static imaging::Picture ToolCursorPicture(const std::string& name);
+    // What SetToolCursor last showed: a cursor name, "" for the standard arrow, "NS" / "WE"
+    // for the sizing arrows (read by the region press).
+    const std::string& ToolCursorShown() const { return m_ToolCursorShown; }
+
+    static constexpr int32_t kRulerWH = 17;
 
     // layout and repaint
-    void PaintVisibleArea();
     void PaintStrokeArea();
     bool LayoutScrollBars();
     void PaintMarginArea();
@@ -403,7 +441,7 @@ public:
     // rulers (ucViewport_rulers.cpp)
     void PrintVerticalRulerLabels(forms::PictureBox& buffer, int32_t first, int32_t y0, int32_t y1);
     static void GetScreenPixelsPerInch(int32_t& x, int32_t& y);
-    void MoveRulerMarkers(float X, float Y);  // the tool side's move over picDisp calls it
+    void MoveRulerMarkers(float X, float Y);  // the move over picDisp calls it
     void WireRulers();
     int32_t ScreenPixelsPerInchX = 0, ScreenPixelsPerInchY = 0;
     int32_t RulerUnitSizeX = 0, RulerUnitSizeY = 0, RulerMinorStepX = 0, RulerMinorStepY = 0;
@@ -417,9 +455,10 @@ public:
     float GripDragStartX = 0, GripDragStartY = 0;
     int32_t DragResizeWidth = 0, DragResizeHeight = 0;
     float GripLeft[8] = {}, GripTop[8] = {};  // pixels; a grip may stand at a half pixel
+    // the drawing surface's handlers (ucViewport_tools.cpp; the release is declared with the
+    // benchmarks' members) and the marquee's tick (ucViewport_outline.cpp)
     void picDisp_MouseDown(int Button, int Shift, float X, float Y);
     void picDisp_MouseMove(int Button, int Shift, float X, float Y);
-    void picDisp_MouseUp(int Button, int Shift, float X, float Y);
     void picDisp_KeyUp(int& KeyCode, int Shift);
     void Timer1_Timer();
 
@@ -453,7 +492,6 @@ public:
     void EndEdgeResize();
     void SquareDragRect();
     void ClampDragRect();
-    // (end of regions)
 
     // ---- region outlines, marquee, oval and lasso regions (ucViewport_outline.cpp, ucViewport_lasso.cpp) ----
     // One tick of the marquee and the two looks of the outline (display pixels).
@@ -473,7 +511,6 @@ public:
     // the drag rectangle must already hold its new (turned) size.
     void TurnLassoPoints(int16_t inIndex);
     static constexpr int32_t kMaxLassoPoints = 16000;
-    // (end of outlines)
 
     // ---- tool frame, region tools, hand scroll, picker and glass tools (ucViewport_tools*.cpp) ----
     // The frame's connections to picDisp (drag-over and drop of the Bezier nodes).
@@ -503,9 +540,7 @@ public:
     void HandToolUp(int Button, int Shift, float X, float Y);
     void PickerToolUp(int Button, int Shift, float X, float Y);
     void NudgePointer(int KeyCode);
-    // Region services the region tools call through these steps (ucViewport_tools_pending.cpp
-    // until the region side's own members are wired in).
-    // Entry points of the paint tools (ucViewport_tools_pending.cpp until each tool is built).
+    // the drawing tools (ucViewport_tools_*.cpp)
     void PaintToolDown(int Button, int Shift, float X, float Y);
     void PaintToolMove(int Button, int Shift, float X, float Y);
     void PaintToolUp(int Button, int Shift, float X, float Y);
@@ -540,7 +575,6 @@ public:
     void FilterPixelsToolDown(int Button, int Shift, float X, float Y);
     void FilterPixelsToolMove(int Button, int Shift, float X, float Y);
     void FilterPixelsToolUp(int Button, int Shift, float X, float Y);
-    // (end of tool frame)
 
     // ---- stroke buffers, brush engine, round dabs, rings, primitive and antialiased lines (ucViewport_raster*.cpp) ----
     // A stroke: DIBsnap is the image at the outermost BeginStroke, DIBPixels / SnapPixels view DIB and
@@ -551,15 +585,10 @@ public:
     bool StrokeOpen() const { return StrokeDepth > 0; }
     // The views still lie over the memory of DIB and DIBsnap (false when either was replaced).
     bool StrokeViewsValid() const;
-    // Opens a stroke for its lifetime, so that views never outlive the bitmaps they point into.
-    struct StrokeScope {
-        StrokeScope(ucViewport& v, uint32_t colour) : vp(v) { vp.BeginStroke(colour); }
-        ~StrokeScope() { vp.EndStroke(); }
-        StrokeScope(const StrokeScope&) = delete;
-        StrokeScope& operator=(const StrokeScope&) = delete;
-        ucViewport& vp;
-    };
-    void StampBrushDab(int32_t x, int32_t y, int32_t size, int32_t style, int16_t opacityPercent);
+    // StrokeScope and StampBrushDab are declared with the benchmarks' members.
+    // The pixel writers of the brush engine and of the round dabs, in their files.
+    struct StrokePen;
+    struct DabPen;
     void StampSquareDab(int32_t x, int32_t y, int32_t size, bool smooth);
     static double MixChannel(uint8_t alpha, int32_t colour, int32_t base);
     // round dabs, rings and primitive lines (ucViewport_raster_dabs.cpp)
@@ -568,20 +597,18 @@ public:
     void PlotEllipseRing(clsDIB& bitmap, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t colour,
                          bool smooth, int32_t angle, bool shiftHalf);
     void PlotEllipseRingStroke(int32_t cx, int32_t cy, int32_t rx, int32_t ry, bool smooth, bool shiftHalf);
-    void DrawThickLineBits(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
-                           bool round);
+    // DrawThickLineBits is declared with the benchmarks' members.
     bool DrawPenLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
                      int32_t capMode, bool lowerFirst);
     // antialiased lines (ucViewport_raster_aa.cpp)
-    void BitsLineAAThinnest(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2, uint32_t inColor,
-                            int32_t inThickness = 1, int32_t inAlphaFactor = 1);
     void DrawSmoothThickLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
                              bool dabDots, bool roundCaps);
     void DrawSmoothRoundCaps(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t capWidth,
                              bool smooth);
     void DrawSmoothStrand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
     void BlendStrokePixel(int32_t x, int32_t y, int32_t alpha);
-    // The one generator of the scatter tip (and of the spray): values in [0, 1); tests seed it.
+    // The one generator of the scatter tip (and of the spray), in ucViewport_raster.cpp: values in
+    // [0, 1); tests seed it.
     float StrokeRandom();
     void SeedStrokeRandom(uint32_t seed);
     PixelView DIBPixels, SnapPixels;
@@ -591,7 +618,6 @@ public:
     uint64_t StrokeRandomState = 0;
     bool StrokeRandomSeeded = false;
     clsDIB LineSnapDIB;  // the image before a thinnest antialiased line; empty between calls
-    // (end of raster)
 
     // ---- shape rubber bands and measurement events (ucViewport_bands.cpp) ----
     // Bands are transient drawings on picDisp (Cls removes them); they never touch DIB.
@@ -611,7 +637,6 @@ public:
     bool DrawRotatedBandFrame(const GeoCorners& c);
     float EllipseCenterX = 0, EllipseCenterY = 0, EllipseAspect = 0;
     GeoPoint BezierPoints[4] = {};  // image pixels: start, control 1, control 2, end
-    // (end of bands)
 
     // ---- paint, erase, fill, spray, replace colour, stamp and filter-pixels tools ----
     // Paint and erase (ucViewport_tools_paint.cpp). The pen styles draw round dots on a pen surface
@@ -649,23 +674,8 @@ public:
     // The 24 x 24 tile of imgPattern(index) (drawn into the image control at first use).
     bool LoadFillPatternTile(int index, clsDIB& tile);
     bool SprayStrokeOpen = false, SprayChanged = false;
-    // (end of paint tools)
 
     // ---- line and Bezier tools ----
-    // `LineType` values.
-    enum LineTypeCode : int16_t {
-        LineTypeRoundPen = 0,
-        LineTypeSquarePen = 1,
-        LineTypeDash = 2,
-        LineTypeDot = 3,
-        LineTypeDashDot = 4,
-        LineTypeDashDotDot = 5,
-        LineTypeArrowOneEnd = 6,
-        LineTypeArrowBothEnds = 7,
-        LineTypeAntialiased = 8,
-        LineTypeAntialiasedSquare = 9,
-        LineTypeWavy = 10,
-    };
     // Dashes and dots of types 2 to 5; true when anything was drawn.
     bool DrawPatternedLine(float x1, float y1, float x2, float y2, uint32_t colour, int16_t width, int16_t lineType);
     // Two barbs at (x2, y2), and two at (x1, y1) when bothEnds is 1.
@@ -683,7 +693,6 @@ public:
     void NodePointOnCanvas(int Index, float X, float Y, float& cx, float& cy) const;
     bool BezierNodesReady = false;
     static constexpr int32_t kBezierNodeSize = 7;
-    // (end of line tools)
 
     // ---- rectangle and oval tools ----
     // Each drawing routine tells whether it drew into the image, so that the release asks the
@@ -705,7 +714,6 @@ public:
                               int32_t penWidth, bool filled);
     bool DrawRotatedOvalSmooth(int32_t cx, int32_t cy, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w,
                                int32_t h, double angle, uint32_t colour, int32_t penWidth, bool filled);
-    // (end of shape tools)
 
     // ---- polygon and arc tools ----
     // Polygon (ucViewport_tools_polygon.cpp): DIBwork2 holds the image from the start of a manual
@@ -727,7 +735,6 @@ public:
     GeoPoint ArcPoints[3] = {};
     bool ArcDragging = false;
     CircleThroughPoints ArcCircle;
-    // (end of polygon tools)
 
     // ---- private objects ----
     clsDIB DIBwork, DIBwork2;  // scratch; DIBwork2 holds the polygon and Bezier snapshot
@@ -770,7 +777,7 @@ public:
     bool PointerOverCanvas = false;
     bool m_TranslucencyPending = false;
 
-    // the tool side's transient state
+    // the tools' transient state
     int32_t PointX = 0, PointY = 0, StrokeX = 0, StrokeY = 0, EndX = 0, EndY = 0;
     float PrevX = 0, PrevY = 0;
     float BandX1 = 0, BandY1 = 0, BandX2 = 0, BandY2 = 0, SnapX = 0, SnapY = 0;
@@ -830,7 +837,6 @@ public:
     float m_StampTextureWeight = 1.0f;
     bool m_ArcAntialiasing = false;
 
-private:
     void Build();
     void ApplyCursor(const std::string& name);
     void ClearPointerIcon();

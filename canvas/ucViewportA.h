@@ -48,28 +48,6 @@ public:
     basic::Event<int32_t, int32_t, int32_t> MonitorXYdata;
     basic::Event<int32_t, int32_t, int32_t, int32_t> NotifyClickData;
 
-    // Child controls, in stacking order (later ones lie above).
-    forms::PictureBox picDisp;
-    forms::PictureBox picJunction;
-    forms::HScrollBar HsbDisp;
-    forms::VScrollBar VsbDisp;
-
-    // The rectangles of the last repaint (DIB pixels and display pixels).
-    struct PaintRects {
-        int32_t SrcLeft, SrcTop, SrcWidth, SrcHeight, DstLeft, DstTop, DstWidth, DstHeight;
-    };
-    PaintRects LastPaint() const {
-        return {m_PaintSrcLeft, m_PaintSrcTop, m_PaintSrcWidth, m_PaintSrcHeight,
-                m_PaintDstLeft, m_PaintDstTop, m_PaintDstWidth, m_PaintDstHeight};
-    }
-    int32_t ScrollMaxX() const { return m_ScrollMaxX; }
-    int32_t ScrollMaxY() const { return m_ScrollMaxY; }
-    int32_t CanvasMaxWidth() const { return m_CanvasMaxWidth; }
-    int32_t CanvasMaxHeight() const { return m_CanvasMaxHeight; }
-
-    // The scroll bars' thickness in pixels.
-    static constexpr int ScrollBarPixels = 17;
-
 protected:
     void UserControl_Initialize() override;
     void UserControl_Resize() override;
@@ -78,6 +56,18 @@ protected:
     void UserControl_Terminate() override;
 
 private:
+    // The canvas tests reach the state below through it (tests/canvas/viewport_test_util.h).
+    friend struct ucViewportATestAccess;
+
+    // Child controls, in stacking order (later ones lie above).
+    forms::PictureBox picDisp;
+    forms::PictureBox picJunction;
+    forms::HScrollBar HsbDisp;
+    forms::VScrollBar VsbDisp;
+
+    // The scroll bars' thickness in pixels.
+    static constexpr int ScrollBarPixels = 17;
+
     void Build();
     bool LayoutScrollBars();
     void PaintVisibleArea();

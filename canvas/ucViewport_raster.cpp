@@ -80,10 +80,8 @@ void ucViewport::SeedStrokeRandom(uint32_t seed) {
     StrokeRandomSeeded = true;
 }
 
-namespace {
-
 // The pixels a stroke writes: image coordinates in, the views and the snapshot behind.
-struct StrokePen {
+struct ucViewport::StrokePen {
     ucViewport& v;
     int32_t W, H;
     StrokePen(ucViewport& vp) : v(vp), W(vp.DIB.DIBWidth()), H(vp.DIB.DIBHeight()) {}
@@ -117,6 +115,8 @@ struct StrokePen {
                     ToByte(ucViewport::MixChannel(alpha, v.StrokeBlue, Blue(s))));
     }
 };
+
+namespace {
 
 // The positions of lattice offset u: one, or two on the doubled centre line of an odd tip.
 int OffsetPositions(int32_t base, int32_t u, bool odd, int32_t dir, int32_t out[2]) {

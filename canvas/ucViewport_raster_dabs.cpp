@@ -59,8 +59,10 @@ void PlotRing(PixelView& view, const clsDIB& d, int32_t cx, int32_t cy, int32_t 
     }
 }
 
+}  // namespace
+
 // Pixel helpers over the stroke views for the fixed small patterns.
-struct DabPen {
+struct ucViewport::DabPen {
     ucViewport& v;
     explicit DabPen(ucViewport& vp) : v(vp) {}
     bool Ready() const { return v.StrokeViewsValid(); }
@@ -94,8 +96,6 @@ struct DabPen {
             }
     }
 };
-
-}  // namespace
 
 void ucViewport::StampRoundDab(int32_t x, int32_t y, int32_t d, bool smooth, bool filledCore) {
     if (!DIB.DIBhDIB()) return;

@@ -19,9 +19,9 @@ constexpr uint32_t kNodeRed = 0x0000FF, kNodeWhite = 0xFFFFFF;
 // Pixels of 32-bit sections are blue, green, red, fourth byte.
 uint32_t ToPixel(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
-// The node picture: a red square with a white diamond in its middle.
-imaging::Picture MakeNodePicture() {
-    constexpr int n = ucViewport::kBezierNodeSize, c = n / 2;
+// The node picture: a red square n pixels wide with a white diamond in its middle.
+imaging::Picture MakeNodePicture(int n) {
+    const int c = n / 2;
     void* bits = nullptr;
     gdi::HBITMAP bmp = gdi::CreateSection32(n, n, &bits);
     if (!bmp || !bits) return {};
@@ -61,7 +61,7 @@ struct Selected {
 void ucViewport::PrepareBezierNodes() {
     if (BezierNodesReady) return;
     BezierNodesReady = true;
-    const imaging::Picture pic = MakeNodePicture();
+    const imaging::Picture pic = MakeNodePicture(kBezierNodeSize);
     for (int i = 0; i < 4; ++i) {
         imgNode[i].SetPicture(pic);
         imgNode[i].Move(0, 0, forms::PixelsToTwips(kBezierNodeSize), forms::PixelsToTwips(kBezierNodeSize));

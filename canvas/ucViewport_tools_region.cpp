@@ -1,6 +1,7 @@
 // The rectangle, oval and lasso region tools: make a selection, lift it, drag it, resize it by
-// its edges and drop it. The region services themselves (lifting, drawing, outlines) are the
-// display side's; these handlers decide when they run.
+// its edges and drop it. The region services themselves (lifting, drawing, outlines) are in
+// ucViewport_regions*.cpp, ucViewport_outline.cpp and ucViewport_lasso.cpp; these handlers
+// decide when they run.
 #include <cmath>
 
 #include "canvas/ucViewport.h"
@@ -21,8 +22,8 @@ void ucViewport::ShiftLassoPoints(int32_t dx, int32_t dy) {
 }
 
 // ---- rectangle and oval ----
-// The steps themselves are the region side's; the tool decides which one a press, move or
-// release runs.
+// The steps themselves are in ucViewport_regions*.cpp; the tool decides which one a press, move
+// or release runs.
 
 void ucViewport::RegionToolDown(int Button, int Shift, float X, float Y) {
     EdgeKind = 0;

@@ -6,8 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "canvas/ucViewport.h"
 #include "platform/gdi/gdi.h"
+#include "tests/canvas/viewport_test_util.h"
 
 namespace raster_test {
 

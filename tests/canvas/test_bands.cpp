@@ -65,10 +65,10 @@ struct BandHost : FakeHost {
     }
     int64_t ShownAt(int x, int y) const { return Viewport.picDisp.Point(x, y); }
     void Band(float x1, float y1, float x2, float y2) {
-        Viewport.BandX1 = x1;
-        Viewport.BandY1 = y1;
-        Viewport.BandX2 = x2;
-        Viewport.BandY2 = y2;
+        Inner(Viewport).BandX1() = x1;
+        Inner(Viewport).BandY1() = y1;
+        Inner(Viewport).BandX2() = x2;
+        Inner(Viewport).BandY2() = y2;
     }
     void ExpectPenRestored() const {
         EXPECT_EQ(Viewport.picDisp.DrawMode, 13);
@@ -101,25 +101,25 @@ TEST(Bands, SnapPointToGridTable) {
     for (const SnapCase& c : cases) {
         BandHost h;
         h.Viewport.SetMagnify(int16_t(c.mag));
-        h.Viewport.SnapPointToGrid(c.x, c.x + 0.0f, c.mode);
-        EXPECT_EQ(h.Viewport.SnapX, c.expect) << "zoom " << c.mag << " x " << c.x << " mode " << c.mode;
-        EXPECT_EQ(h.Viewport.SnapY, c.expect) << "zoom " << c.mag << " x " << c.x << " mode " << c.mode;
+        Inner(h.Viewport).SnapPointToGrid(c.x, c.x + 0.0f, c.mode);
+        EXPECT_EQ(Inner(h.Viewport).SnapX(), c.expect) << "zoom " << c.mag << " x " << c.x << " mode " << c.mode;
+        EXPECT_EQ(Inner(h.Viewport).SnapY(), c.expect) << "zoom " << c.mag << " x " << c.x << " mode " << c.mode;
     }
 }
 
 TEST(Bands, SnapPointToGridOtherModeLeavesSnapAlone) {
     BandHost h;
     h.Viewport.SetMagnify(4);
-    h.Viewport.SnapX = 33;
-    h.Viewport.SnapY = 44;
+    Inner(h.Viewport).SnapX() = 33;
+    Inner(h.Viewport).SnapY() = 44;
     for (int16_t mode : {int16_t(0), int16_t(3), int16_t(-1)}) {
-        h.Viewport.SnapPointToGrid(9, 9, mode);
-        EXPECT_EQ(h.Viewport.SnapX, 33);
-        EXPECT_EQ(h.Viewport.SnapY, 44);
+        Inner(h.Viewport).SnapPointToGrid(9, 9, mode);
+        EXPECT_EQ(Inner(h.Viewport).SnapX(), 33);
+        EXPECT_EQ(Inner(h.Viewport).SnapY(), 44);
     }
-    h.Viewport.SnapPointToGrid(9, 3, 1);
-    EXPECT_EQ(h.Viewport.SnapX, 10);
-    EXPECT_EQ(h.Viewport.SnapY, 2);
+    Inner(h.Viewport).SnapPointToGrid(9, 3, 1);
+    EXPECT_EQ(Inner(h.Viewport).SnapX(), 10);
+    EXPECT_EQ(Inner(h.Viewport).SnapY(), 2);
 }
 
 // ---- the line band and its angle ----
@@ -145,7 +145,7 @@ TEST(Bands, LineAngleTable) {
         BandHost h;
         h.Load(200, 150);
         h.Band(c.x1, c.y1, c.x2, c.y2);
-        h.Viewport.DrawLineRubberBand(true);
+        Inner(h.Viewport).DrawLineRubberBand(true);
         ASSERT_EQ(h.Log.size(), 1u);
         std::ostringstream want;
         want << "a" << c.angle;
@@ -159,7 +159,7 @@ TEST(Bands, LineEventPointsAtZoomOneAndFour) {
         BandHost h;
         h.Load(200, 150);
         h.Band(10.5f, 11.5f, 40.4f, 20.6f);  // rounded to 10, 12, 40, 21
-        h.Viewport.DrawLineRubberBand(true);
+        Inner(h.Viewport).DrawLineRubberBand(true);
         EXPECT_EQ(h.Last(), "Line 10 12 40 21 a163.3");
     }
     {
@@ -168,7 +168,7 @@ TEST(Bands, LineEventPointsAtZoomOneAndFour) {
         h.Viewport.SetScrollValues(40, 20, true, true);  // visible start (10, 5)
         h.Log.clear();
         h.Band(9, 13, 33, 3);
-        h.Viewport.DrawLineRubberBand(true);
+        Inner(h.Viewport).DrawLineRubberBand(true);
         EXPECT_EQ(h.Last(), "Line 12 8 18 5 a22.6");
     }
 }
@@ -177,7 +177,7 @@ TEST(Bands, LineWithoutRaiseReportsNothing) {
     BandHost h;
     h.Load(200, 150);
     h.Band(5, 5, 50, 60);
-    h.Viewport.DrawLineRubberBand(false);
+    Inner(h.Viewport).DrawLineRubberBand(false);
     EXPECT_TRUE(h.Log.empty());
 }
 
@@ -187,10 +187,10 @@ TEST(Bands, LineBandTwiceInInvertModeRestoresTheCanvas) {
         h.Load(200, 150, mag);
         const std::vector<uint32_t> shown = h.Shown(), image = h.ImageBits();
         h.Band(10, 12, 150, 90);
-        h.Viewport.DrawLineRubberBand(true);
+        Inner(h.Viewport).DrawLineRubberBand(true);
         EXPECT_GT(Differences(shown, h.Shown()), 20u) << "zoom " << mag;
         h.ExpectPenRestored();
-        h.Viewport.DrawLineRubberBand(true);
+        Inner(h.Viewport).DrawLineRubberBand(true);
         EXPECT_EQ(Differences(shown, h.Shown()), 0u) << "zoom " << mag;
         EXPECT_EQ(h.ImageBits(), image);
     }
@@ -202,11 +202,11 @@ TEST(Bands, StandardBandsAreDottedAndInverted) {
     ASSERT_EQ(h.Viewport.picDisp.InnerWidthPixels(), 200);
     const std::vector<uint32_t> shown = h.Shown();
     h.Band(10, 30, 149, 30);
-    h.Viewport.DrawLineRubberBand(false);
-    h.Viewport.DrawXYLines(170, 200);  // clears the line: only the upright crosshair line shows
+    Inner(h.Viewport).DrawLineRubberBand(false);
+    Inner(h.Viewport).DrawXYLines(170, 200);  // clears the line: only the upright crosshair line shows
     const std::vector<uint32_t> cross = h.Shown();
     h.Viewport.ClearXYlines();
-    h.Viewport.DrawLineRubberBand(false);
+    Inner(h.Viewport).DrawLineRubberBand(false);
     const std::vector<uint32_t> line = h.Shown();
     size_t onLine = 0, onCross = 0;
     for (int x = 10; x < 150; ++x) {
@@ -230,7 +230,7 @@ TEST(Bands, LineBandIsShiftedToTheMiddleOfTheZoomedPixel) {
     h.Viewport.SetUseAlternativeRegionMarquee(true);
     h.Viewport.picDisp.ForeColor = 0x123456;
     h.Band(8, 20, 100, 20);
-    h.Viewport.DrawLineRubberBand(false);
+    Inner(h.Viewport).DrawLineRubberBand(false);
     EXPECT_EQ(h.ShownAt(50, 22), 0xC0C0C0);  // row 20 + 4 \ 2
     EXPECT_NE(h.ShownAt(50, 20), 0xC0C0C0);
     EXPECT_EQ(h.Viewport.picDisp.ForeColor, 0x123456u);
@@ -243,10 +243,10 @@ TEST(Bands, AlternativeLineBandClearsTheOldOneItself) {
     h.Viewport.SetUseAlternativeRegionMarquee(true);
     const std::vector<uint32_t> shown = h.Shown();
     h.Band(10, 30, 150, 30);
-    h.Viewport.DrawLineRubberBand(false);
+    Inner(h.Viewport).DrawLineRubberBand(false);
     EXPECT_EQ(h.ShownAt(60, 30), 0xC0C0C0);
     h.Band(10, 80, 150, 80);
-    h.Viewport.DrawLineRubberBand(false);
+    Inner(h.Viewport).DrawLineRubberBand(false);
     EXPECT_EQ(h.ShownAt(60, 30), shown[30 * 200 + 60]);  // the first band is gone
     EXPECT_EQ(h.ShownAt(60, 80), 0xC0C0C0);
     h.Viewport.picDisp.Cls();
@@ -273,7 +273,7 @@ TEST(Bands, RectangleEventTable) {
         h.Load(200, 150, c.mag);
         if (c.mag == 4) h.Viewport.SetScrollValues(40, 20, true, true);
         h.Log.clear();
-        h.Viewport.DrawRectRubberBand(c.x1, c.y1, c.x2, c.y2);
+        Inner(h.Viewport).DrawRectRubberBand(c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(h.Last(), c.expect) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
         h.ExpectPenRestored();
     }
@@ -283,9 +283,9 @@ TEST(Bands, RectangleBandTwiceRestoresTheCanvasAndNeverTouchesTheImage) {
     BandHost h;
     h.Load(200, 150);
     const std::vector<uint32_t> shown = h.Shown(), image = h.ImageBits();
-    h.Viewport.DrawRectRubberBand(120, 100, 20, 10);
+    Inner(h.Viewport).DrawRectRubberBand(120, 100, 20, 10);
     EXPECT_GT(Differences(shown, h.Shown()), 40u);
-    h.Viewport.DrawRectRubberBand(120, 100, 20, 10);
+    Inner(h.Viewport).DrawRectRubberBand(120, 100, 20, 10);
     EXPECT_EQ(Differences(shown, h.Shown()), 0u);
     EXPECT_EQ(h.ImageBits(), image);
 }
@@ -294,9 +294,9 @@ TEST(Bands, AlternativeRectangleBandStepsTheMarquee) {
     BandHost h;
     h.Load(200, 150);
     h.Viewport.SetUseAlternativeRegionMarquee(true);
-    h.Viewport.MarqueePhase = 0;
-    h.Viewport.DrawRectRubberBand(20, 10, 60, 50);
-    EXPECT_EQ(h.Viewport.MarqueePhase, 1);
+    Inner(h.Viewport).MarqueePhase() = 0;
+    Inner(h.Viewport).DrawRectRubberBand(20, 10, 60, 50);
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 1);
     EXPECT_EQ(h.Last(), "Rect 20 10 60 50");
 }
 
@@ -306,10 +306,10 @@ TEST(Bands, RotatedRectangleCornersAndEvent) {
     BandHost h;
     h.Load(200, 150);
     // the documented corners of a base of 10 on a horizontal drag
-    EXPECT_TRUE(h.Viewport.DrawRotatedRectRubberBand(0, 0, 20, 0, 10));
+    EXPECT_TRUE(Inner(h.Viewport).DrawRotatedRectRubberBand(0, 0, 20, 0, 10));
     EXPECT_EQ(h.Last(), "RectRot 0 -5 0 5 20 a90");
     h.Log.clear();
-    EXPECT_TRUE(h.Viewport.DrawRotatedRectRubberBand(50, 50, 50, 90, 10));  // straight down
+    EXPECT_TRUE(Inner(h.Viewport).DrawRotatedRectRubberBand(50, 50, 50, 90, 10));  // straight down
     EXPECT_EQ(h.Last(), "RectRot 55 50 45 50 40 a0");
     h.ExpectPenRestored();
 }
@@ -317,7 +317,7 @@ TEST(Bands, RotatedRectangleCornersAndEvent) {
 TEST(Bands, RotatedRectangleLengthStaysInCanvasPixels) {
     BandHost h;
     h.Load(200, 150, 2);
-    EXPECT_TRUE(h.Viewport.DrawRotatedRectRubberBand(10, 20, 50, 20, 5 * 2));
+    EXPECT_TRUE(Inner(h.Viewport).DrawRotatedRectRubberBand(10, 20, 50, 20, 5 * 2));
     // A = (10, 15), B = (10, 25) in canvas pixels; the length 40 is not halved
     EXPECT_EQ(h.Last(), "RectRot 5 7 5 12 40 a90");
 }
@@ -326,9 +326,9 @@ TEST(Bands, RotatedRectangleBandTwiceRestoresTheCanvas) {
     BandHost h;
     h.Load(200, 150);
     const std::vector<uint32_t> shown = h.Shown(), image = h.ImageBits();
-    EXPECT_TRUE(h.Viewport.DrawRotatedRectRubberBand(30, 30, 150, 100, 40));
+    EXPECT_TRUE(Inner(h.Viewport).DrawRotatedRectRubberBand(30, 30, 150, 100, 40));
     EXPECT_GT(Differences(shown, h.Shown()), 40u);
-    EXPECT_TRUE(h.Viewport.DrawRotatedRectRubberBand(30, 30, 150, 100, 40));
+    EXPECT_TRUE(Inner(h.Viewport).DrawRotatedRectRubberBand(30, 30, 150, 100, 40));
     EXPECT_EQ(Differences(shown, h.Shown()), 0u);
     EXPECT_EQ(h.ImageBits(), image);
 }
@@ -339,11 +339,11 @@ TEST(Bands, AlternativeRotatedRectangleFramesWithTheMovingPattern) {
     h.Viewport.SetUseAlternativeRegionMarquee(true);
     ASSERT_EQ(h.Viewport.picDisp.InnerWidthPixels(), 200);
     const std::vector<uint32_t> shown = h.Shown();
-    h.Viewport.MarqueePhase = 3;
-    EXPECT_TRUE(h.Viewport.DrawRotatedRectRubberBand(30, 30, 150, 30, 40));
-    EXPECT_EQ(h.Viewport.MarqueePhase, 4);
-    EXPECT_TRUE(h.Viewport.DrawRotatedRectRubberBand(30, 30, 150, 30, 40));
-    EXPECT_EQ(h.Viewport.MarqueePhase, 1);  // above 3 goes back to 0 first
+    Inner(h.Viewport).MarqueePhase() = 3;
+    EXPECT_TRUE(Inner(h.Viewport).DrawRotatedRectRubberBand(30, 30, 150, 30, 40));
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 4);
+    EXPECT_TRUE(Inner(h.Viewport).DrawRotatedRectRubberBand(30, 30, 150, 30, 40));
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 1);  // above 3 goes back to 0 first
     // only the frame changed: black and white pattern pixels on the band's border
     const std::vector<uint32_t> now = h.Shown();
     size_t frame = 0;
@@ -366,24 +366,24 @@ TEST(Bands, AlternativeRotatedRectangleFramesWithTheMovingPattern) {
 
 TEST(Bands, EllipseFromBoxFields) {
     BandHost h;
-    EXPECT_EQ(h.Viewport.EllipseFromBox(10, 20, 50, 40), 40.0);
-    EXPECT_EQ(h.Viewport.EllipseCenterX, 30.0f);
-    EXPECT_EQ(h.Viewport.EllipseCenterY, 30.0f);
-    EXPECT_EQ(h.Viewport.EllipseRadius, 20.0f);
-    EXPECT_EQ(h.Viewport.EllipseAspect, 0.5f);
-    EXPECT_EQ(h.Viewport.EllipseFromBox(5, 3, 0, 0), 5.0);  // a half-pixel centre, either way round
-    EXPECT_EQ(h.Viewport.EllipseCenterX, 2.5f);
-    EXPECT_EQ(h.Viewport.EllipseCenterY, 1.5f);
-    EXPECT_EQ(h.Viewport.EllipseRadius, 2.5f);
-    EXPECT_EQ(h.Viewport.EllipseAspect, 0.6f);
-    EXPECT_EQ(h.Viewport.EllipseFromBox(0, 0, 10, 30), 10.0);  // taller than wide
-    EXPECT_EQ(h.Viewport.EllipseRadius, 15.0f);
-    EXPECT_EQ(h.Viewport.EllipseAspect, 3.0f);
+    EXPECT_EQ(Inner(h.Viewport).EllipseFromBox(10, 20, 50, 40), 40.0);
+    EXPECT_EQ(Inner(h.Viewport).EllipseCenterX(), 30.0f);
+    EXPECT_EQ(Inner(h.Viewport).EllipseCenterY(), 30.0f);
+    EXPECT_EQ(Inner(h.Viewport).EllipseRadius(), 20.0f);
+    EXPECT_EQ(Inner(h.Viewport).EllipseAspect(), 0.5f);
+    EXPECT_EQ(Inner(h.Viewport).EllipseFromBox(5, 3, 0, 0), 5.0);  // a half-pixel centre, either way round
+    EXPECT_EQ(Inner(h.Viewport).EllipseCenterX(), 2.5f);
+    EXPECT_EQ(Inner(h.Viewport).EllipseCenterY(), 1.5f);
+    EXPECT_EQ(Inner(h.Viewport).EllipseRadius(), 2.5f);
+    EXPECT_EQ(Inner(h.Viewport).EllipseAspect(), 0.6f);
+    EXPECT_EQ(Inner(h.Viewport).EllipseFromBox(0, 0, 10, 30), 10.0);  // taller than wide
+    EXPECT_EQ(Inner(h.Viewport).EllipseRadius(), 15.0f);
+    EXPECT_EQ(Inner(h.Viewport).EllipseAspect(), 3.0f);
     // no width: nothing changes
-    EXPECT_EQ(h.Viewport.EllipseFromBox(7, 0, 7, 90), 0.0);
-    EXPECT_EQ(h.Viewport.EllipseCenterX, 5.0f);
-    EXPECT_EQ(h.Viewport.EllipseRadius, 15.0f);
-    EXPECT_EQ(h.Viewport.EllipseAspect, 3.0f);
+    EXPECT_EQ(Inner(h.Viewport).EllipseFromBox(7, 0, 7, 90), 0.0);
+    EXPECT_EQ(Inner(h.Viewport).EllipseCenterX(), 5.0f);
+    EXPECT_EQ(Inner(h.Viewport).EllipseRadius(), 15.0f);
+    EXPECT_EQ(Inner(h.Viewport).EllipseAspect(), 3.0f);
 }
 
 struct OvalCase {
@@ -404,7 +404,7 @@ TEST(Bands, OvalEventTable) {
         h.Load(200, 150, c.mag);
         if (c.mag == 4) h.Viewport.SetScrollValues(40, 20, true, true);
         h.Log.clear();
-        h.Viewport.DrawOvalRubberBand(c.x1, c.y1, c.x2, c.y2);
+        Inner(h.Viewport).DrawOvalRubberBand(c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(h.Last(), c.expect) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
         h.ExpectPenRestored();
     }
@@ -414,7 +414,7 @@ TEST(Bands, OvalOfNoWidthDrawsAndReportsNothing) {
     BandHost h;
     h.Load(200, 150);
     const std::vector<uint32_t> shown = h.Shown();
-    h.Viewport.DrawOvalRubberBand(40, 10, 40, 90);
+    Inner(h.Viewport).DrawOvalRubberBand(40, 10, 40, 90);
     EXPECT_TRUE(h.Log.empty());
     EXPECT_EQ(h.Shown(), shown);
 }
@@ -423,9 +423,9 @@ TEST(Bands, OvalBandTwiceRestoresTheCanvas) {
     BandHost h;
     h.Load(200, 150);
     const std::vector<uint32_t> shown = h.Shown(), image = h.ImageBits();
-    h.Viewport.DrawOvalRubberBand(20, 20, 160, 110);
+    Inner(h.Viewport).DrawOvalRubberBand(20, 20, 160, 110);
     EXPECT_GT(Differences(shown, h.Shown()), 40u);
-    h.Viewport.DrawOvalRubberBand(20, 20, 160, 110);
+    Inner(h.Viewport).DrawOvalRubberBand(20, 20, 160, 110);
     EXPECT_EQ(Differences(shown, h.Shown()), 0u);
     EXPECT_EQ(h.ImageBits(), image);
 }
@@ -434,9 +434,9 @@ TEST(Bands, AlternativeOvalBandStepsTheMarquee) {
     BandHost h;
     h.Load(200, 150);
     h.Viewport.SetUseAlternativeRegionMarquee(true);
-    h.Viewport.MarqueePhase = 2;
-    h.Viewport.DrawOvalRubberBand(20, 20, 60, 40);
-    EXPECT_EQ(h.Viewport.MarqueePhase, 3);
+    Inner(h.Viewport).MarqueePhase() = 2;
+    Inner(h.Viewport).DrawOvalRubberBand(20, 20, 60, 40);
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 3);
     EXPECT_EQ(h.Last(), "Oval 40 30 r20 41 21");
 }
 
@@ -446,9 +446,9 @@ TEST(Bands, RotatedEllipseOutlineNeedsAPicture) {
     BandHost h;  // no image loaded
     h.Log.clear();
     const std::vector<uint32_t> shown = h.Shown();
-    h.Viewport.DrawRotatedEllipseOutline(50, 50, 40, 20, 0);
+    Inner(h.Viewport).DrawRotatedEllipseOutline(50, 50, 40, 20, 0);
     EXPECT_EQ(h.Shown(), shown);
-    EXPECT_FALSE(h.Viewport.DrawRotatedOvalRubberBand(10, 10, 80, 10, 20));
+    EXPECT_FALSE(Inner(h.Viewport).DrawRotatedOvalRubberBand(10, 10, 80, 10, 20));
     EXPECT_TRUE(h.Log.empty());
 }
 
@@ -465,7 +465,7 @@ TEST(Bands, RotatedEllipseOutlinePassesThroughItsAxisEnds) {
         BandHost h;
         h.Load(200, 150);
         h.Viewport.picDisp.ForeColor = 0x0000FF;
-        h.Viewport.DrawRotatedEllipseOutline(100, 60, 40, 20, c.angle);
+        Inner(h.Viewport).DrawRotatedEllipseOutline(100, 60, 40, 20, c.angle);
         for (const auto& p : c.ends) {
             bool near = false;  // within one pixel of the axis end
             for (int dy = -1; dy <= 1; ++dy)
@@ -480,19 +480,19 @@ TEST(Bands, RotatedOvalEventAndAlternatingLook) {
     BandHost h;
     h.Load(200, 150, 2);
     const std::vector<uint32_t> shown = h.Shown(), image = h.ImageBits();
-    h.Viewport.MarqueePhase = 0;
-    EXPECT_TRUE(h.Viewport.DrawRotatedOvalRubberBand(20, 40, 100, 40, 15 * 2));
+    Inner(h.Viewport).MarqueePhase() = 0;
+    EXPECT_TRUE(Inner(h.Viewport).DrawRotatedOvalRubberBand(20, 40, 100, 40, 15 * 2));
     // centre (60, 40) / 2; the distance 80 and the span stay in canvas pixels
     EXPECT_EQ(h.Last(), "OvalRot 30 20 80 a90");
-    EXPECT_EQ(h.Viewport.MarqueePhase, 1);
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 1);
     const std::vector<uint32_t> plain = h.Shown();
     EXPECT_GT(Differences(shown, plain), 40u);
-    EXPECT_TRUE(h.Viewport.DrawRotatedOvalRubberBand(20, 40, 100, 40, 15 * 2));
-    EXPECT_EQ(h.Viewport.MarqueePhase, 0);
+    EXPECT_TRUE(Inner(h.Viewport).DrawRotatedOvalRubberBand(20, 40, 100, 40, 15 * 2));
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 0);
     EXPECT_NE(h.Shown(), plain);  // this time over a solid white outline
     EXPECT_EQ(h.Viewport.picDisp.ForeColor, 0u);
     h.ExpectPenRestored();
-    EXPECT_TRUE(h.Viewport.DrawRotatedOvalRubberBand(20, 40, 100, 40, 15 * 2));
+    EXPECT_TRUE(Inner(h.Viewport).DrawRotatedOvalRubberBand(20, 40, 100, 40, 15 * 2));
     EXPECT_EQ(h.Shown(), plain);  // redrawn from a cleared canvas
     h.Viewport.picDisp.Cls();
     EXPECT_EQ(h.Shown(), shown);
@@ -514,15 +514,15 @@ TEST(Bands, StraightBezierControlsTable) {
     };
     for (const Case& c : cases) {
         BandHost h;
-        h.Viewport.BezierPoints[0] = c.p0;
-        h.Viewport.BezierPoints[3] = c.p3;
-        h.Viewport.StraightBezierControls();
-        EXPECT_EQ(h.Viewport.BezierPoints[1].x, c.p1.x);
-        EXPECT_EQ(h.Viewport.BezierPoints[1].y, c.p1.y);
-        EXPECT_EQ(h.Viewport.BezierPoints[2].x, c.p2.x);
-        EXPECT_EQ(h.Viewport.BezierPoints[2].y, c.p2.y);
-        EXPECT_EQ(h.Viewport.BezierPoints[0].x, c.p0.x);
-        EXPECT_EQ(h.Viewport.BezierPoints[3].y, c.p3.y);
+        Inner(h.Viewport).BezierPoints()[0] = c.p0;
+        Inner(h.Viewport).BezierPoints()[3] = c.p3;
+        Inner(h.Viewport).StraightBezierControls();
+        EXPECT_EQ(Inner(h.Viewport).BezierPoints()[1].x, c.p1.x);
+        EXPECT_EQ(Inner(h.Viewport).BezierPoints()[1].y, c.p1.y);
+        EXPECT_EQ(Inner(h.Viewport).BezierPoints()[2].x, c.p2.x);
+        EXPECT_EQ(Inner(h.Viewport).BezierPoints()[2].y, c.p2.y);
+        EXPECT_EQ(Inner(h.Viewport).BezierPoints()[0].x, c.p0.x);
+        EXPECT_EQ(Inner(h.Viewport).BezierPoints()[3].y, c.p3.y);
     }
 }
 
@@ -534,7 +534,7 @@ TEST(Bands, CrosshairOnAndOff) {
     ASSERT_EQ(h.Viewport.picDisp.InnerWidthPixels(), 200);
     const std::vector<uint32_t> shown = h.Shown(), image = h.ImageBits();
     EXPECT_FALSE(h.Viewport.XYlinesExist());
-    h.Viewport.DrawXYLines(50, 40);
+    Inner(h.Viewport).DrawXYLines(50, 40);
     EXPECT_TRUE(h.Viewport.XYlinesExist());
     h.ExpectPenRestored();
     const std::vector<uint32_t> on = h.Shown();
@@ -551,9 +551,9 @@ TEST(Bands, CrosshairOnAndOff) {
     EXPECT_GT(column, 30u);  // dotted, from the top to the bottom
     EXPECT_GT(row, 40u);
     // moving it redraws it from a cleared canvas
-    h.Viewport.DrawXYLines(120, 100);
+    Inner(h.Viewport).DrawXYLines(120, 100);
     EXPECT_EQ(h.ShownAt(50, 10), shown[10 * 200 + 50]);
-    h.Viewport.DrawXYLines(50, 40);
+    Inner(h.Viewport).DrawXYLines(50, 40);
     EXPECT_EQ(h.Shown(), on);
     h.Viewport.ClearXYlines();
     EXPECT_FALSE(h.Viewport.XYlinesExist());

@@ -6,6 +6,7 @@
 #include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain_formats.h"
 #include "canvas/ucViewport.h"
+#include "tests/canvas/viewport_test_util.h"
 
 namespace {
 
@@ -69,18 +70,18 @@ TEST(FileDrop, DragOverLeavesTheEffectOrSetsNone) {
     forms::DataObject d;
     d.Files = {"/a/b.gif"};
     int effect = forms::vbDropEffectCopy;
-    h.Viewport.picDisp_OLEDragOver(d, effect, 1, 0, 5, 5, forms::vbOver);
+    Inner(h.Viewport).picDisp_OLEDragOver(d, effect, 1, 0, 5, 5, forms::vbOver);
     EXPECT_EQ(effect, forms::vbDropEffectCopy);
     d.Files = {"/a/b.png"};
-    h.Viewport.picDisp_OLEDragOver(d, effect, 1, 0, 5, 5, forms::vbOver);
+    Inner(h.Viewport).picDisp_OLEDragOver(d, effect, 1, 0, 5, 5, forms::vbOver);
     EXPECT_EQ(effect, forms::vbDropEffectNone);
     // Text without a file list is never accepted.
     forms::DataObject text;
     text.Text = "/a/b.gif";
     effect = forms::vbDropEffectCopy;
-    h.Viewport.picDisp_OLEDragOver(text, effect, 1, 0, 5, 5, forms::vbOver);
+    Inner(h.Viewport).picDisp_OLEDragOver(text, effect, 1, 0, 5, 5, forms::vbOver);
     EXPECT_EQ(effect, forms::vbDropEffectNone);
-    h.Viewport.picDisp_OLEDragDrop(text, effect, 1, 0, 5, 5);
+    Inner(h.Viewport).picDisp_OLEDragDrop(text, effect, 1, 0, 5, 5);
     EXPECT_TRUE(h.Loaded.empty());
 }
 
@@ -104,7 +105,7 @@ TEST(FileDrop, NothingWhenNotAllowed) {
     forms::DataObject d;
     d.Files = {"/a/b.gif"};
     int effect = forms::vbDropEffectCopy;
-    h.Viewport.picDisp_OLEDragDrop(d, effect, 1, 0, 5, 5);
+    Inner(h.Viewport).picDisp_OLEDragDrop(d, effect, 1, 0, 5, 5);
     EXPECT_TRUE(h.Loaded.empty());
 }
 

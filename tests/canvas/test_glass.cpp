@@ -5,6 +5,7 @@
 
 #include "canvas/ucViewport.h"
 #include "core/ArrayView2D.h"
+#include "tests/canvas/viewport_test_util.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct GlassHost : forms::Form {
     }
     static uint32_t Color(int x, int y) { return static_cast<uint32_t>((x & 0xFF) | ((y & 0xFF) << 8) | 0x800000); }
     uint32_t Image(int x, int y) { return gdi::GetPixel(Viewport.DIB.DIBhDC(), x, y); }
-    uint32_t Lens(int x, int y) { return gdi::GetPixel(Viewport.DIBwork2.DIBhDC(), x, y); }
+    uint32_t Lens(int x, int y) { return gdi::GetPixel(Inner(Viewport).DIBwork2().DIBhDC(), x, y); }
     void Press(int button, float x, float y) { Viewport.picDisp.MouseDown.Raise(button, 0, x, y); }
     void Move(int button, float x, float y) { Viewport.picDisp.MouseMove.Raise(button, 0, x, y); }
     void Release(int button, float x, float y) { Viewport.picDisp.MouseUp.Raise(button, 0, x, y); }
@@ -52,11 +53,11 @@ TEST(Glass, PictureIs194SquareWithItsKeyColourAtOneOne) {
     h.Viewport.GetMagnifyGlassSizeInfo(w, hh);
     EXPECT_EQ(w, 194);
     EXPECT_EQ(hh, 194);
-    EXPECT_EQ(h.Viewport.GlassKeyColor, 0xFF0000u);  // pure blue
-    ASSERT_TRUE(h.Viewport.DIBglass.DIBhDIB());
-    EXPECT_EQ(h.Viewport.DIBglass.DIBWidth(), 194);
-    EXPECT_EQ(h.Viewport.DIBglass.DIBHeight(), 194);
-    clsDIB& g = h.Viewport.DIBglass;
+    EXPECT_EQ(Inner(h.Viewport).GlassKeyColor(), 0xFF0000u);  // pure blue
+    ASSERT_TRUE(Inner(h.Viewport).DIBglass().DIBhDIB());
+    EXPECT_EQ(Inner(h.Viewport).DIBglass().DIBWidth(), 194);
+    EXPECT_EQ(Inner(h.Viewport).DIBglass().DIBHeight(), 194);
+    clsDIB& g = Inner(h.Viewport).DIBglass();
     EXPECT_EQ(gdi::GetPixel(g.DIBhDC(), 97, 97), 0xFFFFFFu);
     EXPECT_EQ(gdi::GetPixel(g.DIBhDC(), 0, 0), 0xFF0000u);
     // The lens: white across 186 pixels in the middle row, 178 in the middle column.
@@ -88,7 +89,7 @@ TEST(Glass, EntersOnlyWhenTheImageIsAFifthOfTheGlass) {
         h.LoadImage(c.w, c.h);
         h.Viewport.SetCanvasOp(CanvasOpGlass);
         EXPECT_EQ(h.Viewport.DIBsnap.DIBhDIB() != nullptr, c.on) << c.w << "x" << c.h;
-        EXPECT_EQ(h.Viewport.DIBwork2.DIBhDIB() != nullptr, c.on) << c.w << "x" << c.h;
+        EXPECT_EQ(Inner(h.Viewport).DIBwork2().DIBhDIB() != nullptr, c.on) << c.w << "x" << c.h;
     }
 }
 
@@ -96,22 +97,22 @@ TEST(Glass, StartsAtTheTopLeftOrCentredOnASmallImage) {
     GlassHost h;
     h.LoadImage(400, 300);
     h.Viewport.SetCanvasOp(CanvasOpGlass);
-    EXPECT_FLOAT_EQ(h.Viewport.DragX1, 0);
-    EXPECT_FLOAT_EQ(h.Viewport.DragY1, 0);
-    EXPECT_FLOAT_EQ(h.Viewport.DragX2, 193);
-    EXPECT_FLOAT_EQ(h.Viewport.DragY2, 193);
-    EXPECT_FLOAT_EQ(h.Viewport.RegionMinX, -320);
-    EXPECT_FLOAT_EQ(h.Viewport.RegionMinY, -240);
-    EXPECT_FLOAT_EQ(h.Viewport.RegionMaxX, 206 + 320);
-    EXPECT_FLOAT_EQ(h.Viewport.RegionMaxY, 106 + 240);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragX1(), 0);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragY1(), 0);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragX2(), 193);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragY2(), 193);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).RegionMinX(), -320);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).RegionMinY(), -240);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).RegionMaxX(), 206 + 320);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).RegionMaxY(), 106 + 240);
 
     GlassHost s;
     s.LoadImage(100, 60);
     s.Viewport.SetCanvasOp(CanvasOpGlass);
-    EXPECT_FLOAT_EQ(s.Viewport.DragX1, -47);
-    EXPECT_FLOAT_EQ(s.Viewport.DragY1, -67);
-    EXPECT_EQ(s.Viewport.RegionImageX, -47);
-    EXPECT_EQ(s.Viewport.RegionImageY, -67);
+    EXPECT_FLOAT_EQ(Inner(s.Viewport).DragX1(), -47);
+    EXPECT_FLOAT_EQ(Inner(s.Viewport).DragY1(), -67);
+    EXPECT_EQ(Inner(s.Viewport).RegionImageX(), -47);
+    EXPECT_EQ(Inner(s.Viewport).RegionImageY(), -67);
     // The glass pixels on the image are drawn, the rest left out; the size stays.
     EXPECT_EQ(s.Viewport.DIB.DIBWidth(), 100);
     EXPECT_EQ(s.Viewport.DIB.DIBHeight(), 60);
@@ -133,7 +134,7 @@ TEST(Glass, FactorPicksTheMiddleOfTheCoveredArea) {
         EXPECT_EQ(h.Lens(193, 193), GlassHost::Color(c.last, c.last)) << c.factor;
         // The lens shows the buffer, the rim hides its edge, outside the glass is untouched.
         EXPECT_EQ(h.Image(97, 97), h.Lens(97, 97)) << c.factor;
-        EXPECT_EQ(h.Image(0, 97), gdi::GetPixel(h.Viewport.DIBglass.DIBhDC(), 0, 97)) << c.factor;
+        EXPECT_EQ(h.Image(0, 97), gdi::GetPixel(Inner(h.Viewport).DIBglass().DIBhDC(), 0, 97)) << c.factor;
         EXPECT_EQ(h.Image(0, 0), GlassHost::Color(0, 0)) << c.factor;
         EXPECT_EQ(h.Image(250, 250), GlassHost::Color(250, 250)) << c.factor;
     }
@@ -183,11 +184,11 @@ TEST(Glass, RightPressOutsideCentresTheGlassOnThePointer) {
     h.Log.clear();
     h.Press(forms::vbRightButton, 300, 200);
     EXPECT_EQ(h.Log, std::vector<std::string>{"DispMeasureClear"});
-    EXPECT_FLOAT_EQ(h.Viewport.DragX1, 203);
-    EXPECT_FLOAT_EQ(h.Viewport.DragY1, 103);
-    EXPECT_FLOAT_EQ(h.Viewport.DragX2, 396);
-    EXPECT_FLOAT_EQ(h.Viewport.DragY2, 296);
-    EXPECT_EQ(h.Viewport.RegionImageX, 203);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragX1(), 203);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragY1(), 103);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragX2(), 396);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragY2(), 296);
+    EXPECT_EQ(Inner(h.Viewport).RegionImageX(), 203);
     EXPECT_EQ(h.Image(10, 10), GlassHost::Color(10, 10));  // the old place is clean
     EXPECT_EQ(h.Image(300, 200), h.Lens(97, 97));
     EXPECT_EQ(h.Viewport.CanvasOp(), CanvasOpGlass);
@@ -210,33 +211,33 @@ TEST(Glass, DragMovesTheGlassWithinItsLimits) {
     h.LoadImage(400, 300);
     h.Viewport.SetCanvasOp(CanvasOpGlass);
     h.Press(forms::vbLeftButton, 97, 97);
-    EXPECT_TRUE(h.Viewport.GlassDragging);
+    EXPECT_TRUE(Inner(h.Viewport).GlassDragging());
     h.Move(forms::vbLeftButton, 147, 117);
-    EXPECT_FLOAT_EQ(h.Viewport.DragX1, 50);
-    EXPECT_FLOAT_EQ(h.Viewport.DragY1, 20);
-    EXPECT_FLOAT_EQ(h.Viewport.DragX2, 243);
-    EXPECT_FLOAT_EQ(h.Viewport.DragY2, 213);
-    EXPECT_EQ(h.Viewport.RegionImageX, 50);
-    EXPECT_EQ(h.Viewport.RegionImageY, 20);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragX1(), 50);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragY1(), 20);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragX2(), 243);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragY2(), 213);
+    EXPECT_EQ(Inner(h.Viewport).RegionImageX(), 50);
+    EXPECT_EQ(Inner(h.Viewport).RegionImageY(), 20);
     EXPECT_EQ(h.Image(10, 10), GlassHost::Color(10, 10));
     EXPECT_EQ(h.Image(147, 117), h.Lens(97, 97));
     // A move outside the drawing surface is ignored.
     h.Move(forms::vbLeftButton, -5, 117);
-    EXPECT_FLOAT_EQ(h.Viewport.DragX1, 50);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragX1(), 50);
     h.Release(forms::vbLeftButton, 147, 117);
-    EXPECT_FALSE(h.Viewport.GlassDragging);
+    EXPECT_FALSE(Inner(h.Viewport).GlassDragging());
     h.Move(0, 200, 150);
-    EXPECT_FLOAT_EQ(h.Viewport.DragX1, 50);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragX1(), 50);
 
     // Most of the glass may leave the image: up to 0.8 of the image beyond the left edge.
     GlassHost s;
     s.LoadImage(200, 200);
     s.Viewport.SetCanvasOp(CanvasOpGlass);
     s.Press(forms::vbLeftButton, 190, 97);
-    ASSERT_TRUE(s.Viewport.GlassDragging);
+    ASSERT_TRUE(Inner(s.Viewport).GlassDragging());
     s.Move(forms::vbLeftButton, 5, 97);
-    EXPECT_FLOAT_EQ(s.Viewport.DragX1, -160);
-    EXPECT_FLOAT_EQ(s.Viewport.DragY1, 0);
+    EXPECT_FLOAT_EQ(Inner(s.Viewport).DragX1(), -160);
+    EXPECT_FLOAT_EQ(Inner(s.Viewport).DragY1(), 0);
 }
 
 TEST(Glass, ImageSmallerThanTheGlassDoesNotDrag) {
@@ -244,10 +245,10 @@ TEST(Glass, ImageSmallerThanTheGlassDoesNotDrag) {
     h.LoadImage(100, 100);
     h.Viewport.SetCanvasOp(CanvasOpGlass);
     h.Press(forms::vbLeftButton, 50, 50);
-    EXPECT_TRUE(h.Viewport.GlassDragging);
+    EXPECT_TRUE(Inner(h.Viewport).GlassDragging());
     h.Move(forms::vbLeftButton, 60, 60);
-    EXPECT_FLOAT_EQ(h.Viewport.DragX1, -47);
-    EXPECT_FLOAT_EQ(h.Viewport.DragY1, -47);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragX1(), -47);
+    EXPECT_FLOAT_EQ(Inner(h.Viewport).DragY1(), -47);
 }
 
 TEST(Glass, PointerShowsTheDragCursorOverTheLens) {
@@ -255,9 +256,9 @@ TEST(Glass, PointerShowsTheDragCursorOverTheLens) {
     h.LoadImage(400, 300);
     h.Viewport.SetCanvasOp(CanvasOpGlass);
     h.Move(0, 97, 97);
-    EXPECT_EQ(h.Viewport.ToolCursorShown(), "REGIONDRAG");
+    EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), "REGIONDRAG");
     h.Move(0, 300, 250);
-    EXPECT_EQ(h.Viewport.ToolCursorShown(), "");
+    EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), "");
 }
 
 TEST(Glass, CleanseLeavesGlassMode) {

@@ -20,11 +20,13 @@ struct GripDrag {
     int i;
     float ax = 0, ay = 0;  // the pointer in the control's pixels
     GripDrag(ucViewport& vp, int index) : v(vp), i(index) {
-        ax = v.GripLeft[i] + 1;
-        ay = v.GripTop[i] + 1;
-        v.picGrip[i].MouseDown.Raise(1, 0, 1, 1);
+        ax = Inner(v).GripLeft()[i] + 1;
+        ay = Inner(v).GripTop()[i] + 1;
+        Inner(v).picGrip()[i].MouseDown.Raise(1, 0, 1, 1);
     }
-    void MoveTo(float x, float y) { v.picGrip[i].MouseMove.Raise(1, 0, x - v.GripLeft[i], y - v.GripTop[i]); }
+    void MoveTo(float x, float y) {
+        Inner(v).picGrip()[i].MouseMove.Raise(1, 0, x - Inner(v).GripLeft()[i], y - Inner(v).GripTop()[i]);
+    }
     void By(int dx, int dy) {
         const int n = std::max(std::abs(dx), std::abs(dy));
         const float sx = ax, sy = ay;
@@ -34,7 +36,9 @@ struct GripDrag {
             MoveTo(ax, ay);
         }
     }
-    void Release() { v.picGrip[i].MouseUp.Raise(1, 0, ax - v.GripLeft[i], ay - v.GripTop[i]); }
+    void Release() {
+        Inner(v).picGrip()[i].MouseUp.Raise(1, 0, ax - Inner(v).GripLeft()[i], ay - Inner(v).GripTop()[i]);
+    }
 };
 
 uint32_t Pixel(clsDIB& d, int x, int y) { return gdi::GetPixel(d.DIBhDC(), x, y); }
@@ -48,21 +52,21 @@ TEST(Grips, PlacedAroundTheCanvas) {
     const float left[8] = {198.5f, 250, 198.5f, 147, 147, 250, 250, 147};
     const float top[8] = {107, 148.5f, 190, 148.5f, 107, 107, 190, 190};
     for (int i = 0; i < 8; ++i) {
-        EXPECT_FLOAT_EQ(v.GripLeft[i], left[i]) << i;
-        EXPECT_FLOAT_EQ(v.GripTop[i], top[i]) << i;
-        EXPECT_TRUE(v.picGrip[i].Visible()) << i;
-        EXPECT_EQ(v.picGrip[i].InnerWidthPixels(), 3);
-        EXPECT_EQ(v.picGrip[i].Point(1, 1), 0);
+        EXPECT_FLOAT_EQ(Inner(v).GripLeft()[i], left[i]) << i;
+        EXPECT_FLOAT_EQ(Inner(v).GripTop()[i], top[i]) << i;
+        EXPECT_TRUE(Inner(v).picGrip()[i].Visible()) << i;
+        EXPECT_EQ(Inner(v).picGrip()[i].InnerWidthPixels(), 3);
+        EXPECT_EQ(Inner(v).picGrip()[i].Point(1, 1), 0);
     }
     // the frame lies one pixel outside the canvas, hidden until a grip is held
-    EXPECT_EQ(v.shpDrag.Left(), 149 * kTw);
-    EXPECT_EQ(v.shpDrag.Top(), 109 * kTw);
-    EXPECT_EQ(v.shpDrag.Width(), 102 * kTw);
-    EXPECT_EQ(v.shpDrag.Height(), 82 * kTw);
-    EXPECT_FALSE(v.shpDrag.Visible());
-    EXPECT_FALSE(v.picVisualVertical.Visible());
-    EXPECT_FALSE(v.picVisualHorizontal.Visible());
-    EXPECT_EQ(v.shpDrag.BorderColor(), 0xC0C0C0u);
+    EXPECT_EQ(Inner(v).shpDrag().Left(), 149 * kTw);
+    EXPECT_EQ(Inner(v).shpDrag().Top(), 109 * kTw);
+    EXPECT_EQ(Inner(v).shpDrag().Width(), 102 * kTw);
+    EXPECT_EQ(Inner(v).shpDrag().Height(), 82 * kTw);
+    EXPECT_FALSE(Inner(v).shpDrag().Visible());
+    EXPECT_FALSE(Inner(v).picVisualVertical().Visible());
+    EXPECT_FALSE(Inner(v).picVisualHorizontal().Visible());
+    EXPECT_EQ(Inner(v).shpDrag().BorderColor(), 0xC0C0C0u);
 }
 
 TEST(Grips, ModesChooseTheGrips) {
@@ -70,22 +74,22 @@ TEST(Grips, ModesChooseTheGrips) {
     h.LoadImage(100, 80);
     ucViewport& v = h.Viewport;
     v.SetGripsForViewportResizeByDragging(1);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(v.picGrip[i].Visible(), i < 4) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Inner(v).picGrip()[i].Visible(), i < 4) << i;
     v.SetGripsForViewportResizeByDragging(2);
-    for (int i = 0; i < 8; ++i) EXPECT_FALSE(v.picGrip[i].Visible()) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_FALSE(Inner(v).picGrip()[i].Visible()) << i;
     v.SetGripsForViewportResizeByDragging(9);
     EXPECT_EQ(v.GripsForViewportResizeByDragging(), 0);
-    for (int i = 0; i < 8; ++i) EXPECT_TRUE(v.picGrip[i].Visible()) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(Inner(v).picGrip()[i].Visible()) << i;
 }
 
 TEST(Grips, NoGripsWhenTheViewForbids) {
     {
         FakeHost h;
         h.LoadImage(15, 200);  // below 16 in one direction
-        EXPECT_FALSE(h.Viewport.picGrip[0].Visible());
+        EXPECT_FALSE(Inner(h.Viewport).picGrip()[0].Visible());
         h.Viewport.SetViewportScreenMode(1);
         h.Viewport.SetSuspendCanvasResizeByEdgeDragging(false);
-        EXPECT_TRUE(h.Viewport.picGrip[0].Visible());  // until the next repaint
+        EXPECT_TRUE(Inner(h.Viewport).picGrip()[0].Visible());  // until the next repaint
         // but a release does not resize
         GripDrag d(h.Viewport, 2);
         d.By(0, 5);
@@ -93,19 +97,19 @@ TEST(Grips, NoGripsWhenTheViewForbids) {
         d.Release();
         EXPECT_EQ(h.Viewport.DIB.DIBHeight(), 200);
         EXPECT_TRUE(h.Log.empty());
-        EXPECT_FALSE(h.Viewport.shpDrag.Visible());
-        EXPECT_FALSE(h.Viewport.GripDragging);
+        EXPECT_FALSE(Inner(h.Viewport).shpDrag().Visible());
+        EXPECT_FALSE(Inner(h.Viewport).GripDragging());
     }
     {
         FakeHost h;
         h.LoadImage(100, 80, 2);
-        EXPECT_FALSE(h.Viewport.picGrip[0].Visible());
+        EXPECT_FALSE(Inner(h.Viewport).picGrip()[0].Visible());
     }
     {
         FakeHost h;
         h.LoadImage(100, 80);
         h.Viewport.SetCanvasOp(CanvasOpLine);
-        EXPECT_FALSE(h.Viewport.picGrip[0].Visible());
+        EXPECT_FALSE(Inner(h.Viewport).picGrip()[0].Visible());
     }
 }
 
@@ -120,18 +124,18 @@ TEST(Grips, DraggingTheTopGripUpAddsWhiteRowsAbove) {
     });
     GripDrag d(v, 0);
     EXPECT_EQ(h.Log.back(), "NotifyDragResizeProforma 100 80");
-    EXPECT_TRUE(v.shpDrag.Visible());
-    EXPECT_EQ(v.GripDragKind, 1);
+    EXPECT_TRUE(Inner(v).shpDrag().Visible());
+    EXPECT_EQ(Inner(v).GripDragKind(), 1);
     d.By(0, -20);
     EXPECT_EQ(h.Log.back(), "NotifyDragResizeProforma 100 100");
-    EXPECT_FLOAT_EQ(v.GripTop[0], 87);
-    EXPECT_FLOAT_EQ(v.GripTop[4], 87);
-    EXPECT_FLOAT_EQ(v.GripTop[5], 87);
-    EXPECT_FLOAT_EQ(v.GripTop[1], 87 + (190 - 87) / 2.0f);  // re-centred
-    EXPECT_TRUE(v.picVisualHorizontal.Visible());
-    EXPECT_FALSE(v.picVisualVertical.Visible());
-    EXPECT_EQ(v.picVisualHorizontal.Top(), (87 + 2) * kTw);
-    EXPECT_EQ(v.picGrip[0].MousePointer(), forms::vbSizeNS);
+    EXPECT_FLOAT_EQ(Inner(v).GripTop()[0], 87);
+    EXPECT_FLOAT_EQ(Inner(v).GripTop()[4], 87);
+    EXPECT_FLOAT_EQ(Inner(v).GripTop()[5], 87);
+    EXPECT_FLOAT_EQ(Inner(v).GripTop()[1], 87 + (190 - 87) / 2.0f);  // re-centred
+    EXPECT_TRUE(Inner(v).picVisualHorizontal().Visible());
+    EXPECT_FALSE(Inner(v).picVisualVertical().Visible());
+    EXPECT_EQ(Inner(v).picVisualHorizontal().Top(), (87 + 2) * kTw);
+    EXPECT_EQ(Inner(v).picGrip()[0].MousePointer(), forms::vbSizeNS);
     d.Release();
     EXPECT_EQ(h.Log.back(), "NotifyDragResize");
     EXPECT_EQ(atResizeW, 100);
@@ -143,13 +147,13 @@ TEST(Grips, DraggingTheTopGripUpAddsWhiteRowsAbove) {
     EXPECT_EQ(Pixel(v.DIB, 5, 19), 0xFFFFFFu);
     EXPECT_EQ(Pixel(v.DIB, 0, 20), FakeHost::Color(0, 0));
     EXPECT_EQ(Pixel(v.DIB, 7, 23), FakeHost::Color(7, 3));
-    EXPECT_FALSE(v.shpDrag.Visible());
-    EXPECT_FALSE(v.picVisualHorizontal.Visible());
-    EXPECT_EQ(v.GripDragKind, 0);
-    EXPECT_FALSE(v.GripDragging);
+    EXPECT_FALSE(Inner(v).shpDrag().Visible());
+    EXPECT_FALSE(Inner(v).picVisualHorizontal().Visible());
+    EXPECT_EQ(Inner(v).GripDragKind(), 0);
+    EXPECT_FALSE(Inner(v).GripDragging());
     // the grips sit around the new canvas
     EXPECT_EQ(v.picDispScaleHeight(), 100);
-    EXPECT_TRUE(v.picGrip[0].Visible());
+    EXPECT_TRUE(Inner(v).picGrip()[0].Visible());
 }
 
 TEST(Grips, DraggingTheLeftGripInDropsColumns) {
@@ -159,7 +163,7 @@ TEST(Grips, DraggingTheLeftGripInDropsColumns) {
     GripDrag d(v, 3);
     d.By(10, 0);
     EXPECT_EQ(h.Log.back(), "NotifyDragResizeProforma 90 80");
-    EXPECT_TRUE(v.picVisualVertical.Visible());
+    EXPECT_TRUE(Inner(v).picVisualVertical().Visible());
     d.Release();
     EXPECT_EQ(v.DIB.DIBWidth(), 90);
     EXPECT_EQ(v.DIB.DIBHeight(), 80);
@@ -174,11 +178,11 @@ TEST(Grips, CornerDragMovesBothEdges) {
     GripDrag d(v, 6);  // bottom-right
     d.By(10, 6);
     EXPECT_EQ(h.Log.back(), "NotifyDragResizeProforma 110 86");
-    EXPECT_FLOAT_EQ(v.GripLeft[1], 260);
-    EXPECT_FLOAT_EQ(v.GripTop[2], 196);
-    EXPECT_FLOAT_EQ(v.GripLeft[2], 147 + (260 - 147) / 2.0f);
-    EXPECT_TRUE(v.picVisualVertical.Visible());
-    EXPECT_TRUE(v.picVisualHorizontal.Visible());
+    EXPECT_FLOAT_EQ(Inner(v).GripLeft()[1], 260);
+    EXPECT_FLOAT_EQ(Inner(v).GripTop()[2], 196);
+    EXPECT_FLOAT_EQ(Inner(v).GripLeft()[2], 147 + (260 - 147) / 2.0f);
+    EXPECT_TRUE(Inner(v).picVisualVertical().Visible());
+    EXPECT_TRUE(Inner(v).picVisualHorizontal().Visible());
     d.Release();
     EXPECT_EQ(v.DIB.DIBWidth(), 110);
     EXPECT_EQ(v.DIB.DIBHeight(), 86);
@@ -226,14 +230,14 @@ TEST(Grips, PointerAwayFromTheEdgeStopsTheFrame) {
     ucViewport& v = h.Viewport;
     GripDrag d(v, 1);  // right edge, frame right end at 251
     d.By(3, 0);
-    const float before = v.GripLeft[1];
+    const float before = Inner(v).GripLeft()[1];
     // more than 7 pixels beyond the edge in one jump
     d.MoveTo(d.ax + 12, d.ay);
-    EXPECT_FLOAT_EQ(v.GripLeft[1], before);
-    EXPECT_EQ(v.picGrip[1].MousePointer(), forms::vbDefault);
+    EXPECT_FLOAT_EQ(Inner(v).GripLeft()[1], before);
+    EXPECT_EQ(Inner(v).picGrip()[1].MousePointer(), forms::vbDefault);
     // within 5 pixels of the frame's corner along the edge
     d.MoveTo(d.ax + 1, 109 + 3);
-    EXPECT_FLOAT_EQ(v.GripLeft[1], before);
+    EXPECT_FLOAT_EQ(Inner(v).GripLeft()[1], before);
     d.Release();
     EXPECT_EQ(v.DIB.DIBWidth(), 103);
 }
@@ -254,24 +258,24 @@ TEST(Grips, RefusedPressStillClearsCrosshairs) {
     h.LoadImage(100, 80);
     ucViewport& v = h.Viewport;
     v.SetSuspendCanvasResizeByEdgeDragging(true);
-    v.XYlinesDrawn = true;
+    Inner(v).XYlinesDrawn() = true;
     h.Log.clear();
-    v.picGrip[0].MouseDown.Raise(1, 0, 1, 1);
+    Inner(v).picGrip()[0].MouseDown.Raise(1, 0, 1, 1);
     EXPECT_EQ(h.Log, std::vector<std::string>{"DispMeasureClear"});
-    EXPECT_FALSE(v.XYlinesDrawn);
-    EXPECT_FALSE(v.GripDragging);
-    EXPECT_EQ(v.GripDragKind, 0);
-    EXPECT_FALSE(v.shpDrag.Visible());
+    EXPECT_FALSE(Inner(v).XYlinesDrawn());
+    EXPECT_FALSE(Inner(v).GripDragging());
+    EXPECT_EQ(Inner(v).GripDragKind(), 0);
+    EXPECT_FALSE(Inner(v).shpDrag().Visible());
 }
 
 TEST(Grips, MoveWithoutImageShowsTheArrow) {
     FakeHost h;
     h.LoadImage(100, 80);
-    h.Viewport.picGrip[4].MouseMove.Raise(0, 0, 1, 1);
-    EXPECT_EQ(h.Viewport.picGrip[4].MousePointer(), forms::vbSizeNWSE);
-    h.Viewport.picGrip[5].MouseMove.Raise(0, 0, 1, 1);
-    EXPECT_EQ(h.Viewport.picGrip[5].MousePointer(), forms::vbSizeNESW);
+    Inner(h.Viewport).picGrip()[4].MouseMove.Raise(0, 0, 1, 1);
+    EXPECT_EQ(Inner(h.Viewport).picGrip()[4].MousePointer(), forms::vbSizeNWSE);
+    Inner(h.Viewport).picGrip()[5].MouseMove.Raise(0, 0, 1, 1);
+    EXPECT_EQ(Inner(h.Viewport).picGrip()[5].MousePointer(), forms::vbSizeNESW);
     h.Viewport.DIB.ClearUp();
-    h.Viewport.picGrip[4].MouseMove.Raise(0, 0, 1, 1);
-    EXPECT_EQ(h.Viewport.picGrip[4].MousePointer(), forms::vbDefault);
+    Inner(h.Viewport).picGrip()[4].MouseMove.Raise(0, 0, 1, 1);
+    EXPECT_EQ(Inner(h.Viewport).picGrip()[4].MousePointer(), forms::vbDefault);
 }

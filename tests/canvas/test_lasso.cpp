@@ -25,12 +25,12 @@ struct LassoHost : FakeHost {
     // The points of a released lasso: the first repeated at the end.
     void SetLasso(std::vector<gdi::POINT> pts) {
         pts.push_back(pts.front());
-        Viewport.LassoPoints = pts;
-        Viewport.LassoPointCount = static_cast<int32_t>(pts.size());
+        Inner(Viewport).LassoPoints() = pts;
+        Inner(Viewport).LassoPointCount() = static_cast<int32_t>(pts.size());
     }
     bool Cut() {
-        const bool ok = Viewport.CutLassoRegion();
-        if (ok) Viewport.LassoMade = true;
+        const bool ok = Inner(Viewport).CutLassoRegion();
+        if (ok) Inner(Viewport).LassoMade() = true;
         return ok;
     }
 };
@@ -136,16 +136,16 @@ TEST(Lasso, MaskRegionAndSnapshotFollowThePolygonAndItsFillRule) {
                 }
             EXPECT_EQ(snapBad, 0) << pc.name;
             EXPECT_EQ(dibBad, 0);
-            EXPECT_EQ(v.DragX1, static_cast<float>(minX - 2));
-            EXPECT_EQ(v.DragY1, static_cast<float>(minY - 2));
-            EXPECT_EQ(v.DragX2, static_cast<float>(minX - 2 + rw));
-            EXPECT_EQ(v.DragY2, static_cast<float>(minY - 2 + rh));
-            EXPECT_EQ(v.RegionImageX, minX - 2);
+            EXPECT_EQ(Inner(v).DragX1(), static_cast<float>(minX - 2));
+            EXPECT_EQ(Inner(v).DragY1(), static_cast<float>(minY - 2));
+            EXPECT_EQ(Inner(v).DragX2(), static_cast<float>(minX - 2 + rw));
+            EXPECT_EQ(Inner(v).DragY2(), static_cast<float>(minY - 2 + rh));
+            EXPECT_EQ(Inner(v).RegionImageX(), minX - 2);
             EXPECT_TRUE(v.RegionMoveReady());
             EXPECT_TRUE(v.RegionTransparent());
             EXPECT_FALSE(v.RegionPastedOrMoved());
-            EXPECT_FALSE(v.ScrollSyncBusy);
-            EXPECT_FALSE(v.DIBwork.DIBhDIB());
+            EXPECT_FALSE(Inner(v).ScrollSyncBusy());
+            EXPECT_FALSE(Inner(v).DIBwork().DIBhDIB());
         }
     }
 }
@@ -180,8 +180,8 @@ TEST(Lasso, AtZoomTwoPointsAreHalvedIntoImagePixels) {
         for (int x = 0; x < 85; ++x)
             bad += (Px(h.Viewport.DIBmask, x, y) == 0) != Inside(image, x - 2 + 10, y - 2 + 10, false);
     EXPECT_EQ(bad, 0);
-    EXPECT_EQ(h.Viewport.DragX1, 2.0f * 8);
-    EXPECT_EQ(h.Viewport.DragX2, 2.0f * (8 + 85));
+    EXPECT_EQ(Inner(h.Viewport).DragX1(), 2.0f * 8);
+    EXPECT_EQ(Inner(h.Viewport).DragX2(), 2.0f * (8 + 85));
 }
 
 TEST(Lasso, TooSmallOrFlatOutlinesMakeNoRegion) {
@@ -195,20 +195,20 @@ TEST(Lasso, TooSmallOrFlatOutlinesMakeNoRegion) {
         LassoHost h;
         h.LoadFull(120, 100);
         h.SetLasso(pts);
-        EXPECT_FALSE(h.Viewport.CutLassoRegion());
+        EXPECT_FALSE(Inner(h.Viewport).CutLassoRegion());
         EXPECT_FALSE(h.Viewport.RegionMoveReady());
-        EXPECT_FALSE(h.Viewport.ScrollSyncBusy);
+        EXPECT_FALSE(Inner(h.Viewport).ScrollSyncBusy());
         EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
     }
     LassoHost h;
     h.LoadFull(120, 100);
-    h.Viewport.LassoPoints = {{10, 10}, {10, 10}};
-    h.Viewport.LassoPointCount = 2;
-    EXPECT_FALSE(h.Viewport.CutLassoRegion());
+    Inner(h.Viewport).LassoPoints() = {{10, 10}, {10, 10}};
+    Inner(h.Viewport).LassoPointCount() = 2;
+    EXPECT_FALSE(Inner(h.Viewport).CutLassoRegion());
     h.SetLasso({{10, 10}, {60, 10}, {60, 60}});
-    h.Viewport.ScrollSyncBusy = true;
-    EXPECT_FALSE(h.Viewport.CutLassoRegion());
-    EXPECT_TRUE(h.Viewport.ScrollSyncBusy);
+    Inner(h.Viewport).ScrollSyncBusy() = true;
+    EXPECT_FALSE(Inner(h.Viewport).CutLassoRegion());
+    EXPECT_TRUE(Inner(h.Viewport).ScrollSyncBusy());
 }
 
 TEST(Lasso, WiderThanTheViewLeavesNoMargin) {
@@ -221,8 +221,8 @@ TEST(Lasso, WiderThanTheViewLeavesNoMargin) {
     ASSERT_TRUE(h.Cut());
     EXPECT_EQ(h.Viewport.DIBmask.DIBWidth(), 200);
     EXPECT_EQ(h.Viewport.DIBmask.DIBHeight(), 81 + 4);
-    EXPECT_EQ(h.Viewport.DragX1, 0.0f);
-    EXPECT_EQ(h.Viewport.DragY1, 18.0f);
+    EXPECT_EQ(Inner(h.Viewport).DragX1(), 0.0f);
+    EXPECT_EQ(Inner(h.Viewport).DragY1(), 18.0f);
 }
 
 TEST(Lasso, HitTestAlwaysUsesTheWindingRule) {
@@ -231,12 +231,13 @@ TEST(Lasso, HitTestAlwaysUsesTheWindingRule) {
     h.Viewport.SetLassoIsAlternate(true);
     h.SetLasso(Star(80, 70, 55));
     ASSERT_TRUE(h.Cut());
-    EXPECT_EQ(Px(h.Viewport.DIBmask, 80 - h.Viewport.RegionImageX, 70 - h.Viewport.RegionImageY), 0xFFFFFFu);
-    EXPECT_TRUE(h.Viewport.PointInLasso(80, 70));
-    EXPECT_TRUE(h.Viewport.PointInLasso(80.4f, 69.6f));
-    EXPECT_FALSE(h.Viewport.PointInLasso(5, 5));
-    h.Viewport.LassoMade = false;
-    EXPECT_FALSE(h.Viewport.PointInLasso(80, 70));
+    EXPECT_EQ(Px(h.Viewport.DIBmask, 80 - Inner(h.Viewport).RegionImageX(), 70 - Inner(h.Viewport).RegionImageY()),
+              0xFFFFFFu);
+    EXPECT_TRUE(Inner(h.Viewport).PointInLasso(80, 70));
+    EXPECT_TRUE(Inner(h.Viewport).PointInLasso(80.4f, 69.6f));
+    EXPECT_FALSE(Inner(h.Viewport).PointInLasso(5, 5));
+    Inner(h.Viewport).LassoMade() = false;
+    EXPECT_FALSE(Inner(h.Viewport).PointInLasso(80, 70));
 }
 
 TEST(Lasso, CopyGivesTheLassoedPixelsOnWhiteAndCutPaintsTheShapeWhite) {
@@ -264,14 +265,14 @@ TEST(Lasso, CopyGivesTheLassoedPixelsOnWhiteAndCutPaintsTheShapeWhite) {
         for (int x = 0; x < 200; ++x)
             bad += Px(v.DIB, x, y) != (Inside(pts, x, y, false) ? 0xFFFFFFu : LassoHost::Color(x, y));
     EXPECT_EQ(bad, 0);
-    EXPECT_FALSE(v.DIBwork.DIBhDIB());
+    EXPECT_FALSE(Inner(v).DIBwork().DIBhDIB());
 }
 
 TEST(Lasso, CutAndCopyNeedAClosedLassoAndItsBitmaps) {
     LassoHost h;
     h.LoadFull(100, 80);
     h.SetLasso({{10, 10}, {60, 10}, {60, 60}});
-    ASSERT_TRUE(h.Viewport.CutLassoRegion());  // not marked closed
+    ASSERT_TRUE(Inner(h.Viewport).CutLassoRegion());  // not marked closed
     clsDIB copy;
     copy.CreateBlankDIB(h.Viewport.DIBregion.DIBWidth(), h.Viewport.DIBregion.DIBHeight());
     h.Viewport.doLassoCopy(copy);
@@ -288,13 +289,13 @@ TEST(Lasso, MovingTheRegionShowsAWhiteHoleOfItsShape) {
     ASSERT_TRUE(h.Cut());
     auto& v = h.Viewport;
     const float dx = 100, dy = 50;
-    v.RegionLeft += dx;
-    v.RegionTop += dy;
-    v.DragX1 += dx;
-    v.DragX2 += dx;
-    v.DragY1 += dy;
-    v.DragY2 += dy;
-    v.ShowFloatingRegion();
+    Inner(v).RegionLeft() += dx;
+    Inner(v).RegionTop() += dy;
+    Inner(v).DragX1() += dx;
+    Inner(v).DragX2() += dx;
+    Inner(v).DragY1() += dy;
+    Inner(v).DragY2() += dy;
+    Inner(v).ShowFloatingRegion();
     int bad = 0;
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 200; ++x) {
@@ -304,19 +305,19 @@ TEST(Lasso, MovingTheRegionShowsAWhiteHoleOfItsShape) {
             bad += Px(v.DIB, x, y) != want;
         }
     EXPECT_EQ(bad, 0);
-    EXPECT_EQ(v.RegionImageX, 118);
-    EXPECT_EQ(v.RegionImageY, 58);
+    EXPECT_EQ(Inner(v).RegionImageX(), 118);
+    EXPECT_EQ(Inner(v).RegionImageY(), 58);
     // the picture shows it
     EXPECT_EQ(static_cast<uint32_t>(v.picDisp.Point(30, 20)) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(static_cast<uint32_t>(v.picDisp.Point(130, 70)) & 0xFFFFFF, LassoHost::Color(30, 20));
     // moving back restores the image
-    v.RegionLeft -= dx;
-    v.RegionTop -= dy;
-    v.DragX1 -= dx;
-    v.DragX2 -= dx;
-    v.DragY1 -= dy;
-    v.DragY2 -= dy;
-    v.ShowFloatingRegion();
+    Inner(v).RegionLeft() -= dx;
+    Inner(v).RegionTop() -= dy;
+    Inner(v).DragX1() -= dx;
+    Inner(v).DragX2() -= dx;
+    Inner(v).DragY1() -= dy;
+    Inner(v).DragY2() -= dy;
+    Inner(v).ShowFloatingRegion();
     bad = 0;
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 200; ++x) bad += Px(v.DIB, x, y) != LassoHost::Color(x, y);
@@ -328,21 +329,21 @@ TEST(Lasso, ReleaseEndsTheRegionAndEmptiesTheLasso) {
     h.LoadFull(120, 100);
     h.SetLasso({{10, 10}, {60, 10}, {60, 60}});
     ASSERT_TRUE(h.Cut());
-    h.Viewport.StartMarquee();
-    h.Viewport.m_RegionPastedOrMoved = true;
+    Inner(h.Viewport).StartMarquee();
+    Inner(h.Viewport).m_RegionPastedOrMoved() = true;
     h.Viewport.SetRegionTranslucent(true);
     h.Viewport.picDisp.DrawMode = 6;
-    h.Viewport.ReleaseRegion();
+    Inner(h.Viewport).ReleaseRegion();
     auto& v = h.Viewport;
-    EXPECT_FALSE(v.Timer1.Enabled());
-    EXPECT_FALSE(v.LassoMade);
-    EXPECT_EQ(v.LassoPointCount, 0);
-    EXPECT_TRUE(v.LassoPoints.empty());
+    EXPECT_FALSE(Inner(v).Timer1().Enabled());
+    EXPECT_FALSE(Inner(v).LassoMade());
+    EXPECT_EQ(Inner(v).LassoPointCount(), 0);
+    EXPECT_TRUE(Inner(v).LassoPoints().empty());
     EXPECT_FALSE(v.RegionMoveReady());
     EXPECT_FALSE(v.RegionTransparent());
     EXPECT_FALSE(v.RegionPastedOrMoved());
     EXPECT_TRUE(v.RegionTranslucent());
-    EXPECT_EQ(v.DragX2, 0.0f);
+    EXPECT_EQ(Inner(v).DragX2(), 0.0f);
     EXPECT_EQ(v.picDisp.DrawMode, 13);
     EXPECT_FALSE(v.DIBsnap.DIBhDIB());
     EXPECT_FALSE(v.DIBregion.DIBhDIB());
@@ -352,14 +353,14 @@ TEST(Lasso, ReleaseEndsTheRegionAndEmptiesTheLasso) {
 TEST(Lasso, FinePathDrawnTwiceRestoresThePicture) {
     LassoHost h;
     h.LoadFull(120, 100);
-    h.Viewport.LassoPoints = {{10, 10}, {60, 15}, {40, 70}, {12, 50}};
-    h.Viewport.LassoPointCount = 4;
+    Inner(h.Viewport).LassoPoints() = {{10, 10}, {60, 15}, {40, 70}, {12, 50}};
+    Inner(h.Viewport).LassoPointCount() = 4;
     const int w = h.Viewport.picDisp.InnerWidthPixels(), hh = h.Viewport.picDisp.InnerHeightPixels();
     const std::vector<uint32_t> before(h.Viewport.picDisp.Bits(), h.Viewport.picDisp.Bits() + w * hh);
-    h.Viewport.DrawLassoPath();
+    Inner(h.Viewport).DrawLassoPath();
     const std::vector<uint32_t> once(h.Viewport.picDisp.Bits(), h.Viewport.picDisp.Bits() + w * hh);
     EXPECT_NE(before, once);
-    h.Viewport.DrawLassoPath();
+    Inner(h.Viewport).DrawLassoPath();
     const std::vector<uint32_t> twice(h.Viewport.picDisp.Bits(), h.Viewport.picDisp.Bits() + w * hh);
     EXPECT_EQ(before, twice);
     EXPECT_EQ(h.Viewport.picDisp.DrawMode, 13);
@@ -370,14 +371,14 @@ TEST(Lasso, EmphasisedPathAlternatesWithThePhase) {
     LassoHost h;
     h.LoadFull(120, 100);
     h.Viewport.SetLassoMarkPen(1);
-    h.Viewport.LassoPoints = {{10, 10}, {60, 10}};
-    h.Viewport.LassoPointCount = 2;
-    h.Viewport.MarqueePhase = 0;
-    h.Viewport.DrawLassoPath();  // dotted inversion only
-    EXPECT_EQ(h.Viewport.MarqueePhase, 1);
+    Inner(h.Viewport).LassoPoints() = {{10, 10}, {60, 10}};
+    Inner(h.Viewport).LassoPointCount() = 2;
+    Inner(h.Viewport).MarqueePhase() = 0;
+    Inner(h.Viewport).DrawLassoPath();  // dotted inversion only
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 1);
     h.Viewport.picDisp.Cls();
-    h.Viewport.DrawLassoPath();  // white first, then the dotted inversion turns every other dot black
-    EXPECT_EQ(h.Viewport.MarqueePhase, 0);
+    Inner(h.Viewport).DrawLassoPath();  // white first, then the dotted inversion turns every other dot black
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 0);
     int white = 0, black = 0;
     for (int x = 10; x < 60; ++x) {
         const uint32_t c = static_cast<uint32_t>(h.Viewport.picDisp.Point(x, 10)) & 0xFFFFFF;
@@ -393,24 +394,24 @@ TEST(Lasso, TurningMovesThePointsWithTheRectangle) {
     LassoHost h;
     h.LoadFull(120, 100);
     auto& v = h.Viewport;
-    v.LassoMade = true;
-    v.LassoPoints = {{12, 14}, {30, 14}, {30, 40}, {12, 14}};
-    v.LassoPointCount = 4;
-    v.DragX1 = 10;
-    v.DragY1 = 10;
-    v.DragX2 = 39;
-    v.DragY2 = 49;  // a = 30, b = 40
-    v.TurnLassoPoints(0);
-    EXPECT_EQ(v.LassoPoints[0].x, 10 + (30 - 2));
-    EXPECT_EQ(v.LassoPoints[0].y, 14);
-    v.TurnLassoPoints(0);
-    EXPECT_EQ(v.LassoPoints[0].x, 12);
-    v.TurnLassoPoints(1);
-    EXPECT_EQ(v.LassoPoints[2].y, 10 + (40 - 30));
-    v.TurnLassoPoints(1);
-    v.TurnLassoPoints(3);  // turn right: x <- X1 + a - (y - Y1), y <- Y1 + (x - X1)
-    EXPECT_EQ(v.LassoPoints[1].x, 10 + 30 - 4);
-    EXPECT_EQ(v.LassoPoints[1].y, 10 + 20);
+    Inner(v).LassoMade() = true;
+    Inner(v).LassoPoints() = {{12, 14}, {30, 14}, {30, 40}, {12, 14}};
+    Inner(v).LassoPointCount() = 4;
+    Inner(v).DragX1() = 10;
+    Inner(v).DragY1() = 10;
+    Inner(v).DragX2() = 39;
+    Inner(v).DragY2() = 49;  // a = 30, b = 40
+    Inner(v).TurnLassoPoints(0);
+    EXPECT_EQ(Inner(v).LassoPoints()[0].x, 10 + (30 - 2));
+    EXPECT_EQ(Inner(v).LassoPoints()[0].y, 14);
+    Inner(v).TurnLassoPoints(0);
+    EXPECT_EQ(Inner(v).LassoPoints()[0].x, 12);
+    Inner(v).TurnLassoPoints(1);
+    EXPECT_EQ(Inner(v).LassoPoints()[2].y, 10 + (40 - 30));
+    Inner(v).TurnLassoPoints(1);
+    Inner(v).TurnLassoPoints(3);  // turn right: x <- X1 + a - (y - Y1), y <- Y1 + (x - X1)
+    EXPECT_EQ(Inner(v).LassoPoints()[1].x, 10 + 30 - 4);
+    EXPECT_EQ(Inner(v).LassoPoints()[1].y, 10 + 20);
 }
 
 TEST(Oval, CutRegionOvalClampsTheBoxToTheBitmap) {
@@ -451,10 +452,10 @@ TEST(Oval, CutRegionOvalMatchesTheEllipseFormula) {
 TEST(Oval, PointInOvalRegionFollowsTheEllipseOfTheDragRectangle) {
     LassoHost h;
     auto& v = h.Viewport;
-    v.DragX1 = 10;
-    v.DragY1 = 20;
-    v.DragX2 = 50;
-    v.DragY2 = 40;
+    Inner(v).DragX1() = 10;
+    Inner(v).DragY1() = 20;
+    Inner(v).DragX2() = 50;
+    Inner(v).DragY2() = 40;
     for (float y = 15; y <= 45; y += 0.75f)
         for (float x = 5; x <= 55; x += 0.75f) {
             bool want = false;
@@ -462,10 +463,10 @@ TEST(Oval, PointInOvalRegionFollowsTheEllipseOfTheDragRectangle) {
                 const int px = static_cast<int>(std::nearbyint(x - 10)), py = static_cast<int>(std::nearbyint(y - 20));  // halves to even
                 want = px >= 0 && px < 40 && py >= 0 && py < 20 && InEllipse(40, 20, px, py);
             }
-            EXPECT_EQ(v.PointInOvalRegion(x, y), want) << x << " " << y;
+            EXPECT_EQ(Inner(v).PointInOvalRegion(x, y), want) << x << " " << y;
         }
-    v.DragX2 = 11;  // too narrow
-    EXPECT_FALSE(v.PointInOvalRegion(10.5f, 30));
+    Inner(v).DragX2() = 11;  // too narrow
+    EXPECT_FALSE(Inner(v).PointInOvalRegion(10.5f, 30));
 }
 
 TEST(Oval, ClearAreasOutsideImageShapeUsesTheMask) {
@@ -518,8 +519,8 @@ TEST(Lasso, ScrolledViewCutsFromTheVisiblePartOfTheImage) {
     h.SetLasso(pts);
     ASSERT_TRUE(h.Cut());
     auto& v = h.Viewport;
-    EXPECT_EQ(v.RegionImageX, 318);
-    EXPECT_EQ(v.RegionImageY, 208);
+    EXPECT_EQ(Inner(v).RegionImageX(), 318);
+    EXPECT_EQ(Inner(v).RegionImageY(), 208);
     int bad = 0;
     for (int y = 0; y < v.DIBregion.DIBHeight(); ++y)
         for (int x = 0; x < v.DIBregion.DIBWidth(); ++x) {
@@ -552,11 +553,11 @@ TEST(Lasso, AtZoomTwoTheRedrawRestoresTheWholeSnapshot) {
     // two moves: the second must leave no trace of the first
     for (float d : {40.0f, 80.0f}) {
         const float target = 16 + d;
-        const float step = target - v.DragX1;
-        v.DragX1 += step;
-        v.DragX2 += step;
-        v.RegionLeft += step;
-        v.ShowFloatingRegion();
+        const float step = target - Inner(v).DragX1();
+        Inner(v).DragX1() += step;
+        Inner(v).DragX2() += step;
+        Inner(v).RegionLeft() += step;
+        Inner(v).ShowFloatingRegion();
     }
     int bad = 0;
     for (int y = 0; y < 120; ++y)
@@ -567,7 +568,7 @@ TEST(Lasso, AtZoomTwoTheRedrawRestoresTheWholeSnapshot) {
             bad += Px(v.DIB, x, y) != want;
         }
     EXPECT_EQ(bad, 0);
-    EXPECT_EQ(v.RegionImageX, 8 + 40);
+    EXPECT_EQ(Inner(v).RegionImageX(), 8 + 40);
     // the picture shows the zoomed image: display (2 * 60, 2 * 25) is image (60, 25)
     EXPECT_EQ(static_cast<uint32_t>(v.picDisp.Point(121, 51)) & 0xFFFFFF, Px(v.DIB, 60, 25));
 }

@@ -34,10 +34,10 @@ struct OutlineHost : FakeHost {
         Viewport.ViewportResize();
     }
     void SetDrag(float x1, float y1, float x2, float y2) {
-        Viewport.DragX1 = x1;
-        Viewport.DragY1 = y1;
-        Viewport.DragX2 = x2;
-        Viewport.DragY2 = y2;
+        Inner(Viewport).DragX1() = x1;
+        Inner(Viewport).DragY1() = y1;
+        Inner(Viewport).DragX2() = x2;
+        Inner(Viewport).DragY2() = y2;
     }
     std::vector<uint32_t> Shown() {
         const int w = Viewport.picDisp.InnerWidthPixels(), h = Viewport.picDisp.InnerHeightPixels();
@@ -61,7 +61,7 @@ TEST(Outline, InvertedBoxDrawnTwiceRestoresThePicture) {
     h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
     h.SetDrag(10, 5, 19, 30);
     const auto before = h.Shown();
-    h.Viewport.DrawRegionRubberBand(false);
+    Inner(h.Viewport).DrawRegionRubberBand(false);
     const auto once = h.Shown();
     EXPECT_GT(CountDiff(before, once), 0);
     // columns 10 to 19 selected at zoom 1: the outline runs from x = 10 to x = 20
@@ -75,7 +75,7 @@ TEST(Outline, InvertedBoxDrawnTwiceRestoresThePicture) {
     EXPECT_TRUE(col20);
     EXPECT_FALSE(col21);
     EXPECT_FALSE(col9);
-    h.Viewport.DrawRegionRubberBand(false);
+    Inner(h.Viewport).DrawRegionRubberBand(false);
     EXPECT_EQ(CountDiff(before, h.Shown()), 0);
     ASSERT_EQ(h.Measures.size(), 2u);
     EXPECT_EQ(h.Measures[0], "Rect 10 5 19 30");
@@ -86,7 +86,7 @@ TEST(Outline, ReversedDragRectangleIsOrdered) {
     h.LoadRamp(120, 90);
     h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
     h.SetDrag(40, 50, 10, 20);
-    h.Viewport.DrawRegionRubberBand(false);
+    Inner(h.Viewport).DrawRegionRubberBand(false);
     ASSERT_EQ(h.Measures.size(), 1u);
     EXPECT_EQ(h.Measures[0], "Rect 10 20 40 50");
 }
@@ -108,7 +108,7 @@ TEST(Outline, OvalMeasuresReportCornerRadiusAndSize) {
         h.LoadRamp(100, 100, c.magnify);
         h.Viewport.SetCanvasOp(CanvasOpOvalRegion);
         h.SetDrag(c.x1, c.y1, c.x2, c.y2);
-        h.Viewport.DrawRegionRubberBand(true);
+        Inner(h.Viewport).DrawRegionRubberBand(true);
         ASSERT_EQ(h.Measures.size(), 1u);
         EXPECT_EQ(h.Measures[0], c.expected) << c.magnify << " " << c.x1;
     }
@@ -120,7 +120,7 @@ TEST(Outline, StandardOvalIsGreyDotsOnAClearedSurface) {
     h.Viewport.SetCanvasOp(CanvasOpOvalRegion);
     h.SetDrag(10, 10, 70, 50);
     const auto before = h.Shown();
-    h.Viewport.DrawRegionRubberBand(false);
+    Inner(h.Viewport).DrawRegionRubberBand(false);
     const auto after = h.Shown();
     int grey = 0;
     for (size_t i = 0; i < after.size(); ++i)
@@ -130,7 +130,7 @@ TEST(Outline, StandardOvalIsGreyDotsOnAClearedSurface) {
         }
     EXPECT_GT(grey, 20);
     // drawing it again clears first: the same picture
-    h.Viewport.DrawRegionRubberBand(false);
+    Inner(h.Viewport).DrawRegionRubberBand(false);
     EXPECT_EQ(CountDiff(after, h.Shown()), 0);
     EXPECT_EQ(h.Viewport.picDisp.ForeColor, 0u);
     EXPECT_EQ(h.Viewport.picDisp.DrawStyle, 0);
@@ -147,17 +147,17 @@ TEST(Outline, MarqueeIntervalByToolAndLook) {
         h.LoadRamp(50, 50);
         h.Viewport.SetCanvasOp(op);
         h.Viewport.SetUseAlternativeRegionMarquee(alt);
-        h.Viewport.MarqueePhase = 3;
+        Inner(h.Viewport).MarqueePhase() = 3;
         h.Viewport.picDisp.ForeColor = 0x123456;
         h.Viewport.picDisp.DrawMode = 6;
-        h.Viewport.StartMarquee();
-        EXPECT_EQ(h.Viewport.Timer1.Interval(), ms) << op << alt;
-        EXPECT_TRUE(h.Viewport.Timer1.Enabled());
-        EXPECT_EQ(h.Viewport.MarqueePhase, 0);
+        Inner(h.Viewport).StartMarquee();
+        EXPECT_EQ(Inner(h.Viewport).Timer1().Interval(), ms) << op << alt;
+        EXPECT_TRUE(Inner(h.Viewport).Timer1().Enabled());
+        EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 0);
         EXPECT_EQ(h.Viewport.picDisp.ForeColor, 0u);
         EXPECT_EQ(h.Viewport.picDisp.DrawMode, 13);
-        h.Viewport.StopMarquee();
-        EXPECT_FALSE(h.Viewport.Timer1.Enabled());
+        Inner(h.Viewport).StopMarquee();
+        EXPECT_FALSE(Inner(h.Viewport).Timer1().Enabled());
     }
 }
 
@@ -166,12 +166,12 @@ TEST(Outline, RectangleMarqueeSwapsDotsEveryTwoTicks) {
     h.LoadRamp(120, 90);
     h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
     h.SetDrag(10, 10, 40, 40);
-    h.Viewport.m_RegionMoveReady = true;
-    h.Viewport.DrawRegionRubberBand(false);
+    Inner(h.Viewport).m_RegionMoveReady() = true;
+    Inner(h.Viewport).DrawRegionRubberBand(false);
     const auto dotted = h.Shown();
-    h.Viewport.StartMarquee();
-    h.Viewport.Timer1.Fire();
-    EXPECT_EQ(h.Viewport.MarqueePhase, 1);
+    Inner(h.Viewport).StartMarquee();
+    Inner(h.Viewport).Timer1().Fire();
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 1);
     const auto swapped = h.Shown();
     const int w = h.Viewport.picDisp.InnerWidthPixels();
     // every pixel of the box line (10..41) is inverted, nothing else
@@ -180,11 +180,11 @@ TEST(Outline, RectangleMarqueeSwapsDotsEveryTwoTicks) {
         EXPECT_EQ(swapped[41 * w + x] & 0xFFFFFF, ~dotted[41 * w + x] & 0xFFFFFF) << x;
     }
     EXPECT_EQ(CountDiff(dotted, swapped), 4 * 31);
-    h.Viewport.Timer1.Fire();
-    EXPECT_EQ(h.Viewport.MarqueePhase, 0);
+    Inner(h.Viewport).Timer1().Fire();
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 0);
     EXPECT_EQ(CountDiff(swapped, h.Shown()), 0);
-    h.Viewport.Timer1.Fire();
-    EXPECT_EQ(h.Viewport.MarqueePhase, 1);
+    Inner(h.Viewport).Timer1().Fire();
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 1);
     EXPECT_EQ(CountDiff(dotted, h.Shown()), 0);
 }
 
@@ -196,12 +196,12 @@ TEST(Outline, MarqueeNeedsMoreThanTenDisplayPixels) {
         h.LoadRamp(120, 90);
         h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
         h.SetDrag(10, 10, static_cast<float>(10 + span), static_cast<float>(10 + span));
-        h.Viewport.m_RegionMoveReady = true;
-        h.Viewport.StartMarquee();
+        Inner(h.Viewport).m_RegionMoveReady() = true;
+        Inner(h.Viewport).StartMarquee();
         const auto before = h.Shown();
-        h.Viewport.Timer1.Fire();
+        Inner(h.Viewport).Timer1().Fire();
         EXPECT_EQ(CountDiff(before, h.Shown()) > 0, drawn) << span;
-        EXPECT_EQ(h.Viewport.MarqueePhase, drawn ? 1 : 0);
+        EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), drawn ? 1 : 0);
     }
 }
 
@@ -210,31 +210,31 @@ TEST(Outline, NoMarqueeWhileDraggingOrWithoutRegion) {
     h.LoadRamp(120, 90);
     h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
     h.SetDrag(10, 10, 60, 60);
-    h.Viewport.StartMarquee();
+    Inner(h.Viewport).StartMarquee();
     const auto before = h.Shown();
-    h.Viewport.Timer1.Fire();  // nothing floats
-    h.Viewport.m_RegionMoveReady = true;
-    h.Viewport.RegionDragging = true;
-    h.Viewport.Timer1.Fire();
+    Inner(h.Viewport).Timer1().Fire();  // nothing floats
+    Inner(h.Viewport).m_RegionMoveReady() = true;
+    Inner(h.Viewport).RegionDragging() = true;
+    Inner(h.Viewport).Timer1().Fire();
     EXPECT_EQ(CountDiff(before, h.Shown()), 0);
-    EXPECT_EQ(h.Viewport.MarqueePhase, 0);
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 0);
 }
 
 TEST(Outline, OvalMarqueeCyclesDashStylesAndNeedsRadiusAboveTen) {
     OutlineHost h;
     h.LoadRamp(120, 90);
     h.Viewport.SetCanvasOp(CanvasOpOvalRegion);
-    h.Viewport.m_RegionMoveReady = true;
+    Inner(h.Viewport).m_RegionMoveReady() = true;
     h.SetDrag(10, 10, 30, 30);  // radius 10: no marquee
-    h.Viewport.StartMarquee();
-    h.Viewport.Timer1.Fire();
-    EXPECT_EQ(h.Viewport.MarqueePhase, 0);
+    Inner(h.Viewport).StartMarquee();
+    Inner(h.Viewport).Timer1().Fire();
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 0);
     h.SetDrag(10, 10, 31, 20);  // radius 10.5
     std::vector<std::vector<uint32_t>> looks;
     const int16_t phases[] = {1, 2, 0, 1};
     for (int16_t p : phases) {
-        h.Viewport.Timer1.Fire();
-        EXPECT_EQ(h.Viewport.MarqueePhase, p);
+        Inner(h.Viewport).Timer1().Fire();
+        EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), p);
         looks.push_back(h.Shown());
     }
     // each tick repaints first, so the same phase gives the same picture
@@ -248,11 +248,11 @@ TEST(Outline, AlternativeRectangleMarqueeSwapsTwoGreys) {
     h.LoadRamp(120, 90);
     h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
     h.Viewport.SetUseAlternativeRegionMarquee(true);
-    h.Viewport.m_RegionMoveReady = true;
+    Inner(h.Viewport).m_RegionMoveReady() = true;
     h.SetDrag(10, 10, 50, 50);
-    h.Viewport.StartMarquee();
-    h.Viewport.Timer1.Fire();
-    EXPECT_EQ(h.Viewport.MarqueePhase, 1);
+    Inner(h.Viewport).StartMarquee();
+    Inner(h.Viewport).Timer1().Fire();
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 1);
     // phase 0 drew: dark from i to i + 4, light from i + 5 to i + 8, on rows 10 and 50
     EXPECT_EQ(h.At(10, 10) & 0xFFFFFF, 0x606060u);
     EXPECT_EQ(h.At(13, 50) & 0xFFFFFF, 0x606060u);
@@ -260,11 +260,11 @@ TEST(Outline, AlternativeRectangleMarqueeSwapsTwoGreys) {
     EXPECT_EQ(h.At(50, 12) & 0xFFFFFF, 0x606060u);
     EXPECT_EQ(h.At(10, 16) & 0xFFFFFF, 0xC0C0C0u);
     EXPECT_EQ(h.At(14, 10) & 0xFFFFFF, OutlineHost::Color(14, 10));
-    h.Viewport.Timer1.Fire();
-    EXPECT_EQ(h.Viewport.MarqueePhase, 2);
+    Inner(h.Viewport).Timer1().Fire();
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 2);
     EXPECT_EQ(h.At(10, 10) & 0xFFFFFF, 0xC0C0C0u);
     EXPECT_EQ(h.At(15, 10) & 0xFFFFFF, 0x606060u);
-    h.Viewport.Timer1.Fire();  // phase above 1 goes back to 0 first
+    Inner(h.Viewport).Timer1().Fire();  // phase above 1 goes back to 0 first
     EXPECT_EQ(h.At(10, 10) & 0xFFFFFF, 0x606060u);
 }
 
@@ -275,7 +275,7 @@ TEST(Outline, AlternativeOvalIsFramedWithBlackAndWhiteStripes) {
     h.Viewport.SetUseAlternativeRegionMarquee(true);
     h.SetDrag(10, 10, 70, 60);
     const auto before = h.Shown();
-    h.Viewport.DrawRegionRubberBand(false);
+    Inner(h.Viewport).DrawRegionRubberBand(false);
     const auto after = h.Shown();
     int changed = 0;
     for (size_t i = 0; i < after.size(); ++i)
@@ -285,7 +285,7 @@ TEST(Outline, AlternativeOvalIsFramedWithBlackAndWhiteStripes) {
             ++changed;
         }
     EXPECT_GT(changed, 20);
-    EXPECT_EQ(h.Viewport.MarqueePhase, 1);
+    EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 1);
 }
 
 TEST(Outline, RegionBrushesHoldTheStripeTable) {
@@ -297,7 +297,7 @@ TEST(Outline, RegionBrushesHoldTheStripeTable) {
     };
     OutlineHost h;
     for (int16_t i = 0; i < 4; ++i) {
-        gdi::HBRUSH brush = h.Viewport.CreateRegionBrush(i);
+        gdi::HBRUSH brush = Inner(h.Viewport).CreateRegionBrush(i);
         ASSERT_NE(brush, nullptr);
         clsDIB d;
         d.CreateBlankDIB(8, 8);
@@ -333,12 +333,12 @@ TEST(Outline, LassoMarqueeFramesTheStarCentreOnlyWithTheAlternateRule) {
         h.LoadRamp(200, 200);
         h.Viewport.SetCanvasOp(CanvasOpLasso);
         h.Viewport.SetLassoIsAlternate(alternate);
-        h.Viewport.LassoPoints = Star(100, 100, 60);
-        h.Viewport.LassoPointCount = static_cast<int32_t>(h.Viewport.LassoPoints.size());
-        h.Viewport.LassoMade = true;
-        h.Viewport.StartMarquee();
+        Inner(h.Viewport).LassoPoints() = Star(100, 100, 60);
+        Inner(h.Viewport).LassoPointCount() = static_cast<int32_t>(Inner(h.Viewport).LassoPoints().size());
+        Inner(h.Viewport).LassoMade() = true;
+        Inner(h.Viewport).StartMarquee();
         const auto before = h.Shown();
-        h.Viewport.Timer1.Fire();
+        Inner(h.Viewport).Timer1().Fire();
         const auto after = h.Shown();
         const int w = h.Viewport.picDisp.InnerWidthPixels();
         int centre = 0, all = 0;
@@ -353,7 +353,7 @@ TEST(Outline, LassoMarqueeFramesTheStarCentreOnlyWithTheAlternateRule) {
         EXPECT_GT(all, 100);
         if (alternate) EXPECT_GT(centre, 10);
         else EXPECT_EQ(centre, 0);
-        EXPECT_EQ(h.Viewport.MarqueePhase, 1);
+        EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 1);
     }
 }
 
@@ -361,19 +361,19 @@ TEST(Outline, LassoMarqueeCyclesFourBrushesAndStopsWithoutALasso) {
     OutlineHost h;
     h.LoadRamp(200, 200);
     h.Viewport.SetCanvasOp(CanvasOpLasso);
-    h.Viewport.LassoPoints = Star(100, 100, 60);
-    h.Viewport.LassoPointCount = static_cast<int32_t>(h.Viewport.LassoPoints.size());
-    h.Viewport.LassoMade = true;
-    h.Viewport.StartMarquee();
+    Inner(h.Viewport).LassoPoints() = Star(100, 100, 60);
+    Inner(h.Viewport).LassoPointCount() = static_cast<int32_t>(Inner(h.Viewport).LassoPoints().size());
+    Inner(h.Viewport).LassoMade() = true;
+    Inner(h.Viewport).StartMarquee();
     const int16_t phases[] = {1, 2, 3, 4, 1, 2};
     for (int16_t p : phases) {
-        h.Viewport.Timer1.Fire();
-        EXPECT_EQ(h.Viewport.MarqueePhase, p);
+        Inner(h.Viewport).Timer1().Fire();
+        EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), p);
     }
-    EXPECT_TRUE(h.Viewport.Timer1.Enabled());
-    h.Viewport.LassoMade = false;
-    h.Viewport.Timer1.Fire();
-    EXPECT_FALSE(h.Viewport.Timer1.Enabled());
+    EXPECT_TRUE(Inner(h.Viewport).Timer1().Enabled());
+    Inner(h.Viewport).LassoMade() = false;
+    Inner(h.Viewport).Timer1().Fire();
+    EXPECT_FALSE(Inner(h.Viewport).Timer1().Enabled());
 }
 
 TEST(Outline, RubberBandHidesTheGripsDragFrame) {
@@ -381,12 +381,13 @@ TEST(Outline, RubberBandHidesTheGripsDragFrame) {
     h.LoadRamp(100, 80);
     h.Viewport.SetCanvasOp(CanvasOpHandScroll);
     h.Viewport.ViewportPicPaint();
-    if (!h.Viewport.picGrip[0].Visible()) GTEST_SKIP() << "grips not shown for this layout";
-    h.Viewport.ShowDragFrame(true);
-    h.Viewport.m_CanvasOp = CanvasOpRectangleRegion;
+    // the whole image at 100 % with the hand tool and no bars: the grips show
+    ASSERT_TRUE(Inner(h.Viewport).picGrip()[0].Visible());
+    Inner(h.Viewport).ShowDragFrame(true);
+    Inner(h.Viewport).m_CanvasOp() = CanvasOpRectangleRegion;
     h.SetDrag(10, 10, 40, 40);
-    h.Viewport.DrawRegionRubberBand(false);
-    EXPECT_FALSE(h.Viewport.shpDrag.Visible());
+    Inner(h.Viewport).DrawRegionRubberBand(false);
+    EXPECT_FALSE(Inner(h.Viewport).shpDrag().Visible());
 }
 
 TEST(Outline, MeasuresAddTheVisibleStartOfAScrolledView) {
@@ -399,10 +400,10 @@ TEST(Outline, MeasuresAddTheVisibleStartOfAScrolledView) {
     ASSERT_EQ(vy, 25);
     h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
     h.SetDrag(10, 6, 39, 61);
-    h.Viewport.DrawRegionRubberBand(false);
+    Inner(h.Viewport).DrawRegionRubberBand(false);
     h.Viewport.SetCanvasOp(CanvasOpOvalRegion);
     h.SetDrag(10, 6, 39, 61);
-    h.Viewport.DrawRegionRubberBand(true);
+    Inner(h.Viewport).DrawRegionRubberBand(true);
     ASSERT_EQ(h.Measures.size(), 2u);
     EXPECT_EQ(h.Measures[0], "Rect 55 28 69 55");
     EXPECT_EQ(h.Measures[1], "Oval 55 28 13 15 28");

@@ -21,51 +21,51 @@ struct Footprint {
 TEST(RasterStroke, BeginAndEndStrokeSplitTheColourAndReleaseTheViews) {
     Canvas c;
     auto& v = c.Viewport;
-    v.BeginStroke(0x336699);
-    EXPECT_EQ(v.StrokeRed, 0x99);
-    EXPECT_EQ(v.StrokeGreen, 0x66);
-    EXPECT_EQ(v.StrokeBlue, 0x33);
+    Inner(v).BeginStroke(0x336699);
+    EXPECT_EQ(Inner(v).StrokeRed(), 0x99);
+    EXPECT_EQ(Inner(v).StrokeGreen(), 0x66);
+    EXPECT_EQ(Inner(v).StrokeBlue(), 0x33);
     EXPECT_TRUE(v.DIBsnap.DIBhDIB());
     EXPECT_EQ(v.DIBsnap.DIBWidth(), 40);
-    EXPECT_FALSE(v.DIBPixels.Empty());
-    EXPECT_FALSE(v.SnapPixels.Empty());
-    v.EndStroke();
+    EXPECT_FALSE(Inner(v).DIBPixels().Empty());
+    EXPECT_FALSE(Inner(v).SnapPixels().Empty());
+    Inner(v).EndStroke();
     EXPECT_FALSE(v.DIBsnap.DIBhDIB());
-    EXPECT_TRUE(v.DIBPixels.Empty());
-    EXPECT_TRUE(v.SnapPixels.Empty());
-    EXPECT_FALSE(v.StrokeOpen());
+    EXPECT_TRUE(Inner(v).DIBPixels().Empty());
+    EXPECT_TRUE(Inner(v).SnapPixels().Empty());
+    EXPECT_FALSE(Inner(v).StrokeOpen());
 }
 
 TEST(RasterStroke, NoImageMeansNoStrokeAndNoPixels) {
     Canvas c;
     auto& v = c.Viewport;
     v.DIB.ClearUp();
-    v.BeginStroke(0);
-    EXPECT_FALSE(v.StrokeOpen());
+    Inner(v).BeginStroke(0);
+    EXPECT_FALSE(Inner(v).StrokeOpen());
     v.StampBrushDab(5, 5, 3, 0, 100);
-    v.StampSquareDab(5, 5, 3, true);
-    v.EndStroke();
+    Inner(v).StampSquareDab(5, 5, 3, true);
+    Inner(v).EndStroke();
     EXPECT_FALSE(v.DIBsnap.DIBhDIB());
 }
 
 TEST(RasterStroke, NestedStrokesKeepTheOuterSnapshotAndColour) {
     Canvas c;
     auto& v = c.Viewport;
-    v.BeginStroke(kBlack);
+    Inner(v).BeginStroke(kBlack);
     v.StampBrushDab(5, 5, 1, 1, 100);
-    v.BeginStroke(0x0000FF);  // an inner single-point case
+    Inner(v).BeginStroke(0x0000FF);  // an inner single-point case
     v.StampBrushDab(10, 10, 1, 1, 100);
-    v.EndStroke();
-    EXPECT_TRUE(v.StrokeOpen());
+    Inner(v).EndStroke();
+    EXPECT_TRUE(Inner(v).StrokeOpen());
     EXPECT_TRUE(v.DIBsnap.DIBhDIB());
-    EXPECT_EQ(v.StrokeRed, 0);
+    EXPECT_EQ(Inner(v).StrokeRed(), 0);
     v.StampBrushDab(15, 15, 1, 1, 100);  // the outer views are still good
     // the inner stroke's blending base is still the outer snapshot: white under (5, 5)
     EXPECT_EQ(c.At(5, 5), kBlack);
     EXPECT_EQ(c.At(10, 10), 0x0000FFu);
     EXPECT_EQ(c.At(15, 15), kBlack);
-    v.EndStroke();
-    EXPECT_FALSE(v.StrokeOpen());
+    Inner(v).EndStroke();
+    EXPECT_FALSE(Inner(v).StrokeOpen());
     EXPECT_FALSE(v.DIBsnap.DIBhDIB());
 }
 
@@ -73,12 +73,12 @@ TEST(RasterStroke, SinglePointRoutinesInsideAStrokeLeaveItOpen) {
     Canvas c;
     auto& v = c.Viewport;
     v.SetColorToUse(0x00FF00);
-    v.BeginStroke(kBlack);
+    Inner(v).BeginStroke(kBlack);
     bool lower = false;
-    EXPECT_FALSE(v.DrawPenLine(8, 8, 8, 8, kBlack, 3, 1, lower));
+    EXPECT_FALSE(Inner(v).DrawPenLine(8, 8, 8, 8, kBlack, 3, 1, lower));
     v.BitsLineAAThinnest(20, 20, 20, 20, kBlack, 1, 1);
-    EXPECT_TRUE(v.StrokeOpen());
-    EXPECT_FALSE(v.DIBPixels.Empty());
+    EXPECT_TRUE(Inner(v).StrokeOpen());
+    EXPECT_FALSE(Inner(v).DIBPixels().Empty());
     v.StampBrushDab(30, 30, 1, 1, 100);
     EXPECT_EQ(c.At(30, 30), kBlack);
     EXPECT_EQ(c.At(20, 20), kBlack);  // the single point takes the line's colour, not ColorToUse
@@ -88,54 +88,54 @@ TEST(RasterStroke, SinglePointRoutinesInsideAStrokeLeaveItOpen) {
         s.insert({30, 30});
         return s;
     }());
-    v.EndStroke();
-    EXPECT_FALSE(v.StrokeOpen());
+    Inner(v).EndStroke();
+    EXPECT_FALSE(Inner(v).StrokeOpen());
 }
 
 TEST(RasterStroke, ReplacedImageUnderAStrokeIsNotWritten) {
     Canvas c;
     auto& v = c.Viewport;
-    v.BeginStroke(kBlack);
+    Inner(v).BeginStroke(kBlack);
     v.DIB.CreateBlankDIB(40, 40);  // new memory: the stroke's views no longer lie over it
-    EXPECT_FALSE(v.StrokeViewsValid());
+    EXPECT_FALSE(Inner(v).StrokeViewsValid());
     v.StampBrushDab(10, 10, 5, 0, 100);
-    v.StampSquareDab(10, 10, 4, true);
-    v.StampRoundDab(20, 20, 6, true, false);
-    v.BlendStrokePixel(3, 3, 255);
-    v.DrawSmoothStrand(1, 1, 30, 9, kBlack);
-    v.PlotEllipseRingStroke(20, 20, 8, 8, true, false);
-    v.EndStroke();
+    Inner(v).StampSquareDab(10, 10, 4, true);
+    Inner(v).StampRoundDab(20, 20, 6, true, false);
+    Inner(v).BlendStrokePixel(3, 3, 255);
+    Inner(v).DrawSmoothStrand(1, 1, 30, 9, kBlack);
+    Inner(v).PlotEllipseRingStroke(20, 20, 8, 8, true, false);
+    Inner(v).EndStroke();
     EXPECT_TRUE(c.Painted().empty());
-    EXPECT_FALSE(v.StrokeOpen());
+    EXPECT_FALSE(Inner(v).StrokeOpen());
 }
 
 TEST(RasterStroke, EightBitImageGetsNoViews) {
     Canvas c;
     auto& v = c.Viewport;
     v.DIB.CreateBlankDIB(10, 10, 8);
-    v.BeginStroke(kBlack);
-    EXPECT_TRUE(v.DIBPixels.Empty());
+    Inner(v).BeginStroke(kBlack);
+    EXPECT_TRUE(Inner(v).DIBPixels().Empty());
     v.StampBrushDab(5, 5, 3, 1, 100);
-    v.EndStroke();
+    Inner(v).EndStroke();
     v.DrawThickLineBits(0, 0, 9, 9, kBlack, 3, false);
-    v.PlotEllipseRing(v.DIB, 5, 5, 3, 3, kBlack, false, -1, false);
+    Inner(v).PlotEllipseRing(v.DIB, 5, 5, 3, 3, kBlack, false, -1, false);
     v.BitsLineAAThinnest(0, 0, 9, 4, kBlack, 1, 1);
     SUCCEED();
 }
 
 TEST(RasterBrush, MixChannel) {
-    EXPECT_DOUBLE_EQ(ucViewport::MixChannel(0, 10, 200), 200.0);
-    EXPECT_DOUBLE_EQ(ucViewport::MixChannel(255, 10, 200), 10.0);
-    EXPECT_NEAR(ucViewport::MixChannel(150, 0, 255), 105.0, 1e-9);
-    EXPECT_NEAR(ucViewport::MixChannel(120, 0, 255), 135.0, 1e-9);
+    EXPECT_DOUBLE_EQ(ucViewportTestAccess::MixChannel(0, 10, 200), 200.0);
+    EXPECT_DOUBLE_EQ(ucViewportTestAccess::MixChannel(255, 10, 200), 10.0);
+    EXPECT_NEAR(ucViewportTestAccess::MixChannel(150, 0, 255), 105.0, 1e-9);
+    EXPECT_NEAR(ucViewportTestAccess::MixChannel(120, 0, 255), 135.0, 1e-9);
 }
 
 TEST(RasterBrush, SizeTwoRoundDabSetsExactlyFourPixels) {
     Canvas c;
     auto& v = c.Viewport;
-    v.BeginStroke(kBlack);
+    Inner(v).BeginStroke(kBlack);
     v.StampBrushDab(10, 10, 2, 0, 100);
-    v.EndStroke();
+    Inner(v).EndStroke();
     EXPECT_EQ(c.Painted(), (PixelSet{{9, 10}, {10, 10}, {9, 11}, {10, 11}}));
 }
 
@@ -143,10 +143,10 @@ TEST(RasterBrush, SmallSquareTips) {
     for (int style = 0; style <= 2; ++style) {
         Canvas c;
         auto& v = c.Viewport;
-        v.BeginStroke(kBlack);
+        Inner(v).BeginStroke(kBlack);
         v.StampBrushDab(10, 10, 1, style, 100);
         v.StampBrushDab(20, 20, 3, style, 100);
-        v.EndStroke();
+        Inner(v).EndStroke();
         PixelSet want = Block(19, 19, 21, 21);
         want.insert({10, 10});
         EXPECT_EQ(c.Painted(), want) << "style " << style;
@@ -156,11 +156,11 @@ TEST(RasterBrush, SmallSquareTips) {
 TEST(RasterBrush, SmallSquareTipsTranslucentOnlyWithAntialiasing) {
     Canvas c;
     auto& v = c.Viewport;
-    v.BeginStroke(kBlack);
+    Inner(v).BeginStroke(kBlack);
     v.StampBrushDab(10, 10, 3, 0, 50);
     v.SetAllowAntialiasing(false);
     v.StampBrushDab(20, 20, 3, 0, 50);
-    v.EndStroke();
+    Inner(v).EndStroke();
     EXPECT_EQ(c.At(10, 10), Grey(128));  // 0.5 x 255 = 127.5, halves to even
     EXPECT_EQ(c.At(20, 20), kBlack);
 }
@@ -169,9 +169,9 @@ TEST(RasterBrush, SoftCornersOfSizesFourAndFive) {
     for (int size : {4, 5}) {
         Canvas c;
         auto& v = c.Viewport;
-        v.BeginStroke(kBlack);
+        Inner(v).BeginStroke(kBlack);
         v.StampBrushDab(20, 20, size, 0, 100);
-        v.EndStroke();
+        Inner(v).EndStroke();
         const int J = size / 2, x0 = 20 - J, y0 = 20 - J, x1 = x0 + size - 1, y1 = y0 + size - 1;
         EXPECT_EQ(c.Painted(), Block(x0, y0, x1, y1)) << size;
         for (auto [x, y] : PixelSet{{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) EXPECT_EQ(c.At(x, y), Grey(153));
@@ -181,18 +181,18 @@ TEST(RasterBrush, SoftCornersOfSizesFourAndFive) {
     Canvas c;
     auto& v = c.Viewport;
     v.SetAllowAntialiasing(false);
-    v.BeginStroke(kBlack);
+    Inner(v).BeginStroke(kBlack);
     v.StampBrushDab(20, 20, 5, 0, 100);
-    v.EndStroke();
+    Inner(v).EndStroke();
     PixelSet want = Block(18, 18, 22, 22);
     for (auto p : PixelSet{{18, 18}, {22, 18}, {18, 22}, {22, 22}}) want.erase(p);
     EXPECT_EQ(c.Painted(), want);
     EXPECT_EQ(c.PaintedExactly(kBlack), want);
     // translucent with antialiasing: every pixel blended, corners included
     Canvas t;
-    t.Viewport.BeginStroke(kBlack);
+    Inner(t.Viewport).BeginStroke(kBlack);
     t.Viewport.StampBrushDab(20, 20, 4, 2, 40);
-    t.Viewport.EndStroke();
+    Inner(t.Viewport).EndStroke();
     EXPECT_EQ(t.PaintedExactly(Grey(153)), Block(18, 18, 21, 21));
 }
 
@@ -212,9 +212,9 @@ TEST(RasterBrush, LatticeAndBarFootprints) {
     for (const Footprint& f : table) {
         Canvas c;
         auto& v = c.Viewport;
-        v.BeginStroke(kBlack);
+        Inner(v).BeginStroke(kBlack);
         v.StampBrushDab(20, 20, f.size, f.style, 100);
-        v.EndStroke();
+        Inner(v).EndStroke();
         const PixelSet s = c.Painted();
         ASSERT_FALSE(s.empty()) << f.size << "/" << f.style;
         int x0 = 99, y0 = 99, x1 = -1, y1 = -1;
@@ -232,9 +232,9 @@ TEST(RasterBrush, LatticeAndBarFootprints) {
 
 TEST(RasterBrush, RoundTipSizeSixIsASixBySixBlockWithoutCorners) {
     Canvas c;
-    c.Viewport.BeginStroke(kBlack);
+    Inner(c.Viewport).BeginStroke(kBlack);
     c.Viewport.StampBrushDab(20, 20, 6, 0, 100);
-    c.Viewport.EndStroke();
+    Inner(c.Viewport).EndStroke();
     PixelSet want = Block(17, 17, 22, 22);
     for (auto p : PixelSet{{17, 17}, {22, 17}, {17, 22}, {22, 22}}) want.erase(p);
     EXPECT_EQ(c.Painted(), want);
@@ -244,9 +244,9 @@ TEST(RasterBrush, SlantedBarsMoveOneColumnPerRow) {
     // size 2: t = 1, o = 5, L = 2, odd; rows y + 5 .. y - 4 from the bottom, band 3 wide
     for (int style : {6, 7}) {
         Canvas c;
-        c.Viewport.BeginStroke(kBlack);
+        Inner(c.Viewport).BeginStroke(kBlack);
         c.Viewport.StampBrushDab(20, 20, 2, style, 100);
-        c.Viewport.EndStroke();
+        Inner(c.Viewport).EndStroke();
         PixelSet want;
         int k = 0;
         for (int row = 25; row >= 16; --row, ++k) {
@@ -259,21 +259,21 @@ TEST(RasterBrush, SlantedBarsMoveOneColumnPerRow) {
 
 TEST(RasterBrush, OtherStylesDrawNothing) {
     Canvas c;
-    c.Viewport.BeginStroke(kBlack);
+    Inner(c.Viewport).BeginStroke(kBlack);
     c.Viewport.StampBrushDab(20, 20, 9, 8, 100);
     c.Viewport.StampBrushDab(20, 20, 9, 12, 100);
-    c.Viewport.EndStroke();
+    Inner(c.Viewport).EndStroke();
     EXPECT_TRUE(c.Painted().empty());
 }
 
 TEST(RasterBrush, TranslucentSoftRoundDabsDoNotAccumulate) {
     Canvas c(60, 60);
     auto& v = c.Viewport;
-    v.BeginStroke(kBlack);
+    Inner(v).BeginStroke(kBlack);
     v.StampBrushDab(28, 30, 20, 2, 50);
     const PixelSet one = c.Painted();
     v.StampBrushDab(32, 30, 20, 2, 50);
-    v.EndStroke();
+    Inner(v).EndStroke();
     const PixelSet both = c.Painted();
     EXPECT_GT(both.size(), one.size());
     EXPECT_EQ(c.PaintedExactly(Grey(128)), both);  // the overlap as one dab
@@ -282,7 +282,7 @@ TEST(RasterBrush, TranslucentSoftRoundDabsDoNotAccumulate) {
 TEST(RasterBrush, OpaqueSoftRoundRimKeepsFullColour) {
     Canvas c(60, 60);
     auto& v = c.Viewport;
-    v.BeginStroke(kBlack);
+    Inner(v).BeginStroke(kBlack);
     v.StampBrushDab(30, 30, 20, 2, 100);
     const PixelSet full = c.PaintedExactly(kBlack);
     // rim pixels get 150 or 120 of 255 over white
@@ -293,7 +293,7 @@ TEST(RasterBrush, OpaqueSoftRoundRimKeepsFullColour) {
             EXPECT_TRUE(g == Grey(105) || g == Grey(135)) << std::hex << g;
         }
     v.StampBrushDab(34, 30, 20, 2, 100);
-    v.EndStroke();
+    Inner(v).EndStroke();
     for (auto p : full) EXPECT_EQ(c.At(p.first, p.second), kBlack);
 }
 
@@ -305,14 +305,14 @@ TEST(RasterBrush, ScatterTipHitsOnePixelInElevenWithASeededGenerator) {
             if (u * u + v * v <= 22 * 22 - 1) ++disc;
     Canvas c(80, 80);
     auto& vp = c.Viewport;
-    vp.SeedStrokeRandom(12345);
+    Inner(vp).SeedStrokeRandom(12345);
     long hits = 0;
     const int dabs = 30;
     for (int i = 0; i < dabs; ++i) {
         c.Clear();
-        vp.BeginStroke(kBlack);
+        Inner(vp).BeginStroke(kBlack);
         vp.StampBrushDab(40, 40, 40, 3, 100);
-        vp.EndStroke();
+        Inner(vp).EndStroke();
         const PixelSet s = c.Painted();
         for (auto [x, y] : s) {
             EXPECT_GE(x, 18);
@@ -326,12 +326,12 @@ TEST(RasterBrush, ScatterTipHitsOnePixelInElevenWithASeededGenerator) {
     EXPECT_NEAR(rate, 0.09, 0.01);
     // the same seed gives the same pixels
     Canvas a(80, 80), b(80, 80);
-    a.Viewport.SeedStrokeRandom(7);
-    b.Viewport.SeedStrokeRandom(7);
+    Inner(a.Viewport).SeedStrokeRandom(7);
+    Inner(b.Viewport).SeedStrokeRandom(7);
     for (Canvas* k : {&a, &b}) {
-        k->Viewport.BeginStroke(kBlack);
+        Inner(k->Viewport).BeginStroke(kBlack);
         k->Viewport.StampBrushDab(40, 40, 15, 3, 100);
-        k->Viewport.EndStroke();
+        Inner(k->Viewport).EndStroke();
     }
     EXPECT_EQ(a.Painted(), b.Painted());
     EXPECT_FALSE(a.Painted().empty());
@@ -340,24 +340,24 @@ TEST(RasterBrush, ScatterTipHitsOnePixelInElevenWithASeededGenerator) {
 TEST(RasterBrush, DabsClipToTheImage) {
     Canvas c(10, 10);
     auto& v = c.Viewport;
-    v.BeginStroke(kBlack);
+    Inner(v).BeginStroke(kBlack);
     for (int style = 0; style <= 7; ++style) {
         v.StampBrushDab(0, 0, 12, style, 100);
         v.StampBrushDab(9, 9, 12, style, 60);
         v.StampBrushDab(-40, -40, 12, style, 100);
     }
-    v.EndStroke();
+    Inner(v).EndStroke();
     EXPECT_FALSE(c.Painted().empty());
 }
 
 TEST(RasterSquareDab, PlainAndSmooth) {
     Canvas c;
     auto& v = c.Viewport;
-    v.BeginStroke(kBlack);
-    v.StampSquareDab(2, 2, 1, false);
-    v.StampSquareDab(5, 5, 3, false);
-    v.StampSquareDab(20, 20, 4, true);
-    v.EndStroke();
+    Inner(v).BeginStroke(kBlack);
+    Inner(v).StampSquareDab(2, 2, 1, false);
+    Inner(v).StampSquareDab(5, 5, 3, false);
+    Inner(v).StampSquareDab(20, 20, 4, true);
+    Inner(v).EndStroke();
     EXPECT_EQ(c.PaintedExactly(kBlack), [] {
         PixelSet s = Block(5, 5, 7, 7);
         PixelSet in = Block(21, 21, 23, 23);
@@ -385,29 +385,29 @@ TEST(RasterRoundDab, SmallDiameterPatterns) {
     const Case table[] = {{3, 9, 9, 11, 11}, {4, 10, 10, 13, 13}, {5, 8, 9, 12, 13}};
     for (const Case& k : table) {
         Canvas c;
-        c.Viewport.BeginStroke(kBlack);
-        c.Viewport.StampRoundDab(10, 10, k.d, true, false);
-        c.Viewport.EndStroke();
+        Inner(c.Viewport).BeginStroke(kBlack);
+        Inner(c.Viewport).StampRoundDab(10, 10, k.d, true, false);
+        Inner(c.Viewport).EndStroke();
         EXPECT_EQ(c.Painted(), Block(k.x0, k.y0, k.x1, k.y1)) << k.d;
         for (auto p : PixelSet{{k.x0, k.y0}, {k.x1, k.y0}, {k.x0, k.y1}, {k.x1, k.y1}})
             EXPECT_EQ(c.At(p.first, p.second), Grey(153)) << k.d;
         EXPECT_EQ(int(c.PaintedExactly(kBlack).size()), k.d * k.d - 4);
     }
     Canvas c;
-    c.Viewport.BeginStroke(kBlack);
-    c.Viewport.StampRoundDab(5, 5, 1, true, false);
-    c.Viewport.StampRoundDab(20, 20, 2, true, false);
-    c.Viewport.EndStroke();
+    Inner(c.Viewport).BeginStroke(kBlack);
+    Inner(c.Viewport).StampRoundDab(5, 5, 1, true, false);
+    Inner(c.Viewport).StampRoundDab(20, 20, 2, true, false);
+    Inner(c.Viewport).EndStroke();
     EXPECT_EQ(c.Painted(), (PixelSet{{5, 5}, {19, 20}, {20, 20}, {19, 21}, {20, 21}}));
 }
 
 TEST(RasterRoundDab, DiameterSixRimStaysAtThirtyPercent) {
     Canvas c;
     auto& v = c.Viewport;
-    v.BeginStroke(kBlack);
-    v.StampRoundDab(20, 20, 6, true, false);
-    v.StampRoundDab(20, 20, 6, true, false);
-    v.EndStroke();
+    Inner(v).BeginStroke(kBlack);
+    Inner(v).StampRoundDab(20, 20, 6, true, false);
+    Inner(v).StampRoundDab(20, 20, 6, true, false);
+    Inner(v).EndStroke();
     int core = 0, rim = 0;
     for (int m = -4; m <= 3; ++m)
         for (int o = -4; o <= 3; ++o) {
@@ -426,17 +426,17 @@ TEST(RasterRoundDab, DiameterSixRimStaysAtThirtyPercent) {
     EXPECT_GT(rim, 0);
     // without smoothing the rim is left out
     Canvas p;
-    p.Viewport.BeginStroke(kBlack);
-    p.Viewport.StampRoundDab(20, 20, 6, false, false);
-    p.Viewport.EndStroke();
+    Inner(p.Viewport).BeginStroke(kBlack);
+    Inner(p.Viewport).StampRoundDab(20, 20, 6, false, false);
+    Inner(p.Viewport).EndStroke();
     EXPECT_EQ(int(p.Painted().size()), core);
 }
 
 TEST(RasterRoundDab, DiameterSixOutsideChangesNothing) {
     Canvas c;
-    c.Viewport.BeginStroke(kBlack);
-    c.Viewport.StampRoundDab(-10, -10, 6, true, false);
-    c.Viewport.EndStroke();
+    Inner(c.Viewport).BeginStroke(kBlack);
+    Inner(c.Viewport).StampRoundDab(-10, -10, 6, true, false);
+    Inner(c.Viewport).EndStroke();
     EXPECT_TRUE(c.Painted().empty());
 }
 
@@ -445,9 +445,9 @@ TEST(RasterRoundDab, LargeDabsAreRoundAndFilled) {
         for (int d : {9, 12}) {
             Canvas c(60, 60);
             c.Viewport.SetColorToUse(kBlack);
-            c.Viewport.BeginStroke(kBlack);
-            c.Viewport.StampRoundDab(30, 30, d, true, filled);
-            c.Viewport.EndStroke();
+            Inner(c.Viewport).BeginStroke(kBlack);
+            Inner(c.Viewport).StampRoundDab(30, 30, d, true, filled);
+            Inner(c.Viewport).EndStroke();
             const PixelSet s = c.Painted();
             ASSERT_FALSE(s.empty());
             // nothing far from the centre, the centre solid
@@ -461,17 +461,17 @@ TEST(RasterRoundDab, LargeDabsAreRoundAndFilled) {
 TEST(RasterRoundDab, OnBitmapSmallSizes) {
     Canvas c;
     auto& v = c.Viewport;
-    v.BeginStroke(kBlack);
-    v.StampRoundDabOnBitmap(v.DIB, 10, 10, 4, kBlack, true);
-    v.EndStroke();
+    Inner(v).BeginStroke(kBlack);
+    Inner(v).StampRoundDabOnBitmap(v.DIB, 10, 10, 4, kBlack, true);
+    Inner(v).EndStroke();
     EXPECT_EQ(c.Painted(), Block(10, 9, 13, 12));
     EXPECT_EQ(c.At(10, 9), Grey(153));
     EXPECT_EQ(c.At(13, 12), Grey(153));
 
     Canvas f;
-    f.Viewport.BeginStroke(kBlack);
-    f.Viewport.StampRoundDabOnBitmap(f.Viewport.DIB, 10, 10, 5, kBlack, true);
-    f.Viewport.EndStroke();
+    Inner(f.Viewport).BeginStroke(kBlack);
+    Inner(f.Viewport).StampRoundDabOnBitmap(f.Viewport.DIB, 10, 10, 5, kBlack, true);
+    Inner(f.Viewport).EndStroke();
     PixelSet want = Block(10, 9, 14, 13);
     for (int i = 1; i <= 3; ++i) {
         for (auto p : PixelSet{{10 + i, 8}, {10 + i, 14}, {9, 9 + i}, {15, 9 + i}}) {
@@ -487,9 +487,9 @@ TEST(RasterRoundDab, OnBitmapLargeUsesTheGivenBitmapAndColour) {
     auto& v = c.Viewport;
     clsDIB other;
     other.CreateBlankDIB(60, 60);
-    v.BeginStroke(kBlack);
-    v.StampRoundDabOnBitmap(other, 30, 30, 10, 0x0000FF, false);
-    v.EndStroke();
+    Inner(v).BeginStroke(kBlack);
+    Inner(v).StampRoundDabOnBitmap(other, 30, 30, 10, 0x0000FF, false);
+    Inner(v).EndStroke();
     EXPECT_EQ(c.Painted(), (PixelSet{{30, 30}}));  // the single square pixel goes into the image
     int red = 0;
     for (int y = 0; y < 60; ++y)
@@ -501,7 +501,7 @@ TEST(RasterRoundDab, OnBitmapLargeUsesTheGivenBitmapAndColour) {
 TEST(RasterRing, PlainRingFollowsTheEllipse) {
     const int cx = 30, cy = 25, rx = 14, ry = 8;
     Canvas c(60, 50);
-    c.Viewport.PlotEllipseRing(c.Viewport.DIB, cx, cy, rx, ry, kBlack, false, -1, false);
+    Inner(c.Viewport).PlotEllipseRing(c.Viewport.DIB, cx, cy, rx, ry, kBlack, false, -1, false);
     const PixelSet s = c.Painted();
     ASSERT_GT(s.size(), 60u);
     EXPECT_EQ(c.PaintedExactly(kBlack), s);
@@ -534,7 +534,7 @@ TEST(RasterRing, PlainRingFollowsTheEllipse) {
 
 TEST(RasterRing, SmoothRingBlendsTowardsTheColour) {
     Canvas c(60, 50);
-    c.Viewport.PlotEllipseRing(c.Viewport.DIB, 30, 25, 14, 8, 0x0000FF, true, -1, false);
+    Inner(c.Viewport).PlotEllipseRing(c.Viewport.DIB, 30, 25, 14, 8, 0x0000FF, true, -1, false);
     const PixelSet s = c.Painted();
     ASSERT_GT(s.size(), 60u);
     for (auto [x, y] : s) {
@@ -547,18 +547,18 @@ TEST(RasterRing, SmoothRingBlendsTowardsTheColour) {
 TEST(RasterRing, RotatedRingAndStrokeRing) {
     Canvas c(60, 60);
     auto& v = c.Viewport;
-    v.PlotEllipseRing(v.DIB, 30, 30, 15, 5, kBlack, false, 90, false);
+    Inner(v).PlotEllipseRing(v.DIB, 30, 30, 15, 5, kBlack, false, 90, false);
     // turned a quarter: tall, not wide
     int x0 = 99, x1 = -1, y0 = 99, y1 = -1;
     for (auto [x, y] : c.Painted()) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     EXPECT_LT(x1 - x0, 14);
     EXPECT_GT(y1 - y0, 26);
     Canvas s(60, 60);
-    s.Viewport.PlotEllipseRingStroke(30, 30, 10, 10, false, false);  // no stroke: nothing
+    Inner(s.Viewport).PlotEllipseRingStroke(30, 30, 10, 10, false, false);  // no stroke: nothing
     EXPECT_TRUE(s.Painted().empty());
-    s.Viewport.BeginStroke(0x00FF00);
-    s.Viewport.PlotEllipseRingStroke(30, 30, 10, 10, false, true);
-    s.Viewport.EndStroke();
+    Inner(s.Viewport).BeginStroke(0x00FF00);
+    Inner(s.Viewport).PlotEllipseRingStroke(30, 30, 10, 10, false, true);
+    Inner(s.Viewport).EndStroke();
     EXPECT_GT(s.PaintedExactly(0x00FF00).size(), 60u);
 }
 
@@ -608,29 +608,29 @@ TEST(RasterPenLine, DotsSegmentsAndCosmeticLines) {
     {
         Canvas c;
         bool lower = false;
-        EXPECT_FALSE(c.Viewport.DrawPenLine(10, 10, 10, 10, kBlack, 3, 0, lower));  // dab of size 2
+        EXPECT_FALSE(Inner(c.Viewport).DrawPenLine(10, 10, 10, 10, kBlack, 3, 0, lower));  // dab of size 2
         EXPECT_EQ(c.Painted(), (PixelSet{{9, 10}, {10, 10}, {9, 11}, {10, 11}}));
-        EXPECT_FALSE(c.Viewport.StrokeOpen());
+        EXPECT_FALSE(Inner(c.Viewport).StrokeOpen());
     }
     {
         Canvas c;
-        EXPECT_FALSE(c.Viewport.DrawPenLine(10, 10, 10, 10, kBlack, 3, 1, false));
+        EXPECT_FALSE(Inner(c.Viewport).DrawPenLine(10, 10, 10, 10, kBlack, 3, 1, false));
         EXPECT_EQ(c.Painted(), Block(9, 9, 11, 11));
         Canvas d;
-        EXPECT_FALSE(d.Viewport.DrawPenLine(10, 10, 10, 10, kBlack, 4, 0, false));
+        EXPECT_FALSE(Inner(d.Viewport).DrawPenLine(10, 10, 10, 10, kBlack, 4, 0, false));
         EXPECT_EQ(d.Painted(), Block(9, 9, 12, 12));  // f = Fix(1.5) = 1
     }
     {
         Canvas c;
-        EXPECT_TRUE(c.Viewport.DrawPenLine(2, 2, 6, 2, kBlack, 9, -1, false));
+        EXPECT_TRUE(Inner(c.Viewport).DrawPenLine(2, 2, 6, 2, kBlack, 9, -1, false));
         EXPECT_EQ(c.Painted(), Block(2, 2, 5, 2));  // the end point is left out
         Canvas d;
-        EXPECT_TRUE(d.Viewport.DrawPenLine(2, 2, 2, 2, kBlack, 9, 5, false));  // cosmetic: nothing
+        EXPECT_TRUE(Inner(d.Viewport).DrawPenLine(2, 2, 2, 2, kBlack, 9, 5, false));  // cosmetic: nothing
         EXPECT_TRUE(d.Painted().empty());
     }
     {
         Canvas c;
-        EXPECT_TRUE(c.Viewport.DrawPenLine(10, 20, 30, 20, kBlack, 5, 1, true));
+        EXPECT_TRUE(Inner(c.Viewport).DrawPenLine(10, 20, 30, 20, kBlack, 5, 1, true));
         const PixelSet s = c.Painted();
         EXPECT_TRUE(s.count({20, 18}));
         EXPECT_TRUE(s.count({20, 22}));

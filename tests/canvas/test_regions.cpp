@@ -23,9 +23,9 @@ struct RegionHost : FakeHost {
     // A rectangle (or oval) selection drawn from (x1, y1) to (x2, y2) display pixels.
     void Select(float x1, float y1, float x2, float y2, int op = CanvasOpRectangleRegion) {
         if (Viewport.CanvasOp() != op) Viewport.SetCanvasOp(op);
-        Viewport.BeginSelection(x1, y1);
-        Viewport.ExtendSelection(0, x2, y2);
-        Viewport.FinishSelection();
+        Inner(Viewport).BeginSelection(x1, y1);
+        Inner(Viewport).ExtendSelection(0, x2, y2);
+        Inner(Viewport).FinishSelection();
     }
     int Count(const std::string& e) const {
         int n = 0;
@@ -77,10 +77,10 @@ TEST(Regions, LiftingARectangleLeavesTheImageAndHolesTheSnapshot) {
     ucViewport& v = h.Viewport;
     h.Select(29, 19, 10, 10);  // drawn backwards: the rectangle is ordered
     ASSERT_TRUE(v.RegionMoveReady());
-    EXPECT_EQ(v.DragX1, 10);
-    EXPECT_EQ(v.DragY2, 19);
-    EXPECT_EQ(v.RegionImageX, 10);
-    EXPECT_EQ(v.RegionImageY, 10);
+    EXPECT_EQ(Inner(v).DragX1(), 10);
+    EXPECT_EQ(Inner(v).DragY2(), 19);
+    EXPECT_EQ(Inner(v).RegionImageX(), 10);
+    EXPECT_EQ(Inner(v).RegionImageY(), 10);
     ASSERT_EQ(v.DIBregion.DIBWidth(), 20);
     ASSERT_EQ(v.DIBregion.DIBHeight(), 10);
     for (int y = 0; y < 10; y += 3)
@@ -89,10 +89,10 @@ TEST(Regions, LiftingARectangleLeavesTheImageAndHolesTheSnapshot) {
     EXPECT_EQ(At(v.DIBsnap, 29, 19), 0xFFFFFFu);
     EXPECT_EQ(At(v.DIBsnap, 30, 19), Colour(30, 19));
     EXPECT_EQ(At(v.DIB, 15, 15), Colour(15, 15));
-    EXPECT_EQ(v.RegionMinX, -12);
-    EXPECT_EQ(v.RegionMaxX, 92);
-    EXPECT_EQ(v.RegionMinY, -2);
-    EXPECT_EQ(v.RegionMaxY, 72);
+    EXPECT_EQ(Inner(v).RegionMinX(), -12);
+    EXPECT_EQ(Inner(v).RegionMaxX(), 92);
+    EXPECT_EQ(Inner(v).RegionMinY(), -2);
+    EXPECT_EQ(Inner(v).RegionMaxY(), 72);
 }
 
 TEST(Regions, DroppingAnUnmovedSelectionChangesNothingAndAsksNoUndo) {
@@ -101,11 +101,11 @@ TEST(Regions, DroppingAnUnmovedSelectionChangesNothingAndAsksNoUndo) {
     ucViewport& v = h.Viewport;
     h.Select(10, 10, 29, 19);
     h.Log.clear();
-    v.DropRegion();
+    Inner(v).DropRegion();
     EXPECT_EQ(h.Log, (std::vector<std::string>{"NotifyRegionStatus", "DispMeasureClear"}));
     EXPECT_FALSE(v.RegionMoveReady());
     EXPECT_EQ(At(v.DIB, 10, 10), Colour(10, 10));
-    EXPECT_EQ(v.DragX2, 0);
+    EXPECT_EQ(Inner(v).DragX2(), 0);
 }
 
 TEST(Regions, MovingThenDroppingLeavesAWhiteHole) {
@@ -114,22 +114,22 @@ TEST(Regions, MovingThenDroppingLeavesAWhiteHole) {
     ucViewport& v = h.Viewport;
     h.Select(10, 10, 29, 19);
     h.Log.clear();
-    v.BeginRegionDrag(forms::vbLeftButton, 15, 12);
-    v.DragRegionTo(45, 42);
-    v.EndRegionDrag();
+    Inner(v).BeginRegionDrag(forms::vbLeftButton, 15, 12);
+    Inner(v).DragRegionTo(45, 42);
+    Inner(v).EndRegionDrag();
     EXPECT_EQ(h.Log, (std::vector<std::string>{"NotifyRegionMoved"}));
-    EXPECT_EQ(v.DragX1, 40);
-    EXPECT_EQ(v.DragY1, 40);
-    EXPECT_EQ(v.DragX2, 59);
-    EXPECT_EQ(v.DragY2, 49);
+    EXPECT_EQ(Inner(v).DragX1(), 40);
+    EXPECT_EQ(Inner(v).DragY1(), 40);
+    EXPECT_EQ(Inner(v).DragX2(), 59);
+    EXPECT_EQ(Inner(v).DragY2(), 49);
     EXPECT_TRUE(v.RegionPastedOrMoved());
-    EXPECT_EQ(v.RegionImageX, 40);
+    EXPECT_EQ(Inner(v).RegionImageX(), 40);
     EXPECT_EQ(At(v.DIB, 12, 12), 0xFFFFFFu);
     EXPECT_EQ(At(v.DIB, 40, 40), Colour(10, 10));
     EXPECT_EQ(At(v.DIB, 59, 49), Colour(29, 19));
     EXPECT_EQ(At(v.DIB, 60, 49), Colour(60, 49));
     h.Log.clear();
-    v.DropRegion();
+    Inner(v).DropRegion();
     EXPECT_EQ(h.Log, (std::vector<std::string>{"NotifyToPrepareUndo", "NotifyRegionStatus", "DispMeasureClear"}));
     EXPECT_EQ(At(v.DIB, 40, 40), Colour(10, 10));
     EXPECT_EQ(At(v.DIB, 12, 12), 0xFFFFFFu);
@@ -146,12 +146,12 @@ TEST(Regions, DragLimitsKeepColumnsOnTheImage) {
         ucViewport& v = h.Viewport;
         h.Select(30, 30, 30.0f + c.w - 1, 50);
         ASSERT_EQ(v.DIBregion.DIBWidth(), c.w);
-        v.BeginRegionDrag(forms::vbLeftButton, 30, 30);
-        v.DragRegionTo(-300, 30);
-        EXPECT_EQ(v.DragX1, c.left) << c.w;
-        v.DragRegionTo(300, 30);
-        EXPECT_EQ(v.DragX1, c.right) << c.w;
-        EXPECT_EQ(v.DragX2, c.right + c.w - 1) << c.w;
+        Inner(v).BeginRegionDrag(forms::vbLeftButton, 30, 30);
+        Inner(v).DragRegionTo(-300, 30);
+        EXPECT_EQ(Inner(v).DragX1(), c.left) << c.w;
+        Inner(v).DragRegionTo(300, 30);
+        EXPECT_EQ(Inner(v).DragX1(), c.right) << c.w;
+        EXPECT_EQ(Inner(v).DragX2(), c.right + c.w - 1) << c.w;
     }
 }
 
@@ -160,16 +160,16 @@ TEST(Regions, ARegionPartlyOutsideTheImageShowsItsInnerPart) {
     h.LoadImage(100, 80);
     ucViewport& v = h.Viewport;
     h.Select(30, 30, 49, 39);
-    v.BeginRegionDrag(forms::vbLeftButton, 30, 30);
-    v.DragRegionTo(-100, -100);
-    EXPECT_EQ(v.DragX1, -12);
-    EXPECT_EQ(v.DragY1, -2);
+    Inner(v).BeginRegionDrag(forms::vbLeftButton, 30, 30);
+    Inner(v).DragRegionTo(-100, -100);
+    EXPECT_EQ(Inner(v).DragX1(), -12);
+    EXPECT_EQ(Inner(v).DragY1(), -2);
     // image column 0 shows region column 12, row 0 region row 2
     EXPECT_EQ(At(v.DIB, 0, 0), Colour(42, 32));
     EXPECT_EQ(At(v.DIB, 7, 7), Colour(49, 39));
     EXPECT_EQ(At(v.DIB, 8, 0), Colour(8, 0));
     EXPECT_EQ(At(v.DIB, 35, 35), 0xFFFFFFu);
-    v.DropRegion();
+    Inner(v).DropRegion();
     EXPECT_EQ(At(v.DIB, 0, 0), Colour(42, 32));
 }
 
@@ -187,8 +187,8 @@ TEST(Regions, OvalLiftMasksTheCornersAndHolesOnlyTheEllipse) {
     EXPECT_EQ(At(v.DIBsnap, 30, 30), 0xFFFFFFu);
     EXPECT_EQ(At(v.DIBsnap, 10, 10), Colour(10, 10));
     // moved away, only the ellipse leaves a hole; the box corners are not part of it
-    v.BeginRegionDrag(forms::vbLeftButton, 30, 30);
-    v.DragRegionTo(70, 60);
+    Inner(v).BeginRegionDrag(forms::vbLeftButton, 30, 30);
+    Inner(v).DragRegionTo(70, 60);
     EXPECT_EQ(At(v.DIB, 10, 10), Colour(10, 10));
     EXPECT_EQ(At(v.DIB, 30, 30), 0xFFFFFFu);
     EXPECT_EQ(At(v.DIB, 50 + 20, 40 + 20), Colour(30, 30));
@@ -230,7 +230,7 @@ TEST(Regions, DroppingAPasteAsksForUndoFirst) {
     v.DIBregion.CreateBlankDIB(12, 8, 32, 0x00FF00);
     v.PrepareRegionDragging(0, 0, 11, 7);
     h.Log.clear();
-    v.DropRegion();
+    Inner(v).DropRegion();
     EXPECT_EQ(h.Log, (std::vector<std::string>{"NotifyToPrepareUndo", "NotifyRegionStatus", "DispMeasureClear"}));
     EXPECT_FALSE(v.PasteOn());
     EXPECT_EQ(At(v.DIB, 5, 5), 0x00FF00u);
@@ -250,8 +250,8 @@ TEST(Regions, TransparentPasteLeavesOutTheMaskedPixels) {
     v.PrepareRegionDragging(0, 0, 9, 9);
     EXPECT_EQ(At(v.DIB, 2, 3), Colour(2, 3));
     EXPECT_EQ(At(v.DIB, 7, 3), 0x0000FFu);
-    v.BeginRegionDrag(forms::vbLeftButton, 5, 5);
-    v.DragRegionTo(25, 15);
+    Inner(v).BeginRegionDrag(forms::vbLeftButton, 5, 5);
+    Inner(v).DragRegionTo(25, 15);
     EXPECT_EQ(At(v.DIB, 22, 13), Colour(22, 13));
     EXPECT_EQ(At(v.DIB, 27, 13), 0x0000FFu);
     EXPECT_EQ(At(v.DIB, 7, 3), Colour(7, 3));  // the snapshot of a paste has no hole
@@ -273,10 +273,10 @@ TEST(Regions, TranslucentPasteBlendsAtItsPercent) {
         for (int y = 0; y < 10; y += 3)
             for (int x = 0; x < 10; x += 3) EXPECT_EQ(At(v.DIB, x, y), Blend(Colour(x, y), fg, percent)) << percent;
         // dragged over white: round((255 + c) / 2) at 50 %
-        v.BeginRegionDrag(forms::vbLeftButton, 2, 2);
-        v.DragRegionTo(72, 72);  // the region's top-left goes to (70, 70), beyond the coloured part
+        Inner(v).BeginRegionDrag(forms::vbLeftButton, 2, 2);
+        Inner(v).DragRegionTo(72, 72);  // the region's top-left goes to (70, 70), beyond the coloured part
         EXPECT_EQ(At(v.DIB, 72, 72), fg) << "opaque while dragged";
-        v.EndRegionDrag();
+        Inner(v).EndRegionDrag();
         EXPECT_EQ(At(v.DIB, 72, 72), Blend(0xFFFFFF, fg, percent)) << percent;
         EXPECT_EQ(At(v.DIB, 5, 5), Colour(5, 5)) << "the old place is clean";
         clsDIB copy;
@@ -319,12 +319,12 @@ TEST(Regions, RightPressOnPastedTextOnlyTellsTheHost) {
     v.DIBregion.CreateBlankDIB(20, 10, 32, 0);
     v.PrepareRegionDragging(0, 0, 19, 9);
     h.Log.clear();
-    ASSERT_TRUE(v.PointInFloatingRegion(5, 5));
-    v.BeginRegionDrag(forms::vbRightButton, 5, 5);
+    ASSERT_TRUE(Inner(v).PointInFloatingRegion(5, 5));
+    Inner(v).BeginRegionDrag(forms::vbRightButton, 5, 5);
     EXPECT_EQ(h.Log, (std::vector<std::string>{"NotifyRightClickOnPastedText"}));
-    EXPECT_FALSE(v.RegionDragging);
-    v.DragRegionTo(40, 40);
-    EXPECT_EQ(v.DragX1, 0);
+    EXPECT_FALSE(Inner(v).RegionDragging());
+    Inner(v).DragRegionTo(40, 40);
+    EXPECT_EQ(Inner(v).DragX1(), 0);
 }
 
 TEST(Regions, RightClickPlacesTheRegion) {
@@ -333,23 +333,23 @@ TEST(Regions, RightClickPlacesTheRegion) {
     ucViewport& v = h.Viewport;
     h.Select(10, 10, 29, 19);
     h.Log.clear();
-    v.PlaceRegionByRightClick(0, 60, 50);
-    EXPECT_EQ(v.DragX1, 60);
-    EXPECT_EQ(v.DragY1, 50);
-    EXPECT_EQ(v.DragX2, 79);
-    EXPECT_EQ(v.DragY2, 59);
+    Inner(v).PlaceRegionByRightClick(0, 60, 50);
+    EXPECT_EQ(Inner(v).DragX1(), 60);
+    EXPECT_EQ(Inner(v).DragY1(), 50);
+    EXPECT_EQ(Inner(v).DragX2(), 79);
+    EXPECT_EQ(Inner(v).DragY2(), 59);
     EXPECT_EQ(At(v.DIB, 60, 50), Colour(10, 10));
     EXPECT_EQ(h.Log, (std::vector<std::string>{"NotifyRegionMoved"}));
     EXPECT_FALSE(v.RegionPastedOrMoved());
     // within the limits
-    v.PlaceRegionByRightClick(0, 99, 79);
-    EXPECT_EQ(v.DragX1, 92);
-    EXPECT_EQ(v.DragY1, 72);
+    Inner(v).PlaceRegionByRightClick(0, 99, 79);
+    EXPECT_EQ(Inner(v).DragX1(), 92);
+    EXPECT_EQ(Inner(v).DragY1(), 72);
     // Shift centres it on the drawing surface, no limits
-    v.PlaceRegionByRightClick(1, 0, 0);
-    EXPECT_EQ(v.DragX1, std::nearbyint((v.picDispScaleWidth() - 19) / 2.0));
-    EXPECT_EQ(v.DragY1, std::nearbyint((v.picDispScaleHeight() - 9) / 2.0));
-    EXPECT_EQ(v.DragX2 - v.DragX1, 19);
+    Inner(v).PlaceRegionByRightClick(1, 0, 0);
+    EXPECT_EQ(Inner(v).DragX1(), std::nearbyint((v.picDispScaleWidth() - 19) / 2.0));
+    EXPECT_EQ(Inner(v).DragY1(), std::nearbyint((v.picDispScaleHeight() - 9) / 2.0));
+    EXPECT_EQ(Inner(v).DragX2() - Inner(v).DragX1(), 19);
 }
 
 TEST(Regions, WritingRegionMoveReady) {
@@ -357,20 +357,20 @@ TEST(Regions, WritingRegionMoveReady) {
     h.LoadImage(100, 80);
     ucViewport& v = h.Viewport;
     h.Select(10, 10, 29, 19);
-    v.BeginRegionDrag(forms::vbLeftButton, 10, 10);
-    v.DragRegionTo(50, 50);
-    v.EndRegionDrag();
+    Inner(v).BeginRegionDrag(forms::vbLeftButton, 10, 10);
+    Inner(v).DragRegionTo(50, 50);
+    Inner(v).EndRegionDrag();
     // reads false while another tool is chosen, even with the flag stored
-    v.m_CanvasOp = CanvasOpPaint;
+    Inner(v).m_CanvasOp() = CanvasOpPaint;
     EXPECT_FALSE(v.RegionMoveReady());
     EXPECT_FALSE(v.RegionPastedOrMoved());
-    v.m_CanvasOp = CanvasOpLasso;
+    Inner(v).m_CanvasOp() = CanvasOpLasso;
     v.SetRegionMoveReady(false);  // ignored for the lasso
-    EXPECT_TRUE(v.m_RegionMoveReady);
-    v.m_CanvasOp = CanvasOpRectangleRegion;
+    EXPECT_TRUE(Inner(v).m_RegionMoveReady());
+    Inner(v).m_CanvasOp() = CanvasOpRectangleRegion;
     v.SetRegionMoveReady(false);
     EXPECT_FALSE(v.RegionMoveReady());
-    EXPECT_EQ(v.DragX1, 0);
+    EXPECT_EQ(Inner(v).DragX1(), 0);
     EXPECT_EQ(At(v.DIB, 50, 50), Colour(10, 10));  // DIB keeps the region as drawn
     EXPECT_EQ(At(v.DIB, 10, 10), 0xFFFFFFu);
 }
@@ -384,10 +384,10 @@ TEST(Regions, ShiftHeldMakesTheSelectionSquareOfTheSmallerSide) {
         h.LoadImage(100, 80);
         ucViewport& v = h.Viewport;
         v.SetCanvasOp(CanvasOpRectangleRegion);
-        v.BeginSelection(50, 50);
-        v.ExtendSelection(1, c.x2, c.y2);
-        EXPECT_EQ(v.DragX2, c.ex) << c.x2;
-        EXPECT_EQ(v.DragY2, c.ey) << c.x2;
+        Inner(v).BeginSelection(50, 50);
+        Inner(v).ExtendSelection(1, c.x2, c.y2);
+        EXPECT_EQ(Inner(v).DragX2(), c.ex) << c.x2;
+        EXPECT_EQ(Inner(v).DragY2(), c.ey) << c.x2;
     }
 }
 
@@ -396,20 +396,20 @@ TEST(Regions, SquareDragRectTakesTheLargerSideWithinTheSurface) {
     h.LoadImage(100, 80);
     ucViewport& v = h.Viewport;
     v.SetCanvasOp(CanvasOpLine);
-    v.DragX1 = 50;
-    v.DragY1 = 50;
-    v.DragX2 = 60;
-    v.DragY2 = 70;
-    v.SquareDragRect();
-    EXPECT_EQ(v.DragX2, 70);
-    EXPECT_EQ(v.DragY2, 70);
+    Inner(v).DragX1() = 50;
+    Inner(v).DragY1() = 50;
+    Inner(v).DragX2() = 60;
+    Inner(v).DragY2() = 70;
+    Inner(v).SquareDragRect();
+    EXPECT_EQ(Inner(v).DragX2(), 70);
+    EXPECT_EQ(Inner(v).DragY2(), 70);
     // beyond the last column: the far corner comes back and the other coordinate gives up as much
     ASSERT_EQ(v.picDispScaleWidth(), 100);
-    v.DragX2 = 60;
-    v.DragY2 = 120;
-    v.SquareDragRect();
-    EXPECT_EQ(v.DragX2, 99);
-    EXPECT_EQ(v.DragY2, 99);
+    Inner(v).DragX2() = 60;
+    Inner(v).DragY2() = 120;
+    Inner(v).SquareDragRect();
+    EXPECT_EQ(Inner(v).DragX2(), 99);
+    EXPECT_EQ(Inner(v).DragY2(), 99);
 }
 
 TEST(Regions, EdgeResizeKeepsFifteenPixelsAndLiftsAgain) {
@@ -418,20 +418,20 @@ TEST(Regions, EdgeResizeKeepsFifteenPixelsAndLiftsAgain) {
     ucViewport& v = h.Viewport;
     h.Select(10, 10, 49, 49);
     float cx = 30, cy = 10;
-    v.SetToolCursor(cx, cy);
-    EXPECT_EQ(v.ToolCursorShown(), "NS");
-    ASSERT_TRUE(v.BeginEdgeResize(30, 10));
-    EXPECT_EQ(v.RegionResizeEdge, 1);
-    EXPECT_TRUE(v.EdgeResizing);
+    Inner(v).SetToolCursor(cx, cy);
+    EXPECT_EQ(Inner(v).ToolCursorShown(), "NS");
+    ASSERT_TRUE(Inner(v).BeginEdgeResize(30, 10));
+    EXPECT_EQ(Inner(v).RegionResizeEdge(), 1);
+    EXPECT_TRUE(Inner(v).EdgeResizing());
     for (float y = 11; y <= 45; ++y) {
         float px = 30, py = y;
-        v.SetToolCursor(px, py);
-        v.EdgeResizeMove(30, y);
+        Inner(v).SetToolCursor(px, py);
+        Inner(v).EdgeResizeMove(30, y);
     }
-    EXPECT_EQ(v.DragY1, 34);  // 49 - 34 = 15 pixels apart, no closer
-    v.EndEdgeResize();
-    EXPECT_FALSE(v.EdgeResizing);
-    EXPECT_EQ(v.RegionResizeEdge, 0);
+    EXPECT_EQ(Inner(v).DragY1(), 34);  // 49 - 34 = 15 pixels apart, no closer
+    Inner(v).EndEdgeResize();
+    EXPECT_FALSE(Inner(v).EdgeResizing());
+    EXPECT_EQ(Inner(v).RegionResizeEdge(), 0);
     ASSERT_EQ(v.DIBregion.DIBHeight(), 16);
     EXPECT_EQ(v.DIBregion.DIBWidth(), 40);
     EXPECT_EQ(At(v.DIBregion, 0, 0), Colour(10, 34));
@@ -444,22 +444,22 @@ TEST(Regions, EdgeResizeOfAMovedSelectionTakesThePictureAsShown) {
     h.LoadImage(100, 80);
     ucViewport& v = h.Viewport;
     h.Select(10, 10, 49, 49);
-    v.BeginRegionDrag(forms::vbLeftButton, 10, 10);
-    v.DragRegionTo(50, 30);
-    v.EndRegionDrag();
-    ASSERT_EQ(v.DragX2, 89);
+    Inner(v).BeginRegionDrag(forms::vbLeftButton, 10, 10);
+    Inner(v).DragRegionTo(50, 30);
+    Inner(v).EndRegionDrag();
+    ASSERT_EQ(Inner(v).DragX2(), 89);
     float cx = 89, cy = 50;
-    v.SetToolCursor(cx, cy);
-    ASSERT_EQ(v.ToolCursorShown(), "WE");
-    ASSERT_TRUE(v.BeginEdgeResize(89, 50));
-    EXPECT_EQ(v.RegionResizeEdge, 2);
+    Inner(v).SetToolCursor(cx, cy);
+    ASSERT_EQ(Inner(v).ToolCursorShown(), "WE");
+    ASSERT_TRUE(Inner(v).BeginEdgeResize(89, 50));
+    EXPECT_EQ(Inner(v).RegionResizeEdge(), 2);
     for (float x = 88; x >= 70; --x) {
         float px = x, py = 50;
-        v.SetToolCursor(px, py);
-        v.EdgeResizeMove(x, 50);
+        Inner(v).SetToolCursor(px, py);
+        Inner(v).EdgeResizeMove(x, 50);
     }
-    EXPECT_EQ(v.DragX2, 70);
-    v.EndEdgeResize();
+    EXPECT_EQ(Inner(v).DragX2(), 70);
+    Inner(v).EndEdgeResize();
     EXPECT_EQ(v.DIBregion.DIBWidth(), 21);
     EXPECT_EQ(v.DIBregion.DIBHeight(), 40);
     EXPECT_EQ(At(v.DIBregion, 0, 0), Colour(10, 10));
@@ -474,18 +474,18 @@ TEST(Regions, ScrollingKeepsTheRegionOnItsImagePixels) {
         RegionHost h(200, 150);
         h.LoadImage(400, 300, zoom);
         ucViewport& v = h.Viewport;
-        ASSERT_TRUE(v.HsbDisp.Visible());
+        ASSERT_TRUE(Inner(v).HsbDisp().Visible());
         h.Select(static_cast<float>(20 * zoom), 20, static_cast<float>(20 * zoom + 19 * zoom), 40);
         ASSERT_TRUE(v.RegionMoveReady());
-        const int32_t ix = v.RegionImageX;
-        const float x1 = v.DragX1;
+        const int32_t ix = Inner(v).RegionImageX();
+        const float x1 = Inner(v).DragX1();
         v.SetScrollValues(10 * zoom, 0, true, true);
-        EXPECT_EQ(v.DragX1, x1 - 10 * zoom) << zoom;
-        EXPECT_EQ(v.RegionLeft, v.DragX1);
-        EXPECT_EQ(v.RegionImageX, ix);
-        v.BeginRegionDrag(forms::vbLeftButton, v.DragX1, v.DragY1);
-        v.DragRegionTo(v.DragX1, v.DragY1);  // a drag that does not move keeps the image place
-        EXPECT_EQ(v.RegionImageX, ix);
+        EXPECT_EQ(Inner(v).DragX1(), x1 - 10 * zoom) << zoom;
+        EXPECT_EQ(Inner(v).RegionLeft(), Inner(v).DragX1());
+        EXPECT_EQ(Inner(v).RegionImageX(), ix);
+        Inner(v).BeginRegionDrag(forms::vbLeftButton, Inner(v).DragX1(), Inner(v).DragY1());
+        Inner(v).DragRegionTo(Inner(v).DragX1(), Inner(v).DragY1());  // a drag that does not move keeps the image place
+        EXPECT_EQ(Inner(v).RegionImageX(), ix);
         EXPECT_EQ(At(v.DIB, ix, 20 / zoom), Colour(ix, 20 / zoom));
     }
 }
@@ -496,21 +496,21 @@ TEST(Regions, LayoutAndHostResizeKeepTheRegionInPlace) {
     ucViewport& v = h.Viewport;
     v.SetScrollValues(50, 0, true, true);
     h.Select(10, 10, 29, 29);
-    ASSERT_EQ(v.RegionImageX, 60);
+    ASSERT_EQ(Inner(v).RegionImageX(), 60);
     // the control grows: the view scrolls back to 0 and the region follows its pixels
     v.Move(0, 0, 500 * viewport_test::kTw, 400 * viewport_test::kTw);
     int32_t vx = 0, vy = 0;
     v.GetVisibleStartInfo(vx, vy);
     EXPECT_EQ(vx, 0);
-    EXPECT_EQ(v.DragX1, 60);
-    EXPECT_EQ(v.RegionImageX, 60);
+    EXPECT_EQ(Inner(v).DragX1(), 60);
+    EXPECT_EQ(Inner(v).RegionImageX(), 60);
     // a host that moved the region's display place is put right again
-    v.DragX1 += 7;
-    v.DragX2 += 7;
+    Inner(v).DragX1() += 7;
+    Inner(v).DragX2() += 7;
     v.AdjRegionDispPos_After_FormMax();
-    EXPECT_EQ(v.DragX1, 60);
-    EXPECT_EQ(v.DragX2, 79);
-    EXPECT_EQ(v.RegionLeft, 60);
+    EXPECT_EQ(Inner(v).DragX1(), 60);
+    EXPECT_EQ(Inner(v).DragX2(), 79);
+    EXPECT_EQ(Inner(v).RegionLeft(), 60);
     EXPECT_EQ(At(v.DIB, 60, 10), Colour(60, 10));
 }
 
@@ -519,13 +519,13 @@ TEST(Regions, CtrlRightClickScrollsToTheMiddleAndCentres) {
     h.LoadImage(400, 300);
     ucViewport& v = h.Viewport;
     h.Select(10, 10, 29, 19);
-    v.PlaceRegionByRightClick(2, 0, 0);
+    Inner(v).PlaceRegionByRightClick(2, 0, 0);
     int32_t sx = 0, sy = 0;
     v.GetScrollValues(sx, sy);
-    EXPECT_EQ(sx, std::lround(v.HsbDisp.Max() / 2.0));
-    EXPECT_EQ(v.DragX1, std::nearbyint((v.picDispScaleWidth() - 19) / 2.0));
-    EXPECT_EQ(v.DragX2 - v.DragX1, 19);
-    EXPECT_EQ(v.RegionLeft, v.DragX1);
+    EXPECT_EQ(sx, std::lround(Inner(v).HsbDisp().Max() / 2.0));
+    EXPECT_EQ(Inner(v).DragX1(), std::nearbyint((v.picDispScaleWidth() - 19) / 2.0));
+    EXPECT_EQ(Inner(v).DragX2() - Inner(v).DragX1(), 19);
+    EXPECT_EQ(Inner(v).RegionLeft(), Inner(v).DragX1());
 }
 
 TEST(Regions, TurningAFloatingRegionSwapsItsSides) {
@@ -539,11 +539,11 @@ TEST(Regions, TurningAFloatingRegionSwapsItsSides) {
     v.doRotateOperation(2);
     EXPECT_EQ(v.DIBregion.DIBWidth(), 10);
     EXPECT_EQ(v.DIBregion.DIBHeight(), 30);
-    EXPECT_EQ(v.DragX1, 10);
-    EXPECT_EQ(v.DragY1, 10);
-    EXPECT_EQ(v.DragX2, 19);
-    EXPECT_EQ(v.DragY2, 39);
-    EXPECT_EQ(v.RegionMaxY, 22 + 80 - 30);  // 30 rows high: 8 stay on the image
+    EXPECT_EQ(Inner(v).DragX1(), 10);
+    EXPECT_EQ(Inner(v).DragY1(), 10);
+    EXPECT_EQ(Inner(v).DragX2(), 19);
+    EXPECT_EQ(Inner(v).DragY2(), 39);
+    EXPECT_EQ(Inner(v).RegionMaxY(), 22 + 80 - 30);  // 30 rows high: 8 stay on the image
     // turned left: the old top-right corner is the new top-left
     EXPECT_EQ(At(v.DIB, 10, 10), Colour(39, 10));
     EXPECT_EQ(At(v.DIB, 10, 39), Colour(10, 10));
@@ -579,11 +579,11 @@ TEST(Regions, ZoomedLiftUsesImagePixels) {
     v.GetDIBRegionData(x1, y1, x2, y2);
     EXPECT_EQ(x1, 3);
     EXPECT_EQ(x2, 6);
-    v.BeginRegionDrag(forms::vbLeftButton, 10, 7);
-    v.DragRegionTo(40, 31);  // grab at (9, 6): moves by (30, 24) display pixels
-    EXPECT_EQ(v.DragX1, 39);
-    EXPECT_EQ(v.DragY1, 30);
-    EXPECT_EQ(v.DragX2, 39 + 9);
+    Inner(v).BeginRegionDrag(forms::vbLeftButton, 10, 7);
+    Inner(v).DragRegionTo(40, 31);  // grab at (9, 6): moves by (30, 24) display pixels
+    EXPECT_EQ(Inner(v).DragX1(), 39);
+    EXPECT_EQ(Inner(v).DragY1(), 30);
+    EXPECT_EQ(Inner(v).DragX2(), 39 + 9);
     EXPECT_EQ(At(v.DIB, 13, 10), Colour(3, 2));
 }
 
@@ -598,28 +598,28 @@ TEST(Regions, TurningAFloatingLassoTurnsItsPoints) {
     Fill(v.DIBregion, 0, 0, 4, 10, 0);
     Fill(v.DIBmask, 0, 0, 4, 10, 0xFFFFFF);
     v.DIBsnap.CreateBlankDIB(100, 80, 32, 0xFFFFFF);
-    v.DragX1 = 10;
-    v.DragY1 = 10;
-    v.DragX2 = 29;
-    v.DragY2 = 19;
-    v.SetRegionDisplayPos(10, 10);
-    v.SetRegionDragLimits(v.DIBregion, v.DIB);
-    v.m_RegionMoveReady = true;
-    v.LassoMade = true;
-    v.LassoPoints = {{10, 10}, {29, 10}, {29, 19}, {10, 19}, {10, 10}};
-    v.LassoPointCount = 5;
+    Inner(v).DragX1() = 10;
+    Inner(v).DragY1() = 10;
+    Inner(v).DragX2() = 29;
+    Inner(v).DragY2() = 19;
+    Inner(v).SetRegionDisplayPos(10, 10);
+    Inner(v).SetRegionDragLimits(v.DIBregion, v.DIB);
+    Inner(v).m_RegionMoveReady() = true;
+    Inner(v).LassoMade() = true;
+    Inner(v).LassoPoints() = {{10, 10}, {29, 10}, {29, 19}, {10, 19}, {10, 10}};
+    Inner(v).LassoPointCount() = 5;
     ASSERT_TRUE(v.RegionMoveReady());
     v.doRotateOperation(0);
-    EXPECT_EQ(v.LassoPoints[0].x, 10 + 20);
-    EXPECT_EQ(v.LassoPoints[1].x, 10 + 1);
-    EXPECT_EQ(v.LassoPoints[2].y, 19);
+    EXPECT_EQ(Inner(v).LassoPoints()[0].x, 10 + 20);
+    EXPECT_EQ(Inner(v).LassoPoints()[1].x, 10 + 1);
+    EXPECT_EQ(Inner(v).LassoPoints()[2].y, 19);
     // drawn through the turned mask: the left-out columns are now on the right
     EXPECT_EQ(At(v.DIB, 10, 12), 0x0000FFu);
     EXPECT_EQ(At(v.DIB, 28, 12), 0xFFFFFFu);
     v.doRotateOperation(3);
-    EXPECT_EQ(v.DragX2, 19);
-    EXPECT_EQ(v.DragY2, 29);
+    EXPECT_EQ(Inner(v).DragX2(), 19);
+    EXPECT_EQ(Inner(v).DragY2(), 29);
     EXPECT_EQ(v.DIBmask.DIBWidth(), 10);
-    EXPECT_EQ(v.LassoPoints[0].x, 10 + (10 - (10 - 10)));
-    EXPECT_EQ(v.LassoPoints[0].y, 10 + (30 - 10));
+    EXPECT_EQ(Inner(v).LassoPoints()[0].x, 10 + (10 - (10 - 10)));
+    EXPECT_EQ(Inner(v).LassoPoints()[0].y, 10 + (30 - 10));
 }

@@ -55,53 +55,53 @@ std::vector<uint32_t> Snapshot(const forms::PictureBox& p) {
 TEST(Rulers, HiddenAtStartAndShownByTheProperty) {
     FakeHost h;
     ucViewport& v = h.Viewport;
-    EXPECT_FALSE(v.picRulerHor.Visible());
-    EXPECT_FALSE(v.picRulerVer.Visible());
-    EXPECT_FALSE(v.picJunctionRulers.Visible());
+    EXPECT_FALSE(Inner(v).picRulerHor().Visible());
+    EXPECT_FALSE(Inner(v).picRulerVer().Visible());
+    EXPECT_FALSE(Inner(v).picJunctionRulers().Visible());
     EXPECT_EQ(v.RulerUnit(), 0);
     h.LoadImage(100, 80);
     v.SetShowRulers(true);
-    EXPECT_TRUE(v.picRulerHor.Visible());
-    EXPECT_TRUE(v.picRulerVer.Visible());
-    EXPECT_TRUE(v.picJunctionRulers.Visible());
-    EXPECT_EQ(v.picRulerHor.Left(), 17 * kTw);
-    EXPECT_EQ(v.picRulerHor.Top(), 0);
-    EXPECT_EQ(v.picRulerHor.InnerWidthPixels(), 400 - 17);
-    EXPECT_EQ(v.picRulerHor.InnerHeightPixels(), 17);
-    EXPECT_EQ(v.picRulerVer.Left(), 0);
-    EXPECT_EQ(v.picRulerVer.Top(), 17 * kTw);
-    EXPECT_EQ(v.picRulerVer.InnerWidthPixels(), 17);
-    EXPECT_EQ(v.picRulerVer.InnerHeightPixels(), 300 - 17);
-    EXPECT_EQ(v.picJunctionRulers.InnerWidthPixels(), 17);
-    EXPECT_EQ(v.picJunctionRulers.InnerHeightPixels(), 17);
-    EXPECT_EQ(v.picJunctionRulers.ToolTipText(), "Double click to remove rulers (or set Options sub menu)");
-    EXPECT_EQ(v.ScreenPixelsPerInchX, 96);
-    EXPECT_EQ(v.ScreenPixelsPerInchY, 96);
+    EXPECT_TRUE(Inner(v).picRulerHor().Visible());
+    EXPECT_TRUE(Inner(v).picRulerVer().Visible());
+    EXPECT_TRUE(Inner(v).picJunctionRulers().Visible());
+    EXPECT_EQ(Inner(v).picRulerHor().Left(), 17 * kTw);
+    EXPECT_EQ(Inner(v).picRulerHor().Top(), 0);
+    EXPECT_EQ(Inner(v).picRulerHor().InnerWidthPixels(), 400 - 17);
+    EXPECT_EQ(Inner(v).picRulerHor().InnerHeightPixels(), 17);
+    EXPECT_EQ(Inner(v).picRulerVer().Left(), 0);
+    EXPECT_EQ(Inner(v).picRulerVer().Top(), 17 * kTw);
+    EXPECT_EQ(Inner(v).picRulerVer().InnerWidthPixels(), 17);
+    EXPECT_EQ(Inner(v).picRulerVer().InnerHeightPixels(), 300 - 17);
+    EXPECT_EQ(Inner(v).picJunctionRulers().InnerWidthPixels(), 17);
+    EXPECT_EQ(Inner(v).picJunctionRulers().InnerHeightPixels(), 17);
+    EXPECT_EQ(Inner(v).picJunctionRulers().ToolTipText(), "Double click to remove rulers (or set Options sub menu)");
+    EXPECT_EQ(Inner(v).ScreenPixelsPerInchX(), 96);
+    EXPECT_EQ(Inner(v).ScreenPixelsPerInchY(), 96);
     v.SetShowRulers(false);
-    EXPECT_FALSE(v.picRulerHor.Visible());
-    EXPECT_FALSE(v.picRulerVer.Visible());
-    EXPECT_FALSE(v.picJunctionRulers.Visible());
+    EXPECT_FALSE(Inner(v).picRulerHor().Visible());
+    EXPECT_FALSE(Inner(v).picRulerVer().Visible());
+    EXPECT_FALSE(Inner(v).picJunctionRulers().Visible());
 }
 
 TEST(Rulers, NoImageHidesThem) {
     FakeHost h;
     h.Viewport.SetShowRulers(true);
-    EXPECT_FALSE(h.Viewport.picRulerHor.Visible());
-    EXPECT_FALSE(h.Viewport.picJunctionRulers.Visible());
+    EXPECT_FALSE(Inner(h.Viewport).picRulerHor().Visible());
+    EXPECT_FALSE(Inner(h.Viewport).picJunctionRulers().Visible());
 }
 
 TEST(Rulers, JunctionPictureAndDoubleClick) {
     FakeHost h;
     h.LoadImage(100, 80);
     h.Viewport.SetShowRulers(true);
-    const forms::PictureBox& j = h.Viewport.picJunctionRulers;
+    const forms::PictureBox& j = Inner(h.Viewport).picJunctionRulers();
     EXPECT_EQ(j.Point(1, 1), 0xC0C0C0);
     EXPECT_EQ(j.Point(8, 8), 0xFFFF00);   // the cyan knob
     EXPECT_EQ(j.Point(8, 5), 0x808080);   // grey above it
     EXPECT_EQ(j.Point(6, 8), 0x000000);   // black at its left
     EXPECT_EQ(j.Point(11, 8), 0xFFFFFF);  // white at its right
     h.Log.clear();
-    h.Viewport.picJunctionRulers.DblClick.Raise();
+    Inner(h.Viewport).picJunctionRulers().DblClick.Raise();
     EXPECT_EQ(h.Log, std::vector<std::string>{"NotifyJunctionRulersDblClicked"});
 }
 
@@ -112,11 +112,11 @@ TEST(Rulers, PixelsAtZoomOneNotScrolled) {
     int32_t l = 0, t = 0;
     h.PicDispPos(l, t);
     ASSERT_EQ(l, 47);
-    const forms::PictureBox& r = h.Viewport.picRulerHor;
-    EXPECT_EQ(h.Viewport.RulerUnitSizeX, 100);
-    EXPECT_EQ(h.Viewport.RulerMinorStepX, 10);
-    EXPECT_EQ(h.Viewport.RulerLongStepX, 50);
-    EXPECT_EQ(h.Viewport.RulerLabelStepX, 100);
+    const forms::PictureBox& r = Inner(h.Viewport).picRulerHor();
+    EXPECT_EQ(Inner(h.Viewport).RulerUnitSizeX(), 100);
+    EXPECT_EQ(Inner(h.Viewport).RulerMinorStepX(), 10);
+    EXPECT_EQ(Inner(h.Viewport).RulerLongStepX(), 50);
+    EXPECT_EQ(Inner(h.Viewport).RulerLabelStepX(), 100);
     // the strip starts at ruler column 29, one pixel left of the canvas
     EXPECT_EQ(Column(r, 28), kBlank);
     EXPECT_EQ(Column(r, 29).substr(11), kLongTick.substr(11));
@@ -142,8 +142,8 @@ TEST(Rulers, PixelsAtZoomThree) {
     int32_t l = 0, t = 0;
     h.PicDispPos(l, t);
     const int off = l - 18;
-    const forms::PictureBox& r = h.Viewport.picRulerHor;
-    EXPECT_EQ(h.Viewport.RulerLabelStepX, 300);
+    const forms::PictureBox& r = Inner(h.Viewport).picRulerHor();
+    EXPECT_EQ(Inner(h.Viewport).RulerLabelStepX(), 300);
     EXPECT_EQ(Column(r, off + 30), kShortTick);
     EXPECT_EQ(Column(r, off + 60), kShortTick);
     EXPECT_EQ(Column(r, off + 150), kLongTick);
@@ -157,12 +157,12 @@ TEST(Rulers, ScrolledStripShiftsByThePartialUnit) {
     FakeHost h;
     h.LoadImage(1000, 100);
     h.Viewport.SetShowRulers(true);
-    ASSERT_TRUE(h.Viewport.HsbDisp.Visible());
+    ASSERT_TRUE(Inner(h.Viewport).HsbDisp().Visible());
     h.Viewport.SetScrollValues(250, 0, true, true);
     int32_t xs = 0, ys = 0;
     h.Viewport.GetVisibleStartInfo(xs, ys);
     ASSERT_EQ(xs, 250);
-    const forms::PictureBox& r = h.Viewport.picRulerHor;
+    const forms::PictureBox& r = Inner(h.Viewport).picRulerHor();
     // buffer 0 ("200") lies at -50; "300" centred at 50
     EXPECT_EQ(Column(r, 0), kLongTick);   // buffer 50
     EXPECT_EQ(Column(r, 10), kShortTick);  // buffer 60
@@ -177,12 +177,12 @@ TEST(Rulers, CentimetresAtNinetySix) {
     h.Viewport.SetRulerUnit(2);
     h.LoadImage(323, 100);
     h.Viewport.SetShowRulers(true);
-    const ucViewport& v = h.Viewport;
-    EXPECT_EQ(v.RulerUnitSizeX, 38);
-    EXPECT_EQ(v.RulerMinorStepX, 4);
-    EXPECT_EQ(v.RulerLongStepX, 20);
-    EXPECT_EQ(v.RulerUnitSizeY, 38);
-    const forms::PictureBox& r = v.picRulerHor;
+    ucViewport& v = h.Viewport;
+    EXPECT_EQ(Inner(v).RulerUnitSizeX(), 38);
+    EXPECT_EQ(Inner(v).RulerMinorStepX(), 4);
+    EXPECT_EQ(Inner(v).RulerLongStepX(), 20);
+    EXPECT_EQ(Inner(v).RulerUnitSizeY(), 38);
+    const forms::PictureBox& r = Inner(v).picRulerHor();
     const int off = 29;
     EXPECT_EQ(Column(r, off + 4), kShortTick);
     EXPECT_EQ(Column(r, off + 20), kLongTick);
@@ -203,25 +203,25 @@ TEST(Rulers, UnitTablesFollowTheScreen) {
     };
     for (const Case& c : cases) {
         FakeHost h;
-        h.Viewport.ScreenPixelsPerInchX = h.Viewport.ScreenPixelsPerInchY = c.ppi;
+        Inner(h.Viewport).ScreenPixelsPerInchX() = Inner(h.Viewport).ScreenPixelsPerInchY() = c.ppi;
         h.Viewport.SetRulerUnit(c.unit);
         EXPECT_EQ(h.Viewport.RulerUnit(), c.unit);
         h.LoadImage(323, 100);
         h.Viewport.SetShowRulers(true);
-        EXPECT_EQ(h.Viewport.RulerUnitSizeX, c.size) << c.ppi << " " << c.unit;
-        EXPECT_EQ(h.Viewport.RulerMinorStepX, c.minor) << c.ppi << " " << c.unit;
-        EXPECT_EQ(h.Viewport.RulerLongStepX, c.longer) << c.ppi << " " << c.unit;
-        EXPECT_EQ(h.Viewport.RulerUnitSizeY, c.size) << c.ppi << " " << c.unit;
+        EXPECT_EQ(Inner(h.Viewport).RulerUnitSizeX(), c.size) << c.ppi << " " << c.unit;
+        EXPECT_EQ(Inner(h.Viewport).RulerMinorStepX(), c.minor) << c.ppi << " " << c.unit;
+        EXPECT_EQ(Inner(h.Viewport).RulerLongStepX(), c.longer) << c.ppi << " " << c.unit;
+        EXPECT_EQ(Inner(h.Viewport).RulerUnitSizeY(), c.size) << c.ppi << " " << c.unit;
     }
 }
 
 TEST(Rulers, InchesAtOneHundredTwenty) {
     FakeHost h;
-    h.Viewport.ScreenPixelsPerInchX = h.Viewport.ScreenPixelsPerInchY = 120;
+    Inner(h.Viewport).ScreenPixelsPerInchX() = Inner(h.Viewport).ScreenPixelsPerInchY() = 120;
     h.Viewport.SetRulerUnit(1);
     h.LoadImage(323, 100);
     h.Viewport.SetShowRulers(true);
-    const forms::PictureBox& r = h.Viewport.picRulerHor;
+    const forms::PictureBox& r = Inner(h.Viewport).picRulerHor();
     const int off = 29;
     EXPECT_EQ(Column(r, off + 15), kShortTick);
     EXPECT_EQ(Column(r, off + 60), kLongTick);
@@ -238,7 +238,7 @@ TEST(Rulers, VerticalRulerStartsAtTheCanvas) {
     int32_t l = 0, t = 0;
     h.PicDispPos(l, t);
     ASSERT_EQ(t, 17 + 37);
-    const forms::PictureBox& r = h.Viewport.picRulerVer;
+    const forms::PictureBox& r = Inner(h.Viewport).picRulerVer();
     const std::string longRow = "GGGGBBBBBBBGGGGBB", shortRow = "GGBBBBBBBBBBBGGBB";
     EXPECT_EQ(Row(r, 47), shortRow);
     EXPECT_EQ(Row(r, 57), shortRow);
@@ -258,12 +258,12 @@ TEST(Rulers, UnitChangeWaitsForTheNextPass) {
     FakeHost h;
     h.LoadImage(1000, 100);
     h.Viewport.SetShowRulers(true);
-    const std::vector<uint32_t> before = Snapshot(h.Viewport.picRulerHor);
+    const std::vector<uint32_t> before = Snapshot(Inner(h.Viewport).picRulerHor());
     h.Viewport.SetRulerUnit(2);
-    EXPECT_EQ(Snapshot(h.Viewport.picRulerHor), before);
+    EXPECT_EQ(Snapshot(Inner(h.Viewport).picRulerHor()), before);
     h.Viewport.SetScrollValues(0, 0, false, true);
-    EXPECT_NE(Snapshot(h.Viewport.picRulerHor), before);
-    EXPECT_EQ(h.Viewport.RulerUnitSizeX, 38);
+    EXPECT_NE(Snapshot(Inner(h.Viewport).picRulerHor()), before);
+    EXPECT_EQ(Inner(h.Viewport).RulerUnitSizeX(), 38);
 }
 
 TEST(Rulers, MarkersFollowThePointerAndHideOffTheCanvas) {
@@ -271,29 +271,29 @@ TEST(Rulers, MarkersFollowThePointerAndHideOffTheCanvas) {
     h.LoadImage(100, 80);
     h.Viewport.SetShowRulers(true);
     ucViewport& v = h.Viewport;
-    EXPECT_FALSE(v.shpMarkerW.Visible());
-    EXPECT_FALSE(v.shpMarkerH.Visible());
+    EXPECT_FALSE(Inner(v).shpMarkerW().Visible());
+    EXPECT_FALSE(Inner(v).shpMarkerH().Visible());
     int32_t l = 0, t = 0;
     h.PicDispPos(l, t);
     v.picDisp.MouseMove.Raise(0, 0, 10, 20);
-    EXPECT_TRUE(v.shpMarkerW.Visible());
-    EXPECT_TRUE(v.shpMarkerH.Visible());
-    EXPECT_EQ(v.shpMarkerW.Left(), (l + 10 - 17) * kTw);
-    EXPECT_EQ(v.shpMarkerW.Top(), 8 * kTw);
-    EXPECT_EQ(v.shpMarkerW.Height(), 12 * kTw);
-    EXPECT_EQ(v.shpMarkerH.Top(), (t + 20 - 17) * kTw);
-    EXPECT_EQ(v.shpMarkerH.Left(), 7 * kTw);
-    EXPECT_EQ(v.shpMarkerH.Width(), 12 * kTw);
-    EXPECT_EQ(v.shpMarkerW.BorderColor(), 0x0000FFu);
+    EXPECT_TRUE(Inner(v).shpMarkerW().Visible());
+    EXPECT_TRUE(Inner(v).shpMarkerH().Visible());
+    EXPECT_EQ(Inner(v).shpMarkerW().Left(), (l + 10 - 17) * kTw);
+    EXPECT_EQ(Inner(v).shpMarkerW().Top(), 8 * kTw);
+    EXPECT_EQ(Inner(v).shpMarkerW().Height(), 12 * kTw);
+    EXPECT_EQ(Inner(v).shpMarkerH().Top(), (t + 20 - 17) * kTw);
+    EXPECT_EQ(Inner(v).shpMarkerH().Left(), 7 * kTw);
+    EXPECT_EQ(Inner(v).shpMarkerH().Width(), 12 * kTw);
+    EXPECT_EQ(Inner(v).shpMarkerW().BorderColor(), 0x0000FFu);
     h.Log.clear();
-    v.picRulerHor.MouseMove.Raise(0, 0, 5, 5);
-    EXPECT_FALSE(v.shpMarkerW.Visible());
-    EXPECT_FALSE(v.shpMarkerH.Visible());
+    Inner(v).picRulerHor().MouseMove.Raise(0, 0, 5, 5);
+    EXPECT_FALSE(Inner(v).shpMarkerW().Visible());
+    EXPECT_FALSE(Inner(v).shpMarkerH().Visible());
     EXPECT_EQ(h.Log, std::vector<std::string>{"DispMeasureClear"});
     v.picDisp.MouseMove.Raise(0, 0, 3, 3);
     h.Log.clear();
-    v.picRulerVer.MouseMove.Raise(0, 0, 5, 5);
-    EXPECT_FALSE(v.shpMarkerW.Visible());
+    Inner(v).picRulerVer().MouseMove.Raise(0, 0, 5, 5);
+    EXPECT_FALSE(Inner(v).shpMarkerW().Visible());
     EXPECT_EQ(h.Log, std::vector<std::string>{"DispMeasureClear"});
 }
 
@@ -301,9 +301,9 @@ TEST(Rulers, WithoutRulersNoMarkersAndNoClear) {
     FakeHost h;
     h.LoadImage(100, 80);
     h.Viewport.picDisp.MouseMove.Raise(0, 0, 10, 20);
-    EXPECT_FALSE(h.Viewport.shpMarkerW.Visible());
+    EXPECT_FALSE(Inner(h.Viewport).shpMarkerW().Visible());
     h.Log.clear();
-    h.Viewport.HideRulerMarkers();
+    Inner(h.Viewport).HideRulerMarkers();
     EXPECT_TRUE(h.Log.empty());
 }
 
@@ -311,12 +311,13 @@ TEST(Rulers, ScrollRedrawsThem) {
     FakeHost h;
     h.LoadImage(1000, 1000);
     h.Viewport.SetShowRulers(true);
-    const std::vector<uint32_t> hor = Snapshot(h.Viewport.picRulerHor), ver = Snapshot(h.Viewport.picRulerVer);
+    const std::vector<uint32_t> hor = Snapshot(Inner(h.Viewport).picRulerHor()),
+                                ver = Snapshot(Inner(h.Viewport).picRulerVer());
     h.Viewport.SetScrollValues(30, 40, true, true);
-    EXPECT_NE(Snapshot(h.Viewport.picRulerHor), hor);
-    EXPECT_NE(Snapshot(h.Viewport.picRulerVer), ver);
+    EXPECT_NE(Snapshot(Inner(h.Viewport).picRulerHor()), hor);
+    EXPECT_NE(Snapshot(Inner(h.Viewport).picRulerVer()), ver);
     // shifted by 30 and 40: the long tick of buffer 50 at 20 and 10
-    EXPECT_EQ(Column(h.Viewport.picRulerHor, 20), kLongTick);
-    EXPECT_EQ(Row(h.Viewport.picRulerVer, 10), "GGGGBBBBBBBGGGGBB");
+    EXPECT_EQ(Column(Inner(h.Viewport).picRulerHor(), 20), kLongTick);
+    EXPECT_EQ(Row(Inner(h.Viewport).picRulerVer(), 10), "GGGGBBBBBBBGGGGBB");
 }
 

@@ -73,7 +73,7 @@ TEST(FillTool, SolidFillsTheInsideOfAnOutline) {
     EXPECT_EQ(f.Having(kBlack).size(), size_t(2 * 16 + 2 * 9));
     EXPECT_EQ(f.Names(), "DispMeasureClear,NotifyToPrepareUndo");
     // the shown picture follows
-    EXPECT_EQ(f.Viewport.ShownColor(10, 10), kRed);
+    EXPECT_EQ(Inner(f.Viewport).ShownColor(10, 10), kRed);
 }
 
 TEST(FillTool, SolidFillsTheOutsideAroundAnOutline) {
@@ -285,7 +285,7 @@ TEST(ReplaceColorTool, ReplacesExactlyOneColourEverywhere) {
     EXPECT_EQ(f.Having(near), PixelSet({{3, 1}, {30, 20}}));
     EXPECT_EQ(f.Having(old).size(), 0u);
     EXPECT_EQ(f.Names(), "DispMeasureClear,NotifyToPrepareUndo");
-    EXPECT_FALSE(f.Viewport.ScrollSyncBusy);
+    EXPECT_FALSE(Inner(f.Viewport).ScrollSyncBusy());
     EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
 }
 
@@ -295,7 +295,7 @@ TEST(ReplaceColorTool, KeepsTheFourthByte) {
     px[0] = 0x7F0A141Eu;  // fourth byte 0x7F over RGB(10, 20, 30)
     px[1] = 0x000A141Eu;
     f.Shown();
-    EXPECT_TRUE(f.Viewport.ReplaceColorAll(Rgb(10, 20, 30), Rgb(1, 2, 3)));
+    EXPECT_TRUE(Inner(f.Viewport).ReplaceColorAll(Rgb(10, 20, 30), Rgb(1, 2, 3)));
     EXPECT_EQ(px[0], 0x7F010203u);
     EXPECT_EQ(px[1], 0x00010203u);
     EXPECT_EQ(px[2] & 0xFFFFFFu, 0xFFFFFFu);
@@ -303,11 +303,11 @@ TEST(ReplaceColorTool, KeepsTheFourthByte) {
 
 TEST(ReplaceColorTool, RefusesWhileBusyAndAsksNoUndoWithoutAChange) {
     Fixture f;
-    f.Viewport.ScrollSyncBusy = true;
-    EXPECT_FALSE(f.Viewport.ReplaceColorAll(kWhite, kRed));
-    EXPECT_TRUE(f.Viewport.ScrollSyncBusy);
+    Inner(f.Viewport).ScrollSyncBusy() = true;
+    EXPECT_FALSE(Inner(f.Viewport).ReplaceColorAll(kWhite, kRed));
+    EXPECT_TRUE(Inner(f.Viewport).ScrollSyncBusy());
     EXPECT_EQ(f.Having(kWhite).size(), size_t(40 * 30));
-    f.Viewport.ScrollSyncBusy = false;
+    Inner(f.Viewport).ScrollSyncBusy() = false;
     f.Viewport.SetCanvasOp(CanvasOpReplaceColor);
     f.Viewport.SetColorToUse(kWhite);
     f.Click(L, 5, 5);
@@ -446,7 +446,7 @@ TEST(SprayTool, RadiusOfTheDiscBySize) {
     // size 1 -> 3, 3 -> 5, 10 -> 10: at High density and opaque black every hit lies in the disc
     for (auto [size, radius] : {std::pair{1, 3}, std::pair{3, 5}, std::pair{10, 10}}) {
         Fixture f(60, 60);
-        f.Viewport.SeedStrokeRandom(7);
+        Inner(f.Viewport).SeedStrokeRandom(7);
         f.Viewport.SetCanvasOp(CanvasOpSpray);
         f.Viewport.SetColorToUse(kBlack);
         f.Viewport.SetBrushSize(size);
@@ -461,7 +461,7 @@ TEST(SprayTool, HitProbabilityByDensity) {
     const double expected[3] = {0.04, 0.16, 0.36};
     for (int16_t density = 0; density <= 2; ++density) {
         Fixture f(20, 20);
-        f.Viewport.SeedStrokeRandom(1234u + uint32_t(density));
+        Inner(f.Viewport).SeedStrokeRandom(1234u + uint32_t(density));
         f.Viewport.SetCanvasOp(CanvasOpSpray);
         f.Viewport.SetColorToUse(kBlack);
         f.Viewport.SetBrushSize(3);
@@ -486,7 +486,7 @@ TEST(SprayTool, HitProbabilityByDensity) {
 
 TEST(SprayTool, HeldStillSpraysNothingMore) {
     Fixture f(30, 30);
-    f.Viewport.SeedStrokeRandom(99);
+    Inner(f.Viewport).SeedStrokeRandom(99);
     f.Viewport.SetCanvasOp(CanvasOpSpray);
     f.Viewport.SetColorToUse(kBlack);
     f.Viewport.SetSprayDensity(0);
@@ -496,7 +496,7 @@ TEST(SprayTool, HeldStillSpraysNothingMore) {
     EXPECT_EQ(f.Having(kBlack), first);
     // the same seed gives the same dots
     Fixture g(30, 30);
-    g.Viewport.SeedStrokeRandom(99);
+    Inner(g.Viewport).SeedStrokeRandom(99);
     g.Viewport.SetCanvasOp(CanvasOpSpray);
     g.Viewport.SetColorToUse(kBlack);
     g.Viewport.SetSprayDensity(0);
@@ -506,7 +506,7 @@ TEST(SprayTool, HeldStillSpraysNothingMore) {
 
 TEST(SprayTool, TranslucentHitsBuildUpTowardsTheColour) {
     Fixture f(30, 30);
-    f.Viewport.SeedStrokeRandom(5);
+    Inner(f.Viewport).SeedStrokeRandom(5);
     f.Viewport.SetCanvasOp(CanvasOpSpray);
     f.Viewport.SetColorToUse(kBlack);
     f.Viewport.SetSprayTranslucencyPercent(50);
@@ -533,7 +533,7 @@ TEST(SprayTool, TranslucentHitsBuildUpTowardsTheColour) {
 
 TEST(SprayTool, MovesSprayAtTheNewPointWithoutJoiningThem) {
     Fixture f(60, 20);
-    f.Viewport.SeedStrokeRandom(3);
+    Inner(f.Viewport).SeedStrokeRandom(3);
     f.Viewport.SetCanvasOp(CanvasOpSpray);
     f.Viewport.SetColorToUse(kBlack);
     f.Viewport.SetBrushSize(1);  // radius 3
@@ -552,20 +552,20 @@ TEST(SprayTool, OnItsOwnColourAsksNoUndo) {
     f.Viewport.SetColorToUse(kWhite);
     f.Click(L, 15, 15);
     EXPECT_EQ(f.Names(), "DispMeasureClear");
-    EXPECT_FALSE(f.Viewport.ShapeInProgress);
-    EXPECT_FALSE(f.Viewport.StrokeOpen());
+    EXPECT_FALSE(Inner(f.Viewport).ShapeInProgress());
+    EXPECT_FALSE(Inner(f.Viewport).StrokeOpen());
 }
 
 TEST(SprayTool, APressWithoutItsReleaseLeavesNoStrokeOpen) {
     Fixture f(30, 30);
-    f.Viewport.SeedStrokeRandom(11);
+    Inner(f.Viewport).SeedStrokeRandom(11);
     f.Viewport.SetCanvasOp(CanvasOpSpray);
     f.Viewport.SetColorToUse(kBlack);
     f.Press(L, 10, 10);
     f.Press(L, 20, 20);  // the first release was lost
-    EXPECT_EQ(f.Viewport.StrokeDepth, 1);
+    EXPECT_EQ(Inner(f.Viewport).StrokeDepth(), 1);
     f.Release(L, 20, 20);
-    EXPECT_FALSE(f.Viewport.StrokeOpen());
+    EXPECT_FALSE(Inner(f.Viewport).StrokeOpen());
     EXPECT_FALSE(f.Viewport.DIBsnap.DIBhDIB());
     EXPECT_GT(f.Having(kBlack).size(), 0u);
 }

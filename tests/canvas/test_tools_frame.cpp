@@ -77,10 +77,10 @@ TEST(ToolFrame, BusyCanvasIgnoresPresses) {
     ToolHost h;
     h.LoadImage(64, 64);
     h.Viewport.SetCanvasOp(CanvasOpLine);
-    h.Viewport.ScrollSyncBusy = true;
+    Inner(h.Viewport).ScrollSyncBusy() = true;
     h.Clear();
     h.Press(L, 5, 5);
-    h.Viewport.ScrollSyncBusy = false;
+    Inner(h.Viewport).ScrollSyncBusy() = false;
     h.Release(L, 5, 5);
     EXPECT_EQ(h.Names(), "");
 }
@@ -108,10 +108,10 @@ TEST(ToolFrame, PressMapsToImagePixelsAndSnappedCanvasPixels) {
         h.Viewport.SetCanvasOp(CanvasOpLine);
         h.Clear();
         h.Press(L, c.X, c.Y);
-        EXPECT_EQ(h.Viewport.PointX, c.ImageX) << c.Magnify;
-        EXPECT_EQ(h.Viewport.PointY, c.ImageY) << c.Magnify;
-        EXPECT_EQ(h.Viewport.SnapToGrid(c.X), c.SnapX) << c.Magnify;
-        EXPECT_EQ(h.Viewport.SnapToGrid(c.Y), c.SnapY) << c.Magnify;
+        EXPECT_EQ(Inner(h.Viewport).PointX(), c.ImageX) << c.Magnify;
+        EXPECT_EQ(Inner(h.Viewport).PointY(), c.ImageY) << c.Magnify;
+        EXPECT_EQ(Inner(h.Viewport).SnapToGrid(c.X), c.SnapX) << c.Magnify;
+        EXPECT_EQ(Inner(h.Viewport).SnapToGrid(c.Y), c.SnapY) << c.Magnify;
         ASSERT_EQ(h.Log.size(), 1u);
         EXPECT_EQ(h.Args[0].rfind("DispPointOfClick " + std::to_string(c.ImageX) + " " + std::to_string(c.ImageY), 0),
                   0u)
@@ -128,9 +128,9 @@ TEST(ToolFrame, FitInMapsWithTheZoomOfTheView) {
     h.Clear();
     h.Press(L, 7, 9);
     int32_t px = 0, py = 0;
-    h.Viewport.DisplayToImagePoint(7, 9, px, py);
-    EXPECT_EQ(h.Viewport.PointX, px);
-    EXPECT_EQ(h.Viewport.PointY, py);
+    Inner(h.Viewport).DisplayToImagePoint(7, 9, px, py);
+    EXPECT_EQ(Inner(h.Viewport).PointX(), px);
+    EXPECT_EQ(Inner(h.Viewport).PointY(), py);
     ASSERT_EQ(h.Log.size(), 1u);
     EXPECT_EQ(h.Log[0], "DispPointOfClick");
 }
@@ -159,7 +159,7 @@ TEST(ToolFrame, RightPressWithAGatedToolOnlyClearsTheOverlay) {
     h.Move(R, 20, 20);
     h.Release(R, 20, 20);
     EXPECT_EQ(h.Names(), "");
-    EXPECT_FALSE(h.Viewport.ShapeInProgress);
+    EXPECT_FALSE(Inner(h.Viewport).ShapeInProgress());
 }
 
 TEST(ToolFrame, ReleaseWithoutAPressDoesNothing) {
@@ -190,13 +190,13 @@ TEST(ToolFrame, RulerMarkersFollowEveryMove) {
     h.LoadImage(64, 64);
     h.Viewport.SetShowRulers(true);
     h.Viewport.SetCanvasOp(CanvasOpRectangle);
-    h.Viewport.shpMarkerW.SetVisible(false);
+    Inner(h.Viewport).shpMarkerW().SetVisible(false);
     h.Move(0, 30, 40);
-    EXPECT_TRUE(h.Viewport.shpMarkerW.Visible());
-    EXPECT_TRUE(h.Viewport.shpMarkerH.Visible());
-    EXPECT_EQ(forms::TwipsToPixels(h.Viewport.shpMarkerW.Left()),
+    EXPECT_TRUE(Inner(h.Viewport).shpMarkerW().Visible());
+    EXPECT_TRUE(Inner(h.Viewport).shpMarkerH().Visible());
+    EXPECT_EQ(forms::TwipsToPixels(Inner(h.Viewport).shpMarkerW().Left()),
               forms::TwipsToPixels(h.Viewport.picDisp.Left()) + 30 - 17);
-    EXPECT_EQ(forms::TwipsToPixels(h.Viewport.shpMarkerH.Top()),
+    EXPECT_EQ(forms::TwipsToPixels(Inner(h.Viewport).shpMarkerH().Top()),
               forms::TwipsToPixels(h.Viewport.picDisp.Top()) + 40 - 17);
 }
 
@@ -206,11 +206,11 @@ TEST(ToolFrame, MovesOutsideTheCanvasStopAllButHandAndOval) {
     h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
     h.Press(L, 10, 10);
     h.Move(L, -1, 20);
-    EXPECT_EQ(h.Viewport.DragX2, 10);  // ignored
-    EXPECT_FALSE(h.Viewport.PointerOverCanvas);
+    EXPECT_EQ(Inner(h.Viewport).DragX2(), 10);  // ignored
+    EXPECT_FALSE(Inner(h.Viewport).PointerOverCanvas());
     h.Move(L, 20, 20);
-    EXPECT_EQ(h.Viewport.DragX2, 20);
-    EXPECT_TRUE(h.Viewport.PointerOverCanvas);
+    EXPECT_EQ(Inner(h.Viewport).DragX2(), 20);
+    EXPECT_TRUE(Inner(h.Viewport).PointerOverCanvas());
 
     ToolHost g;
     g.LoadImage(800, 600);
@@ -219,7 +219,7 @@ TEST(ToolFrame, MovesOutsideTheCanvasStopAllButHandAndOval) {
     EXPECT_FALSE(g.Viewport.picDisp.MouseIcon().IsEmpty());
     g.Move(0, -1, 10);
     EXPECT_TRUE(g.Viewport.picDisp.MouseIcon().IsEmpty());
-    EXPECT_TRUE(g.Viewport.PointerOverCanvas);
+    EXPECT_TRUE(Inner(g.Viewport).PointerOverCanvas());
 }
 
 TEST(ToolFrame, CrosshairWithCtrlAndItsClearing) {
@@ -269,21 +269,21 @@ TEST(ToolFrame, DrawWidthAndRadiusAreResetAtThePress) {
     h.LoadImage(64, 64);
     h.Viewport.SetCanvasOp(CanvasOpOval);
     h.Viewport.picDisp.DrawWidth = 5;
-    h.Viewport.EllipseRadius = 9;
+    Inner(h.Viewport).EllipseRadius() = 9;
     h.Press(L, 4, 4);
     EXPECT_EQ(h.Viewport.picDisp.DrawWidth, 1);
-    EXPECT_EQ(h.Viewport.EllipseRadius, 0);
+    EXPECT_EQ(Inner(h.Viewport).EllipseRadius(), 0);
 }
 
 TEST(ToolFrame, StrokeToolsKeepThePreviousPointAfterEachMove) {
     ToolHost h;
     h.LoadImage(64, 64);
     h.Viewport.SetCanvasOp(CanvasOpPaint);
-    h.Viewport.StrokeX = 7;
-    h.Viewport.StrokeY = 9;
+    Inner(h.Viewport).StrokeX() = 7;
+    Inner(h.Viewport).StrokeY() = 9;
     h.Move(L, 3, 3);
-    EXPECT_EQ(h.Viewport.PrevX, 7);
-    EXPECT_EQ(h.Viewport.PrevY, 9);
+    EXPECT_EQ(Inner(h.Viewport).PrevX(), 7);
+    EXPECT_EQ(Inner(h.Viewport).PrevY(), 9);
 }
 
 TEST(ToolFrame, BezierNodeDragOverPlacesTheNode) {
@@ -291,8 +291,8 @@ TEST(ToolFrame, BezierNodeDragOverPlacesTheNode) {
     h.LoadImage(64, 64, 2);
     h.Viewport.SetCanvasOp(CanvasOpBezier);
     // With no curve the node has nothing to move; the drag-over reaches the frame without harm.
-    h.Viewport.picDisp.DragOver.Raise(h.Viewport.imgNode[2], 9.0f, 11.0f, forms::vbOver);
-    h.Viewport.picDisp.DragDrop.Raise(h.Viewport.imgNode[2], 9.0f, 11.0f);
+    h.Viewport.picDisp.DragOver.Raise(Inner(h.Viewport).imgNode()[2], 9.0f, 11.0f, forms::vbOver);
+    h.Viewport.picDisp.DragDrop.Raise(Inner(h.Viewport).imgNode()[2], 9.0f, 11.0f);
     for (const auto& n : h.Log) EXPECT_NE(n, "DispPointOfClick");
 }
 
@@ -340,9 +340,9 @@ TEST(RegionTools, DraggingLeftKeepsPartOfTheRegionOverTheImage) {
         h.Press(L, 10 + c.W - 1, 20);  // at the region's right edge
         for (float x = 10 + c.W - 2; x >= 0; x -= 2) h.Move(L, x, 20);
         h.Release(L, 0, 20);
-        EXPECT_EQ(h.Viewport.RegionLeft, c.KeptLeft) << c.W;
-        EXPECT_EQ(h.Viewport.DragX1, c.KeptLeft) << c.W;
-        EXPECT_EQ(h.Viewport.DragX2 - h.Viewport.DragX1, c.W - 1) << c.W;
+        EXPECT_EQ(Inner(h.Viewport).RegionLeft(), c.KeptLeft) << c.W;
+        EXPECT_EQ(Inner(h.Viewport).DragX1(), c.KeptLeft) << c.W;
+        EXPECT_EQ(Inner(h.Viewport).DragX2() - Inner(h.Viewport).DragX1(), c.W - 1) << c.W;
         EXPECT_TRUE(h.Viewport.RegionPastedOrMoved());
         EXPECT_EQ(h.Log.front(), "DispPointOfClick");
         EXPECT_EQ(h.Log.back(), "NotifyRegionMoved");
@@ -358,10 +358,10 @@ TEST(RegionTools, RightClickOutsideMovesThenADropPrepresUndo) {
     h.Clear();
     h.Press(R, 41, 33);
     h.Release(R, 41, 33);
-    EXPECT_EQ(h.Viewport.DragX1, 40);
-    EXPECT_EQ(h.Viewport.DragY1, 32);
-    EXPECT_EQ(h.Viewport.DragX2, 56);
-    EXPECT_EQ(h.Viewport.RegionLeft, 40);
+    EXPECT_EQ(Inner(h.Viewport).DragX1(), 40);
+    EXPECT_EQ(Inner(h.Viewport).DragY1(), 32);
+    EXPECT_EQ(Inner(h.Viewport).DragX2(), 56);
+    EXPECT_EQ(Inner(h.Viewport).RegionLeft(), 40);
     EXPECT_EQ(h.Names(), "DispPointOfClick,NotifyRegionMoved");
     h.Clear();
     h.Press(L, 5, 100);
@@ -378,8 +378,8 @@ TEST(RegionTools, RightClickWithAModifierCentresTheRegion) {
     h.Clear();
     h.Press(R, 60, 60, forms::vbShiftMask);
     const double w = h.Viewport.picDisp.ScaleWidth();
-    EXPECT_EQ(h.Viewport.DragX1, static_cast<float>(basic::CLng((w - 10) / 2.0)));
-    EXPECT_EQ(h.Viewport.DragX2 - h.Viewport.DragX1, 10);
+    EXPECT_EQ(Inner(h.Viewport).DragX1(), static_cast<float>(basic::CLng((w - 10) / 2.0)));
+    EXPECT_EQ(Inner(h.Viewport).DragX2() - Inner(h.Viewport).DragX1(), 10);
     EXPECT_EQ(h.Names(), "DispPointOfClick,NotifyRegionMoved");
 }
 
@@ -408,9 +408,9 @@ TEST(RegionTools, RightPressOnPastedTextAsksTheHost) {
     h.Clear();
     h.Press(R, 20, 20);
     EXPECT_EQ(h.Names(), "DispPointOfClick,NotifyRightClickOnPastedText");
-    EXPECT_FALSE(h.Viewport.RegionPressed);
+    EXPECT_FALSE(Inner(h.Viewport).RegionPressed());
     h.Move(R, 30, 30);
-    EXPECT_EQ(h.Viewport.DragX1, 10);
+    EXPECT_EQ(Inner(h.Viewport).DragX1(), 10);
 }
 
 TEST(RegionTools, EdgeZoneStartsFourPixelsAboveTheTop) {
@@ -421,14 +421,14 @@ TEST(RegionTools, EdgeZoneStartsFourPixelsAboveTheTop) {
         MakeRegion(h, 20, 20, 119, 119);
         ASSERT_TRUE(h.Viewport.RegionMoveReady());
         h.Move(0, 60, 20 - above);
-        ASSERT_EQ(h.Viewport.ToolCursorShown(), "NS");
+        ASSERT_EQ(Inner(h.Viewport).ToolCursorShown(), "NS");
         h.Press(L, 60, 20 - above);
-        EXPECT_TRUE(h.Viewport.EdgeResizing);
-        EXPECT_EQ(h.Viewport.EdgeKind, above == 6 ? 0 : 1);
+        EXPECT_TRUE(Inner(h.Viewport).EdgeResizing());
+        EXPECT_EQ(Inner(h.Viewport).EdgeKind(), above == 6 ? 0 : 1);
         h.Move(L, 60, 25 - above);
-        EXPECT_EQ(h.Viewport.DragY1, above == 6 ? 20 : 25);
+        EXPECT_EQ(Inner(h.Viewport).DragY1(), above == 6 ? 20 : 25);
         h.Release(L, 60, 25 - above);
-        EXPECT_FALSE(h.Viewport.EdgeResizing);
+        EXPECT_FALSE(Inner(h.Viewport).EdgeResizing());
     }
 }
 
@@ -439,10 +439,10 @@ TEST(RegionTools, EdgeStepsKeepMoreThanFourteenPixels) {
         h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
         MakeRegion(h, 10, 10, 40, 30);
         h.Move(0, 20, 10);
-        ASSERT_EQ(h.Viewport.ToolCursorShown(), "NS");
+        ASSERT_EQ(Inner(h.Viewport).ToolCursorShown(), "NS");
         h.Press(L, 20, 10);
         h.Move(L, 20, 10 + down);
-        EXPECT_EQ(h.Viewport.DragY1, down == 6 ? 10 : 15) << down;
+        EXPECT_EQ(Inner(h.Viewport).DragY1(), down == 6 ? 10 : 15) << down;
     }
 }
 
@@ -453,16 +453,16 @@ TEST(RegionTools, EdgeDragSnapsAtTheReleaseAndLiftsAgain) {
     MakeRegion(h, 30, 30, 90, 90);
     ASSERT_TRUE(h.Viewport.RegionMoveReady());
     h.Move(0, 60, 30);
-    ASSERT_EQ(h.Viewport.ToolCursorShown(), "NS");
+    ASSERT_EQ(Inner(h.Viewport).ToolCursorShown(), "NS");
     h.Press(L, 60, 30);
     for (float y : {35.0f, 40.0f, 45.0f, 47.0f}) h.Move(L, 60, y);  // each step within the sizing zone
-    EXPECT_EQ(h.Viewport.DragY1, 47);
+    EXPECT_EQ(Inner(h.Viewport).DragY1(), 47);
     h.Clear();
     h.Release(L, 60, 47);
-    EXPECT_EQ(h.Viewport.DragY1, 45);
+    EXPECT_EQ(Inner(h.Viewport).DragY1(), 45);
     EXPECT_TRUE(h.Viewport.RegionMoveReady());
     EXPECT_EQ(h.Viewport.DIBregion.DIBHeight(), 16);
-    EXPECT_EQ(h.Viewport.EdgeKind, 0);
+    EXPECT_EQ(Inner(h.Viewport).EdgeKind(), 0);
     EXPECT_EQ(h.Names(), "");
 }
 
@@ -472,8 +472,8 @@ TEST(RegionTools, SquareWithAModifier) {
     h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
     h.Press(L, 10, 10);
     h.Move(L, 40, 20, forms::vbShiftMask);
-    EXPECT_EQ(h.Viewport.DragX2 - h.Viewport.DragX1, 10);
-    EXPECT_EQ(h.Viewport.DragY2 - h.Viewport.DragY1, 10);
+    EXPECT_EQ(Inner(h.Viewport).DragX2() - Inner(h.Viewport).DragX1(), 10);
+    EXPECT_EQ(Inner(h.Viewport).DragY2() - Inner(h.Viewport).DragY1(), 10);
 }
 
 TEST(LassoTool, AClickWithoutAMoveMakesNothing) {
@@ -485,7 +485,7 @@ TEST(LassoTool, AClickWithoutAMoveMakesNothing) {
     h.Release(L, 10, 10);
     EXPECT_EQ(h.Names(), "DispMeasureClear");
     EXPECT_FALSE(h.Viewport.RegionMoveReady());
-    EXPECT_FALSE(h.Viewport.LassoDrawing);
+    EXPECT_FALSE(Inner(h.Viewport).LassoDrawing());
 }
 
 TEST(LassoTool, OutlineIsCutIntoARegion) {
@@ -497,11 +497,11 @@ TEST(LassoTool, OutlineIsCutIntoARegion) {
     h.Move(L, 40, 10);
     h.Move(L, 40, 40);
     h.Move(L, 10, 40);
-    EXPECT_EQ(h.Viewport.LassoPointCount, 4);
+    EXPECT_EQ(Inner(h.Viewport).LassoPointCount(), 4);
     h.Release(L, 10, 40);
-    EXPECT_EQ(h.Viewport.LassoPointCount, 5);  // closed on the first point
+    EXPECT_EQ(Inner(h.Viewport).LassoPointCount(), 5);  // closed on the first point
     EXPECT_TRUE(h.Viewport.RegionMoveReady());
-    EXPECT_TRUE(h.Viewport.LassoMade);
+    EXPECT_TRUE(Inner(h.Viewport).LassoMade());
     EXPECT_EQ(h.Names(), "DispMeasureClear,NotifyRegionStatus");
 }
 
@@ -513,15 +513,15 @@ TEST(LassoTool, ShiftShowsAStraightSegmentAddedWhenShiftIsReleased) {
     h.Move(L, 20, 10);
     h.Move(L, 30, 30, forms::vbShiftMask);
     h.Move(L, 35, 32, forms::vbShiftMask);
-    EXPECT_EQ(h.Viewport.LassoPointCount, 2);
-    EXPECT_TRUE(h.Viewport.LassoStraightPending);
-    EXPECT_EQ(h.Viewport.BandX1, 20);
+    EXPECT_EQ(Inner(h.Viewport).LassoPointCount(), 2);
+    EXPECT_TRUE(Inner(h.Viewport).LassoStraightPending());
+    EXPECT_EQ(Inner(h.Viewport).BandX1(), 20);
     int key = forms::vbKeyShift;
     h.Viewport.picDisp.KeyUp.Raise(key, 0);
-    EXPECT_FALSE(h.Viewport.LassoStraightPending);
-    ASSERT_EQ(h.Viewport.LassoPointCount, 3);
-    EXPECT_EQ(h.Viewport.LassoPoints[2].x, 35);
-    EXPECT_EQ(h.Viewport.LassoPoints[2].y, 32);
+    EXPECT_FALSE(Inner(h.Viewport).LassoStraightPending());
+    ASSERT_EQ(Inner(h.Viewport).LassoPointCount(), 3);
+    EXPECT_EQ(Inner(h.Viewport).LassoPoints()[2].x, 35);
+    EXPECT_EQ(Inner(h.Viewport).LassoPoints()[2].y, 32);
 }
 
 TEST(LassoTool, DropOfAMovedLassoRegionPreparesUndo) {
@@ -554,7 +554,7 @@ TEST(RegionTools, TheOvalRegionsCornersAreOutsideIt) {
     ASSERT_TRUE(h.Viewport.RegionMoveReady());
     h.Clear();
     h.Press(L, 30, 30);  // the middle: a drag starts
-    EXPECT_TRUE(h.Viewport.RegionPressed);
+    EXPECT_TRUE(Inner(h.Viewport).RegionPressed());
     h.Release(L, 30, 30);
     h.Clear();
     h.Press(L, 12, 12);  // inside the box, outside the ellipse: a drop
@@ -568,10 +568,10 @@ TEST(ToolFrame, AReleaseAfterAChangeOfToolNeedsANewPress) {
     h.Viewport.SetCanvasOp(CanvasOpLasso);
     h.Press(L, 10, 10);
     h.Viewport.SetCanvasOp(CanvasOpRectangleRegion);
-    h.Viewport.DragX1 = 10;
-    h.Viewport.DragY1 = 10;
-    h.Viewport.DragX2 = 30;
-    h.Viewport.DragY2 = 30;
+    Inner(h.Viewport).DragX1() = 10;
+    Inner(h.Viewport).DragY1() = 10;
+    Inner(h.Viewport).DragX2() = 30;
+    Inner(h.Viewport).DragY2() = 30;
     h.Clear();
     h.Release(L, 30, 30);
     EXPECT_FALSE(h.Viewport.RegionMoveReady());

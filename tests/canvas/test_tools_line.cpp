@@ -173,7 +173,7 @@ PixelSet DotReference(int16_t type, int32_t size, int x, int y) {
         ucViewport::StrokeScope s(v, kBlack);
         v.StampBrushDab(x, y, size, type == 0 ? 0 : 1, 100);
     } else {
-        v.DrawSmoothThickLine(x, y, x, y, kBlack, size, type == 9, type == 8);
+        Inner(v).DrawSmoothThickLine(x, y, x, y, kBlack, size, type == 9, type == 8);
     }
     return r.Painted();
 }
@@ -207,7 +207,7 @@ TEST(LineTool, ArrowTypesPaintTheDabDotAndNoHeadOnAClick) {
         LineHost h;
         h.Line(type, 4, 20, 20, 20, 20);
         LineHost r;
-        r.Viewport.DrawSmoothThickLine(20, 20, 20, 20, kBlack, 4, true, false);
+        Inner(r.Viewport).DrawSmoothThickLine(20, 20, 20, 20, kBlack, 4, true, false);
         EXPECT_EQ(h.Painted(), r.Painted()) << type;
     }
 }
@@ -260,8 +260,8 @@ TEST(LineTool, ModifierKeysSnapNearlyHorizontalAndVerticalLines) {
         h.Viewport.SetCanvasOp(CanvasOpLine);
         h.Press(L, 10, 40);
         h.Move(L, c.X, c.Y, c.Shift);
-        EXPECT_EQ(h.Viewport.EndX, c.EndX) << c.X << "," << c.Y;
-        EXPECT_EQ(h.Viewport.EndY, c.EndY) << c.X << "," << c.Y;
+        EXPECT_EQ(Inner(h.Viewport).EndX(), c.EndX) << c.X << "," << c.Y;
+        EXPECT_EQ(Inner(h.Viewport).EndY(), c.EndY) << c.X << "," << c.Y;
         h.Release(L, c.X, c.Y, c.Shift);
     }
 }
@@ -274,7 +274,7 @@ TEST(LineTool, ReturningToTheStartCellKeepsThePreviousEnd) {
     h.Press(L, 10, 10);
     h.Move(L, 20, 10);
     h.Move(L, 10, 10);
-    EXPECT_EQ(h.Viewport.EndX, 20);
+    EXPECT_EQ(Inner(h.Viewport).EndX(), 20);
     h.Release(L, 10, 10);
     EXPECT_EQ(h.Names(), "DispPointOfClick,DispMeasureLine,NotifyToPrepareUndo");
     ExpectRow(h.Painted(), 10, 10, 20);
@@ -285,8 +285,8 @@ TEST(LineTool, PointsAtZoomAreThePixelsUnderThePointer) {
     h.Viewport.SetCanvasOp(CanvasOpLine);
     h.Viewport.SetBrushSize(1);
     h.Drag(9, 13, 83, 13);  // image (2, 3) to (20, 3)
-    EXPECT_EQ(h.Viewport.StrokeX, 8);
-    EXPECT_EQ(h.Viewport.StrokeY, 12);
+    EXPECT_EQ(Inner(h.Viewport).StrokeX(), 8);
+    EXPECT_EQ(Inner(h.Viewport).StrokeY(), 12);
     ExpectRow(h.Painted(), 3, 2, 20);
 }
 
@@ -381,7 +381,7 @@ TEST(LineTypes, LongDashedLinesKeepTheirPatternPast2000Pixels) {
     h.Viewport.SetLineType(2);
     h.Viewport.SetBrushSize(1);
     // the image is wider than the canvas: draw through the routine itself
-    EXPECT_TRUE(h.Viewport.DrawPatternedLine(0, 4, 2590, 4, kBlack, 1, 2));
+    EXPECT_TRUE(Inner(h.Viewport).DrawPatternedLine(0, 4, 2590, 4, kBlack, 1, 2));
     const Runs runs = RunsOnRow(h.Painted(), 4);
     ASSERT_FALSE(runs.empty());
     EXPECT_GT(runs.back().second, 2500);
@@ -436,7 +436,7 @@ TEST(LineTypes, ShortArrowsHaveNoHeads) {
         LineHost r;
         int32_t x1 = 10, y1 = 20, x2 = int32_t(c.X2), y2 = int32_t(c.Y2);
         if (c.Type == 7 && y2 < y1) std::swap(y1, y2), std::swap(x1, x2);
-        r.Viewport.DrawSmoothThickLine(x1, y1, x2, y2, kBlack, 1, true, false);
+        Inner(r.Viewport).DrawSmoothThickLine(x1, y1, x2, y2, kBlack, 1, true, false);
         EXPECT_EQ(h.Painted() != r.Painted(), c.Heads) << c.Type << " " << c.X2;
     }
 }
@@ -457,7 +457,7 @@ TEST(LineTypes, ThickAntialiasedLinesWithAndWithoutRoundCaps) {
         LineHost h;
         h.Line(type, 8, 10, 12, 50, 40);
         LineHost r;
-        r.Viewport.DrawSmoothThickLine(10, 12, 50, 40, kBlack, 8, type == 9, type == 8);
+        Inner(r.Viewport).DrawSmoothThickLine(10, 12, 50, 40, kBlack, 8, type == 9, type == 8);
         EXPECT_EQ(h.Painted(), r.Painted()) << type;
         // smooth: some pixels are neither the colour nor white
         bool blended = false;
@@ -522,7 +522,7 @@ TEST(WavyLine, AmplitudeAndCyclesAlongAHorizontalLine) {
         for (int y = 24; y <= 36; ++y) any |= got.count({x, y}) > 0;
         EXPECT_TRUE(any) << x;
     }
-    EXPECT_FALSE(h.Viewport.ScrollSyncBusy);
+    EXPECT_FALSE(Inner(h.Viewport).ScrollSyncBusy());
 }
 
 TEST(WavyLine, TooShortDrawsNothingAndAmplitudeIsAtLeastTwo) {
@@ -531,7 +531,7 @@ TEST(WavyLine, TooShortDrawsNothingAndAmplitudeIsAtLeastTwo) {
         h.Line(10, 1, 10, 30, 20, 30);  // length 10
         EXPECT_TRUE(h.Painted().empty());
         EXPECT_EQ(h.Names(), "DispPointOfClick,DispMeasureLine");
-        EXPECT_FALSE(h.Viewport.ScrollSyncBusy);
+        EXPECT_FALSE(Inner(h.Viewport).ScrollSyncBusy());
     }
     {
         LineHost h;
@@ -566,13 +566,13 @@ TEST(WavyLine, StampShapesOfEvenAndOddWidths) {
 TEST(WavyLine, APressWhileBusyIsIgnoredAndTheRoutineDoesNothing) {
     LineHost h;
     h.Viewport.SetCanvasOp(CanvasOpLine);
-    h.Viewport.ScrollSyncBusy = true;
+    Inner(h.Viewport).ScrollSyncBusy() = true;
     h.Clear();
     h.Press(L, 10, 10);
     EXPECT_EQ(h.Names(), "");
-    EXPECT_FALSE(h.Viewport.DrawWavyLine(10, 10, 50, 10, kBlack, 1));
+    EXPECT_FALSE(Inner(h.Viewport).DrawWavyLine(10, 10, 50, 10, kBlack, 1));
     EXPECT_TRUE(h.Painted().empty());
-    h.Viewport.ScrollSyncBusy = false;
+    Inner(h.Viewport).ScrollSyncBusy() = false;
 }
 
 // ---- the Bezier tool ----
@@ -588,11 +588,11 @@ struct BezierHost : LineHost {
     // Drags node i onto canvas point (x, y) the way the platform reports it.
     void DragNode(int i, float x, float y) {
         ucViewport& v = Viewport;
-        v.imgNode[i].MouseMove.Raise(L, 0, 0.0f, 0.0f);
-        EXPECT_EQ(forms::Control::DragSource(), &v.imgNode[i]);
-        v.picDisp.DragOver.Raise(v.imgNode[i], x, y, forms::vbOver);
-        v.picDisp.DragDrop.Raise(v.imgNode[i], x, y);
-        v.imgNode[i].Drag(forms::vbCancelDrag);
+        Inner(v).imgNode()[i].MouseMove.Raise(L, 0, 0.0f, 0.0f);
+        EXPECT_EQ(forms::Control::DragSource(), &Inner(v).imgNode()[i]);
+        v.picDisp.DragOver.Raise(Inner(v).imgNode()[i], x, y, forms::vbOver);
+        v.picDisp.DragDrop.Raise(Inner(v).imgNode()[i], x, y);
+        Inner(v).imgNode()[i].Drag(forms::vbCancelDrag);
     }
     int PaintedInColumn(int x) {
         int n = 0;
@@ -608,7 +608,7 @@ TEST(BezierTool, AStartLineShorterThan20PixelsMakesNoCurve) {
     EXPECT_FALSE(h.Viewport.BezierInProgress());
     EXPECT_TRUE(h.Painted().empty());
     EXPECT_EQ(h.Names(), "DispMeasureClear");
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(h.Viewport.imgNode[i].Visible());
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Inner(h.Viewport).imgNode()[i].Visible());
 }
 
 TEST(BezierTool, TheStartLineGetsControlPointsAtThirds) {
@@ -617,9 +617,9 @@ TEST(BezierTool, TheStartLineGetsControlPointsAtThirds) {
     ASSERT_TRUE(h.Viewport.BezierInProgress());
     const GeoPoint expected[4] = {{10, 10}, {16, 13}, {24, 17}, {30, 20}};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(h.Viewport.BezierPoints[i].x, expected[i].x) << i;
-        EXPECT_EQ(h.Viewport.BezierPoints[i].y, expected[i].y) << i;
-        EXPECT_TRUE(h.Viewport.imgNode[i].Visible()) << i;
+        EXPECT_EQ(Inner(h.Viewport).BezierPoints()[i].x, expected[i].x) << i;
+        EXPECT_EQ(Inner(h.Viewport).BezierPoints()[i].y, expected[i].y) << i;
+        EXPECT_TRUE(Inner(h.Viewport).imgNode()[i].Visible()) << i;
     }
     EXPECT_EQ(h.Names(), "DispMeasureClear");
     EXPECT_EQ(h.At(10, 10), kBlack);
@@ -630,15 +630,15 @@ TEST(BezierTool, NodesSitOnTheMiddleOfTheirMagnifiedPixels) {
     BezierHost h(64, 64, 4);
     h.Drag(21, 21, 121, 21);  // image (5, 5) to (30, 5)
     ASSERT_TRUE(h.Viewport.BezierInProgress());
-    EXPECT_EQ(h.Viewport.imgNode[0].Left(), 19 * forms::TwipsPerPixel);
-    EXPECT_EQ(h.Viewport.imgNode[0].Top(), 19 * forms::TwipsPerPixel);
-    EXPECT_EQ(h.Viewport.imgNode[0].Width(), 7 * forms::TwipsPerPixel);
-    EXPECT_EQ(h.Viewport.imgNode[3].Left(), (2 + 30 * 4 - 3) * forms::TwipsPerPixel);
+    EXPECT_EQ(Inner(h.Viewport).imgNode()[0].Left(), 19 * forms::TwipsPerPixel);
+    EXPECT_EQ(Inner(h.Viewport).imgNode()[0].Top(), 19 * forms::TwipsPerPixel);
+    EXPECT_EQ(Inner(h.Viewport).imgNode()[0].Width(), 7 * forms::TwipsPerPixel);
+    EXPECT_EQ(Inner(h.Viewport).imgNode()[3].Left(), (2 + 30 * 4 - 3) * forms::TwipsPerPixel);
 }
 
 TEST(BezierTool, TheNodePictureIsARedSquareWithAWhiteDiamond) {
     BezierHost h;
-    const imaging::Picture& pic = h.Viewport.imgNode[0].Picture();
+    const imaging::Picture& pic = Inner(h.Viewport).imgNode()[0].Picture();
     ASSERT_FALSE(pic.IsEmpty());
     EXPECT_EQ(pic.Width(), 7);
     EXPECT_EQ(pic.Height(), 7);
@@ -658,7 +658,7 @@ TEST(BezierTool, TheCurveFollowsTheCubicThroughItsControlPoints) {
     ASSERT_TRUE(h.Viewport.BezierInProgress());
     h.DragNode(1, 10, 40);
     h.DragNode(2, 50, 40);
-    const GeoPoint* p = h.Viewport.BezierPoints;
+    const GeoPoint* p = Inner(h.Viewport).BezierPoints();
     EXPECT_EQ(p[1].x, 10);
     EXPECT_EQ(p[1].y, 40);
     EXPECT_EQ(p[2].x, 50);
@@ -696,8 +696,8 @@ TEST(BezierTool, AcceptingKeepsTheCurveAndEndsTheTool) {
     EXPECT_EQ(h.Names(), "DispMeasureClear,NotifyBezierStatus,NotifyToPrepareUndo");
     EXPECT_EQ(h.Painted(), curve);
     EXPECT_FALSE(h.Viewport.BezierInProgress());
-    EXPECT_EQ(h.Viewport.DIBwork2.DIBhDIB(), nullptr);
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(h.Viewport.imgNode[i].Visible());
+    EXPECT_EQ(Inner(h.Viewport).DIBwork2().DIBhDIB(), nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Inner(h.Viewport).imgNode()[i].Visible());
 }
 
 TEST(BezierTool, AcceptedStraightLineIsThinUntilANodeMoves) {
@@ -732,8 +732,8 @@ TEST(BezierTool, ALeftPressWhileActiveChangesNothing) {
     h.Drag(20, 40, 40, 50);
     EXPECT_TRUE(h.Viewport.BezierInProgress());
     EXPECT_EQ(h.Painted(), before);
-    EXPECT_EQ(h.Viewport.BezierPoints[0].x, 10);
-    EXPECT_EQ(h.Viewport.BezierPoints[3].x, 50);
+    EXPECT_EQ(Inner(h.Viewport).BezierPoints()[0].x, 10);
+    EXPECT_EQ(Inner(h.Viewport).BezierPoints()[3].x, 50);
 }
 
 TEST(BezierTool, ARightDragStartsALineToo) {
@@ -760,7 +760,7 @@ TEST(BezierTool, AbortRestoresTheImage) {
         way(h.Viewport);
         EXPECT_TRUE(h.Painted().empty()) << name;
         EXPECT_FALSE(h.Viewport.BezierInProgress()) << name;
-        for (int i = 0; i < 4; ++i) EXPECT_FALSE(h.Viewport.imgNode[i].Visible()) << name;
+        for (int i = 0; i < 4; ++i) EXPECT_FALSE(Inner(h.Viewport).imgNode()[i].Visible()) << name;
         EXPECT_EQ(h.Names(), "DispMeasureClear") << name;
     }
 }
@@ -777,7 +777,7 @@ TEST(BezierTool, ColourChangesRedrawAtTheNextNodeMove) {
 
 TEST(BezierTool, StrayNodeDropsWithoutACurveDoNothing) {
     BezierHost h;
-    h.Viewport.picDisp.DragDrop.Raise(h.Viewport.imgNode[1], 20.0f, 20.0f);
+    h.Viewport.picDisp.DragDrop.Raise(Inner(h.Viewport).imgNode()[1], 20.0f, 20.0f);
     EXPECT_TRUE(h.Painted().empty());
 }
 
@@ -837,7 +837,7 @@ TEST(BezierTool, AUserDragsANodeWithTheMouse) {
     h.Show();
     h.Drag(10, 10, 50, 10);
     ASSERT_TRUE(h.Viewport.BezierInProgress());
-    forms::Image& node = h.Viewport.imgNode[1];
+    forms::Image& node = Inner(h.Viewport).imgNode()[1];
     // points are given in the node's own pixels, and the node follows the drag
     auto nx = [&] { return node.Left() / forms::TwipsPerPixel; };
     auto ny = [&] { return node.Top() / forms::TwipsPerPixel; };
@@ -849,18 +849,18 @@ TEST(BezierTool, AUserDragsANodeWithTheMouse) {
     EXPECT_EQ(forms::Control::DragSource(), &node);
     // over picDisp at canvas (10, 40) and (12, 44), then the release drops it there
     node.UserMouseMove(L, 0, 10 - nx(), 40 - ny());
-    EXPECT_EQ(h.Viewport.BezierPoints[1].x, 10);
-    EXPECT_EQ(h.Viewport.BezierPoints[1].y, 40);
+    EXPECT_EQ(Inner(h.Viewport).BezierPoints()[1].x, 10);
+    EXPECT_EQ(Inner(h.Viewport).BezierPoints()[1].y, 40);
     EXPECT_EQ(node.Left(), 7 * forms::TwipsPerPixel);
     node.UserMouseMove(L, 0, 12 - nx(), 44 - ny());
-    EXPECT_EQ(h.Viewport.BezierPoints[1].y, 44);
+    EXPECT_EQ(Inner(h.Viewport).BezierPoints()[1].y, 44);
     // the node is now under the pointer: moves over it still move the point
     node.UserMouseMove(L, 0, 14 - nx(), 45 - ny());
-    EXPECT_EQ(h.Viewport.BezierPoints[1].x, 14);
+    EXPECT_EQ(Inner(h.Viewport).BezierPoints()[1].x, 14);
     node.UserMouseUp(L, 0, 12 - nx(), 44 - ny());
     EXPECT_EQ(forms::Control::DragSource(), nullptr);
-    EXPECT_EQ(h.Viewport.BezierPoints[1].x, 12);
-    EXPECT_EQ(h.Viewport.BezierPoints[1].y, 44);
+    EXPECT_EQ(Inner(h.Viewport).BezierPoints()[1].x, 12);
+    EXPECT_EQ(Inner(h.Viewport).BezierPoints()[1].y, 44);
     EXPECT_EQ(h.At(30, 10), kWhite);  // the curve was redrawn away from the start line
     EXPECT_TRUE(h.Viewport.BezierInProgress());
     h.Unload();
@@ -890,14 +890,14 @@ TEST(LineToolLook, DISABLED_Picture) {
     v.SetBrushSize(2);
     v.SetColorToUse(0xC00000);
     h.Drag(10, 165, 110, 165);
-    v.picDisp.DragDrop.Raise(v.imgNode[1], 30.0f, 195.0f);
-    v.picDisp.DragDrop.Raise(v.imgNode[2], 90.0f, 160.0f);
+    v.picDisp.DragDrop.Raise(Inner(v).imgNode()[1], 30.0f, 195.0f);
+    v.picDisp.DragDrop.Raise(Inner(v).imgNode()[2], 90.0f, 160.0f);
     h.Press(R, 5, 5);
     v.SetBezierType(1);
     v.SetSecondColor(0x00C0FF);
     h.Drag(130, 160, 230, 160);
-    v.picDisp.DragDrop.Raise(v.imgNode[1], 140.0f, 198.0f);
-    v.picDisp.DragDrop.Raise(v.imgNode[2], 220.0f, 198.0f);
+    v.picDisp.DragDrop.Raise(Inner(v).imgNode()[1], 140.0f, 198.0f);
+    v.picDisp.DragDrop.Raise(Inner(v).imgNode()[2], 220.0f, 198.0f);
     h.Press(R, 5, 5);
     clsDIB big;
     big.CreateBlankDIB(960, 800);

@@ -20,69 +20,69 @@ TEST(HandTool, PressReportsThePointAndTheFirstMoveClearsIt) {
     h.LoadImage(800, 600);
     h.Clear();
     h.Press(L, 10, 12);
-    EXPECT_TRUE(h.Viewport.HandScrollDragging);
-    EXPECT_EQ(h.Viewport.ToolCursorShown(), "HANDON");
+    EXPECT_TRUE(Inner(h.Viewport).HandScrollDragging());
+    EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), "HANDON");
     h.Move(L, 10, 12);
     h.Move(L, 10, 12);
     EXPECT_EQ(h.Names(), "DispPointOfClick,DispMeasureClear");
     h.Release(L, 10, 12);
-    EXPECT_FALSE(h.Viewport.HandScrollDragging);
-    EXPECT_TRUE(h.Viewport.HandReleased);
-    EXPECT_EQ(h.Viewport.ToolCursorShown(), "HANDOFF");
+    EXPECT_FALSE(Inner(h.Viewport).HandScrollDragging());
+    EXPECT_TRUE(Inner(h.Viewport).HandReleased());
+    EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), "HANDOFF");
 }
 
 TEST(HandTool, DragMovesTheScrollValuesTheOtherWay) {
     ToolHost h;
     h.LoadImage(800, 600);
     h.Viewport.SetScrollValues(100, 80, true, true);
-    h.Viewport.LastScrollX = 100;
-    h.Viewport.LastScrollY = 80;
+    Inner(h.Viewport).LastScrollX() = 100;
+    Inner(h.Viewport).LastScrollY() = 80;
     h.Press(L, 200, 150);
     h.Clear();
     h.Move(L, 170, 160);  // left 30, down 10
-    EXPECT_EQ(h.Viewport.ScrollX, 130);
-    EXPECT_EQ(h.Viewport.ScrollY, 70);
-    EXPECT_EQ(h.Viewport.HsbDisp.Value(), 130);
-    EXPECT_EQ(h.Viewport.VsbDisp.Value(), 70);
+    EXPECT_EQ(Inner(h.Viewport).ScrollX(), 130);
+    EXPECT_EQ(Inner(h.Viewport).ScrollY(), 70);
+    EXPECT_EQ(Inner(h.Viewport).HsbDisp().Value(), 130);
+    EXPECT_EQ(Inner(h.Viewport).VsbDisp().Value(), 70);
     EXPECT_EQ(h.Names(), "DispMeasureClear,NotifyScroll");
     h.Clear();
     h.Move(L, 170, 160);  // no change, no repaint
     EXPECT_EQ(h.Names(), "");
     h.Release(L, 170, 160);
     h.Move(0, 100, 100);
-    EXPECT_EQ(h.Viewport.ScrollX, 130);
+    EXPECT_EQ(Inner(h.Viewport).ScrollX(), 130);
 }
 
 TEST(HandTool, DraggingPastTheEndKeepsNotifying) {
     ToolHost h;
     h.LoadImage(800, 600);
-    ASSERT_GE(h.Viewport.ScrollMaxX, 300);
-    h.Viewport.ScrollMaxX = 300;
-    h.Viewport.ScrollX = 290;
-    h.Viewport.LastScrollX = 290;
+    ASSERT_GE(Inner(h.Viewport).ScrollMaxX(), 300);
+    Inner(h.Viewport).ScrollMaxX() = 300;
+    Inner(h.Viewport).ScrollX() = 290;
+    Inner(h.Viewport).LastScrollX() = 290;
     h.Press(L, 200, 100);
     h.Move(L, 200, 100);
     h.Clear();
     h.Move(L, 150, 100);
-    EXPECT_EQ(h.Viewport.ScrollX, 300);
+    EXPECT_EQ(Inner(h.Viewport).ScrollX(), 300);
     EXPECT_EQ(h.Names(), "NotifyScroll");
     h.Move(L, 140, 100);
     h.Move(L, 130, 100);
-    EXPECT_EQ(h.Viewport.ScrollX, 300);
+    EXPECT_EQ(Inner(h.Viewport).ScrollX(), 300);
     EXPECT_EQ(h.Names(), "NotifyScroll,NotifyScroll,NotifyScroll");
 }
 
 TEST(HandTool, ALargeZoomedImageScrollsToItsEnd) {
     ToolHost h;
     h.LoadImage(6000, 60, 8);  // 48,000 canvas pixels wide
-    ASSERT_GT(h.Viewport.ScrollMaxX, 32767);
-    const int32_t max = h.Viewport.ScrollMaxX;
+    ASSERT_GT(Inner(h.Viewport).ScrollMaxX(), 32767);
+    const int32_t max = Inner(h.Viewport).ScrollMaxX();
     h.Press(L, 300, 20);
     h.Move(L, 280, 20);
-    EXPECT_EQ(h.Viewport.ScrollX, 20);
+    EXPECT_EQ(Inner(h.Viewport).ScrollX(), 20);
     h.Move(L, -60000, 20);  // outside the canvas the drag goes on
-    EXPECT_EQ(h.Viewport.ScrollX, max);
-    EXPECT_EQ(h.Viewport.HsbDisp.Value(), max);
+    EXPECT_EQ(Inner(h.Viewport).ScrollX(), max);
+    EXPECT_EQ(Inner(h.Viewport).HsbDisp().Value(), max);
     int32_t vx = 0, vy = 0;
     h.Viewport.GetVisibleStartInfo(vx, vy);
     EXPECT_EQ(vx, max / 8);
@@ -92,18 +92,18 @@ TEST(HandTool, NoDragWithoutScrollBarsOrWhenDisabled) {
     ToolHost h;
     h.LoadImage(64, 64);
     h.Press(L, 10, 10);
-    EXPECT_FALSE(h.Viewport.HandScrollDragging);
-    EXPECT_TRUE(h.Viewport.FirstMovePending);
+    EXPECT_FALSE(Inner(h.Viewport).HandScrollDragging());
+    EXPECT_TRUE(Inner(h.Viewport).FirstMovePending());
     h.Release(L, 10, 10);
-    EXPECT_FALSE(h.Viewport.FirstMovePending);
+    EXPECT_FALSE(Inner(h.Viewport).FirstMovePending());
 
     ToolHost g;
     g.LoadImage(800, 600);
     g.Viewport.SetHandScrollEnabled(false);
     g.Press(L, 10, 10);
-    EXPECT_FALSE(g.Viewport.HandScrollDragging);
+    EXPECT_FALSE(Inner(g.Viewport).HandScrollDragging());
     g.Move(L, 100, 100);
-    EXPECT_EQ(g.Viewport.ScrollX, 0);
+    EXPECT_EQ(Inner(g.Viewport).ScrollX(), 0);
 }
 
 TEST(HandTool, ClickReportsForDialogHosts) {
@@ -118,7 +118,7 @@ TEST(HandTool, ClickReportsForDialogHosts) {
     EXPECT_EQ(shown, ToolHost::Color(10, 4));
     EXPECT_EQ(h.Names(), "NotifyClickData");
     EXPECT_EQ(h.Args.back(), "NotifyClickData 2 10 4 " + std::to_string(shown));
-    EXPECT_EQ(h.Viewport.ScrollX, 0);
+    EXPECT_EQ(Inner(h.Viewport).ScrollX(), 0);
 
     h.Viewport.SetToReportLeftClickDataInScrollMode(true);
     h.Clear();
@@ -200,17 +200,17 @@ TEST(GlassTool, RightClickOutsideCentresTheLensAndADragMovesIt) {
     h.Clear();
     h.Press(R, 290, 290);
     h.Release(R, 290, 290);
-    EXPECT_EQ(h.Viewport.DragX1, 290 - 194 / 2.0f);
-    EXPECT_EQ(h.Viewport.DragY1, 290 - 194 / 2.0f);
+    EXPECT_EQ(Inner(h.Viewport).DragX1(), 290 - 194 / 2.0f);
+    EXPECT_EQ(Inner(h.Viewport).DragY1(), 290 - 194 / 2.0f);
     EXPECT_EQ(h.Viewport.CanvasOp(), CanvasOpGlass);
     EXPECT_EQ(h.Names(), "DispMeasureClear");
     // A press inside the lens drags it; the release ends the drag.
     h.Press(L, 290, 290);
-    EXPECT_TRUE(h.Viewport.GlassDragging);
+    EXPECT_TRUE(Inner(h.Viewport).GlassDragging());
     h.Move(L, 280, 280);
-    EXPECT_EQ(h.Viewport.DragX1, 290 - 97 - 10);
+    EXPECT_EQ(Inner(h.Viewport).DragX1(), 290 - 97 - 10);
     h.Release(L, 280, 280);
-    EXPECT_FALSE(h.Viewport.GlassDragging);
+    EXPECT_FALSE(Inner(h.Viewport).GlassDragging());
 }
 
 // A release that is already queued when the press yields runs inside the press: the drag ends
@@ -228,9 +228,9 @@ TEST(HandTool, AQueuedReleaseEndsTheDragBeforeItStarts) {
         Qt::QueuedConnection);
     h.Press(L, 10, 10);
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(h.Viewport.HandReleased);
-    EXPECT_FALSE(h.Viewport.HandScrollDragging);
-    EXPECT_EQ(h.Viewport.ToolCursorShown(), "HANDOFF");
+    EXPECT_TRUE(Inner(h.Viewport).HandReleased());
+    EXPECT_FALSE(Inner(h.Viewport).HandScrollDragging());
+    EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), "HANDOFF");
     h.Move(L, 100, 100);
-    EXPECT_EQ(h.Viewport.ScrollX, 0);
+    EXPECT_EQ(Inner(h.Viewport).ScrollX(), 0);
 }

@@ -248,13 +248,13 @@ TEST(PaintTools, PressDabIsTheBrushEngineTipAndTheFirstMoveRemovesIt) {
     h.Press(L, 20, 15);
     const PixelSet dab = h.Painted();
     EXPECT_FALSE(dab.empty());
-    EXPECT_TRUE(h.Viewport.FirstMovePending);
+    EXPECT_TRUE(Inner(h.Viewport).FirstMovePending());
     // a move inside the press cell is ignored
     h.Move(L, 20.4f, 15.3f);
-    EXPECT_TRUE(h.Viewport.FirstMovePending);
+    EXPECT_TRUE(Inner(h.Viewport).FirstMovePending());
     EXPECT_EQ(h.Painted(), dab);
     h.Move(L, 21, 15);
-    EXPECT_FALSE(h.Viewport.FirstMovePending);
+    EXPECT_FALSE(Inner(h.Viewport).FirstMovePending());
     EXPECT_TRUE(h.Painted().empty());  // zoom 1: the image waits for the release
     h.Release(L, 21, 15);
     EXPECT_EQ(h.Painted(), DotsAlong(20, 15, 21, 15, 5));
@@ -277,7 +277,7 @@ TEST(PaintTools, PenStrokeAtZoomOneLeavesTheImageAloneUntilTheRelease) {
     EXPECT_EQ(h.Viewport.picDisp.DrawWidth, 1);
     EXPECT_EQ(h.Viewport.picDisp.ForeColor, 0u);
     EXPECT_FALSE(h.Viewport.DIBsnap.DIBhDIB());
-    EXPECT_FALSE(h.Viewport.StrokeOpen());
+    EXPECT_FALSE(Inner(h.Viewport).StrokeOpen());
 }
 
 TEST(PaintTools, RightReleaseAfterADragCopiesNothingAtZoomOne) {
@@ -294,15 +294,15 @@ TEST(PaintTools, PenStrokeAtZoomThreeGoesThroughTheTemporaryPicture) {
     h.Move(L, 30, 30);
     // at other zooms every move copies the visible rectangle into the image
     EXPECT_EQ(h.Painted(), Block(5, 10, 10, 10));
-    EXPECT_EQ(h.Viewport.picTemp.InnerWidthPixels(), 40);
-    EXPECT_EQ(h.Viewport.picTemp.InnerHeightPixels(), 30);
+    EXPECT_EQ(Inner(h.Viewport).picTemp().InnerWidthPixels(), 40);
+    EXPECT_EQ(Inner(h.Viewport).picTemp().InnerHeightPixels(), 30);
     EXPECT_EQ(h.Shown(3 * 8 + 1, 3 * 10 + 1), kBlack);
     h.Move(L, 61, 31);
     h.Release(L, 61, 31);
     EXPECT_EQ(h.Painted(), Block(5, 10, 20, 10));
     EXPECT_EQ(h.Names(), "DispMeasureClear,NotifyToPrepareUndo");
-    EXPECT_EQ(h.Viewport.picTemp.Picture().kind(), imaging::Picture::Kind::Empty);
-    EXPECT_EQ(h.Viewport.picTemp.DrawWidth, 1);
+    EXPECT_EQ(Inner(h.Viewport).picTemp().Picture().kind(), imaging::Picture::Kind::Empty);
+    EXPECT_EQ(Inner(h.Viewport).picTemp().DrawWidth, 1);
 }
 
 TEST(PaintTools, RightReleaseAtZoomTwoKeepsWhatTheMovesDrew) {
@@ -384,15 +384,15 @@ TEST(PaintTools, DabStrokesLayTheEngineTipAtEveryPixelOfThePath) {
             h.Viewport.SetBrushSize(size);
             h.Viewport.SetBrushStyle(static_cast<int16_t>(style));
             h.Viewport.SetBrushTranslucencyPercent(style == 2 ? 60 : 100);
-            h.Viewport.SeedStrokeRandom(7);
+            Inner(h.Viewport).SeedStrokeRandom(7);
             h.Stroke({{20, 20}, {26, 23}, {50, 35}});
 
             PaintHost ref(80, 60, CanvasOpPaint);
             auto& v = ref.Viewport;
             v.SetBrushSize(size);
             v.SetBrushStyle(static_cast<int16_t>(style));
-            v.SeedStrokeRandom(7);
-            v.BeginStroke(kBlack);
+            Inner(v).SeedStrokeRandom(7);
+            Inner(v).BeginStroke(kBlack);
             const int16_t p = style == 2 ? 60 : 100;
             v.StampBrushDab(20, 20, size, style, p);
             auto along = [&](int x0, int y0, int x1, int y1) {
@@ -406,7 +406,7 @@ TEST(PaintTools, DabStrokesLayTheEngineTipAtEveryPixelOfThePath) {
             };
             along(20, 20, 26, 23);
             along(26, 23, 50, 35);
-            v.EndStroke();
+            Inner(v).EndStroke();
             EXPECT_EQ(h.Pixels(), ref.Pixels()) << "style " << style << " size " << size;
         }
     }
@@ -527,7 +527,7 @@ TEST(PaintTools, CustomBrushShapeAndTranslucency) {
         EXPECT_EQ(c & 0xFF, 0xFFu);                    // red stays full
         EXPECT_NEAR(int((c >> 8) & 0xFF), 128, 1);     // green and blue half way
         EXPECT_NEAR(int((c >> 16) & 0xFF), 128, 1);
-        EXPECT_FALSE(h.Viewport.DIBwork2.DIBhDIB());
+        EXPECT_FALSE(Inner(h.Viewport).DIBwork2().DIBhDIB());
         EXPECT_FALSE(h.Viewport.DIBregion.DIBhDIB());
     }
 }
@@ -537,7 +537,7 @@ TEST(PaintTools, CustomBrushPressWithoutABrushPaintsNothing) {
     h.Viewport.SetBrushStyle(8);
     h.Stroke({{10, 10}, {20, 10}, {30, 20}});
     EXPECT_TRUE(h.Painted().empty());
-    EXPECT_FALSE(h.Viewport.ShapeInProgress);
+    EXPECT_FALSE(Inner(h.Viewport).ShapeInProgress());
     EXPECT_EQ(h.Names(), "DispMeasureClear");
     // only the picture: still no brush
     h.Viewport.DIBCustomBrush.CreateBlankDIB(4, 4, 32, kBlack);
@@ -574,7 +574,7 @@ TEST(PaintTools, EraserClickLaysTheRoundTip) {
     h.Viewport.SetBrushSize(3);
     h.Stroke({{10, 10}});
     EXPECT_EQ(h.NotColour(kBlack), Block(9, 9, 11, 11));
-    EXPECT_FALSE(h.Viewport.EraseInProgress);
+    EXPECT_FALSE(Inner(h.Viewport).EraseInProgress());
 }
 
 // ---- filter pixels ----
@@ -720,13 +720,13 @@ TEST(FilterPixelsTool, ZoomAndTheStrokeBuffers) {
     h.Viewport.SetFilterPixelsType(1);
     h.Viewport.SetBrushSize(1);
     h.Press(L, 41, 42);  // image (10, 10)
-    EXPECT_TRUE(h.Viewport.FilterInProgress);
-    EXPECT_TRUE(h.Viewport.StrokeOpen());
+    EXPECT_TRUE(Inner(h.Viewport).FilterInProgress());
+    EXPECT_TRUE(Inner(h.Viewport).StrokeOpen());
     EXPECT_EQ(h.At(10, 10), Grey(177));
     EXPECT_EQ(h.Shown(41, 42), Grey(177));  // repainted at the press
     h.Release(L, 41, 42);
-    EXPECT_FALSE(h.Viewport.FilterInProgress);
-    EXPECT_FALSE(h.Viewport.StrokeOpen());
+    EXPECT_FALSE(Inner(h.Viewport).FilterInProgress());
+    EXPECT_FALSE(Inner(h.Viewport).StrokeOpen());
     EXPECT_FALSE(h.Viewport.DIBsnap.DIBhDIB());
 }
 
@@ -785,6 +785,6 @@ TEST(PaintTools, APressAfterALostReleaseTakesAFreshSnapshot) {
         h.Stroke({{20, 10}, {22, 10}, {30, 10}});
         EXPECT_EQ(h.At(20, 12), 0x00FF00u) << style;
         EXPECT_EQ(h.At(25, 10), kBlack) << style;
-        EXPECT_FALSE(h.Viewport.StrokeOpen()) << style;
+        EXPECT_FALSE(Inner(h.Viewport).StrokeOpen()) << style;
     }
 }

@@ -89,7 +89,7 @@ TEST(PolygonAuto, VertexTablesOfRegularPolygons) {
         v.SetPolygonNumPoints(c.n);
         v.SetPolygonRadius(c.radius);
         v.SetPolygonAngle(c.angle);
-        const std::vector<GeoPoint> got = v.AutoPolygonVertices(100, 100, 0);
+        const std::vector<GeoPoint> got = Inner(v).AutoPolygonVertices(100, 100, 0);
         ASSERT_EQ(int(got.size()), c.n);
         for (int k = 0; k < c.n; ++k) {
             const GeoPoint e = Expected(k, c.n, c.radius, c.angle, 100, 100);
@@ -104,18 +104,18 @@ TEST(PolygonAuto, WorkedHexagonAndTurn) {
     ucViewport& v = h.Viewport;
     v.SetPolygonNumPoints(6);
     v.SetPolygonRadius(50);
-    std::vector<GeoPoint> p = v.AutoPolygonVertices(100, 100, 0);
+    std::vector<GeoPoint> p = Inner(v).AutoPolygonVertices(100, 100, 0);
     const GeoPoint hexagon[] = {{100, 150}, {57, 125}, {57, 75}, {100, 50}, {143, 75}, {143, 125}};
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(p[size_t(k)].x, hexagon[k].x) << k;
         EXPECT_EQ(p[size_t(k)].y, hexagon[k].y) << k;
     }
     v.SetPolygonAngle(180);
-    p = v.AutoPolygonVertices(100, 100, 0);
+    p = Inner(v).AutoPolygonVertices(100, 100, 0);
     EXPECT_EQ(p[0].x, 100);
     EXPECT_EQ(p[0].y, 50);  // straight above
     v.SetPolygonAngle(90);
-    p = v.AutoPolygonVertices(100, 100, 0);
+    p = Inner(v).AutoPolygonVertices(100, 100, 0);
     EXPECT_EQ(p[0].x, 50);  // clockwise on the screen: from below to the left
     EXPECT_EQ(p[0].y, 100);
 }
@@ -141,7 +141,7 @@ TEST(PolygonAuto, StarVertices) {
         v.SetPolygonNumPoints(c.n);
         v.SetPolygonRadius(c.radius);
         v.SetPolygonConcaveFactor(c.factor);
-        const std::vector<GeoPoint> got = v.AutoPolygonVertices(200, 200, 0);
+        const std::vector<GeoPoint> got = Inner(v).AutoPolygonVertices(200, 200, 0);
         ASSERT_EQ(int(got.size()), 2 * c.n) << c.n;
         EXPECT_EQ(got[0].x, 200);
         EXPECT_EQ(got[0].y, 200 + c.inner) << "n " << c.n << " factor " << c.factor;
@@ -270,9 +270,9 @@ TEST(PolygonManual, EventsOfATriangle) {
     EXPECT_EQ(h.Names(), "DispMeasureClear");
     h.Release(R, 30, 50);
     EXPECT_EQ(h.Names(), "DispMeasureClear,NotifyToPrepareUndo");
-    EXPECT_FALSE(v.PolygonActive);
-    EXPECT_EQ(v.PolygonPointCount, 3);
-    EXPECT_FALSE(v.DIBwork2.DIBhDIB());
+    EXPECT_FALSE(Inner(v).PolygonActive());
+    EXPECT_EQ(Inner(v).PolygonPointCount(), 3);
+    EXPECT_FALSE(Inner(v).DIBwork2().DIBhDIB());
     EXPECT_TRUE(h.Painted(40, 30));   // the side (50, 10) - (30, 50)
     EXPECT_TRUE(h.Painted(20, 30));   // the closing side (30, 50) - (10, 10)
     EXPECT_FALSE(h.Painted(30, 25));  // an outline only
@@ -319,10 +319,10 @@ TEST(PolygonManual, BandMarginAndNearPresses) {
     EXPECT_EQ(h.Names(), "DispMeasureLine");
     // a press within BrushSize + 2 of the last vertex in both axes adds nothing
     h.Click(L, 24, 24);
-    EXPECT_EQ(v.PolygonPointCount, 1);
+    EXPECT_EQ(Inner(v).PolygonPointCount(), 1);
     EXPECT_EQ(h.PaintedCount(), 0);
     h.Click(L, 25, 24);
-    EXPECT_EQ(v.PolygonPointCount, 2);
+    EXPECT_EQ(Inner(v).PolygonPointCount(), 2);
 }
 
 TEST(PolygonManual, AbandonedShapesLeaveTheImage) {
@@ -347,10 +347,10 @@ TEST(PolygonManual, AbandonedShapesLeaveTheImage) {
         h.Clear();
         h.Click(R, float(c.rightClick.x), float(c.rightClick.y));
         EXPECT_EQ(h.Names(), "DispMeasureClear") << c.what;
-        EXPECT_FALSE(v.PolygonActive) << c.what;
-        EXPECT_EQ(v.PolygonPointCount, 0) << c.what;
+        EXPECT_FALSE(Inner(v).PolygonActive()) << c.what;
+        EXPECT_EQ(Inner(v).PolygonPointCount(), 0) << c.what;
         EXPECT_EQ(h.PaintedCount(), 0) << c.what;  // no stray side
-        EXPECT_FALSE(v.DIBwork2.DIBhDIB()) << c.what;
+        EXPECT_FALSE(Inner(v).DIBwork2().DIBhDIB()) << c.what;
     }
 }
 
@@ -365,7 +365,7 @@ TEST(PolygonManual, ClosingNearTheLastVertexAddsNone) {
     h.Clear();
     h.Click(R, 61, 62);
     EXPECT_EQ(h.Names(), "DispMeasureClear,NotifyToPrepareUndo");
-    EXPECT_EQ(v.PolygonPointCount, 3);
+    EXPECT_EQ(Inner(v).PolygonPointCount(), 3);
     EXPECT_TRUE(h.Painted(35, 35));  // closed from (60, 60) back to (10, 10)
     // closed elsewhere: the click is the last vertex
     PolyHost g;
@@ -374,7 +374,7 @@ TEST(PolygonManual, ClosingNearTheLastVertexAddsNone) {
     g.Click(L, 60, 10);
     g.Click(L, 60, 60);
     g.Click(R, 10, 60);
-    EXPECT_EQ(g.Viewport.PolygonPointCount, 4);
+    EXPECT_EQ(Inner(g.Viewport).PolygonPointCount(), 4);
     EXPECT_TRUE(g.Painted(35, 60));
     EXPECT_TRUE(g.Painted(10, 35));
 }
@@ -444,16 +444,16 @@ TEST(PolygonManual, NoSideBeyondTheThousandthVertex) {
     h.Click(L, 5, 5);
     // 999 more vertices along a zigzag
     for (int i = 1; i < 1000; ++i) {
-        v.PolygonPoints.push_back(GeoPoint{5 + (i % 2) * 6, 5 + i / 4});
+        Inner(v).PolygonPoints().push_back(GeoPoint{5 + (i % 2) * 6, 5 + i / 4});
     }
-    v.PolygonPointCount = 1000;
-    v.StrokeX = v.PolygonPoints.back().x;
-    v.StrokeY = v.PolygonPoints.back().y;
+    Inner(v).PolygonPointCount() = 1000;
+    Inner(v).StrokeX() = Inner(v).PolygonPoints().back().x;
+    Inner(v).StrokeY() = Inner(v).PolygonPoints().back().y;
     const int before = h.PaintedCount();
     h.Clear();
     h.Click(L, 250, 250);
     EXPECT_EQ(h.Names(), "DispMeasureClear");
-    EXPECT_EQ(v.PolygonPointCount, 1000);
+    EXPECT_EQ(Inner(v).PolygonPointCount(), 1000);
     EXPECT_EQ(h.PaintedCount(), before);  // no side drawn
     EXPECT_FALSE(h.Painted(200, 200));
 }
@@ -465,13 +465,13 @@ TEST(PolygonManual, ThousandVerticesByClicks) {
     v.SetBrushSize(1);
     v.SetAllowAntialiasing(false);
     for (int i = 0; i < 1000; ++i) h.Click(L, float(10 + (i % 25) * 10), float(10 + (i / 25) * 6));
-    EXPECT_EQ(v.PolygonPointCount, 1000);
+    EXPECT_EQ(Inner(v).PolygonPointCount(), 1000);
     h.Clear();
     h.Click(L, 150, 290);
-    EXPECT_EQ(v.PolygonPointCount, 1000);
+    EXPECT_EQ(Inner(v).PolygonPointCount(), 1000);
     EXPECT_FALSE(h.Painted(150, 285));
     h.Click(R, 5, 290);  // the closing click has no limit
-    EXPECT_EQ(v.PolygonPointCount, 1001);
+    EXPECT_EQ(Inner(v).PolygonPointCount(), 1001);
     EXPECT_EQ(h.Names(), "DispMeasureClear,DispMeasureClear,NotifyToPrepareUndo");
 }
 
@@ -483,13 +483,13 @@ TEST(PolygonManual, AbortRestoresTheImage) {
     h.Click(L, 80, 10);
     EXPECT_GT(h.PaintedCount(), 0);
     v.SetBrushSize(5);  // changing the brush abandons the shape
-    EXPECT_FALSE(v.PolygonActive);
+    EXPECT_FALSE(Inner(v).PolygonActive());
     EXPECT_EQ(h.PaintedCount(), 0);
-    EXPECT_FALSE(v.DIBwork2.DIBhDIB());
+    EXPECT_FALSE(Inner(v).DIBwork2().DIBhDIB());
     // a new polygon compares its second click with its own first point
     h.Click(L, 30, 30);
     h.Click(L, 33, 33);
-    EXPECT_EQ(v.PolygonPointCount, 1);
+    EXPECT_EQ(Inner(v).PolygonPointCount(), 1);
 }
 
 TEST(PolygonManual, ZoomedMapping) {
@@ -498,9 +498,9 @@ TEST(PolygonManual, ZoomedMapping) {
     v.SetCanvasOp(CanvasOpPolygon);
     v.SetBrushSize(1);
     h.Click(L, 41, 43);  // image (10, 10)
-    ASSERT_EQ(v.PolygonPointCount, 1);
-    EXPECT_EQ(v.PolygonPoints[0].x, 10);
-    EXPECT_EQ(v.PolygonPoints[0].y, 10);
+    ASSERT_EQ(Inner(v).PolygonPointCount(), 1);
+    EXPECT_EQ(Inner(v).PolygonPoints()[0].x, 10);
+    EXPECT_EQ(Inner(v).PolygonPoints()[0].y, 10);
     h.Click(L, 161, 42);  // image (40, 10)
     h.Clear();
     h.Move(0, 162, 162);  // image (40, 40)
@@ -525,8 +525,8 @@ TEST(ArcTool, WorkedCircleAndEvents) {
     h.Press(L, 50, 50);
     EXPECT_EQ(h.Names(), "DispPointOfClick,DispMeasureArc");
     EXPECT_EQ(h.Last("DispMeasureArc"), "DispMeasureArc 0 0 100 0 50 0 50");
-    EXPECT_EQ(v.ArcCircle.StartX, 0);
-    EXPECT_EQ(v.ArcCircle.EndX, 100);
+    EXPECT_EQ(Inner(v).ArcCircle().StartX, 0);
+    EXPECT_EQ(Inner(v).ArcCircle().EndX, 100);
     h.Release(L, 50, 50);
     EXPECT_EQ(h.Names(), "DispPointOfClick,DispMeasureArc,NotifyToPrepareUndo");
     EXPECT_FALSE(v.ArcInProgress());
@@ -595,11 +595,11 @@ TEST(ArcTool, DraggingTheThroughPointFlipsTheSide) {
     h.Click(L, 40, 100);
     h.Click(L, 160, 100);
     h.Press(L, 100, 130);
-    EXPECT_EQ(v.ArcCircle.CenterY < 100, true);
+    EXPECT_EQ(Inner(v).ArcCircle().CenterY < 100, true);
     h.Clear();
     h.Move(L, 100, 70);  // across the chord
     EXPECT_EQ(h.Names(), "DispMeasureArc");
-    EXPECT_GT(v.ArcCircle.CenterY, 100);
+    EXPECT_GT(Inner(v).ArcCircle().CenterY, 100);
     h.Move(L, 100, 100);  // onto the chord's line: no circle, the last preview stays
     EXPECT_EQ(h.Names(), "DispMeasureArc");
     h.Move(L, 100, 60);
@@ -620,7 +620,7 @@ TEST(ArcTool, NoCircleNoDrawing) {
         h.Click(L, float(p.x), float(p.y));
         EXPECT_EQ(h.Names(), "DispPointOfClick") << p.x;
         EXPECT_TRUE(v.ArcInProgress()) << p.x;
-        EXPECT_EQ(v.ArcPointCount, 2) << p.x;
+        EXPECT_EQ(Inner(v).ArcPointCount(), 2) << p.x;
     }
     EXPECT_EQ(h.PaintedCount(), 0);
     // the next press tries again
@@ -650,17 +650,17 @@ TEST(ArcTool, RightReleaseAbandons) {
     h.Release(R, 100, 140);
     EXPECT_EQ(h.Names(), "");
     EXPECT_FALSE(v.ArcInProgress());
-    EXPECT_FALSE(v.ArcDragging);
+    EXPECT_FALSE(Inner(v).ArcDragging());
     EXPECT_EQ(h.PaintedCount(), 0);
     // a lone right press only clears the surface
     h.Click(L, 40, 100);
     h.Clear();
     h.Press(R, 50, 50);
     EXPECT_EQ(h.Names(), "");
-    EXPECT_EQ(v.ArcPointCount, 1);
+    EXPECT_EQ(Inner(v).ArcPointCount(), 1);
     // the host's own abort
     v.ArcAbort();
-    EXPECT_EQ(v.ArcPointCount, 0);
+    EXPECT_EQ(Inner(v).ArcPointCount(), 0);
 }
 
 TEST(ArcTool, MeasuresInCanvasPixelsWhenZoomed) {
@@ -777,11 +777,11 @@ TEST(ArcTool, AbortOnViewChanges) {
     h.Click(L, 50, 100);
     h.Click(L, 150, 100);
     bool aborted = false;
-    v.AbortShapesInProgress(aborted);
+    Inner(v).AbortShapesInProgress(aborted);
     EXPECT_TRUE(aborted);
     EXPECT_FALSE(v.ArcInProgress());
     h.Clear();
     h.Click(L, 100, 150);  // a fresh first point
     EXPECT_EQ(h.Names(), "DispPointOfClick");
-    EXPECT_EQ(v.ArcPointCount, 1);
+    EXPECT_EQ(Inner(v).ArcPointCount(), 1);
 }

@@ -173,7 +173,7 @@ TEST(ShapeTools, EventsOfADragPerToolTypeAndButton) {
         h.Move(c.PressButton, 30, 22);
         h.Release(c.ReleaseButton, 30, 22);
         EXPECT_EQ(h.Names(), c.Expected) << "op " << c.Op << " type " << c.Type << " button " << c.PressButton;
-        EXPECT_FALSE(h.Viewport.ShapeInProgress);
+        EXPECT_FALSE(Inner(h.Viewport).ShapeInProgress());
         if (std::string(c.Expected).empty()) {
             EXPECT_TRUE(h.Painted().empty());
         }
@@ -302,9 +302,9 @@ TEST(ShapeTools, FilledPlainRectangleGrowsByHalfTheBrush) {
 
 TEST(ShapeTools, FillRectBitsIncludesBothCornersAndKeepsInsideTheImage) {
     ShapeHost h(20, 10);
-    EXPECT_TRUE(h.Viewport.FillRectBits(15, 8, 25, 3, kRed));
+    EXPECT_TRUE(Inner(h.Viewport).FillRectBits(15, 8, 25, 3, kRed));
     EXPECT_EQ(h.Painted(), Box(15, 3, 19, 8));
-    EXPECT_FALSE(h.Viewport.FillRectBits(30, 0, 40, 5, kRed));  // wholly outside
+    EXPECT_FALSE(Inner(h.Viewport).FillRectBits(30, 0, 40, 5, kRed));  // wholly outside
     EXPECT_EQ(h.Painted(), Box(15, 3, 19, 8));
 }
 
@@ -439,8 +439,8 @@ TEST(ShapeTools, RotatedRectangleAlongAHorizontalDrag) {
     const PixelSet frame = Minus(Box(10, 15, 40, 25), Box(11, 16, 39, 24));
     EXPECT_EQ(h.Painted(), frame);
     EXPECT_EQ(h.Log.back(), "NotifyToPrepareUndo");
-    EXPECT_EQ(h.Viewport.PolygonPointCount, 0);
-    EXPECT_FALSE(h.Viewport.ScrollSyncBusy);
+    EXPECT_EQ(Inner(h.Viewport).PolygonPointCount(), 0);
+    EXPECT_FALSE(Inner(h.Viewport).ScrollSyncBusy());
     EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
 }
 
@@ -513,11 +513,11 @@ TEST(ShapeTools, RotatedRectangleOverTwoPixelsIsNotDrawn) {
 
 TEST(ShapeTools, BusyCanvasCommitsNoRotatedShape) {
     ShapeHost h;
-    h.Viewport.ScrollSyncBusy = true;
-    EXPECT_FALSE(h.Viewport.DrawRotatedRectangle(10, 10, 40, 30, kRed, 10, false));
-    EXPECT_FALSE(h.Viewport.DrawRotatedOval(10, 10, 40, 30, 10, 1, kRed, false));
+    Inner(h.Viewport).ScrollSyncBusy() = true;
+    EXPECT_FALSE(Inner(h.Viewport).DrawRotatedRectangle(10, 10, 40, 30, kRed, 10, false));
+    EXPECT_FALSE(Inner(h.Viewport).DrawRotatedOval(10, 10, 40, 30, 10, 1, kRed, false));
     EXPECT_TRUE(h.Painted().empty());
-    h.Viewport.ScrollSyncBusy = false;
+    Inner(h.Viewport).ScrollSyncBusy() = false;
 }
 
 // ---- normal ovals ----
@@ -657,10 +657,10 @@ TEST(ShapeTools, OvalOverTheEdgeFollowsThePointerOnlyWhenAllowed) {
         h.Move(L, 80, 50);  // beyond the 60 x 40 surface
         if (allowed) {
             EXPECT_EQ(h.Names(), "DispMeasureRectangle,DispMeasureOval");
-            EXPECT_EQ(h.Viewport.BandX2, 80.0f);
+            EXPECT_EQ(Inner(h.Viewport).BandX2(), 80.0f);
         } else {
             EXPECT_EQ(h.Names(), "");
-            EXPECT_EQ(h.Viewport.BandX2, 50.0f);
+            EXPECT_EQ(Inner(h.Viewport).BandX2(), 50.0f);
         }
         h.Release(L, 80, 50);
         // the oval is clipped to the image
@@ -737,10 +737,10 @@ TEST(ShapeTools, RotatedOvalAlongAHorizontalDrag) {
         EXPECT_NE(h.At(11, 20) == kWhite && h.At(10, 20) == kWhite && h.At(12, 20) == kWhite, true) << what;
         EXPECT_NE(h.At(30, 14) == kWhite && h.At(30, 15) == kWhite && h.At(30, 13) == kWhite, true) << what;
         EXPECT_NE(h.At(30, 26) == kWhite && h.At(30, 25) == kWhite && h.At(30, 27) == kWhite, true) << what;
-        EXPECT_EQ(h.Viewport.LassoPointCount, 0);
-        EXPECT_TRUE(h.Viewport.LassoPoints.empty());
+        EXPECT_EQ(Inner(h.Viewport).LassoPointCount(), 0);
+        EXPECT_TRUE(Inner(h.Viewport).LassoPoints().empty());
         EXPECT_FALSE(h.Viewport.DIBsnap.DIBhDIB());
-        EXPECT_FALSE(h.Viewport.ScrollSyncBusy);
+        EXPECT_FALSE(Inner(h.Viewport).ScrollSyncBusy());
         EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
     }
 }
@@ -837,7 +837,7 @@ TEST(ShapeTools, RotatedOvalsIgnoreMovesOutsideTheSurface) {
     h.Clear();
     h.Move(L, 70, 20);
     EXPECT_EQ(h.Names(), "");
-    EXPECT_EQ(h.Viewport.BandX2, 30.0f);
+    EXPECT_EQ(Inner(h.Viewport).BandX2(), 30.0f);
     h.Release(L, 70, 20);
 }
 
@@ -847,8 +847,8 @@ TEST(ShapeTools, ZoomedOvalSnapsToTheMagnifiedPixels) {
     h.Press(L, 10, 10);
     h.Move(L, 40, 31);
     // the band runs from the top-left corners of the magnified pixels under the pointer
-    EXPECT_EQ(h.Viewport.BandX1, 9.0f);
-    EXPECT_EQ(h.Viewport.BandY2, 30.0f);
+    EXPECT_EQ(Inner(h.Viewport).BandX1(), 9.0f);
+    EXPECT_EQ(Inner(h.Viewport).BandY2(), 30.0f);
     EXPECT_EQ(h.LastArgs("DispMeasureRectangle"), "3 3 13 10");
     h.Release(L, 40, 31);
     EXPECT_EQ(h.At(8, 6), kRed);
@@ -862,15 +862,15 @@ TEST(ShapeTools, DrawingRoutinesDoNothingWithoutAnImage) {
     ShapeHost h;
     h.Viewport.DIB.ClearUp();
     ucViewport& v = h.Viewport;
-    EXPECT_FALSE(v.DrawRectOutlineBits(1, 1, 20, 20, kRed, 3));
-    EXPECT_FALSE(v.FillRectBits(1, 1, 20, 20, kRed));
-    EXPECT_FALSE(v.DrawRoundedRectangle(1, 1, 20, 20, kRed, 12, true));
-    EXPECT_FALSE(v.DrawRotatedRectangle(1, 1, 20, 20, kRed, 10, true));
-    EXPECT_FALSE(v.DrawNormalOval(1, 1, 20, 20, 10, 10, kRed, true));
-    EXPECT_FALSE(v.DrawRotatedOval(1, 1, 20, 20, 10, 1, kRed, true));
-    EXPECT_FALSE(v.DrawRotatedOvalPlain(10, 10, 10, 20, 45.0, kRed, 1, false));
-    EXPECT_FALSE(v.DrawRotatedOvalSmooth(10, 10, 5, 0, 15, 20, 10, 20, 45.0, kRed, 1, true));
-    EXPECT_FALSE(v.ScrollSyncBusy);
+    EXPECT_FALSE(Inner(v).DrawRectOutlineBits(1, 1, 20, 20, kRed, 3));
+    EXPECT_FALSE(Inner(v).FillRectBits(1, 1, 20, 20, kRed));
+    EXPECT_FALSE(Inner(v).DrawRoundedRectangle(1, 1, 20, 20, kRed, 12, true));
+    EXPECT_FALSE(Inner(v).DrawRotatedRectangle(1, 1, 20, 20, kRed, 10, true));
+    EXPECT_FALSE(Inner(v).DrawNormalOval(1, 1, 20, 20, 10, 10, kRed, true));
+    EXPECT_FALSE(Inner(v).DrawRotatedOval(1, 1, 20, 20, 10, 1, kRed, true));
+    EXPECT_FALSE(Inner(v).DrawRotatedOvalPlain(10, 10, 10, 20, 45.0, kRed, 1, false));
+    EXPECT_FALSE(Inner(v).DrawRotatedOvalSmooth(10, 10, 5, 0, 15, 20, 10, 20, 45.0, kRed, 1, true));
+    EXPECT_FALSE(Inner(v).ScrollSyncBusy());
 }
 
 TEST(ShapeTools, AlternativeBandLookRaisesTheSameEvents) {

@@ -38,8 +38,8 @@ TEST(Viewport, StartsWithTheDefaults) {
     EXPECT_EQ(v.ViewportScreenMode(), 0);
     EXPECT_FALSE(v.ShowRulers());
     EXPECT_EQ(v.RulerWH(), 17);
-    EXPECT_EQ(v.Timer1.Interval(), 600);
-    EXPECT_FALSE(v.picLoadingMsg.Visible());
+    EXPECT_EQ(Inner(v).Timer1().Interval(), 600);
+    EXPECT_FALSE(Inner(v).picLoadingMsg().Visible());
     EXPECT_FALSE(v.CustomBrushPresent());
     EXPECT_FALSE(v.StampPresent());
     EXPECT_FALSE(v.CustomPatternPresent());
@@ -79,10 +79,10 @@ TEST(ViewportLayout, SmallImageIsCentredWithoutBars) {
     EXPECT_EQ(mw, 0);
     EXPECT_EQ(mh, 0);
     // the grips show with the hand tool when they are not suspended
-    EXPECT_TRUE(h.Viewport.picGrip[0].Visible());
+    EXPECT_TRUE(Inner(h.Viewport).picGrip()[0].Visible());
     h.Viewport.SetSuspendCanvasResizeByEdgeDragging(true);
     h.Viewport.ViewportResize();
-    EXPECT_FALSE(h.Viewport.picGrip[0].Visible());
+    EXPECT_FALSE(Inner(h.Viewport).picGrip()[0].Visible());
 }
 
 TEST(ViewportLayout, ZoomFourNeedsBothBars) {
@@ -102,8 +102,8 @@ TEST(ViewportLayout, ZoomFourNeedsBothBars) {
     h.Viewport.GetScrollMaxInfo(mw, mh);
     EXPECT_EQ(mw, 400 - 381);  // displayed size less the visible size
     EXPECT_EQ(mh, 320 - 281);
-    EXPECT_TRUE(h.Viewport.picJunctionScrollBars.Visible());
-    EXPECT_FALSE(h.Viewport.picGrip[0].Visible());
+    EXPECT_TRUE(Inner(h.Viewport).picJunctionScrollBars().Visible());
+    EXPECT_FALSE(Inner(h.Viewport).picGrip()[0].Visible());
     EXPECT_EQ(h.Viewport.ViewportNetScaleWidth(), 400 - 2 - 17);
     EXPECT_EQ(h.Viewport.ViewportNetScaleHeight(), 300 - 2 - 17);
 }
@@ -123,8 +123,8 @@ TEST(ViewportLayout, OnlyTheBarThatIsNeeded) {
     for (const auto& c : cases) {
         FakeHost h;
         h.LoadImage(c.w, c.h, c.m);
-        EXPECT_EQ(h.Viewport.VsbDisp.Visible(), c.vbar) << c.w << "x" << c.h << " M" << c.m;
-        EXPECT_EQ(h.Viewport.HsbDisp.Visible(), c.hbar) << c.w << "x" << c.h << " M" << c.m;
+        EXPECT_EQ(Inner(h.Viewport).VsbDisp().Visible(), c.vbar) << c.w << "x" << c.h << " M" << c.m;
+        EXPECT_EQ(Inner(h.Viewport).HsbDisp().Visible(), c.hbar) << c.w << "x" << c.h << " M" << c.m;
     }
 }
 
@@ -141,9 +141,9 @@ TEST(ViewportLayout, RulersMoveEverythingBySeventeen) {
     EXPECT_EQ(l, 1 + 17);
     EXPECT_EQ(t, 1 + 17);
     // the bars still reach the control's top and left edges
-    EXPECT_EQ(h.Viewport.VsbDisp.Top(), 0);
-    EXPECT_EQ(h.Viewport.HsbDisp.Left(), 0);
-    EXPECT_EQ(h.Viewport.VsbDisp.Left(), (400 - 17) * kTw);
+    EXPECT_EQ(Inner(h.Viewport).VsbDisp().Top(), 0);
+    EXPECT_EQ(Inner(h.Viewport).HsbDisp().Left(), 0);
+    EXPECT_EQ(Inner(h.Viewport).VsbDisp().Left(), (400 - 17) * kTw);
     EXPECT_EQ(h.Viewport.ViewportNetScaleWidth(), 400 - 2 - 17 - 17);
 }
 
@@ -172,8 +172,8 @@ TEST(ViewportLayout, FitInViewReducesLargeImages) {
     EXPECT_EQ(h.FitW, 398);  // 400 - 2m
     EXPECT_EQ(h.FitH, 199);
     EXPECT_EQ(h.Viewport.picDispScaleWidth(), 398);
-    EXPECT_EQ(h.Viewport.PaintSrcWidth, 800);
-    EXPECT_EQ(h.Viewport.PaintDstWidth, 398);
+    EXPECT_EQ(Inner(h.Viewport).PaintSrcWidth(), 800);
+    EXPECT_EQ(Inner(h.Viewport).PaintDstWidth(), 398);
     // nearest source pixel of each display pixel's centre: no smoothing
     EXPECT_EQ(h.Viewport.picDisp.Point(0, 0), FakeHost::Color(1, 1));
     EXPECT_EQ(h.Viewport.picDisp.Point(1, 1), FakeHost::Color(3, 3));
@@ -203,7 +203,7 @@ TEST(ViewportLayout, NoImageParksTheSurface) {
     EXPECT_EQ(t, -6);
     EXPECT_EQ(h.Viewport.picDispScaleWidth(), 5);
     EXPECT_FALSE(h.Viewport.HasScrollBarVisible());
-    EXPECT_FALSE(h.Viewport.picRulerHor.Visible());
+    EXPECT_FALSE(Inner(h.Viewport).picRulerHor().Visible());
     EXPECT_EQ(h.Viewport.Magnify(), 1);
     // the margin colour everywhere
     EXPECT_EQ(h.Viewport.Point(10, 10), 0xABABAB);
@@ -212,20 +212,20 @@ TEST(ViewportLayout, NoImageParksTheSurface) {
 TEST(ViewportLayout, LoadingPanelOnlyWithoutImage) {
     FakeHost h;
     h.Viewport.ShowLoadingMsg();
-    EXPECT_TRUE(h.Viewport.picLoadingMsg.Visible());
-    EXPECT_EQ(h.Viewport.picLoadingMsg.Left(), (400 - 150) / 2 * kTw);
-    EXPECT_EQ(h.Viewport.picLoadingMsg.Top(), (300 - 50) / 2 * kTw);
+    EXPECT_TRUE(Inner(h.Viewport).picLoadingMsg().Visible());
+    EXPECT_EQ(Inner(h.Viewport).picLoadingMsg().Left(), (400 - 150) / 2 * kTw);
+    EXPECT_EQ(Inner(h.Viewport).picLoadingMsg().Top(), (300 - 50) / 2 * kTw);
     // cyan text on the back colour
     bool cyan = false;
     for (int y = 0; y < 50 && !cyan; ++y)
-        for (int x = 0; x < 150 && !cyan; ++x) cyan = h.Viewport.picLoadingMsg.Point(x, y) == 0xFFFF00;
+        for (int x = 0; x < 150 && !cyan; ++x) cyan = Inner(h.Viewport).picLoadingMsg().Point(x, y) == 0xFFFF00;
     EXPECT_TRUE(cyan);
-    EXPECT_EQ(h.Viewport.picLoadingMsg.Point(0, 49), 0xABABAB);
+    EXPECT_EQ(Inner(h.Viewport).picLoadingMsg().Point(0, 49), 0xABABAB);
     h.Viewport.RemoveLoadingMsg();
-    EXPECT_FALSE(h.Viewport.picLoadingMsg.Visible());
+    EXPECT_FALSE(Inner(h.Viewport).picLoadingMsg().Visible());
     h.LoadImage(10, 10);
     h.Viewport.ShowLoadingMsg();
-    EXPECT_FALSE(h.Viewport.picLoadingMsg.Visible());
+    EXPECT_FALSE(Inner(h.Viewport).picLoadingMsg().Visible());
 }
 
 TEST(ViewportRepaint, MarginAroundTheImage) {
@@ -240,13 +240,13 @@ TEST(ViewportRepaint, ZoomDrawsBlocksOfTheVisiblePart) {
     FakeHost h;
     h.LoadImage(200, 200, 4);
     h.Viewport.SetScrollValues(5, 8, true, true);
-    EXPECT_EQ(h.Viewport.PaintSrcLeft, 1);
-    EXPECT_EQ(h.Viewport.PaintDstLeft, -1);
-    EXPECT_EQ(h.Viewport.PaintSrcTop, 2);
-    EXPECT_EQ(h.Viewport.PaintDstTop, 0);
+    EXPECT_EQ(Inner(h.Viewport).PaintSrcLeft(), 1);
+    EXPECT_EQ(Inner(h.Viewport).PaintDstLeft(), -1);
+    EXPECT_EQ(Inner(h.Viewport).PaintSrcTop(), 2);
+    EXPECT_EQ(Inner(h.Viewport).PaintDstTop(), 0);
     const int32_t pw = h.Viewport.picDispScaleWidth();
-    EXPECT_EQ(h.Viewport.PaintSrcWidth, pw / 4 + (pw % 4 ? 1 : 0));
-    EXPECT_LE(h.Viewport.PaintSrcWidth * 4, pw + 4);  // never the whole image
+    EXPECT_EQ(Inner(h.Viewport).PaintSrcWidth(), pw / 4 + (pw % 4 ? 1 : 0));
+    EXPECT_LE(Inner(h.Viewport).PaintSrcWidth() * 4, pw + 4);  // never the whole image
     // display x 0..2 show image pixel 1 (shifted by -1), 3..6 image pixel 2
     EXPECT_EQ(h.Viewport.picDisp.Point(0, 0), FakeHost::Color(1, 2));
     EXPECT_EQ(h.Viewport.picDisp.Point(2, 3), FakeHost::Color(1, 2));
@@ -264,15 +264,15 @@ TEST(ViewportScroll, LargeChangeFollowsTheZoom) {
     for (int m = 1; m <= 8; ++m) {
         FakeHost h;
         h.LoadImage(400, 400, m);
-        ASSERT_TRUE(h.Viewport.HsbDisp.Visible());
-        EXPECT_EQ(h.Viewport.HsbDisp.SmallChange(), m);
-        EXPECT_EQ(h.Viewport.HsbDisp.LargeChange(), expected[m]) << m;
-        EXPECT_EQ(h.Viewport.VsbDisp.LargeChange(), expected[m]) << m;
+        ASSERT_TRUE(Inner(h.Viewport).HsbDisp().Visible());
+        EXPECT_EQ(Inner(h.Viewport).HsbDisp().SmallChange(), m);
+        EXPECT_EQ(Inner(h.Viewport).HsbDisp().LargeChange(), expected[m]) << m;
+        EXPECT_EQ(Inner(h.Viewport).VsbDisp().LargeChange(), expected[m]) << m;
     }
     // a view up to 100 pixels takes its own size
     FakeHost s(60, 300);
     s.LoadImage(400, 400, 3);
-    EXPECT_EQ(s.Viewport.HsbDisp.LargeChange(), 60 - 17 - 2);
+    EXPECT_EQ(Inner(s.Viewport).HsbDisp().LargeChange(), 60 - 17 - 2);
 }
 
 TEST(ViewportScroll, UserMovesSnapToWholePixels) {
@@ -283,10 +283,10 @@ TEST(ViewportScroll, UserMovesSnapToWholePixels) {
         FakeHost h;
         h.LoadImage(600, 600, c.m);
         h.Log.clear();
-        h.Viewport.HsbDisp.BeginDrag();
-        h.Viewport.HsbDisp.DragTo(c.v);
-        h.Viewport.HsbDisp.EndDrag();
-        EXPECT_EQ(h.Viewport.HsbDisp.Value(), c.snapped) << c.m << " " << c.v;
+        Inner(h.Viewport).HsbDisp().BeginDrag();
+        Inner(h.Viewport).HsbDisp().DragTo(c.v);
+        Inner(h.Viewport).HsbDisp().EndDrag();
+        EXPECT_EQ(Inner(h.Viewport).HsbDisp().Value(), c.snapped) << c.m << " " << c.v;
         int32_t x = 0, y = 0;
         h.Viewport.GetScrollValues(x, y);
         EXPECT_EQ(x, c.snapped);
@@ -296,9 +296,9 @@ TEST(ViewportScroll, UserMovesSnapToWholePixels) {
     // at the end of the range the snap stops at the maximum
     FakeHost h;
     h.LoadImage(100, 100, 4);
-    const int mx = h.Viewport.HsbDisp.Max();
-    h.Viewport.HsbDisp.SetValue(mx);
-    EXPECT_LE(h.Viewport.HsbDisp.Value(), mx);
+    const int mx = Inner(h.Viewport).HsbDisp().Max();
+    Inner(h.Viewport).HsbDisp().SetValue(mx);
+    EXPECT_LE(Inner(h.Viewport).HsbDisp().Value(), mx);
 }
 
 TEST(ViewportScroll, PositionsAreClamped) {
@@ -312,11 +312,11 @@ TEST(ViewportScroll, PositionsAreClamped) {
     h.Viewport.GetScrollValues(x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, my);
-    EXPECT_EQ(h.Viewport.VsbDisp.Value(), my);
+    EXPECT_EQ(Inner(h.Viewport).VsbDisp().Value(), my);
     EXPECT_EQ(h.Log, std::vector<std::string>{"NotifyScroll"});
     // without the bar flag the bars stay where they are
     h.Viewport.SetScrollValues(4, 6);
-    EXPECT_EQ(h.Viewport.VsbDisp.Value(), my);
+    EXPECT_EQ(Inner(h.Viewport).VsbDisp().Value(), my);
     h.Viewport.GetScrollValues(x, y);
     EXPECT_EQ(x, 4);
     EXPECT_EQ(y, 6);
@@ -335,10 +335,12 @@ TEST(ViewportScroll, LargeZoomedImagesScrollToTheirEnd) {
     h.Viewport.GetVisibleInfo(x1, y1, x2, y2);
     // the last image pixel is part of the repaint (the visible rectangle counts whole pixels)
     EXPECT_EQ(x2, (h.Viewport.picDispScaleWidth()) / 8 + x1 - 1);
-    EXPECT_GE(h.Viewport.PaintSrcLeft + h.Viewport.PaintSrcWidth, 8000);
-    EXPECT_GE(h.Viewport.PaintSrcTop + h.Viewport.PaintSrcHeight, 6000);
-    EXPECT_EQ(h.Viewport.PaintDstLeft + h.Viewport.PaintSrcWidth * 8 >= h.Viewport.picDispScaleWidth(), true);
-    EXPECT_EQ(h.Viewport.HsbDisp.Value(), mx);
+    EXPECT_GE(Inner(h.Viewport).PaintSrcLeft() + Inner(h.Viewport).PaintSrcWidth(), 8000);
+    EXPECT_GE(Inner(h.Viewport).PaintSrcTop() + Inner(h.Viewport).PaintSrcHeight(), 6000);
+    EXPECT_EQ(Inner(h.Viewport).PaintDstLeft() + Inner(h.Viewport).PaintSrcWidth() * 8 >=
+                  h.Viewport.picDispScaleWidth(),
+              true);
+    EXPECT_EQ(Inner(h.Viewport).HsbDisp().Value(), mx);
 }
 
 TEST(ViewportGeometry, VisibleRectangle) {
@@ -371,11 +373,11 @@ TEST(ViewportGeometry, DisplayToImageMapping) {
         h.LoadImage(500, 500, c.m);
         h.Viewport.SetScrollValues(c.scrollX, c.scrollY, true, true);
         int32_t ix = -1, iy = -1;
-        h.Viewport.DisplayToImagePoint(c.dx, c.dy, ix, iy);
+        Inner(h.Viewport).DisplayToImagePoint(c.dx, c.dy, ix, iy);
         EXPECT_EQ(ix, c.ix) << "M" << c.m;
         EXPECT_EQ(iy, c.iy) << "M" << c.m;
         int32_t bx = 0, by = 0;
-        h.Viewport.ImageToDisplayPoint(ix, iy, bx, by);
+        Inner(h.Viewport).ImageToDisplayPoint(ix, iy, bx, by);
         EXPECT_EQ(bx, (c.dx / c.m) * c.m);  // the top left of the magnified pixel
         EXPECT_EQ(by, (c.dy / c.m) * c.m);
     }
@@ -386,11 +388,11 @@ TEST(ViewportGeometry, FitInShowsTheWholeImage) {
     h.Viewport.SetFitInView(1);
     h.LoadImage(1200, 600);
     // the whole image is the source; a display pixel covers about three image pixels
-    EXPECT_EQ(h.Viewport.PaintSrcLeft, 0);
-    EXPECT_EQ(h.Viewport.PaintSrcWidth, 1200);
-    EXPECT_EQ(h.Viewport.PaintSrcHeight, 600);
-    EXPECT_EQ(h.Viewport.PaintDstWidth, 398);
-    EXPECT_EQ(h.Viewport.PaintDstHeight, 199);
+    EXPECT_EQ(Inner(h.Viewport).PaintSrcLeft(), 0);
+    EXPECT_EQ(Inner(h.Viewport).PaintSrcWidth(), 1200);
+    EXPECT_EQ(Inner(h.Viewport).PaintSrcHeight(), 600);
+    EXPECT_EQ(Inner(h.Viewport).PaintDstWidth(), 398);
+    EXPECT_EQ(Inner(h.Viewport).PaintDstHeight(), 199);
     EXPECT_EQ(h.Viewport.picDisp.Point(10, 10) & 0xFF, static_cast<int64_t>(10.5 * 1200 / 398));
     EXPECT_EQ((h.Viewport.picDisp.Point(10, 10) >> 8) & 0xFF, static_cast<int64_t>(10.5 * 600 / 199));
     int32_t sw = 0, sh = 0;
@@ -406,10 +408,10 @@ TEST(ViewportGeometry, RegionRectangleMatchesTheRegionSize) {
     const float ends[] = {58, 60, 59, 57};
     const int32_t expect[] = {59, 59, 59, 57};
     for (int i = 0; i < 4; ++i) {
-        h.Viewport.DragX1 = 10;
-        h.Viewport.DragX2 = ends[i];
-        h.Viewport.DragY1 = 5;
-        h.Viewport.DragY2 = 33;
+        Inner(h.Viewport).DragX1() = 10;
+        Inner(h.Viewport).DragX2() = ends[i];
+        Inner(h.Viewport).DragY1() = 5;
+        Inner(h.Viewport).DragY2() = 33;
         int32_t x1, y1, x2, y2;
         h.Viewport.GetDIBRegionData(x1, y1, x2, y2);
         EXPECT_EQ(x1, 10);
@@ -435,7 +437,7 @@ TEST(ViewportEvents, CleanseRaisesScrollOnceOrTwice) {
     h.Viewport.GetScrollValues(x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
-    EXPECT_EQ(h.Viewport.HsbDisp.Value(), 0);
+    EXPECT_EQ(Inner(h.Viewport).HsbDisp().Value(), 0);
     EXPECT_EQ(h.Viewport.CanvasOp(), CanvasOpHandScroll);
     EXPECT_EQ(h.Viewport.Magnify(), 1);
 }
@@ -457,7 +459,7 @@ TEST(ViewportEvents, MovesOutsideTheSurface) {
     h.LoadImage(100, 80);
     h.Log.clear();
     // crosshair lines left on the surface: the event comes even without the switch
-    h.Viewport.XYlinesDrawn = true;
+    Inner(h.Viewport).XYlinesDrawn() = true;
     h.Viewport.RaiseMouseMove(0, 0, 5, 5);
     EXPECT_EQ(h.Log, std::vector<std::string>{"NotifyViewportMouseMove"});
     EXPECT_FALSE(h.Viewport.XYlinesExist());
@@ -466,7 +468,7 @@ TEST(ViewportEvents, MovesOutsideTheSurface) {
     EXPECT_TRUE(h.Log.empty());
     // with the switch: one event per exit from the surface
     h.Viewport.SetToNotifyViewportMouseMove(true);
-    h.Viewport.PointerOverCanvas = true;
+    Inner(h.Viewport).PointerOverCanvas() = true;
     h.Viewport.RaiseMouseMove(0, 0, 5, 5);
     h.Viewport.RaiseMouseMove(0, 0, 6, 5);
     EXPECT_EQ(h.Log, std::vector<std::string>{"NotifyViewportMouseMove"});
@@ -487,13 +489,13 @@ TEST(ViewportTool, WritingTheSameToolChangesNothing) {
     FakeHost h;
     h.LoadImage(100, 80);
     h.Viewport.SetCanvasOp(CanvasOpLine);
-    h.Viewport.DragX1 = 7;
+    Inner(h.Viewport).DragX1() = 7;
     h.Viewport.SetCanvasOp(CanvasOpLine);
-    EXPECT_EQ(h.Viewport.DragX1, 7);
+    EXPECT_EQ(Inner(h.Viewport).DragX1(), 7);
     h.Viewport.SetCanvasOp(CanvasOpHandScroll);
-    h.Viewport.DragX1 = 7;
+    Inner(h.Viewport).DragX1() = 7;
     h.Viewport.SetCanvasOp(CanvasOpHandScroll);  // 20 always resets
-    EXPECT_EQ(h.Viewport.DragX1, 0);
+    EXPECT_EQ(Inner(h.Viewport).DragX1(), 0);
 }
 
 TEST(ViewportTool, AbortingShapes) {
@@ -501,26 +503,26 @@ TEST(ViewportTool, AbortingShapes) {
     h.LoadImage(20, 20);
     h.Viewport.SetCanvasOp(CanvasOpBezier);
     bool aborted = false;
-    h.Viewport.AbortShapesInProgress(aborted);
+    Inner(h.Viewport).AbortShapesInProgress(aborted);
     EXPECT_TRUE(aborted);  // also with no curve
     h.Viewport.SetCanvasOp(CanvasOpPolygon);
-    h.Viewport.AbortShapesInProgress(aborted);
+    Inner(h.Viewport).AbortShapesInProgress(aborted);
     EXPECT_FALSE(aborted);
     // a manual polygon past its first click: the snapshot comes back
-    h.Viewport.DIBwork2.CreateBlankDIB(20, 20, 32, 0x00FF00);
-    h.Viewport.PolygonActive = true;
-    h.Viewport.PolygonFirstClick = false;
+    Inner(h.Viewport).DIBwork2().CreateBlankDIB(20, 20, 32, 0x00FF00);
+    Inner(h.Viewport).PolygonActive() = true;
+    Inner(h.Viewport).PolygonFirstClick() = false;
     EXPECT_TRUE(h.Viewport.PolygonInProgress());
     EXPECT_EQ(h.Viewport.PolygonDrawMethod(), 0);
-    EXPECT_FALSE(h.Viewport.PolygonActive);
+    EXPECT_FALSE(Inner(h.Viewport).PolygonActive());
     EXPECT_EQ(gdi::GetPixel(h.Viewport.DIB.DIBhDC(), 3, 3), 0x00FF00u);
-    EXPECT_FALSE(h.Viewport.DIBwork2.DIBhDIB());
+    EXPECT_FALSE(Inner(h.Viewport).DIBwork2().DIBhDIB());
     // during the first press nothing is restored
-    h.Viewport.DIBwork2.CreateBlankDIB(20, 20, 32, 0x0000FF);
-    h.Viewport.PolygonActive = true;
-    h.Viewport.PolygonFirstClick = true;
+    Inner(h.Viewport).DIBwork2().CreateBlankDIB(20, 20, 32, 0x0000FF);
+    Inner(h.Viewport).PolygonActive() = true;
+    Inner(h.Viewport).PolygonFirstClick() = true;
     h.Viewport.PolygonDrawMethod();
-    EXPECT_TRUE(h.Viewport.PolygonActive);
+    EXPECT_TRUE(Inner(h.Viewport).PolygonActive());
     EXPECT_EQ(gdi::GetPixel(h.Viewport.DIB.DIBhDC(), 3, 3), 0x00FF00u);
 }
 
@@ -533,17 +535,17 @@ TEST(ViewportCursors, HotSpotsAndSizes) {
                     {"LASSO", 7, 24},       {"LINE", 15, 10},       {"OVAL", 15, 15},        {"PAINT", 9, 22},
                     {"PASTEDRAG", 16, 15},  {"POLYGON", 15, 15},    {"RECTANGLE", 15, 15},   {"REGION", 15, 15},
                     {"REGIONDRAG", 16, 16}, {"REPLACE", 13, 13},    {"SPRAY", 11, 19},       {"STAMP", 15, 15}};
-    ASSERT_EQ(ucViewport::ToolCursors().size(), 20u);
+    ASSERT_EQ(ucViewportTestAccess::ToolCursors().size(), 20u);
     for (const auto& e : expected) {
         bool found = false;
-        for (const auto& c : ucViewport::ToolCursors()) {
+        for (const auto& c : ucViewportTestAccess::ToolCursors()) {
             if (std::string(c.Name) != e.name) continue;
             found = true;
             EXPECT_EQ(c.HotX, e.x) << e.name;
             EXPECT_EQ(c.HotY, e.y) << e.name;
         }
         EXPECT_TRUE(found) << e.name;
-        imaging::Picture p = ucViewport::ToolCursorPicture(e.name);
+        imaging::Picture p = ucViewportTestAccess::ToolCursorPicture(e.name);
         EXPECT_EQ(p.Width(), 32) << e.name;
         EXPECT_EQ(p.Height(), 32) << e.name;
         // The cursor points at its hot spot and is see-through around its shape.
@@ -559,7 +561,7 @@ TEST(ViewportCursors, HotSpotsAndSizes) {
         EXPECT_GT(clear, 32 * 32 / 2) << e.name;
         EXPECT_GT(solid, 10) << e.name;
     }
-    EXPECT_TRUE(ucViewport::ToolCursorPicture("NOSUCH").IsEmpty());
+    EXPECT_TRUE(ucViewportTestAccess::ToolCursorPicture("NOSUCH").IsEmpty());
 }
 
 TEST(ViewportCursors, EachToolShowsItsCursor) {
@@ -570,18 +572,19 @@ TEST(ViewportCursors, EachToolShowsItsCursor) {
                            "COLORPICKER", "", "FILTERPIXELS"};
     for (int op = 0; op < 20; ++op) {
         h.Viewport.SetCanvasOp(op);
-        EXPECT_EQ(h.Viewport.ToolCursorShown(), names[op]) << op;
+        EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), names[op]) << op;
         EXPECT_EQ(h.Viewport.picDisp.MousePointer(), forms::vbCustom) << op;
         if (names[op][0]) {
-            EXPECT_EQ(h.Viewport.picDisp.MouseIcon().Handle(), ucViewport::ToolCursorPicture(names[op]).Handle());
+            EXPECT_EQ(h.Viewport.picDisp.MouseIcon().Handle(),
+                      ucViewportTestAccess::ToolCursorPicture(names[op]).Handle());
         }
     }
     // a curve being edited: the standard arrow
     h.Viewport.SetCanvasOp(CanvasOpBezier);
-    h.Viewport.BezierActive = true;
+    Inner(h.Viewport).BezierActive() = true;
     float x = 5, y = 5;
-    h.Viewport.SetToolCursor(x, y);
-    EXPECT_EQ(h.Viewport.ToolCursorShown(), "");
+    Inner(h.Viewport).SetToolCursor(x, y);
+    EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), "");
     EXPECT_TRUE(h.Viewport.picDisp.MouseIcon().IsEmpty());
 }
 
@@ -589,22 +592,22 @@ TEST(ViewportCursors, HandTool) {
     FakeHost h;
     h.LoadImage(100, 80);
     h.Viewport.SetCanvasOp(CanvasOpHandScroll);
-    EXPECT_EQ(h.Viewport.ToolCursorShown(), "");  // nothing to scroll
+    EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), "");  // nothing to scroll
     h.LoadImage(1000, 1000);
     float x = 10, y = 10;
-    h.Viewport.SetToolCursor(x, y);
-    EXPECT_EQ(h.Viewport.ToolCursorShown(), "HANDOFF");
-    h.Viewport.HandScrollDragging = true;
-    h.Viewport.SetToolCursor(x, y);
-    EXPECT_EQ(h.Viewport.ToolCursorShown(), "HANDON");
+    Inner(h.Viewport).SetToolCursor(x, y);
+    EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), "HANDOFF");
+    Inner(h.Viewport).HandScrollDragging() = true;
+    Inner(h.Viewport).SetToolCursor(x, y);
+    EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), "HANDON");
     float out = 400;
-    h.Viewport.SetToolCursor(out, y);
-    EXPECT_EQ(h.Viewport.ToolCursorShown(), "");
-    h.Viewport.SetToolCursor(x, y);
-    EXPECT_EQ(h.Viewport.ToolCursorShown(), "HANDON");
+    Inner(h.Viewport).SetToolCursor(out, y);
+    EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), "");
+    Inner(h.Viewport).SetToolCursor(x, y);
+    EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), "HANDON");
     h.Viewport.SetHandScrollEnabled(false);
-    h.Viewport.SetToolCursor(x, y);
-    EXPECT_EQ(h.Viewport.ToolCursorShown(), "");
+    Inner(h.Viewport).SetToolCursor(x, y);
+    EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), "");
 }
 
 TEST(ViewportCursors, RectangleRegionEdges) {
@@ -613,14 +616,14 @@ TEST(ViewportCursors, RectangleRegionEdges) {
     ucViewport& v = h.Viewport;
     v.SetCanvasOp(CanvasOpRectangleRegion);
     auto at = [&](float x, float y) {
-        v.SetToolCursor(x, y);
-        return v.ToolCursorShown();
+        Inner(v).SetToolCursor(x, y);
+        return Inner(v).ToolCursorShown();
     };
-    v.m_RegionMoveReady = true;  // the stored flag, as the cursor code reads it
-    v.DragX1 = 10;
-    v.DragY1 = 10;
-    v.DragX2 = 49;
-    v.DragY2 = 49;
+    Inner(v).m_RegionMoveReady() = true;  // the stored flag, as the cursor code reads it
+    Inner(v).DragX1() = 10;
+    Inner(v).DragY1() = 10;
+    Inner(v).DragX2() = 49;
+    Inner(v).DragY2() = 49;
     struct Case {
         float x, y;
         const char* shown;
@@ -631,17 +634,17 @@ TEST(ViewportCursors, RectangleRegionEdges) {
     at(30, 4);
     EXPECT_EQ(v.picDisp.MousePointer(), forms::vbSizeNS);
     // the bottom edge is being resized
-    v.RegionResizeEdge = 3;
+    Inner(v).RegionResizeEdge() = 3;
     EXPECT_EQ(at(30, 4), "");
     EXPECT_EQ(at(30, 50), "NS");
     EXPECT_EQ(at(30, 30), "");
-    v.RegionResizeEdge = 0;
+    Inner(v).RegionResizeEdge() = 0;
     // a region 15 pixels wide has no sizing arrows
-    v.DragX2 = 24;
+    Inner(v).DragX2() = 24;
     EXPECT_EQ(at(17, 10), "REGIONDRAG");
     EXPECT_EQ(at(17, 5), "");
     // pasted regions never show them
-    v.DragX2 = 49;
+    Inner(v).DragX2() = 49;
     v.SetPasteOn(true);
     EXPECT_EQ(at(30, 10), "PASTEDRAG");
     EXPECT_EQ(at(30, 4), "");
@@ -657,15 +660,15 @@ TEST(ViewportCursors, OvalRegionHandles) {
     ucViewport& v = h.Viewport;
     v.SetCanvasOp(CanvasOpOvalRegion);
     auto at = [&](float x, float y) {
-        v.SetToolCursor(x, y);
-        return v.ToolCursorShown();
+        Inner(v).SetToolCursor(x, y);
+        return Inner(v).ToolCursorShown();
     };
     EXPECT_EQ(at(5, 5), "REGION");
-    v.m_RegionMoveReady = true;  // the stored flag, as the cursor code reads it
-    v.DragX1 = 10;
-    v.DragY1 = 10;
-    v.DragX2 = 49;
-    v.DragY2 = 49;
+    Inner(v).m_RegionMoveReady() = true;  // the stored flag, as the cursor code reads it
+    Inner(v).DragX1() = 10;
+    Inner(v).DragY1() = 10;
+    Inner(v).DragX2() = 49;
+    Inner(v).DragY2() = 49;
     EXPECT_EQ(at(24, 8), "");  // outside the handle and the ellipse
     EXPECT_EQ(at(29, 8), "NS");
     EXPECT_EQ(at(24.5f, 8), "NS");
@@ -678,20 +681,20 @@ TEST(ViewportReset, ResetToolStateClearsTransientState) {
     FakeHost h;
     h.LoadImage(50, 50);
     ucViewport& v = h.Viewport;
-    v.DragX1 = 3;
+    Inner(v).DragX1() = 3;
     v.SetPasteOn(true);
-    v.m_RegionMoveReady = true;  // the stored flag, as the cursor code reads it
-    v.LassoPoints.push_back({1, 2});
-    v.LassoPointCount = 1;
-    v.XYlinesDrawn = true;
+    Inner(v).m_RegionMoveReady() = true;  // the stored flag, as the cursor code reads it
+    Inner(v).LassoPoints().push_back({1, 2});
+    Inner(v).LassoPointCount() = 1;
+    Inner(v).XYlinesDrawn() = true;
     v.SetTranslucentPercent(40);
     v.picDisp.DrawMode = 6;
     v.picDisp.SetToolTipText("x");
-    v.ResetToolState();
-    EXPECT_EQ(v.DragX1, 0);
+    Inner(v).ResetToolState();
+    EXPECT_EQ(Inner(v).DragX1(), 0);
     EXPECT_FALSE(v.PasteOn());
     EXPECT_FALSE(v.RegionMoveReady());
-    EXPECT_EQ(v.LassoPointCount, 0);
+    EXPECT_EQ(Inner(v).LassoPointCount(), 0);
     EXPECT_FALSE(v.XYlinesExist());
     EXPECT_EQ(v.TranslucentPercent(), 40);  // left alone
     EXPECT_EQ(v.picDisp.DrawMode, 13);
@@ -704,12 +707,12 @@ TEST(ViewportReset, CleanseEmptiesTheWorkBitmaps) {
     h.LoadImage(50, 50);
     ucViewport& v = h.Viewport;
     v.DIBsnap.CreateBlankDIB(5, 5);
-    v.DIBwork.CreateBlankDIB(5, 5);
+    Inner(v).DIBwork().CreateBlankDIB(5, 5);
     v.DIBStamp.CreateBlankDIB(5, 5);
     v.SetMagnify(3);
     v.ViewportCleanse();
     EXPECT_FALSE(v.DIBsnap.DIBhDIB());
-    EXPECT_FALSE(v.DIBwork.DIBhDIB());
+    EXPECT_FALSE(Inner(v).DIBwork().DIBhDIB());
     EXPECT_TRUE(v.DIBStamp.DIBhDIB());
     EXPECT_TRUE(v.DIB.DIBhDIB());
     EXPECT_EQ(v.Magnify(), 1);
@@ -727,10 +730,10 @@ TEST(ViewportProperties, SettersWithFollowUps) {
     v.SetToShowPixelRGB(false);
     EXPECT_EQ(v.picDisp.ToolTipText(), "");
     v.SetCanvasOp(CanvasOpArc);
-    v.ArcPointCount = 1;
+    Inner(v).ArcPointCount() = 1;
     v.SetBrushSize(9);
     EXPECT_EQ(v.BrushSize(), 9);
-    EXPECT_EQ(v.ArcPointCount, 0);
+    EXPECT_EQ(Inner(v).ArcPointCount(), 0);
     v.SetPolygonDrawMethod(1);
     EXPECT_EQ(v.PolygonDrawMethod(), 1);
 }
@@ -776,7 +779,7 @@ TEST(ViewportScreen, DISABLED_Screenshots) {
         disp.MouseDown.Raise(1, 0, 160.0f, 120.0f);
         disp.MouseMove.Raise(1, 0, 220.0f, 170.0f);
         disp.MouseUp.Raise(1, 0, 220.0f, 170.0f);
-        for (int k = 0; k < 3; ++k) f.Viewport.Timer1.Fire();
+        for (int k = 0; k < 3; ++k) Inner(f.Viewport).Timer1().Fire();
         for (int k = 0; k < 50; ++k) forms::DoEvents();
         const std::string cmd = std::string("import -window root ") + files[i];
         EXPECT_EQ(std::system(cmd.c_str()), 0);
@@ -794,7 +797,7 @@ TEST(ViewportEvents, PointerLeavingTheSurfaceAsTheUserMovesIt) {
     h.Viewport.SetToNotifyViewportMouseMove(true);
     h.Log.clear();
     h.Viewport.picDisp.MouseMove.Raise(0, 0, 20.0f, 20.0f);  // as the widget reports a move
-    EXPECT_EQ(h.Viewport.ToolCursorShown(), "HANDOFF");
+    EXPECT_EQ(Inner(h.Viewport).ToolCursorShown(), "HANDOFF");
     EXPECT_EQ(h.Viewport.picDisp.MousePointer(), forms::vbCustom);
     EXPECT_TRUE(h.Log.empty());
     h.Viewport.RaiseMouseMove(0, 0, 0, 0);  // onto the margin

@@ -12,6 +12,7 @@
 
 #include "canvas/ucViewportA.h"
 #include "platform/gdi/gdi.h"
+#include "tests/canvas/viewport_test_util.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, int x, int
     QApplication::sendEvent(w, &e);
 }
 void MoveOnPicture(FakeHost& f, int x, int y) {
-    SendMouse(f.Viewport.picDisp.Widget(), QEvent::MouseMove, Qt::NoButton, x, y);
+    SendMouse(Inner(f.Viewport).picDisp().Widget(), QEvent::MouseMove, Qt::NoButton, x, y);
 }
 void MoveOnMargin(FakeHost& f, int x, int y) { SendMouse(f.Viewport.Widget(), QEvent::MouseMove, Qt::NoButton, x, y); }
 
@@ -86,18 +87,18 @@ TEST(ViewportA, StartsEmptyWithTheWorkspaceColourAndItsLimits) {
     FakeHost f;
     EXPECT_EQ(f.Viewport.ViewportBackColor(), kWorkspace);
     EXPECT_EQ(f.Viewport.BackColor, kWorkspace);
-    EXPECT_EQ(f.Viewport.CanvasMaxWidth(), 30000);
-    EXPECT_EQ(f.Viewport.CanvasMaxHeight(), 22500);
+    EXPECT_EQ(Inner(f.Viewport).CanvasMaxWidth(), 30000);
+    EXPECT_EQ(Inner(f.Viewport).CanvasMaxHeight(), 22500);
     EXPECT_EQ(f.Viewport.Magnify(), 1);
     EXPECT_EQ(f.Viewport.DIB.DIBhDC(), nullptr);
-    EXPECT_FALSE(f.Viewport.HsbDisp.Visible());
-    EXPECT_FALSE(f.Viewport.VsbDisp.Visible());
-    EXPECT_FALSE(f.Viewport.picJunction.Visible());
-    EXPECT_EQ(f.Viewport.picDisp.BackColor, 0x808080u);
-    EXPECT_EQ(f.Viewport.picDisp.BorderStyle(), 0);
-    EXPECT_TRUE(f.Viewport.picDisp.AutoRedraw);
-    EXPECT_EQ(f.Viewport.picJunction.Width(), f.Viewport.VsbDisp.Width());
-    EXPECT_EQ(f.Viewport.picJunction.Height(), f.Viewport.HsbDisp.Height());
+    EXPECT_FALSE(Inner(f.Viewport).HsbDisp().Visible());
+    EXPECT_FALSE(Inner(f.Viewport).VsbDisp().Visible());
+    EXPECT_FALSE(Inner(f.Viewport).picJunction().Visible());
+    EXPECT_EQ(Inner(f.Viewport).picDisp().BackColor, 0x808080u);
+    EXPECT_EQ(Inner(f.Viewport).picDisp().BorderStyle(), 0);
+    EXPECT_TRUE(Inner(f.Viewport).picDisp().AutoRedraw);
+    EXPECT_EQ(Inner(f.Viewport).picJunction().Width(), Inner(f.Viewport).VsbDisp().Width());
+    EXPECT_EQ(Inner(f.Viewport).picJunction().Height(), Inner(f.Viewport).HsbDisp().Height());
 }
 
 // ---- layout ----
@@ -120,27 +121,27 @@ TEST_P(ViewportALayout, PlacesBarsAndPicture) {
     FakeHost f(c.ctlW, c.ctlH);
     f.ShowPlain(c.imgW, c.imgH, c.magnify);
     auto& v = f.Viewport;
-    EXPECT_EQ(v.HsbDisp.Visible(), c.hBar);
-    EXPECT_EQ(v.VsbDisp.Visible(), c.vBar);
+    EXPECT_EQ(Inner(v).HsbDisp().Visible(), c.hBar);
+    EXPECT_EQ(Inner(v).VsbDisp().Visible(), c.vBar);
     if (c.hBar) {
-        EXPECT_EQ(RectOf(v.HsbDisp), c.hsb);
+        EXPECT_EQ(RectOf(Inner(v).HsbDisp()), c.hsb);
     }
     if (c.vBar) {
-        EXPECT_EQ(RectOf(v.VsbDisp), c.vsb);
+        EXPECT_EQ(RectOf(Inner(v).VsbDisp()), c.vsb);
     }
-    EXPECT_EQ(v.HsbDisp.Max(), c.maxX);
-    EXPECT_EQ(v.VsbDisp.Max(), c.maxY);
-    EXPECT_EQ(v.ScrollMaxX(), c.maxX);
-    EXPECT_EQ(v.ScrollMaxY(), c.maxY);
-    EXPECT_EQ(RectOf(v.picDisp), c.pic);
+    EXPECT_EQ(Inner(v).HsbDisp().Max(), c.maxX);
+    EXPECT_EQ(Inner(v).VsbDisp().Max(), c.maxY);
+    EXPECT_EQ(Inner(v).ScrollMaxX(), c.maxX);
+    EXPECT_EQ(Inner(v).ScrollMaxY(), c.maxY);
+    EXPECT_EQ(RectOf(Inner(v).picDisp()), c.pic);
     int32_t x = -1, y = -1;
     v.GetPicdispStartPos(x, y);
     EXPECT_EQ(x, c.pic.l);
     EXPECT_EQ(y, c.pic.t);
-    EXPECT_EQ(v.picJunction.Visible(), c.hBar && c.vBar);
+    EXPECT_EQ(Inner(v).picJunction().Visible(), c.hBar && c.vBar);
     if (c.hBar && c.vBar) {
-        EXPECT_EQ(PxOf(v.picJunction.Left()), c.hsb.l + c.hsb.w);
-        EXPECT_EQ(PxOf(v.picJunction.Top()), c.vsb.t + c.vsb.h);
+        EXPECT_EQ(PxOf(Inner(v).picJunction().Left()), c.hsb.l + c.hsb.w);
+        EXPECT_EQ(PxOf(Inner(v).picJunction().Top()), c.vsb.t + c.vsb.h);
     }
     // The Max is what the magnified image exceeds the visible picture by.
     if (c.hBar) {
@@ -187,7 +188,7 @@ TEST(ViewportA, ResizeOfTheControlLaysItOutAgain) {
     FakeHost f;
     f.ShowPlain(100, 80, 1);
     f.Viewport.Move(0, 0, 400 * TW, 300 * TW);
-    EXPECT_EQ(RectOf(f.Viewport.picDisp), (Rect{150, 110, 100, 80}));
+    EXPECT_EQ(RectOf(Inner(f.Viewport).picDisp()), (Rect{150, 110, 100, 80}));
 }
 
 // ---- scroll steps and snapping ----
@@ -196,18 +197,18 @@ TEST(ViewportA, LargeChangeIsThePictureSizeUpToAHundredElseWholeZoomSteps) {
     {
         FakeHost f(300, 82);
         f.ShowPlain(50, 200, 1);
-        ASSERT_TRUE(f.Viewport.VsbDisp.Visible());
-        ASSERT_EQ(PxOf(f.Viewport.picDisp.Height()), 80);
-        EXPECT_EQ(f.Viewport.VsbDisp.LargeChange(), 80);
-        EXPECT_EQ(f.Viewport.VsbDisp.SmallChange(), 1);
+        ASSERT_TRUE(Inner(f.Viewport).VsbDisp().Visible());
+        ASSERT_EQ(PxOf(Inner(f.Viewport).picDisp().Height()), 80);
+        EXPECT_EQ(Inner(f.Viewport).VsbDisp().LargeChange(), 80);
+        EXPECT_EQ(Inner(f.Viewport).VsbDisp().SmallChange(), 1);
     }
     {
         FakeHost f(300, 302);
         f.ShowPlain(10, 200, 3);
-        ASSERT_TRUE(f.Viewport.VsbDisp.Visible());
-        ASSERT_EQ(PxOf(f.Viewport.picDisp.Height()), 300);
-        EXPECT_EQ(f.Viewport.VsbDisp.LargeChange(), 99);
-        EXPECT_EQ(f.Viewport.VsbDisp.SmallChange(), 3);
+        ASSERT_TRUE(Inner(f.Viewport).VsbDisp().Visible());
+        ASSERT_EQ(PxOf(Inner(f.Viewport).picDisp().Height()), 300);
+        EXPECT_EQ(Inner(f.Viewport).VsbDisp().LargeChange(), 99);
+        EXPECT_EQ(Inner(f.Viewport).VsbDisp().SmallChange(), 3);
     }
 }
 
@@ -220,8 +221,8 @@ TEST(ViewportA, BarValuesSnapToWholeImagePixels) {
     for (const SnapCase& c : cases) {
         FakeHost f;
         f.ShowPlain(1000, 50, c.magnify);
-        f.Viewport.HsbDisp.SetValue(c.value);
-        EXPECT_EQ(f.Viewport.HsbDisp.Value(), c.snapped) << c.magnify << " " << c.value;
+        Inner(f.Viewport).HsbDisp().SetValue(c.value);
+        EXPECT_EQ(Inner(f.Viewport).HsbDisp().Value(), c.snapped) << c.magnify << " " << c.value;
         int32_t x = -1, y = -1;
         f.Viewport.GetScrollValues(x, y);
         EXPECT_EQ(x, c.snapped);
@@ -232,19 +233,19 @@ TEST(ViewportA, BarValuesSnapToWholeImagePixels) {
 TEST(ViewportA, SnappingStaysWithinTheBarsMax) {
     FakeHost f;
     f.ShowPlain(100, 10, 3);  // 300 wide in 298: Max 2
-    ASSERT_EQ(f.Viewport.HsbDisp.Max(), 2);
-    f.Viewport.HsbDisp.SetValue(2);
-    EXPECT_EQ(f.Viewport.HsbDisp.Value(), 2);
+    ASSERT_EQ(Inner(f.Viewport).HsbDisp().Max(), 2);
+    Inner(f.Viewport).HsbDisp().SetValue(2);
+    EXPECT_EQ(Inner(f.Viewport).HsbDisp().Value(), 2);
 }
 
 TEST(ViewportA, DraggingTheThumbScrollsWhileMoving) {
     FakeHost f;
     f.ShowImage(1000, 50, 1, Pattern);
-    f.Viewport.HsbDisp.BeginDrag();
-    f.Viewport.HsbDisp.DragTo(40);
-    EXPECT_EQ(f.Viewport.LastPaint().SrcLeft, 40);
-    EXPECT_EQ(f.Viewport.picDisp.Point(0, 0), Pattern(40, 0));
-    f.Viewport.HsbDisp.EndDrag();
+    Inner(f.Viewport).HsbDisp().BeginDrag();
+    Inner(f.Viewport).HsbDisp().DragTo(40);
+    EXPECT_EQ(Inner(f.Viewport).LastPaint().SrcLeft, 40);
+    EXPECT_EQ(Inner(f.Viewport).picDisp().Point(0, 0), Pattern(40, 0));
+    Inner(f.Viewport).HsbDisp().EndDrag();
     int32_t x = 0, y = 0;
     f.Viewport.GetScrollValues(x, y);
     EXPECT_EQ(x, 40);
@@ -259,19 +260,19 @@ TEST(ViewportA, SetScrollValuesLimitsToTheScrollRange) {
     int32_t x = -1, y = -1;
     f.Viewport.GetScrollValues(x, y);
     EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, f.Viewport.ScrollMaxY());
+    EXPECT_EQ(y, Inner(f.Viewport).ScrollMaxY());
     // Left out, the flags are false: neither the thumbs nor the picture moved.
-    EXPECT_EQ(f.Viewport.VsbDisp.Value(), 0);
-    EXPECT_EQ(f.Viewport.LastPaint().SrcTop, 0);
+    EXPECT_EQ(Inner(f.Viewport).VsbDisp().Value(), 0);
+    EXPECT_EQ(Inner(f.Viewport).LastPaint().SrcTop, 0);
 }
 
 TEST(ViewportA, SetScrollValuesMovesThumbsAndRepaintsWhenAsked) {
     FakeHost f;
     f.ShowImage(1000, 1000, 1, Pattern);
     f.Viewport.SetScrollValues(30, 50, true, true);
-    EXPECT_EQ(f.Viewport.HsbDisp.Value(), 30);
-    EXPECT_EQ(f.Viewport.VsbDisp.Value(), 50);
-    EXPECT_EQ(f.Viewport.picDisp.Point(0, 0), Pattern(30, 50));
+    EXPECT_EQ(Inner(f.Viewport).HsbDisp().Value(), 30);
+    EXPECT_EQ(Inner(f.Viewport).VsbDisp().Value(), 50);
+    EXPECT_EQ(Inner(f.Viewport).picDisp().Point(0, 0), Pattern(30, 50));
     int32_t sx = 0, sy = 0;
     f.Viewport.GetVisibleStartInfo(sx, sy);
     EXPECT_EQ(sx, 30);
@@ -283,9 +284,9 @@ TEST(ViewportA, SetScrollValuesMovesThumbsAndRepaintsWhenAsked) {
 TEST(ViewportA, PaintsTheVisiblePartFromAPartialImagePixel) {
     FakeHost f(303, 200);  // picture 301 wide under the horizontal bar
     f.ShowImage(400, 50, 2, Pattern);
-    ASSERT_EQ(PxOf(f.Viewport.picDisp.Width()), 301);
+    ASSERT_EQ(PxOf(Inner(f.Viewport).picDisp().Width()), 301);
     f.Viewport.SetScrollValues(3, 0, false, true);
-    const auto r = f.Viewport.LastPaint();
+    const auto r = Inner(f.Viewport).LastPaint();
     EXPECT_EQ(r.SrcLeft, 1);
     EXPECT_EQ(r.SrcWidth, 151);
     EXPECT_EQ(r.DstLeft, -1);
@@ -295,7 +296,7 @@ TEST(ViewportA, PaintsTheVisiblePartFromAPartialImagePixel) {
     EXPECT_EQ(r.SrcHeight, 50);
     EXPECT_EQ(r.DstTop, 0);
     EXPECT_EQ(r.DstHeight, 100);
-    auto& p = f.Viewport.picDisp;
+    auto& p = Inner(f.Viewport).picDisp();
     EXPECT_EQ(p.Point(0, 0), Pattern(1, 0));
     EXPECT_EQ(p.Point(1, 0), Pattern(2, 0));
     EXPECT_EQ(p.Point(2, 1), Pattern(2, 0));
@@ -307,7 +308,7 @@ TEST(ViewportA, ZoomShowsEachImagePixelAsABlock) {
     for (int m : {1, 2, 3, 5}) {
         FakeHost f;
         f.ShowImage(20, 15, m, Pattern);
-        auto& p = f.Viewport.picDisp;
+        auto& p = Inner(f.Viewport).picDisp();
         ASSERT_EQ(PxOf(p.Width()), 20 * m);
         for (int y = 0; y < 15 * m; ++y)
             for (int x = 0; x < 20 * m; ++x) ASSERT_EQ(p.Point(x, y), Pattern(x / m, y / m)) << m << " " << x << " " << y;
@@ -328,29 +329,29 @@ TEST(ViewportA, MarginShowsTheWorkspaceColour) {
     EXPECT_EQ(at(150, 59), kWorkspace);
     EXPECT_EQ(at(150, 140), kWorkspace);
     EXPECT_EQ(at(299, 199), kWorkspace);
-    EXPECT_EQ(v.picDisp.Point(50, 40), 0x0000FF);
+    EXPECT_EQ(Inner(v).picDisp().Point(50, 40), 0x0000FF);
 }
 
 TEST(ViewportA, ViewportPicPaintShowsChangedPixelsWithoutNewLayout) {
     FakeHost f;
     f.ShowPlain(100, 80, 2, 0xFFFFFF);
     gdi::SetPixel(f.Viewport.DIB.DIBhDC(), 5, 6, 0x123456);
-    EXPECT_EQ(f.Viewport.picDisp.Point(10, 12), 0xFFFFFF);
+    EXPECT_EQ(Inner(f.Viewport).picDisp().Point(10, 12), 0xFFFFFF);
     f.Viewport.ViewportPicPaint();
-    EXPECT_EQ(f.Viewport.picDisp.Point(10, 12), 0x123456);
-    EXPECT_EQ(f.Viewport.picDisp.Point(11, 13), 0x123456);
+    EXPECT_EQ(Inner(f.Viewport).picDisp().Point(10, 12), 0x123456);
+    EXPECT_EQ(Inner(f.Viewport).picDisp().Point(11, 13), 0x123456);
 }
 
 TEST(ViewportA, ScrolledToTheFarEndOfAHugeZoomShowsTheLastPixels) {
     FakeHost f;
     f.ShowPlain(2000, 1000, 20, 0xFFFFFF);
     gdi::SetPixel(f.Viewport.DIB.DIBhDC(), 1999, 999, 0x00FF00);
-    f.Viewport.HsbDisp.SetValue(f.Viewport.HsbDisp.Max());
-    f.Viewport.VsbDisp.SetValue(f.Viewport.VsbDisp.Max());
+    Inner(f.Viewport).HsbDisp().SetValue(Inner(f.Viewport).HsbDisp().Max());
+    Inner(f.Viewport).VsbDisp().SetValue(Inner(f.Viewport).VsbDisp().Max());
     int32_t x = 0, y = 0;
     f.Viewport.GetScrollValues(x, y);
     EXPECT_GT(x, 32767);
-    auto& p = f.Viewport.picDisp;
+    auto& p = Inner(f.Viewport).picDisp();
     const int pw = PxOf(p.Width()), ph = PxOf(p.Height());
     EXPECT_EQ(p.Point(pw - 1, ph - 1), 0x00FF00);
     EXPECT_EQ(p.Point(pw - 25, ph - 1), 0xFFFFFF);
@@ -372,7 +373,7 @@ TEST(ViewportA, RightClickReportsTheImagePixelAndShownColour) {
     FakeHost f;
     f.ShowImage(1000, 1000, 2, Pattern);
     f.Viewport.SetScrollValues(6, 4, true, true);
-    QWidget* w = f.Viewport.picDisp.Widget();
+    QWidget* w = Inner(f.Viewport).picDisp().Widget();
     SendMouse(w, QEvent::MouseButtonPress, Qt::RightButton, 10, 7);
     SendMouse(w, QEvent::MouseButtonRelease, Qt::RightButton, 10, 7);
     EXPECT_TRUE(f.Log.empty());  // switched off
@@ -401,7 +402,7 @@ TEST(ViewportA, MonitorReportsThePixelUnderThePointer) {
 TEST(ViewportA, NoMonitorReportsWithoutAnImage) {
     FakeHost f;
     f.Viewport.SetToMonitorXYdata(true);
-    f.Viewport.picDisp.MouseMove.Raise(0, 0, 1.0f, 1.0f);
+    Inner(f.Viewport).picDisp().MouseMove.Raise(0, 0, 1.0f, 1.0f);
     EXPECT_TRUE(f.Log.empty());
 }
 
@@ -410,9 +411,9 @@ TEST(ViewportA, TooltipShowsThePixelColour) {
     f.ShowPlain(50, 50, 1, 0x8000FF);
     f.Viewport.SetToShowPixelRGB(true);
     MoveOnPicture(f, 5, 5);
-    EXPECT_EQ(f.Viewport.picDisp.ToolTipText(), "RGB(255, 0, 128)");
+    EXPECT_EQ(Inner(f.Viewport).picDisp().ToolTipText(), "RGB(255, 0, 128)");
     f.Viewport.SetToShowPixelRGB(false);
-    EXPECT_EQ(f.Viewport.picDisp.ToolTipText(), "");
+    EXPECT_EQ(Inner(f.Viewport).picDisp().ToolTipText(), "");
 }
 
 TEST(ViewportA, LeavingThePictureIsReportedOncePerExit) {
@@ -448,7 +449,7 @@ TEST(ViewportA, CrosshairInvertsAndClearsWithoutRepaint) {
     FakeHost f;
     f.ShowPlain(100, 80, 1, 0x336699);
     f.Viewport.SetToShowXYlines(true);
-    auto& p = f.Viewport.picDisp;
+    auto& p = Inner(f.Viewport).picDisp();
     MoveOnPicture(f, 20, 30);
     auto inverted = [&](int x, int y) { return (p.Point(x, y) & 0xFFFFFF) == (~0x336699u & 0xFFFFFF); };
     int onV = 0, onH = 0;
@@ -483,12 +484,12 @@ TEST(ViewportA, CanvasEmptyShowsOnlyTheWorkspace) {
     f.Viewport.CanvasEmpty();
     auto& v = f.Viewport;
     EXPECT_EQ(v.DIB.DIBhDC(), nullptr);
-    EXPECT_FALSE(v.HsbDisp.Visible());
-    EXPECT_FALSE(v.VsbDisp.Visible());
-    EXPECT_FALSE(v.picJunction.Visible());
-    EXPECT_EQ(RectOf(v.picDisp), (Rect{-5, -5, 5, 5}));
-    EXPECT_EQ(v.HsbDisp.Value(), 0);
-    EXPECT_EQ(v.VsbDisp.Value(), 0);
+    EXPECT_FALSE(Inner(v).HsbDisp().Visible());
+    EXPECT_FALSE(Inner(v).VsbDisp().Visible());
+    EXPECT_FALSE(Inner(v).picJunction().Visible());
+    EXPECT_EQ(RectOf(Inner(v).picDisp()), (Rect{-5, -5, 5, 5}));
+    EXPECT_EQ(Inner(v).HsbDisp().Value(), 0);
+    EXPECT_EQ(Inner(v).VsbDisp().Value(), 0);
     const uint32_t* bits = v.Bits();
     for (int i = 0; i < v.InnerWidthPixels() * v.InnerHeightPixels(); ++i) ASSERT_EQ(bits[i] & 0xFFFFFF, kWorkspace) << i;
 }
@@ -497,17 +498,17 @@ TEST(ViewportA, ViewportCleanseResetsZoomAndScrollButKeepsTheImage) {
     FakeHost f;
     f.ShowPlain(1000, 1000, 2);
     f.Viewport.SetScrollValues(10, 20, true, true);
-    const auto before = f.Viewport.LastPaint();
+    const auto before = Inner(f.Viewport).LastPaint();
     f.Viewport.ViewportCleanse();
     EXPECT_EQ(f.Viewport.Magnify(), 1);
-    EXPECT_EQ(f.Viewport.HsbDisp.Value(), 0);
-    EXPECT_EQ(f.Viewport.VsbDisp.Value(), 0);
+    EXPECT_EQ(Inner(f.Viewport).HsbDisp().Value(), 0);
+    EXPECT_EQ(Inner(f.Viewport).VsbDisp().Value(), 0);
     int32_t x = -1, y = -1;
     f.Viewport.GetScrollValues(x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     EXPECT_EQ(f.Viewport.DIB.DIBWidth(), 1000);
-    EXPECT_EQ(f.Viewport.LastPaint().SrcLeft, before.SrcLeft);  // no repaint
+    EXPECT_EQ(Inner(f.Viewport).LastPaint().SrcLeft, before.SrcLeft);  // no repaint
 }
 
 TEST(ViewportA, AControlWithoutAHostStartsAndEnds) {
@@ -516,7 +517,7 @@ TEST(ViewportA, AControlWithoutAHostStartsAndEnds) {
     v.Site();
     v.DIB.CreateBlankDIB(50, 40, 32, 0x00FF00);
     v.ViewportResize();
-    EXPECT_EQ(v.picDisp.Point(0, 0), 0x00FF00);
+    EXPECT_EQ(Inner(v).picDisp().Point(0, 0), 0x00FF00);
 }
 
 }  // namespace
@@ -541,12 +542,13 @@ TEST(ViewportA, ThreeViewersCompareAtTheReportedPoint) {
                               std::to_string(0x010203));
 }
 
-// A look at the control on a real screen: run under Xvfb with
-//   ORVIK_SHOT_DIR=/some/dir ./test_canvas --gtest_also_run_disabled_tests --gtest_filter='*Screenshot*'
-// It writes viewportA_zoom1.png and viewportA_zoom3.png.
+// Run by hand under a display (xvfb-run, QT_QPA_PLATFORM=xcb, --gtest_also_run_disabled_tests):
+// a look at the control at zoom 1 and 3, saved as viewportA_zoom1.png and viewportA_zoom3.png in
+// ORVIK_SHOT_DIR (/tmp when it is not set).
 TEST(ViewportA, DISABLED_ScreenshotAtTwoZooms) {
-    const char* dir = std::getenv("ORVIK_SHOT_DIR");
-    if (!dir || QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs a real screen";
+    const char* env = std::getenv("ORVIK_SHOT_DIR");
+    const QString dir = env && *env ? QString::fromLocal8Bit(env) : QString("/tmp");
+    ASSERT_NE(QGuiApplication::platformName().toStdString(), "offscreen") << "a screenshot needs a display";
     FakeHost f(300, 200);
     f.SetCaption("Preview");
     f.SetClientSizePixels(320, 220);
