@@ -112,15 +112,22 @@ TEST(RasterStroke, ReplacedImageUnderAStrokeIsNotWritten) {
 TEST(RasterStroke, EightBitImageGetsNoViews) {
     Canvas c;
     auto& v = c.Viewport;
-    v.DIB.CreateBlankDIB(10, 10, 8);
+    ASSERT_TRUE(v.DIB.CreateBlankDIB(10, 10, 8));
+    const size_t bytes = size_t(v.DIB.BytesPerScanline()) * 10;
+    const std::vector<uint8_t> before(v.DIB.DIBBitsPtr(), v.DIB.DIBBitsPtr() + bytes);
     Inner(v).BeginStroke(kBlack);
     EXPECT_TRUE(Inner(v).DIBPixels().Empty());
     v.StampBrushDab(5, 5, 3, 1, 100);
     Inner(v).EndStroke();
+    EXPECT_FALSE(Inner(v).StrokeOpen());
     v.DrawThickLineBits(0, 0, 9, 9, kBlack, 3, false);
     Inner(v).PlotEllipseRing(v.DIB, 5, 5, 3, 3, kBlack, false, -1, false);
     v.BitsLineAAThinnest(0, 0, 9, 4, kBlack, 1, 1);
-    SUCCEED();
+    // Nothing is drawn into an image the pixel views cannot cover, and nothing is left behind.
+    EXPECT_EQ(std::vector<uint8_t>(v.DIB.DIBBitsPtr(), v.DIB.DIBBitsPtr() + bytes), before);
+    EXPECT_EQ(v.DIB.DIBbpp(), 8);
+    EXPECT_FALSE(Inner(v).StrokeOpen());
+    EXPECT_FALSE(Inner(v).LineSnapDIB().DIBhDIB());
 }
 
 TEST(RasterBrush, MixChannel) {
