@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "canvas/ucViewport.h"
+#include "tests/canvas/viewport_test_util.h"  // the repaint, the release and the brush engine, timed directly
 #include "platform/win/clipboard.h"
 
 namespace {
@@ -94,7 +95,7 @@ void BM_FloodFill_4000x3000(benchmark::State& state) {
     auto host = MakeCanvas(4000, 3000);
     ucViewport& v = host->Viewport;
     DrawShapes(v.DIB.DIBhDC());
-    v.PaintVisibleArea();
+    Inner(v).PaintVisibleArea();
     v.SetCanvasOp(CanvasOpFill);
     QImage img(4000, 3000, QImage::Format_RGB32);
     for (int y = 0; y < 3000; ++y) {
@@ -107,7 +108,7 @@ void BM_FloodFill_4000x3000(benchmark::State& state) {
         // the colours alternate so that every round fills the same large area again
         v.SetColorToUse(red ? 0x0000FF : 0xFFFFFF);
         auto t0 = Clock::now();
-        v.picDisp_MouseUp(forms::vbLeftButton, 0, 100, 100);
+        Inner(v).picDisp_MouseUp(forms::vbLeftButton, 0, 100, 100);
         auto t1 = Clock::now();
         // the platform's flood alone, there and back, without the tool's repaint
         {
@@ -157,17 +158,17 @@ void Stroke(benchmark::State& state, bool dabs) {
         auto t0 = Clock::now();
         Clock::duration drawn{};
         {
-            ucViewport::StrokeScope stroke(v, 0x000000);
+            ucViewportTestAccess::StrokeScope stroke(v, 0x000000);
             const auto d0 = Clock::now();
             if (dabs) {
                 // a dab at every pixel of the path, as a brush dragged slowly does
                 const int n = kX2 - kX1;
                 for (int i = 0; i <= n; ++i) {
                     const int x = kX1 + i, y = kY1 + int(std::lround(double(i) * (kY2 - kY1) / n));
-                    v.StampBrushDab(x, y, size, 0, 100);
+                    Inner(v).StampBrushDab(x, y, size, 0, 100);
                 }
             } else {
-                v.DrawThickLineBits(kX1, kY1, kX2, kY2, 0x000000, size, true);
+                Inner(v).DrawThickLineBits(kX1, kY1, kX2, kY2, 0x000000, size, true);
             }
             drawn = Clock::now() - d0;
         }  // the stroke's end repaints the visible part

@@ -353,22 +353,6 @@ public:
     basic::Event<int32_t> DIBProgress;                                                // 31 (never raised)
     basic::Event<> DIBProgressEnd;                                                    // 32 (never raised)
 
-    // ---- also open to the benchmarks, which time the repaint, the fill's release and the brush
-    // engine directly; hosts have no use for them ----
-    void PaintVisibleArea();
-    void picDisp_MouseUp(int Button, int Shift, float X, float Y);
-    // Opens a stroke for its lifetime, so that views never outlive the bitmaps they point into.
-    struct StrokeScope {
-        StrokeScope(ucViewport& v, uint32_t colour) : vp(v) { vp.BeginStroke(colour); }
-        ~StrokeScope() { vp.EndStroke(); }
-        StrokeScope(const StrokeScope&) = delete;
-        StrokeScope& operator=(const StrokeScope&) = delete;
-        ucViewport& vp;
-    };
-    void StampBrushDab(int32_t x, int32_t y, int32_t size, int32_t style, int16_t opacityPercent);
-    void DrawThickLineBits(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
-                           bool round);
-
 protected:
     void UserControl_Initialize() override;
     void UserControl_Resize() override;
@@ -390,6 +374,7 @@ private:
     static constexpr int32_t kRulerWH = 17;
 
     // layout and repaint
+    void PaintVisibleArea();
     void PaintStrokeArea();
     bool LayoutScrollBars();
     void PaintMarginArea();
@@ -455,10 +440,10 @@ private:
     float GripDragStartX = 0, GripDragStartY = 0;
     int32_t DragResizeWidth = 0, DragResizeHeight = 0;
     float GripLeft[8] = {}, GripTop[8] = {};  // pixels; a grip may stand at a half pixel
-    // the drawing surface's handlers (ucViewport_tools.cpp; the release is declared with the
-    // benchmarks' members) and the marquee's tick (ucViewport_outline.cpp)
+    // the drawing surface's handlers (ucViewport_tools.cpp) and the marquee's tick (ucViewport_outline.cpp)
     void picDisp_MouseDown(int Button, int Shift, float X, float Y);
     void picDisp_MouseMove(int Button, int Shift, float X, float Y);
+    void picDisp_MouseUp(int Button, int Shift, float X, float Y);
     void picDisp_KeyUp(int& KeyCode, int Shift);
     void Timer1_Timer();
 
@@ -585,7 +570,15 @@ private:
     bool StrokeOpen() const { return StrokeDepth > 0; }
     // The views still lie over the memory of DIB and DIBsnap (false when either was replaced).
     bool StrokeViewsValid() const;
-    // StrokeScope and StampBrushDab are declared with the benchmarks' members.
+    // Opens a stroke for its lifetime, so that views never outlive the bitmaps they point into.
+    struct StrokeScope {
+        StrokeScope(ucViewport& v, uint32_t colour) : vp(v) { vp.BeginStroke(colour); }
+        ~StrokeScope() { vp.EndStroke(); }
+        StrokeScope(const StrokeScope&) = delete;
+        StrokeScope& operator=(const StrokeScope&) = delete;
+        ucViewport& vp;
+    };
+    void StampBrushDab(int32_t x, int32_t y, int32_t size, int32_t style, int16_t opacityPercent);
     // The pixel writers of the brush engine and of the round dabs, in their files.
     struct StrokePen;
     struct DabPen;
@@ -597,7 +590,8 @@ private:
     void PlotEllipseRing(clsDIB& bitmap, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t colour,
                          bool smooth, int32_t angle, bool shiftHalf);
     void PlotEllipseRingStroke(int32_t cx, int32_t cy, int32_t rx, int32_t ry, bool smooth, bool shiftHalf);
-    // DrawThickLineBits is declared with the benchmarks' members.
+    void DrawThickLineBits(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
+                           bool round);
     bool DrawPenLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width,
                      int32_t capMode, bool lowerFirst);
     // antialiased lines (ucViewport_raster_aa.cpp)

@@ -42,7 +42,7 @@ TEST(RasterStroke, NoImageMeansNoStrokeAndNoPixels) {
     v.DIB.ClearUp();
     Inner(v).BeginStroke(0);
     EXPECT_FALSE(Inner(v).StrokeOpen());
-    v.StampBrushDab(5, 5, 3, 0, 100);
+    Inner(v).StampBrushDab(5, 5, 3, 0, 100);
     Inner(v).StampSquareDab(5, 5, 3, true);
     Inner(v).EndStroke();
     EXPECT_FALSE(v.DIBsnap.DIBhDIB());
@@ -52,14 +52,14 @@ TEST(RasterStroke, NestedStrokesKeepTheOuterSnapshotAndColour) {
     Canvas c;
     auto& v = c.Viewport;
     Inner(v).BeginStroke(kBlack);
-    v.StampBrushDab(5, 5, 1, 1, 100);
+    Inner(v).StampBrushDab(5, 5, 1, 1, 100);
     Inner(v).BeginStroke(0x0000FF);  // an inner single-point case
-    v.StampBrushDab(10, 10, 1, 1, 100);
+    Inner(v).StampBrushDab(10, 10, 1, 1, 100);
     Inner(v).EndStroke();
     EXPECT_TRUE(Inner(v).StrokeOpen());
     EXPECT_TRUE(v.DIBsnap.DIBhDIB());
     EXPECT_EQ(Inner(v).StrokeRed(), 0);
-    v.StampBrushDab(15, 15, 1, 1, 100);  // the outer views are still good
+    Inner(v).StampBrushDab(15, 15, 1, 1, 100);  // the outer views are still good
     // the inner stroke's blending base is still the outer snapshot: white under (5, 5)
     EXPECT_EQ(c.At(5, 5), kBlack);
     EXPECT_EQ(c.At(10, 10), 0x0000FFu);
@@ -79,7 +79,7 @@ TEST(RasterStroke, SinglePointRoutinesInsideAStrokeLeaveItOpen) {
     v.BitsLineAAThinnest(20, 20, 20, 20, kBlack, 1, 1);
     EXPECT_TRUE(Inner(v).StrokeOpen());
     EXPECT_FALSE(Inner(v).DIBPixels().Empty());
-    v.StampBrushDab(30, 30, 1, 1, 100);
+    Inner(v).StampBrushDab(30, 30, 1, 1, 100);
     EXPECT_EQ(c.At(30, 30), kBlack);
     EXPECT_EQ(c.At(20, 20), kBlack);  // the single point takes the line's colour, not ColorToUse
     EXPECT_EQ(c.Painted(), [] {
@@ -98,7 +98,7 @@ TEST(RasterStroke, ReplacedImageUnderAStrokeIsNotWritten) {
     Inner(v).BeginStroke(kBlack);
     v.DIB.CreateBlankDIB(40, 40);  // new memory: the stroke's views no longer lie over it
     EXPECT_FALSE(Inner(v).StrokeViewsValid());
-    v.StampBrushDab(10, 10, 5, 0, 100);
+    Inner(v).StampBrushDab(10, 10, 5, 0, 100);
     Inner(v).StampSquareDab(10, 10, 4, true);
     Inner(v).StampRoundDab(20, 20, 6, true, false);
     Inner(v).BlendStrokePixel(3, 3, 255);
@@ -117,10 +117,10 @@ TEST(RasterStroke, EightBitImageGetsNoViews) {
     const std::vector<uint8_t> before(v.DIB.DIBBitsPtr(), v.DIB.DIBBitsPtr() + bytes);
     Inner(v).BeginStroke(kBlack);
     EXPECT_TRUE(Inner(v).DIBPixels().Empty());
-    v.StampBrushDab(5, 5, 3, 1, 100);
+    Inner(v).StampBrushDab(5, 5, 3, 1, 100);
     Inner(v).EndStroke();
     EXPECT_FALSE(Inner(v).StrokeOpen());
-    v.DrawThickLineBits(0, 0, 9, 9, kBlack, 3, false);
+    Inner(v).DrawThickLineBits(0, 0, 9, 9, kBlack, 3, false);
     Inner(v).PlotEllipseRing(v.DIB, 5, 5, 3, 3, kBlack, false, -1, false);
     v.BitsLineAAThinnest(0, 0, 9, 4, kBlack, 1, 1);
     // Nothing is drawn into an image the pixel views cannot cover, and nothing is left behind.
@@ -141,7 +141,7 @@ TEST(RasterBrush, SizeTwoRoundDabSetsExactlyFourPixels) {
     Canvas c;
     auto& v = c.Viewport;
     Inner(v).BeginStroke(kBlack);
-    v.StampBrushDab(10, 10, 2, 0, 100);
+    Inner(v).StampBrushDab(10, 10, 2, 0, 100);
     Inner(v).EndStroke();
     EXPECT_EQ(c.Painted(), (PixelSet{{9, 10}, {10, 10}, {9, 11}, {10, 11}}));
 }
@@ -151,8 +151,8 @@ TEST(RasterBrush, SmallSquareTips) {
         Canvas c;
         auto& v = c.Viewport;
         Inner(v).BeginStroke(kBlack);
-        v.StampBrushDab(10, 10, 1, style, 100);
-        v.StampBrushDab(20, 20, 3, style, 100);
+        Inner(v).StampBrushDab(10, 10, 1, style, 100);
+        Inner(v).StampBrushDab(20, 20, 3, style, 100);
         Inner(v).EndStroke();
         PixelSet want = Block(19, 19, 21, 21);
         want.insert({10, 10});
@@ -164,9 +164,9 @@ TEST(RasterBrush, SmallSquareTipsTranslucentOnlyWithAntialiasing) {
     Canvas c;
     auto& v = c.Viewport;
     Inner(v).BeginStroke(kBlack);
-    v.StampBrushDab(10, 10, 3, 0, 50);
+    Inner(v).StampBrushDab(10, 10, 3, 0, 50);
     v.SetAllowAntialiasing(false);
-    v.StampBrushDab(20, 20, 3, 0, 50);
+    Inner(v).StampBrushDab(20, 20, 3, 0, 50);
     Inner(v).EndStroke();
     EXPECT_EQ(c.At(10, 10), Grey(128));  // 0.5 x 255 = 127.5, halves to even
     EXPECT_EQ(c.At(20, 20), kBlack);
@@ -177,7 +177,7 @@ TEST(RasterBrush, SoftCornersOfSizesFourAndFive) {
         Canvas c;
         auto& v = c.Viewport;
         Inner(v).BeginStroke(kBlack);
-        v.StampBrushDab(20, 20, size, 0, 100);
+        Inner(v).StampBrushDab(20, 20, size, 0, 100);
         Inner(v).EndStroke();
         const int J = size / 2, x0 = 20 - J, y0 = 20 - J, x1 = x0 + size - 1, y1 = y0 + size - 1;
         EXPECT_EQ(c.Painted(), Block(x0, y0, x1, y1)) << size;
@@ -189,7 +189,7 @@ TEST(RasterBrush, SoftCornersOfSizesFourAndFive) {
     auto& v = c.Viewport;
     v.SetAllowAntialiasing(false);
     Inner(v).BeginStroke(kBlack);
-    v.StampBrushDab(20, 20, 5, 0, 100);
+    Inner(v).StampBrushDab(20, 20, 5, 0, 100);
     Inner(v).EndStroke();
     PixelSet want = Block(18, 18, 22, 22);
     for (auto p : PixelSet{{18, 18}, {22, 18}, {18, 22}, {22, 22}}) want.erase(p);
@@ -198,7 +198,7 @@ TEST(RasterBrush, SoftCornersOfSizesFourAndFive) {
     // translucent with antialiasing: every pixel blended, corners included
     Canvas t;
     Inner(t.Viewport).BeginStroke(kBlack);
-    t.Viewport.StampBrushDab(20, 20, 4, 2, 40);
+    Inner(t.Viewport).StampBrushDab(20, 20, 4, 2, 40);
     Inner(t.Viewport).EndStroke();
     EXPECT_EQ(t.PaintedExactly(Grey(153)), Block(18, 18, 21, 21));
 }
@@ -220,7 +220,7 @@ TEST(RasterBrush, LatticeAndBarFootprints) {
         Canvas c;
         auto& v = c.Viewport;
         Inner(v).BeginStroke(kBlack);
-        v.StampBrushDab(20, 20, f.size, f.style, 100);
+        Inner(v).StampBrushDab(20, 20, f.size, f.style, 100);
         Inner(v).EndStroke();
         const PixelSet s = c.Painted();
         ASSERT_FALSE(s.empty()) << f.size << "/" << f.style;
@@ -240,7 +240,7 @@ TEST(RasterBrush, LatticeAndBarFootprints) {
 TEST(RasterBrush, RoundTipSizeSixIsASixBySixBlockWithoutCorners) {
     Canvas c;
     Inner(c.Viewport).BeginStroke(kBlack);
-    c.Viewport.StampBrushDab(20, 20, 6, 0, 100);
+    Inner(c.Viewport).StampBrushDab(20, 20, 6, 0, 100);
     Inner(c.Viewport).EndStroke();
     PixelSet want = Block(17, 17, 22, 22);
     for (auto p : PixelSet{{17, 17}, {22, 17}, {17, 22}, {22, 22}}) want.erase(p);
@@ -252,7 +252,7 @@ TEST(RasterBrush, SlantedBarsMoveOneColumnPerRow) {
     for (int style : {6, 7}) {
         Canvas c;
         Inner(c.Viewport).BeginStroke(kBlack);
-        c.Viewport.StampBrushDab(20, 20, 2, style, 100);
+        Inner(c.Viewport).StampBrushDab(20, 20, 2, style, 100);
         Inner(c.Viewport).EndStroke();
         PixelSet want;
         int k = 0;
@@ -267,8 +267,8 @@ TEST(RasterBrush, SlantedBarsMoveOneColumnPerRow) {
 TEST(RasterBrush, OtherStylesDrawNothing) {
     Canvas c;
     Inner(c.Viewport).BeginStroke(kBlack);
-    c.Viewport.StampBrushDab(20, 20, 9, 8, 100);
-    c.Viewport.StampBrushDab(20, 20, 9, 12, 100);
+    Inner(c.Viewport).StampBrushDab(20, 20, 9, 8, 100);
+    Inner(c.Viewport).StampBrushDab(20, 20, 9, 12, 100);
     Inner(c.Viewport).EndStroke();
     EXPECT_TRUE(c.Painted().empty());
 }
@@ -277,9 +277,9 @@ TEST(RasterBrush, TranslucentSoftRoundDabsDoNotAccumulate) {
     Canvas c(60, 60);
     auto& v = c.Viewport;
     Inner(v).BeginStroke(kBlack);
-    v.StampBrushDab(28, 30, 20, 2, 50);
+    Inner(v).StampBrushDab(28, 30, 20, 2, 50);
     const PixelSet one = c.Painted();
-    v.StampBrushDab(32, 30, 20, 2, 50);
+    Inner(v).StampBrushDab(32, 30, 20, 2, 50);
     Inner(v).EndStroke();
     const PixelSet both = c.Painted();
     EXPECT_GT(both.size(), one.size());
@@ -290,7 +290,7 @@ TEST(RasterBrush, OpaqueSoftRoundRimKeepsFullColour) {
     Canvas c(60, 60);
     auto& v = c.Viewport;
     Inner(v).BeginStroke(kBlack);
-    v.StampBrushDab(30, 30, 20, 2, 100);
+    Inner(v).StampBrushDab(30, 30, 20, 2, 100);
     const PixelSet full = c.PaintedExactly(kBlack);
     // rim pixels get 150 or 120 of 255 over white
     const PixelSet all = c.Painted();
@@ -299,7 +299,7 @@ TEST(RasterBrush, OpaqueSoftRoundRimKeepsFullColour) {
             const uint32_t g = c.At(p.first, p.second);
             EXPECT_TRUE(g == Grey(105) || g == Grey(135)) << std::hex << g;
         }
-    v.StampBrushDab(34, 30, 20, 2, 100);
+    Inner(v).StampBrushDab(34, 30, 20, 2, 100);
     Inner(v).EndStroke();
     for (auto p : full) EXPECT_EQ(c.At(p.first, p.second), kBlack);
 }
@@ -318,7 +318,7 @@ TEST(RasterBrush, ScatterTipHitsOnePixelInElevenWithASeededGenerator) {
     for (int i = 0; i < dabs; ++i) {
         c.Clear();
         Inner(vp).BeginStroke(kBlack);
-        vp.StampBrushDab(40, 40, 40, 3, 100);
+        Inner(vp).StampBrushDab(40, 40, 40, 3, 100);
         Inner(vp).EndStroke();
         const PixelSet s = c.Painted();
         for (auto [x, y] : s) {
@@ -337,7 +337,7 @@ TEST(RasterBrush, ScatterTipHitsOnePixelInElevenWithASeededGenerator) {
     Inner(b.Viewport).SeedStrokeRandom(7);
     for (Canvas* k : {&a, &b}) {
         Inner(k->Viewport).BeginStroke(kBlack);
-        k->Viewport.StampBrushDab(40, 40, 15, 3, 100);
+        Inner(k->Viewport).StampBrushDab(40, 40, 15, 3, 100);
         Inner(k->Viewport).EndStroke();
     }
     EXPECT_EQ(a.Painted(), b.Painted());
@@ -349,9 +349,9 @@ TEST(RasterBrush, DabsClipToTheImage) {
     auto& v = c.Viewport;
     Inner(v).BeginStroke(kBlack);
     for (int style = 0; style <= 7; ++style) {
-        v.StampBrushDab(0, 0, 12, style, 100);
-        v.StampBrushDab(9, 9, 12, style, 60);
-        v.StampBrushDab(-40, -40, 12, style, 100);
+        Inner(v).StampBrushDab(0, 0, 12, style, 100);
+        Inner(v).StampBrushDab(9, 9, 12, style, 60);
+        Inner(v).StampBrushDab(-40, -40, 12, style, 100);
     }
     Inner(v).EndStroke();
     EXPECT_FALSE(c.Painted().empty());
@@ -572,17 +572,17 @@ TEST(RasterRing, RotatedRingAndStrokeRing) {
 TEST(RasterThickLineBits, SquareAndRoundStamps) {
     {
         Canvas c;
-        c.Viewport.DrawThickLineBits(5, 5, 15, 5, kBlack, 3, false);
+        Inner(c.Viewport).DrawThickLineBits(5, 5, 15, 5, kBlack, 3, false);
         EXPECT_EQ(c.Painted(), Block(4, 4, 16, 6));
     }
     {
         Canvas c;
-        c.Viewport.DrawThickLineBits(10, 10, 10, 20, kBlack, 4, false);  // even: offsets -2 .. 1
+        Inner(c.Viewport).DrawThickLineBits(10, 10, 10, 20, kBlack, 4, false);  // even: offsets -2 .. 1
         EXPECT_EQ(c.Painted(), Block(8, 8, 11, 21));
     }
     {
         Canvas c;
-        c.Viewport.DrawThickLineBits(10, 10, 10, 10, kBlack, 5, true);
+        Inner(c.Viewport).DrawThickLineBits(10, 10, 10, 10, kBlack, 5, true);
         PixelSet want;
         for (int j = -2; j <= 2; ++j)
             for (int i = -2; i <= 2; ++i)
@@ -592,13 +592,13 @@ TEST(RasterThickLineBits, SquareAndRoundStamps) {
     }
     {
         Canvas c;
-        c.Viewport.DrawThickLineBits(2, 5, 8, 5, 0x0000FF, 1, false);
+        Inner(c.Viewport).DrawThickLineBits(2, 5, 8, 5, 0x0000FF, 1, false);
         EXPECT_EQ(c.PaintedExactly(0x0000FF), Block(2, 5, 8, 5));
         EXPECT_EQ(c.Painted(), Block(2, 5, 8, 5));
     }
     {
         Canvas c;
-        c.Viewport.DrawThickLineBits(0, 0, 30, 10, kBlack, 1, false);  // diagonal, one pixel wide
+        Inner(c.Viewport).DrawThickLineBits(0, 0, 30, 10, kBlack, 1, false);  // diagonal, one pixel wide
         const PixelSet s = c.Painted();
         for (int x = 0; x <= 30; ++x) {
             int n = 0;

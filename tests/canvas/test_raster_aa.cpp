@@ -282,7 +282,7 @@ TEST(RasterAALook, DISABLED_Picture) {
     for (int w = 2; w <= 9; ++w)
         Inner(v).DrawSmoothThickLine(10 + w * 12, 50, 30 + w * 12, 110, 0x0000C0, w, false, w > 6);
     Inner(v).BeginStroke(0x008000);
-    for (int s = 0; s <= 7; ++s) v.StampBrushDab(130 + (s % 4) * 28, 20 + (s / 4) * 30, 12, s, s == 2 ? 60 : 100);
+    for (int s = 0; s <= 7; ++s) Inner(v).StampBrushDab(130 + (s % 4) * 28, 20 + (s / 4) * 30, 12, s, s == 2 ? 60 : 100);
     Inner(v).StampRoundDab(140, 90, 6, true, false);
     Inner(v).StampRoundDab(170, 90, 15, true, false);
     Inner(v).StampRoundDab(205, 90, 15, true, true);

@@ -27,7 +27,7 @@ struct Fixture : tools_test::ToolHost {
         Viewport.DIB.CreateBlankDIB(w, h, 32, colour);
         Viewport.SetMagnify(int16_t(magnify));
         Viewport.ViewportResize();
-        Viewport.PaintVisibleArea();
+        Inner(Viewport).PaintVisibleArea();
         Clear();
     }
     uint32_t At(int x, int y) { return gdi::GetPixel(Viewport.DIB.DIBhDC(), x, y) & 0xFFFFFF; }
@@ -39,7 +39,7 @@ struct Fixture : tools_test::ToolHost {
         for (int x = x1; x <= x2; ++x) Set(x, y1, c), Set(x, y2, c);
         for (int y = y1; y <= y2; ++y) Set(x1, y, c), Set(x2, y, c);
     }
-    void Shown() { Viewport.PaintVisibleArea(); }
+    void Shown() { Inner(Viewport).PaintVisibleArea(); }
     PixelSet Having(uint32_t c) {
         PixelSet s;
         for (int y = 0; y < H(); ++y)
@@ -470,7 +470,7 @@ TEST(SprayTool, HitProbabilityByDensity) {
         size_t hits = 0, bursts = 0;
         for (int trial = 0; trial < 300; ++trial) {
             f.Viewport.DIB.CreateBlankDIB(20, 20);
-            f.Viewport.PaintVisibleArea();
+            Inner(f.Viewport).PaintVisibleArea();
             f.Press(L, 10, 10);
             const PixelSet black = f.Having(kBlack);
             for (const auto& p : black) EXPECT_TRUE(disc.count(p));

@@ -170,8 +170,8 @@ PixelSet DotReference(int16_t type, int32_t size, int x, int y) {
     ucViewport& v = r.Viewport;
     v.SetBrushSize(size);
     if (type == 0 || type == 1) {
-        ucViewport::StrokeScope s(v, kBlack);
-        v.StampBrushDab(x, y, size, type == 0 ? 0 : 1, 100);
+        ucViewportTestAccess::StrokeScope s(v, kBlack);
+        Inner(v).StampBrushDab(x, y, size, type == 0 ? 0 : 1, 100);
     } else {
         Inner(v).DrawSmoothThickLine(x, y, x, y, kBlack, size, type == 9, type == 8);
     }

@@ -54,7 +54,7 @@ struct PaintHost : ToolHost {
     void FillAll(uint32_t c) {
         for (int y = 0; y < Viewport.DIB.DIBHeight(); ++y)
             for (int x = 0; x < Viewport.DIB.DIBWidth(); ++x) Set(x, y, c);
-        Viewport.PaintVisibleArea();
+        Inner(Viewport).PaintVisibleArea();
     }
     // press, moves through the points, release; all with one button and shift state
     void Stroke(const std::vector<std::pair<float, float>>& pts, int button = L, int shift = 0, int upButton = 0) {
@@ -394,13 +394,13 @@ TEST(PaintTools, DabStrokesLayTheEngineTipAtEveryPixelOfThePath) {
             Inner(v).SeedStrokeRandom(7);
             Inner(v).BeginStroke(kBlack);
             const int16_t p = style == 2 ? 60 : 100;
-            v.StampBrushDab(20, 20, size, style, p);
+            Inner(v).StampBrushDab(20, 20, size, style, p);
             auto along = [&](int x0, int y0, int x1, int y1) {
                 const double dx = x1 - x0, dy = y1 - y0;
                 const int n = basic::CLng(std::sqrt(dx * dx + dy * dy));
                 for (int i = 1; i <= n; ++i) {
                     const float f = float(double(i) / n);
-                    v.StampBrushDab(basic::CLng(double(f) * dx + x0), basic::CLng(double(f) * dy + y0), size, style,
+                    Inner(v).StampBrushDab(basic::CLng(double(f) * dx + x0), basic::CLng(double(f) * dy + y0), size, style,
                                     p);
                 }
             };

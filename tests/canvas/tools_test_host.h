@@ -52,7 +52,7 @@ struct ToolHost : viewport_test::FakeHost {
         clsDIB& d = Viewport.DIB;
         for (int y = 0; y < d.DIBHeight(); ++y)
             for (int x = 0; x < d.DIBWidth(); ++x) gdi::SetPixelV(d.DIBhDC(), x, y, color);
-        Viewport.PaintVisibleArea();
+        Inner(Viewport).PaintVisibleArea();
     }
 };
 
