@@ -16,6 +16,7 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Everything the tests need is installed above, so no test may skip.
-export ORVIK_NO_SKIPS=1
+# As root everything the tests need is installed above and the tests can act as another user,
+# so no test may skip.
+if [ "$(id -u)" -eq 0 ]; then export ORVIK_NO_SKIPS=1; fi
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
