@@ -22,7 +22,7 @@ TOOLKIT = {"platform/win", "platform/forms"}
 QT_FOLDERS = {"platform/win", "platform/forms"}
 
 # Top-level folders that hold no library.
-NOT_CODE = {"tests", "bench", "scripts", "build", "resources"}
+NOT_CODE = {"tests", "bench", "fuzz", "scripts", "build", "resources"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE = (".cpp", ".h")
