@@ -3,7 +3,10 @@
 #include "codecs/clsCurANI.h"
 #include "fuzz/fuzz_util.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* raw, size_t size) {
+    // PNG entries get their CRCs made right, as the fuzzer cannot.
+    const std::vector<uint8_t> fixed = fuzzutil::WithEmbeddedPNGCRCs(raw, size);
+    const uint8_t* data = fixed.data();
     const std::string path = fuzzutil::WriteInput(data, size, "in.ani");
     clsCurANI ani;
     int32_t w = 0, h = 0, x = 0, y = 0;

@@ -1,4 +1,6 @@
-// platform/gdi's BMP loader, from memory and from a file, and a blit of what it made.
+// platform/gdi's BMP loader, from memory and from a file, and a blit of what it made; then the
+// bitmap class's file loader over it (rows turned, alpha kept or not).
+#include "core/clsDIB.h"
 #include "fuzz/fuzz_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,6 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gdi::SelectObject(src, old);
         gdi::DeleteDC(src);
         gdi::DeleteObject(bmp);
+    }
+    for (int way = 0; way < 3; ++way) {
+        clsDIB dib;
+        if (!dib.CreateDIBFromFile(path, way != 1, way == 2)) continue;
+        ByteArray2D a;
+        dib.getAlphaByte(a);
     }
     return 0;
 }

@@ -4,7 +4,10 @@
 #include "fuzz/fuzz_util.h"
 #include "platform/imaging/cursor.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* raw, size_t size) {
+    // PNG entries get their CRCs made right, as the fuzzer cannot.
+    const std::vector<uint8_t> fixed = fuzzutil::WithEmbeddedPNGCRCs(raw, size);
+    const uint8_t* data = fixed.data();
     const std::string path = fuzzutil::WriteInput(data, size, "in.cur");
     for (int way = 0; way < 3; ++way) {
         if (way == 0) imaging::SetIconEntryDecoder({});

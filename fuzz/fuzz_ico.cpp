@@ -23,7 +23,10 @@ void DrawAll(clsICO& ico) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* raw, size_t size) {
+    // PNG entries get their CRCs made right, as the fuzzer cannot.
+    const std::vector<uint8_t> fixed = fuzzutil::WithEmbeddedPNGCRCs(raw, size);
+    const uint8_t* data = fixed.data();
     const std::string path = fuzzutil::WriteInput(data, size, "in.ico");
     {
         clsICO ico;

@@ -1,6 +1,7 @@
 // platform/imaging's decoders through DecodeBytes, one target a format (ORVIK_FUZZ_FORMAT): input
 // of another format is skipped so that the fuzzer stays on the one decoder. GIF goes through the
-// program's codec, installed as the imaging layer's GIF decoder.
+// program's codec, installed as the imaging layer's GIF decoder. PNG chunk CRCs are made right
+// first, as the fuzzer cannot.
 #include "codecs/gif_imaging_hook.h"
 #include "fuzz/fuzz_util.h"
 #include "platform/imaging/imaging.h"
@@ -12,6 +13,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (imaging::Sniff(data, size) != imaging::Format::ORVIK_FUZZ_FORMAT) return -1;
+    std::vector<uint8_t> fixed;
+    if (imaging::Format::ORVIK_FUZZ_FORMAT == imaging::Format::PNG) {
+        fixed = fuzzutil::WithPNGCRCs(data, size);
+        data = fixed.data();
+    }
     imaging::Image img;
     if (!imaging::DecodeBytes(data, size, img)) return 0;
     if (img.bgra.size() != size_t(img.width) * size_t(img.height) * 4) std::abort();

@@ -5,11 +5,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include <zlib.h>
 
 #include "platform/gdi/gdi.h"
 
@@ -38,6 +42,35 @@ inline std::string WriteInput(const uint8_t* data, size_t size, const std::strin
     if (size && std::fwrite(data, 1, size, f) != size) std::abort();
     std::fclose(f);
     return path;
+}
+
+// Recomputes the CRC of every whole chunk of the PNG stream starting at b[at], so that mutations
+// get past the CRC check into the chunk readers (the walk stops at a chunk that leaves the data).
+inline void FixPNGCRCsAt(std::vector<uint8_t>& b, size_t at) {
+    size_t p = at + 8;
+    while (p + 12 <= b.size()) {
+        const size_t len = size_t(b[p]) << 24 | size_t(b[p + 1]) << 16 | size_t(b[p + 2]) << 8 | b[p + 3];
+        if (len > b.size() - p - 12) break;
+        const uLong crc = crc32(0L, &b[p + 4], uInt(len + 4));
+        for (int i = 0; i < 4; ++i) b[p + 8 + len + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+        p += 12 + len;
+    }
+}
+
+// The bytes of a PNG file with its CRCs made right.
+inline std::vector<uint8_t> WithPNGCRCs(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> b(data, data + size);
+    FixPNGCRCsAt(b, 0);
+    return b;
+}
+
+// The bytes with the CRCs made right in every PNG stream inside (icon entries, cursor frames).
+inline std::vector<uint8_t> WithEmbeddedPNGCRCs(const uint8_t* data, size_t size) {
+    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> b(data, data + size);
+    for (size_t i = 0; i + 8 <= b.size(); ++i)
+        if (std::equal(sig, sig + 8, b.begin() + std::ptrdiff_t(i))) FixPNGCRCsAt(b, i);
+    return b;
 }
 
 // A memory context with a w x h 32-bit section selected, freed on scope exit.
