@@ -19,7 +19,7 @@ tool=$build/bench/orvik_palette_tool
 convert=/usr/bin/convert compare=/usr/bin/compare
 [ -x "$convert" ] || convert=$(command -v convert || true)
 [ -x "$compare" ] || compare=$(command -v compare || true)
-[ -n "$convert" ] && [ -n "$compare" ] || { echo "ImageMagick is missing (apt-get install imagemagick)" >&2; exit 1; }
+{ [ -n "$convert" ] && [ -n "$compare" ]; } || { echo "ImageMagick is missing (apt-get install imagemagick)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
