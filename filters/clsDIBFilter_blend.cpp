@@ -1,5 +1,6 @@
 // Blending and texture: Tile, BlendIn, BlendIn_Masked, Texturize, Emboss, Engrave.
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -160,9 +161,10 @@ bool Relief(clsDIB& inDIB, float Level, int inR, int inG, int inB, bool engrave,
     const int W = inDIB.DIBWidth(), H = inDIB.DIBHeight();
     PixelView dst;
     MapDIBPixels(dst, inDIB);
-    std::vector<uint32_t> first;
+    std::vector<uint32_t> first, cur;
     try {
         first.assign(dst.Row(0), dst.Row(0) + W);
+        cur.resize(size_t(W));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -174,8 +176,11 @@ bool Relief(clsDIB& inDIB, float Level, int inR, int inG, int inB, bool engrave,
     for (int y = 0; y < H; ++y) {
         uint32_t* row = dst.Row(y);
         const uint32_t* nb = y == H - 1 ? first.data() : dst.Row(y + 1);
+        // Read from a copy of the row: look-ups of pixels just written run slowly.
+        std::memcpy(cur.data(), row, size_t(W) * 4);
+        const uint32_t* in = cur.data();
         for (int x = 0; x < W; ++x) {
-            const uint32_t p = row[x], n = nb[x == 0 ? 0 : x - 1];
+            const uint32_t p = in[x], n = nb[x == 0 ? 0 : x - 1];
             const double sum = sr[int(R(p)) - int(R(n)) + 255] + sb[int(B(p)) - int(B(n)) + 255] +
                                sg[int(G(p)) - int(G(n)) + 255];
             const uint32_t grey = Clamp255(RoundEven(sum));
