@@ -8,6 +8,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ORVIK_TURN_WIDE 1  // a four-pixel path for processors with AVX2, chosen at run time
+#include <immintrin.h>
+#else
+#define ORVIK_TURN_WIDE 0
+#endif
 
 #include "filters/clsDIBFilter.h"
 #include "platform/basic/basic.h"
@@ -107,14 +113,105 @@ struct Turner {
     PixelView src;
     int w = 0, h = 0;
     bool smooth = true;
+    bool wide = false;  // four pixels at a time (the processor has AVX2)
 
     // Columns [a, b) of square row y, all inside the source, into out[0 ..] with `fourth` as
     // their fourth byte.
     void Run(int y, int a, int b, uint32_t fourth, uint32_t* out) const;
 };
 
+#if ORVIK_TURN_WIDE
+bool HasWideVectors() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// One channel (the byte at bit `cnt`) of four pixels, as doubles.
+__attribute__((target("avx2"))) inline __m256d ChannelOfFour(__m128i p, __m128i cnt) {
+    return _mm256_cvtepi32_pd(_mm_and_si128(_mm_srl_epi32(p, cnt), _mm_set1_epi32(0xFF)));
+}
+
+// Turner::Run four pixels at a time: the same operations in the same order as the two-pixel
+// path, on four lanes (no fused multiply-add: the target adds none). The positions of up to 64
+// pixels are formed first and their samples taken after, so that the loads of many pixels are
+// under way at once. Returns the first column left to do.
+__attribute__((target("avx2"))) int TurnFour(const Turner& t, int y, int a, int b, uint32_t fourth, uint32_t* out) {
+    const Mapping& m = t.m;
+    const __m256d c = _mm256_set1_pd(m.c), s = _mm256_set1_pd(m.s), four = _mm256_set1_pd(4.0);
+    const __m256d one = _mm256_set1_pd(1.0), M = _mm256_set1_pd(kRoundEven);
+    const double dy = double(y - m.cy2);
+    const __m256d sdy = _mm256_set1_pd(m.s * dy), cdy = _mm256_set1_pd(m.c * dy);
+    const __m256d cx1 = _mm256_set1_pd(m.cx1), cy1 = _mm256_set1_pd(m.cy1);
+    // Pixel (x0, y0) is element y0 x w + x0 from row 0 (below 2^29: a bitmap is below 2^31 bytes).
+    const int* base = reinterpret_cast<const int*>(t.src.Row(0));
+    const __m128i rowLen = _mm_set1_epi32(t.w), lastX = _mm_set1_epi32(t.w - 1), lastY = _mm_set1_epi32(t.h - 1);
+    const __m128i ff = _mm_set1_epi32(0xFF), bgr = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
+    const __m128i oneStep = _mm_set1_epi32(1), diagonal = _mm_set1_epi32(t.w + 1);
+    const __m128i top = _mm_set1_epi32(int32_t(fourth));
+    const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);  // the low halves of four 64-bit lanes
+    constexpr int kGroups = 16;
+    __m256d FX[kGroups], FY[kGroups];
+    // The element numbers of the four corners; read one by one, since gathers run slowly on
+    // some processors.
+    alignas(16) int32_t I00[kGroups * 4], I10[kGroups * 4], I01[kGroups * 4], I11[kGroups * 4];
+    int x = a;
+    while (x + 4 <= b) {
+        const int groups = std::min(kGroups, (b - x) / 4);
+        __m256d dx = _mm256_setr_pd(double(x - m.cx2), double(x + 1 - m.cx2), double(x + 2 - m.cx2),
+                                    double(x + 3 - m.cx2));
+        for (int g = 0; g < groups; ++g, dx = _mm256_add_pd(dx, four)) {
+            const __m256d sx =
+                _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(c, dx), sdy), cx1)));
+            const __m256d sy =
+                _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(s, dx), cdy), cy1)));
+            const __m128i ix = _mm256_cvttpd_epi32(sx), iy = _mm256_cvttpd_epi32(sy);  // floor: both >= 0
+            const __m128i i00 = _mm_add_epi32(_mm_mullo_epi32(iy, rowLen), ix);
+            _mm_store_si128(reinterpret_cast<__m128i*>(I00 + 4 * g), i00);
+            // The corners beyond the last column or row repeat p00, as CornersAt takes them.
+            const __m128i hasX = _mm_cmpgt_epi32(lastX, ix), hasY = _mm_cmpgt_epi32(lastY, iy);
+            _mm_store_si128(reinterpret_cast<__m128i*>(I10 + 4 * g), _mm_add_epi32(i00, _mm_and_si128(hasX, oneStep)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(I01 + 4 * g), _mm_add_epi32(i00, _mm_and_si128(hasY, rowLen)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(I11 + 4 * g),
+                            _mm_add_epi32(i00, _mm_and_si128(_mm_and_si128(hasX, hasY), diagonal)));
+            FX[g] = _mm256_sub_pd(sx, _mm256_cvtepi32_pd(ix));
+            FY[g] = _mm256_sub_pd(sy, _mm256_cvtepi32_pd(iy));
+        }
+        for (int g = 0; g < groups; ++g, x += 4) {
+            auto corner = [base](const int32_t* i) { return _mm_setr_epi32(base[i[0]], base[i[1]], base[i[2]], base[i[3]]); };
+            const __m128i p00 = corner(I00 + 4 * g);
+            if (!t.smooth) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (x - a)), _mm_or_si128(top, _mm_and_si128(p00, bgr)));
+                continue;
+            }
+            const __m128i p10 = corner(I10 + 4 * g), p01 = corner(I01 + 4 * g), p11 = corner(I11 + 4 * g);
+            const __m256d fx = FX[g], fy = FY[g];
+            const __m256d gx = _mm256_sub_pd(one, fx), gy = _mm256_sub_pd(one, fy);
+            __m128i res = top;
+            for (int sh = 0; sh <= 16; sh += 8) {
+                const __m128i cnt = _mm_cvtsi32_si128(sh);
+                const __m256d A = ChannelOfFour(p00, cnt), B = ChannelOfFour(p10, cnt);
+                const __m256d C = ChannelOfFour(p01, cnt), D = ChannelOfFour(p11, cnt);
+                const __m256d L =
+                    _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(gy, A), _mm256_mul_pd(fy, C)), M), M);
+                const __m256d R =
+                    _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(gy, B), _mm256_mul_pd(fy, D)), M), M);
+                const __m256d v = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(gx, L), _mm256_mul_pd(fx, R)), M);
+                __m128i q = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(v), low));
+                q = _mm_min_epi32(_mm_max_epi32(q, zero), ff);
+                res = _mm_or_si128(res, _mm_sll_epi32(q, cnt));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (x - a)), res);
+        }
+    }
+    return x;
+}
+#endif
+
 void Turner::Run(int y, int a, int b, uint32_t fourth, uint32_t* out) const {
     int x = a;
+#if ORVIK_TURN_WIDE
+    if (wide) x = TurnFour(*this, y, a, b, fourth, out);
+#endif
 #if defined(__SSE2__)
     const __m128d c = _mm_set1_pd(m.c), s = _mm_set1_pd(m.s), two = _mm_set1_pd(2.0), one = _mm_set1_pd(1.0);
     const __m128d M = _mm_set1_pd(kRoundEven);
@@ -229,6 +326,9 @@ void clsDIBFilter::RotateDIB24_To_DIB24(clsDIB& inDIB1, clsDIB& inDIB2, int32_t 
     Turner turner;
     turner.m = Mapping{double(c), double(s), double(cx1), double(cy1), cx2, cy2};
     turner.w = w, turner.h = h, turner.smooth = inAntialias;
+#if ORVIK_TURN_WIDE
+    turner.wide = WideVectors && HasWideVectors();
+#endif
     MapDIBPixels(turner.src, inDIB1);
 
     // The runs, and the painted box: the pixels whose colour is not the screen colour all lie in

@@ -161,9 +161,11 @@ TEST(AgainstReference, Contrast) {
             }
 }
 
+namespace {
+
 // The same pixels in every sizing, smoothing, screen colour and angle, residues at the quarter
 // turns included; framed sources exercise the trimming of blank outer rows and columns.
-TEST(AgainstReference, RotateDIB24) {
+void RotateAllModes() {
     const int angles[] = {0, 1, 30, 45, 89, 90, 137, 180, 200, -45, -90, 270, 359, 360, 720, -1000};
     struct Mode {
         int type;
@@ -198,7 +200,7 @@ TEST(AgainstReference, RotateDIB24) {
 }
 
 // Larger pictures at a few angles: long runs inside the turned area and all its edges.
-TEST(AgainstReference, RotateDIB24Larger) {
+void RotateLarger() {
     const Size sizes[] = {{301, 199}, {97, 403}};
     unsigned seed = 20000;
     for (Size s : sizes)
@@ -222,7 +224,7 @@ TEST(AgainstReference, RotateDIB24Larger) {
 }
 
 // A source whose pixels all have the screen colour: the box is the whole square.
-TEST(AgainstReference, RotateDIB24AllBlank) {
+void RotateAllBlank() {
     for (int deg : {0, 33, 90})
         for (int type : {0, 1, 2}) {
             clsDIB src;
@@ -238,3 +240,22 @@ TEST(AgainstReference, RotateDIB24AllBlank) {
                 false);
         }
 }
+
+// Runs `body` on the rotation's four-pixel path (where the processor has one) and on its
+// two-pixel path.
+template <class Body>
+void BothPaths(Body body) {
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "four-pixel path" : "two-pixel path");
+        FilterAccess::WideVectors(wide);
+        body();
+        FilterAccess::WideVectors(true);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
+
+TEST(AgainstReference, RotateDIB24) { BothPaths(RotateAllModes); }
+TEST(AgainstReference, RotateDIB24Larger) { BothPaths(RotateLarger); }
+TEST(AgainstReference, RotateDIB24AllBlank) { BothPaths(RotateAllBlank); }
