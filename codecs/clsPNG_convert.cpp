@@ -262,7 +262,7 @@ bool clsPNG::PaletteInto32(clsDIB& inDIB, int32_t w, int32_t h, const uint8_t* r
 // bitmap.
 int32_t clsPNG::DecodePaletteInPlace(int64_t inExpected) {
     const int32_t w = Width_, h = Height_, d = BitDepth_;
-    if (ColorType_ != 3 || Interlacing_ != 0 || Compression_ != 0 || KeepIDAT_ || DecodedDIB_.DIBhDC() ||
+    if (ColorType_ != 3 || Interlacing_ != 0 || Compression_ != 0 || KeepIDAT_ || HasDecoded() ||
         (d != 1 && d != 2 && d != 4 && d != 8) || w <= 0 || h <= 0 || ZLib_To_Use_On_Load_ != 1 ||
         RawData_.size() < 2)
         return -1;
@@ -323,6 +323,199 @@ int32_t clsPNG::DecodePaletteInPlace(int64_t inExpected) {
         DecodedDIB_.ClearUp();
         return OpenErr_ImageData;
     }
+}
+
+// ---- the decoded rows held for DrawPNG ----
+
+namespace {
+// The colours of an RGB image as indices, when it has at most 256: one pass that gives up at the
+// 257th colour. Colours are 0x00RRGGBB as a 24-bit bitmap's pixel reads into a 32-bit one.
+class ColourIndexer {
+public:
+    ColourIndexer() { std::fill(std::begin(keys_), std::end(keys_), kEmpty); }
+    // The index of c, or -1 once there would be more than 256 colours.
+    int Index(uint32_t c) {
+        if (c == last_) return lastIndex_;
+        uint32_t h = (c * 2654435761u) >> (32 - kBits);
+        while (keys_[h] != c) {
+            if (keys_[h] == kEmpty) {
+                if (count_ == 256) return -1;
+                keys_[h] = c;
+                values_[h] = uint8_t(count_);
+                colours_[count_++] = c;
+                break;
+            }
+            h = (h + 1) & (kSlots - 1);
+        }
+        last_ = c;
+        lastIndex_ = values_[h];
+        return lastIndex_;
+    }
+    int Count() const { return count_; }
+    uint32_t Colour(int i) const { return colours_[i]; }
+
+private:
+    static constexpr int kBits = 10;
+    static constexpr uint32_t kSlots = 1u << kBits, kEmpty = 0xFFFFFFFFu;
+    uint32_t keys_[kSlots];
+    uint8_t values_[kSlots] = {};
+    uint32_t colours_[256] = {};
+    int count_ = 0;
+    uint32_t last_ = kEmpty;
+    int lastIndex_ = 0;
+};
+
+inline uint32_t RgbAt(const uint8_t* s) { return uint32_t(s[2]) | uint32_t(s[1]) << 8 | uint32_t(s[0]) << 16; }
+
+// How many leading rows are looked at before the indices are allocated.
+constexpr int32_t kProbeRows = 16;
+}  // namespace
+
+int32_t clsPNG::HoldDecodedRows() {
+    const int32_t w = Width_, h = Height_, d = BitDepth_;
+    if (Interlacing_ != 0 || w <= 0 || h <= 0) return -1;
+    const size_t r = size_t(BytesPerPNGRow(w));
+    if (RawData_.size() < r * size_t(h)) return -1;
+    const uint8_t* raw = RawData_.data() + 1;
+    try {
+        if (ColorType_ == 3 && (d == 1 || d == 2 || d == 4 || d == 8)) {
+            // An owner background makes the general steps compose a 24-bit bitmap instead.
+            if (HasTranspColor_ && !SuspendTransparency_ &&
+                (UseOwnerBkgdColor_ || UseOwnerBkgdPattern_ || UseOwnerBkgdImage_))
+                return -1;
+            HasAlpha_ = false;
+            ClearDecoded();
+            uint32_t lut[256];
+            bool compose = false;
+            if (PaletteBytes_.size() < 3 || !PaletteLookup(lut, raw, r, w, h, d, compose) || compose)
+                return OpenErr_ImageData;
+            Held_.kind = HeldRows::Kind::Indexed;
+            Held_.bits = d;
+            Held_.from24 = false;
+            std::copy(std::begin(lut), std::end(lut), Held_.lut);
+            Held_.offset = 1;
+            Held_.stride = r;
+        } else if (ColorType_ == 2 && d == 8 && !(HasTranspColor_ && !SuspendTransparency_)) {
+            HasAlpha_ = false;
+            ClearDecoded();
+            Held_.from24 = true;
+            // Few colours (a flat picture) are kept as indices, a quarter of the bitmap.
+            ColourIndexer ix;
+            bool few = true;
+            for (int32_t y = 0; y < std::min(h, kProbeRows) && few; ++y) {
+                const uint8_t* s = raw + r * size_t(y);
+                for (int32_t x = 0; x < w; ++x, s += 3)
+                    if (ix.Index(RgbAt(s)) < 0) {
+                        few = false;
+                        break;
+                    }
+            }
+            std::vector<uint8_t> indices;
+            if (few) {
+                indices = basic::LargeBytes(size_t(w) * size_t(h));
+                for (int32_t y = 0; y < h && few; ++y) {
+                    const uint8_t* s = raw + r * size_t(y);
+                    uint8_t* o = indices.data() + size_t(w) * size_t(y);
+                    for (int32_t x = 0; x < w; ++x, s += 3) {
+                        const int i = ix.Index(RgbAt(s));
+                        if (i < 0) {
+                            few = false;
+                            break;
+                        }
+                        o[x] = uint8_t(i);
+                    }
+                }
+            }
+            if (few) {
+                Held_.kind = HeldRows::Kind::Indexed;
+                Held_.bits = 8;
+                for (int i = 0; i < 256; ++i) Held_.lut[i] = i < ix.Count() ? ix.Colour(i) : 0;
+                Held_.offset = 0;
+                Held_.stride = size_t(w);
+                Held_.data = std::move(indices);
+                std::vector<uint8_t>().swap(RawData_);
+            } else {
+                Held_.kind = HeldRows::Kind::RGB;
+                Held_.offset = 1;
+                Held_.stride = r;
+            }
+        } else {
+            return -1;
+        }
+        if (Held_.data.empty()) Held_.data = std::move(RawData_);
+        RawData_.clear();
+        Held_.w = w;
+        Held_.h = h;
+        BkgdDIB_.ClearUp();
+        return 0;
+    } catch (...) {
+        ClearDecoded();
+        return OpenErr_ImageData;
+    }
+}
+
+void clsPNG::HeldRow(int32_t y, int32_t x0, int32_t n, uint32_t* out) const {
+    const uint8_t* row = Held_.data.data() + Held_.offset + size_t(y) * Held_.stride;
+    if (Held_.kind == HeldRows::Kind::RGB) {
+        const uint8_t* s = row + size_t(x0) * 3;
+        for (int32_t k = 0; k < n; ++k, s += 3) out[k] = RgbAt(s);
+        return;
+    }
+    const uint32_t* lut = Held_.lut;
+    if (Held_.bits == 8) {
+        const uint8_t* s = row + x0;
+        for (int32_t k = 0; k < n; ++k) out[k] = lut[s[k]];
+    } else {
+        for (int32_t k = 0; k < n; ++k) out[k] = lut[PackedSample(row, x0 + k, Held_.bits)];
+    }
+}
+
+bool clsPNG::MaterializeHeld() {
+    if (Held_.kind == HeldRows::Kind::None) return DecodedDIB_.DIBhDC() != nullptr;
+    const int32_t w = Held_.w, h = Held_.h;
+    bool ok = false;
+    try {
+        DecodedDIB_.ClearUp();
+        if (!Held_.from24) {
+            // A palette image: 32-bit, rows top first, as PaletteInto32 makes it.
+            if (DecodedDIB_.CreateBlankDIB(w, h, 32, 0, true, true) && DecodedDIB_.DIBHeader().biBitCount == 32) {
+                ByteView dst;
+                MapDIBBytes(dst, DecodedDIB_);
+                uint32_t any = 0;
+                for (int32_t y = 0; y < h; ++y) {
+                    uint32_t* o = reinterpret_cast<uint32_t*>(dst.Row(y));
+                    HeldRow(y, 0, w, o);
+                    for (int32_t x = 0; x < w; ++x) any |= o[x];
+                }
+                dst.Detach();
+                ok = FinishPalette32(DecodedDIB_, w, h, (any >> 24) != 0);
+            }
+        } else if (DecodedDIB_.CreateBlankDIB(w, h, 24, 0xFFFFFF, true, false) &&
+                   DecodedDIB_.DIBHeader().biBitCount == 24) {
+            // An RGB image: 24-bit, rows top first, as ComposeInto24 makes it.
+            ByteView dst;
+            MapDIBBytes(dst, DecodedDIB_);
+            std::vector<uint32_t> row(static_cast<size_t>(w));
+            for (int32_t y = 0; y < h; ++y) {
+                HeldRow(y, 0, w, row.data());
+                uint8_t* o = dst.Row(y);
+                for (int32_t x = 0; x < w; ++x, o += 3) {
+                    const uint32_t v = row[size_t(x)];
+                    o[0] = uint8_t(v);
+                    o[1] = uint8_t(v >> 8);
+                    o[2] = uint8_t(v >> 16);
+                }
+            }
+            dst.Detach();
+            ok = true;
+        }
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) DecodedDIB_.ClearUp();
+    Held_.kind = HeldRows::Kind::None;
+    std::vector<uint8_t>().swap(Held_.data);
+    return ok;
 }
 
 // ---- the conversion ----
