@@ -233,6 +233,7 @@ private:
 
     // ---- image data: inflating, unfiltering, de-interlacing, conversion, composition ----
     friend struct PNGPixelsTestAccess;
+    friend struct PNGDecodePathsTestAccess;
 
     // Inflating and unfiltering (clsPNG_inflate.cpp). inSkip bytes at the start of data are
     // passed over, so that a caller can drop the file's zlib header without a copy.
