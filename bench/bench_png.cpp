@@ -1,5 +1,5 @@
 // PNG encoding and decoding through clsPNG beside libpng and libspng. A program of its own:
-//   orvik_bench_png [--decode-only] [--rounds N] [work folder]
+//   orvik_bench_png [--decode-only] [--rounds N] [--default-malloc] [work folder]
 //
 // Encoding (clsPNG beside libpng, same pixels, zlib level 9, no row filters, default strategy): a
 // 4000 x 3000 photo-like RGB and RGBA image and a 2000 x 2000 palette image; times, the time ratio
@@ -22,8 +22,11 @@
 // RGBA, a 4000 x 3000 flat RGB picture (eight colours in large areas), and 8-bit palette pictures of
 // 2000 x 2000 and 6000 x 4000 (photo-like, posterised to 216 colours).
 // Each side runs in a child process of its own (`--measure SIDE FILE`), so that no memory freed in
-// another is counted or reused; a child reports its best time of kRuns decodes and the growth of
-// its peak resident memory (VmHWM) over what it held before the first. The children of the three
+// another is counted or reused. A child fixes malloc's thresholds (freed blocks go back to the
+// system at once), decodes once untimed (code and tables paged in), resets its peak, then
+// reports its best time of kRuns decodes and the growth of its peak resident memory (VmHWM) over
+// what it held before them (--default-malloc leaves glibc's thresholds as they are: freed output
+// buffers are then reused warm from one timed decode to the next). The children of the three
 // sides take turns, for --rounds rounds (default 5); printed are the ratios peer time / ours of
 // each round (> 1: we are faster) as a range and median, and the peak memories as a multiple of the
 // image's 32-bit bitmap.
@@ -47,6 +50,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,6 +177,7 @@ long StatusKB(const char* key) {
 // Runs this program again as `--measure SIDE FILE` in a fresh process and reads its best time
 // and peak memory growth in megabytes.
 std::string g_self;
+bool g_defaultMalloc = false;  // --default-malloc: children keep glibc's growing mmap threshold
 bool Measured(const char* which, const std::string& path, double& seconds, double& peakMB) {
     int fd[2];
     if (pipe(fd) != 0) return false;
@@ -185,7 +190,8 @@ bool Measured(const char* which, const std::string& path, double& seconds, doubl
     if (pid == 0) {
         close(fd[0]);
         dup2(fd[1], 1);
-        execl(g_self.c_str(), g_self.c_str(), "--measure", which, path.c_str(), static_cast<char*>(nullptr));
+        execl(g_self.c_str(), g_self.c_str(), "--measure", which, path.c_str(),
+              g_defaultMalloc ? "--default-malloc" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fd[1]);
@@ -389,21 +395,39 @@ bool PalettePicture(int w, int h, std::vector<std::vector<uint8_t>>& rows, std::
 
 }  // namespace
 
+// One decode by the given side.
+bool DecodeOnce(const std::string& which, const std::string& path) {
+    if (which == "ours") {
+        clsDIB d;
+        return OursDecode(path, d);
+    }
+    RawBuffer px;
+    return which == "libpng" ? LibpngDecode(path, px) : SpngDecode(path, px);
+}
+
 // The child of Measured.
-int MeasureChild(const std::string& which, const std::string& path) {
+int MeasureChild(const std::string& which, const std::string& path, bool defaultMalloc) {
+    // Freed blocks go back to the system at once on every side (no growing mmap threshold), so
+    // that every decode starts from fresh memory as the first one in a program does.
+    if (!defaultMalloc) {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    }
+    // One untimed decode brings in the code and the libraries' tables; the peak then counts
+    // from what is resident after it.
+    if (!DecodeOnce(which, path)) {
+        std::printf("-1 0\n");
+        return 1;
+    }
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);  // resets VmHWM to the current resident size
+        std::fclose(f);
+    }
     const long before = StatusKB("VmRSS:");
     double best = 1e9;
     for (int run = 0; run < kRuns; ++run) {
         auto t0 = Clock::now();
-        bool ok;
-        if (which == "ours") {
-            clsDIB d;
-            ok = OursDecode(path, d);
-        } else {
-            RawBuffer px;
-            ok = which == "libpng" ? LibpngDecode(path, px) : SpngDecode(path, px);
-        }
-        if (!ok) {
+        if (!DecodeOnce(which, path)) {
             std::printf("-1 0\n");
             return 1;
         }
@@ -508,7 +532,8 @@ int EncodeCases(const fs::path& dir) {
 
 int main(int argc, char** argv) {
     g_self = fs::canonical("/proc/self/exe").string();
-    if (argc > 3 && std::string(argv[1]) == "--measure") return MeasureChild(argv[2], argv[3]);
+    if (argc > 3 && std::string(argv[1]) == "--measure")
+        return MeasureChild(argv[2], argv[3], argc > 4 && std::string(argv[4]) == "--default-malloc");
     if (argc > 2 && std::string(argv[1]) == "--encode") {
         // For profiling: encode the picture of one file a few times at 24 bits.
         clsPNG png;
@@ -580,6 +605,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--decode-only") decodeOnly = true;
+        else if (a == "--default-malloc") g_defaultMalloc = true;
         else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
         else dir = a;
     }

@@ -8,6 +8,14 @@
 #include <functional>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#define ORVIK_PNG_SSSE3 1
+#endif
+
 namespace {
 constexpr int kCutOff = 25;  // alpha at or below it shows the background alone
 
@@ -37,6 +45,86 @@ inline unsigned PackedSample(const uint8_t* row, int32_t i, int depth) {
     case 4: return (row[i >> 1] >> (4 - 4 * (i & 1))) & 15u;
     default: return row[i];
     }
+}
+// The largest of n bytes.
+inline unsigned MaxByte(const uint8_t* p, size_t n) {
+    unsigned top = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i m = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) m = _mm_max_epu8(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    alignas(16) uint8_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), m);
+    for (uint8_t v : lanes) top = std::max<unsigned>(top, v);
+#endif
+    for (; i < n; ++i) top = std::max<unsigned>(top, p[i]);
+    return top;
+}
+
+// n 8-bit indices into their 32-bit values; runs of 16 equal indices are stored at once.
+inline void LookUp8(const uint32_t* lut, const uint8_t* s, uint32_t* out, int32_t n) {
+    int32_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 16 <= n; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(s[k])))) == 0xFFFF) {
+            const __m128i c = _mm_set1_epi32(int(lut[s[k]]));
+            __m128i* o = reinterpret_cast<__m128i*>(out + k);
+            _mm_storeu_si128(o, c);
+            _mm_storeu_si128(o + 1, c);
+            _mm_storeu_si128(o + 2, c);
+            _mm_storeu_si128(o + 3, c);
+            continue;
+        }
+        for (int32_t j = 0; j < 16; j += 4) {
+            out[k + j] = lut[s[k + j]];
+            out[k + j + 1] = lut[s[k + j + 1]];
+            out[k + j + 2] = lut[s[k + j + 2]];
+            out[k + j + 3] = lut[s[k + j + 3]];
+        }
+    }
+#endif
+    for (; k < n; ++k) out[k] = lut[s[k]];
+}
+
+// n RGB samples into 32-bit pixels blue, green, red, 0; `in` may be read up to 16 bytes on from
+// each group of four pixels, so the last few pixels are left to the plain loop.
+inline void RgbTo32Plain(const uint8_t* s, uint32_t* out, int32_t n) {
+    for (int32_t k = 0; k < n; ++k, s += 3) out[k] = uint32_t(s[2]) | uint32_t(s[1]) << 8 | uint32_t(s[0]) << 16;
+}
+#if defined(ORVIK_PNG_SSSE3)
+__attribute__((target("ssse3"))) void RgbTo32Ssse3(const uint8_t* s, uint32_t* out, int32_t n) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    int32_t k = 0;
+    for (; k + 6 <= n; k += 4, s += 12)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
+    RgbTo32Plain(s, out + k, n - k);
+}
+#endif
+inline void RgbTo32(const uint8_t* s, uint32_t* out, int32_t n) {
+#if defined(ORVIK_PNG_SSSE3)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        RgbTo32Ssse3(s, out, n);
+        return;
+    }
+#endif
+    RgbTo32Plain(s, out, n);
+}
+
+// Whether the 16 pixels of 3 bytes at p each equal the pixel before p.
+inline bool SameAsPrevious16(const uint8_t* p) {
+#if defined(__SSE2__)
+    const __m128i* a = reinterpret_cast<const __m128i*>(p);
+    const __m128i* b = reinterpret_cast<const __m128i*>(p - 3);
+    const __m128i e = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(a), _mm_loadu_si128(b)),
+                                                  _mm_cmpeq_epi8(_mm_loadu_si128(a + 1), _mm_loadu_si128(b + 1))),
+                                    _mm_cmpeq_epi8(_mm_loadu_si128(a + 2), _mm_loadu_si128(b + 2)));
+    return _mm_movemask_epi8(e) == 0xFFFF;
+#else
+    return std::memcmp(p, p - 3, 48) == 0;
+#endif
 }
 }  // namespace
 
@@ -181,7 +269,7 @@ bool clsPNG::PaletteLookup(uint32_t (&lut)[256], const uint8_t* raw, size_t stri
             const uint8_t* row = raw + stride * size_t(y);
             unsigned top = 0;
             if (bits == 8)
-                for (int32_t x = 0; x < w; ++x) top = std::max<unsigned>(top, row[x]);
+                top = MaxByte(row, size_t(w));
             else
                 for (int32_t x = 0; x < w; ++x) top = std::max(top, PackedSample(row, x, bits));
             if (top >= entries) return false;
@@ -416,13 +504,23 @@ int32_t clsPNG::HoldDecodedRows() {
                 for (int32_t y = 0; y < h && few; ++y) {
                     const uint8_t* s = raw + r * size_t(y);
                     uint8_t* o = indices.data() + size_t(w) * size_t(y);
-                    for (int32_t x = 0; x < w; ++x, s += 3) {
+                    uint8_t last = 0;
+                    for (int32_t x = 0; x < w;) {
+                        // Within a run of one colour, 16 pixels at a time.
+                        if (x > 0 && x + 16 <= w && SameAsPrevious16(s)) {
+                            std::memset(o + x, last, 16);
+                            x += 16;
+                            s += 48;
+                            continue;
+                        }
                         const int i = ix.Index(RgbAt(s));
                         if (i < 0) {
                             few = false;
                             break;
                         }
-                        o[x] = uint8_t(i);
+                        o[x] = last = uint8_t(i);
+                        ++x;
+                        s += 3;
                     }
                 }
             }
@@ -457,14 +555,12 @@ int32_t clsPNG::HoldDecodedRows() {
 void clsPNG::HeldRow(int32_t y, int32_t x0, int32_t n, uint32_t* out) const {
     const uint8_t* row = Held_.data.data() + Held_.offset + size_t(y) * Held_.stride;
     if (Held_.kind == HeldRows::Kind::RGB) {
-        const uint8_t* s = row + size_t(x0) * 3;
-        for (int32_t k = 0; k < n; ++k, s += 3) out[k] = RgbAt(s);
+        RgbTo32(row + size_t(x0) * 3, out, n);
         return;
     }
     const uint32_t* lut = Held_.lut;
     if (Held_.bits == 8) {
-        const uint8_t* s = row + x0;
-        for (int32_t k = 0; k < n; ++k) out[k] = lut[s[k]];
+        LookUp8(lut, row + x0, out, n);
     } else {
         for (int32_t k = 0; k < n; ++k) out[k] = lut[PackedSample(row, x0 + k, Held_.bits)];
     }
