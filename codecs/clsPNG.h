@@ -227,6 +227,8 @@ private:
     // A sample of the file's depth scaled to 8 bits (halves to even); -1 when the depth is 0.
     int64_t ScaleSample(uint32_t inV) const;
     void BuildAlphaPlane();
+    // The same from rows of the unfiltered samples at raw, stride bytes apart.
+    void BuildAlphaPlaneFrom(const uint8_t* raw, size_t stride);
     // The inflating, unfiltering and de-interlacing steps this reader calls; defined with them, declared here
     // until they join this header.
     // (end of chunk internals)
@@ -316,6 +318,7 @@ private:
         int32_t w = 0, h = 0;
         int bits = 8;                   // Indexed: 1, 2, 4 or 8 bits an index, packed as in the file
         bool from24 = false;            // the bitmap it stands for is 24-bit
+        bool blueFirst = false;         // RGB: samples blue, green, red (composed), else as in the file
         uint32_t lut[256] = {};         // Indexed: the pixel of each index as that bitmap holds it
     };
     HeldRows Held_;
@@ -350,6 +353,14 @@ private:
     // taken as they are. The work rows need no image-sized buffer of their own.
     bool ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool topFirst, bool compose,
                        const std::function<void(int32_t, uint8_t*)>& fillRow, int threshold);
+    // The rows of ComposeInto24 into outRow(k) (3 bytes a pixel) instead of a bitmap's.
+    void ComposeRows(int32_t width, int32_t height, bool compose, const std::function<void(int32_t, uint8_t*)>& fillRow,
+                     const std::function<uint8_t*(int32_t)>& outRow, int threshold);
+    // Colour types 4 and 6 from rows at raw, stride bytes apart: the alpha test, the background,
+    // and the 32-bit work rows (fill), which finish(rows top first, compose, fill) turns into the
+    // result.
+    using AlphaFinish = std::function<bool(bool, bool, const std::function<void(int32_t, uint8_t*)>&)>;
+    bool AlphaTypeRows(const uint8_t* raw, size_t srcStride, int32_t w, int32_t h, const AlphaFinish& finish);
 
     // (end of image data internals)
 

@@ -125,6 +125,14 @@ bool clsPNG::ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool to
     // A 24-bit section of its own (not forced to 32), each memory row the work row of its number.
     if (!inDIB.CreateBlankDIB(width, height, 24, 0xFFFFFF, topFirst, false)) return false;
     if (inDIB.DIBHeader().biBitCount != 24) return false;
+    ByteView dst;
+    MapDIBBytes(dst, inDIB);
+    ComposeRows(width, height, compose, fillRow, [&](int32_t k) { return dst.Row(k); }, threshold);
+    return true;
+}
+
+void clsPNG::ComposeRows(int32_t width, int32_t height, bool compose, const std::function<void(int32_t, uint8_t*)>& fillRow,
+                         const std::function<uint8_t*(int32_t)>& outRow, int threshold) {
     int weight[256];
     MakeWeights(compose ? threshold : -1, weight);
     PixelView bg;
@@ -140,12 +148,10 @@ bool clsPNG::ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool to
         const uint32_t c = plainColor & 0xFFFFFF;
         plainRow.assign(size_t(width), ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
     }
-    ByteView dst;
-    MapDIBBytes(dst, inDIB);
     std::vector<uint8_t> row(size_t(width) * 4);
     for (int32_t k = 0; k < height; ++k) {
         fillRow(k, row.data());
-        uint8_t* o = dst.Row(k);
+        uint8_t* o = outRow(k);
         if (compose) {
             const uint32_t* brow = plain ? plainRow.data() : (haveBg && k < bh) ? bg.Row(k) : nullptr;
             ComposeRow(row.data(), brow, haveBg, bw, o, width, weight);
@@ -158,5 +164,4 @@ bool clsPNG::ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool to
             }
         }
     }
-    return true;
 }

@@ -87,30 +87,34 @@ inline void LookUp8(const uint32_t* lut, const uint8_t* s, uint32_t* out, int32_
     for (; k < n; ++k) out[k] = lut[s[k]];
 }
 
-// n RGB samples into 32-bit pixels blue, green, red, 0; `in` may be read up to 16 bytes on from
-// each group of four pixels, so the last few pixels are left to the plain loop.
-inline void RgbTo32Plain(const uint8_t* s, uint32_t* out, int32_t n) {
-    for (int32_t k = 0; k < n; ++k, s += 3) out[k] = uint32_t(s[2]) | uint32_t(s[1]) << 8 | uint32_t(s[0]) << 16;
+// n pixels of 3 samples (red first, or blue first) into 32-bit pixels blue, green, red, 0. The
+// wide steps read 16 bytes from each group of four pixels, so the last pixels take the plain loop.
+inline void RgbTo32Plain(const uint8_t* s, uint32_t* out, int32_t n, bool blueFirst) {
+    if (blueFirst)
+        for (int32_t k = 0; k < n; ++k, s += 3) out[k] = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
+    else
+        for (int32_t k = 0; k < n; ++k, s += 3) out[k] = uint32_t(s[2]) | uint32_t(s[1]) << 8 | uint32_t(s[0]) << 16;
 }
 #if defined(ORVIK_PNG_SSSE3)
-__attribute__((target("ssse3"))) void RgbTo32Ssse3(const uint8_t* s, uint32_t* out, int32_t n) {
-    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+__attribute__((target("ssse3"))) void RgbTo32Ssse3(const uint8_t* s, uint32_t* out, int32_t n, bool blueFirst) {
+    const __m128i order = blueFirst ? _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1)
+                                    : _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
     int32_t k = 0;
     for (; k + 6 <= n; k += 4, s += 12)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
                          _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
-    RgbTo32Plain(s, out + k, n - k);
+    RgbTo32Plain(s, out + k, n - k, blueFirst);
 }
 #endif
-inline void RgbTo32(const uint8_t* s, uint32_t* out, int32_t n) {
+inline void RgbTo32(const uint8_t* s, uint32_t* out, int32_t n, bool blueFirst) {
 #if defined(ORVIK_PNG_SSSE3)
     static const bool ssse3 = __builtin_cpu_supports("ssse3");
     if (ssse3) {
-        RgbTo32Ssse3(s, out, n);
+        RgbTo32Ssse3(s, out, n, blueFirst);
         return;
     }
 #endif
-    RgbTo32Plain(s, out, n);
+    RgbTo32Plain(s, out, n, blueFirst);
 }
 
 // Whether the 16 pixels of 3 bytes at p each equal the pixel before p.
@@ -480,6 +484,7 @@ int32_t clsPNG::HoldDecodedRows() {
             Held_.kind = HeldRows::Kind::Indexed;
             Held_.bits = d;
             Held_.from24 = false;
+            Held_.blueFirst = false;
             std::copy(std::begin(lut), std::end(lut), Held_.lut);
             Held_.offset = 1;
             Held_.stride = r;
@@ -487,6 +492,7 @@ int32_t clsPNG::HoldDecodedRows() {
             HasAlpha_ = false;
             ClearDecoded();
             Held_.from24 = true;
+            Held_.blueFirst = false;
             // Few colours (a flat picture) are kept as indices, a quarter of the bitmap.
             ColourIndexer ix;
             bool few = true;
@@ -537,6 +543,25 @@ int32_t clsPNG::HoldDecodedRows() {
                 Held_.offset = 1;
                 Held_.stride = r;
             }
+        } else if ((ColorType_ == 4 || ColorType_ == 6) && (d == 8 || d == 16)) {
+            // Composed (or made opaque) straight from the unfiltered rows into 24-bit rows,
+            // image rows top first; the alpha plane from the same rows.
+            ClearDecoded();
+            const size_t line = size_t(w) * 3;
+            std::vector<uint8_t> out = basic::LargeBytes(line * size_t(h));
+            AlphaTypeRows(raw, r, w, h, [&](bool topRows, bool compose, const auto& fill) {
+                ComposeRows(w, h, compose, fill,
+                            [&](int32_t k) { return out.data() + line * size_t(topRows ? k : h - 1 - k); }, kCutOff);
+                return true;
+            });
+            if (HasAlpha_) BuildAlphaPlaneFrom(raw, r);
+            Held_.kind = HeldRows::Kind::RGB;
+            Held_.from24 = true;
+            Held_.blueFirst = true;
+            Held_.offset = 0;
+            Held_.stride = line;
+            Held_.data = std::move(out);
+            std::vector<uint8_t>().swap(RawData_);
         } else {
             return -1;
         }
@@ -555,7 +580,7 @@ int32_t clsPNG::HoldDecodedRows() {
 void clsPNG::HeldRow(int32_t y, int32_t x0, int32_t n, uint32_t* out) const {
     const uint8_t* row = Held_.data.data() + Held_.offset + size_t(y) * Held_.stride;
     if (Held_.kind == HeldRows::Kind::RGB) {
-        RgbTo32(row + size_t(x0) * 3, out, n);
+        RgbTo32(row + size_t(x0) * 3, out, n, Held_.blueFirst);
         return;
     }
     const uint32_t* lut = Held_.lut;
@@ -627,6 +652,54 @@ void clsPNG::TakeRawRows(std::vector<uint8_t>& px, size_t n) {
     }
     basic::ReserveLarge(px, n);
     px.assign(RawData_.begin(), RawData_.begin() + std::ptrdiff_t(std::min(n, RawData_.size())));
+}
+
+bool clsPNG::AlphaTypeRows(const uint8_t* raw, size_t srcStride, int32_t w, int32_t h, const AlphaFinish& finish) {
+    const int32_t ct = ColorType_, d = BitDepth_;
+    HasAlpha_ = true;
+    const int step = d == 16 ? 2 : 1;
+    const int ch = ct == 4 ? 2 : 4;
+    // The alpha test first, on the alpha samples' high bytes: the pattern background
+    // depends on it.
+    bool seen0 = false, seen255 = false, seenMid = false;
+    for (int32_t y = 0; y < h && !seenMid; ++y) {
+        const uint8_t* s = raw + srcStride * size_t(y) + size_t((ch - 1) * step);
+        for (int32_t x = 0; x < w; ++x, s += ch * step) {
+            const uint8_t a = *s;
+            if (a == 0) seen0 = true;
+            else if (a == 255) seen255 = true;
+            else {
+                seenMid = true;
+                break;
+            }
+        }
+    }
+    if (!seenMid && !(seen0 && seen255)) HasAlpha_ = false;
+    // Grey with alpha runs bottom row first, true colour with alpha top row first.
+    const bool topRows = ct == 6;
+    const bool suspend = SuspendTransparency_;
+    const bool ownerColor = UseOwnerBkgdColor_;
+    const uint32_t bk = BKGDColorToUse_;
+    auto fill = [&](int32_t k, uint8_t* o) {
+        const uint8_t* s = raw + srcStride * size_t(topRows ? k : h - 1 - k);
+        if (ct == 4)
+            for (int32_t x = 0; x < w; ++x, s += 2 * step, o += 4) PutBGRA(o, s[0], s[0], s[0], s[step]);
+        else
+            for (int32_t x = 0; x < w; ++x, s += 4 * step, o += 4)
+                PutBGRA(o, s[2 * step], s[step], s[0], s[3 * step]);
+        if (suspend) {
+            // Opaque as they are; with an owner colour the fully transparent pixels take it.
+            o -= size_t(w) * 4;
+            for (int32_t x = 0; x < w; ++x, o += 4) {
+                if (ownerColor && o[3] == 0) PutBGRA(o, uint8_t(bk >> 16), uint8_t(bk >> 8), uint8_t(bk), 255);
+                o[3] = 255;
+            }
+        }
+    };
+    // Suspended, the pixels are opaque and the plain background of the caller's colour
+    // would leave them as they are, so none is made.
+    if (!suspend) PrepareBackground(w, h);
+    return finish(topRows, !suspend, fill);
 }
 
 bool clsPNG::ProcessImageData(clsDIB& inDIB) { return ProcessImageDataSized(inDIB, inDIB.DIBWidth(), inDIB.DIBHeight()); }
@@ -763,50 +836,9 @@ bool clsPNG::ProcessImageDataSized(clsDIB& inDIB, int32_t w, int32_t h) {
             if (!KeepIDAT_) std::vector<uint8_t>().swap(RawData_);  // as the work pixels took them
             return ok;
         } else {  // 4 grey with alpha, 6 true colour with alpha
-            HasAlpha_ = true;
-            const int step = d == 16 ? 2 : 1;
-            const int ch = ct == 4 ? 2 : 4;
-            // The alpha test first, on the alpha samples' high bytes: the pattern background
-            // depends on it.
-            bool seen0 = false, seen255 = false, seenMid = false;
-            for (int32_t y = 0; y < h && !seenMid; ++y) {
-                const uint8_t* s = raw + srcStride * size_t(y) + size_t((ch - 1) * step);
-                for (int32_t x = 0; x < w; ++x, s += ch * step) {
-                    const uint8_t a = *s;
-                    if (a == 0) seen0 = true;
-                    else if (a == 255) seen255 = true;
-                    else {
-                        seenMid = true;
-                        break;
-                    }
-                }
-            }
-            if (!seenMid && !(seen0 && seen255)) HasAlpha_ = false;
-            // Grey with alpha runs bottom row first, true colour with alpha top row first.
-            const bool topRows = ct == 6;
-            const bool suspend = SuspendTransparency_;
-            const bool ownerColor = UseOwnerBkgdColor_;
-            const uint32_t bk = BKGDColorToUse_;
-            auto fill = [&](int32_t k, uint8_t* o) {
-                const uint8_t* s = raw + srcStride * size_t(topRows ? k : h - 1 - k);
-                if (ct == 4)
-                    for (int32_t x = 0; x < w; ++x, s += 2 * step, o += 4) PutBGRA(o, s[0], s[0], s[0], s[step]);
-                else
-                    for (int32_t x = 0; x < w; ++x, s += 4 * step, o += 4)
-                        PutBGRA(o, s[2 * step], s[step], s[0], s[3 * step]);
-                if (suspend) {
-                    // Opaque as they are; with an owner colour the fully transparent pixels take it.
-                    o -= size_t(w) * 4;
-                    for (int32_t x = 0; x < w; ++x, o += 4) {
-                        if (ownerColor && o[3] == 0) PutBGRA(o, uint8_t(bk >> 16), uint8_t(bk >> 8), uint8_t(bk), 255);
-                        o[3] = 255;
-                    }
-                }
-            };
-            // Suspended, the pixels are opaque and the plain background of the caller's colour
-            // would leave them as they are, so none is made.
-            if (!suspend) PrepareBackground(w, h);
-            return Finish24(inDIB, w, h, topRows, !suspend, fill);
+            return AlphaTypeRows(raw, srcStride, w, h, [&](bool topRows, bool compose, const auto& fill) {
+                return Finish24(inDIB, w, h, topRows, compose, fill);
+            });
         }
 
         if (!inDIB.CreateDIBFromArray(w, h, outBits, px, table, topFirst, false)) return false;

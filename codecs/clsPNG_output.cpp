@@ -136,16 +136,21 @@ void clsPNG::getAlphaBytePNG(ByteArray2D& inArr) const {
 // Element (x, y) of the plane is the alpha of column x in the image row y counted from the bottom;
 // for 16-bit samples the high byte.
 void clsPNG::BuildAlphaPlane() {
+    const size_t b = size_t(BytesPerPixel(ColorType_, BitDepth_));
+    const size_t rowBytes = size_t(std::max(Width_, 0)) * b;
+    if (b == 0 || Height_ <= 0 || RawData_.size() < rowBytes * size_t(Height_)) return;
+    BuildAlphaPlaneFrom(RawData_.data(), rowBytes);
+}
+
+void clsPNG::BuildAlphaPlaneFrom(const uint8_t* raw, size_t stride) {
     const int32_t w = Width_, h = Height_;
     const size_t b = size_t(BytesPerPixel(ColorType_, BitDepth_));
     if (w <= 0 || h <= 0 || b == 0) return;
-    const size_t rowBytes = size_t(w) * b;
-    if (RawData_.size() < rowBytes * size_t(h)) return;
     const size_t off = BitDepth_ == 16 ? b - 2 : b - 1;
     ByteArray2D plane;
     plane.Resize(w, h);
     for (int32_t r = 0; r < h; ++r) {
-        const uint8_t* s = RawData_.data() + size_t(r) * rowBytes + off;
+        const uint8_t* s = raw + size_t(r) * stride + off;
         uint8_t* d = plane.data.data() + size_t(h - 1 - r) * size_t(w);
         for (int32_t x = 0; x < w; ++x, s += b) d[x] = *s;
     }

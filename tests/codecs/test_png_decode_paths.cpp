@@ -308,8 +308,9 @@ TEST(PngDecodePaths, StreamedAsGatheredForEveryTypeAndOption) {
                 }
 }
 
-// The held rows are taken where nothing is composed: opaque palette images, palette images
-// whose tRNS no owner background uses, and 8-bit RGB without a key colour in force.
+// The held rows are taken for palette images drawn opaque (no tRNS, or one that no owner
+// background uses), 8-bit RGB without a key colour in force, and grey or RGB with alpha
+// (composed straight into rows of their own); the other cases make their bitmap.
 TEST(PngDecodePaths, HeldWhereNothingIsComposed) {
     struct Case {
         int ct, depth;
@@ -333,7 +334,10 @@ TEST(PngDecodePaths, HeldWhereNothingIsComposed) {
         {2, 8, true, Options::OwnerColour, 0, false, false},  // the key colour is composed
         {2, 16, false, Options::None, 0, false, false},
         {0, 8, false, Options::None, 0, false, false},
-        {6, 8, false, Options::OwnerColour, 0, false, false},
+        {6, 8, false, Options::OwnerColour, 0, true, false},
+        {6, 16, false, Options::Pattern, 0, true, false},
+        {4, 8, false, Options::Suspend, 0, true, false},
+        {0, 16, true, Options::OwnerColour, 0, false, false},
     };
     int k = 0;
     for (const Case& c : cases) {
@@ -378,6 +382,12 @@ TEST(PngDecodePaths, HeldDrawingAsBitBltOfTheBitmap) {
     pal1.ct = 3;
     pal1.depth = 1;
     pal1.w = 21;
+    Spec rgba;
+    rgba.ct = 6;
+    Spec greyAlpha;
+    greyAlpha.ct = 4;
+    greyAlpha.depth = 16;
+    greyAlpha.h = 10;
     const Draw draws[] = {
         {},
         {2, 1},
@@ -393,17 +403,18 @@ TEST(PngDecodePaths, HeldDrawingAsBitBltOfTheBitmap) {
         {-1, 1, 0, 0, 32, -2, 1, 1},
     };
     int k = 0;
-    for (const Spec& s : {pal, rgb, flat, pal1}) {
+    for (const Spec& s : {pal, rgb, flat, pal1, rgba, greyAlpha}) {
         const std::string path = WriteWithLibpng(s, "draw" + std::to_string(k++) + ".png");
         int j = 0;
-        for (const Draw& d : draws) {
-            const std::string what = std::to_string(k) + " draw " + std::to_string(j++);
-            const Result gathered = Read(path, true, Options::None, d);
-            const Result direct = Read(path, false, Options::None, d);
-            EXPECT_TRUE(direct.held) << what;
-            ExpectSame(direct, gathered, what);
-            ExpectSame(Read(path, false, Options::None, d, true), gathered, what + " materialised");
-        }
+        for (const Draw& d : draws)
+            for (Options o : {Options::None, Options::Pattern}) {
+                const std::string what = std::to_string(k) + " draw " + std::to_string(j++);
+                const Result gathered = Read(path, true, o, d);
+                const Result direct = Read(path, false, o, d);
+                if (o == Options::None) EXPECT_TRUE(direct.held) << what;
+                ExpectSame(direct, gathered, what);
+                ExpectSame(Read(path, false, o, d, true), gathered, what + " materialised");
+            }
     }
 }
 
