@@ -356,6 +356,11 @@ private:
     // The rows of ComposeInto24 into outRow(k) (3 bytes a pixel) instead of a bitmap's.
     void ComposeRows(int32_t width, int32_t height, bool compose, const std::function<void(int32_t, uint8_t*)>& fillRow,
                      const std::function<uint8_t*(int32_t)>& outRow, int threshold);
+    // ComposeRows of 8-bit RGBA rows (stride bytes apart, top first) over a plain background
+    // colour, straight from the samples; false, with nothing done, when the background is not
+    // a plain colour.
+    bool ComposeRGBA8Plain(const uint8_t* raw, size_t stride, int32_t w, int32_t h, uint8_t* out, size_t line,
+                           int threshold);
     // Colour types 4 and 6 from rows at raw, stride bytes apart: the alpha test, the background,
     // and the 32-bit work rows (fill), which finish(rows top first, compose, fill) turns into the
     // result.

@@ -545,16 +545,29 @@ int32_t clsPNG::HoldDecodedRows() {
             }
         } else if ((ColorType_ == 4 || ColorType_ == 6) && (d == 8 || d == 16)) {
             // Composed (or made opaque) straight from the unfiltered rows into 24-bit rows,
-            // image rows top first; the alpha plane from the same rows.
+            // image rows top first; the alpha plane from the same rows first. RGBA over a plain
+            // colour is composed in place, each pixel's output never reaching the input still
+            // to be read, and the pages left over are given back.
             ClearDecoded();
             const size_t line = size_t(w) * 3;
-            std::vector<uint8_t> out = basic::LargeBytes(line * size_t(h));
+            std::vector<uint8_t> out;
+            bool inPlace = false;
             AlphaTypeRows(raw, r, w, h, [&](bool topRows, bool compose, const auto& fill) {
+                if (HasAlpha_) BuildAlphaPlaneFrom(raw, r);
+                if (compose && topRows && d == 8 && ComposeRGBA8Plain(raw, r, w, h, RawData_.data(), line, kCutOff)) {
+                    inPlace = true;
+                    return true;
+                }
+                out = basic::LargeBytes(line * size_t(h));
                 ComposeRows(w, h, compose, fill,
                             [&](int32_t k) { return out.data() + line * size_t(topRows ? k : h - 1 - k); }, kCutOff);
                 return true;
             });
-            if (HasAlpha_) BuildAlphaPlaneFrom(raw, r);
+            if (inPlace) {
+                RawData_.resize(line * size_t(h));
+                basic::ReleaseUnusedTail(RawData_);
+                out = std::move(RawData_);
+            }
             Held_.kind = HeldRows::Kind::RGB;
             Held_.from24 = true;
             Held_.blueFirst = true;

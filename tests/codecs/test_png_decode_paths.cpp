@@ -577,3 +577,41 @@ TEST(PngDecodePaths, Adler32AsZlib) {
                 EXPECT_EQ(Access::Adler(start, data->data(), n), want) << n << " " << start;
             }
 }
+
+// RGBA over a plain colour, composed in place four pixels a step: every alpha value with
+// colours across the range, rows of lengths around the step, against the gathered way.
+TEST(PngDecodePaths, EveryAlphaOverAPlainColour) {
+    for (int w : {1, 5, 6, 7, 64, 67}) {
+        const int h = 256 * 3 / w + 2;
+        const std::string path = WorkPath("alpha" + std::to_string(w) + ".png");
+        FILE* fp = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(fp);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        ASSERT_FALSE(setjmp(png_jmpbuf(png)));
+        png_init_io(png, fp);
+        png_set_IHDR(png, info, uint32_t(w), uint32_t(h), 8, PNG_COLOR_TYPE_RGB_ALPHA, 0, 0, 0);
+        png_write_info(png, info);
+        std::vector<uint8_t> row(size_t(w) * 4);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int i = y * w + x;
+                uint8_t* p = &row[size_t(x) * 4];
+                p[0] = uint8_t(i * 7);
+                p[1] = uint8_t(255 - i * 13);
+                p[2] = uint8_t(i * 29 + 5);
+                p[3] = uint8_t(255 - i);  // the first pixels, opaque, show their own colour
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+        std::fclose(fp);
+        for (Options o : {Options::None, Options::OwnerColour}) {
+            const std::string what = std::to_string(w) + " o" + std::to_string(int(o));
+            const Result streamed = Read(path, false, o);
+            EXPECT_TRUE(streamed.held) << what;
+            ExpectSame(streamed, Read(path, true, o), what);
+        }
+    }
+}
