@@ -1,4 +1,8 @@
-// Transfers at the callers' largest size (4096 x 4096 at 32 bits), against a plain memcpy.
+// Block transfers of the platform layer at the callers' largest size (4096 x 4096 at 32 bits, top-down
+// sections), in orvik_bench. No peer library: the bound is memcpy of the same 64 MiB (BM_Memcpy),
+// which BitBlt SRCCOPY can at best equal; SRCINVERT, the mirrored and one-pixel-smaller
+// COLORONCOLOR stretches and the HALFTONE halving are timed alone. Compare the entries by their
+// bytes_per_second (source bytes); no ratio is printed.
 #include "platform/gdi/gdi_internal.h"  // handles convert to HGDIOBJ only with the classes known
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,7 @@
-// Animated cursors: loading a 16-frame file of 48 x 48 32-bit frames, and drawing one step at
-// 48 x 48 (alpha) and at 32 x 32 (AND / XOR), as the animation import and the preview do.
+// Animated cursors, in orvik_bench: loading a 16-frame file of 48 x 48 32-bit frames from memory,
+// and drawing one step: 32-bit with alpha at 48 x 48, 24-bit (AND / XOR) at 48 x 48 and scaled to
+// 32 x 32, as the animation import and the preview do. No peer (no library a Linux program would use reads
+// these files): times alone, no ratio.
 #include <benchmark/benchmark.h>
 
 #include "platform/gdi/gdi.h"

@@ -1,6 +1,12 @@
-// The GIF reader and writers against giflib (DGifSlurp, EGifSpew) on the same indices: a
-// 120-frame 320 x 240 animation and a 2000 x 2000 still. BM_GIF_Summary prints the ratios
-// (giflib time / our time, above 1 is faster) and the file sizes.
+// GIF reading and writing: clsGIF beside giflib on the same indices, a 120-frame 320 x 240
+// animation and a 2000 x 2000 still (one 256-colour global table, no transparency), in one run.
+// - Decode: our LoadFromGIFFile (every frame's indices into the document) beside DGifSlurp (every
+//   frame's indices in memory), both from the giflib-written reference file.
+// - Encode: our Save of the loaded document beside EGifSpew of a slurped copy (copy made outside
+//   the timing); both write the whole file into the same tmpfs folder, and both create, fsync and
+//   rename it the same way (giflib writes onto the FILE* of our writers' atomic write, bench_io.h).
+// BM_GIF_Summary prints the best of 7 of each and ratio = giflib time / our time (> 1: we are
+// faster), with the sizes of both files; the other entries are Google Benchmark's own figures.
 #include "codecs/clsGIF.h"
 
 #include <benchmark/benchmark.h>
@@ -12,14 +18,17 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "bench/bench_io.h"
+
 namespace {
 
-// tmpfs where there is one, so that our writer's sync to disk is not what gets measured.
+// tmpfs where there is one, so that the disk is not what gets measured (both sides fsync).
 std::string BenchPath(const char* name) {
     struct stat st {};
     std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm/" : "/tmp/";
@@ -140,15 +149,31 @@ struct OurDoc {
 bool EncodeOurs(OurDoc& d, const Case& c) { return d.g.Save(c.ours); }
 
 // giflib's writer on a slurped copy; EGifSpew frees what it is given, so each run gets a fresh
-// copy made outside the timing.
+// copy made outside the timing. It writes through an output function onto the FILE* that our
+// writers' atomic write hands over, so both sides create, fsync and rename their file alike.
+struct GifSink {
+    FILE* f = nullptr;
+    size_t early = 0;  // bytes offered before the timed part (there should be none)
+};
+int SinkWrite(GifFileType* gif, const GifByteType* b, int n) {
+    auto* s = static_cast<GifSink*>(gif->UserData);
+    if (!s->f) {
+        s->early += size_t(n);
+        return 0;
+    }
+    return int(std::fwrite(b, 1, size_t(n), s->f));
+}
 struct GiflibJob {
     GifFileType* out = nullptr;
+    std::unique_ptr<GifSink> sink;
+    std::string path;
 };
 GiflibJob PrepareGiflib(const Case& c) {
     int err = 0;
     GifFileType* in = DGifOpenFileName(c.ref.c_str(), &err);
     DGifSlurp(in);
-    GifFileType* out = EGifOpenFileName(c.theirs.c_str(), false, &err);
+    GiflibJob j{nullptr, std::make_unique<GifSink>(), c.theirs};
+    GifFileType* out = EGifOpen(j.sink.get(), SinkWrite, &err);
     out->SWidth = in->SWidth;
     out->SHeight = in->SHeight;
     out->SColorResolution = in->SColorResolution;
@@ -161,9 +186,18 @@ GiflibJob PrepareGiflib(const Case& c) {
     for (int i = 0; i < in->ImageCount; ++i) GifMakeSavedImage(out, &in->SavedImages[i]);
     EGifSetGifVersion(out, true);
     DGifCloseFile(in, &err);
-    return GiflibJob{out};
+    j.out = out;
+    return j;
 }
-bool EncodeGiflib(GiflibJob& j) { return EGifSpew(j.out) == GIF_OK; }
+bool EncodeGiflib(GiflibJob& j) {
+    GifFileType* out = j.out;
+    j.out = nullptr;
+    const bool ok = bench_io::WriteLikeOurs(j.path, [&](FILE* f) {
+        j.sink->f = f;
+        return EGifSpew(out) == GIF_OK && std::ferror(f) == 0;
+    });
+    return ok && j.sink->early == 0;
+}
 
 void BM_GIF_Decode_Ours(benchmark::State& state, Case& (*c)()) {
     c();  // the reference file is made on first use, outside the timing

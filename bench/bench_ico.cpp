@@ -1,10 +1,14 @@
-// Opening icon files with clsICO: a file of the usual bitmap sizes (16, 24, 32, 48 at 4 and 8
-// bits, 256 x 256 at 32 bits) and one 256 x 256 PNG entry, and drawing the large entry.
-// Prints the time of one open and the decoded pixels per second.
-// A program of its own: `orvik_bench_ico [work folder]`.
+// Opening icon files with clsICO, in a program of its own (`orvik_bench_ico [work folder]`):
+// - a file of the usual bitmap sizes (16, 24, 32, 48 at 4 and 8 bits, 256 x 256 at 32 bits):
+//   the time of one open (best of 20) and the decoded pixels per second, and drawing the large
+//   entry with its alpha; no peer (no library a Linux program would use for icons), times alone;
+// - a file of one 256 x 256 PNG entry: our open beside libpng's simplified API reading the same
+//   file and decoding the entry to BGRA (what a program would use instead), best of 20 each,
+//   ratio = libpng time / our time (> 1: we are faster).
 #include "codecs/clsICO.h"
 #include "platform/imaging/imaging.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +16,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <png.h>
 
 namespace {
 
@@ -56,6 +62,24 @@ Bytes IconFile(const std::vector<Entry>& es) {
 void Write(const std::string& p, const Bytes& b) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+// libpng's way to the same pixels: the file read, the PNG entry found and decoded to BGRA.
+bool LibpngOpen(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream f(path, std::ios::binary);
+    Bytes b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (b.size() < 22) return false;
+    const uint32_t size = uint32_t(b[14]) | uint32_t(b[15]) << 8 | uint32_t(b[16]) << 16 | uint32_t(b[17]) << 24;
+    const uint32_t off = uint32_t(b[18]) | uint32_t(b[19]) << 8 | uint32_t(b[20]) << 16 | uint32_t(b[21]) << 24;
+    if (off > b.size() || size > b.size() - off) return false;
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, b.data() + off, size)) return false;
+    img.format = PNG_FORMAT_BGRA;
+    out.resize(PNG_IMAGE_SIZE(img));
+    const bool ok = png_image_finish_read(&img, nullptr, out.data(), 0, nullptr) != 0;
+    png_image_free(&img);
+    return ok;
 }
 
 template <class F>
@@ -106,7 +130,13 @@ int main(int argc, char** argv) {
     target.CreateBlankDIB(256, 256);
     const double td = Best(20, [&] { ok = ok && ico.DrawIcon_To_DIB(target, 8, 0, 0, true); });
     std::printf("draw 256 x 256 x 32 with alpha: %.3f ms%s\n", td * 1e3, ok ? "" : " (FAILED)");
-    const double tp = Best(20, [&] { ok = ok && ico.OpenICO(pngPath, 1); });
-    std::printf("open, one 256 x 256 PNG entry: %.3f ms%s\n", tp * 1e3, ok ? "" : " (FAILED)");
+    std::vector<uint8_t> bgra;
+    double tp = 1e9, tl = 1e9;
+    for (int round = 0; round < 2; ++round) {  // the sides take turns
+        tp = std::min(tp, Best(10, [&] { ok = ok && ico.OpenICO(pngPath, 1); }));
+        tl = std::min(tl, Best(10, [&] { ok = ok && LibpngOpen(pngPath, bgra); }));
+    }
+    std::printf("open, one 256 x 256 PNG entry: %.3f ms, libpng %.3f ms, ratio libpng / ours %.2f%s\n", tp * 1e3,
+                tl * 1e3, tl / tp, ok ? "" : " (FAILED)");
     return ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
-// The one-image icon writer at each depth on 256 x 256 pictures, and the removal of one entry
-// from a ten-entry file (read, take out, rewrite). Files go to tmpfs where there is one.
+// The one-image icon writer at each depth (black and white, 16 standard colours, 250 colours,
+// true colour) on 256 x 256 pictures, and the removal of one entry from a ten-entry file (read,
+// take out, rewrite), in orvik_bench. Files go to tmpfs where there is one, written as all our
+// writers write (a temporary, fsynced, renamed). No peer: times alone, no ratio.
 #include "codecs/clsICO.h"
 
 #include <benchmark/benchmark.h>

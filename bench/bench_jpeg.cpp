@@ -1,8 +1,16 @@
-// Encoding through clsJPG beside libjpeg-turbo on the same 4000 x 3000 photo-like bitmap, at
-// qualities 75 and 90: baseline, optimised Huffman tables, 4:4:4 on both sides (our encoder does
-// not subsample). libjpeg-turbo reads the bitmap's rows directly (BGRX), both write a file.
-// Prints the best of a few runs: time, size, PSNR of both and the time ratio.
-// A program of its own: `orvik_bench_jpeg [work folder]`.
+// JPEG encoding: clsJPG beside libjpeg-turbo, in one run, on the same 4000 x 3000 photo-like
+// 32-bit bitmap at qualities 75 and 90.
+// - Ours writes baseline 4:4:4 with Huffman tables fitted to the image (it never subsamples and
+//   has no standard-table mode). libjpeg-turbo runs at the same sampling and quantisation tables
+//   (jpeg_set_quality, baseline) twice: with its standard Huffman tables and with optimize_coding;
+//   its DCT is its default (accurate integer), ours the floating-point one.
+// - Timed: from the bitmap to a closed file: our SampleHDC + SaveJPG; libjpeg-turbo reading the
+//   bitmap's rows in place (BGRX) through jpeg_finish_compress. Both write into the same folder
+//   and both fsync and rename (the peer goes through the writer our codecs use, bench_io.h).
+// - Printed: best and worst time of 5 runs (the sides take turns within a run), file size, PSNR
+//   decoded by libjpeg-turbo, what the file is (read back), and ratio = peer time / our time
+//   (> 1: we are faster) of the best times, with the range of the per-run ratios.
+// A program of its own: `orvik_bench_jpeg [work folder]` (default: a folder under the temp folder).
 #include "codecs/clsJPG.h"
 #include "core/clsDIB.h"
 
@@ -11,11 +19,14 @@
 
 #include <jpeglib.h>
 
+#include "bench/bench_io.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <string>
@@ -60,30 +71,56 @@ bool PhotoLike(clsDIB& d, int w, int h) {
     return true;
 }
 
-bool LibjpegWrite(const std::string& path, clsDIB& d, int quality) {
-    FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp) return false;
-    jpeg_compress_struct cinfo;
+// libjpeg-turbo at our settings: baseline, the standard quality scaling of the Annex K tables,
+// 4:4:4, its default DCT (accurate integer); optimised Huffman tables or the standard ones.
+bool LibjpegWrite(const std::string& path, clsDIB& d, int quality, bool optimise) {
+    return bench_io::WriteLikeOurs(path, [&](FILE* fp) {
+        jpeg_compress_struct cinfo;
+        jpeg_error_mgr jerr;
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_compress(&cinfo);
+        jpeg_stdio_dest(&cinfo, fp);
+        cinfo.image_width = JDIMENSION(d.DIBWidth());
+        cinfo.image_height = JDIMENSION(d.DIBHeight());
+        cinfo.input_components = 4;
+        cinfo.in_color_space = JCS_EXT_BGRX;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, quality, TRUE);
+        for (int c = 0; c < cinfo.num_components; ++c)
+            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+        cinfo.optimize_coding = optimise ? TRUE : FALSE;
+        jpeg_start_compress(&cinfo, TRUE);
+        std::vector<JSAMPROW> rows(size_t(d.DIBHeight()));
+        for (int y = 0; y < d.DIBHeight(); ++y) rows[size_t(y)] = Row(d, y);
+        while (cinfo.next_scanline < cinfo.image_height)
+            jpeg_write_scanlines(&cinfo, &rows[cinfo.next_scanline], cinfo.image_height - cinfo.next_scanline);
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+        return std::ferror(fp) == 0;
+    });
+}
+
+// What a file is, read back by libjpeg-turbo: baseline Huffman, three components, all 1 x 1.
+std::string Describe(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    jpeg_decompress_struct cinfo;
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, fp);
-    cinfo.image_width = JDIMENSION(d.DIBWidth());
-    cinfo.image_height = JDIMENSION(d.DIBHeight());
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    for (int c = 0; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-    cinfo.optimize_coding = TRUE;
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPROW> rows(size_t(d.DIBHeight()));
-    for (int y = 0; y < d.DIBHeight(); ++y) rows[size_t(y)] = Row(d, y);
-    while (cinfo.next_scanline < cinfo.image_height)
-        jpeg_write_scanlines(&cinfo, &rows[cinfo.next_scanline], cinfo.image_height - cinfo.next_scanline);
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return std::fclose(fp) == 0;
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    std::string s = cinfo.progressive_mode ? "progressive" : cinfo.arith_code ? "arithmetic" : "baseline";
+    bool all11 = true;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        all11 = all11 && cinfo.comp_info[c].h_samp_factor == 1 && cinfo.comp_info[c].v_samp_factor == 1;
+    s += cinfo.num_components == 3 && all11 ? " 4:4:4" : " other sampling";
+    // Annex K.3's AC luminance table, lengths 1 to 16
+    static const uint8_t kStdAcLum[16] = {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d};
+    const JHUFF_TBL* ac = cinfo.ac_huff_tbl_ptrs[0];
+    s += ac && std::memcmp(ac->bits + 1, kStdAcLum, 16) == 0 ? ", standard tables" : ", own tables";
+    jpeg_destroy_decompress(&cinfo);
+    return s;
 }
 
 // PSNR of a file decoded by libjpeg-turbo (accurate integer IDCT) against the bitmap.
@@ -122,45 +159,69 @@ double PSNR(const std::string& path, clsDIB& d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "orvik_bench_jpeg";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
     const int w = 4000, h = 3000;
     clsDIB d;
     if (!PhotoLike(d, w, h)) {
         std::fprintf(stderr, "cannot build the image\n");
         return 1;
     }
-    std::printf("JPEG encoding, %d x %d photo-like, 4:4:4, baseline, optimised Huffman tables, best of %d\n", w, h,
-                kRuns);
-    std::printf("%-8s %-14s %10s %12s %9s\n", "quality", "encoder", "time ms", "bytes", "PSNR dB");
+    std::printf("JPEG encoding, %d x %d photo-like, from the same 32-bit bitmap to a file in %s (%s),\n"
+                "every file fsynced and renamed into place; best and worst of %d runs, sides taken in turn\n",
+                w, h, dir.string().c_str(), bench_io::FolderKind(dir.string()).c_str(), kRuns);
+    std::printf("ratio = peer time / clsJPG time (> 1: clsJPG is faster), of the best times and [range over runs]\n");
+    std::printf("%-4s %-22s %9s %9s %11s %8s %7s  %s\n", "q", "encoder", "best ms", "worst ms", "bytes", "PSNR dB",
+                "ratio", "file");
+    struct Side {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+        std::string path;
+        std::vector<double> t;
+    };
     for (int q : {75, 90}) {
-        const std::string ours = (dir / ("orvik_bench_ours_q" + std::to_string(q) + ".jpg")).string();
-        const std::string theirs = (dir / ("orvik_bench_libjpeg_q" + std::to_string(q) + ".jpg")).string();
-        double tOurs = 1e9, tTheirs = 1e9;
-        for (int r = 0; r < kRuns; ++r) {
-            auto t0 = Clock::now();
-            clsJPG j;
-            j.Quality(q);
-            if (!j.SampleHDC(d.DIBhDC(), w, h, 0, 0) || !j.SaveJPG(ours)) {
-                std::fprintf(stderr, "clsJPG failed\n");
-                return 1;
+        std::vector<Side> sides = {
+            {"clsJPG", [&](const std::string& p) {
+                 clsJPG j;
+                 j.Quality(q);
+                 return j.SampleHDC(d.DIBhDC(), w, h, 0, 0) && j.SaveJPG(p);
+             }, (dir / "ours.jpg").string(), {}},
+            {"libjpeg-turbo std", [&](const std::string& p) { return LibjpegWrite(p, d, q, false); },
+             (dir / "libjpeg_std.jpg").string(), {}},
+            {"libjpeg-turbo optimised", [&](const std::string& p) { return LibjpegWrite(p, d, q, true); },
+             (dir / "libjpeg_opt.jpg").string(), {}},
+        };
+        for (int r = 0; r < kRuns; ++r)
+            for (size_t k = 0; k < sides.size(); ++k) {
+                Side& s = sides[(k + size_t(r)) % sides.size()];
+                const auto t0 = Clock::now();
+                if (!s.write(s.path)) {
+                    std::fprintf(stderr, "%s failed\n", s.name);
+                    return 1;
+                }
+                s.t.push_back(Seconds(t0, Clock::now()));
             }
-            auto t1 = Clock::now();
-            if (!LibjpegWrite(theirs, d, q)) {
-                std::fprintf(stderr, "libjpeg-turbo failed\n");
-                return 1;
+        const Side& ours = sides[0];
+        const double oursBest = *std::min_element(ours.t.begin(), ours.t.end());
+        for (const Side& s : sides) {
+            const double best = *std::min_element(s.t.begin(), s.t.end());
+            const double worst = *std::max_element(s.t.begin(), s.t.end());
+            char ratio[64] = "";
+            if (&s != &ours) {
+                double lo = 1e9, hi = 0;
+                for (int r = 0; r < kRuns; ++r) {
+                    const double x = s.t[size_t(r)] / ours.t[size_t(r)];
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+                std::snprintf(ratio, sizeof ratio, "%7.2f [%.2f-%.2f]", best / oursBest, lo, hi);
             }
-            auto t2 = Clock::now();
-            tOurs = std::min(tOurs, Seconds(t0, t1));
-            tTheirs = std::min(tTheirs, Seconds(t1, t2));
+            std::printf("%-4d %-22s %9.1f %9.1f %11ju %8.3f %s  %s\n", q, s.name, best * 1000, worst * 1000,
+                        uintmax_t(fs::file_size(s.path)), PSNR(s.path, d), ratio[0] ? ratio : "      -",
+                        Describe(s.path).c_str());
         }
-        const auto sOurs = fs::file_size(ours), sTheirs = fs::file_size(theirs);
-        std::printf("%-8d %-14s %10.1f %12ju %9.3f\n", q, "clsJPG", tOurs * 1000, uintmax_t(sOurs), PSNR(ours, d));
-        std::printf("%-8d %-14s %10.1f %12ju %9.3f\n", q, "libjpeg-turbo", tTheirs * 1000, uintmax_t(sTheirs),
-                    PSNR(theirs, d));
-        std::printf("%-8d time ratio clsJPG / libjpeg-turbo = %.2f, size ratio = %.3f\n", q, tOurs / tTheirs,
-                    double(sOurs) / double(sTheirs));
-        fs::remove(ours);
-        fs::remove(theirs);
+        for (const Side& s : sides) fs::remove(s.path, ec);
     }
     return 0;
 }

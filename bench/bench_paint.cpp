@@ -1,10 +1,16 @@
-// Paint tools beside QPainter on a QImage of the same size, in one run:
-// - a flood fill of a 4000 x 3000 image (a large area bounded by a few drawn shapes), through the
-//   fill tool's release, against a scanline flood fill that paints each span with fillRect;
-// - a 2,000-pixel brush stroke at sizes 1, 20 and 60 (a round pen line of the stroke buffers, and
-//   a dab at every pixel of the path), against drawLine with a round pen of the same width.
-// Counters: ours_ms, qt_ms and ratio = ours / qt (per stroke or fill); strokes also draw_ms and
-// draw_ratio, the drawing alone without the stroke's snapshot and repaint.
+// Paint tools beside QPainter on a QImage of the same size, in one run (Qt is what a Qt program
+// would use instead; both draw hard-edged, without antialiasing):
+// - flood fill of a 4000 x 3000 image (a large area bounded by a few drawn shapes): the
+//   platform's ExtFloodFill beside a scanline flood fill that paints each span with fillRect;
+//   the fill tool's whole release (the flood and the repaint of the visible part) is timed as well;
+// - a 2,000-pixel stroke at sizes 1, 20 and 60: the pen line of the stroke buffers (round dabs
+//   along the line) beside drawLine with a round pen of the same width; the dab stroke (a round
+//   dab at every pixel of the path) beside drawEllipse (fillRect for the small square tips) at
+//   every pixel of the same path. Our whole stroke (snapshot, drawing, repaint of the visible
+//   part) is timed as well.
+// Counters, per fill or stroke: ours_ms (our whole tool action), qt_ms, and
+// ratio = qt_ms / our drawing alone (flood_ms, draw_ms): like with like, > 1 means we are faster;
+// tool_ratio = qt_ms / ours_ms: our whole action against Qt's drawing alone.
 #include <benchmark/benchmark.h>
 
 #include <QColor>
@@ -136,10 +142,10 @@ void BM_FloodFill_4000x3000(benchmark::State& state) {
     }
     const double n = double(state.iterations());
     state.counters["ours_ms"] = ours / n;
-    state.counters["qt_ms"] = qt / n;
-    state.counters["ratio"] = qt > 0 ? ours / qt : 0;
     state.counters["flood_ms"] = flood / n;  // ExtFloodFill alone
-    state.counters["flood_ratio"] = qt > 0 ? flood / qt : 0;
+    state.counters["qt_ms"] = qt / n;
+    state.counters["ratio"] = flood > 0 ? qt / flood : 0;
+    state.counters["tool_ratio"] = ours > 0 ? qt / ours : 0;
     v.DIB.ClearUp();
     host->Unload();
 }
@@ -175,12 +181,26 @@ void Stroke(benchmark::State& state, bool dabs) {
         auto t1 = Clock::now();
         {
             QPainter p(&img);
-            QPen pen(QColor(0, 0, 0));
-            pen.setWidth(size);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            p.setPen(pen);
-            p.drawLine(kX1, kY1, kX2, kY2);
+            if (dabs) {
+                // the same dabs at the same points: our small tips are squares, the others discs
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(0, 0, 0));
+                const int n = kX2 - kX1, r = (size + 1) / 2;
+                for (int i = 0; i <= n; ++i) {
+                    const int x = kX1 + i, y = kY1 + int(std::lround(double(i) * (kY2 - kY1) / n));
+                    if (size <= 3)
+                        p.fillRect(x - size / 2, y - size / 2, size, size, Qt::black);
+                    else
+                        p.drawEllipse(QPoint(x, y), r, r);
+                }
+            } else {
+                QPen pen(QColor(0, 0, 0));
+                pen.setWidth(size);
+                pen.setCapStyle(Qt::RoundCap);
+                pen.setJoinStyle(Qt::RoundJoin);
+                p.setPen(pen);
+                p.drawLine(kX1, kY1, kX2, kY2);
+            }
         }
         auto t2 = Clock::now();
         ours += Ms(t1 - t0);
@@ -193,8 +213,8 @@ void Stroke(benchmark::State& state, bool dabs) {
     state.counters["ours_ms"] = ours / n;
     state.counters["draw_ms"] = draw / n;
     state.counters["qt_ms"] = qt / n;
-    state.counters["ratio"] = qt > 0 ? ours / qt : 0;
-    state.counters["draw_ratio"] = qt > 0 ? draw / qt : 0;
+    state.counters["ratio"] = draw > 0 ? qt / draw : 0;
+    state.counters["tool_ratio"] = ours > 0 ? qt / ours : 0;
     v.DIB.ClearUp();
     host->Unload();
 }

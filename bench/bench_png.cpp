@@ -1,25 +1,56 @@
-// Encoding through clsPNG beside libpng on the same pixels, at zlib level 9, no row filters and
-// the default strategy on both sides: a 4000 x 3000 photo-like RGB and RGBA image and a
-// 2000 x 2000 palette image. Prints times, the time ratio and the file sizes. Then decoding of
-// the same pictures as libpng writes them by default (level 6, adaptive filters): OpenPNG and
-// DrawPNG into a bitmap beside png_read_image into 32-bit BGRA rows, with the peak memory of each in a child process.
-// A program of its own: `orvik_bench_png [work folder]`.
+// PNG encoding and decoding through clsPNG beside libpng and libspng. A program of its own:
+//   orvik_bench_png [--decode-only] [--rounds N] [--default-malloc] [work folder]
+//
+// Encoding (clsPNG beside libpng, same pixels, zlib level 9, no row filters, default strategy): a
+// 4000 x 3000 photo-like RGB and RGBA image and a 2000 x 2000 palette image; times, the time ratio
+// and the file sizes.
+//
+// Decoding compares, on the very same files:
+//   - ours:    what the program's loaders do: ClearUp, UseOwnerBkgdColor with white, OpenPNG, a new
+//              32-bit white bitmap of the image's size, DrawPNG into it at natural size, ClearUp.
+//              An RGBA image is thus composed over white (our loaders' result); the others need
+//              no composing.
+//   - libpng:  png_read_image into 32-bit rows, blue, green, red and a fourth byte (expand,
+//              strip_16, gray_to_rgb, bgr, filler), alpha kept as it is (no composing).
+//   - libspng: spng_decode_image into SPNG_FMT_RGBA8 (its nearest format: red first, no swap pass,
+//              alpha as it is), CRC and Adler-32 checks on as its defaults have them.
+// The peers' output buffers are allocated without being filled (ours is whitened, as the loaders
+// make it): this favours the peers slightly.
+// The files are written once by libpng with its defaults (level 6, adaptive filters, as most files
+// met in practice), fsynced, and read once before any timing, so that every side reads them from
+// the page cache through stdio, none from the disk. The cases: 4000 x 3000 photo-like RGB and
+// RGBA, a 4000 x 3000 flat RGB picture (eight colours in large areas), and 8-bit palette pictures of
+// 2000 x 2000 and 6000 x 4000 (photo-like, posterised to 216 colours).
+// Each side runs in a child process of its own (`--measure SIDE FILE`), so that no memory freed in
+// another is counted or reused. A child fixes malloc's thresholds (freed blocks go back to the
+// system at once), decodes once untimed (code and tables paged in), resets its peak, then
+// reports its best time of kRuns decodes and the growth of its peak resident memory (VmHWM) over
+// what it held before them (--default-malloc leaves glibc's thresholds as they are: freed output
+// buffers are then reused warm from one timed decode to the next). The children of the three
+// sides take turns, for --rounds rounds (default 5); printed are the ratios peer time / ours of
+// each round (> 1: we are faster) as a range and median, and the peak memories as a multiple of the
+// image's 32-bit bitmap.
 #include "codecs/clsPNG.h"
 
 #include <png.h>
+#include <spng.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,18 +174,24 @@ long StatusKB(const char* key) {
     return v;
 }
 
-// Runs this program again as `--measure ours|libpng FILE` in a fresh process, so that no memory
-// freed earlier in this one is counted or reused; it reports its best time of kRuns and the
-// growth of its peak resident memory over what it held before the first run, in megabytes.
+// Runs this program again as `--measure SIDE FILE` in a fresh process and reads its best time
+// and peak memory growth in megabytes.
 std::string g_self;
+bool g_defaultMalloc = false;  // --default-malloc: children keep glibc's growing mmap threshold
 bool Measured(const char* which, const std::string& path, double& seconds, double& peakMB) {
     int fd[2];
     if (pipe(fd) != 0) return false;
     pid_t pid = fork();
+    if (pid < 0) {
+        close(fd[0]);
+        close(fd[1]);
+        return false;
+    }
     if (pid == 0) {
         close(fd[0]);
         dup2(fd[1], 1);
-        execl(g_self.c_str(), g_self.c_str(), "--measure", which, path.c_str(), static_cast<char*>(nullptr));
+        execl(g_self.c_str(), g_self.c_str(), "--measure", which, path.c_str(),
+              g_defaultMalloc ? "--default-malloc" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fd[1]);
@@ -167,11 +204,22 @@ bool Measured(const char* which, const std::string& path, double& seconds, doubl
     return seconds >= 0;
 }
 
-bool LibpngDecode(const std::string& path, std::vector<uint8_t>& out) {
+// Output buffers of the peers: allocated, not filled.
+struct RawBuffer {
+    std::unique_ptr<uint8_t[]> p;
+    size_t n = 0;
+    void Make(size_t k) {
+        p.reset(new uint8_t[k]);
+        n = k;
+    }
+};
+
+bool LibpngDecode(const std::string& path, RawBuffer& out) {
     FILE* fp = std::fopen(path.c_str(), "rb");
     if (!fp) return false;
     png_structp rp = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop ri = png_create_info_struct(rp);
+    std::vector<png_bytep> ptrs;
     if (setjmp(png_jmpbuf(rp))) {
         png_destroy_read_struct(&rp, &ri, nullptr);
         std::fclose(fp);
@@ -179,67 +227,207 @@ bool LibpngDecode(const std::string& path, std::vector<uint8_t>& out) {
     }
     png_init_io(rp, fp);
     png_read_info(rp, ri);
-    // The same result as ours: 8-bit blue, green, red and a fourth byte for every pixel.
+    // 8-bit blue, green, red and a fourth byte for every pixel, as our bitmap holds them.
     png_set_expand(rp);
     png_set_strip_16(rp);
     png_set_gray_to_rgb(rp);
     png_set_bgr(rp);
     png_set_filler(rp, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(rp);
     png_read_update_info(rp, ri);
     const size_t h = png_get_image_height(rp, ri), stride = png_get_rowbytes(rp, ri);
-    out.resize(h * stride);
-    std::vector<png_bytep> ptrs(h);
-    for (size_t y = 0; y < h; ++y) ptrs[y] = out.data() + y * stride;
+    out.Make(h * stride);
+    ptrs.resize(h);
+    for (size_t y = 0; y < h; ++y) ptrs[y] = out.p.get() + y * stride;
     png_read_image(rp, ptrs.data());
+    png_read_end(rp, nullptr);
     png_destroy_read_struct(&rp, &ri, nullptr);
     std::fclose(fp);
     return true;
 }
 
-void DecodeRow(const char* name, const std::string& path) {
+bool SpngDecode(const std::string& path, RawBuffer& out) {
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    if (!fp) return false;
+    spng_ctx* ctx = spng_ctx_new(0);
+    bool ok = ctx && spng_set_png_file(ctx, fp) == 0;
+    size_t n = 0;
+    ok = ok && spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &n) == 0;
+    if (ok) out.Make(n);
+    ok = ok && spng_decode_image(ctx, out.p.get(), n, SPNG_FMT_RGBA8, 0) == 0;
+    spng_ctx_free(ctx);
+    std::fclose(fp);
+    return ok;
+}
+
+bool OursDecode(const std::string& path, clsDIB& out) {
+    clsPNG png;
+    png.ClearUp();
+    png.ZLib_To_Use_On_Load(1);
+    png.UseOwnerBkgdColor(true);
+    png.BKGDColorToUse(0xFFFFFF);
+    if (png.OpenPNG(path, false) != 0) return false;
+    if (!out.CreateBlankDIB(png.Width(), png.Height(), 32, 0xFFFFFF)) return false;
+    png.DrawPNG(out.DIBhDC(), 0, 0, 0, 0);
+    png.ClearUp();
+    return true;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void DecodeRow(const char* name, const std::string& path, int rounds) {
     int w = 0, h = 0;
     {
         clsPNG probe;
-        if (probe.OpenPNG(path) != 0) {
-            std::printf("%-22s our decoder failed\n", name);
+        if (probe.OpenPNG(path, true) != 0) {
+            std::printf("%-24s our reader failed\n", name);
             return;
         }
         w = probe.Width();
         h = probe.Height();
     }
-    double tOurs = 0, mOurs = 0, tTheirs = 0, mTheirs = 0;
-    const bool a = Measured("ours", path, tOurs, mOurs);
-    const bool b = Measured("libpng", path, tTheirs, mTheirs);
-    if (!a || !b) {
-        std::printf("%-22s decode failed\n", name);
-        return;
+    const char* sides[3] = {"ours", "libpng", "libspng"};
+    std::vector<double> t[3], m[3], ratio[2];
+    for (int r = 0; r < rounds; ++r) {
+        double tt[3], mm[3];
+        for (int s = 0; s < 3; ++s)
+            if (!Measured(sides[s], path, tt[s], mm[s])) {
+                std::printf("%-24s %s failed\n", name, sides[s]);
+                return;
+            }
+        for (int s = 0; s < 3; ++s) {
+            t[s].push_back(tt[s]);
+            m[s].push_back(mm[s]);
+        }
+        ratio[0].push_back(tt[1] / tt[0]);
+        ratio[1].push_back(tt[2] / tt[0]);
     }
     const double bitmapMB = double(w) * h * 4 / (1024.0 * 1024.0);
-    std::printf("%-22s ours %7.3f s  libpng %7.3f s  time ratio (libpng / ours) %.3f  peak ours %.0f MB"
-                " (%.2f x the %.0f MB bitmap)  libpng %.0f MB\n",
-                name, tOurs, tTheirs, tTheirs / tOurs, mOurs, mOurs / bitmapMB, bitmapMB, mTheirs);
+    auto range = [](const std::vector<double>& v, double& lo, double& hi) {
+        lo = *std::min_element(v.begin(), v.end());
+        hi = *std::max_element(v.begin(), v.end());
+    };
+    double lo[2], hi[2], mlo[3], mhi[3];
+    for (int k = 0; k < 2; ++k) range(ratio[k], lo[k], hi[k]);
+    for (int s = 0; s < 3; ++s) range(m[s], mlo[s], mhi[s]);
+    std::printf("%-24s ms ours %6.1f libpng %6.1f libspng %6.1f | libpng/ours %.2f-%.2f (med %.2f)"
+                "  libspng/ours %.2f-%.2f (med %.2f) | peak x bitmap (%.0f MB): ours %.2f-%.2f libpng %.2f"
+                " libspng %.2f\n",
+                name, 1000 * Median(t[0]), 1000 * Median(t[1]), 1000 * Median(t[2]), lo[0], hi[0],
+                Median(ratio[0]), lo[1], hi[1], Median(ratio[1]), bitmapMB, mlo[0] / bitmapMB, mhi[0] / bitmapMB,
+                mhi[1] / bitmapMB, mhi[2] / bitmapMB);
+    std::fflush(stdout);
+}
+
+// Writes a file through libpng with its defaults and makes it durable and cached.
+bool WriteDecodeFile(const std::string& path, int w, int h, int colorType,
+                     const std::vector<std::vector<uint8_t>>& rows, const std::vector<png_color>& plte) {
+    if (!LibpngWrite(path, w, h, colorType, 8, rows, plte, true)) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    std::vector<char> buf(1 << 20);
+    while (::read(fd, buf.data(), buf.size()) > 0) {
+    }
+    ::close(fd);
+    return synced;
+}
+
+// Eight colours in large areas with hard edges: rectangles, discs and diagonal bands, as a
+// diagram, a screenshot or a flat illustration has them.
+std::vector<uint8_t> FlatPicture(int w, int h) {
+    static const uint8_t colours[8][3] = {{250, 250, 250}, {30, 60, 200}, {220, 40, 40}, {40, 170, 70},
+                                          {245, 200, 30},  {90, 90, 90},  {160, 60, 180}, {20, 20, 20}};
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int c = 0;
+            if ((x / 500 + y / 375) % 3 == 1) c = 1 + (x / 500 + 2 * (y / 375)) % 3;
+            const int dx = x - w / 3, dy = y - h / 2;
+            if (dx * dx + dy * dy < (h / 4) * (h / 4)) c = 4;
+            const int ex = x - 3 * w / 4, ey = y - h / 3;
+            if (ex * ex + ey * ey < (h / 6) * (h / 6)) c = 5;
+            if (((x + y) / 120) % 9 == 0) c = 6;
+            if (y > h - h / 10 && x % 400 < 300) c = 7;
+            uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            p[0] = colours[c][2];
+            p[1] = colours[c][1];
+            p[2] = colours[c][0];
+            p[3] = 255;
+        }
+    return px;
+}
+
+std::vector<std::vector<uint8_t>> FileRows(const std::vector<uint8_t>& bgra, int w, int h, bool alpha) {
+    const size_t c = alpha ? 4 : 3;
+    std::vector<std::vector<uint8_t>> rows(size_t(h), std::vector<uint8_t>(size_t(w) * c));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &bgra[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            uint8_t* q = &rows[size_t(y)][size_t(x) * c];
+            q[0] = p[2];
+            q[1] = p[1];
+            q[2] = p[0];
+            if (alpha) q[3] = p[3];
+        }
+    return rows;
+}
+
+// A palette picture: photo-like, posterised to 216 colours (six levels a channel).
+bool PalettePicture(int w, int h, std::vector<std::vector<uint8_t>>& rows, std::vector<png_color>& plte) {
+    std::vector<uint8_t> bgra = PhotoLike(w, h, false);
+    plte.clear();
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b) plte.push_back(png_color{uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51)});
+    rows.assign(size_t(h), std::vector<uint8_t>(size_t(w)));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &bgra[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            rows[size_t(y)][size_t(x)] = uint8_t((p[2] * 6 / 256) * 36 + (p[1] * 6 / 256) * 6 + p[0] * 6 / 256);
+        }
+    return true;
 }
 
 }  // namespace
 
+// One decode by the given side.
+bool DecodeOnce(const std::string& which, const std::string& path) {
+    if (which == "ours") {
+        clsDIB d;
+        return OursDecode(path, d);
+    }
+    RawBuffer px;
+    return which == "libpng" ? LibpngDecode(path, px) : SpngDecode(path, px);
+}
+
 // The child of Measured.
-int MeasureChild(const std::string& which, const std::string& path) {
+int MeasureChild(const std::string& which, const std::string& path, bool defaultMalloc) {
+    // Freed blocks go back to the system at once on every side (no growing mmap threshold), so
+    // that every decode starts from fresh memory as the first one in a program does.
+    if (!defaultMalloc) {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    }
+    // One untimed decode brings in the code and the libraries' tables; the peak then counts
+    // from what is resident after it.
+    if (!DecodeOnce(which, path)) {
+        std::printf("-1 0\n");
+        return 1;
+    }
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);  // resets VmHWM to the current resident size
+        std::fclose(f);
+    }
     const long before = StatusKB("VmRSS:");
     double best = 1e9;
     for (int run = 0; run < kRuns; ++run) {
         auto t0 = Clock::now();
-        bool ok;
-        if (which == "ours") {
-            clsPNG png;
-            ok = png.OpenPNG(path) == 0;
-            clsDIB d;
-            ok = ok && d.CreateBlankDIB(png.Width(), png.Height(), 32, 0xFFFFFF);
-            if (ok) png.DrawPNG(d.DIBhDC());
-        } else {
-            std::vector<uint8_t> px;
-            ok = LibpngDecode(path, px);
-        }
-        if (!ok) {
+        if (!DecodeOnce(which, path)) {
             std::printf("-1 0\n");
             return 1;
         }
@@ -249,9 +437,103 @@ int MeasureChild(const std::string& which, const std::string& path) {
     return 0;
 }
 
+// The encoding comparison; non-zero when a side fails.
+int EncodeCases(const fs::path& dir) {
+    for (bool alpha : {false, true}) {
+        const int w = 4000, h = 3000;
+        std::vector<uint8_t> bgra = PhotoLike(w, h, alpha);
+        clsDIB d;
+        if (!ToDIB(bgra, w, h, d)) return 1;
+        std::vector<uint8_t> alphaBytes;
+        std::vector<std::vector<uint8_t>> rows(size_t(h), std::vector<uint8_t>(size_t(w) * (alpha ? 4 : 3)));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &bgra[(size_t(y) * size_t(w) + size_t(x)) * 4];
+                uint8_t* q = &rows[size_t(y)][size_t(x) * (alpha ? 4 : 3)];
+                q[0] = p[2];
+                q[1] = p[1];
+                q[2] = p[0];
+                if (alpha) q[3] = p[3];
+            }
+        if (alpha) {
+            alphaBytes.resize(size_t(w) * size_t(h));
+            for (size_t k = 0; k < alphaBytes.size(); ++k) alphaBytes[k] = bgra[4 * k + 3];
+        }
+        const std::string ours = (dir / (alpha ? "ours_rgba.png" : "ours_rgb.png")).string();
+        const std::string theirs = (dir / (alpha ? "libpng_rgba.png" : "libpng_rgb.png")).string();
+        // Best of kRuns, the two sides taking turns.
+        double bestOurs = 1e9, bestTheirs = 1e9;
+        for (int run = 0; run < kRuns; ++run) {
+            clsPNG png;
+            if (alpha) png.SetAlphaBytes(alphaBytes);
+            auto t0 = Clock::now();
+            if (png.SavePNG(ours, d.DIBhDC(), w, h, alpha ? 32 : 24) != 0) return 2;
+            auto t1 = Clock::now();
+            if (!LibpngWrite(theirs, w, h, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, 8, rows, {}))
+                return 3;
+            auto t2 = Clock::now();
+            bestOurs = std::min(bestOurs, Seconds(t0, t1));
+            bestTheirs = std::min(bestTheirs, Seconds(t1, t2));
+        }
+        Print({alpha ? "4000x3000 RGBA" : "4000x3000 RGB", bestOurs, bestTheirs, fs::file_size(ours),
+               fs::file_size(theirs)});
+    }
+
+    {
+        // A palette image: a photo-like picture posterised to 216 colours, so that the optimal
+        // palette holds them all and both encoders write the same indices.
+        const int w = 2000, h = 2000;
+        std::vector<uint8_t> bgra = PhotoLike(w, h, false);
+        for (size_t k = 0; k < bgra.size(); ++k)
+            if (k % 4 != 3) bgra[k] = uint8_t((bgra[k] * 6 / 256) * 51);
+        clsDIB d;
+        if (!ToDIB(bgra, w, h, d)) return 1;
+        const std::string ours = (dir / "ours_pal.png").string();
+        const std::string theirs = (dir / "libpng_pal.png").string();
+
+        // The reduction alone, so that the encode share of SavePNG_Paletted can be given.
+        clsDIB work;
+        work.CreateBlankDIB(w, h, 32, 0xFFFFFF);
+        work.PaintFromDIBtoDIB(d, work);
+        clsPal pal;
+        clsPalDither dither;
+        auto r0 = Clock::now();
+        pal.CreateOptimal(work, 256, 8, -1);
+        dither.DitherToPalette256(work, pal, true);
+        auto r1 = Clock::now();
+
+        double bestOurs = 1e9;
+        for (int run = 0; run < kRuns; ++run) {
+            clsPNG png;
+            auto t0 = Clock::now();
+            if (png.SavePNG_Paletted(ours, d, w, h, 8) != 0) return 2;
+            bestOurs = std::min(bestOurs, Seconds(t0, Clock::now()));
+        }
+
+        // libpng gets the very indices and palette of our file.
+        std::vector<png_color> plte;
+        std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(h), std::vector<uint8_t>(static_cast<size_t>(w)));
+        if (!ReadIndices(ours, rows, plte)) return 4;
+        const int n = int(plte.size());
+
+        double bestTheirs = 1e9;
+        for (int run = 0; run < kRuns; ++run) {
+            auto t2 = Clock::now();
+            if (!LibpngWrite(theirs, w, h, PNG_COLOR_TYPE_PALETTE, 8, rows, plte)) return 3;
+            bestTheirs = std::min(bestTheirs, Seconds(t2, Clock::now()));
+        }
+        const double reduce = Seconds(r0, r1);
+        std::printf("2000x2000 palette (%d colours): SavePNG_Paletted %.3f s, of which reduction %.3f s\n", n,
+                    bestOurs, reduce);
+        Print({"2000x2000 palette enc", bestOurs - reduce, bestTheirs, fs::file_size(ours), fs::file_size(theirs)});
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     g_self = fs::canonical("/proc/self/exe").string();
-    if (argc > 3 && std::string(argv[1]) == "--measure") return MeasureChild(argv[2], argv[3]);
+    if (argc > 3 && std::string(argv[1]) == "--measure")
+        return MeasureChild(argv[2], argv[3], argc > 4 && std::string(argv[4]) == "--default-malloc");
     if (argc > 2 && std::string(argv[1]) == "--encode") {
         // For profiling: encode the picture of one file a few times at 24 bits.
         clsPNG png;
@@ -310,116 +592,51 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc > 2 && std::string(argv[1]) == "--decode") {
-        // For profiling: decode one file a few times in this process.
+        // For profiling: decode one file a few times in this process, as the bench's children do.
         for (int run = 0; run < 5; ++run) {
-            clsPNG png;
-            if (png.OpenPNG(argv[2]) != 0) return 1;
             clsDIB d;
-            if (!d.CreateBlankDIB(png.Width(), png.Height(), 32, 0xFFFFFF)) return 1;
-            png.DrawPNG(d.DIBhDC());
+            if (!OursDecode(argv[2], d)) return 1;
         }
         return 0;
     }
-    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "orvik_bench_png";
+    bool decodeOnly = false;
+    int rounds = 5;
+    fs::path dir = fs::temp_directory_path() / "orvik_bench_png";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--decode-only") decodeOnly = true;
+        else if (a == "--default-malloc") g_defaultMalloc = true;
+        else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        else dir = a;
+    }
     fs::create_directories(dir);
-    std::printf("zlib %s, libpng %s\n", zlibVersion(), png_get_libpng_ver(nullptr));
+    std::printf("zlib %s, libpng %s, libspng %s\n", zlibVersion(), png_get_libpng_ver(nullptr), spng_version_string());
     std::vector<std::pair<std::string, std::string>> decodeFiles;
-
-    for (bool alpha : {false, true}) {
-        const int w = 4000, h = 3000;
-        std::vector<uint8_t> bgra = PhotoLike(w, h, alpha);
-        clsDIB d;
-        if (!ToDIB(bgra, w, h, d)) return 1;
-        std::vector<uint8_t> alphaBytes;
-        std::vector<std::vector<uint8_t>> rows(size_t(h), std::vector<uint8_t>(size_t(w) * (alpha ? 4 : 3)));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint8_t* p = &bgra[(size_t(y) * size_t(w) + size_t(x)) * 4];
-                uint8_t* q = &rows[size_t(y)][size_t(x) * (alpha ? 4 : 3)];
-                q[0] = p[2];
-                q[1] = p[1];
-                q[2] = p[0];
-                if (alpha) q[3] = p[3];
-            }
-        if (alpha) {
-            alphaBytes.resize(size_t(w) * size_t(h));
-            for (size_t k = 0; k < alphaBytes.size(); ++k) alphaBytes[k] = bgra[4 * k + 3];
-        }
-        const std::string ours = (dir / (alpha ? "ours_rgba.png" : "ours_rgb.png")).string();
-        const std::string theirs = (dir / (alpha ? "libpng_rgba.png" : "libpng_rgb.png")).string();
-        // Best of kRuns, the two sides taking turns.
-        double bestOurs = 1e9, bestTheirs = 1e9;
-        for (int run = 0; run < kRuns; ++run) {
-            clsPNG png;
-            if (alpha) png.SetAlphaBytes(alphaBytes);
-            auto t0 = Clock::now();
-            if (png.SavePNG(ours, d.DIBhDC(), w, h, alpha ? 32 : 24) != 0) return 2;
-            auto t1 = Clock::now();
-            if (!LibpngWrite(theirs, w, h, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, 8, rows, {}))
-                return 3;
-            auto t2 = Clock::now();
-            bestOurs = std::min(bestOurs, Seconds(t0, t1));
-            bestTheirs = std::min(bestTheirs, Seconds(t1, t2));
-        }
-        Print({alpha ? "4000x3000 RGBA" : "4000x3000 RGB", bestOurs, bestTheirs, fs::file_size(ours),
-               fs::file_size(theirs)});
-        const std::string usual = (dir / (alpha ? "default_rgba.png" : "default_rgb.png")).string();
-        if (!LibpngWrite(usual, w, h, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, 8, rows, {}, true))
-            return 3;
-        decodeFiles.push_back({alpha ? "4000x3000 RGBA dec" : "4000x3000 RGB dec", usual});
-    }
-
     {
-        // A palette image: a photo-like picture posterised to 216 colours, so that the optimal
-        // palette holds them all and both encoders write the same indices.
-        const int w = 2000, h = 2000;
-        std::vector<uint8_t> bgra = PhotoLike(w, h, false);
-        for (size_t k = 0; k < bgra.size(); ++k)
-            if (k % 4 != 3) bgra[k] = uint8_t((bgra[k] * 6 / 256) * 51);
-        clsDIB d;
-        if (!ToDIB(bgra, w, h, d)) return 1;
-        const std::string ours = (dir / "ours_pal.png").string();
-        const std::string theirs = (dir / "libpng_pal.png").string();
-
-        // The reduction alone, so that the encode share of SavePNG_Paletted can be given.
-        clsDIB work;
-        work.CreateBlankDIB(w, h, 32, 0xFFFFFF);
-        work.PaintFromDIBtoDIB(d, work);
-        clsPal pal;
-        clsPalDither dither;
-        auto r0 = Clock::now();
-        pal.CreateOptimal(work, 256, 8, -1);
-        dither.DitherToPalette256(work, pal, true);
-        auto r1 = Clock::now();
-
-        double bestOurs = 1e9;
-        for (int run = 0; run < kRuns; ++run) {
-            clsPNG png;
-            auto t0 = Clock::now();
-            if (png.SavePNG_Paletted(ours, d, w, h, 8) != 0) return 2;
-            bestOurs = std::min(bestOurs, Seconds(t0, Clock::now()));
+        // The decoding files, written by libpng with its defaults.
+        for (bool alpha : {false, true}) {
+            const int w = 4000, h = 3000;
+            const std::string path = (dir / (alpha ? "dec_photo_rgba.png" : "dec_photo_rgb.png")).string();
+            if (!WriteDecodeFile(path, w, h, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                                 FileRows(PhotoLike(w, h, alpha), w, h, alpha), {}))
+                return 3;
+            decodeFiles.push_back({alpha ? "4000x3000 photo RGBA" : "4000x3000 photo RGB", path});
         }
-
-        // libpng gets the very indices and palette of our file.
-        std::vector<png_color> plte;
-        std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(h), std::vector<uint8_t>(static_cast<size_t>(w)));
-        if (!ReadIndices(ours, rows, plte)) return 4;
-        const int n = int(plte.size());
-
-        double bestTheirs = 1e9;
-        for (int run = 0; run < kRuns; ++run) {
-            auto t2 = Clock::now();
-            if (!LibpngWrite(theirs, w, h, PNG_COLOR_TYPE_PALETTE, 8, rows, plte)) return 3;
-            bestTheirs = std::min(bestTheirs, Seconds(t2, Clock::now()));
+        const std::string flat = (dir / "dec_flat_rgb.png").string();
+        if (!WriteDecodeFile(flat, 4000, 3000, PNG_COLOR_TYPE_RGB, FileRows(FlatPicture(4000, 3000), 4000, 3000, false),
+                             {}))
+            return 3;
+        decodeFiles.push_back({"4000x3000 flat RGB", flat});
+        for (auto [w, h] : {std::pair{2000, 2000}, std::pair{6000, 4000}}) {
+            std::vector<std::vector<uint8_t>> rows;
+            std::vector<png_color> plte;
+            PalettePicture(w, h, rows, plte);
+            const std::string path = (dir / ("dec_pal_" + std::to_string(w) + ".png")).string();
+            if (!WriteDecodeFile(path, w, h, PNG_COLOR_TYPE_PALETTE, rows, plte)) return 3;
+            decodeFiles.push_back({std::to_string(w) + "x" + std::to_string(h) + " palette", path});
         }
-        const double reduce = Seconds(r0, r1);
-        std::printf("2000x2000 palette (%d colours): SavePNG_Paletted %.3f s, of which reduction %.3f s\n", n,
-                    bestOurs, reduce);
-        Print({"2000x2000 palette enc", bestOurs - reduce, bestTheirs, fs::file_size(ours), fs::file_size(theirs)});
-        const std::string usual = (dir / "default_pal.png").string();
-        if (!LibpngWrite(usual, w, h, PNG_COLOR_TYPE_PALETTE, 8, rows, plte, true)) return 3;
-        decodeFiles.push_back({"2000x2000 palette dec", usual});
     }
-    for (auto& [name, path] : decodeFiles) DecodeRow(name.c_str(), path);
+    if (!decodeOnly && EncodeCases(dir) != 0) return 2;
+    for (auto& [name, path] : decodeFiles) DecodeRow(name.c_str(), path, rounds);
     return 0;
 }

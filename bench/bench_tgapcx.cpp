@@ -1,11 +1,17 @@
-// TGA and PCX reading and writing of a 25 Mpx image beside ImageMagick's convert in the same run.
-// Usage: orvik_bench_tgapcx [side] (default 5000). Times are the best of three runs.
+// TGA and PCX writing and reading of a 25 Mpx image: clsTGA / clsPCX beside ImageMagick's convert
+// (/usr/bin/convert, as a process), in one run.
+// - Write: ours from the bitmap in memory; ImageMagick from a raw RGB file of the same pixels, the
+//   time of reading that raw file alone (start-up included) taken off ("magick net"). Cases: TGA
+//   24-bit uncompressed (-compress None), TGA 24-bit RLE (-compress RLE), PCX 24-bit RLE (its
+//   default). Both write into the same folder and both fsync and rename (ImageMagick writes a
+//   temporary that is fsynced and renamed inside its time, bench_io.h).
+// - Read: both read our file; ours into a bitmap, ImageMagick to null:, its start-up alone (a 1 x 1
+//   picture to null:) taken off ("magick net").
+// Printed: best of 3 runs in ms, and ratio = ImageMagick net time / our time (> 1: we are faster).
+// Usage: orvik_bench_tgapcx [side] (default 5000); NO_MAGICK=1 leaves ImageMagick out.
 #include "codecs/clsPCX.h"
 #include "codecs/clsTGA.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,26 +24,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/bench_io.h"
 
 namespace {
 
-int RunTool(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using bench_io::RunTool;
 
 double Best(const std::function<bool()>& f) {
     double best = 1e30;
@@ -74,7 +65,8 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(tmpl)) return 1;
     const std::string dir = tmpl;
     auto file = [&](const char* n) { return dir + "/" + n; };
-    const bool magick = !std::getenv("NO_MAGICK") && RunTool({"convert", "-version"}) == 0;
+    const std::string convert = bench_io::MagickConvert();
+    const bool magick = !std::getenv("NO_MAGICK") && RunTool({convert, "-version"}) == 0;
 
     clsDIB src;
     if (!src.CreateBlankDIB(side, side, 32, 0xFFFFFF)) return 1;
@@ -94,17 +86,31 @@ int main(int argc, char** argv) {
         std::ofstream(file("in.rgb"), std::ios::binary).write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
     }
     const std::string geometry = std::to_string(side) + "x" + std::to_string(side);
-    const std::vector<std::string> rawIn = {"convert", "-size", geometry, "-depth", "8", "rgb:" + file("in.rgb")};
-    auto im = [&](std::vector<std::string> tail) {
+    const std::vector<std::string> rawIn = {convert, "-size", geometry, "-depth", "8", "rgb:" + file("in.rgb")};
+    // ImageMagick writing `theirs` as our writers do: a temporary, fsynced, renamed.
+    auto imWrite = [&](const std::vector<std::string>& opts, const std::string& theirs) {
         std::vector<std::string> a = rawIn;
-        a.insert(a.end(), tail.begin(), tail.end());
-        return Best([&] { return RunTool(a) == 0; });
+        a.insert(a.end(), opts.begin(), opts.end());
+        const std::string ext = theirs.substr(theirs.rfind('.') + 1);
+        a.push_back(ext + ":" + theirs + ".tmp");
+        return Best([&] { return RunTool(a) == 0 && bench_io::SettleLikeOurs(theirs + ".tmp", theirs); });
     };
-    const double imBase = magick ? im({"null:"}) : -1;
+    const double imBase = magick ? Best([&] {
+        std::vector<std::string> a = rawIn;
+        a.push_back("null:");
+        return RunTool(a) == 0;
+    }) : -1;
+    const double imStart = magick ? Best([&] { return RunTool({convert, "-size", "1x1", "xc:white", "null:"}) == 0; }) : -1;
 
-    std::printf("image %d x %d (%.1f Mpx)\n", side, side, side * double(side) / 1e6);
-    if (magick) std::printf("ImageMagick: reading the raw input alone %.0f ms (taken off the write figures)\n", imBase);
-    std::printf("%-22s %10s %12s %12s %8s %10s\n", "case", "ours ms", "magick ms", "magick net", "ratio", "size MB");
+    std::printf("image %d x %d (%.1f Mpx), files in %s (%s), all fsynced and renamed into place; best of 3 runs\n",
+                side, side, side * double(side) / 1e6, dir.c_str(), bench_io::FolderKind(dir).c_str());
+    if (magick)
+        std::printf("ImageMagick (%s): reading the raw input alone %.0f ms, start-up alone %.0f ms "
+                    "(taken off its write and read figures)\n",
+                    convert.c_str(), imBase, imStart);
+    std::printf("ratio = ImageMagick net time / our time (> 1: we are faster)\n");
+    std::printf("%-22s %10s %12s %12s %8s %10s %10s\n", "case", "ours ms", "magick ms", "magick net", "ratio",
+                "ours MB", "magick MB");
 
     struct Case {
         const char* name;
@@ -128,15 +134,12 @@ int main(int argc, char** argv) {
     for (const Case& c : cases) {
         const std::string ours = file(c.ours), theirs = file(c.theirs);
         const double wo = Best([&] { return c.save(ours); });
-        double wm = -1;
-        if (magick) {
-            std::vector<std::string> t = c.imOpts;
-            t.push_back(theirs);
-            wm = im(t);
-        }
+        const double wm = magick ? imWrite(c.imOpts, theirs) : -1;
+        std::error_code ec;
         const double size = double(std::filesystem::file_size(ours)) / 1e6;
-        std::printf("%-22s %10.0f %12.0f %12.0f %8.2f %10.1f\n", (std::string("write ") + c.name).c_str(), wo, wm,
-                    wm - imBase, (wm - imBase) / wo, size);
+        const double msize = magick ? double(std::filesystem::file_size(theirs, ec)) / 1e6 : 0;
+        std::printf("%-22s %10.0f %12.0f %12.0f %8.2f %10.1f %10.1f\n", (std::string("write ") + c.name).c_str(), wo,
+                    wm, wm - imBase, (wm - imBase) / wo, size, msize);
 
         clsDIB dst;
         dst.CreateBlankDIB(side, side, 32, 0xFFFFFF);
@@ -154,9 +157,10 @@ int main(int argc, char** argv) {
             }
             return true;
         });
-        const double rm = magick ? Best([&] { return RunTool({"convert", ours, "null:"}) == 0; }) : -1;
-        std::printf("%-22s %10.0f %12.0f %12s %8.2f\n", (std::string("read ") + c.name).c_str(), ro, rm, "", rm / ro);
-        std::filesystem::remove(theirs);
+        const double rm = magick ? Best([&] { return RunTool({convert, ours, "null:"}) == 0; }) : -1;
+        std::printf("%-22s %10.0f %12.0f %12.0f %8.2f\n", (std::string("read ") + c.name).c_str(), ro, rm,
+                    rm - imStart, (rm - imStart) / ro);
+        std::filesystem::remove(theirs, ec);
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -5,6 +5,7 @@
 // and resets); regions, marquee, lasso, glass, grips, rulers and the tools have files of their own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -754,6 +755,10 @@ private:
     int32_t PaintSrcLeft = 0, PaintSrcTop = 0, PaintSrcWidth = 0, PaintSrcHeight = 0;
     int32_t PaintDstLeft = 0, PaintDstTop = 0, PaintDstWidth = 0, PaintDstHeight = 0;
     bool ScrollSyncBusy = false;
+    // What the margin was last painted for and the surface's change count after it: it is
+    // painted again only when either moves.
+    std::array<int64_t, 10> MarginPaintedFor{};
+    uint64_t MarginPaintedAt = UINT64_MAX;
 
     // tool
     int32_t m_CanvasOp = CanvasOpHandScroll;

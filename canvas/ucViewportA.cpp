@@ -217,7 +217,7 @@ void ucViewportA::PaintVisibleArea() {
     DIB.StretchPaintFromDIBToPic(DIB, picDisp, false, m_PaintDstLeft, m_PaintDstTop, m_PaintDstWidth,
                                  m_PaintDstHeight, m_PaintSrcLeft, m_PaintSrcTop, m_PaintSrcWidth, m_PaintSrcHeight);
     // Clearing the drawing layer (the crosshair) then shows the image again.
-    picDisp.SetPicture(picDisp.Image());
+    picDisp.SetPictureFromImage();
     picDisp.Refresh();
     if (HsbDisp.Visible() && VsbDisp.Visible()) {
         picJunction.Move(HsbDisp.Left() + HsbDisp.Width(), VsbDisp.Top() + VsbDisp.Height());
@@ -228,11 +228,15 @@ void ucViewportA::PaintVisibleArea() {
 }
 
 void ucViewportA::PaintMarginArea() {
-    Cls();
     const int32_t W = InnerWidthPixels(), H = InnerHeightPixels();
     const int32_t l = Px(picDisp.Left()), t = Px(picDisp.Top());
     const int32_t r = l + Px(picDisp.Width()), b = t + Px(picDisp.Height());
-    gdi::HBRUSH brush = gdi::CreateSolidBrush(gdi::GetSysColor(gdi::COLOR_APPWORKSPACE));
+    const uint32_t margin = gdi::GetSysColor(gdi::COLOR_APPWORKSPACE);
+    // The surface keeps its margin while the layout, the colours and the surface stay as they were.
+    const std::array<int64_t, 10> paintedFor{W, H, l, t, r, b, Surface::BackColor, margin, 0, 0};
+    if (!HasPicture() && paintedFor == m_MarginPaintedFor && ChangeCount() == m_MarginPaintedAt) return;
+    Cls();
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(margin);
     const gdi::RECT parts[] = {
         {0, 0, W, std::max(0, t)},                       // above
         {0, std::max(0, b), W, H},                       // below
@@ -243,6 +247,10 @@ void ucViewportA::PaintMarginArea() {
         if (rc.right > rc.left && rc.bottom > rc.top) gdi::FillRect(hDC(), &rc, brush);
     gdi::DeleteObject(brush);
     Refresh();
+    if (brush) {
+        m_MarginPaintedFor = paintedFor;
+        m_MarginPaintedAt = ChangeCount();
+    }
 }
 
 void ucViewportA::SetScrollSteps() {

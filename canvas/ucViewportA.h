@@ -3,6 +3,7 @@
 // position and colour, a crosshair, a colour tooltip and right-click colour picking.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/clsDIB.h"
@@ -89,6 +90,9 @@ private:
     int32_t m_PaintSrcLeft = 0, m_PaintSrcTop = 0, m_PaintSrcWidth = 0, m_PaintSrcHeight = 0;
     int32_t m_PaintDstLeft = 0, m_PaintDstTop = 0, m_PaintDstWidth = 0, m_PaintDstHeight = 0;
     bool m_ScrollSyncBusy = false;
+    // What the margin was last painted for and the surface's change count after it.
+    std::array<int64_t, 10> m_MarginPaintedFor{};
+    uint64_t m_MarginPaintedAt = UINT64_MAX;
     bool m_PointerOverCanvas = false;
     bool m_ToNotifyViewportMouseClick = false, m_ToNotifyViewportMouseMove = false;
     bool m_ToReportRightClickDataInScrollMode = false, m_ToMonitorXYdata = false;

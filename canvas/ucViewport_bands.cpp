@@ -212,7 +212,7 @@ void ucViewport::DrawOvalRubberBand(int32_t x1, int32_t y1, int32_t x2, int32_t 
 }
 
 void ucViewport::DrawRotatedEllipseOutline(int32_t cx, int32_t cy, int32_t width, int32_t height, double angle) {
-    if (picDisp.Picture().IsEmpty()) return;
+    if (!picDisp.HasPicture()) return;
     constexpr int kSegments = 240;
     constexpr float kFullTurn = 6.283185f;
     const float a = float(angle * 0.01745329238474369);
@@ -245,7 +245,7 @@ void ucViewport::DrawRotatedEllipseOutline(int32_t cx, int32_t cy, int32_t width
 
 bool ucViewport::DrawRotatedOvalRubberBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t span) {
     try {
-        if (picDisp.Picture().IsEmpty()) return false;
+        if (!picDisp.HasPicture()) return false;
         const int32_t M = m_Magnify < 1 ? 1 : m_Magnify;
         picDisp.Cls();
         const GeoCorners c = RotatedRectCorners(x1, y1, x2, y2, span);

@@ -123,7 +123,7 @@ void ucViewport::picGrip_MouseDown(int Index, int, int, float X, float Y) {
     }
     // 2.
     if (m_SuspendCanvasResizeByEdgeDragging || HasScrollBarVisible() || m_FitInView != 0 || m_Magnify != 1 ||
-        m_RegionMoveReady || !DIB.DIBhDIB() || picDisp.Picture().IsEmpty())
+        m_RegionMoveReady || !DIB.DIBhDIB() || !picDisp.HasPicture())
         return;
     // 3.
     if (Index + 1 > 8 || Index + 1 < 1) {
@@ -145,7 +145,7 @@ void ucViewport::picGrip_MouseMove(int Index, int, int, float X, float Y) {
     forms::PictureBox& grip = picGrip[Index];
     try {
         // 1.
-        if (!DIB.DIBhDIB() || picDisp.Picture().IsEmpty()) {
+        if (!DIB.DIBhDIB() || !picDisp.HasPicture()) {
             grip.SetMousePointer(forms::vbDefault);
             return;
         }
@@ -296,7 +296,7 @@ void ucViewport::picGrip_MouseUp(int, int, int, float, float) {
             picDisp.ResizeInnerPixels(W, H);
             forms::DoEvents();
             picDisp.Line(0, 0, W - 1, H - 1, 0xFFFFFF, true, true);
-            picDisp.SetPicture(picDisp.Image());
+            picDisp.SetPictureFromImage();
             const int32_t dW = W - w0, dH = H - h0;
             int32_t ox = 0, oy = 0;
             switch (GripDragKind) {
@@ -308,7 +308,7 @@ void ucViewport::picGrip_MouseUp(int, int, int, float, float) {
             default: break;
             }
             gdi::BitBlt(picDisp.hDC(), ox, oy, w0, h0, DIB.DIBhDC(), 0, 0, gdi::SRCCOPY);
-            picDisp.SetPicture(picDisp.Image());
+            picDisp.SetPictureFromImage();
             DIB.CreateBlankDIB(W, H, 32, 0xFFFFFF, false, true);
             gdi::BitBlt(DIB.DIBhDC(), 0, 0, W, H, picDisp.hDC(), 0, 0, gdi::SRCCOPY);
             DIB.DIBhasAlpha(false);

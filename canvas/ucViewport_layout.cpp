@@ -1,4 +1,5 @@
 // Layout of the canvas and the repaint of its visible part.
+#include <algorithm>
 #include <memory>
 
 #include "canvas/ucViewport.h"
@@ -12,6 +13,26 @@ constexpr int kLoadingW = 150, kLoadingH = 50;
 
 
 using canvas_util::RegionPtr;
+
+// Cls of a surface without a picture whose rectangle cover is drawn over next: the back colour
+// goes only round it.
+void ClsAround(forms::PictureBox& pic, int64_t l, int64_t t, int64_t r, int64_t b) {
+    const int32_t W = pic.InnerWidthPixels(), H = pic.InnerHeightPixels();
+    const int32_t cl = int32_t(std::clamp<int64_t>(l, 0, W)), cr = int32_t(std::clamp<int64_t>(r, cl, W));
+    const int32_t ct = int32_t(std::clamp<int64_t>(t, 0, H)), cb = int32_t(std::clamp<int64_t>(b, ct, H));
+    if (cl >= cr || ct >= cb) {
+        pic.Cls();
+        return;
+    }
+    const gdi::RECT parts[] = {{0, 0, W, ct}, {0, cb, W, H}, {0, ct, cl, cb}, {cr, ct, W, cb}};
+    if (gdi::HBRUSH brush = gdi::CreateSolidBrush(pic.BackColor)) {
+        for (const gdi::RECT& rc : parts)
+            if (rc.right > rc.left && rc.bottom > rc.top) gdi::FillRect(pic.hDC(), &rc, brush);
+        gdi::DeleteObject(brush);
+    }
+    pic.CurrentX = pic.ScaleLeft();
+    pic.CurrentY = pic.ScaleTop();
+}
 }  // namespace
 
 void ucViewport::DrawLoadingMsg() {
@@ -29,7 +50,7 @@ void ucViewport::DrawLoadingMsg() {
     picLoadingMsg.CurrentX = (w - picLoadingMsg.TextWidth("Please wait ....")) / 2 + 4;
     picLoadingMsg.CurrentY = 30;
     picLoadingMsg.Print("Please wait ....");
-    picLoadingMsg.SetPicture(picLoadingMsg.Image());
+    picLoadingMsg.SetPictureFromImage();
 }
 
 void ucViewport::ShowLoadingMsg() {
@@ -266,27 +287,47 @@ void ucViewport::PaintStrokeArea() {
     if (!DIB.DIBhDIB()) return;
     // only the visible rectangle is stretched: pixel blocks at the zoom, no smoothing
     picDisp.SetPicture({});
-    picDisp.Cls();
+    // The stretch writes every pixel of its destination when its source lies inside DIB, so
+    // Cls clears only round it; the result is kept as the picture without a copy.
+    const bool inside = PaintSrcLeft >= 0 && PaintSrcTop >= 0 && PaintSrcWidth > 0 && PaintSrcHeight > 0 &&
+                        int64_t(PaintSrcLeft) + PaintSrcWidth <= DIB.DIBWidth() &&
+                        int64_t(PaintSrcTop) + PaintSrcHeight <= DIB.DIBHeight() && PaintDstWidth > 0 &&
+                        PaintDstHeight > 0;
+    if (inside)
+        ClsAround(picDisp, PaintDstLeft, PaintDstTop, int64_t(PaintDstLeft) + PaintDstWidth,
+                  int64_t(PaintDstTop) + PaintDstHeight);
+    else
+        picDisp.Cls();
     DIB.StretchPaintFromDIBToPic(DIB, picDisp, false, PaintDstLeft, PaintDstTop, PaintDstWidth, PaintDstHeight,
                                  PaintSrcLeft, PaintSrcTop, PaintSrcWidth, PaintSrcHeight);
-    picDisp.SetPicture(picDisp.Image());
+    picDisp.SetPictureFromImage();
 }
 
 void ucViewport::PaintMarginArea() {
-    Cls();
     const int32_t sw = ViewportScaleWidth(), sh = ViewportScaleHeight();
     const int32_t l = TwipsToPixels(picDisp.Left()), t = TwipsToPixels(picDisp.Top());
     const int32_t w = TwipsToPixels(picDisp.Width()), h = TwipsToPixels(picDisp.Height());
+    const uint32_t margin = gdi::GetSysColor(gdi::COLOR_APPWORKSPACE);
+    // The surface keeps its margin: nothing to do while the layout and colours are the same
+    // and nothing else drew on the surface (a picture of its own is drawn again each time).
+    const std::array<int64_t, 10> paintedFor{sw, sh, l, t, w, h, Surface::BackColor, margin, InnerWidthPixels(),
+                                             InnerHeightPixels()};
+    if (!HasPicture() && paintedFor == MarginPaintedFor && ChangeCount() == MarginPaintedAt) return;
+    Cls();
     RegionPtr whole(gdi::CreateRectRgn(0, 0, sw, sh));
     RegionPtr inner(gdi::CreateRectRgn(l, t, l + w - 1, t + h - 1));
     if (!whole || !inner) return;
     gdi::CombineRgn(whole.get(), whole.get(), inner.get(), gdi::RGN_DIFF);
-    gdi::HBRUSH brush = gdi::CreateSolidBrush(gdi::GetSysColor(gdi::COLOR_APPWORKSPACE));
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(margin);
     if (brush) {
         gdi::FillRgn(hDC(), whole.get(), brush);
         gdi::DeleteObject(brush);
     }
     Refresh();
+    if (brush) {
+        MarginPaintedFor = paintedFor;
+        MarginPaintedAt = ChangeCount();
+    }
 }
 
 void ucViewport::ViewportPicPaint() {

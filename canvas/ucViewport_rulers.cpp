@@ -184,7 +184,7 @@ void ucViewport::DrawRulers() {
                 picTemp2.Print(text);
             }
         }
-        picTemp2.SetPicture(picTemp2.Image());
+        picTemp2.SetPictureFromImage();
         picRulerHor.SetPicture({});
         picRulerHor.Cls();
         {
@@ -223,7 +223,7 @@ void ucViewport::DrawRulers() {
             }
         }
         PrintVerticalRulerLabels(picTemp2, firstY, y0, y1);
-        picTemp2.SetPicture(picTemp2.Image());
+        picTemp2.SetPictureFromImage();
         picRulerVer.SetPicture({});
         picRulerVer.Cls();
         gdi::BitBlt(picRulerVer.hDC(), 0, -shiftY, picRulerVer.InnerWidthPixels(),

@@ -107,7 +107,7 @@ void ucViewport::PenStrokeFirstMove() {
         picTemp.SetPicture({});
         if (PaintSrcWidth > 0 && PaintSrcHeight > 0 && picTemp.ResizeInnerPixels(PaintSrcWidth, PaintSrcHeight)) {
             DIB.PaintFromDIBToPic(DIB, picTemp, 0, 0, PaintSrcWidth, PaintSrcHeight, PaintSrcLeft, PaintSrcTop);
-            picTemp.SetPicture(picTemp.Image());
+            picTemp.SetPictureFromImage();
         }
     }
     forms::PictureBox& s = PenOnTemp ? picTemp : picDisp;

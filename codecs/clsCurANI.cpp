@@ -241,8 +241,13 @@ std::string clsCurANI::FrameBitmapInfoText(const std::string& inFileSpec, int32_
         const int32_t biSize = basic::LeI32(h), width = basic::LeI32(h + 4), height = basic::LeI32(h + 8);
         const int16_t planes = basic::LeI16(h + 12), bits = basic::LeI16(h + 14);
         const int32_t sizeImage = basic::LeI32(h + 20);
+        // Hostile header fields make products no bitmap could have: b itself always fits in 64
+        // bits (16 x 32 bits), its product with the height may not, and is then named too large.
         const int64_t b = ((int64_t(bits) * width + 31) / 32) * 4;
         const int64_t half = height / 2;
+        int64_t total = 0;
+        const std::string product =
+            __builtin_mul_overflow(half, b, &total) ? std::string("too large") : std::to_string(total);
         const std::string nl = "\r\n";
         return "Bitmap info of Frame " + std::to_string(int64_t(inIndex) + 1) + nl + nl + "BIH size:   " +
                std::to_string(biSize) + nl + "Width:   " + std::to_string(width) + nl + "Height:   " +
@@ -250,7 +255,7 @@ std::string clsCurANI::FrameBitmapInfoText(const std::string& inFileSpec, int32_
                "Planes:   " + std::to_string(planes) + nl + "SizeImage:   " + std::to_string(sizeImage) +
                "   (Be left 0 if uncompressed.   If calculated,  " + nl + "  then  Bytes Per Scanline  " +
                std::to_string(b) + "  x  " + " Height  " + std::to_string(half) + "  =  " + " " +
-               std::to_string(half * b) + ")";
+               product + ")";
     } catch (...) {
         return {};
     }

@@ -21,5 +21,11 @@ void ReadControl(const uint8_t* b, GIFControlRecord& gc);
 bool ReadLoops(const std::vector<uint8_t>& hdr12, const std::vector<uint8_t>& data, uint16_t& loops);
 // Keeps printable characters, CR and LF.
 void AppendComment(const std::vector<uint8_t>& data, std::string& comment);
+// An image descriptor's width or height: the format's unsigned 16 bits (the caller's size limits
+// then refuse what is too large).
+int32_t DescriptorSide(const uint8_t* p);
+// An image descriptor's left or top: the format's unsigned 16 bits, clipped to 32,767, the most
+// a frame record holds. Any such position lies off every screen the reader accepts (32,760 a side).
+int16_t DescriptorPosition(const uint8_t* p);
 
 }  // namespace gifparse

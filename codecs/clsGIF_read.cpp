@@ -46,6 +46,13 @@ int32_t SubBlocks(const std::vector<uint8_t>& s, int64_t& pos, int64_t end, std:
     }
 }
 
+int32_t DescriptorSide(const uint8_t* p) { return basic::LeU16(p); }
+
+int16_t DescriptorPosition(const uint8_t* p) {
+    const uint16_t v = basic::LeU16(p);
+    return int16_t(v > 32767 ? 32767 : v);
+}
+
 void ReadControl(const uint8_t* b, GIFControlRecord& gc) {
     // b: block size, packed, delay low, delay high, transparent index.
     gc = GIFControlRecord{};
@@ -220,13 +227,13 @@ int32_t clsGIF::LoadStream(const std::vector<uint8_t>& s, bool inDecodeImage) {
                     const uint8_t* d = s.data() + pos;
                     pos += 9;
                     if (pos > end) return GIF_OutOfBounds;
-                    int16_t w = basic::LeI16(d + 4), h = basic::LeI16(d + 6);
+                    const int32_t w = DescriptorSide(d + 4), h = DescriptorSide(d + 6);
                     bool sizeOk = images == 1 ? basic::ImageSizeAllowed(w, h)
                                               : (w >= 1 && h >= 1 && w <= 2000 && h <= 2000 &&
                                                  int64_t(w) * h <= 3000000);
                     if (!sizeOk) return GIF_BadSize;
-                    fr.Left = basic::LeI16(d);
-                    fr.Top = basic::LeI16(d + 2);
+                    fr.Left = DescriptorPosition(d);
+                    fr.Top = DescriptorPosition(d + 2);
                     fr.Interlaced = (d[8] & 0x40) != 0;
                     if (d[8] & 0x80) {
                         int entries = 2 << (d[8] & 7);

@@ -36,7 +36,7 @@ int32_t clsGIF::ParseFirstImage(const std::vector<uint8_t>& s, const GIFImageSet
         }
 
         bool haveImage = false;
-        int16_t w = 0, h = 0;
+        int32_t w = 0, h = 0;
         uint8_t minCode = 0;
         bool fileInterlaced = false;
         std::vector<uint8_t> data, code;
@@ -72,12 +72,12 @@ int32_t clsGIF::ParseFirstImage(const std::vector<uint8_t>& s, const GIFImageSet
                 const uint8_t* d = s.data() + pos;
                 pos += 9;
                 if (pos > end) return GIF_OutOfBounds;
-                w = basic::LeI16(d + 4);
-                h = basic::LeI16(d + 6);
+                w = DescriptorSide(d + 4);
+                h = DescriptorSide(d + 6);
                 if (!basic::ImageSizeAllowed(w, h)) return GIF_BadSize;
                 GIFFrameRecord& fr = img.Frame;
-                fr.Left = basic::LeI16(d);
-                fr.Top = basic::LeI16(d + 2);
+                fr.Left = DescriptorPosition(d);
+                fr.Top = DescriptorPosition(d + 2);
                 fileInterlaced = (d[8] & 0x40) != 0;
                 if (d[8] & 0x80) {
                     int entries = 2 << (d[8] & 7);

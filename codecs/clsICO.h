@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ArrayView2D.h"
+#include "platform/basic/image_limits.h"
 #include "core/clsDIB.h"
 
 // ---- file records (directory header and entries) ----
@@ -85,6 +86,10 @@ public:
     static int EntryColorCount(int c, int b);
     // Files larger than this are not read (no icon file comes near it).
     static constexpr int64_t MaxFileBytes = 128LL * 1024 * 1024;
+    // The decoded pixels of all the entries of one file together, each entry counting at least
+    // 32 x 32: the limit of one image, as the cursor loader has it. An open past it fails.
+    static constexpr int64_t MaxPixelsPerFile = basic::kMaxImagePixels;
+    static constexpr int64_t MinPixelsPerEntry = 32 * 32;
     // (end of the class as a whole)
 
     // ---- reading ----
@@ -183,6 +188,8 @@ private:
     // The alpha values the writer puts into a 32-bit entry (SetAlphaBytes); one element at start.
     ByteArray2D AlphaStore_;
     clsDIB EmptyDIB_;                      // what DIBXOR / DIBAND give for an entry without bitmaps
+    int32_t EntriesDecoded_ = 0;           // bitmap and PNG entries the last open decoded
+    friend struct clsICOTestAccess;
     // (end of private state of the class)
 
     // ---- reading internals ----
@@ -199,6 +206,9 @@ private:
     static bool BlockInFile(const IconDirEntry& d, size_t n);
     bool OpenFromBytes(const std::vector<uint8_t>& bytes, bool inAcceptPNG, bool inAlphaInTranspAreaFrom0To255,
                        bool inNolphaEffectsForPNG);
+    // The pixels decoding the entry makes (0 for one that is skipped, left undecoded or refused).
+    int64_t EntryPixels(const std::vector<uint8_t>& bytes, const IconDirEntry& d, BlockKind inKind,
+                        bool inAcceptPNG) const;
     bool DecodeBitmapEntry(const std::vector<uint8_t>& bytes, const IconDirEntry& d, IconEntry& e,
                            bool inAlphaInTranspAreaFrom0To255);
     bool DecodePNGEntry(const std::vector<uint8_t>& bytes, const IconDirEntry& d, IconEntry& e,

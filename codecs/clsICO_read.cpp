@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -103,6 +104,7 @@ bool clsICO::OpenICOBytes(const std::vector<uint8_t>& inBytes, bool inAcceptPNG,
 
 bool clsICO::OpenFromBytes(const std::vector<uint8_t>& bytes, bool inAcceptPNG,
                            bool inAlphaInTranspAreaFrom0To255, bool inNolphaEffectsForPNG) {
+    EntriesDecoded_ = 0;
     IconFileHeader h;
     std::vector<IconDirEntry> dir;
     if (!ReadHeaderAndDirectory(bytes, h, dir)) return false;
@@ -113,14 +115,22 @@ bool clsICO::OpenFromBytes(const std::vector<uint8_t>& bytes, bool inAcceptPNG,
     Entries_.clear();
     Entries_.resize(size_t(IconCount_));
 
-    // Every block is classified (and its place in the file checked) before any is decoded.
+    // Every block is classified (and its place in the file checked) before any is decoded, and
+    // the pixels of all the entries together must fit one budget: a small file of many entries
+    // that all point at one large block is refused before anything is decoded.
     std::vector<BlockKind> kinds(static_cast<size_t>(IconCount_), BlockKind::Invalid);
+    int64_t pixels = 0;
     for (size_t i = 0; i < kinds.size(); ++i) {
         const IconDirEntry& d = Directory_[i];
         kinds[i] = ClassifyBlock(bytes, d);
         if (kinds[i] == BlockKind::Invalid) return false;
         if (!BlockInFile(d, bytes.size())) return false;
         if (kinds[i] == BlockKind::PNG) HasPNG_ = true;
+        pixels += EntryPixels(bytes, d, kinds[i], inAcceptPNG);
+        if (pixels > MaxPixelsPerFile) {
+            ClearUp();
+            return false;
+        }
     }
 
     for (size_t i = 0; i < kinds.size(); ++i) {
@@ -129,6 +139,7 @@ bool clsICO::OpenFromBytes(const std::vector<uint8_t>& bytes, bool inAcceptPNG,
         e.AlphaPlane.Resize(1, 1);
         if (kinds[i] == BlockKind::PNG) {
             if (inAcceptPNG) {
+                ++EntriesDecoded_;
                 if (!DecodePNGEntry(bytes, d, e, inNolphaEffectsForPNG)) return false;
             } else {
                 e.IsIconPNG = true;
@@ -137,11 +148,36 @@ bool clsICO::OpenFromBytes(const std::vector<uint8_t>& bytes, bool inAcceptPNG,
                 e.DIBXOR = std::make_unique<clsDIB>();
                 e.DIBAND = std::make_unique<clsDIB>();
             }
-        } else if (!DecodeBitmapEntry(bytes, d, e, inAlphaInTranspAreaFrom0To255)) {
-            return false;
+        } else {
+            ++EntriesDecoded_;
+            if (!DecodeBitmapEntry(bytes, d, e, inAlphaInTranspAreaFrom0To255)) return false;
         }
     }
     return true;
+}
+
+int64_t clsICO::EntryPixels(const std::vector<uint8_t>& bytes, const IconDirEntry& d, BlockKind inKind,
+                            bool inAcceptPNG) const {
+    const int64_t n = int64_t(bytes.size()), off = d.ImageOffset;
+    int64_t w = 0, h = 0;
+    if (inKind == BlockKind::PNG) {
+        if (!inAcceptPNG) return 0;
+        if (off + 24 > n) return 0;  // the decode refuses it
+        // The entry's image is the PNG's size within SizeMin and SizeMax.
+        w = std::min<int64_t>(std::max<int64_t>(basic::BeU32(bytes.data() + off + 16), SizeMin_), SizeMax_);
+        h = std::min<int64_t>(std::max<int64_t>(basic::BeU32(bytes.data() + off + 20), SizeMin_), SizeMax_);
+    } else {
+        if (off <= 0 || off + 40 > n) return 0;  // the decode refuses it
+        const uint8_t* hdr = bytes.data() + off;
+        const int64_t hw = basic::LeI32(hdr + 4), hh = basic::LeI32(hdr + 8);
+        if (d.Width == 0 && d.Height == 0 && !(hw == 256 && hh == 512)) return 0;  // skipped
+        w = hw;
+        h = hh / 2;
+    }
+    if (w < 1 || h < 1) return 0;  // the decode refuses it
+    // Each image counts at least 32 x 32, so that masses of tiny entries cannot pile up either.
+    return std::max<int64_t>(std::min<int64_t>(w, MaxPixelsPerFile) * std::min<int64_t>(h, MaxPixelsPerFile),
+                             MinPixelsPerEntry);
 }
 
 bool clsICO::DecodeBitmapEntry(const std::vector<uint8_t>& bytes, const IconDirEntry& d, IconEntry& e,

@@ -58,11 +58,18 @@ void clsPNG::ClearUp() {
     // The raw-data buffer is nobody's to read once an open is over; free its memory early.
     std::vector<uint8_t>().swap(RawData_);
 
-    DecodedDIB_.ClearUp();
+    ClearDecoded();
+    Stream_.reset();
     BkgdDIB_.ClearUp();
     PatternSeedDIB_.ClearUp();
     OwnerBkgdDIB_.ClearUp();
     WorkDIB_.ClearUp();
+}
+
+void clsPNG::ClearDecoded() {
+    DecodedDIB_.ClearUp();
+    Held_.kind = HeldRows::Kind::None;
+    std::vector<uint8_t>().swap(Held_.data);
 }
 
 bool clsPNG::SetAlphaBytes(const std::vector<uint8_t>& inAlphaArray) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -226,12 +227,15 @@ private:
     // A sample of the file's depth scaled to 8 bits (halves to even); -1 when the depth is 0.
     int64_t ScaleSample(uint32_t inV) const;
     void BuildAlphaPlane();
+    // The same from rows of the unfiltered samples at raw, stride bytes apart.
+    void BuildAlphaPlaneFrom(const uint8_t* raw, size_t stride);
     // The inflating, unfiltering and de-interlacing steps this reader calls; defined with them, declared here
     // until they join this header.
     // (end of chunk internals)
 
     // ---- image data: inflating, unfiltering, de-interlacing, conversion, composition ----
     friend struct PNGPixelsTestAccess;
+    friend struct PNGDecodePathsTestAccess;
 
     // Inflating and unfiltering (clsPNG_inflate.cpp). inSkip bytes at the start of data are
     // passed over, so that a caller can drop the file's zlib header without a copy.
@@ -284,6 +288,53 @@ private:
     // The inflating of InflateImageData into caller's memory of inCap bytes.
     bool InflateInto(uint8_t* out, size_t inCap, const uint8_t* in, size_t inLen, size_t& outProduced) const;
 
+    // Inflating as the IDAT chunks come (clsPNG_inflate.cpp): straight into a raw-data buffer
+    // of the expected size, the Adler-32 check kept on the way and, for rows without interlace,
+    // the filters undone slice by slice while the bytes are still in the cache. Nothing of the
+    // compressed data is gathered.
+    struct IdatStream;
+    struct IdatStreamDeleter {
+        void operator()(IdatStream* s) const;
+    };
+    std::unique_ptr<IdatStream, IdatStreamDeleter> Stream_;
+    // False when this file is to be gathered and decoded at IEND instead.
+    bool StreamStart(int64_t inExpected);
+    void StreamFeed(const uint8_t* p, size_t n);
+    void StreamAdvance(size_t inUpTo, bool inCheck);
+    // True when the stream ended within the expected size and its check matched.
+    bool StreamFinish();
+    int32_t DecodeStreamed();
+    static uint32_t Adler32(uint32_t adler, const uint8_t* p, size_t n);
+
+    // The decoded image kept as rows that DrawPNG expands straight into the caller's bitmap,
+    // when the result is opaque and needs no composing: palette indices (or those of an RGB
+    // image of at most 256 colours) with the 32-bit value each gives, or RGB samples. It stands
+    // for the bitmap the general steps would make (32-bit for a palette, 24-bit for RGB), which
+    // is made from it only when a drawing needs one. Never held together with DecodedDIB_.
+    struct HeldRows {
+        enum class Kind { None, Indexed, RGB } kind = Kind::None;
+        std::vector<uint8_t> data;
+        size_t offset = 0, stride = 0;  // row y at data + offset + y * stride
+        int32_t w = 0, h = 0;
+        int bits = 8;                   // Indexed: 1, 2, 4 or 8 bits an index, packed as in the file
+        bool from24 = false;            // the bitmap it stands for is 24-bit
+        bool blueFirst = false;         // RGB: samples blue, green, red (composed), else as in the file
+        uint32_t lut[256] = {};         // Indexed: the pixel of each index as that bitmap holds it
+    };
+    HeldRows Held_;
+    // 0 when the unfiltered rows (as the stream leaves them) are now held, -1 when the general
+    // steps are to run, otherwise the open's error number.
+    int32_t HoldDecodedRows();
+    // Makes DecodedDIB_ from the held rows (the bitmap the general steps make) and drops them.
+    bool MaterializeHeld();
+    // The held image copied into a 32-bit section as BitBlt would, without a bitmap in between;
+    // false when the target is not one whose copy is a plain write.
+    bool DrawHeldDirect(gdi::HDC inHDC, int32_t inX, int32_t inY);
+    // Columns x0 .. x0 + n - 1 of held row y as 32-bit pixels.
+    void HeldRow(int32_t y, int32_t x0, int32_t n, uint32_t* out) const;
+    void ClearDecoded();
+    bool HasDecoded() const { return DecodedDIB_.DIBhDC() || Held_.kind != HeldRows::Kind::None; }
+
     // Composition (clsPNG_compose.cpp).
     void CreateBackground(int32_t width, int32_t height);
     // The background of the composition: a bitmap from CreateBackground, or none when the choice
@@ -302,6 +353,19 @@ private:
     // taken as they are. The work rows need no image-sized buffer of their own.
     bool ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool topFirst, bool compose,
                        const std::function<void(int32_t, uint8_t*)>& fillRow, int threshold);
+    // The rows of ComposeInto24 into outRow(k) (3 bytes a pixel) instead of a bitmap's.
+    void ComposeRows(int32_t width, int32_t height, bool compose, const std::function<void(int32_t, uint8_t*)>& fillRow,
+                     const std::function<uint8_t*(int32_t)>& outRow, int threshold);
+    // ComposeRows of 8-bit RGBA rows (stride bytes apart, top first) over a plain background
+    // colour, straight from the samples; false, with nothing done, when the background is not
+    // a plain colour.
+    bool ComposeRGBA8Plain(const uint8_t* raw, size_t stride, int32_t w, int32_t h, uint8_t* out, size_t line,
+                           int threshold);
+    // Colour types 4 and 6 from rows at raw, stride bytes apart: the alpha test, the background,
+    // and the 32-bit work rows (fill), which finish(rows top first, compose, fill) turns into the
+    // result.
+    using AlphaFinish = std::function<bool(bool, bool, const std::function<void(int32_t, uint8_t*)>&)>;
+    bool AlphaTypeRows(const uint8_t* raw, size_t srcStride, int32_t w, int32_t h, const AlphaFinish& finish);
 
     // (end of image data internals)
 

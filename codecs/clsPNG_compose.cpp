@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <functional>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#endif
+
 void clsPNG::CreateBackground(int32_t width, int32_t height) {
     BkgdDIB_.ClearUp();
     if (width <= 0 || height <= 0) return;
@@ -125,6 +129,14 @@ bool clsPNG::ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool to
     // A 24-bit section of its own (not forced to 32), each memory row the work row of its number.
     if (!inDIB.CreateBlankDIB(width, height, 24, 0xFFFFFF, topFirst, false)) return false;
     if (inDIB.DIBHeader().biBitCount != 24) return false;
+    ByteView dst;
+    MapDIBBytes(dst, inDIB);
+    ComposeRows(width, height, compose, fillRow, [&](int32_t k) { return dst.Row(k); }, threshold);
+    return true;
+}
+
+void clsPNG::ComposeRows(int32_t width, int32_t height, bool compose, const std::function<void(int32_t, uint8_t*)>& fillRow,
+                         const std::function<uint8_t*(int32_t)>& outRow, int threshold) {
     int weight[256];
     MakeWeights(compose ? threshold : -1, weight);
     PixelView bg;
@@ -140,12 +152,10 @@ bool clsPNG::ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool to
         const uint32_t c = plainColor & 0xFFFFFF;
         plainRow.assign(size_t(width), ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
     }
-    ByteView dst;
-    MapDIBBytes(dst, inDIB);
     std::vector<uint8_t> row(size_t(width) * 4);
     for (int32_t k = 0; k < height; ++k) {
         fillRow(k, row.data());
-        uint8_t* o = dst.Row(k);
+        uint8_t* o = outRow(k);
         if (compose) {
             const uint32_t* brow = plain ? plainRow.data() : (haveBg && k < bh) ? bg.Row(k) : nullptr;
             ComposeRow(row.data(), brow, haveBg, bw, o, width, weight);
@@ -157,6 +167,76 @@ bool clsPNG::ComposeInto24(clsDIB& inDIB, int32_t width, int32_t height, bool to
                 o[2] = s[2];
             }
         }
+    }
+}
+
+namespace {
+// One row of 8-bit RGBA samples over the background colour (bb, bg, br) into blue, green, red.
+// With the weight of alpha 255 being 100 and that of alpha 0 being 0, one formula gives every
+// case of ComposeRow: ((100 - w) x B + w x S) / 100.
+void ComposeRowRGBA8Plain(const uint8_t* s, uint8_t* o, int32_t w, const int (&weight)[256], unsigned bb,
+                          unsigned bgc, unsigned br) {
+    for (int32_t x = 0; x < w; ++x, s += 4, o += 3) {
+        // The pixel is read whole before its output, which in place may cover it.
+        const unsigned r = s[0], g = s[1], b = s[2], wt = unsigned(weight[s[3]]), v = 100 - wt;
+        o[0] = uint8_t((v * bb + wt * b) / 100);
+        o[1] = uint8_t((v * bgc + wt * g) / 100);
+        o[2] = uint8_t((v * br + wt * r) / 100);
+    }
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// Four pixels a step in 16-bit lanes; x / 100 for x up to 25500 is (x x 5243) >> 19 exactly.
+// Each step stores 16 bytes of which 12 are its pixels, so the row's last pixels (and, for
+// output in place, never beyond the input still to be read) take the plain loop.
+__attribute__((target("ssse3"))) int32_t ComposeRowRGBA8PlainSsse3(const uint8_t* s, uint8_t* o, int32_t w,
+                                                                   const int (&weight)[256], unsigned bb,
+                                                                   unsigned bgc, unsigned br) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i back = _mm_setr_epi16(short(br), short(bgc), short(bb), 0, short(br), short(bgc), short(bb), 0);
+    const __m128i hundred = _mm_set1_epi16(100), magic = _mm_set1_epi16(5243);
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int32_t x = 0;
+    for (; x + 6 <= w; x += 4, s += 16, o += 12) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const short w0 = short(weight[s[3]]), w1 = short(weight[s[7]]), w2 = short(weight[s[11]]),
+                    w3 = short(weight[s[15]]);
+        const __m128i wLo = _mm_setr_epi16(w0, w0, w0, w0, w1, w1, w1, w1);
+        const __m128i wHi = _mm_setr_epi16(w2, w2, w2, w2, w3, w3, w3, w3);
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(hundred, wLo), back),
+                                   _mm_mullo_epi16(wLo, _mm_unpacklo_epi8(px, zero)));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(hundred, wHi), back),
+                                   _mm_mullo_epi16(wHi, _mm_unpackhi_epi8(px, zero)));
+        lo = _mm_srli_epi16(_mm_mulhi_epu16(lo, magic), 3);
+        hi = _mm_srli_epi16(_mm_mulhi_epu16(hi, magic), 3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(_mm_packus_epi16(lo, hi), order));
+    }
+    return x;
+}
+#endif
+}  // namespace
+
+bool clsPNG::ComposeRGBA8Plain(const uint8_t* raw, size_t stride, int32_t w, int32_t h, uint8_t* out, size_t line,
+                               int threshold) {
+    // ComposeRows for 8-bit RGBA rows top first over a plain colour, without the work rows.
+    uint32_t c = 0;
+    if (BkgdDIB_.DIBhDIB() || !PlainBackgroundColor(c)) return false;
+    int weight[256];
+    MakeWeights(threshold, weight);
+    const unsigned bb = (c >> 16) & 0xFF, bgc = (c >> 8) & 0xFF, br = c & 0xFF;
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+#else
+    const bool ssse3 = false;
+#endif
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* s = raw + stride * size_t(y);
+        uint8_t* o = out + line * size_t(y);
+        int32_t x = 0;
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+        if (ssse3) x = ComposeRowRGBA8PlainSsse3(s, o, w, weight, bb, bgc, br);
+#endif
+        ComposeRowRGBA8Plain(s + size_t(x) * 4, o + size_t(x) * 3, w - x, weight, bb, bgc, br);
     }
     return true;
 }

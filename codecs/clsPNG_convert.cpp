@@ -8,6 +8,14 @@
 #include <functional>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#define ORVIK_PNG_SSSE3 1
+#endif
+
 namespace {
 constexpr int kCutOff = 25;  // alpha at or below it shows the background alone
 
@@ -37,6 +45,90 @@ inline unsigned PackedSample(const uint8_t* row, int32_t i, int depth) {
     case 4: return (row[i >> 1] >> (4 - 4 * (i & 1))) & 15u;
     default: return row[i];
     }
+}
+// The largest of n bytes.
+inline unsigned MaxByte(const uint8_t* p, size_t n) {
+    unsigned top = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i m = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) m = _mm_max_epu8(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    alignas(16) uint8_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), m);
+    for (uint8_t v : lanes) top = std::max<unsigned>(top, v);
+#endif
+    for (; i < n; ++i) top = std::max<unsigned>(top, p[i]);
+    return top;
+}
+
+// n 8-bit indices into their 32-bit values; runs of 16 equal indices are stored at once.
+inline void LookUp8(const uint32_t* lut, const uint8_t* s, uint32_t* out, int32_t n) {
+    int32_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 16 <= n; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(s[k])))) == 0xFFFF) {
+            const __m128i c = _mm_set1_epi32(int(lut[s[k]]));
+            __m128i* o = reinterpret_cast<__m128i*>(out + k);
+            _mm_storeu_si128(o, c);
+            _mm_storeu_si128(o + 1, c);
+            _mm_storeu_si128(o + 2, c);
+            _mm_storeu_si128(o + 3, c);
+            continue;
+        }
+        for (int32_t j = 0; j < 16; j += 4) {
+            out[k + j] = lut[s[k + j]];
+            out[k + j + 1] = lut[s[k + j + 1]];
+            out[k + j + 2] = lut[s[k + j + 2]];
+            out[k + j + 3] = lut[s[k + j + 3]];
+        }
+    }
+#endif
+    for (; k < n; ++k) out[k] = lut[s[k]];
+}
+
+// n pixels of 3 samples (red first, or blue first) into 32-bit pixels blue, green, red, 0. The
+// wide steps read 16 bytes from each group of four pixels, so the last pixels take the plain loop.
+inline void RgbTo32Plain(const uint8_t* s, uint32_t* out, int32_t n, bool blueFirst) {
+    if (blueFirst)
+        for (int32_t k = 0; k < n; ++k, s += 3) out[k] = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
+    else
+        for (int32_t k = 0; k < n; ++k, s += 3) out[k] = uint32_t(s[2]) | uint32_t(s[1]) << 8 | uint32_t(s[0]) << 16;
+}
+#if defined(ORVIK_PNG_SSSE3)
+__attribute__((target("ssse3"))) void RgbTo32Ssse3(const uint8_t* s, uint32_t* out, int32_t n, bool blueFirst) {
+    const __m128i order = blueFirst ? _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1)
+                                    : _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    int32_t k = 0;
+    for (; k + 6 <= n; k += 4, s += 12)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
+    RgbTo32Plain(s, out + k, n - k, blueFirst);
+}
+#endif
+inline void RgbTo32(const uint8_t* s, uint32_t* out, int32_t n, bool blueFirst) {
+#if defined(ORVIK_PNG_SSSE3)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        RgbTo32Ssse3(s, out, n, blueFirst);
+        return;
+    }
+#endif
+    RgbTo32Plain(s, out, n, blueFirst);
+}
+
+// Whether the 16 pixels of 3 bytes at p each equal the pixel before p.
+inline bool SameAsPrevious16(const uint8_t* p) {
+#if defined(__SSE2__)
+    const __m128i* a = reinterpret_cast<const __m128i*>(p);
+    const __m128i* b = reinterpret_cast<const __m128i*>(p - 3);
+    const __m128i e = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(a), _mm_loadu_si128(b)),
+                                                  _mm_cmpeq_epi8(_mm_loadu_si128(a + 1), _mm_loadu_si128(b + 1))),
+                                    _mm_cmpeq_epi8(_mm_loadu_si128(a + 2), _mm_loadu_si128(b + 2)));
+    return _mm_movemask_epi8(e) == 0xFFFF;
+#else
+    return std::memcmp(p, p - 3, 48) == 0;
+#endif
 }
 }  // namespace
 
@@ -181,7 +273,7 @@ bool clsPNG::PaletteLookup(uint32_t (&lut)[256], const uint8_t* raw, size_t stri
             const uint8_t* row = raw + stride * size_t(y);
             unsigned top = 0;
             if (bits == 8)
-                for (int32_t x = 0; x < w; ++x) top = std::max<unsigned>(top, row[x]);
+                top = MaxByte(row, size_t(w));
             else
                 for (int32_t x = 0; x < w; ++x) top = std::max(top, PackedSample(row, x, bits));
             if (top >= entries) return false;
@@ -262,7 +354,7 @@ bool clsPNG::PaletteInto32(clsDIB& inDIB, int32_t w, int32_t h, const uint8_t* r
 // bitmap.
 int32_t clsPNG::DecodePaletteInPlace(int64_t inExpected) {
     const int32_t w = Width_, h = Height_, d = BitDepth_;
-    if (ColorType_ != 3 || Interlacing_ != 0 || Compression_ != 0 || KeepIDAT_ || DecodedDIB_.DIBhDC() ||
+    if (ColorType_ != 3 || Interlacing_ != 0 || Compression_ != 0 || KeepIDAT_ || HasDecoded() ||
         (d != 1 && d != 2 && d != 4 && d != 8) || w <= 0 || h <= 0 || ZLib_To_Use_On_Load_ != 1 ||
         RawData_.size() < 2)
         return -1;
@@ -325,6 +417,241 @@ int32_t clsPNG::DecodePaletteInPlace(int64_t inExpected) {
     }
 }
 
+// ---- the decoded rows held for DrawPNG ----
+
+namespace {
+// The colours of an RGB image as indices, when it has at most 256: one pass that gives up at the
+// 257th colour. Colours are 0x00RRGGBB as a 24-bit bitmap's pixel reads into a 32-bit one.
+class ColourIndexer {
+public:
+    ColourIndexer() { std::fill(std::begin(keys_), std::end(keys_), kEmpty); }
+    // The index of c, or -1 once there would be more than 256 colours.
+    int Index(uint32_t c) {
+        if (c == last_) return lastIndex_;
+        uint32_t h = (c * 2654435761u) >> (32 - kBits);
+        while (keys_[h] != c) {
+            if (keys_[h] == kEmpty) {
+                if (count_ == 256) return -1;
+                keys_[h] = c;
+                values_[h] = uint8_t(count_);
+                colours_[count_++] = c;
+                break;
+            }
+            h = (h + 1) & (kSlots - 1);
+        }
+        last_ = c;
+        lastIndex_ = values_[h];
+        return lastIndex_;
+    }
+    int Count() const { return count_; }
+    uint32_t Colour(int i) const { return colours_[i]; }
+
+private:
+    static constexpr int kBits = 10;
+    static constexpr uint32_t kSlots = 1u << kBits, kEmpty = 0xFFFFFFFFu;
+    uint32_t keys_[kSlots];
+    uint8_t values_[kSlots] = {};
+    uint32_t colours_[256] = {};
+    int count_ = 0;
+    uint32_t last_ = kEmpty;
+    int lastIndex_ = 0;
+};
+
+inline uint32_t RgbAt(const uint8_t* s) { return uint32_t(s[2]) | uint32_t(s[1]) << 8 | uint32_t(s[0]) << 16; }
+
+// How many leading rows are looked at before the indices are allocated.
+constexpr int32_t kProbeRows = 16;
+}  // namespace
+
+int32_t clsPNG::HoldDecodedRows() {
+    const int32_t w = Width_, h = Height_, d = BitDepth_;
+    if (Interlacing_ != 0 || w <= 0 || h <= 0) return -1;
+    const size_t r = size_t(BytesPerPNGRow(w));
+    if (RawData_.size() < r * size_t(h)) return -1;
+    const uint8_t* raw = RawData_.data() + 1;
+    try {
+        if (ColorType_ == 3 && (d == 1 || d == 2 || d == 4 || d == 8)) {
+            // An owner background makes the general steps compose a 24-bit bitmap instead.
+            if (HasTranspColor_ && !SuspendTransparency_ &&
+                (UseOwnerBkgdColor_ || UseOwnerBkgdPattern_ || UseOwnerBkgdImage_))
+                return -1;
+            HasAlpha_ = false;
+            ClearDecoded();
+            uint32_t lut[256];
+            bool compose = false;
+            if (PaletteBytes_.size() < 3 || !PaletteLookup(lut, raw, r, w, h, d, compose) || compose)
+                return OpenErr_ImageData;
+            Held_.kind = HeldRows::Kind::Indexed;
+            Held_.bits = d;
+            Held_.from24 = false;
+            Held_.blueFirst = false;
+            std::copy(std::begin(lut), std::end(lut), Held_.lut);
+            Held_.offset = 1;
+            Held_.stride = r;
+        } else if (ColorType_ == 2 && d == 8 && !(HasTranspColor_ && !SuspendTransparency_)) {
+            HasAlpha_ = false;
+            ClearDecoded();
+            Held_.from24 = true;
+            Held_.blueFirst = false;
+            // Few colours (a flat picture) are kept as indices, a quarter of the bitmap.
+            ColourIndexer ix;
+            bool few = true;
+            for (int32_t y = 0; y < std::min(h, kProbeRows) && few; ++y) {
+                const uint8_t* s = raw + r * size_t(y);
+                for (int32_t x = 0; x < w; ++x, s += 3)
+                    if (ix.Index(RgbAt(s)) < 0) {
+                        few = false;
+                        break;
+                    }
+            }
+            std::vector<uint8_t> indices;
+            if (few) {
+                indices = basic::LargeBytes(size_t(w) * size_t(h));
+                for (int32_t y = 0; y < h && few; ++y) {
+                    const uint8_t* s = raw + r * size_t(y);
+                    uint8_t* o = indices.data() + size_t(w) * size_t(y);
+                    uint8_t last = 0;
+                    for (int32_t x = 0; x < w;) {
+                        // Within a run of one colour, 16 pixels at a time.
+                        if (x > 0 && x + 16 <= w && SameAsPrevious16(s)) {
+                            std::memset(o + x, last, 16);
+                            x += 16;
+                            s += 48;
+                            continue;
+                        }
+                        const int i = ix.Index(RgbAt(s));
+                        if (i < 0) {
+                            few = false;
+                            break;
+                        }
+                        o[x] = last = uint8_t(i);
+                        ++x;
+                        s += 3;
+                    }
+                }
+            }
+            if (few) {
+                Held_.kind = HeldRows::Kind::Indexed;
+                Held_.bits = 8;
+                for (int i = 0; i < 256; ++i) Held_.lut[i] = i < ix.Count() ? ix.Colour(i) : 0;
+                Held_.offset = 0;
+                Held_.stride = size_t(w);
+                Held_.data = std::move(indices);
+                std::vector<uint8_t>().swap(RawData_);
+            } else {
+                Held_.kind = HeldRows::Kind::RGB;
+                Held_.offset = 1;
+                Held_.stride = r;
+            }
+        } else if ((ColorType_ == 4 || ColorType_ == 6) && (d == 8 || d == 16)) {
+            // Composed (or made opaque) straight from the unfiltered rows into 24-bit rows,
+            // image rows top first; the alpha plane from the same rows first. RGBA over a plain
+            // colour is composed in place, each pixel's output never reaching the input still
+            // to be read, and the pages left over are given back.
+            ClearDecoded();
+            const size_t line = size_t(w) * 3;
+            std::vector<uint8_t> out;
+            bool inPlace = false;
+            AlphaTypeRows(raw, r, w, h, [&](bool topRows, bool compose, const auto& fill) {
+                if (HasAlpha_) BuildAlphaPlaneFrom(raw, r);
+                if (compose && topRows && d == 8 && ComposeRGBA8Plain(raw, r, w, h, RawData_.data(), line, kCutOff)) {
+                    inPlace = true;
+                    return true;
+                }
+                out = basic::LargeBytes(line * size_t(h));
+                ComposeRows(w, h, compose, fill,
+                            [&](int32_t k) { return out.data() + line * size_t(topRows ? k : h - 1 - k); }, kCutOff);
+                return true;
+            });
+            if (inPlace) {
+                RawData_.resize(line * size_t(h));
+                basic::ReleaseUnusedTail(RawData_);
+                out = std::move(RawData_);
+            }
+            Held_.kind = HeldRows::Kind::RGB;
+            Held_.from24 = true;
+            Held_.blueFirst = true;
+            Held_.offset = 0;
+            Held_.stride = line;
+            Held_.data = std::move(out);
+            std::vector<uint8_t>().swap(RawData_);
+        } else {
+            return -1;
+        }
+        if (Held_.data.empty()) Held_.data = std::move(RawData_);
+        RawData_.clear();
+        Held_.w = w;
+        Held_.h = h;
+        BkgdDIB_.ClearUp();
+        return 0;
+    } catch (...) {
+        ClearDecoded();
+        return OpenErr_ImageData;
+    }
+}
+
+void clsPNG::HeldRow(int32_t y, int32_t x0, int32_t n, uint32_t* out) const {
+    const uint8_t* row = Held_.data.data() + Held_.offset + size_t(y) * Held_.stride;
+    if (Held_.kind == HeldRows::Kind::RGB) {
+        RgbTo32(row + size_t(x0) * 3, out, n, Held_.blueFirst);
+        return;
+    }
+    const uint32_t* lut = Held_.lut;
+    if (Held_.bits == 8) {
+        LookUp8(lut, row + x0, out, n);
+    } else {
+        for (int32_t k = 0; k < n; ++k) out[k] = lut[PackedSample(row, x0 + k, Held_.bits)];
+    }
+}
+
+bool clsPNG::MaterializeHeld() {
+    if (Held_.kind == HeldRows::Kind::None) return DecodedDIB_.DIBhDC() != nullptr;
+    const int32_t w = Held_.w, h = Held_.h;
+    bool ok = false;
+    try {
+        DecodedDIB_.ClearUp();
+        if (!Held_.from24) {
+            // A palette image: 32-bit, rows top first, as PaletteInto32 makes it.
+            if (DecodedDIB_.CreateBlankDIB(w, h, 32, 0, true, true) && DecodedDIB_.DIBHeader().biBitCount == 32) {
+                ByteView dst;
+                MapDIBBytes(dst, DecodedDIB_);
+                uint32_t any = 0;
+                for (int32_t y = 0; y < h; ++y) {
+                    uint32_t* o = reinterpret_cast<uint32_t*>(dst.Row(y));
+                    HeldRow(y, 0, w, o);
+                    for (int32_t x = 0; x < w; ++x) any |= o[x];
+                }
+                dst.Detach();
+                ok = FinishPalette32(DecodedDIB_, w, h, (any >> 24) != 0);
+            }
+        } else if (DecodedDIB_.CreateBlankDIB(w, h, 24, 0xFFFFFF, true, false) &&
+                   DecodedDIB_.DIBHeader().biBitCount == 24) {
+            // An RGB image: 24-bit, rows top first, as ComposeInto24 makes it.
+            ByteView dst;
+            MapDIBBytes(dst, DecodedDIB_);
+            std::vector<uint32_t> row(static_cast<size_t>(w));
+            for (int32_t y = 0; y < h; ++y) {
+                HeldRow(y, 0, w, row.data());
+                uint8_t* o = dst.Row(y);
+                for (int32_t x = 0; x < w; ++x, o += 3) {
+                    const uint32_t v = row[size_t(x)];
+                    o[0] = uint8_t(v);
+                    o[1] = uint8_t(v >> 8);
+                    o[2] = uint8_t(v >> 16);
+                }
+            }
+            dst.Detach();
+            ok = true;
+        }
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) DecodedDIB_.ClearUp();
+    Held_.kind = HeldRows::Kind::None;
+    std::vector<uint8_t>().swap(Held_.data);
+    return ok;
+}
+
 // ---- the conversion ----
 
 // The first n bytes of the unfiltered rows as the work pixels; moved rather than copied unless
@@ -338,6 +665,54 @@ void clsPNG::TakeRawRows(std::vector<uint8_t>& px, size_t n) {
     }
     basic::ReserveLarge(px, n);
     px.assign(RawData_.begin(), RawData_.begin() + std::ptrdiff_t(std::min(n, RawData_.size())));
+}
+
+bool clsPNG::AlphaTypeRows(const uint8_t* raw, size_t srcStride, int32_t w, int32_t h, const AlphaFinish& finish) {
+    const int32_t ct = ColorType_, d = BitDepth_;
+    HasAlpha_ = true;
+    const int step = d == 16 ? 2 : 1;
+    const int ch = ct == 4 ? 2 : 4;
+    // The alpha test first, on the alpha samples' high bytes: the pattern background
+    // depends on it.
+    bool seen0 = false, seen255 = false, seenMid = false;
+    for (int32_t y = 0; y < h && !seenMid; ++y) {
+        const uint8_t* s = raw + srcStride * size_t(y) + size_t((ch - 1) * step);
+        for (int32_t x = 0; x < w; ++x, s += ch * step) {
+            const uint8_t a = *s;
+            if (a == 0) seen0 = true;
+            else if (a == 255) seen255 = true;
+            else {
+                seenMid = true;
+                break;
+            }
+        }
+    }
+    if (!seenMid && !(seen0 && seen255)) HasAlpha_ = false;
+    // Grey with alpha runs bottom row first, true colour with alpha top row first.
+    const bool topRows = ct == 6;
+    const bool suspend = SuspendTransparency_;
+    const bool ownerColor = UseOwnerBkgdColor_;
+    const uint32_t bk = BKGDColorToUse_;
+    auto fill = [&](int32_t k, uint8_t* o) {
+        const uint8_t* s = raw + srcStride * size_t(topRows ? k : h - 1 - k);
+        if (ct == 4)
+            for (int32_t x = 0; x < w; ++x, s += 2 * step, o += 4) PutBGRA(o, s[0], s[0], s[0], s[step]);
+        else
+            for (int32_t x = 0; x < w; ++x, s += 4 * step, o += 4)
+                PutBGRA(o, s[2 * step], s[step], s[0], s[3 * step]);
+        if (suspend) {
+            // Opaque as they are; with an owner colour the fully transparent pixels take it.
+            o -= size_t(w) * 4;
+            for (int32_t x = 0; x < w; ++x, o += 4) {
+                if (ownerColor && o[3] == 0) PutBGRA(o, uint8_t(bk >> 16), uint8_t(bk >> 8), uint8_t(bk), 255);
+                o[3] = 255;
+            }
+        }
+    };
+    // Suspended, the pixels are opaque and the plain background of the caller's colour
+    // would leave them as they are, so none is made.
+    if (!suspend) PrepareBackground(w, h);
+    return finish(topRows, !suspend, fill);
 }
 
 bool clsPNG::ProcessImageData(clsDIB& inDIB) { return ProcessImageDataSized(inDIB, inDIB.DIBWidth(), inDIB.DIBHeight()); }
@@ -474,50 +849,9 @@ bool clsPNG::ProcessImageDataSized(clsDIB& inDIB, int32_t w, int32_t h) {
             if (!KeepIDAT_) std::vector<uint8_t>().swap(RawData_);  // as the work pixels took them
             return ok;
         } else {  // 4 grey with alpha, 6 true colour with alpha
-            HasAlpha_ = true;
-            const int step = d == 16 ? 2 : 1;
-            const int ch = ct == 4 ? 2 : 4;
-            // The alpha test first, on the alpha samples' high bytes: the pattern background
-            // depends on it.
-            bool seen0 = false, seen255 = false, seenMid = false;
-            for (int32_t y = 0; y < h && !seenMid; ++y) {
-                const uint8_t* s = raw + srcStride * size_t(y) + size_t((ch - 1) * step);
-                for (int32_t x = 0; x < w; ++x, s += ch * step) {
-                    const uint8_t a = *s;
-                    if (a == 0) seen0 = true;
-                    else if (a == 255) seen255 = true;
-                    else {
-                        seenMid = true;
-                        break;
-                    }
-                }
-            }
-            if (!seenMid && !(seen0 && seen255)) HasAlpha_ = false;
-            // Grey with alpha runs bottom row first, true colour with alpha top row first.
-            const bool topRows = ct == 6;
-            const bool suspend = SuspendTransparency_;
-            const bool ownerColor = UseOwnerBkgdColor_;
-            const uint32_t bk = BKGDColorToUse_;
-            auto fill = [&](int32_t k, uint8_t* o) {
-                const uint8_t* s = raw + srcStride * size_t(topRows ? k : h - 1 - k);
-                if (ct == 4)
-                    for (int32_t x = 0; x < w; ++x, s += 2 * step, o += 4) PutBGRA(o, s[0], s[0], s[0], s[step]);
-                else
-                    for (int32_t x = 0; x < w; ++x, s += 4 * step, o += 4)
-                        PutBGRA(o, s[2 * step], s[step], s[0], s[3 * step]);
-                if (suspend) {
-                    // Opaque as they are; with an owner colour the fully transparent pixels take it.
-                    o -= size_t(w) * 4;
-                    for (int32_t x = 0; x < w; ++x, o += 4) {
-                        if (ownerColor && o[3] == 0) PutBGRA(o, uint8_t(bk >> 16), uint8_t(bk >> 8), uint8_t(bk), 255);
-                        o[3] = 255;
-                    }
-                }
-            };
-            // Suspended, the pixels are opaque and the plain background of the caller's colour
-            // would leave them as they are, so none is made.
-            if (!suspend) PrepareBackground(w, h);
-            return Finish24(inDIB, w, h, topRows, !suspend, fill);
+            return AlphaTypeRows(raw, srcStride, w, h, [&](bool topRows, bool compose, const auto& fill) {
+                return Finish24(inDIB, w, h, topRows, compose, fill);
+            });
         }
 
         if (!inDIB.CreateDIBFromArray(w, h, outBits, px, table, topFirst, false)) return false;

@@ -8,6 +8,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 // The most an image within the program's limits can inflate to: 25,000,000 pixels of 8 bytes,
 // plus a filter byte for each row of each pass.
@@ -123,7 +127,15 @@ void clsPNG::UndoFilterSub(uint8_t* row, size_t n, int distance) {
 }
 
 void clsPNG::UndoFilterUp(uint8_t* row, const uint8_t* prev, size_t n) {
-    for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + prev[i]);
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(a, b));
+    }
+#endif
+    for (; i < n; ++i) row[i] = uint8_t(row[i] + prev[i]);
 }
 
 void clsPNG::UndoFilterAverage(uint8_t* row, const uint8_t* prev, size_t n, int distance) {
@@ -147,7 +159,91 @@ void clsPNG::UndoFilterPaeth(uint8_t* row, const uint8_t* prev, size_t n, int di
     }
 }
 
+#if defined(__SSE2__)
+namespace {
+// Pixels of 3 and 4 bytes, one pixel a step in 16-bit lanes: Sub, Average and Paeth depend on
+// the pixel just done, so the gain is doing all its channels at once.
+// The bytes are gathered in a register: a 3-byte copy through memory stalls the load after it.
+template <int B>
+inline __m128i LoadPixel(const uint8_t* p) {
+    uint32_t v;
+    if constexpr (B == 4) std::memcpy(&v, p, 4);
+    else v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), _mm_setzero_si128());
+}
+template <int B>
+inline void StorePixel(uint8_t* p, __m128i x) {
+    const uint32_t v = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(x, x)));
+    if constexpr (B == 4) {
+        std::memcpy(p, &v, 4);
+    } else {
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        p[2] = uint8_t(v >> 16);
+    }
+}
+inline __m128i Abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
+inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+template <int B>
+void SubPixels(uint8_t* row, size_t n) {
+    __m128i a = _mm_setzero_si128();
+    for (size_t i = 0; i + B <= n; i += B) {
+        // Bytes added in 16-bit lanes whose high byte is 0: the sum wraps within its byte.
+        a = _mm_add_epi8(a, LoadPixel<B>(row + i));
+        StorePixel<B>(row + i, a);
+    }
+}
+
+template <int B>
+void AveragePixels(uint8_t* row, const uint8_t* prev, size_t n) {
+    __m128i a = _mm_setzero_si128();
+    for (size_t i = 0; i + B <= n; i += B) {
+        const __m128i b = LoadPixel<B>(prev + i);
+        // (a + b) >> 1 in 16 bits, then the row byte added modulo 256.
+        const __m128i avg = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
+        a = _mm_add_epi8(LoadPixel<B>(row + i), avg);
+        StorePixel<B>(row + i, a);
+    }
+}
+
+template <int B>
+void PaethPixels(uint8_t* row, const uint8_t* prev, size_t n) {
+    __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+    for (size_t i = 0; i + B <= n; i += B) {
+        const __m128i b = LoadPixel<B>(prev + i);
+        // p - a = b - c, p - b = a - c, p - c = (b - c) + (a - c).
+        __m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
+        __m128i pc = _mm_add_epi16(pa, pb);
+        pa = Abs16(pa);
+        pb = Abs16(pb);
+        pc = Abs16(pc);
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        // Ties go to a, then b, then c.
+        const __m128i pred = Select(_mm_cmpeq_epi16(smallest, pa), a,
+                                    Select(_mm_cmpeq_epi16(smallest, pb), b, c));
+        a = _mm_add_epi8(LoadPixel<B>(row + i), pred);
+        StorePixel<B>(row + i, a);
+        c = b;
+    }
+}
+}  // namespace
+#endif
+
 void clsPNG::UndoFilter(uint8_t type, uint8_t* row, const uint8_t* prev, size_t n, int distance) {
+#if defined(__SSE2__)
+    // Rows of whole 3- or 4-byte pixels (8-bit RGB and RGBA) take the pixel-wide steps.
+    if ((distance == 3 || distance == 4) && n % size_t(distance) == 0) {
+        switch (type) {
+        case 1: distance == 3 ? SubPixels<3>(row, n) : SubPixels<4>(row, n); return;
+        case 3: distance == 3 ? AveragePixels<3>(row, prev, n) : AveragePixels<4>(row, prev, n); return;
+        case 4: distance == 3 ? PaethPixels<3>(row, prev, n) : PaethPixels<4>(row, prev, n); return;
+        default: break;
+        }
+    }
+#endif
     switch (type) {
     case 1: UndoFilterSub(row, n, distance); break;
     case 2: UndoFilterUp(row, prev, n); break;
@@ -187,4 +283,197 @@ std::vector<uint8_t> clsPNG::UnfilterImageData(std::vector<uint8_t> data, int32_
     data.resize(outLen);
     if (done < outLen) std::memset(data.data() + done, 0, outLen - done);
     return data;
+}
+
+// ---- inflating the IDAT data as the chunks come ----
+
+uint32_t clsPNG::Adler32(uint32_t adler, const uint8_t* p, size_t n) {
+    constexpr uint32_t kBase = 65521;
+    constexpr size_t kMax = 5552;  // bytes before the sums must be reduced (zlib's NMAX)
+    uint64_t s1 = adler & 0xFFFF, s2 = adler >> 16;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wLo = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+    const __m128i wHi = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+    while (n >= 16) {
+        size_t blocks = std::min(n, kMax) / 16;
+        n -= blocks * 16;
+        s2 += uint64_t(blocks) * 16 * s1;
+        // Per 16 bytes: s2 gains 16 x the s1 before them plus the bytes weighted 16 .. 1.
+        __m128i v1 = zero, vPrev = zero, v2 = zero;
+        do {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            vPrev = _mm_add_epi32(vPrev, v1);
+            v1 = _mm_add_epi32(v1, _mm_sad_epu8(x, zero));
+            v2 = _mm_add_epi32(v2, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(x, zero), wLo),
+                                                 _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), wHi)));
+            p += 16;
+        } while (--blocks);
+        alignas(16) uint32_t a1[4], aPrev[4], a2[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(a1), v1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(aPrev), vPrev);
+        _mm_store_si128(reinterpret_cast<__m128i*>(a2), v2);
+        s1 += uint64_t(a1[0]) + a1[2];
+        s2 += 16 * (uint64_t(aPrev[0]) + aPrev[2]) + uint64_t(a2[0]) + a2[1] + a2[2] + a2[3];
+        s1 %= kBase;
+        s2 %= kBase;
+    }
+#endif
+    while (n > 0) {
+        size_t k = std::min(n, kMax);
+        n -= k;
+        while (k--) {
+            s1 += *p++;
+            s2 += s1;
+        }
+        s1 %= kBase;
+        s2 %= kBase;
+    }
+    return uint32_t(s2 << 16 | s1);
+}
+
+namespace {
+// Output handed to zlib per call: small enough that the check sum and the row filters of a
+// slice run on bytes still in the cache.
+constexpr size_t kInflateSlice = 256 * 1024;
+}  // namespace
+
+struct clsPNG::IdatStream {
+    z_stream zs{};
+    bool live = false, failed = false, ended = false;
+    size_t skip = 2;  // the file's zlib header, passed over: the raw deflate data follows
+    uint8_t trailer[4] = {};
+    size_t trailerHave = 0;
+    uint32_t adler = 1;
+    size_t cap = 0, produced = 0, checked = 0;
+    // Undoing the filters of non-interlaced rows as they complete.
+    bool unfilter = false;
+    size_t r = 0, rowsDone = 0, rows = 0;
+    int distance = 1;
+    std::vector<uint8_t> zeros;
+    ~IdatStream() {
+        if (live) inflateEnd(&zs);
+    }
+    void TakeTrailer(const uint8_t* p, size_t n) {
+        while (n > 0 && trailerHave < 4) {
+            trailer[trailerHave++] = *p++;
+            --n;
+        }
+    }
+};
+
+void clsPNG::IdatStreamDeleter::operator()(IdatStream* s) const { delete s; }
+
+bool clsPNG::StreamStart(int64_t inExpected) {
+    Stream_.reset();
+    if (ZLib_To_Use_On_Load_ != 1 || inExpected <= 0 || inExpected > kMaxInflated) return false;
+    std::unique_ptr<IdatStream, IdatStreamDeleter> st(new IdatStream);
+    // Raw deflate data: the file's zlib header is replaced by 0x78 0x9C (a 32 KiB window, no
+    // dictionary), which is what a raw window of 15 bits reads; the Adler-32 check that follows
+    // the data is compared here.
+    if (inflateInit2(&st->zs, -15) != Z_OK) return false;
+    st->live = true;
+    RawData_ = basic::LargeBytes(size_t(inExpected));
+    st->cap = size_t(inExpected);
+    if (Interlacing_ == 0) {
+        st->unfilter = true;
+        st->r = size_t(BytesPerPNGRow(Width_));
+        st->rows = size_t(Height_);
+        st->distance = std::max(1, BytesPerPixel());
+        st->zeros.assign(st->r - 1, 0);
+        RowFilterTypes_.assign(st->rows, 0);
+    }
+    Stream_ = std::move(st);
+    return true;
+}
+
+void clsPNG::StreamAdvance(size_t inUpTo, bool inCheck) {
+    IdatStream& s = *Stream_;
+    uint8_t* base = RawData_.data();
+    if (inCheck && inUpTo > s.checked) {
+        s.adler = Adler32(s.adler, base + s.checked, inUpTo - s.checked);
+        s.checked = inUpTo;
+    }
+    if (!s.unfilter) return;
+    const size_t n = s.r - 1;
+    while (s.rowsDone < s.rows && (s.rowsDone + 1) * s.r <= inUpTo) {
+        uint8_t* row = base + s.rowsDone * s.r;
+        const uint8_t* prev = s.rowsDone ? row - s.r + 1 : s.zeros.data();
+        RowFilterTypes_[s.rowsDone] = row[0];
+        UndoFilter(row[0], row + 1, prev, n, s.distance);
+        ++s.rowsDone;
+    }
+}
+
+void clsPNG::StreamFeed(const uint8_t* p, size_t n) {
+    if (!Stream_) return;
+    IdatStream& s = *Stream_;
+    if (s.skip) {
+        const size_t k = std::min(s.skip, n);
+        p += k;
+        n -= k;
+        s.skip -= k;
+    }
+    if (s.failed || n == 0) return;
+    if (s.ended) {
+        s.TakeTrailer(p, n);
+        return;
+    }
+    s.zs.next_in = const_cast<Bytef*>(p);
+    s.zs.avail_in = uInt(n);
+    uint8_t* base = RawData_.data();
+    for (;;) {
+        s.zs.next_out = base + s.produced;
+        s.zs.avail_out = uInt(std::min(s.cap - s.produced, kInflateSlice));
+        const int rc = inflate(&s.zs, Z_NO_FLUSH);
+        s.produced = size_t(s.zs.next_out - base);
+        StreamAdvance(s.produced, true);
+        if (rc == Z_STREAM_END) {
+            s.ended = true;
+            s.TakeTrailer(s.zs.next_in, s.zs.avail_in);
+            return;
+        }
+        if (rc == Z_BUF_ERROR) {
+            // No progress with input left: the buffer of the expected size is full, and a
+            // stream that would give more fails.
+            if (s.zs.avail_in > 0) s.failed = true;
+            return;
+        }
+        if (rc != Z_OK) {
+            s.failed = true;
+            return;
+        }
+        // A full slice may leave output pending even when the input is used up.
+        if (s.zs.avail_in == 0 && s.zs.avail_out != 0) return;
+    }
+}
+
+bool clsPNG::StreamFinish() {
+    if (!Stream_) return false;
+    IdatStream& s = *Stream_;
+    if (!s.failed && !s.ended && s.skip == 0) {
+        // All the data is in; what zlib still holds may end the stream without more input.
+        static const uint8_t none = 0;
+        for (;;) {
+            s.zs.next_in = const_cast<Bytef*>(&none);
+            s.zs.avail_in = 0;
+            s.zs.next_out = RawData_.data() + s.produced;
+            s.zs.avail_out = uInt(std::min(s.cap - s.produced, kInflateSlice));
+            const size_t before = s.produced;
+            const int rc = inflate(&s.zs, Z_NO_FLUSH);
+            s.produced = size_t(s.zs.next_out - RawData_.data());
+            StreamAdvance(s.produced, true);
+            if (rc == Z_STREAM_END) {
+                s.ended = true;
+                break;
+            }
+            if (rc != Z_OK || s.produced == before) break;
+        }
+    }
+    const uint32_t stored = uint32_t(s.trailer[0]) << 24 | uint32_t(s.trailer[1]) << 16 |
+                            uint32_t(s.trailer[2]) << 8 | s.trailer[3];
+    const bool ok = !s.failed && s.ended && s.trailerHave == 4 && stored == s.adler && s.produced > 0;
+    // What the stream did not fill is zero and is unfiltered as such.
+    if (ok) StreamAdvance(s.cap, false);
+    return ok;
 }

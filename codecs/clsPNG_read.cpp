@@ -155,6 +155,12 @@ int32_t clsPNG::ReadChunks(std::FILE* inHandle, int32_t inPos, bool inGetTag) {
 int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
     ChunkList_.assign(1, std::string());
     std::vector<uint8_t>().swap(RawData_);
+    Stream_.reset();
+    // However the reading ends, the inflating state goes with it.
+    struct StreamEnd {
+        clsPNG& png;
+        ~StreamEnd() { png.Stream_.reset(); }
+    } streamEnd{*this};
     CommentText_.clear();
     zText_.clear();
     if (::fseeko(f, 0, SEEK_END) != 0) return OpenErr_Unexpected;
@@ -183,8 +189,21 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
         const Kind kind = KindOf(type);
         uLong crc = crc32(0L, type, 4);
         size_t idatStart = RawData_.size();
+        // With the header known before the image data, as the standard orders them, the data
+        // is inflated as it comes instead of gathered.
+        if (kind == Kind::IDAT && !inGetTag && nIDAT == 0 && nIHDR == 1 && !KeepIDAT_ && !Stream_)
+            StreamStart(ExpectedInflatedSize());
         if (n > 0) {
-            if (kind == Kind::IDAT && !inGetTag) {
+            if (kind == Kind::IDAT && !inGetTag && Stream_) {
+                if (!block) block.reset(new uint8_t[kStreamBlock]);
+                for (int64_t left = n; left > 0;) {
+                    size_t k = size_t(std::min<int64_t>(left, int64_t(kStreamBlock)));
+                    ReadBytes(f, block.get(), k);
+                    crc = crc32(crc, block.get(), uInt(k));
+                    StreamFeed(block.get(), k);
+                    left -= int64_t(k);
+                }
+            } else if (kind == Kind::IDAT && !inGetTag) {
                 // The rest of the file bounds all IDAT data to come: one allocation, no regrowth.
                 if (RawData_.capacity() == 0) basic::ReserveLarge(RawData_, size_t(L - p + 1));
                 RawData_.resize(idatStart + size_t(n));
@@ -213,7 +232,7 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
         p += 4;
         const uint32_t stored = basic::BeU32(b4);
         if (stored != uint32_t(crc)) {
-            if (kind == Kind::IDAT && !inGetTag) RawData_.resize(idatStart);
+            if (kind == Kind::IDAT && !inGetTag && !Stream_) RawData_.resize(idatStart);
             return OpenErr_CRC;
         }
 
@@ -263,7 +282,7 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
     if (nIHDR == 0 || nIDAT == 0) return OpenErr_Essential;
     if (nIHDR > 1) return OpenErr_Repeated;
     if (!inGetTag) {
-        int32_t e = DecodeGathered();
+        int32_t e = Stream_ ? DecodeStreamed() : DecodeGathered();
         if (e) return e;
     }
     if (!KeepIDAT_) std::vector<uint8_t>().swap(RawData_);
@@ -423,7 +442,31 @@ int32_t clsPNG::DecodeGathered() {
     }
     RawData_ = Interlacing_ != 0 ? DeinterlaceAdam7(RawData_, Width_, Height_)
                                  : UnfilterImageData(std::move(RawData_), Width_, Height_);
-    DecodedDIB_.ClearUp();
+    ClearDecoded();
+    if (!ProcessImageDataSized(DecodedDIB_, Width_, Height_)) return OpenErr_ImageData;
+    if ((ColorType_ == 4 || ColorType_ == 6) && HasAlpha_) BuildAlphaPlane();
+    return 0;
+}
+
+// The end of a streamed image: the rows are inflated and, without interlace, unfiltered in
+// place, each after its filter byte. The steps after that are those of DecodeGathered.
+int32_t clsPNG::DecodeStreamed() {
+    const int64_t expected = ExpectedInflatedSize();
+    if (expected <= 0 || expected > std::numeric_limits<int32_t>::max()) return OpenErr_TooLarge;
+    if (!StreamFinish()) return OpenErr_Zlib;
+    Stream_.reset();
+    if (Interlacing_ != 0) {
+        RawData_ = DeinterlaceAdam7(RawData_, Width_, Height_);
+    } else {
+        const int32_t held = HoldDecodedRows();
+        if (held >= 0) return held;
+        // The general steps take the rows one after another, without their filter bytes.
+        const size_t r = size_t(BytesPerPNGRow(Width_)), n = r - 1, h = size_t(Height_);
+        uint8_t* base = RawData_.data();
+        for (size_t i = 0; i < h; ++i) std::memmove(base + n * i, base + r * i + 1, n);
+        RawData_.resize(n * h);
+    }
+    ClearDecoded();
     if (!ProcessImageDataSized(DecodedDIB_, Width_, Height_)) return OpenErr_ImageData;
     if ((ColorType_ == 4 || ColorType_ == 6) && HasAlpha_) BuildAlphaPlane();
     return 0;

@@ -331,10 +331,10 @@ void clsTGA::KeepAlphaPlane() {
     const int32_t w = TGAWidth_, h = TGAHeight_;
     uint32_t* px = reinterpret_cast<uint32_t*>(DecodedImage_.DIBBitsPtr());
     const size_t n = size_t(w) * size_t(h);
-    // Only a 32-bit image whose descriptor gives attribute bits and whose alpha is not all zero
-    // has alpha; any other is opaque, whatever its fourth bytes hold.
+    // A 32-bit image has alpha unless its fourth bytes are all zero. The descriptor's attribute
+    // bits do not decide: many writers leave them at 0 over real alpha.
     bool alpha = false;
-    if (BPP_ == 32 && (Header_.Descriptor & 15) != 0) {
+    if (BPP_ == 32) {
         uint32_t any = 0;
         for (size_t i = 0; i < n; ++i) any |= px[i];
         alpha = (any >> 24) != 0;

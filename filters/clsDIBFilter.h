@@ -70,8 +70,11 @@ private:
     // round(row / denominator x 100), stored and raised; nothing when the denominator is 0 or less.
     void RaiseRowProgress(int32_t row, int32_t denominator, bool store = true);
     int16_t LastPercent = 0;
+    // The rotation's four-pixel path where the processor has one; tests turn it off to check
+    // the two-pixel path too.
+    static inline bool WideVectors = true;
 
-    friend struct FilterAccess;  // tests read LastPercent
+    friend struct FilterAccess;  // tests read LastPercent and choose the rotation's path
 };
 
 // Shared by the members' files.

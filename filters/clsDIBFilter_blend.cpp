@@ -1,5 +1,7 @@
 // Blending and texture: Tile, BlendIn, BlendIn_Masked, Texturize, Emboss, Engrave.
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "filters/clsDIBFilter.h"
@@ -134,48 +136,59 @@ void clsDIBFilter::Texturize(clsDIB& TextureDIB, clsDIB& inDIB) {
 namespace {
 
 // v = min(round(|base + Level x step|), 255) for every step -255..255, formed as the
-// per-pixel formula forms it.
-void ReliefTable(int base, float Level, int* table) {
+// per-pixel formula forms it, and then weight x v, the pixel's share of the grey. The table is
+// indexed by pixel minus neighbour + 255: Engrave's step is the other way round.
+void ReliefShares(int base, float Level, double weight, bool engrave, double* share) {
     for (int step = -255; step <= 255; ++step) {
         const int32_t v = basic::CLng(std::fabs(double(base) + double(Level) * double(step)));
-        table[step + 255] = v > 255 ? 255 : v;
+        share[(engrave ? -step : step) + 255] = weight * double(v > 255 ? 255 : v);
     }
 }
 
-// The grey relief of inDIB against its work copy; `afterRow(y)` runs after each row.
-// Engrave feeds neighbour minus pixel into the relief, Emboss pixel minus neighbour.
+// basic::CLng for the grey sums (0 to 255): adding and removing 1.5 x 2^52 rounds to the nearest
+// integer with ties to even, inline.
+inline int32_t RoundEven(double x) {
+    constexpr double kShift = 6755399441055744.0;
+    return int32_t((x + kShift) - kShift);
+}
+
+// The grey relief of inDIB, in place: each pixel compares with the pixel one column left in the
+// next memory row, which is still unchanged when the pixel's turn comes, except for the last
+// row, which compares with row 0 as it was, kept aside. `afterRow(y)` runs after each row.
 template <class AfterRow>
 bool Relief(clsDIB& inDIB, float Level, int inR, int inG, int inB, bool engrave, AfterRow afterRow) {
     if (!HasPixels(inDIB)) return false;
-    clsDIB copy;
-    if (!filter_detail::MakeWorkCopy(inDIB, copy)) return false;
-    int tb[511], tg[511], tr[511];
-    ReliefTable(inB, Level, tb);
-    ReliefTable(inG, Level, tg);
-    ReliefTable(inR, Level, tr);
     const int W = inDIB.DIBWidth(), H = inDIB.DIBHeight();
-    PixelView src, dst;
-    MapDIBPixels(src, copy);
+    PixelView dst;
     MapDIBPixels(dst, inDIB);
-    const int sign = engrave ? -1 : 1;
+    std::vector<uint32_t> first, cur;
+    try {
+        first.assign(dst.Row(0), dst.Row(0) + W);
+        cur.resize(size_t(W));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // 0.2 x vR + 0.1 x vB + 0.7 x vG, summed in that order, from three tables of products.
+    double sb[511], sg[511], sr[511];
+    ReliefShares(inB, Level, 0.1, engrave, sb);
+    ReliefShares(inG, Level, 0.7, engrave, sg);
+    ReliefShares(inR, Level, 0.2, engrave, sr);
     for (int y = 0; y < H; ++y) {
-        // Memory row y + 1 (the row above in the picture); the last row wraps to row 0.
-        const uint32_t* cur = src.Row(y);
-        const uint32_t* nb = src.Row(y == H - 1 ? 0 : y + 1);
-        uint32_t* out = dst.Row(y);
+        uint32_t* row = dst.Row(y);
+        const uint32_t* nb = y == H - 1 ? first.data() : dst.Row(y + 1);
+        // Read from a copy of the row: look-ups of pixels just written run slowly.
+        std::memcpy(cur.data(), row, size_t(W) * 4);
+        const uint32_t* in = cur.data();
         for (int x = 0; x < W; ++x) {
-            const uint32_t p = cur[x], n = nb[x == 0 ? 0 : x - 1];
-            const int vB = tb[sign * (int(B(p)) - int(B(n))) + 255];
-            const int vG = tg[sign * (int(G(p)) - int(G(n))) + 255];
-            const int vR = tr[sign * (int(R(p)) - int(R(n))) + 255];
-            const uint8_t grey = Clamp255(basic::CLng(0.2 * vR + 0.1 * vB + 0.7 * vG));
-            out[x] = WithBGR(out[x], grey, grey, grey);
+            const uint32_t p = in[x], n = nb[x == 0 ? 0 : x - 1];
+            const double sum = sr[int(R(p)) - int(R(n)) + 255] + sb[int(B(p)) - int(B(n)) + 255] +
+                               sg[int(G(p)) - int(G(n)) + 255];
+            const uint32_t grey = Clamp255(RoundEven(sum));
+            row[x] = (p & 0xFF000000u) | grey * 0x010101u;
         }
         afterRow(y);
     }
-    src.Detach();
     dst.Detach();
-    copy.ClearUp();
     return true;
 }
 

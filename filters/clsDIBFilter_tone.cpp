@@ -2,15 +2,18 @@
 // 256-entry table per channel value, built from the same arithmetic as the per-pixel formula.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "filters/clsDIBFilter.h"
 #include "platform/basic/numeric.h"
 
 using filter_detail::ExcludeColor;
 using filter_detail::HasPixels;
-using filter_detail::MakeWorkCopy;
 using filter_detail::WithBGR;
 
 namespace {
@@ -104,33 +107,70 @@ bool FadeRun(clsDIB& dib, int32_t exclude, int32_t dir, TableFor tableFor, RowDo
     return true;
 }
 
+// clamp(c + step) on blue, green and red, the fourth byte kept, for a row of pixels; a pixel of
+// the exclude colour is left, and with a mask only where the mask pixel is white as well.
+class StepRun {
+public:
+    StepRun(int32_t step, const ExcludeColor& ex) : ex_(ex) {
+        StepTable(t_, step);
+#if defined(__SSE2__)
+        const uint32_t mag = uint32_t(step < 0 ? -step : step) * 0x010101u;  // |step| <= 255
+        up_ = step >= 0;
+        step_ = _mm_set1_epi32(int32_t(mag));
+        exclude_ = _mm_set1_epi32(int32_t((uint32_t(ex.r) << 16) | (uint32_t(ex.g) << 8) | ex.b));
+#endif
+    }
+    void operator()(uint32_t* d, const uint32_t* mask, int32_t W) const {
+        int32_t x = 0;
+#if defined(__SSE2__)
+        // Saturating byte sums are exactly the clamp; the fourth byte gets a step of 0.
+        const __m128i bgr = _mm_set1_epi32(0x00FFFFFF), white = bgr;
+        for (; x + 4 <= W; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            __m128i q = up_ ? _mm_adds_epu8(p, step_) : _mm_subs_epu8(p, step_);
+            if (ex_.active) {
+                __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(p, bgr), exclude_);
+                if (mask) {
+                    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + x));
+                    keep = _mm_and_si128(keep, _mm_cmpeq_epi32(_mm_and_si128(m, bgr), white));
+                }
+                q = _mm_or_si128(_mm_and_si128(keep, p), _mm_andnot_si128(keep, q));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), q);
+        }
+#endif
+        for (; x < W; ++x) {
+            if (ex_.Matches(d[x]) && (!mask || IsWhite(mask[x]))) continue;
+            d[x] = MapBGR(d[x], d[x], t_);
+        }
+    }
+
+private:
+    ExcludeColor ex_;
+    Table t_;
+#if defined(__SSE2__)
+    bool up_ = true;
+    __m128i step_, exclude_;
+#endif
+};
+
 }  // namespace
 
+// BrightenDarken and BrightenDarken2 work in place: each pixel is read (and tested against the
+// exclude colour) before it is written, and nothing else reads it.
 void clsDIBFilter::BrightenDarken(clsDIB& inDIB, float inFactor, int32_t inExcludeColor, bool inNoProgress) {
     if (!HasPixels(inDIB)) return;
     if (inFactor == 0.0f) return;
     const int32_t W = inDIB.DIBWidth(), H = inDIB.DIBHeight();
-    clsDIB copy;
-    if (!MakeWorkCopy(inDIB, copy)) return;
-    PixelView src, dst;
-    MapDIBPixels(src, copy);
+    PixelView dst;
     MapDIBPixels(dst, inDIB);
-    const ExcludeColor ex(inExcludeColor);
-    Table t;
-    StepTable(t, BrightenStep(inFactor));
+    const StepRun run(BrightenStep(inFactor), ExcludeColor(inExcludeColor));
     const bool report = !inNoProgress || W - 1 > 1000 || H - 1 > 1000;
     for (int32_t y = 0; y < H; ++y) {
-        const uint32_t* s = src.Row(y);
-        uint32_t* d = dst.Row(y);
-        for (int32_t x = 0; x < W; ++x) {
-            if (ex.Matches(s[x])) continue;
-            d[x] = MapBGR(d[x], s[x], t);
-        }
+        run(dst.Row(y), nullptr, W);
         if (report) RaiseRowProgress(y, H - 1);
     }
-    src.Detach();
     dst.Detach();
-    copy.ClearUp();
     ProgressEnd.Raise();
 }
 
@@ -140,31 +180,18 @@ void clsDIBFilter::BrightenDarken2(clsDIB& inDIB, clsDIB& inMask, float inFactor
     const int32_t W = inDIB.DIBWidth(), H = inDIB.DIBHeight();
     if (!HasPixels(inMask) || inMask.DIBWidth() != W || inMask.DIBHeight() != H) return;
     if (inFactor == 0.0f) return;
-    clsDIB copy;
-    if (!MakeWorkCopy(inDIB, copy)) return;
-    PixelView src, dst, mask;
-    MapDIBPixels(src, copy);
+    PixelView dst, mask;
     MapDIBPixels(dst, inDIB);
     MapDIBPixels(mask, inMask);
-    const ExcludeColor ex(inExcludeColor);
-    Table t;
-    StepTable(t, BrightenStep(inFactor));
+    const StepRun run(BrightenStep(inFactor), ExcludeColor(inExcludeColor));
     const bool report = !inNoProgress || W - 1 > 1000 || H - 1 > 1000;
     for (int32_t y = 0; y < H; ++y) {
-        const uint32_t* s = src.Row(y);
-        const uint32_t* m = mask.Row(y);
-        uint32_t* d = dst.Row(y);
-        for (int32_t x = 0; x < W; ++x) {
-            // Spared only where the exclude colour and a white (outside) mask pixel meet.
-            if (ex.Matches(s[x]) && IsWhite(m[x])) continue;
-            d[x] = MapBGR(d[x], s[x], t);
-        }
+        // The mask may be the target itself: its pixel is read before the target's is written.
+        run(dst.Row(y), mask.Row(y), W);
         if (report) RaiseRowProgress(y, H - 1);
     }
-    src.Detach();
     dst.Detach();
     mask.Detach();
-    copy.ClearUp();
     ProgressEnd.Raise();
 }
 
@@ -210,28 +237,42 @@ void clsDIBFilter::Fade2(clsDIB& inDIB, int inFadePercent, int32_t inExcludeColo
     ProgressEnd.Raise();
 }
 
+// In place, as the fades: each pixel changes from its own value alone. Each row is mapped from
+// a copy of itself: table look-ups of pixels just written run slowly.
 void clsDIBFilter::Contrast(clsDIB& inDIB, float inContrast, int inBrightness) {
     if (!HasPixels(inDIB)) return;
     const int32_t W = inDIB.DIBWidth(), H = inDIB.DIBHeight();
-    clsDIB copy;
-    if (!MakeWorkCopy(inDIB, copy)) return;
     Table t;
     for (int c = 0; c < 256; ++c) {
         const int64_t v = inContrast == 1.0f ? c : basic::CLng(double(inContrast) * double(c - 128) + 128.0);
         const int64_t b = v + inBrightness;
         t[c] = uint8_t(b < 0 ? 0 : b > 255 ? 255 : b);
     }
-    PixelView src, dst;
-    MapDIBPixels(src, copy);
+    std::vector<uint16_t> blueGreen;  // both low bytes of a pixel at once
+    std::vector<uint32_t> row;
+    try {
+        blueGreen.resize(65536);
+        row.resize(size_t(W));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (int g = 0; g < 256; ++g)
+        for (int b = 0; b < 256; ++b) blueGreen[size_t(g) << 8 | size_t(b)] = uint16_t(t[g] << 8 | t[b]);
+    uint32_t red[256];
+    for (int c = 0; c < 256; ++c) red[c] = uint32_t(t[c]) << 16;
+    const uint16_t* bg = blueGreen.data();
+    PixelView dst;
     MapDIBPixels(dst, inDIB);
     for (int32_t y = 0; y < H; ++y) {
-        const uint32_t* s = src.Row(y);
         uint32_t* d = dst.Row(y);
-        for (int32_t x = 0; x < W; ++x) d[x] = MapBGR(d[x], s[x], t);
+        std::memcpy(row.data(), d, size_t(W) * 4);
+        const uint32_t* s = row.data();
+        for (int32_t x = 0; x < W; ++x) {
+            const uint32_t p = s[x];
+            d[x] = (p & 0xFF000000u) | red[(p >> 16) & 0xFF] | bg[p & 0xFFFF];
+        }
         RaiseRowProgress(y, H - 1);
     }
-    src.Detach();
     dst.Detach();
-    copy.ClearUp();
     ProgressEnd.Raise();
 }

@@ -5,8 +5,8 @@ orvik_packages=(
   build-essential cmake ninja-build pkg-config ccache python3
   qt6-base-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation fonts-noto-mono fonts-wqy-microhei
-  libgtest-dev libgmock-dev libbenchmark-dev imagemagick xvfb
-  icoutils libimage-exiftool-perl libjpeg-turbo-progs poppler-utils file
+  libgtest-dev libgmock-dev libbenchmark-dev libspng-dev imagemagick xvfb
+  icoutils libimage-exiftool-perl libjpeg-turbo-progs poppler-utils file gifsicle
 )
 
 orvik_install_deps() {

@@ -1,6 +1,7 @@
 #include "platform/basic/memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace basic {
 
@@ -22,6 +23,16 @@ void ReserveLarge(std::vector<uint8_t>& v, size_t n) {
     const size_t had = v.capacity();
     v.reserve(n);
     if (v.capacity() != had) AdviseHugePages(v.data(), v.capacity());
+}
+
+void ReleaseUnusedTail(std::vector<uint8_t>& v) {
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) return;
+    const uintptr_t a = reinterpret_cast<uintptr_t>(v.data());
+    const uintptr_t first = (a + v.size() + uintptr_t(page) - 1) & ~(uintptr_t(page) - 1);
+    const uintptr_t last = (a + v.capacity()) & ~(uintptr_t(page) - 1);
+    if (!v.data() || last <= first || last - first < kWorthIt) return;
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 std::vector<uint8_t> LargeBytes(size_t n, uint8_t fill) {

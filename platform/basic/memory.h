@@ -14,6 +14,10 @@ void AdviseHugePages(void* p, size_t bytes);
 // v.reserve(n) with the advice, before anything is written to the new storage.
 void ReserveLarge(std::vector<uint8_t>& v, size_t n);
 
+// Gives the whole pages of v's storage past v.size() back to the system (v keeps its capacity;
+// what lies there reads as zeros when touched again). For a buffer that shrank in place.
+void ReleaseUnusedTail(std::vector<uint8_t>& v);
+
 // A buffer of n bytes, each `fill`, laid out as ReserveLarge does.
 std::vector<uint8_t> LargeBytes(size_t n, uint8_t fill = 0);
 

@@ -23,9 +23,10 @@ protected:
         if (!box_.AutoRedraw) box_.RaisePaint();
         QPainter p(this);
         uint32_t bc = box_.BackColor;
-        p.fillRect(rect(), QColor(bc & 0xFF, (bc >> 8) & 0xFF, (bc >> 16) & 0xFF));
         QImage img = detail::SurfaceImage(box_);
         QRect cr = contentsRect();
+        detail::FillAround(p, rect(), img.isNull() ? QRect() : QRect(cr.topLeft(), img.size()),
+                           QColor(bc & 0xFF, (bc >> 8) & 0xFF, (bc >> 16) & 0xFF));
         if (!img.isNull()) p.drawImage(cr.topLeft(), img);
         if (box_.BorderStyle()) {
             // The sunken 3-D border, two pixels wide.
@@ -110,11 +111,11 @@ void PictureBox::UpdateInnerSize() {
 bool PictureBox::ResizeInnerPixels(int width, int height) { return ResizeSurfaceControl(*this, *this, width, height); }
 
 void PictureBox::PictureChanged() {
-    const imaging::Picture& pic = Picture();
-    if (AutoSize && (pic.kind() == imaging::Picture::Kind::Bitmap || pic.kind() == imaging::Picture::Kind::Metafile) &&
-        Parent()) {
+    // The picture's kind and size only: asking for the Picture would hand a kept image out.
+    const imaging::Picture::Kind kind = PictureKind();
+    if (AutoSize && (kind == imaging::Picture::Kind::Bitmap || kind == imaging::Picture::Kind::Metafile) && Parent()) {
         int b = borderStyle_ ? 4 : 0;
-        Move(Left(), Top(), PixelsToTwips(pic.Width() + b), PixelsToTwips(pic.Height() + b));
+        Move(Left(), Top(), PixelsToTwips(PictureWidth() + b), PixelsToTwips(PictureHeight() + b));
     }
 }
 

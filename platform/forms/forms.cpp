@@ -59,8 +59,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         if (!form_.AutoRedraw) form_.RaisePaint();
         QPainter p(this);
-        p.fillRect(rect(), QColor(form_.BackColor & 0xFF, (form_.BackColor >> 8) & 0xFF, (form_.BackColor >> 16) & 0xFF));
         QImage img = detail::SurfaceImage(form_);
+        detail::FillAround(p, rect(), img.isNull() ? QRect() : QRect(QPoint(0, 0), img.size()),
+                           QColor(form_.BackColor & 0xFF, (form_.BackColor >> 8) & 0xFF, (form_.BackColor >> 16) & 0xFF));
         if (!img.isNull()) p.drawImage(0, 0, img);
     }
     void closeEvent(QCloseEvent* e) override {

@@ -131,9 +131,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         if (!uc_.AutoRedraw) uc_.RaisePaint();
         QPainter p(this);
-        p.fillRect(rect(), Colour(uc_.Surface::BackColor));
         QImage img = detail::SurfaceImage(uc_);
-        if (!img.isNull()) p.drawImage(contentsRect().topLeft(), img);
+        const QPoint at = contentsRect().topLeft();
+        detail::FillAround(p, rect(), img.isNull() ? QRect() : QRect(at, img.size()), Colour(uc_.Surface::BackColor));
+        if (!img.isNull()) p.drawImage(at, img);
         PaintEdge(p);
     }
     void mousePressEvent(QMouseEvent* e) override {

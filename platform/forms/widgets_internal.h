@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/forms/forms.h"
@@ -26,6 +27,12 @@ inline QImage SurfaceImage(const Surface& s) {
     if (!s.Bits()) return {};
     return QImage(reinterpret_cast<const uchar*>(s.Bits()), s.InnerWidthPixels(), s.InnerHeightPixels(),
                   s.InnerWidthPixels() * 4, QImage::Format_RGB32);
+}
+
+// Fills the part of area that the image at imageRect leaves uncovered: the image is drawn
+// over the rest, so those pixels are written once.
+inline void FillAround(QPainter& p, const QRect& area, const QRect& imageRect, const QColor& c) {
+    for (const QRect& r : QRegion(area).subtracted(QRegion(imageRect))) p.fillRect(r, c);
 }
 
 int ButtonBits(Qt::MouseButtons b);

@@ -138,26 +138,35 @@ HBITMAP LoadBitmapFromMemory(const uint8_t* d, size_t size, BitmapFileInfo* info
         if (alphaMask) ca = Channel(basic::LeU32(d + at + 12));
     }
 
+    const uint64_t stride = ((static_cast<uint64_t>(w) * bpp + 31) / 32) * 4;
+    // What the pixels need at least: RLE data has no fixed size, but one end-of-bitmap mark.
+    const uint64_t need = rle ? 2 : stride * uint64_t(hh);
+    auto fits = [&](uint64_t start) { return start < size && need <= size - start; };
+
+    // The pixels start at the offset, unless it points into the headers or the colour table:
+    // then they follow the table, as the file declares it.
+    uint64_t start = 14 + hdr + (bitFields && hdr == 40 ? (compression == kAlphaBitFields ? 16 : 12) : 0);
     RGBQUAD table[256] = {};
     if (bpp <= 8) {
         uint64_t count = clrUsed ? clrUsed : (1u << bpp);
         count = std::min<uint64_t>(count, 1u << bpp);
         const uint64_t entry = hdr == 12 ? 3 : 4;
         const uint64_t at = 14 + hdr;
-        // A table shorter than declared is common; the pixel offset tells where it really ends.
-        if (offBits >= at) count = std::min<uint64_t>(count, (offBits - at) / entry);
+        const uint64_t end = at + count * entry;
+        // A table shorter than declared is common too: when only the offset leaves room for the
+        // pixels, it tells where the table really ends.
+        if (offBits > at && offBits < end && !fits(end) && fits(offBits)) count = (offBits - at) / entry;
         if (at + count * entry > size) return nullptr;
         for (uint64_t i = 0; i < count; ++i) {
             const uint8_t* e = d + at + i * entry;
             table[i] = RGBQUAD{e[0], e[1], e[2], 0};  // entries past the table stay black
         }
+        start = at + count * entry;
     }
-
-    if (offBits >= size) return nullptr;
-    const uint8_t* px = d + offBits;
-    const size_t avail = size - offBits;
-    const uint64_t stride = ((static_cast<uint64_t>(w) * bpp + 31) / 32) * 4;
-    if (!rle && stride * uint64_t(hh) > avail) return nullptr;
+    if (offBits > start) start = offBits;
+    if (!fits(start)) return nullptr;
+    const uint8_t* px = d + start;
+    const size_t avail = size - start;
 
     // Bit fields become plain 32-bit pixels (the fourth byte the alpha, when there is one);
     // everything else keeps the file's own depth and row order.

@@ -19,26 +19,19 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
+    bool ranOut;  // the data ended early: the source made up an end of image
 };
 
 [[noreturn]] void OnError(j_common_ptr cinfo) {
     longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
-// Warnings about broken entropy data mean a damaged or cut file: libjpeg would fill the rest with
-// grey and call it a success. Those fail; harmless ones (stray bytes, odd JFIF versions) do not.
+// Warnings are faults libjpeg recovers from (stray bytes, a lost restart marker, a bad code in
+// one interval), and djpeg and viewers show such files; so do we. A file that ends early is
+// another matter: libjpeg would fill the rest with grey and call it a success.
 void OnMessage(j_common_ptr cinfo, int level) {
-    if (level != -1) return;
-    switch (cinfo->err->msg_code) {
-        case JWRN_EXTRANEOUS_DATA:
-        case JWRN_ADOBE_XFORM:
-        case JWRN_JFIF_MAJOR:
-        case JWRN_TOO_MUCH_DATA:
-        case JWRN_BOGUS_ICC:
-            return;
-        default:
-            OnError(cinfo);
-    }
+    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<ErrorManager*>(cinfo->err)->ranOut = true;
 }
 
 void OnOutput(j_common_ptr) {}
@@ -73,7 +66,8 @@ bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr*
     progress->progress_monitor = OnProgress;
     cinfo->progress = progress;
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK || !SizeOk(cinfo->image_width, cinfo->image_height)) {
+    if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK || err->ranOut ||
+        !SizeOk(cinfo->image_width, cinfo->image_height)) {
         jpeg_destroy_decompress(cinfo);
         return false;
     }
@@ -95,7 +89,7 @@ bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr*
     }
     jpeg_start_decompress(cinfo);
     const size_t w = cinfo->output_width, h = cinfo->output_height;
-    if (!SizeOk(w, h) || cinfo->output_components != 4) {
+    if (!SizeOk(w, h) || cinfo->output_components != 4 || err->ranOut) {
         jpeg_destroy_decompress(cinfo);
         return false;
     }
@@ -107,7 +101,7 @@ bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr*
         size_t y = cinfo->output_scanline;
         uint8_t* dst = pixels.data() + y * w * 4;
         JSAMPROW target = cmyk ? row.data() : dst;
-        if (jpeg_read_scanlines(cinfo, &target, 1) != 1) {
+        if (jpeg_read_scanlines(cinfo, &target, 1) != 1 || err->ranOut) {
             jpeg_destroy_decompress(cinfo);
             return false;
         }
@@ -125,6 +119,7 @@ bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr*
     }
     jpeg_finish_decompress(cinfo);
     jpeg_destroy_decompress(cinfo);
+    if (err->ranOut) return false;
     res->width = static_cast<int>(w);
     res->height = static_cast<int>(h);
     return true;

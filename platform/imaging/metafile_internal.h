@@ -12,10 +12,12 @@
 
 namespace imaging {
 
-// What one playback did: the records it played, and whether the work budget stopped it early.
+// What one playback did: the records it played, whether the work budget stopped it early, and the
+// work it counted (pixels traced, filled and blitted, each weighted by its cost).
 struct PlayReport {
     size_t played = 0;
     bool outOfBudget = false;
+    double work = 0;
 };
 bool PlayMetafile(gdi::HDC hdc, const Metafile& mf, const gdi::RECT& dest, PlayReport& report);
 

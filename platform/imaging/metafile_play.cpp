@@ -23,9 +23,15 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kMaxObjects = 65536;
 constexpr size_t kMaxSaveDepth = 4096;
 constexpr uint32_t kMaxClipRects = 4096;
-// Outline pixels a playback may trace (weighted by pen width) before it stops: far more than
-// any picture needs, far less than a hostile file of huge wide-pen shapes would cost.
+// Pixels a playback may touch before it stops: outlines traced (weighted by pen width) and areas
+// filled or blitted inside the clip (weighted by what a pixel of each costs). Far more than any
+// picture needs, far less than a hostile file of huge wide-pen shapes or of thousands of
+// whole-picture fills would cost: each kind runs out within about a second.
 constexpr double kWorkBudget = 2e9;
+// Per pixel, against a solid brush's 1: a hatched or pattern brush (some 20 times slower) and a
+// stretched bitmap (some 4 times).
+constexpr double kPatternFillWork = 16;
+constexpr double kBitmapWork = 4;
 // Far outside any surface; keeps device coordinates (and the work of clipped shapes) bounded.
 constexpr double kCoordLimit = 1 << 18;
 
@@ -47,6 +53,20 @@ int Clamp(double v) {
     if (!(v == v)) return 0;
     v = std::clamp(v, -kCoordLimit, kCoordLimit);
     return static_cast<int>(std::nearbyint(v));
+}
+
+// The box around a point run.
+gdi::RECT BoxOf(const std::vector<gdi::POINT>& pts) {
+    gdi::RECT b{0, 0, 0, 0};
+    if (pts.empty()) return b;
+    b = {pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (const gdi::POINT& q : pts) {
+        b.left = std::min(b.left, q.x);
+        b.top = std::min(b.top, q.y);
+        b.right = std::max(b.right, q.x);
+        b.bottom = std::max(b.bottom, q.y);
+    }
+    return b;
 }
 
 // The length of a point run, in the city-block measure: cheap and never less than a third of it.
@@ -73,6 +93,7 @@ struct Obj {
     gdi::COLORREF color = 0;
     // brush
     std::shared_ptr<BrushHolder> brush;
+    double fillWork = 1;  // per pixel filled: 0 for the null brush
     // font
     gdi::LOGFONT lf;
 };
@@ -85,6 +106,7 @@ struct State {
     Xf world;
     ObjPtr pen, font;
     ObjPtr brush;  // keeps a selected brush alive: gdi draws nothing with a deleted one
+    double fillWork = 1;  // the selected brush's work per pixel filled (0: the null brush)
 };
 
 // A checked DIB inside a record, copied into a header of our own.
@@ -216,6 +238,7 @@ private:
     void Drew(bool ok) { if (ok) drew_ = true; }
     void Shape(int kind, double l, double t, double r, double b, double x1, double y1, double x2, double y2);
     void Poly(int kind, const std::vector<gdi::POINT>& pts);
+    void LineTo(gdi::POINT q);
     void Text(double x, double y, const std::string& utf8, unsigned options, const gdi::RECT* rc,
               const std::vector<double>& dx);
     void DibTo(const Dib& dib, double x, double y, double w, double h, int sx, int sy, int sw, int sh, uint32_t rop);
@@ -248,7 +271,36 @@ private:
     bool emf_ = true;
     double penWork_ = 1, work_ = 0;
     void Work(double outline) { work_ += outline * penWork_; }
+    // The pixels of box (right and bottom included) inside the clip.
+    double Area(const gdi::RECT& box);
+    // A shape filled with the brush: its area (also when it only goes into a path, which then
+    // costs its own area when filled).
+    void Fill(const gdi::RECT& box) {
+        if (s_.fillWork > 0) work_ += Area(box) * s_.fillWork;
+    }
+    // A block written whatever the brush (blits, opaque text boxes).
+    void Cover(const gdi::RECT& box, double perPixel) { work_ += Area(box) * perPixel; }
+    // The path just closed: its outline stroked, its area filled.
+    void PathWork(bool stroke, bool fill);
 };
+
+double Player::Area(const gdi::RECT& box) {
+    gdi::RECT c;
+    if (gdi::GetClipBox(dc_, &c) == gdi::ERROR) c = dest_;
+    const double w = double(std::min(box.right + 1, c.right)) - std::max(box.left, c.left);
+    const double h = double(std::min(box.bottom + 1, c.bottom)) - std::max(box.top, c.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+void Player::PathWork(bool stroke, bool fill) {
+    const int n = gdi::GetPath(dc_, nullptr, nullptr, 0);
+    if (n <= 0) return;
+    std::vector<gdi::POINT> pts(static_cast<size_t>(n));
+    std::vector<uint8_t> types(static_cast<size_t>(n));
+    if (gdi::GetPath(dc_, pts.data(), types.data(), n) != n) return;
+    if (stroke) Work(OutlineOf(pts));
+    if (fill) Fill(BoxOf(pts));
+}
 
 const Xf& Player::Total() {
     if (!dirty_) return total_;
@@ -365,9 +417,15 @@ std::shared_ptr<Obj> Player::MakeBrush(unsigned style, gdi::COLORREF color, unsi
     auto o = std::make_shared<Obj>();
     o->k = Obj::K::Brush;
     gdi::HBRUSH b = nullptr;
-    if (style == gdi::BS_NULL) b = nullptr;
-    else if (style == gdi::BS_HATCHED && hatch <= unsigned(gdi::HS_DIAGCROSS)) b = gdi::CreateHatchBrush(int(hatch), color & 0xFFFFFF);
-    else b = gdi::CreateSolidBrush(color & 0xFFFFFF);
+    if (style == gdi::BS_NULL) {
+        b = nullptr;
+        o->fillWork = 0;
+    } else if (style == gdi::BS_HATCHED && hatch <= unsigned(gdi::HS_DIAGCROSS)) {
+        b = gdi::CreateHatchBrush(int(hatch), color & 0xFFFFFF);
+        o->fillWork = kPatternFillWork;
+    } else {
+        b = gdi::CreateSolidBrush(color & 0xFFFFFF);
+    }
     o->brush = std::make_shared<BrushHolder>(b);
     return o;
 }
@@ -383,8 +441,12 @@ std::shared_ptr<Obj> Player::MakePatternBrush(const Dib& dib) {
         std::memcpy(packed.data() + 40, dib.bmi.bmiColors, dib.colours * 4);
         std::memcpy(packed.data() + 40 + dib.colours * 4, dib.bits, dib.bitsSize);
         b = gdi::CreateDIBPatternBrushPt(packed.data(), gdi::DIB_RGB_COLORS);
+        o->fillWork = kPatternFillWork;
     }
-    if (!b) b = gdi::CreateSolidBrush(0);
+    if (!b) {
+        b = gdi::CreateSolidBrush(0);
+        o->fillWork = 1;
+    }
     o->brush = std::make_shared<BrushHolder>(b);
     return o;
 }
@@ -408,6 +470,7 @@ void Player::Select(uint32_t index) {
         if (stock <= gdi::NULL_BRUSH) {
             gdi::SelectObject(dc_, gdi::GetStockObject(stock));
             s_.brush = nullptr;
+            s_.fillWork = stock != gdi::NULL_BRUSH ? 1 : 0;
         } else if (stock == gdi::WHITE_PEN || stock == gdi::BLACK_PEN || stock == gdi::NULL_PEN) {
             auto o = std::make_shared<Obj>();
             o->k = Obj::K::Pen;
@@ -430,6 +493,7 @@ void Player::Select(uint32_t index) {
         if (o->brush && o->brush->h) gdi::SelectObject(dc_, o->brush->h);
         else gdi::SelectObject(dc_, gdi::GetStockObject(gdi::NULL_BRUSH));
         s_.brush = o;
+        s_.fillWork = o->brush && o->brush->h ? o->fillWork : 0;
         break;
     default: break;
     }
@@ -450,6 +514,7 @@ void Player::Shape(int kind, double l, double t, double r, double b, double x1, 
     }
     if (Straight()) {
         gdi::RECT rc = R(l, t, r, b);
+        if (kind != 3 && kind != 4) Fill(rc);  // arcs are outlines only
         gdi::POINT s = P(x1, y1), e = P(x2, y2);
         const Xf& tx = Total();
         // One mirrored axis turns counter-clockwise into clockwise: swap the radials back.
@@ -515,6 +580,7 @@ void Player::Poly(int kind, const std::vector<gdi::POINT>& pts) {
     Realize();
     int n = int(pts.size());
     Work(OutlineOf(pts));
+    if (kind == 3) Fill(BoxOf(pts));
     switch (kind) {
     case 1: Drew(gdi::Polyline(dc_, pts.data(), n)); break;
     case 2: Drew(gdi::PolylineTo(dc_, pts.data(), unsigned(n))); break;
@@ -522,6 +588,14 @@ void Player::Poly(int kind, const std::vector<gdi::POINT>& pts) {
     case 4: if (n % 3 == 1) Drew(gdi::PolyBezier(dc_, pts.data(), unsigned(n))); break;
     case 5: if (n % 3 == 0) Drew(gdi::PolyBezierTo(dc_, pts.data(), unsigned(n))); break;
     }
+}
+
+void Player::LineTo(gdi::POINT q) {
+    Realize();
+    gdi::POINT from{q.x, q.y};
+    gdi::GetCurrentPositionEx(dc_, &from);
+    Work(OutlineOf({from, q}));
+    Drew(gdi::LineTo(dc_, q.x, q.y));
 }
 
 void Player::Text(double x, double y, const std::string& utf8, unsigned options, const gdi::RECT* rc,
@@ -542,6 +616,7 @@ void Player::Text(double x, double y, const std::string& utf8, unsigned options,
     }
     options &= gdi::ETO_OPAQUE | gdi::ETO_CLIPPED;
     if (rc == nullptr) options = 0;
+    if ((options & gdi::ETO_OPAQUE) && rc) Cover(*rc, 1);
     bool ok;
     // The advances apply per character; give them only when they match the text's length.
     size_t chars = 0;
@@ -556,11 +631,13 @@ void Player::DibTo(const Dib& dib, double x, double y, double w, double h, int s
     gdi::POINT p = P(x, y), q = P(x + w, y + h);
     int dw = q.x - p.x, dh = q.y - p.y;
     if (dw == 0 || dh == 0) return;
+    Cover(BoxOf({p, q}), kBitmapWork);
     Drew(gdi::StretchDIBits(dc_, p.x, p.y, dw, dh, sx, sy, sw, sh, dib.bits, &dib.bmi, gdi::DIB_RGB_COLORS, rop) != 0);
 }
 
 void Player::PatBltL(double x, double y, double w, double h, uint32_t rop) {
     gdi::RECT rc = R(x, y, x + w, y + h);
+    Cover(rc, std::max(1.0, s_.fillWork));
     Drew(gdi::PatBlt(dc_, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, rop));
 }
 
@@ -677,6 +754,7 @@ void Player::PlayEmf(const MetafileRecord& r) {
         Realize();
         if (r.type == EMR_POLYPOLYGON || r.type == EMR_POLYPOLYGON16) {
             Work(OutlineOf(pts));
+            Fill(BoxOf(pts));
             Drew(gdi::PolyPolygon(dc_, pts.data(), counts.data(), int(polys)));
         } else {
             Work(OutlineOf(pts));
@@ -708,7 +786,7 @@ void Player::PlayEmf(const MetafileRecord& r) {
     case EMR_SETBKCOLOR: if (need(12)) gdi::SetBkColor(dc_, LeU32(p + 8) & 0xFFFFFF); return;
     case EMR_SETBRUSHORGEX: if (need(16)) { gdi::POINT q = P(LeI32(p + 8), LeI32(p + 12)); gdi::SetBrushOrgEx(dc_, q.x, q.y, nullptr); } return;
     case EMR_MOVETOEX: if (need(16)) { gdi::POINT q = P(LeI32(p + 8), LeI32(p + 12)); gdi::MoveToEx(dc_, q.x, q.y, nullptr); } return;
-    case EMR_LINETO: if (need(16)) { Realize(); gdi::POINT q = P(LeI32(p + 8), LeI32(p + 12)); Drew(gdi::LineTo(dc_, q.x, q.y)); } return;
+    case EMR_LINETO: if (need(16)) LineTo(P(LeI32(p + 8), LeI32(p + 12))); return;
     case EMR_SETPIXELV: if (need(20)) { gdi::POINT q = P(LeI32(p + 8), LeI32(p + 12)); Drew(gdi::SetPixelV(dc_, q.x, q.y, LeU32(p + 16) & 0xFFFFFF)); } return;
     case EMR_EXCLUDECLIPRECT: case EMR_INTERSECTCLIPRECT:
         if (need(24)) Clip(LeI32(p + 8), LeI32(p + 12), LeI32(p + 16), LeI32(p + 20), r.type == EMR_EXCLUDECLIPRECT);
@@ -804,9 +882,9 @@ void Player::PlayEmf(const MetafileRecord& r) {
     case EMR_ENDPATH: gdi::EndPath(dc_); return;
     case EMR_ABORTPATH: gdi::AbortPath(dc_); return;
     case EMR_CLOSEFIGURE: gdi::CloseFigure(dc_); return;
-    case EMR_FILLPATH: Realize(); Drew(gdi::FillPath(dc_)); return;
-    case EMR_STROKEPATH: Realize(); Drew(gdi::StrokePath(dc_)); return;
-    case EMR_STROKEANDFILLPATH: Realize(); Drew(gdi::StrokeAndFillPath(dc_)); return;
+    case EMR_FILLPATH: Realize(); PathWork(false, true); Drew(gdi::FillPath(dc_)); return;
+    case EMR_STROKEPATH: Realize(); PathWork(true, false); Drew(gdi::StrokePath(dc_)); return;
+    case EMR_STROKEANDFILLPATH: Realize(); PathWork(true, true); Drew(gdi::StrokeAndFillPath(dc_)); return;
     case EMR_EXTSELECTCLIPRGN: {
         if (!need(16)) return;
         uint32_t cb = LeU32(p + 8), mode = LeU32(p + 12);
@@ -944,7 +1022,7 @@ void Player::PlayWmf(const MetafileRecord& r) {
         return;
     }
     case META_MOVETO: if (need(4)) { gdi::POINT q = P(W(1), W(0)); gdi::MoveToEx(dc_, q.x, q.y, nullptr); } return;
-    case META_LINETO: if (need(4)) { Realize(); gdi::POINT q = P(W(1), W(0)); Drew(gdi::LineTo(dc_, q.x, q.y)); } return;
+    case META_LINETO: if (need(4)) LineTo(P(W(1), W(0))); return;
     case META_SETPIXEL: if (need(8)) { gdi::POINT q = P(W(3), W(2)); Drew(gdi::SetPixelV(dc_, q.x, q.y, LeU32(p) & 0xFFFFFF)); } return;
     case META_EXCLUDECLIPRECT: case META_INTERSECTCLIPRECT:
         if (need(8)) Clip(W(3), W(2), W(1), W(0), r.type == META_EXCLUDECLIPRECT);
@@ -1031,6 +1109,7 @@ void Player::PlayWmf(const MetafileRecord& r) {
         if (!ReadPoints<int16_t>(p + off, n - off, total, pts)) return;
         Realize();
         Work(OutlineOf(pts));
+        Fill(BoxOf(pts));
         Drew(gdi::PolyPolygon(dc_, pts.data(), counts.data(), int(polys)));
         return;
     }
@@ -1188,6 +1267,7 @@ bool Player::Run() {
         else PlayWmf(r);
         ++report_.played;
     }
+    report_.work = work_;
     gdi::AbortPath(dc_);
     return drew_;
 }

@@ -27,6 +27,21 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t n) {
 }
 
 void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// libpng allocates what a text, sPLT, pCAL or sCAL chunk claims before it reads a byte of it, so a
+// tiny file claiming a 1 GiB chunk costs seconds. Every chunk up to IEND must fit in the bytes
+// that are there; what happens inside them is libpng's business.
+bool ChunksFit(const uint8_t* data, size_t size) {
+    size_t pos = 8;
+    while (size - pos >= 8) {
+        const uint8_t* c = data + pos;
+        const uint32_t len = uint32_t{c[0]} << 24 | uint32_t{c[1]} << 16 | uint32_t{c[2]} << 8 | c[3];
+        if (len > 0x7FFFFFFFu || uint64_t{len} + 12 > size - pos) return false;
+        if (std::memcmp(c + 4, "IEND", 4) == 0) return true;
+        pos += size_t{len} + 12;
+    }
+    return true;  // a cut-off chunk header: libpng reports the truncation itself
+}
 void OnWarning(png_structp, png_const_charp) {}
 
 struct ReadResult {
@@ -124,6 +139,7 @@ bool WriteJobToFile(FILE* f, const WriteJob& job) {
 
 bool DecodePNG(const uint8_t* data, size_t size, Image& out) {
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+    if (!ChunksFit(data, size)) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);

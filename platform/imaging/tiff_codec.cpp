@@ -4,6 +4,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -92,10 +93,296 @@ TIFF* Open(Handle& h, const char* mode) {
     return tif;
 }
 
+// ---- Files the RGBA path refuses (float and odd-depth grey, 16-bit CMYK) or reads too coarsely
+// (16-bit RGB with alpha: it premultiplies in 8 bits, which loses the colour of faint pixels).
+// These are read sample by sample here.
+
+enum class Own { None, Grey, Cmyk, Rgba };
+
+struct Layout {
+    Own kind = Own::None;
+    uint32_t w = 0, h = 0;
+    uint16_t bps = 0, spp = 0, format = SAMPLEFORMAT_UINT;
+    bool separate = false;     // one plane per sample
+    bool minIsWhite = false;
+    bool associated = false;   // colour premultiplied by alpha
+    bool wide = false;         // samples kept in 16 bits until the colour is un-premultiplied
+    int channels = 0;          // samples used per pixel
+    uint16_t index[4] = {};    // which sample of the pixel each of them is
+    bool alpha = false;        // the last channel is alpha
+    bool flipH = false, flipV = false;
+};
+
+Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
+    Layout l;
+    l.w = w, l.h = h;
+    uint16_t photometric = 0, planar = PLANARCONFIG_CONTIG, inkset = INKSET_CMYK, orientation = ORIENTATION_TOPLEFT;
+    uint16_t extraCount = 0;
+    const uint16_t* extra = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return l;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bps);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &l.format);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkset);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+    // Beyond colour and alpha, samples are skipped; a file with dozens of them is no image of ours.
+    if (l.spp == 0 || l.spp > 8 || extraCount > l.spp || (extraCount && !extra)) return l;
+    const bool uint = l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_VOID;
+    const bool fp = l.format == SAMPLEFORMAT_IEEEFP && (l.bps == 16 || l.bps == 32 || l.bps == 64);
+    // The first extra sample is alpha when the file says so; an RGB file of four samples that
+    // says nothing has associated alpha, as libtiff reads it.
+    int alphaAt = -1;
+    if (extraCount && (extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA)) {
+        alphaAt = l.spp - extraCount;
+        l.associated = extra[0] == EXTRASAMPLE_ASSOCALPHA;
+    } else if (!extraCount && photometric == PHOTOMETRIC_RGB && l.spp == 4) {
+        alphaAt = 3;
+        l.associated = true;
+    }
+    Own kind = Own::None;
+    if ((photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) &&
+        (fp || (uint && l.bps >= 3 && l.bps <= 32 && l.bps != 4 && l.bps != 8 && l.bps != 16))) {
+        kind = Own::Grey;
+        l.channels = 1;
+        l.minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
+    } else if (photometric == PHOTOMETRIC_SEPARATED && inkset == INKSET_CMYK && l.spp >= 4 && l.bps == 16 && uint) {
+        kind = Own::Cmyk;
+        l.channels = 4;
+        alphaAt = -1;  // as in libtiff's CMYK path
+    } else if (photometric == PHOTOMETRIC_RGB && l.spp >= 4 && l.bps == 16 && uint && alphaAt >= 3) {
+        kind = Own::Rgba;
+        l.channels = 3;
+    } else {
+        return l;
+    }
+    for (int c = 0; c < l.channels; ++c) l.index[c] = static_cast<uint16_t>(c);
+    if (alphaAt >= l.channels && alphaAt < l.spp) {
+        l.index[l.channels++] = static_cast<uint16_t>(alphaAt);
+        l.alpha = true;
+    }
+    if (kind == Own::Rgba && !l.alpha) return l;
+    l.wide = l.alpha && l.associated;
+    l.separate = planar == PLANARCONFIG_SEPARATE && l.spp > 1;
+    // As TIFFRGBAImage turns each orientation to top-left (it flips, it never transposes).
+    switch (orientation) {
+        case ORIENTATION_TOPRIGHT: case ORIENTATION_RIGHTTOP: l.flipH = true; break;
+        case ORIENTATION_BOTRIGHT: case ORIENTATION_RIGHTBOT: l.flipH = l.flipV = true; break;
+        case ORIENTATION_BOTLEFT: case ORIENTATION_LEFTBOT: l.flipV = true; break;
+        default: break;
+    }
+    l.kind = kind;
+    return l;
+}
+
+// Sample i of a row as libtiff delivers it: whole-byte depths in the machine's byte order,
+// others packed from the high bit down.
+uint64_t RawSample(const uint8_t* row, size_t i, unsigned bps) {
+    switch (bps) {
+        case 8: return row[i];
+        case 16: { uint16_t v; std::memcpy(&v, row + i * 2, 2); return v; }
+        case 32: { uint32_t v; std::memcpy(&v, row + i * 4, 4); return v; }
+        case 64: { uint64_t v; std::memcpy(&v, row + i * 8, 8); return v; }
+        case 24: {
+            const uint8_t* p = row + i * 3;
+            return std::endian::native == std::endian::little ? (p[0] | p[1] << 8 | uint32_t{p[2]} << 16)
+                                                              : (uint32_t{p[0]} << 16 | p[1] << 8 | p[2]);
+        }
+        default: break;
+    }
+    uint64_t bit = uint64_t{i} * bps, v = 0;
+    for (unsigned left = bps; left;) {
+        const unsigned shift = bit % 8, take = std::min(left, 8 - shift);
+        v = v << take | ((row[bit / 8] >> (8 - shift - take)) & ((1u << take) - 1));
+        bit += take;
+        left -= take;
+    }
+    return v;
+}
+
+double HalfToDouble(uint16_t h) {
+    const int e = (h >> 10) & 31, m = h & 1023;
+    const double v = e == 0 ? std::ldexp(m, -24) : e == 31 ? (m ? NAN : INFINITY) : std::ldexp(m + 1024, e - 25);
+    return (h & 0x8000) ? -v : v;
+}
+
+// A sample scaled to 0..top (255, or 65535 while alpha is still to be divided out); of CMYK
+// only the high byte counts, as libtiff's path then works on 8 bits.
+uint16_t Scaled(const Layout& l, uint64_t raw, unsigned top) {
+    if (l.kind == Own::Cmyk) return static_cast<uint16_t>(raw >> 8);
+    if (l.format == SAMPLEFORMAT_IEEEFP) {
+        double v;
+        if (l.bps == 16) {
+            v = HalfToDouble(static_cast<uint16_t>(raw));
+        } else if (l.bps == 32) {
+            float f;
+            const uint32_t r = static_cast<uint32_t>(raw);
+            std::memcpy(&f, &r, 4);
+            v = f;
+        } else {
+            std::memcpy(&v, &raw, 8);
+        }
+        if (!(v > 0)) v = 0;  // also NaN
+        if (v > 1) v = 1;
+        return static_cast<uint16_t>(std::lround(v * top));
+    }
+    const uint64_t max = (uint64_t{1} << l.bps) - 1;
+    if (raw > max) raw = max;
+    return static_cast<uint16_t>((raw * top + max / 2) / max);
+}
+
+// Calls take(plane, y, row) for every row of every plane (one plane unless the samples are
+// separate), the row holding that plane's packed samples.
+template <class Take>
+bool ReadRows(TIFF* tif, const Layout& l, Take take) {
+    const unsigned planes = l.separate ? l.spp : 1;
+    const uint64_t pixelBits = uint64_t{l.separate ? 1u : l.spp} * l.bps;
+    const uint64_t rowBytes = (pixelBits * l.w + 7) / 8;
+    if (!TIFFIsTiled(tif)) {
+        const uint64_t line = TIFFScanlineSize64(tif);
+        if (line < rowBytes || line > uint64_t(kMaxTiffAlloc)) return false;
+        std::vector<uint8_t> buf(line);
+        for (unsigned p = 0; p < planes; ++p)
+            for (uint32_t y = 0; y < l.h; ++y) {
+                if (TIFFReadScanline(tif, buf.data(), y, static_cast<uint16_t>(p)) < 0) return false;
+                take(p, y, buf.data());
+            }
+        return true;
+    }
+    uint32_t tw = 0, tl = 0;
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &tl);
+    if (tw == 0 || tl == 0 || (pixelBits * tw) % 8 != 0) return false;
+    const uint64_t tileRow = TIFFTileRowSize64(tif), tileBytes = TIFFTileSize64(tif);
+    const uint64_t band = rowBytes * std::min(tl, l.h);
+    if (tileRow < (pixelBits * tw + 7) / 8 || tileBytes < tileRow * tl || tileBytes > uint64_t(kMaxTiffAlloc) ||
+        band > uint64_t(kMaxTiffAlloc))
+        return false;
+    std::vector<uint8_t> tile(tileBytes), rows(band);
+    for (unsigned p = 0; p < planes; ++p)
+        for (uint32_t ty = 0; ty < l.h; ty += tl) {
+            const uint32_t n = std::min(tl, l.h - ty);
+            for (uint32_t tx = 0; tx < l.w; tx += tw) {
+                if (TIFFReadTile(tif, tile.data(), tx, ty, 0, static_cast<uint16_t>(p)) < 0) return false;
+                const uint64_t start = pixelBits * tx / 8, count = std::min(tileRow, rowBytes - start);
+                for (uint32_t r = 0; r < n; ++r)
+                    std::memcpy(rows.data() + r * rowBytes + start, tile.data() + r * tileRow, count);
+            }
+            for (uint32_t r = 0; r < n; ++r) take(p, ty + r, rows.data() + r * rowBytes);
+        }
+    return true;
+}
+
+// One row of scaled channels into straight BGRA.
+void FinishRow(const Layout& l, const uint16_t* s, uint8_t* d) {
+    const int n = l.channels;
+    const ptrdiff_t dx = l.flipH ? -4 : 4;
+    uint8_t* o = d + (l.flipH ? size_t(l.w - 1) * 4 : 0);
+    for (uint32_t x = 0; x < l.w; ++x, s += n, o += dx) {
+        unsigned r, g, b, a = l.alpha ? s[n - 1] : 255;
+        if (l.kind == Own::Cmyk) {
+            // libtiff's 8-bit CMYK conversion, on the high bytes.
+            const unsigned k = 255 - s[3];
+            r = k * (255 - s[0]) / 255, g = k * (255 - s[1]) / 255, b = k * (255 - s[2]) / 255;
+        } else if (l.kind == Own::Grey) {
+            r = g = b = s[0];
+        } else {
+            r = s[0], g = s[1], b = s[2];
+        }
+        if (l.wide) {  // un-premultiplied from the 16-bit samples, straight to 8 bits
+            if (a == 65535) {
+                r = (r * 255 + 32767) / 65535, g = (g * 255 + 32767) / 65535, b = (b * 255 + 32767) / 65535;
+            } else if (a == 0) {
+                r = g = b = 0;
+            } else {
+                // Exact: the quotients are below 2^25, far inside a double's precision.
+                const double da = a;
+                r = std::min(255u, static_cast<unsigned>((r * 255 + a / 2) / da));
+                g = std::min(255u, static_cast<unsigned>((g * 255 + a / 2) / da));
+                b = std::min(255u, static_cast<unsigned>((b * 255 + a / 2) / da));
+            }
+            a = (a * 255 + 32767) / 65535;
+        }
+        o[0] = static_cast<uint8_t>(b);
+        o[1] = static_cast<uint8_t>(g);
+        o[2] = static_cast<uint8_t>(r);
+        o[3] = static_cast<uint8_t>(a);
+    }
+}
+
+// Raw samples to 0..top; integer depths up to 16 bits (CMYK included) through a table, with
+// min-is-white folded in.
+struct Scaler {
+    const Layout& l;
+    unsigned top;
+    std::vector<uint16_t> table;
+    explicit Scaler(const Layout& layout) : l(layout), top(layout.wide ? 65535 : 255) {
+        if (l.format == SAMPLEFORMAT_IEEEFP || l.bps > 16) return;
+        table.resize(size_t{1} << l.bps);
+        for (size_t i = 0; i < table.size(); ++i) table[i] = Plain(i);
+    }
+    uint16_t Plain(uint64_t raw) const {
+        const uint16_t v = Scaled(l, raw, top);
+        return l.minIsWhite ? static_cast<uint16_t>(top - v) : v;
+    }
+    // Channel 0 is the one min-is-white inverts; alpha is never inverted.
+    uint16_t operator()(uint64_t raw, int channel) const {
+        if (channel > 0 && l.minIsWhite) return Scaled(l, raw, top);
+        return table.empty() ? Plain(raw) : table[raw];
+    }
+};
+
+bool ReadOwn(TIFF* tif, const Layout& l, Image& out) {
+    const int n = l.channels;
+    const size_t rowValues = size_t(l.w) * n;
+    // Separate planes are gathered for the whole image; contiguous rows are finished one by one.
+    std::vector<uint16_t> work;
+    std::vector<uint8_t> pixels;
+    try {
+        work.resize(rowValues * (l.separate ? l.h : 1));
+        pixels.resize(size_t(l.w) * l.h * 4);
+    } catch (...) {
+        return false;
+    }
+    const Scaler scale(l);
+    auto outRow = [&](uint32_t y) { return pixels.data() + size_t(l.flipV ? l.h - 1 - y : y) * l.w * 4; };
+    const bool ok = ReadRows(tif, l, [&](unsigned plane, uint32_t y, const uint8_t* row) {
+        uint16_t* w = work.data() + (l.separate ? size_t(y) * rowValues : 0);
+        for (int c = 0; c < n; ++c) {
+            if (l.separate && l.index[c] != plane) continue;
+            // Sample x of the channel is number first + x * step of the row.
+            const size_t first = l.separate ? 0 : l.index[c], step = l.separate ? 1 : l.spp;
+            uint16_t* o = w + c;
+            if (l.bps == 16 && !scale.table.empty() && !l.minIsWhite) {  // the common case, unpacked directly
+                for (uint32_t x = 0; x < l.w; ++x, o += n) {
+                    uint16_t v;
+                    std::memcpy(&v, row + (first + x * step) * 2, 2);
+                    *o = scale.table[v];
+                }
+            } else {
+                for (uint32_t x = 0; x < l.w; ++x, o += n) *o = scale(RawSample(row, first + x * step, l.bps), c);
+            }
+        }
+        if (!l.separate) FinishRow(l, w, outRow(y));
+    });
+    if (!ok) return false;
+    if (l.separate)
+        for (uint32_t y = 0; y < l.h; ++y) FinishRow(l, work.data() + size_t(y) * rowValues, outRow(y));
+    out.bgra = std::move(pixels);
+    out.width = static_cast<int>(l.w);
+    out.height = static_cast<int>(l.h);
+    out.hasAlpha = l.alpha;
+    out.format = Format::TIFF;
+    return true;
+}
+
 bool ReadFirstPage(TIFF* tif, Image& out) {
     uint32_t w = 0, h = 0;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h)) return false;
     if (!SizeOk(w, h)) return false;
+    const Layout own = Classify(tif, w, h);
+    if (own.kind != Own::None) return ReadOwn(tif, own, out);
     char msg[1024];
     if (!TIFFRGBAImageOK(tif, msg)) return false;
     TIFFRGBAImage img;

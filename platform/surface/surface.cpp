@@ -14,12 +14,50 @@ Surface::~Surface() {
         gdi::DeleteDC(dc_);
     }
     if (bmp_) gdi::DeleteObject(bmp_);
+    FreeKeep();
+}
+
+void Surface::FreeKeep() const {
+    if (keep_) gdi::DeleteObject(keep_);
+    keep_ = nullptr;
+    keepBits_ = nullptr;
+    keepW_ = keepH_ = 0;
+}
+
+void Surface::Touch() const {
+    ++changes_;
+    if (!surfaceIsKept_) return;
+    surfaceIsKept_ = false;
+    if (!kept_ || keepValid_) return;
+    // The kept picture lies only in the image: it moves into the kept bitmap first, which is
+    // reused while it has the size.
+    if (!keep_ || keepW_ != keptW_ || keepH_ != keptH_) {
+        FreeKeep();
+        void* bits = nullptr;
+        keep_ = gdi::CreateSection32(keptW_, keptH_, &bits);
+        if (!keep_) {
+            kept_ = false;  // as SetPicture(Image()) without the memory for the copy: no picture
+            return;
+        }
+        keepBits_ = static_cast<uint32_t*>(bits);
+        keepW_ = keptW_;
+        keepH_ = keptH_;
+    }
+    std::memcpy(keepBits_, bits_, static_cast<size_t>(keptW_) * keptH_ * 4);
+    keepValid_ = true;
+}
+
+bool Surface::Unclipped() const {
+    gdi::RECT rc{};
+    return gdi::GetClipBox(dc_, &rc) == gdi::SIMPLEREGION && rc.left == 0 && rc.top == 0 && rc.right == width_ &&
+           rc.bottom == height_;
 }
 
 bool Surface::SetInnerSize(int width, int height) {
     if (width <= 0 || height <= 0) return false;
     if (static_cast<int64_t>(width) * height > 25000000 || width > 32760 || height > 32760) return false;
     if (dc_ && width == width_ && height == height_) return true;
+    Touch();
     void* bits = nullptr;
     gdi::HBITMAP bmp = gdi::CreateSection32(width, height, &bits);
     if (!bmp) return false;
@@ -143,12 +181,11 @@ int Px(double v) { return static_cast<int>(std::floor(v + 1e-9)); }
 }  // namespace
 
 void Surface::Cls() {
-    if (dc_) {
-        gdi::RECT rc{0, 0, width_, height_};
-        gdi::HBRUSH br = gdi::CreateSolidBrush(BackColor);
-        gdi::FillRect(dc_, &rc, br);
-        gdi::DeleteObject(br);
-        DrawPicture();
+    // A kept picture that nothing drew over since is what Cls would make.
+    if (dc_ && !(kept_ && surfaceIsKept_)) {
+        Touch();
+        ClearToPicture();
+        if (kept_ && keptW_ == width_ && keptH_ == height_ && Unclipped()) surfaceIsKept_ = true;
     }
     CurrentX = ScaleLeft();
     CurrentY = ScaleTop();
@@ -159,6 +196,7 @@ void Surface::Line(double x1, double y1, double x2, double y2, int64_t color, bo
     CurrentX = x2;
     CurrentY = y2;
     if (!dc_) return;
+    Touch();
     uint32_t c = color < 0 ? ForeColor : static_cast<uint32_t>(color);
     int px1 = Px(ToPixelX(x1)), py1 = Px(ToPixelY(y1)), px2 = Px(ToPixelX(x2)), py2 = Px(ToPixelY(y2));
     int oldRop = gdi::SetROP2(dc_, DrawMode >= 1 && DrawMode <= 16 ? DrawMode : gdi::R2_COPYPEN);
@@ -190,6 +228,7 @@ void Surface::PSet(double x, double y, int64_t color) {
     CurrentX = x;
     CurrentY = y;
     if (!dc_) return;
+    Touch();
     uint32_t c = color < 0 ? ForeColor : static_cast<uint32_t>(color);
     int px = Px(ToPixelX(x)), py = Px(ToPixelY(y));
     int oldRop = gdi::SetROP2(dc_, DrawMode >= 1 && DrawMode <= 16 ? DrawMode : gdi::R2_COPYPEN);
@@ -220,6 +259,7 @@ void Surface::Circle(double x, double y, double radius, int64_t color, double st
     CurrentX = x;
     CurrentY = y;
     if (!dc_) return;
+    Touch();
     uint32_t c = color < 0 ? ForeColor : static_cast<uint32_t>(color);
     double cx = ToPixelX(x), cy = ToPixelY(y);
     double rpx = std::fabs(ToPixelX(x + radius) - cx);
@@ -296,6 +336,7 @@ private:
 
 void Surface::Print(const std::string& text, bool newLine) {
     if (!dc_) return;
+    Touch();
     FontScope font(dc_, *this);
     gdi::SIZE sz{};
     gdi::GetTextExtentPoint32(dc_, text.empty() ? std::string(" ") : text, &sz);
@@ -348,20 +389,57 @@ imaging::Picture Surface::Image() const {
 }
 
 void Surface::SetPicture(const imaging::Picture& pic) {
-    picture_ = pic;
+    imaging::Picture next = pic;  // pic may be picture_ itself
+    kept_ = keepValid_ = surfaceIsKept_ = false;
+    picture_ = std::move(next);
+    ++changes_;
     PictureChanged();
     DrawPicture();
     Invalidate();
 }
 
+void Surface::SetPictureFromImage() {
+    if (!dc_) {
+        SetPicture({});
+        return;
+    }
+    picture_ = {};
+    kept_ = surfaceIsKept_ = true;
+    keepValid_ = false;
+    keptW_ = width_;
+    keptH_ = height_;
+    PictureChanged();
+    if (!surfaceIsKept_) DrawPicture();  // something drew meanwhile (an AutoSize box took the size)
+    Invalidate();
+}
+
+const imaging::Picture& Surface::Picture() const {
+    if (kept_) {
+        // Handed out, the kept bitmap becomes the picture's own: the next kept image takes a
+        // new one, as whoever holds this picture keeps it as it is.
+        if (keepValid_) {
+            picture_ = imaging::Picture::FromBitmap(keep_);
+            keep_ = nullptr;
+            keepBits_ = nullptr;
+            keepW_ = keepH_ = 0;
+        } else {
+            picture_ = Image();  // the image is the picture
+        }
+        kept_ = keepValid_ = surfaceIsKept_ = false;
+    }
+    return picture_;
+}
+
 namespace {
-// A DC with the picture's bitmap selected, released on scope exit.
+// A DC with a bitmap (a bitmap picture's) selected, released on scope exit.
 class PictureDC {
 public:
-    explicit PictureDC(const imaging::Picture& pic) {
-        if (pic.kind() != imaging::Picture::Kind::Bitmap || !pic.Handle()) return;
+    explicit PictureDC(const imaging::Picture& pic)
+        : PictureDC(pic.kind() == imaging::Picture::Kind::Bitmap ? pic.Handle() : nullptr) {}
+    explicit PictureDC(gdi::HBITMAP bmp) {
+        if (!bmp) return;
         dc_ = gdi::CreateCompatibleDC(nullptr);
-        if (dc_) old_ = gdi::SelectObject(dc_, pic.Handle());
+        if (dc_) old_ = gdi::SelectObject(dc_, bmp);
     }
     ~PictureDC() {
         if (!dc_) return;
@@ -380,6 +458,12 @@ private:
 
 void Surface::DrawPicture() {
     if (!dc_) return;
+    if (kept_) {
+        if (surfaceIsKept_ || !keepValid_) return;  // the image is the picture
+        PictureDC src(keep_);
+        if (src.get()) gdi::BitBlt(dc_, 0, 0, keptW_, keptH_, src.get(), 0, 0, gdi::SRCCOPY);
+        return;
+    }
     if (picture_.kind() == imaging::Picture::Kind::Metafile) {
         // A metafile draws only what it records, over what is there.
         imaging::PlayPicture(dc_, picture_, gdi::RECT{0, 0, picture_.Width(), picture_.Height()});
@@ -387,6 +471,25 @@ void Surface::DrawPicture() {
     }
     PictureDC src(picture_);
     if (src.get()) gdi::BitBlt(dc_, 0, 0, picture_.Width(), picture_.Height(), src.get(), 0, 0, gdi::SRCCOPY);
+}
+
+void Surface::ClearToPicture() {
+    gdi::HBRUSH br = gdi::CreateSolidBrush(BackColor);
+    const bool bitmap = kept_ ? keepValid_ : picture_.kind() == imaging::Picture::Kind::Bitmap;
+    PictureDC src(bitmap ? (kept_ ? keep_ : picture_.Handle()) : nullptr);
+    if (src.get()) {
+        // The bitmap covers its part: the back colour goes only round it.
+        const int pw = PictureWidth(), ph = PictureHeight();
+        const gdi::RECT right{pw, 0, width_, height_}, below{0, ph, std::min(pw, width_), height_};
+        for (const gdi::RECT& rc : {right, below})
+            if (rc.right > rc.left && rc.bottom > rc.top) gdi::FillRect(dc_, &rc, br);
+        gdi::BitBlt(dc_, 0, 0, pw, ph, src.get(), 0, 0, gdi::SRCCOPY);
+    } else {
+        gdi::RECT rc{0, 0, width_, height_};
+        gdi::FillRect(dc_, &rc, br);
+        DrawPicture();
+    }
+    gdi::DeleteObject(br);
 }
 
 bool PaintScaled(gdi::HDC dst, const ScaleState& s, gdi::HDC src, int srcW, int srcH, double x, double y, double w,
@@ -458,6 +561,7 @@ bool Surface::PaintMetafile(const imaging::Picture& pic, double x, double y, dou
 
 void Surface::PaintPicture(const imaging::Picture& pic, double x1, double y1, double width1, double height1,
                            double x2, double y2, double width2, double height2, uint32_t opcode) {
+    if (dc_) Touch();
     if (pic.kind() == imaging::Picture::Kind::Metafile) {
         if (PaintMetafile(pic, x1, y1, width1, height1, x2, y2, width2, height2, opcode)) Invalidate();
         return;

@@ -95,7 +95,14 @@ public:
     // Gives the surface an inner area of width x height pixels the way its owner sizes it (a
     // picture box through its outer size and border).
     virtual bool ResizeInnerPixels(int width, int height) { return SetInnerSize(width, height); }
-    gdi::HDC hDC() const { return dc_; }
+    // The device context over the surface's image. Whoever takes it may draw: handing it out
+    // counts as a change (ChangeCount) and first copies a kept picture out of the image. Take
+    // it again for each drawing: a DC kept from before SetPictureFromImage and drawn on after
+    // it would draw on the picture too.
+    gdi::HDC hDC() const {
+        Touch();
+        return dc_;
+    }
     int InnerWidthPixels() const { return width_; }
     int InnerHeightPixels() const { return height_; }
     // The pixels (top-down, 4 bytes each, stride = width * 4); null before the first size.
@@ -146,7 +153,20 @@ public:
 
     // The Picture: assigning one draws it at the top-left of the surface (and again on Cls).
     void SetPicture(const imaging::Picture& pic);
-    const imaging::Picture& Picture() const { return picture_; }
+    const imaging::Picture& Picture() const;
+    // SetPicture(Image()) without the new bitmap and the copies: the drawn content becomes the
+    // Picture. The surface's own image stands for it until something draws again; the copy
+    // the picture then needs goes into a bitmap the surface keeps for it from one time to the
+    // next. Picture() hands that bitmap out (and a later call starts a new one).
+    void SetPictureFromImage();
+    // What Picture() would answer, without handing the kept image out.
+    bool HasPicture() const { return kept_ || !picture_.IsEmpty(); }
+    imaging::Picture::Kind PictureKind() const { return kept_ ? imaging::Picture::Kind::Bitmap : picture_.kind(); }
+    int PictureWidth() const { return kept_ ? keptW_ : picture_.Width(); }
+    int PictureHeight() const { return kept_ ? keptH_ : picture_.Height(); }
+    // Moves on whenever the pixels may have changed: the drawing methods, Cls, a new size or
+    // picture, and every hDC() handed out.
+    uint64_t ChangeCount() const { return changes_; }
 
     // PaintPicture pic, x1, y1, width1, height1, x2, y2, width2, height2, opcode: draws (part of)
     // a picture stretched into the rectangle, all in this surface's scale units (the source
@@ -165,16 +185,34 @@ protected:
     virtual void PictureChanged() {}
     // Draws the Picture at the top-left.
     void DrawPicture();
+    // Before the pixels may change: a kept picture that only the image holds is copied out.
+    void Touch() const;
     bool PaintMetafile(const imaging::Picture& pic, double x, double y, double w, double h, double sx, double sy,
                        double sw, double sh, uint32_t rop);
     gdi::HDC dc_ = nullptr;
 
 private:
+    // The DC's drawing reaches every pixel: no clip region, no moved origin.
+    bool Unclipped() const;
+    // Cls's pixels: the back colour, and the Picture over it.
+    void ClearToPicture();
+    void FreeKeep() const;
+
     gdi::HBITMAP bmp_ = nullptr;
     gdi::HGDIOBJ old_ = nullptr;
     uint32_t* bits_ = nullptr;
     int width_ = 0, height_ = 0;
-    imaging::Picture picture_;
+    // An explicit Picture, or the kept image once Picture() handed it out.
+    mutable imaging::Picture picture_;
+    // The kept image (SetPictureFromImage): keptW_ x keptH_ pixels, in keep_ when keepValid_,
+    // and in the surface's own image too while surfaceIsKept_ (nothing drew since, as far as
+    // the surface can tell). keep_ stays for the next time while the picture is another one.
+    mutable bool kept_ = false, keepValid_ = false, surfaceIsKept_ = false;
+    int keptW_ = 0, keptH_ = 0;
+    mutable gdi::HBITMAP keep_ = nullptr;
+    mutable uint32_t* keepBits_ = nullptr;
+    mutable int keepW_ = 0, keepH_ = 0;
+    mutable uint64_t changes_ = 0;
 };
 
 }  // namespace forms

@@ -74,7 +74,7 @@ struct ucViewportTestAccess {
     VP_CALL(CreateRegionBrush) VP_CALL(DrawLassoPath) VP_CALL(CutLassoRegion) VP_CALL(ShowFloatingRegion)
     VP_CALL(ReleaseRegion) VP_CALL(TurnLassoPoints) VP_CALL(ShownColor) VP_CALL(SnapToGrid)
     VP_CALL(BeginStroke) VP_CALL(EndStroke) VP_CALL(StrokeOpen) VP_CALL(StrokeViewsValid)
-    VP_CALL(StampBrushDab) VP_CALL(DrawThickLineBits) VP_CALL(PaintVisibleArea) VP_CALL(picDisp_MouseUp)
+    VP_CALL(StampBrushDab) VP_CALL(DrawThickLineBits) VP_CALL(PaintVisibleArea) VP_CALL(PaintStrokeArea) VP_CALL(picDisp_MouseUp)
     using StrokeScope = ucViewport::StrokeScope;
     VP_CALL(StampSquareDab) VP_CALL(StampRoundDab) VP_CALL(StampRoundDabOnBitmap) VP_CALL(PlotEllipseRing)
     VP_CALL(PlotEllipseRingStroke) VP_CALL(DrawPenLine) VP_CALL(DrawSmoothThickLine)

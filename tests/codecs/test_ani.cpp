@@ -390,6 +390,46 @@ TEST(AniTexts, FrameBitmapInfoText) {
     EXPECT_EQ(m.texts.size(), 1u);
 }
 
+// Header fields whose scanline size times height passes 64 bits: the product is named too large
+// (no overflow for UBSan to catch); every product that fits is given exactly.
+TEST(AniTexts, FrameBitmapInfoTextOfHostileSizes) {
+    struct Case {
+        int32_t width, height;
+        int16_t bits;
+        const char* scanline;
+        const char* half;
+        const char* product;
+    };
+    const Case cases[] = {
+        {0x7FFFFFFF, 0x7FFFFFFE, 32767, "8795824582660", "1073741823", "too large"},
+        {int32_t(0x80000000), 0x7FFFFFFF, -32768, "8796093022208", "1073741823", "too large"},
+        {0x7FFFFFFF, 2 * 1048609, 32767, "8795824582660", "1048609", "too large"},
+        {0x7FFFFFFF, 2 * 1048608, 32767, "8795824582660", "1048608", "9223372023973937280"},
+        {0x7FFFFFFF, 2, 32, "8589934588", "1", "8589934588"},
+        {1000, -64, 24, "3000", "-32", "-96000"},
+    };
+    TempDir dir;
+    Messages m;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        AniSpec a = ThreeFrames();
+        Bytes& f = a.frames[1];
+        Set32(f, 22 + 4, uint32_t(c.width));
+        Set32(f, 22 + 8, uint32_t(c.height));
+        f[22 + 14] = uint8_t(uint16_t(c.bits));
+        f[22 + 15] = uint8_t(uint16_t(c.bits) >> 8);
+        const std::string p = Write(dir, "hostile.ani", AniFile(a));
+        clsCurANI ani;
+        const std::string text = ani.FrameBitmapInfoText(p, 1);
+        const std::string tail = std::string("Bytes Per Scanline  ") + c.scanline + "  x   Height  " + c.half +
+                                 "  =   " + c.product + ")";
+        ASSERT_GE(text.size(), tail.size());
+        EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+        EXPECT_NE(text.find("Width:   " + std::to_string(c.width) + "\r\n"), std::string::npos);
+        EXPECT_NE(text.find("BPP (BitCount):   " + std::to_string(c.bits) + "\r\n"), std::string::npos);
+    }
+}
+
 TEST(AniTexts, ErrorMessages) {
     Messages m;
     clsCurANI ani;

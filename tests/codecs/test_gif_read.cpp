@@ -1,6 +1,8 @@
 // The GIF reader, LZW decoder and one-image import, checked against files written by giflib and
 // ImageMagick, against hand-built streams, and on truncated and hostile input.
 #include "codecs/clsGIF.h"
+#include "codecs/gif_imaging_hook.h"
+#include "platform/imaging/imaging.h"
 #include "gif_fixture.h"
 
 #include <gif_lib.h>
@@ -660,6 +662,73 @@ TEST(GifReader, FrameLimits) {
     // A first image may be 2,500 wide.
     Bytes big = StillGIF(2500, 1, Bytes(2500, 3));
     EXPECT_EQ(g.LoadStream(big), 0);
+}
+
+// Positions and sizes are unsigned 16-bit numbers. giflib reads the same descriptor; a position
+// beyond 32,767 is kept off the screen (clipped to 32,767), never turned negative onto it.
+TEST(GifReader, PositionsAndSizesAboveSignedSixteenBits) {
+    InstallGIFIntoImaging();
+    struct Case {
+        const char* what;
+        int left, top, w2;  // w2: the second image's width, 0 for a still
+        int code;
+    };
+    const Case cases[] = {
+        {"left and top 65535 / 65534", 65535, 65534, 0, 0},
+        {"left 32768, top 40000", 32768, 40000, 0, 0},
+        {"left 32767, top 0", 32767, 0, 0, 0},
+        {"second image 40000 wide", 0, 0, 40000, 6},
+        {"second image 65535 wide", 0, 0, 65535, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Raw r;
+        r.header("89a", 10, 10, 0xF7);
+        r.table(GreyTable(256));
+        r.image(c.left, c.top, 10, 10, 0x07, 8, LzwEncode(Bytes(100, 200), 8));
+        if (c.w2) r.image(0, 0, c.w2, 1, 0x07, 8, LzwEncode(Bytes(size_t(c.w2), 7), 8));
+        r.trailer();
+        const std::string path = WorkPath("pos16.gif");
+        WriteFile(path, r.b);
+        clsGIF g;
+        ASSERT_EQ(g.LoadFromGIFFile(path), c.code);
+
+        int err = 0;
+        GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
+        ASSERT_NE(gif, nullptr);
+        ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+        const GifImageDesc desc = gif->SavedImages[0].ImageDesc;  // a copy: the file is closed below
+        EXPECT_EQ(desc.Left, c.left);
+        EXPECT_EQ(desc.Top, c.top);
+        if (c.w2) {
+            EXPECT_EQ(gif->SavedImages[1].ImageDesc.Width, c.w2);
+        }
+        DGifCloseFile(gif, &err);
+        if (c.code != 0) {
+            EXPECT_EQ(g.FramesCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(g.FrameLeft(1), std::min(desc.Left, 32767));
+        EXPECT_EQ(g.FrameTop(1), std::min(desc.Top, 32767));
+        EXPECT_GE(g.FrameLeft(1), 0);
+        EXPECT_GE(g.FrameTop(1), 0);
+        // The whole image lies off the 10 x 10 screen, as giflib places it: nothing of it shows.
+        imaging::Image img;
+        ASSERT_TRUE(imaging::DecodeBytes(r.b.data(), r.b.size(), img));
+        ASSERT_EQ(img.width, 10);
+        ASSERT_EQ(img.height, 10);
+        size_t shown = 0;
+        for (size_t i = 3; i < img.bgra.size(); i += 4) shown += img.bgra[i] != 0;
+        EXPECT_EQ(shown, 0u);
+    }
+    // A first image of 40,000 pixels a side is refused, not read as negative.
+    Raw big;
+    big.header("89a", 10, 10, 0xF7);
+    big.table(GreyTable(256));
+    big.image(0, 0, 40000, 1, 0x07, 8, LzwEncode(Bytes(16, 1), 8));
+    big.trailer();
+    clsGIF g;
+    EXPECT_EQ(g.LoadStream(big.b), 6);
 }
 
 TEST(GifReader, BlocksTrailerAndStrayBytes) {

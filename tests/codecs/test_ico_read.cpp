@@ -2,6 +2,7 @@
 // icoutils' icotool, compared with icotool's own extraction read by libpng; hostile files.
 #include "codecs/clsICO.h"
 #include "codecs/ico_imaging_hook.h"
+#include "ico_fixture.h"
 #include "platform/imaging/imaging.h"
 #include "tests/test_util/files.h"
 #include "tests/test_util/icon_files.h"
@@ -854,6 +855,57 @@ TEST(IcoHostile, AbsurdSizesAndOffsets) {
     DirSpec junk = PNGEntry(16, 16, Gradient(16, 16, 0));
     for (size_t i = 33; i < junk.data.size(); ++i) junk.data[i] = uint8_t(i * 7);
     EXPECT_FALSE(ico.OpenICO(SaveIco("junkpng.ico", IconFile({junk})), 1));
+}
+
+// All the entries of a file share one pixel budget (25,000,000, each entry counting at least
+// 32 x 32), checked before any entry is decoded.
+TEST(IcoHostile, EntriesSharingOneBlockFitOneBudget) {
+    struct Case {
+        const char* what;
+        int count, side, bpp;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"8,000 entries of one 256 x 256 32-bit block (400 KB)", 8000, 256, 32, false},
+        {"382 of them, just past the budget", 382, 256, 32, false},
+        {"24,415 entries of 16 x 16, each counting 32 x 32", 24415, 16, 4, false},
+        {"24,414 of them, just within it", 24414, 16, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string p = SaveIco("shared.ico", icofx::SharedBlockIcon(c.count, c.side, c.bpp));
+        clsICO ico;
+        EXPECT_EQ(ico.OpenICO(p, 1), c.opens);
+        EXPECT_EQ(clsICOTestAccess::EntriesDecoded(ico), c.opens ? c.count : 0);
+        EXPECT_EQ(ico.IconCount(), c.opens ? c.count : 0);
+        if (c.opens) {
+            EXPECT_EQ(ico.IconWidth(c.count - 1), c.side);
+            EXPECT_EQ(ico.IconBPP(c.count - 1), c.bpp);
+        }
+        // The same from bytes, as the animated-cursor frames are opened.
+        clsICO fromBytes;
+        EXPECT_EQ(fromBytes.OpenICOBytes(ReadFile(p)), c.opens);
+        EXPECT_EQ(clsICOTestAccess::EntriesDecoded(fromBytes), c.opens ? c.count : 0);
+    }
+}
+
+TEST(IcoRead, AFullIconSetStillDecodesEveryEntry) {
+    // Seven sizes at four depths, each entry a block of its own, PNG at 256 as usual.
+    std::vector<DirSpec> entries;
+    for (int side : {16, 24, 32, 48, 64, 128})
+        for (int bpp : {4, 8, 24, 32}) entries.push_back(Sized(side, side, bpp));
+    entries.push_back(PNGEntry(256, 256, Gradient(256, 256, 2)));
+    for (int bpp : {4, 8, 32}) entries.push_back(Sized(256, 256, bpp));
+    const std::string p = SaveIco("fullset.ico", IconFile(entries));
+    clsICO ico;
+    ASSERT_TRUE(ico.OpenICO(p, 1));
+    EXPECT_EQ(ico.IconCount(), int(entries.size()));
+    EXPECT_EQ(clsICOTestAccess::EntriesDecoded(ico), int(entries.size()));
+    EXPECT_TRUE(ico.ProcessedPNG(24));
+    EXPECT_EQ(ico.IconWidth(int(entries.size()) - 1), 256);
+    // Without PNG the PNG entry is listed, not decoded.
+    ASSERT_TRUE(ico.OpenICO(p, 1, false));
+    EXPECT_EQ(clsICOTestAccess::EntriesDecoded(ico), int(entries.size()) - 1);
 }
 
 // ---- the cursor module's entry decoder ----

@@ -179,23 +179,61 @@ TEST_F(TGATest, AlphaPlaneHoldsTheBottomRowFirst) {
 }
 
 TEST_F(TGATest, ThirtyTwoBitsWithoutAlphaAreOpaque) {
-    struct Case { uint8_t desc; uint8_t alpha; };
-    // All-zero alpha with 8 attribute bits; real alpha bytes with 0 attribute bits.
-    for (const Case c : {Case{8, 0}, Case{0, 200}, Case{32, 55}}) {
+    // All-zero alpha is no alpha, whatever the descriptor's attribute bits say.
+    for (const uint8_t desc : {uint8_t(8), uint8_t(0), uint8_t(32)}) {
         std::vector<uint8_t> data;
-        for (int i = 0; i < 6; ++i) data.insert(data.end(), {1, 2, 3, c.alpha});
+        for (int i = 0; i < 6; ++i) data.insert(data.end(), {1, 2, 3, 0});
+        TGASpec s;
+        s.w = 3;
+        s.h = 2;
+        s.depth = 32;
+        s.desc = desc;
+        clsTGA t;
+        auto px = Decode(t, Put("o32.tga", MakeTGA(s, {}, data)));
+        ASSERT_EQ(px.size(), 6u);
+        EXPECT_FALSE(t.HasAlphaTGA()) << int(desc);
+        EXPECT_FALSE(t.ArrAlphaExistTGA()) << int(desc);
+        EXPECT_EQ(px[0], 0x00030201u) << int(desc);  // fourth byte cleared: opaque for every caller
+    }
+}
+
+TEST_F(TGATest, AlphaIsKeptWhateverTheAttributeBitsSay) {
+    // Many writers leave the attribute bits at 0 over real alpha; ImageMagick keeps that alpha.
+    struct Case { uint8_t desc; const char* what; };
+    const Case cases[] = {{0, "0 attribute bits"}, {32, "0 attribute bits, top row first"},
+                          {8, "8 attribute bits"}, {1, "1 attribute bit"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Stored rows in file order; alpha 5, 45, 85, ... with one pixel of alpha 0.
+        std::vector<uint8_t> data;
+        for (int i = 0; i < 6; ++i) data.insert(data.end(), {10, 20, 30, uint8_t(i == 4 ? 0 : 40 * i + 5)});
         TGASpec s;
         s.w = 3;
         s.h = 2;
         s.depth = 32;
         s.desc = c.desc;
+        const std::string p = Put("a0.tga", MakeTGA(s, {}, data, 100));
         clsTGA t;
-        auto px = Decode(t, Put("o32.tga", MakeTGA(s, {}, data)));
-        ASSERT_EQ(px.size(), 6u);
-        EXPECT_FALSE(t.HasAlphaTGA()) << int(c.desc);
-        EXPECT_FALSE(t.ArrAlphaExistTGA()) << int(c.desc);
-        EXPECT_EQ(px[0], 0x00030201u) << int(c.desc);  // fourth byte cleared: opaque for every caller
+        ASSERT_TRUE(t.LoadTGA(p, true));
+        EXPECT_TRUE(t.HasAlphaTGA());
+        ASSERT_TRUE(t.ArrAlphaExistTGA());
+        ByteArray2D a;
+        t.getAlphaByteTGA(a);
+        ASSERT_EQ(a.width, 3);
+        ASSERT_EQ(a.height, 2);
+        const bool topFirst = (c.desc & 32) != 0;
+        for (int i = 0; i < 6; ++i) {
+            const int r = topFirst ? 1 - i / 3 : i / 3;  // memory row 0 is the bottom row
+            EXPECT_EQ(a(i % 3, r), data[size_t(i) * 4 + 3]) << i;
+        }
+        if (!HaveMagick()) continue;
+        // ImageMagick's reading of the same file, top row first.
+        const auto im = MagickPixels(p, dir.File("a0.rgba"), 3, 2);
+        ASSERT_EQ(im.size(), 6u);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) EXPECT_EQ(im[size_t(y * 3 + x)] >> 24, a(x, 1 - y)) << x << "," << y;
     }
+    if (!HaveMagick()) GTEST_SKIP() << "no ImageMagick to compare with";
 }
 
 // ---- reading: sizes and refusals ----

@@ -10,6 +10,7 @@
 // Reads what the tests need of a filter's private state.
 struct FilterAccess {
     static int LastPercent(const clsDIBFilter& f) { return f.LastPercent; }
+    static void WideVectors(bool on) { clsDIBFilter::WideVectors = on; }
 };
 
 namespace filter_test {

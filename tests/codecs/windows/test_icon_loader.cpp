@@ -11,6 +11,7 @@
 #include <random>
 
 #include "ico_dialog_fixture.h"
+#include "tests/codecs/ico_fixture.h"
 
 using namespace icofix;
 
@@ -210,6 +211,27 @@ TEST_F(IconLoader, CursorsLoadTheFirstOneWithoutAPicker) {
     EXPECT_EQ(basICOaux::LoadIconFileToDIB(ico, p, dib, 1, 0, 0, 0, true), -1);
     const std::string icon = SaveIco("one.ico", IconFile({Plain(32, 32, 4)}));
     EXPECT_EQ(basICOaux::LoadIconFileToDIB(ico, icon, dib, 2, 0, 0, 0, true), -1);
+}
+
+// 8,000 directory entries in 400 KB that all point at one 256 x 256 32-bit block: refused before
+// any entry is decoded, for the Open preview's cursors and for icons alike; the bitmap stays.
+TEST_F(IconLoader, ManyEntriesOfOneLargeBlockAreRefusedUndecoded) {
+    const std::string cur = SaveIco("shared.cur", icofx::SharedBlockIcon(8000, 256, 32, 2, 32));
+    const std::string icon = SaveIco("shared.ico", icofx::SharedBlockIcon(8000, 256, 32, 1));
+    dib.CreateBlankDIB(5, 7, 32, 0x123456);
+    EXPECT_EQ(basICOaux::LoadIconFileToDIB(ico, cur, dib, 2, 0, 0, 0, true), -1);
+    EXPECT_EQ(clsICOTestAccess::EntriesDecoded(ico), 0);
+    EXPECT_EQ(basICOaux::LoadIconFileToDIB(ico, icon, dib, 1, 0, 0, 0, true), -1);
+    EXPECT_EQ(clsICOTestAccess::EntriesDecoded(ico), 0);
+    EXPECT_EQ(basICOaux::LoadIconFileToDIB(ico, icon, dib, 1, 0, -1, 0, true), -1);
+    EXPECT_EQ(clsICOTestAccess::EntriesDecoded(ico), 0);
+    EXPECT_EQ(dib.DIBWidth(), 5);
+    EXPECT_EQ(shown, 0);
+    // Forty of them fit and load the first, as before.
+    const std::string few = SaveIco("shared40.cur", icofx::SharedBlockIcon(40, 256, 32, 2, 32));
+    EXPECT_EQ(basICOaux::LoadIconFileToDIB(ico, few, dib, 2, 0, 0, 0, true), 0);
+    EXPECT_EQ(clsICOTestAccess::EntriesDecoded(ico), 40);
+    EXPECT_EQ(dib.DIBWidth(), 256);
 }
 
 TEST_F(IconLoader, MissingFileFails) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,6 +42,28 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) {
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// How far the resident size rose above where it was while fn ran, in KiB; -1 when the kernel
+// cannot tell (no /proc). The peak is reset first, so earlier tests do not count.
+inline long PeakGrowthKiB(const std::function<void()>& fn) {
+    auto field = [](const char* name) -> long {
+        std::ifstream f("/proc/self/status");
+        std::string line;
+        const size_t n = std::strlen(name);
+        while (std::getline(f, line))
+            if (line.compare(0, n, name) == 0) return std::strtol(line.c_str() + n, nullptr, 10);
+        return -1;
+    };
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+        if (!reset.flush()) return -1;
+    }
+    const long before = field("VmRSS:");
+    fn();
+    const long peak = field("VmHWM:");
+    return before < 0 || peak < 0 ? -1 : peak - before;
 }
 
 inline std::string Quote(const std::string& s) { return "'" + s + "'"; }

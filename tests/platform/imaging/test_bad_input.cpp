@@ -1,8 +1,11 @@
 // Hostile and damaged files: every decoder answers false (or a well-formed image), never crashes,
 // hangs or allocates for sizes it would refuse.
+#include <png.h>
 #include <tiffio.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <csetjmp>
 #include <cstring>
 
 #include "imaging_test_util.h"
@@ -213,4 +216,125 @@ TEST(ImagingBadInput, MutatedBytes) {
     }
     RecordProperty("decoded", decoded);
     EXPECT_GT(total, 0);
+}
+
+namespace {
+
+void PngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// 3x2 RGB with every ancillary chunk whose claimed length libpng allocates up front.
+bool WriteAncillaryPng(png_structp png, png_infop info, FILE* f, png_bytep* rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, f);
+    png_set_IHDR(png, info, 3, 2, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    static char key1[] = "Title", key2[] = "Comment", key3[] = "Author", text[] = "a small picture", lang[] = "en";
+    png_text t[3] = {};
+    t[0].compression = PNG_TEXT_COMPRESSION_NONE, t[0].key = key1, t[0].text = text;
+    t[1].compression = PNG_TEXT_COMPRESSION_zTXt, t[1].key = key2, t[1].text = text;
+    t[2].compression = PNG_ITXT_COMPRESSION_NONE, t[2].key = key3, t[2].text = text, t[2].lang = lang;
+    png_set_text(png, info, t, 3);
+    static char paletteName[] = "few";
+    png_sPLT_entry entries[2] = {{1, 2, 3, 255, 10}, {200, 100, 50, 255, 20}};
+    png_sPLT_t splt{paletteName, 8, entries, 2};
+    png_set_sPLT(png, info, &splt, 1);
+    static char purpose[] = "depth", units[] = "m", p0[] = "0", p1[] = "1";
+    png_charp params[2] = {p0, p1};
+    png_set_pCAL(png, info, purpose, 0, 255, PNG_EQUATION_LINEAR, 2, units, params);
+    png_set_sCAL_s(png, info, PNG_SCALE_METER, "0.5", "0.25");
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
+std::vector<uint8_t> AncillaryPng(const std::string& path) {
+    uint8_t r0[9] = {255, 0, 0, 0, 255, 0, 0, 0, 255}, r1[9] = {10, 20, 30, 200, 100, 50, 1, 2, 3};
+    png_bytep rows[2] = {r0, r1};
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return {};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, nullptr);
+    png_infop info = png_create_info_struct(png);
+    const bool ok = WriteAncillaryPng(png, info, f, rows);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return ok ? ReadBytes(path) : std::vector<uint8_t>{};
+}
+
+// Where each chunk of a PNG starts, by type.
+std::vector<std::pair<std::string, size_t>> Chunks(const std::vector<uint8_t>& png) {
+    std::vector<std::pair<std::string, size_t>> out;
+    for (size_t pos = 8; pos + 12 <= png.size();) {
+        const size_t len = size_t{png[pos]} << 24 | size_t{png[pos + 1]} << 16 | size_t{png[pos + 2]} << 8 | png[pos + 3];
+        out.emplace_back(std::string(png.begin() + pos + 4, png.begin() + pos + 8), pos);
+        pos += len + 12;
+    }
+    return out;
+}
+
+void AddChunk(std::vector<uint8_t>& png, const char* type, uint32_t claimed, const std::vector<uint8_t>& body) {
+    const size_t at = png.size();
+    png.resize(at + 4);
+    Put32BE(png, at, claimed);
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), body.begin(), body.end());
+    const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0, png.data() + at + 4, 4), body.data(), body.size()));
+    png.resize(png.size() + 4);
+    Put32BE(png, png.size() - 4, crc);
+}
+
+}  // namespace
+
+// libpng allocates and clears what a text, sPLT, pCAL or sCAL chunk claims before reading it: a
+// file of a few dozen bytes claiming 1 GiB cost seconds and a gigabyte. Such a file is refused
+// before libpng sees it; one whose chunks are all there still decodes.
+TEST(ImagingBadInput, PngChunkLongerThanTheFile) {
+    TempDir dir;
+    const auto good = AncillaryPng(dir / "good.png");
+    ASSERT_FALSE(good.empty());
+    Image img;
+    ASSERT_TRUE(imaging::DecodeBytes(good.data(), good.size(), img));
+    EXPECT_EQ(ToRGBA(img), MagickRGBA(dir / "good.png")) << Dump(img);
+    auto chunks = Chunks(good);
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL"})
+        EXPECT_TRUE(std::any_of(chunks.begin(), chunks.end(), [&](auto& c) { return c.first == type; })) << type;
+
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    // The smallest such file: signature, a 1x1 IHDR, then the chunk with four bytes of its gigabyte.
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL"}) {
+        std::vector<uint8_t> b(good.begin(), good.begin() + 8);
+        AddChunk(b, "IHDR", 13, {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0});
+        b.resize(b.size() + 4);
+        Put32BE(b, b.size() - 4, 0x40000000u);
+        b.insert(b.end(), type, type + 4);
+        b.insert(b.end(), {'k', 0, 'v', 'v'});
+        cases.push_back({std::string("tiny ") + type, b});
+    }
+    // The good file with one chunk grown to 1 GiB or to one byte past the end.
+    for (auto& [type, at] : chunks) {
+        if (type == "IHDR") continue;
+        const uint32_t rest = static_cast<uint32_t>(good.size() - at - 12);
+        for (uint32_t claim : {0x40000000u, rest + 1}) {
+            auto b = good;
+            Put32BE(b, at, claim);
+            cases.push_back({type + " claiming " + std::to_string(claim), b});
+        }
+    }
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool decoded = true;
+        const long grew = PeakGrowthKiB([&] { decoded = Decodes(c.bytes, c.bytes.size()); });
+        EXPECT_FALSE(decoded);
+        ASSERT_GE(grew, 0) << "no peak resident size in /proc";
+        EXPECT_LT(grew, 64 * 1024) << "KiB allocated for a " << c.bytes.size() << "-byte file";
+    }
+
+    // A chunk that fits exactly, and bytes after IEND, are no reason to refuse.
+    auto trailing = good;
+    trailing.insert(trailing.end(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+    EXPECT_TRUE(Decodes(trailing, trailing.size()));
 }

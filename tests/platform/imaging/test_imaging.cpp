@@ -546,6 +546,72 @@ TEST(ImagingBmp, HandMadeVariants) {
     }
 }
 
+// A pixel offset that points into the headers or the colour table does not move the pixels
+// there: they follow the table as declared (the offset used to cut the table to nothing and the
+// pixels came out of it). ImageMagick refuses most of these files or reads the pixels from the
+// table, so the reference is its reading of the same file with the offset put right.
+TEST(ImagingBmp, PixelOffsetInsideTheHeaders) {
+    TempDir dir;
+    std::vector<uint32_t> pal252, pal16;
+    for (uint32_t i = 0; i < 252; ++i) pal252.push_back((i * 37 % 256) << 16 | (255 - i) << 8 | (i * 11 % 256));
+    pal16.assign(pal252.begin(), pal252.begin() + 16);
+    // 5x3, indices from all over the table, rows padded to 8 bytes.
+    const std::vector<uint8_t> px8 = {251, 200, 3, 128, 0, 0, 0, 0, /**/ 7, 250, 99, 1, 180, 0, 0, 0,
+                                      60, 61, 240, 245, 2, 0, 0, 0};
+    const std::vector<uint8_t> px4 = {0xF1, 0x2E, 0x30, 0, /**/ 0x45, 0x67, 0x80, 0, /**/ 0x9A, 0xBC, 0xD0, 0};
+    const std::vector<uint8_t> rle8 = {3, 250, 2, 7, 0, 0, 0, 3, 200, 201, 202, 0, 2, 9, 0, 0, 5, 251, 0, 1};
+    const std::vector<uint8_t> px24 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, /**/ 200, 201, 202,
+                                       100, 0, 50, 9, 9, 9, 255, 255, 255, 0, 0, 0, 0};
+    const std::vector<uint8_t> px565 = {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0x10, 0x84, /**/ 0xFF, 0xFF, 0, 0, 0x12, 0x34,
+                                        0x56, 0x78};
+    struct Case {
+        const char* name;
+        BmpSpec spec;  // its offsetOverride is the wrong offset
+    } cases[] = {
+        {"252 colours, offset at the table", {40, 5, 3, 8, 0, pal252, {}, px8, 54}},
+        {"252 colours, offset inside the table", {40, 5, 3, 8, 0, pal252, {}, px8, 54 + 100 * 4}},
+        {"252 colours, offset inside the header", {40, 5, 3, 8, 0, pal252, {}, px8, 30}},
+        {"252 colours, offset 0", {40, 5, 3, 8, 0, pal252, {}, px8, 0}},
+        {"252 colours top-down, offset at the table", {40, 5, -3, 8, 0, pal252, {}, px8, 54}},
+        {"252 colours RLE8, offset at the table", {40, 5, 3, 8, 1, pal252, {}, rle8, 54}},
+        {"16 colours 4 bits, offset at the table", {40, 5, 3, 4, 0, pal16, {}, px4, 54}},
+        {"core header 16 colours, offset inside the header", {12, 5, 3, 4, 0, pal16, {}, px4, 14}},
+        {"24 bits, offset inside the header", {40, 5, 2, 24, 0, {}, {}, px24, 20}},
+        {"16 bit fields, offset at the masks", {40, 4, 2, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, px565, 54}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BmpSpec right = c.spec;
+        right.offsetOverride = -1;
+        WriteBytes(dir / "right.bmp", MakeBmp(right));
+        const auto want = MagickRGBA(dir / "right.bmp");
+        ASSERT_FALSE(want.empty());
+        Image img;
+        ASSERT_TRUE(Decode(MakeBmp(c.spec), img));
+        EXPECT_EQ(ToRGBA(img), want) << Dump(img) << "ImageMagick\n" << DumpRGBA(want, img.width, img.height);
+        // One byte short of the table and the pixels: refused, not read from the table. (With the
+        // offset inside the table, a file too short for the whole table is read as a short one.)
+        auto cut = MakeBmp(c.spec);
+        cut.pop_back();
+        if (c.spec.compression == 0 && c.spec.offsetOverride <= 54) {
+            EXPECT_FALSE(Decode(cut, img));
+        }
+    }
+
+    // A table shorter than its bit depth implies, with the offset right after it: the offset still
+    // tells where the table ends, since the file has no room for a full one.
+    {
+        BmpSpec s{40, 5, 3, 8, 0, pal16, {}, {15, 0, 3, 14, 9, 0, 0, 0, 1, 2, 4, 5, 6, 0, 0, 0, 7, 8, 10, 11, 12, 0, 0, 0}};
+        WriteBytes(dir / "right.bmp", MakeBmp(s));
+        const auto want = MagickRGBA(dir / "right.bmp");
+        auto b = MakeBmp(s);
+        std::fill(b.begin() + 46, b.begin() + 50, 0);  // colours used: 0, so 256 implied
+        Image img;
+        ASSERT_TRUE(Decode(b, img));
+        EXPECT_EQ(ToRGBA(img), want) << Dump(img);
+    }
+}
+
 TEST(ImagingDecode, FailureLeavesOutputAlone) {
     TempDir dir;
     Image img = MakeImage(2, 2, [](int, int) { return 0x12345678u; });

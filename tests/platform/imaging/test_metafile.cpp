@@ -911,3 +911,113 @@ TEST(HostileMetafiles, HugeWidePenShapesStopWithinABudget) {
     }
 }
 }  // namespace
+namespace {
+// What one whole-picture shape costs the budget: its outline, and the area it fills or blits
+// inside the picture, a pixel of a hatched brush counting 16 and of a stretched bitmap 4.
+TEST(MetafileWork, ShapesCostTheirOutlineAndTheAreaTheyFill) {
+    const int side = 200;
+    const double area = double(side) * side;
+    auto dib = mftest::PackedDib24(1, 1, {0x0000FF});
+    std::vector<uint8_t> stretch(72, 0);
+    auto put = [&](size_t at, int32_t v) { for (int k = 0; k < 4; ++k) stretch[at + k] = uint8_t(uint32_t(v) >> (8 * k)); };
+    put(32, 1); put(36, 1); put(40, 80); put(44, 40); put(48, 120); put(52, int32_t(dib.size() - 40));
+    put(60, int32_t(0xCC0020)); put(64, side); put(68, side);
+    stretch.insert(stretch.end(), dib.begin(), dib.end());
+    std::vector<int32_t> patblt(23, 0);  // BITBLT without a source: PATCOPY over the picture
+    patblt[6] = side; patblt[7] = side; patblt[8] = int32_t(0xF00021); patblt[11] = 0x3F800000; patblt[14] = 0x3F800000;
+    struct Case {
+        const char* what;
+        uint32_t brushStyle;  // 0 solid, 1 null, 2 hatched
+        std::function<void(Emf&)> draw;
+        double fill;          // the area counted, in pictures
+        double outline;       // at most this many sides of outline on top
+    };
+    const Case cases[] = {
+        {"solid rectangle", 0, [&](Emf& e) { e.Rec(43, {0, 0, side, side}); }, 1, 4},
+        {"hollow rectangle", 1, [&](Emf& e) { e.Rec(43, {0, 0, side, side}); }, 0, 4},
+        {"hatched rectangle", 2, [&](Emf& e) { e.Rec(43, {0, 0, side, side}); }, 16, 4},
+        {"ellipse past the picture", 0, [&](Emf& e) { e.Rec(42, {-side, -side, 2 * side, 2 * side}); }, 1, 12},
+        {"pie", 0, [&](Emf& e) { e.Rec(47, {0, 0, side, side, side, 0, 0, 0}); }, 1, 4},
+        {"arc, an outline only", 0, [&](Emf& e) { e.Rec(45, {0, 0, side, side, side, 0, 0, 0}); }, 0, 4},
+        {"polygon", 0, [&](Emf& e) { e.Rec(3, {0, 0, side, side, 4, 0, 0, side, 0, side, side, 0, side}); }, 1, 4},
+        {"poly-polygon of two", 0,
+         [&](Emf& e) { e.Rec(8, {0, 0, side, side, 2, 6, 3, 3, 0, 0, side, 0, 0, side, side, side, side, 0, 0, side}); }, 1, 8},
+        {"hollow polygon", 1, [&](Emf& e) { e.Rec(3, {0, 0, side, side, 4, 0, 0, side, 0, side, side, 0, side}); }, 0, 4},
+        {"line", 0, [&](Emf& e) { e.Rec(27, {0, 0}).Rec(54, {side, side}); }, 0, 3},
+        {"filled path", 0,
+         [&](Emf& e) { e.Rec(59, {}).Rec(43, {0, 0, side, side}).Rec(60, {}).Rec(62, {0, 0, side, side}); }, 2, 4},
+        {"pattern blit, solid brush", 0, [&](Emf& e) { e.Rec(76, patblt); }, 1, 0},
+        {"pattern blit, hatched brush", 2, [&](Emf& e) { e.Rec(76, patblt); }, 16, 0},
+        {"stretched bitmap", 1, [&](Emf& e) { e.Raw(81, stretch); }, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Emf e;
+        e.Rec(39, {1, int32_t(c.brushStyle), 0x0000FF, 5}).Rec(37, {1});
+        c.draw(e);
+        std::vector<uint8_t> b = e.Finish(side, side);
+        auto mf = imaging::ReadMetafile(b.data(), b.size());
+        ASSERT_TRUE(mf);
+        Canvas canvas(side, side);
+        imaging::PlayReport report;
+        EXPECT_TRUE(imaging::PlayMetafile(canvas.dc, *mf, gdi::RECT{0, 0, side, side}, report));
+        EXPECT_FALSE(report.outOfBudget);
+        EXPECT_EQ(report.played, mf->records.size());
+        EXPECT_GE(report.work, c.fill * area);
+        EXPECT_LE(report.work, c.fill * (area + 2 * side + 1) + c.outline * (side + 1) + 8);
+    }
+}
+
+// Thousands of whole-picture filled rectangles in 96 KB: playback stops on the work budget with
+// the picture drawn so far. A drawing of a few filled shapes of each kind, and one of thousands
+// of hollow shapes, plays to the end.
+TEST(HostileMetafiles, WholePictureFillsStopWithinABudget) {
+    const int side = 1000;
+    {
+        Emf e;
+        e.Rec(39, {1, 0, 0x0000FF, 0}).Rec(37, {1});  // a red solid brush
+        for (int i = 0; i < 4000; ++i) e.Rec(43, {0, 0, side, side});
+        std::vector<uint8_t> b = e.Finish(side, side);
+        EXPECT_LE(b.size(), size_t(96) * 1024 + 200);
+        auto mf = imaging::ReadMetafile(b.data(), b.size());
+        ASSERT_TRUE(mf);
+        Canvas canvas(side, side);
+        imaging::PlayReport report;
+        EXPECT_TRUE(imaging::PlayMetafile(canvas.dc, *mf, gdi::RECT{0, 0, side, side}, report));
+        EXPECT_TRUE(report.outOfBudget);
+        EXPECT_GT(report.played, 2u);
+        EXPECT_LT(report.played, mf->records.size() / 2);
+        EXPECT_EQ(canvas.At(side / 2, side / 2), 0xFF0000u);  // the picture so far
+        EXPECT_EQ(canvas.At(0, 0), 0u);                       // with its outline
+    }
+    struct Case {
+        const char* what;
+        int shapes;
+        uint32_t brushStyle;
+    };
+    const Case cases[] = {{"12 of each, solid", 12, 0}, {"12 of each, hatched", 12, 2}, {"1,000 of each, hollow", 1000, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Emf e;
+        e.Rec(39, {1, int32_t(c.brushStyle), 0x0000FF, 5}).Rec(37, {1});
+        for (int i = 0; i < c.shapes; ++i) {
+            e.Rec(43, {0, 0, side, side});
+            e.Rec(42, {0, 0, side, side});
+            e.Rec(3, {0, 0, side, side, 4, 0, 0, side, 0, side, side, 0, side});
+        }
+        std::vector<uint8_t> b = e.Finish(side, side);
+        auto mf = imaging::ReadMetafile(b.data(), b.size());
+        ASSERT_TRUE(mf);
+        Canvas canvas(side, side);
+        imaging::PlayReport report;
+        EXPECT_TRUE(imaging::PlayMetafile(canvas.dc, *mf, gdi::RECT{0, 0, side, side}, report));
+        EXPECT_FALSE(report.outOfBudget);
+        EXPECT_EQ(report.played, mf->records.size());
+        if (c.brushStyle == 2) {
+            EXPECT_GT(canvas.NonWhite(), side * side / 16);
+        } else {
+            EXPECT_EQ(canvas.At(side / 2, side / 2), c.brushStyle == 0 ? 0xFF0000u : 0xFFFFFFu);
+        }
+    }
+}
+}  // namespace

@@ -1,0 +1,338 @@
+// TIFF layouts that libtiff's RGBA reader refuses or reads too coarsely, read sample by sample:
+// float grey, odd-depth and 32-bit integer grey, 16-bit CMYK, 16-bit RGB with alpha. Fixtures are
+// written with libtiff here and checked against ImageMagick's reading and the rules themselves.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "tests/platform/imaging/imaging_test_util.h"
+
+using namespace imaging_test;
+using imaging::Image;
+
+namespace {
+
+constexpr int kW = 20, kH = 18;  // partial tiles of 16 x 16 on both sides
+
+struct TiffSpec {
+    const char* name;
+    uint16_t bps, spp, format, photometric;
+    std::vector<uint16_t> extra;  // extra-sample kinds
+    bool separate = false, tiled = false;
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    const char* magick = "";  // options for ImageMagick's reading; nullptr: it cannot read the file
+    bool bigEndian = false;
+};
+
+// A spread of sample values in 0..1 with both ends; alpha (the last sample when there is one) also
+// goes down to the faintest values, where premultiplied colour keeps only a few bits.
+double Value(const TiffSpec& s, int x, int y, int c) {
+    const bool alpha = !s.extra.empty() && c == s.spp - 1;
+    const unsigned i = static_cast<unsigned>((y * kW + x) * s.spp + c);
+    if (alpha) {
+        static const double faint[] = {0, 1.0 / 65535, 0.002, 0.004, 0.01, 0.1, 0.5, 0.75, 1, 1};
+        return faint[(i * 7 + y) % 10];
+    }
+    if (i % 13 == 0) return 0;
+    if (i % 11 == 0) return 1;
+    return ((i * 2654435761u) >> 8) % 10007 / 10006.0;
+}
+
+// Float files also hold values outside 0..1, which are clamped.
+double FloatValue(const TiffSpec& s, int x, int y, int c) {
+    if (s.extra.empty() && (x + y) % 9 == 4) return (x % 2) ? 1.75 : -0.25;
+    return Value(s, x, y, c);
+}
+
+uint16_t ToHalf(double v) {
+    // Values 0..2 only: a normal half, or zero.
+    if (v <= 0) return v < 0 ? 0x8000 | 0x3400 : 0;  // -0.25
+    int e;
+    const double m = std::frexp(v, &e);  // v = m * 2^e, m in [0.5, 1)
+    const unsigned mant = static_cast<unsigned>(std::lround((m * 2 - 1) * 1024));
+    return static_cast<uint16_t>(((e - 1 + 15) << 10) + mant);  // a carry out of mant bumps the exponent
+}
+
+double FromHalf(uint16_t h) {
+    const int e = (h >> 10) & 31, m = h & 1023;
+    const double v = e ? std::ldexp(1024 + m, e - 25) : std::ldexp(m, -24);
+    return (h & 0x8000) ? -v : v;
+}
+
+uint64_t Raw(const TiffSpec& s, int x, int y, int c) {
+    if (s.format == SAMPLEFORMAT_IEEEFP) {
+        const double v = FloatValue(s, x, y, c);
+        if (s.bps == 16) return ToHalf(v);
+        if (s.bps == 32) {
+            const float f = static_cast<float>(v);
+            uint32_t r;
+            std::memcpy(&r, &f, 4);
+            return r;
+        }
+        uint64_t r;
+        std::memcpy(&r, &v, 8);
+        return r;
+    }
+    const uint64_t max = (uint64_t{1} << s.bps) - 1;
+    const bool alpha = !s.extra.empty() && c == s.spp - 1;
+    uint64_t v = static_cast<uint64_t>(std::llround(Value(s, x, y, c) * static_cast<double>(max)));
+    // Associated alpha: the colour is stored multiplied by it.
+    if (!alpha && !s.extra.empty() && s.extra[0] == EXTRASAMPLE_ASSOCALPHA)
+        v = static_cast<uint64_t>(std::llround(static_cast<double>(v) * Value(s, x, y, s.spp - 1)));
+    return v;
+}
+
+// Packs samples as libtiff takes them: whole bytes in the machine's order, others from the high bit.
+void Pack(std::vector<uint8_t>& row, size_t i, unsigned bps, uint64_t v) {
+    if (bps % 8 == 0) {
+        std::memcpy(row.data() + i * bps / 8, &v, bps / 8);  // little-endian machine
+        return;
+    }
+    for (unsigned b = 0; b < bps; ++b)
+        if ((v >> (bps - 1 - b)) & 1) {
+            const size_t bit = i * bps + b;
+            row[bit / 8] |= static_cast<uint8_t>(0x80 >> (bit % 8));
+        }
+}
+
+bool WriteTiff(const std::string& path, const TiffSpec& s) {
+    const unsigned planes = s.separate ? s.spp : 1, perPixel = s.separate ? 1 : s.spp;
+    const size_t rowBytes = (size_t{kW} * perPixel * s.bps + 7) / 8;
+    // rows[plane][y]
+    std::vector<std::vector<std::vector<uint8_t>>> rows(planes, std::vector<std::vector<uint8_t>>(kH, std::vector<uint8_t>(rowBytes)));
+    for (unsigned p = 0; p < planes; ++p)
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                for (unsigned k = 0; k < perPixel; ++k) {
+                    const int c = s.separate ? static_cast<int>(p) : static_cast<int>(k);
+                    Pack(rows[p][y], size_t(x) * perPixel + k, s.bps, Raw(s, x, y, c));
+                }
+    TIFF* tif = TIFFOpen(path.c_str(), s.bigEndian ? "wb" : "wl");
+    if (!tif) return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t{kW});
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t{kH});
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, s.bps);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, s.spp);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, s.format);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, s.photometric);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, s.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, s.orientation);
+    if (!s.extra.empty()) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(s.extra.size()), s.extra.data());
+    bool ok = true;
+    if (s.tiled) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
+        const size_t tileRow = (size_t{16} * perPixel * s.bps + 7) / 8;
+        for (unsigned p = 0; p < planes && ok; ++p)
+            for (int ty = 0; ty < kH && ok; ty += 16)
+                for (int tx = 0; tx < kW && ok; tx += 16) {
+                    std::vector<uint8_t> tile(tileRow * 16, 0);
+                    const size_t start = size_t(tx) * perPixel * s.bps / 8;
+                    for (int r = 0; r < 16 && ty + r < kH; ++r)
+                        std::memcpy(tile.data() + r * tileRow, rows[p][ty + r].data() + start,
+                                    std::min(tileRow, rowBytes - start));
+                    ok = TIFFWriteTile(tif, tile.data(), tx, ty, 0, static_cast<uint16_t>(p)) >= 0;
+                }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 5u);
+        for (unsigned p = 0; p < planes && ok; ++p)
+            for (int y = 0; y < kH && ok; ++y) ok = TIFFWriteScanline(tif, rows[p][y].data(), y, static_cast<uint16_t>(p)) == 1;
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+// What the rules give for a pixel of the file as stored (orientation aside): RGBA.
+std::array<int, 4> Expected(const TiffSpec& s, int x, int y) {
+    std::array<int, 4> px{0, 0, 0, 255};
+    if (s.photometric == PHOTOMETRIC_SEPARATED) {
+        int ink[4];
+        for (int c = 0; c < 4; ++c) ink[c] = static_cast<int>(Raw(s, x, y, c) >> 8);
+        for (int c = 0; c < 3; ++c) px[c] = (255 - ink[3]) * (255 - ink[c]) / 255;
+        return px;
+    }
+    const int colours = s.photometric == PHOTOMETRIC_RGB ? 3 : 1;
+    const bool alpha = !s.extra.empty();
+    auto to8 = [&](int c) {
+        if (s.format == SAMPLEFORMAT_IEEEFP) {
+            // The value as stored: halves keep 11 bits of it.
+            const double v = s.bps == 16 ? FromHalf(static_cast<uint16_t>(Raw(s, x, y, c))) : FloatValue(s, x, y, c);
+            return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+        }
+        const double max = std::ldexp(1.0, s.bps) - 1;
+        return static_cast<int>(std::lround(static_cast<double>(Raw(s, x, y, c)) * 255 / max));
+    };
+    for (int c = 0; c < colours; ++c) {
+        if (alpha && s.extra[0] == EXTRASAMPLE_ASSOCALPHA) {
+            // Un-premultiplied at full depth: what is left of the colour after 16-bit storage.
+            const double stored = static_cast<double>(Raw(s, x, y, c)), a16 = static_cast<double>(Raw(s, x, y, s.spp - 1));
+            px[c] = a16 ? static_cast<int>(std::lround(std::min(1.0, stored / a16) * 255)) : 0;
+        } else {
+            px[c] = to8(c);
+        }
+    }
+    if (s.photometric == PHOTOMETRIC_MINISWHITE) px[0] = 255 - px[0];
+    if (colours == 1) px[1] = px[2] = px[0];
+    if (alpha) px[3] = to8(s.spp - 1);
+    return px;
+}
+
+}  // namespace
+
+TEST(ImagingTiff, LayoutsReadSampleBySample) {
+    TempDir dir;
+    const uint16_t F = SAMPLEFORMAT_IEEEFP, U = SAMPLEFORMAT_UINT;
+    const uint16_t grey = PHOTOMETRIC_MINISBLACK, cmyk = PHOTOMETRIC_SEPARATED, rgb = PHOTOMETRIC_RGB;
+    const uint16_t assoc = EXTRASAMPLE_ASSOCALPHA, unassoc = EXTRASAMPLE_UNASSALPHA;
+    const TiffSpec cases[] = {
+        {"float 32 grey", 32, 1, F, grey, {}},
+        {"float 32 grey tiled", 32, 1, F, grey, {}, false, true},
+        {"float 32 grey lzw", 32, 1, F, grey, {}, false, false, COMPRESSION_LZW},
+        {"float 64 grey", 64, 1, F, grey, {}},
+        {"float 16 grey", 16, 1, F, grey, {}},
+        {"float 32 grey with alpha", 32, 2, F, grey, {unassoc}},
+        {"12-bit grey", 12, 1, U, grey, {}},
+        // ImageMagick 6 inverts 8- and 16-bit min-is-white grey, but not 12-bit.
+        {"12-bit grey, min is white", 12, 1, U, PHOTOMETRIC_MINISWHITE, {}, false, false, COMPRESSION_NONE,
+         ORIENTATION_TOPLEFT, "-negate"},
+        {"12-bit grey tiled lzw", 12, 1, U, grey, {}, false, true, COMPRESSION_LZW},
+        {"10-bit grey", 10, 1, U, grey, {}},
+        {"3-bit grey", 3, 1, U, grey, {}},
+        // ImageMagick 6 misreads 24-bit grey (black comes out white): the rule alone judges these.
+        {"24-bit integer grey", 24, 1, U, grey, {}, false, false, COMPRESSION_NONE, ORIENTATION_TOPLEFT, nullptr},
+        {"24-bit integer grey, big-endian", 24, 1, U, grey, {}, false, false, COMPRESSION_NONE, ORIENTATION_TOPLEFT,
+         nullptr, true},
+        {"32-bit integer grey, big-endian", 32, 1, U, grey, {}, false, false, COMPRESSION_NONE, ORIENTATION_TOPLEFT, "", true},
+        {"float 32 grey, big-endian", 32, 1, F, grey, {}, false, false, COMPRESSION_NONE, ORIENTATION_TOPLEFT, "", true},
+        {"16-bit RGB associated alpha, big-endian", 16, 4, U, rgb, {assoc}, false, false, COMPRESSION_NONE,
+         ORIENTATION_TOPLEFT, "", true},
+        {"32-bit integer grey", 32, 1, U, grey, {}},
+        {"32-bit integer grey zip", 32, 1, U, grey, {}, false, false, COMPRESSION_ADOBE_DEFLATE},
+        {"16-bit CMYK", 16, 4, U, cmyk, {}},
+        {"16-bit CMYK planes", 16, 4, U, cmyk, {}, true},
+        {"16-bit CMYK tiled", 16, 4, U, cmyk, {}, false, true},
+        {"16-bit RGB associated alpha", 16, 4, U, rgb, {assoc}},
+        {"16-bit RGB associated alpha planes", 16, 4, U, rgb, {assoc}, true},
+        {"16-bit RGB associated alpha tiled planes", 16, 4, U, rgb, {assoc}, true, true},
+        {"16-bit RGB unassociated alpha", 16, 4, U, rgb, {unassoc}},
+        // ImageMagick keeps the stored row order unless asked to orient.
+        {"16-bit RGB associated alpha, bottom-up", 16, 4, U, rgb, {assoc}, false, false, COMPRESSION_NONE,
+         ORIENTATION_BOTLEFT, "-auto-orient"},
+        {"12-bit grey, bottom-up", 12, 1, U, grey, {}, false, false, COMPRESSION_NONE, ORIENTATION_BOTLEFT,
+         "-auto-orient"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "a.tif";
+        ASSERT_TRUE(WriteTiff(path, c));
+        Image img;
+        if (!imaging::DecodeFile(path, img)) {
+            ADD_FAILURE() << "refused";
+            continue;
+        }
+        ASSERT_EQ(img.width, kW);
+        ASSERT_EQ(img.height, kH);
+        EXPECT_EQ(img.hasAlpha, !c.extra.empty());
+        EXPECT_EQ(img.format, imaging::Format::TIFF);
+        const bool flip = c.orientation == ORIENTATION_BOTLEFT;
+        const auto got = ToRGBA(img);
+        std::vector<uint8_t> magick;
+        if (c.magick) {
+            const std::string s = Capture("/usr/bin/convert " + Quote(path) + " " + c.magick + " -depth 8 rgba:-");
+            magick.assign(s.begin(), s.end());
+            ASSERT_EQ(magick.size(), img.bgra.size());
+        }
+        int worstRule = 0, worstMagick = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const auto want = Expected(c, x, flip ? kH - 1 - y : y);
+                const size_t i = (size_t(y) * kW + x) * 4;
+                for (int k = 0; k < 4; ++k) {
+                    worstRule = std::max(worstRule, std::abs(got[i + k] - want[k]));
+                    // Under alpha 0 there is no colour to compare.
+                    if (c.magick && (k == 3 || got[i + 3]))
+                        worstMagick = std::max(worstMagick, std::abs(got[i + k] - magick[i + k]));
+                }
+            }
+        EXPECT_EQ(worstRule, 0) << Dump(img);
+        // ImageMagick rounds its own way (16-bit quanta, truncation to 8 bits).
+        EXPECT_LE(worstMagick, c.photometric == PHOTOMETRIC_SEPARATED ? 2 : 1)
+            << "ours\n" << Dump(img) << "ImageMagick\n" << DumpRGBA(magick, kW, kH);
+    }
+}
+
+// 16-bit CMYK comes out as libtiff's own RGBA reader shows the same inks in 8 bits.
+TEST(ImagingTiff, Cmyk16LikeLibtiffCmyk8) {
+    TempDir dir;
+    const TiffSpec wide{"16", 16, 4, SAMPLEFORMAT_UINT, PHOTOMETRIC_SEPARATED, {}};
+    ASSERT_TRUE(WriteTiff(dir / "16.tif", wide));
+    TIFF* tif = TIFFOpen((dir / "8.tif").c_str(), "w");
+    ASSERT_TRUE(tif);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t{kW});
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t{kH});
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    for (int y = 0; y < kH; ++y) {
+        uint8_t row[kW * 4];
+        for (int x = 0; x < kW; ++x)
+            for (int c = 0; c < 4; ++c) row[x * 4 + c] = static_cast<uint8_t>(Raw(wide, x, y, c) >> 8);
+        ASSERT_EQ(TIFFWriteScanline(tif, row, y, 0), 1);
+    }
+    TIFFClose(tif);
+    tif = TIFFOpen((dir / "8.tif").c_str(), "r");
+    ASSERT_TRUE(tif);
+    std::vector<uint32_t> raster(kW * kH);
+    ASSERT_TRUE(TIFFReadRGBAImageOriented(tif, kW, kH, raster.data(), ORIENTATION_TOPLEFT, 1));
+    TIFFClose(tif);
+    Image img;
+    ASSERT_TRUE(imaging::DecodeFile(dir / "16.tif", img));
+    for (int i = 0; i < kW * kH; ++i) {
+        const uint32_t p = raster[i];
+        const uint32_t want = TIFFGetB(p) | TIFFGetG(p) << 8 | TIFFGetR(p) << 16 | 0xFFu << 24;
+        ASSERT_EQ(Px(img, i % kW, i / kW), want) << i;
+    }
+}
+
+// The same layouts cut short or with bytes overwritten: refused or well-formed, never a crash.
+TEST(ImagingTiff, DamagedLayouts) {
+    TempDir dir;
+    const TiffSpec specs[] = {
+        {"float tiled planes", 32, 2, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_MINISBLACK, {EXTRASAMPLE_UNASSALPHA}, true, true},
+        {"12-bit lzw", 12, 1, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, {}, false, false, COMPRESSION_LZW},
+        {"CMYK tiled", 16, 4, SAMPLEFORMAT_UINT, PHOTOMETRIC_SEPARATED, {}, false, true},
+        {"RGBA planes", 16, 4, SAMPLEFORMAT_UINT, PHOTOMETRIC_RGB, {EXTRASAMPLE_ASSOCALPHA}, true},
+    };
+    uint32_t seed = 777;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (const auto& s : specs) {
+        SCOPED_TRACE(s.name);
+        ASSERT_TRUE(WriteTiff(dir / "a.tif", s));
+        const auto good = ReadBytes(dir / "a.tif");
+        Image img;
+        ASSERT_TRUE(imaging::DecodeBytes(good.data(), good.size(), img));
+        // libtiff writes the pixel data first and the directory last: any cut loses one of them.
+        for (size_t cut : {size_t{8}, size_t{100}, good.size() / 3, good.size() / 2, good.size() - 200}) {
+            std::vector<uint8_t> part(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut));
+            EXPECT_FALSE(imaging::DecodeBytes(part.data(), part.size(), img)) << "cut at " << cut;
+        }
+        for (int round = 0; round < 200; ++round) {
+            auto b = good;
+            for (int e = 0, edits = 1 + static_cast<int>(next() % 4); e < edits; ++e) {
+                // Half of the edits go to the directory at the end, where the layout is.
+                const size_t at = (next() & 1) ? b.size() - 1 - next() % std::min<size_t>(300, b.size() - 8) : next() % b.size();
+                b[at] = static_cast<uint8_t>(next());
+            }
+            if (imaging::DecodeBytes(b.data(), b.size(), img)) {
+                EXPECT_EQ(img.bgra.size(), size_t(img.width) * size_t(img.height) * 4);
+            }
+        }
+    }
+}
