@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Draw and shrink it the way the previews do.
     std::vector<uint8_t> surface(32 * 32 * 4, 0x80);
     imaging::DrawOnto(img, surface.data(), 32 * 4, 32, 32, -1, -1, 0.5);
+    // The shrink reads every source pixel, so its time grows with a legal but large picture:
+    // that is not the reader's to bound, and it would hide the reader behind timeouts.
+    if (size_t(img.width) * size_t(img.height) > (size_t(1) << 22)) return 0;
     imaging::Image small;
     imaging::Resize(img, 7, 5, imaging::Filter::Bicubic, small);
     return 0;
