@@ -1,0 +1,15 @@
+#include <gtest/gtest.h>
+
+#include "mainwin/frmOrvikmain.h"
+
+namespace {
+
+TEST(FrameControls, TheFrameIsTheMainFrameWhileLoaded) {
+    frmOrvikmain f;
+    f.Load();
+    EXPECT_EQ(IMainFrame::Current(), &f);
+    f.Unload();
+    EXPECT_EQ(IMainFrame::Current(), nullptr);
+}
+
+}  // namespace
