@@ -16,10 +16,11 @@ public:
     // Status bar: the paint document writes the panels (0 caption or path, 1 "SDI"/"MDI",
     // 2 measurements and notes, 3 image size, 4 displayed size) and drives the progress strip;
     // printing and the inquiry report read panel 0; the file browser docks by the bars' geometry.
-    forms::ControlArray<forms::Label> lblStatusPanel{*this, 5};
+    // Docked controls are laid out in the order they are made: the tool bar above the strip.
+    forms::PictureBox picToolBar{*this};
     ucProgress Progress{*this};
     forms::PictureBox picStatusBar{*this};
-    forms::PictureBox picToolBar{*this};
+    forms::ControlArray<forms::Label> lblStatusPanel{*this, 5};
 
     // Screen mode: the paint document and the file browser read which button shows and press it
     // through cmdMode_Click; the document tells the mode by which zoom group or left panel shows,

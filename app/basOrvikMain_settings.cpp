@@ -1,5 +1,7 @@
 #include "app/basOrvikMain_settings.h"
 
+#include <vector>
+
 #include "app/basOrvikMain_state.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
@@ -217,11 +219,15 @@ void AddToFileHistory(const std::string& inSection, const std::string& path, con
         return;
     }
     if (first == path) return;
-    std::array<std::string, 9> old;
-    for (int p = 1; p <= 8; ++p) old[p] = ReadINI(inSection, std::to_string(p) + ".", "", inFile);
+    // The entries below, without an older copy of the path: a path stands in the list once.
+    std::vector<std::string> old;
+    for (int p = 1; p <= 8; ++p) {
+        std::string s = ReadINI(inSection, std::to_string(p) + ".", "", inFile);
+        if (s != path) old.push_back(std::move(s));
+    }
     for (int p = 1; p <= 8; ++p) DeleteINIKey(inSection, std::to_string(p) + ".", inFile);
     WriteINI(inSection, "1.", path, inFile);
-    for (int p = 1; p <= 7; ++p) WriteINI(inSection, std::to_string(p + 1) + ".", old[p], inFile);
+    for (size_t p = 0; p < old.size() && p < 7; ++p) WriteINI(inSection, std::to_string(p + 2) + ".", old[p], inFile);
 }
 
 }  // namespace basINI

@@ -117,8 +117,8 @@ std::string PaletteFolderOrProgramFolder(const std::string& folder);
 // order fill the list from index 0, the rest emptied. Returns the count, or -1 (list untouched)
 // when the file does not exist.
 int ReadFileHistory(const std::string& inSection, std::array<std::string, 8>& list, const std::string& inFile);
-// Puts path at "1." and moves the others down one, the eighth dropped; nothing when "1." is
-// already the path.
+// Puts path at "1." and moves the others down one, the eighth dropped; an older entry equal to
+// the path goes (case counts); nothing when "1." is already the path.
 void AddToFileHistory(const std::string& inSection, const std::string& path, const std::string& inFile);
 
 }  // namespace basINI

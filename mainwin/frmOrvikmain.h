@@ -242,6 +242,11 @@ private:
     // Unloads every loaded window but this one, last to first.
     void UnloadAllButMain();
     void ShowSDIStatus();
+    // A command whose window is not built yet: "not available yet", nothing changes.
+    void StandIn(const std::string& what);
+    // The new-image size dialog (DialogWidth, DialogHeight, DialogCancelled).
+    void ShowSizeOfNewDialog();
+    void ShowAboutBox();
 
     // ---- Animated GIF commands ----
     void mnuAnimatedGIFOpen_Click();

@@ -1,6 +1,121 @@
 #include "mainwin/frmOrvikmain.h"
 
-void frmOrvikmain::mnuAnimatedGIFOpen_Click() {}
-void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {}
-void frmOrvikmain::mnuAnimatedGIFAuto_Click() {}
-void frmOrvikmain::mnuAnimatedGIFImportSub_Click(int Index) {}
+#include <cstdio>
+
+#include "app/basOrvikMain.h"
+#include "codecs/clsGIF.h"
+#include "platform/basic/titles.h"
+
+namespace {
+void DeleteWorkFile(const std::string& path, bool workFile) {
+    if (workFile && basOrvikMain::FileExists(path)) std::remove(path.c_str());
+}
+}  // namespace
+
+void frmOrvikmain::RunAnimationEditor(const std::string& inPath, bool inWorkFile) {
+    if (!cGIF) cGIF = std::make_unique<clsGIF>();
+    const int32_t code = cGIF->PreliminaryTest(inPath);
+    if (code != 0) {
+        DeleteWorkFile(inPath, inWorkFile);
+        cGIF->FlagErrMessage(code, inPath, basic::MessageTitle);
+        return;
+    }
+    cGIF->ClearUp();
+    basOrvikMain::DialogText = inPath;
+    basOrvikMain::DialogText2 = inWorkFile ? "Untitled_0" : "";
+    basOrvikMain::CloseFloatingForms();
+    // The animation editor is not built yet: it hands nothing back.
+    StandIn("Animation editor");
+    DeleteWorkFile(inPath, inWorkFile);
+    MDI_List_File_History_GIFani();
+    if (basOrvikMain::DialogText != "2" || !basOrvikMain::FileExists(basOrvikMain::FileSpec)) return;
+    OpenDocumentInSlotZero(basOrvikMain::OpenModeGIFFrame, basOrvikMain::FileSpec, "Untitled1_GIFFrame");
+}
+
+void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {
+    basOrvikMain::CloseFloatingForms();
+    basOrvikMain::CheckLowRAM();
+    switch (Index) {
+        case 0:
+            basOrvikMain::DialogText.clear();
+            basOrvikMain::FileSpec.clear();
+            StandIn("Assemble frames from files");
+            forms::DoEvents();
+            if (basOrvikMain::FileSpec.empty()) return;
+            if ((basOrvikMain::DialogMode == 1 || basOrvikMain::DialogMode == 2) &&
+                basOrvikMain::FileExists(basOrvikMain::FileSpec))
+                RunAnimationEditor(basOrvikMain::FileSpec, basOrvikMain::DialogMode == 1);
+            break;
+        case 1:
+            basOrvikMain::FileSpec.clear();
+            StandIn("Create blank first frame");
+            forms::DoEvents();
+            if (basOrvikMain::FileSpec.empty() || basOrvikMain::DialogMode != 1 ||
+                !basOrvikMain::FileExists(basOrvikMain::FileSpec))
+                return;
+            RunAnimationEditor(basOrvikMain::FileSpec, true);
+            break;
+        case 2: {
+            const std::string path = ShowOpenGIFDialog();
+            if (path.empty()) return;
+            auto gif = std::make_unique<clsGIF>();
+            gif->ClearUp();
+            if (gif->LoadFromGIFFile(path) != 0) {
+                forms::MsgBox(path + "\r\n\r\nFailed to load this file.\r\n", forms::vbOKOnly, basic::MessageTitle);
+                return;
+            }
+            const std::string work = basOrvikMain::TempFolder + "tmpnewfirst.tmp";
+            const bool saved = gif->Save(work, 1, "");
+            gif->ClearUp();
+            gif.reset();
+            // A failed write leaves no first frame (or an old one) behind: stop there.
+            if (!saved || !basOrvikMain::FileExists(work)) {
+                DeleteWorkFile(work, true);
+                forms::MsgBox(path + "\r\n\r\nFailed to write the first frame to the work file.\r\n",
+                              forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
+                return;
+            }
+            basOrvikMain::FileSpec = work;
+            RunAnimationEditor(work, true);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void frmOrvikmain::mnuAnimatedGIFOpen_Click() {
+    basOrvikMain::CloseFloatingForms();
+    basOrvikMain::CheckLowRAM();
+    const std::string path = ShowOpenGIFDialog();
+    if (path.empty()) return;
+    for (forms::Form* f : forms::LoadedForms())
+        if (f->Name == "frmOrvikGIFani") {
+            forms::Unload(*f);
+            break;
+        }
+    RunAnimationEditor(path, false);
+}
+
+void frmOrvikmain::mnuAnimatedGIFAuto_Click() {
+    basOrvikMain::CloseFloatingForms();
+    basOrvikMain::CheckLowRAM();
+    StandIn("Auto-generate frame series");
+}
+
+void frmOrvikmain::mnuAnimatedGIFImportSub_Click(int Index) {
+    basOrvikMain::CloseFloatingForms();
+    basOrvikMain::CheckLowRAM();
+    basOrvikMain::DialogMode = static_cast<int16_t>(Index == 0 ? 1 : 2);
+    basOrvikMain::FileSpec.clear();
+    basOrvikMain::DialogFlag = 0;
+    StandIn(Index == 0 ? "Import from animated cursor" : "Import from AVI video");
+    forms::DoEvents();
+    if (basOrvikMain::FileSpec.empty() || basOrvikMain::DialogFlag == 0 ||
+        !basOrvikMain::FileExists(basOrvikMain::FileSpec))
+        return;
+    if (Index == 0)
+        OpenDocumentInSlotZero(basOrvikMain::OpenModeFromANI, basOrvikMain::FileSpec, "Untitled1_ANI");
+    else
+        OpenDocumentInSlotZero(basOrvikMain::OpenModeFromAVI, basOrvikMain::FileSpec, "Untitled1_AVI");
+}

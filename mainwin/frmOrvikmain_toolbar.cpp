@@ -1,26 +1,486 @@
 #include "mainwin/frmOrvikmain.h"
 
-void frmOrvikmain::BuildToolBar() {}
-void frmOrvikmain::BuildStatusBar() {}
-void frmOrvikmain::cmdEditTB_Click(int Index) {}
-void frmOrvikmain::cmdRotate_Click(int Index) {}
-void frmOrvikmain::cmdFileBrowse_Click() {}
-void frmOrvikmain::cmdFileBrowse2_Click() {}
-void frmOrvikmain::cmdNew_Click() {}
-void frmOrvikmain::cmdOpen_Click() {}
-void frmOrvikmain::cmdGIFaniNew_Click() {}
-void frmOrvikmain::cmdGIFaniOpen_Click() {}
-void frmOrvikmain::cmdRegionOperation_Click(int Index) {}
-void frmOrvikmain::cmdColorPickDesktop_Click() {}
-void frmOrvikmain::imgUpperLeft_Click(int Index) {}
-void frmOrvikmain::imgLowerRight_Click(int Index) {}
-void frmOrvikmain::imgPanoramic_Click(int Index) {}
-void frmOrvikmain::imgFullScreenView_Click(int Index) {}
-void frmOrvikmain::picToolBar_Resize() {}
-void frmOrvikmain::picStatusBar_Resize() {}
-void frmOrvikmain::picToolBar_MouseMove(int Button, int Shift, float X, float Y) {}
-void frmOrvikmain::imgHelpRegion_Click(int Index) {}
-void frmOrvikmain::MDI_disableAllButtonsOnToolBar() {}
-void frmOrvikmain::MDI_DivertFocus() {}
-void frmOrvikmain::cmdMode_Click(int Index) {}
-void frmOrvikmain::mnuHelpSub_Click(int Index) {}
+#include "app/basOrvikMain.h"
+#include "document/frmOrvikPaint.h"
+#include "platform/basic/numeric.h"
+#include "platform/basic/titles.h"
+
+namespace {
+constexpr int kButton = 360;  // tool-bar buttons, twips
+}
+
+void frmOrvikmain::BuildToolBar() {
+    picToolBar.SetAlign(forms::vbAlignTop);
+    picToolBar.SetHeight(555);
+    picToolBar.SetBorderStyle(0);
+    picToolBar.BackColor = 0xC0C0C0;
+    Progress.SetAlign(forms::vbAlignTop);
+    Progress.SetHeight(120);
+
+    txbCommandHidden.SetContainer(&picToolBar);
+    txbCommandHidden.Move(0, 0, 100, 100);
+    txbCommandHidden.SetVisible(false);
+    txbCommandHidden.SetText("Text1");
+
+    // Groups, left to right.
+    auto group = [this](int index, int left, int width) {
+        forms::PictureBox& c = picContainer[index];
+        c.SetContainer(&picToolBar);
+        c.SetBorderStyle(0);
+        c.BackColor = 0xC0C0C0;
+        c.Move(left, 90, width, kButton + 30);
+    };
+    group(2, 30, 2 * kButton);
+    group(1, 510, 6 * kButton + 120);
+    group(5, 6240, 11 * kButton + 2 * 90);
+    group(8, 10600, 4 * kButton);
+
+    for (int i = 0; i < 2; ++i) {
+        cmdMode[i].SetContainer(&picContainer[2]);
+        cmdMode[i].Style = 1;
+        cmdMode[i].Move(0, 0, kButton + 60, kButton);
+    }
+    cmdMode[0].SetToolTipText("Switch to View screen mode  (F2)");
+    cmdMode[1].SetToolTipText("Switch to Paint screen mode  (F2)");
+    cmdMode[1].SetVisible(false);
+
+    struct Btn {
+        forms::CommandButton* b;
+        int left, width;
+        const char* tip;
+    };
+    const Btn file[] = {
+        {&cmdFileBrowse, 0, kButton, "File browser / thumbnails / slide show  (at Fit-In View mode)"},
+        {&cmdFileBrowse2, kButton, 120, "File browser / thumbnails / slide show  (at Paint mode)"},
+        {&cmdNew, kButton + 150, kButton, ""},
+        {&cmdOpen, 2 * kButton + 150, kButton, ""},
+        {&cmdGIFaniNew, 3 * kButton + 240, kButton, "Assemble frames from files into animated GIF file"},
+        {&cmdGIFaniOpen, 4 * kButton + 240, kButton, "Open animated GIF file"},
+    };
+    for (const Btn& x : file) {
+        x.b->SetContainer(&picContainer[1]);
+        x.b->Style = 1;
+        x.b->Move(x.left, 0, x.width, kButton);
+        x.b->SetToolTipText(x.tip);
+    }
+
+    fraPaintMagnify.SetContainer(&picToolBar);
+    fraPaintMagnify.Move(2850, 0, 2250, 540);
+    fraViewMagnify.SetContainer(&picToolBar);
+    fraViewMagnify.Move(2850, 0, 2250, 540);
+    fraViewMagnify.SetVisible(false);
+    cboGlass.SetContainer(&picToolBar);
+    cboGlass.Move(5190, 120, 540, 315);
+    cmdGlass.SetContainer(&picToolBar);
+    cmdGlass.Style = 1;
+    cmdGlass.Move(5760, 90, kButton, kButton);
+
+    static const char* const editTips[11] = {"",
+                                             "Undo",
+                                             "Redo",
+                                             "Cut (delete) or erase region",
+                                             "",
+                                             "Paste opaque",
+                                             "Paste transparent per designated color",
+                                             "Brighten (region or whole)",
+                                             "Brighten - exclude color per top pixel",
+                                             "Darken  (region or whole)",
+                                             "Darken - exclude color per top pixel"};
+    int x = 0;
+    for (int i = 0; i <= 10; ++i) {
+        if (i == 3 || i == 7) {
+            forms::CommandButton& sep = cmdTBSep[i == 3 ? 0 : 1];
+            sep.SetContainer(&picContainer[5]);
+            sep.Move(x + 30, 30, 30, kButton - 60);
+            sep.SetEnabled(false);
+            x += 90;
+        }
+        const bool narrow = i == 8 || i == 10;
+        cmdEditTB[i].SetContainer(&picContainer[5]);
+        cmdEditTB[i].Style = 1;
+        cmdEditTB[i].Move(x, 0, narrow ? 150 : kButton, kButton);
+        cmdEditTB[i].SetToolTipText(editTips[i]);
+        x += narrow ? 150 : kButton;
+    }
+    static const char* const rotateTips[4] = {
+        "Flip horizontal  (region or whole)", "Flip vertical  (region or whole)",
+        "Turn left 90 degree  (region or whole)", "Turn right 90 degree  (region or whole)"};
+    for (int i = 0; i < 4; ++i) {
+        cmdRotate[i].SetContainer(&picContainer[8]);
+        cmdRotate[i].Style = 1;
+        cmdRotate[i].Move(i * kButton, 0, kButton, kButton);
+        cmdRotate[i].SetToolTipText(rotateTips[i]);
+    }
+
+    for (int i = 0; i < 2; ++i) {
+        auto place = [this, i](forms::Image& img, int top, int w, int h, const char* tip) {
+            img.SetContainer(&picToolBar);
+            img.Move(0, top, w, h);
+            img.SetToolTipText(tip);
+        };
+        place(imgFullScreenView[i], 90, kButton, kButton,
+              "Full screen view  (To browse a whole folder, start from the panel of the file browser)");
+        place(imgUpperLeft[i], 60, 210, 210, "To upper left");
+        place(imgLowerRight[i], 270, 210, 210, "To lower right");
+        place(imgPanoramic[i], 90, kButton, kButton, "Panoramic (toggle)");
+    }
+
+    // Wiring.
+    cmdMode.ForEach([this](forms::CommandButton& b, int i) { b.Click.Connect([this, i] { cmdMode_Click(i); }); });
+    cmdEditTB.ForEach(
+        [this](forms::CommandButton& b, int i) { b.Click.Connect([this, i] { cmdEditTB_Click(i); }); });
+    cmdRotate.ForEach(
+        [this](forms::CommandButton& b, int i) { b.Click.Connect([this, i] { cmdRotate_Click(i); }); });
+    cmdFileBrowse.Click.Connect([this] { cmdFileBrowse_Click(); });
+    cmdFileBrowse2.Click.Connect([this] { cmdFileBrowse2_Click(); });
+    cmdNew.Click.Connect([this] { cmdNew_Click(); });
+    cmdOpen.Click.Connect([this] { cmdOpen_Click(); });
+    cmdGIFaniNew.Click.Connect([this] { cmdGIFaniNew_Click(); });
+    cmdGIFaniOpen.Click.Connect([this] { cmdGIFaniOpen_Click(); });
+    cmdRegionOperation.ForEach(
+        [this](forms::CommandButton& b, int i) { b.Click.Connect([this, i] { cmdRegionOperation_Click(i); }); });
+    cmdColorPickDesktop.Click.Connect([this] { cmdColorPickDesktop_Click(); });
+    imgUpperLeft.ForEach([this](forms::Image& m, int i) { m.Click.Connect([this, i] { imgUpperLeft_Click(i); }); });
+    imgLowerRight.ForEach(
+        [this](forms::Image& m, int i) { m.Click.Connect([this, i] { imgLowerRight_Click(i); }); });
+    imgPanoramic.ForEach([this](forms::Image& m, int i) { m.Click.Connect([this, i] { imgPanoramic_Click(i); }); });
+    imgFullScreenView.ForEach(
+        [this](forms::Image& m, int i) { m.Click.Connect([this, i] { imgFullScreenView_Click(i); }); });
+    imgHelpRegion.ForEach([this](forms::Image& m, int i) { m.Click.Connect([this, i] { imgHelpRegion_Click(i); }); });
+    picToolBar.Resize.Connect([this] { picToolBar_Resize(); });
+    picToolBar.MouseMove.Connect([this](int b, int s, float x, float y) { picToolBar_MouseMove(b, s, x, y); });
+}
+
+void frmOrvikmain::BuildStatusBar() {
+    picStatusBar.SetAlign(forms::vbAlignBottom);
+    picStatusBar.SetHeight(360);
+    picStatusBar.SetBorderStyle(0);
+    picStatusBar.BackColor = 0xC0C0C0;
+    struct Panel {
+        int left, width;
+        uint32_t color;
+        int align;
+        const char* tip;
+    };
+    const Panel panels[5] = {{30, 5055, 0x000000, 0, ""},
+                             {5130, 615, 0x000000, 2, "Size of incoming image"},
+                             {5790, 3225, 0xC00000, 2, ""},
+                             {9060, 1215, 0xC00000, 2, "Net image size"},
+                             {10320, 1245, 0x0000C0, 2, "Size on screen"}};
+    for (int i = 0; i < 5; ++i) {
+        forms::PictureBox& p = picStatusPanel[i];
+        p.SetContainer(&picStatusBar);
+        p.Move(panels[i].left, 30, panels[i].width, 315);
+        p.BackColor = 0xC0C0C0;
+        p.SetToolTipText(panels[i].tip);
+        forms::Label& l = lblStatusPanel[i];
+        l.SetContainer(&p);
+        l.Move(0, 1, panels[i].width - 30, 285);
+        l.ForeColor = panels[i].color;
+        l.BackColor = 0xC0C0C0;
+        l.Alignment = panels[i].align;
+    }
+    forms::PictureBox& grip = picStatusPanel[5];
+    grip.SetContainer(&picStatusBar);
+    grip.SetBorderStyle(0);
+    grip.BackColor = 0xC0C0C0;
+    grip.Move(0, 120, 210, 210);
+    picStatusBar.Resize.Connect([this] { picStatusBar_Resize(); });
+}
+
+void frmOrvikmain::BuildLeftPanel() {
+    picContainerLeft.SetAlign(forms::vbAlignLeft);
+    picContainerLeft.SetWidth(2100);
+    picContainerLeft.SetBorderStyle(0);
+    picContainerLeft.SetScaleMode(forms::vbPixels);
+    picContainerLeft.MouseMove.Connect(
+        [this](int b, int s, float x, float y) { picContainerLeft_MouseMove(b, s, x, y); });
+    Progress.NotifyProgressMouseMove.Connect([this] { Progress_NotifyProgressMouseMove(); });
+    txbCommandHidden.Change.Connect([this] { txbCommandHidden_Change(); });
+}
+
+// ---- Layout ----
+
+void frmOrvikmain::picToolBar_Resize() {
+    for (int i = 0; i < 2; ++i) {
+        try {
+            imgPanoramic[i].SetLeft(picToolBar.Width() - 330);
+            imgLowerRight[i].SetLeft(imgPanoramic[i].Left() - imgLowerRight[i].Width() - 30);
+            imgUpperLeft[i].SetLeft(imgLowerRight[i].Left() - 30);
+            imgFullScreenView[i].SetLeft(imgUpperLeft[i].Left() - imgFullScreenView[i].Width() - 100);
+        } catch (...) {
+        }
+    }
+}
+
+void frmOrvikmain::picStatusBar_Resize() {
+    try {
+        const bool wide = Width() >= 12000;
+        for (int i = 1; i <= 5; ++i) picStatusPanel[i].SetVisible(wide);
+        const int barWidth = picStatusBar.Width();
+        if (!wide) {
+            picStatusPanel[0].SetWidth(barWidth - 30);
+            lblStatusPanel[0].SetWidth(picStatusPanel[0].Width());
+            return;
+        }
+        int extra = 0;
+        const bool showGrip = WindowState() != forms::vbMaximized;
+        picStatusPanel[5].SetVisible(showGrip);
+        if (showGrip) {
+            extra = picStatusPanel[5].Width() + 50;
+            picStatusPanel[5].SetLeft(barWidth - picStatusPanel[5].Width());
+        }
+        picStatusPanel[4].SetLeft(barWidth - picStatusPanel[4].Width() - extra - 30);
+        for (int i = 3; i >= 1; --i)
+            picStatusPanel[i].SetLeft(picStatusPanel[i + 1].Left() - picStatusPanel[i].Width() - 30);
+        picStatusPanel[0].SetWidth(barWidth - FixedStatusWidth - extra - 180);
+        lblStatusPanel[0].SetWidth(picStatusPanel[0].Width());
+    } catch (...) {
+    }
+}
+
+// ---- No-document state and focus ----
+
+void frmOrvikmain::MDI_disableAllButtonsOnToolBar() {
+    cmdGlass.SetEnabled(false);
+    txbZoomScale.SetText("1");
+    cmdZoom.ForEach([](forms::CommandButton& b, int) { b.SetEnabled(false); });
+    basOrvikMain::SuppressControlEvents = -1;
+    if (cboMagnify.ListCount() > 0) cboMagnify.SetListIndex(0);
+    basOrvikMain::SuppressControlEvents = 0;
+    cmdEditTB.ForEach([](forms::CommandButton& b, int) { b.SetEnabled(false); });
+    cmdRotate.ForEach([](forms::CommandButton& b, int) { b.SetEnabled(false); });
+    for (auto* pair : {&imgFullScreenView, &imgUpperLeft, &imgLowerRight, &imgPanoramic}) {
+        (*pair)[0].SetVisible(false);
+        (*pair)[1].SetVisible(true);
+    }
+}
+
+void frmOrvikmain::MDI_DivertFocus() {
+    try {
+        picContainer[2].SetFocus();
+    } catch (...) {
+    }
+}
+
+void frmOrvikmain::picToolBar_MouseMove(int, int, float, float) {
+    // The button pictures have no hover look yet; only the relay remains.
+    if (frmOrvikPaint* d = ActiveDocument(); d && basOrvikMDIPublic::AnyDocumentOpen()) d->NotifyMDIFormMove();
+}
+
+// ---- Buttons ----
+
+void frmOrvikmain::cmdEditTB_Click(int Index) {
+    frmOrvikPaint* d = basOrvikMDIPublic::AnyDocumentOpen() ? ActiveDocument() : nullptr;
+    if (!d) return;
+    picToolBar.SetFocus();
+    switch (Index) {
+        case 0: d->mnuEditUndoAll_Click(); break;
+        case 1: d->mnuEditUndo_Click(); break;
+        case 2: d->mnuEditRedo_Click(); break;
+        case 3: d->mnuEditCut_Click(); break;
+        case 4: d->mnuEditCopy_Click(); break;
+        case 5: d->mnuEditPaste_Click(); break;
+        case 6: d->mnuEditPasteTransparentSub_Click(0); break;
+        case 7: d->mnuEffectsBrightenSub_Click(0); break;
+        case 8: d->mnuEffectsBrightenSub_Click(1); break;
+        case 9: d->mnuEffectsDarkenSub_Click(0); break;
+        case 10: d->mnuEffectsDarkenSub_Click(1); break;
+        default: break;
+    }
+}
+
+void frmOrvikmain::cmdRotate_Click(int Index) {
+    frmOrvikPaint* d = basOrvikMDIPublic::AnyDocumentOpen() ? ActiveDocument() : nullptr;
+    if (!d) return;
+    picToolBar.SetFocus();
+    d->Do_mnuRotateSubClick(Index);
+}
+
+namespace {
+// With a document open its own command, else the frame's.
+template <class Doc, class Own>
+void DocumentOrFrame(frmOrvikPaint* d, Doc doc, Own own) {
+    if (d && basOrvikMDIPublic::AnyDocumentOpen())
+        doc(*d);
+    else
+        own();
+}
+}  // namespace
+
+void frmOrvikmain::cmdFileBrowse_Click() {
+    picToolBar.SetFocus();
+    picToolBar_MouseMove(1, 1, 1, 1);
+    DocumentOrFrame(ActiveDocument(), [](frmOrvikPaint& d) { d.mnuFileBrowseSub_Click(0); },
+                    [this] { mnuFileBrowseSub_Click(0); });
+}
+
+void frmOrvikmain::cmdFileBrowse2_Click() {
+    picToolBar.SetFocus();
+    picToolBar_MouseMove(1, 1, 1, 1);
+    DocumentOrFrame(ActiveDocument(), [](frmOrvikPaint& d) { d.mnuFileBrowseSub_Click(1); },
+                    [this] { mnuFileBrowseSub_Click(1); });
+}
+
+void frmOrvikmain::cmdNew_Click() {
+    picToolBar.SetFocus();
+    picToolBar_MouseMove(1, 1, 1, 1);
+    DocumentOrFrame(ActiveDocument(), [](frmOrvikPaint& d) { d.doFileNew(); }, [this] { mnuFileSub_Click(0); });
+}
+
+void frmOrvikmain::cmdOpen_Click() {
+    picToolBar.SetFocus();
+    picToolBar_MouseMove(1, 1, 1, 1);
+    DocumentOrFrame(ActiveDocument(), [](frmOrvikPaint& d) { d.doFileOpen(); }, [this] { mnuFileSub_Click(1); });
+}
+
+void frmOrvikmain::cmdGIFaniNew_Click() {
+    picToolBar.SetFocus();
+    picToolBar_MouseMove(1, 1, 1, 1);
+    DocumentOrFrame(ActiveDocument(), [](frmOrvikPaint& d) { d.mnuAnimatedGIFNewSub_Click(0); },
+                    [this] { mnuAnimatedGIFNewSub_Click(0); });
+}
+
+void frmOrvikmain::cmdGIFaniOpen_Click() {
+    picToolBar.SetFocus();
+    picToolBar_MouseMove(1, 1, 1, 1);
+    DocumentOrFrame(ActiveDocument(), [](frmOrvikPaint& d) { d.mnuAnimatedGIFOpen_Click(); },
+                    [this] { mnuAnimatedGIFOpen_Click(); });
+}
+
+void frmOrvikmain::cmdRegionOperation_Click(int Index) {
+    MDI_DivertFocus();
+    if (frmOrvikPaint* d = ActiveDocument(); d && basOrvikMDIPublic::AnyDocumentOpen()) d->Do_cmdRegionOperation(Index);
+}
+
+void frmOrvikmain::cmdColorPickDesktop_Click() {
+    MDI_DivertFocus();
+    if (frmOrvikPaint* d = ActiveDocument(); d && basOrvikMDIPublic::AnyDocumentOpen()) d->Do_cmdColorPickDesktop();
+}
+
+void frmOrvikmain::imgUpperLeft_Click(int Index) {
+    if (frmOrvikPaint* d = ActiveDocument(); d && basOrvikMDIPublic::AnyDocumentOpen()) d->Do_imgUpperLeftClick(Index);
+}
+
+void frmOrvikmain::imgLowerRight_Click(int Index) {
+    if (frmOrvikPaint* d = ActiveDocument(); d && basOrvikMDIPublic::AnyDocumentOpen())
+        d->Do_imgLowerRightClick(Index);
+}
+
+void frmOrvikmain::imgPanoramic_Click(int Index) {
+    frmOrvikPaint* d = basOrvikMDIPublic::AnyDocumentOpen() ? ActiveDocument() : nullptr;
+    if (!d) return;
+    if (Index == 0) picToolBar_MouseMove(1, 1, 1, 1);
+    d->Do_imgPanoramicClick(Index);
+}
+
+void frmOrvikmain::imgFullScreenView_Click(int Index) {
+    frmOrvikPaint* d = basOrvikMDIPublic::AnyDocumentOpen() ? ActiveDocument() : nullptr;
+    if (!d || Index != 0) return;
+    basOrvikMain::CloseFloatingFormsKeepBrowser();
+    StandIn("Full screen view");
+}
+
+void frmOrvikmain::imgHelpRegion_Click(int) {
+    forms::MsgBox("Other operations available on a region:\r\n\r\n"
+                  "  - Drag to move it\r\n"
+                  "  - Resize it by dragging its edges\r\n"
+                  "  - Brighten or darken it\r\n"
+                  "  - Cut or copy it\r\n"
+                  "  - Crop the image to it\r\n"
+                  "  - Flip or rotate it\r\n"
+                  "  - Mirror it",
+                  forms::vbOKOnly | forms::vbInformation, basic::MessageTitle);
+}
+
+// ---- Screen mode ----
+
+void frmOrvikmain::cmdMode_Click(int Index) {
+    auto step = [](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    step([&] { picToolBar.SetFocus(); });
+    step([] { basOrvikMain::CloseFloatingFormsKeepBrowser(); });
+    cmdMode[0].SetVisible(Index == 1);
+    cmdMode[1].SetVisible(Index == 0);
+    const bool view = cmdMode[1].Visible();
+    basOrvikMain::ViewScreenMode = view ? -1 : 0;
+    picContainerLeft.SetVisible(!view);
+    LayoutAligned();
+    frmOrvikPaint* d = basOrvikMDIPublic::AnyDocumentOpen() ? ActiveDocument() : nullptr;
+    if (!view && d && d->Left() > Width() * 6 / 10) step([&] { d->SetLeft(Width() * 6 / 10); });
+    fraPaintMagnify.SetVisible(!view);
+    fraViewMagnify.SetVisible(view);
+
+    basOrvikMain::SuppressControlEvents = -1;
+    if (!view) {
+        const double n = basic::Val(txbZoomScale.Text());
+        const int count = cboMagnify.ListCount();
+        if (count > 0) cboMagnify.SetListIndex(n >= 1 && n <= count ? static_cast<int>(n) - 1 : 0);
+        if (ckbFitIn.Value() == forms::vbChecked) ckbFitIn.SetValue(forms::vbUnchecked);
+    } else {
+        txbZoomScale.SetText(std::to_string(cboMagnify.ListIndex() + 1));
+        if (ckbFitIn.Value() == forms::vbUnchecked) ckbFitIn.SetValue(forms::vbChecked);
+    }
+    basOrvikMain::SuppressControlEvents = 0;
+
+    if (!d) {
+        mnuEdit.SetEnabled(!view);
+        RefreshMenuBar();
+        MDI_disableAllButtonsOnToolBar();
+        return;
+    }
+    step([&] { d->Do_ckbFitInClick(); });
+    if (view) {
+        step([&] {
+            if (d->Viewport.RegionPastedOrMoved()) {
+                d->MarkDirty(-1);
+                d->prepareRedo();
+            }
+        });
+        step([&] { FlatAllToolsImages(); });
+    }
+    step([&] { d->updateEditButtons(); });
+    step([&] { d->UpdateAllowableMenusForScreenMode(); });
+    step([&] { d->Do_UpdateGlassButton(); });
+    step([&] { d->Do_UpdateModeChange(); });
+    if (!view) {
+        const int idx = cboMagnify.ListIndex();
+        cmdZoom[0].SetEnabled(idx != cboMagnify.ListCount() - 1);
+        cmdZoom[1].SetEnabled(idx > 0);
+        cmdZoom[2].SetEnabled(idx > 0);
+        for (size_t i = 0; i < basOrvikMDIPublic::DocumentStates.size(); ++i) {
+            if (basOrvikMDIPublic::DocumentStates[i].Deleted != 0) continue;
+            auto* doc = dynamic_cast<frmOrvikPaint*>(basOrvikMDIPublic::PaintWindows.Window(static_cast<int>(i)));
+            if (!doc) continue;
+            const int16_t fit = ckbFitIn.Value() == forms::vbChecked ? 1 : 0;
+            if (doc->Viewport.FitInView() != fit) {
+                doc->Viewport.SetFitInView(fit);
+                doc->Viewport.ViewportResize();
+            }
+        }
+    } else if (ckbFitIn.Value() == forms::vbChecked) {
+        for (int i = 3; i <= 5; ++i) cmdZoom[i].SetEnabled(false);
+    } else {
+        const double z = basic::Val(txbZoomScale.Text());
+        cmdZoom[3].SetEnabled(z < 8);
+        cmdZoom[4].SetEnabled(z > 1);
+        cmdZoom[5].SetEnabled(z > 1);
+    }
+}
+
+// ---- Help ----
+
+void frmOrvikmain::mnuHelpSub_Click(int Index) {
+    basOrvikMain::CloseFloatingForms();
+    if (Index == 0) {
+        // The help file is not shipped; the same warning as when it is missing.
+        forms::MsgBox("Orvikpaint.chm missing in current folder.", forms::vbOKOnly | forms::vbExclamation,
+                      basic::MessageTitle);
+    } else if (Index == 1) {
+        ShowAboutBox();
+    }
+}

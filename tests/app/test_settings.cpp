@@ -352,11 +352,11 @@ TEST_F(SettingsFile, AddingToFileHistory) {
     EXPECT_EQ(entry(1), "/c");
     EXPECT_EQ(entry(2), "/b");
     EXPECT_EQ(entry(3), "/a");
-    AddToFileHistory("File History", "/a", file_);  // from "3." to "1.", and also at "4."
+    AddToFileHistory("File History", "/a", file_);  // from "3." to "1.", the older entry gone
     EXPECT_EQ(entry(1), "/a");
     EXPECT_EQ(entry(2), "/c");
     EXPECT_EQ(entry(3), "/b");
-    EXPECT_EQ(entry(4), "/a");
+    EXPECT_EQ(entry(4), "");
     for (int i = 0; i < 10; ++i) AddToFileHistory("File History", "/n" + std::to_string(i), file_);
     EXPECT_EQ(entry(1), "/n9");
     EXPECT_EQ(entry(8), "/n2");

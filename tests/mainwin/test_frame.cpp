@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/imaging/imaging.h"
+#include "tests/mainwin/frame_fixture.h"
+
+namespace frame_test {
+
+std::string FrameTest::Picture(const std::string& name, int w, int h) {
+    imaging::Image img;
+    img.width = w;
+    img.height = h;
+    img.bgra.assign(size_t(w) * h * 4, 0x80);
+    const std::string path = work.dir + name;
+    EXPECT_TRUE(imaging::EncodePNG(path, img));
+    return path;
+}
+
+namespace {
+
+// ---- Menus ----
+
+struct MenuRow {
+    const char* name;
+    std::function<forms::Menu&(frmOrvikmain&)> item;
+    const char* caption;
+    const char* shortcut;
+    bool enabled, visible;
+};
+
+TEST_F(FrameTest, MenuTreeWithNoDocument) {
+    frmOrvikmain& f = Frame();
+    const MenuRow rows[] = {
+        {"File", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuFile; }, "&File", "", true, true},
+        {"New", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuFileSub[0]; }, "&New ....", "Ctrl+N", true, true},
+        {"Open", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuFileSub[1]; }, "&Open ....", "Ctrl+O", true, true},
+        {"OpenExisting", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuFileSub[2]; },
+         "Open  -  In &Existing Window ....", "Ctrl+J", false, true},
+        {"BrowseFit", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuFileBrowseSub[0]; }, "At &Fit-In View Mode",
+         "Ctrl+Q", true, true},
+        {"BrowseCurrent", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuFileBrowseSub[2]; },
+         "At &Current View Or Paint Mode", "Ctrl+B", true, true},
+        {"SaveJPG", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuFileSub[10]; }, "Save As JPG ", "", false, true},
+        {"BatchGIF", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuFileBatchConvertSub[6]; },
+         "Convert To &GIF   ....", "", true, true},
+        {"Print", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuFileSub[21]; }, "&Print ....", "Ctrl+P", false,
+         true},
+        {"HistorySep", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuFileHistory[0]; }, "-", "", true, false},
+        {"CloseAll", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuFileCloseAll; }, "Close &All Windows",
+         "Ctrl+W", false, true},
+        {"Exit", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuFileExit; }, "E&xit", "", true, true},
+        {"GIF", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuAnimatedGIF; }, "&Voruzeve GIF", "", true, true},
+        {"GIFOpen", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuAnimatedGIFOpen; },
+         "Open Voruzeve &GIF File ....", "Ctrl+G", true, true},
+        {"GIFFirst", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuAnimatedGIFNewSub[2]; },
+         "&Load First Frame From GIF File ....", "", true, true},
+        {"AVI", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuAnimatedGIFImportSub[1]; },
+         "Import From Voruzeve &Windows AVI ....", "", true, true},
+        {"Photo", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuDigitalPhoto; }, "Digi&Photo", "", true, true},
+        {"PhotoFit", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuDigiPhotoBrowseSub[0]; },
+         "At &Fit-In View Mode", "Ctrl+F", true, true},
+        {"PhotoErase", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuDigitalPhotoSub[4]; },
+         "&Erase (Cut) EXIF Data of Current File ....", "", false, true},
+        {"Stamp", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuDigitalPhotoSub[7]; },
+         "&Stamp Photos With EXIF Dates (&&/Or Text) ....", "", true, true},
+        {"UndoAll", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuEditUndoAll; }, "Undo &All", "Ctrl+L", false,
+         true},
+        {"CutCopy", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuEditCutAndCopy; }, "Cut && Cop&y", "Ctrl+Y",
+         false, true},
+        {"CancelTool", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuEditClearToolBoxSelection; },
+         "Cancel Toolbo&x Selection If Any", "Ctrl+Z", false, true},
+        {"Capture", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuEditCaptureRegionFromDesktop; },
+         "Capture Region From &Desktop", "", true, true},
+        {"Rotate", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuRotate; }, "&Rotate", "", false, true},
+        {"BPP", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuBPP; }, "&BPP", "", false, true},
+        {"Inquiry", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuInquiry; }, "I&nquiry", "", false, true},
+        {"Resize", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuResize; }, "Resi&ze", "", true, true},
+        {"ResetSize", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuResizeSub[0]; }, "&Reset Size ....", "",
+         false, true},
+        {"Batch resize", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuResizeSubStreamlineSub[1]; },
+         "&Batch Resize  (Upto 32-BPP)  ....", "", true, true},
+        {"SDI", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuOptionsSub[1]; },
+         "Set To &SDI Only  (Default Is MDI- Multi-Document-Interface)", "", true, true},
+        {"WatchRAM", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuOptionsSub[3]; }, "&Watch RAM Memory Level ",
+         "", true, true},
+        {"FitIn", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuOptionsSub[8]; },
+         "&Fit-In Even If Picutre Is Smaller When Fit In Set In View Mode", "", true, true},
+        {"XY", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuOptionsSub[13]; },
+         "&Turn On [X, Y] Axis Lines And Show Pos && Pixel RGB (With Ctrl)", "", false, true},
+        {"NoRulers", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuOptionsRulersSub[0]; }, "&Don't Show Rulers",
+         "F11", true, true},
+        {"Pixels", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuOptionsRulersSub[2]; },
+         "Show Rulers In Unit of &Pixels", "F12", true, true},
+        {"Sharp", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuOptionsSessionOnlySub[3]; },
+         "&Sharp Corners Inside Round Corner Unfilled Rectangle When Brush Size 10 Or Over", "", true, true},
+        {"Toggle", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuWindowsSub[0]; },
+         "&Toggle View / Paint Screen Mode", "F2", true, true},
+        {"Cascade", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuWindowsSub[2]; }, "&Cascade", "", false, true},
+        {"Help", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuHelpSub[0]; }, "&Help ....", "F1", true, true},
+        {"About", [](frmOrvikmain& m) -> forms::Menu& { return m.mnuHelpSub[1]; }, "&About ....", "", true, true},
+    };
+    for (const MenuRow& r : rows) {
+        forms::Menu& m = r.item(f);
+        EXPECT_EQ(m.Caption(), r.caption) << r.name;
+        EXPECT_EQ(m.Shortcut, r.shortcut) << r.name;
+        EXPECT_EQ(m.Enabled(), r.enabled) << r.name;
+        EXPECT_EQ(m.Visible(), r.visible) << r.name;
+    }
+    // The bar in its order.
+    std::vector<std::string> tops;
+    for (forms::Menu* m : f.TopMenus()) tops.push_back(m->Caption());
+    EXPECT_EQ(tops, (std::vector<std::string>{"&File", "&Voruzeve GIF", "Digi&Photo", "&Edit", "&Rotate", "Te&xt",
+                                              "Effe&cts", "&Layer", "Resi&ze", "&BPP", "I&nquiry", "&Options",
+                                              "&Windows", "&Help"}));
+    EXPECT_TRUE(f.mnuOptionsRulersSub[0].Checked);
+    EXPECT_TRUE(f.mnuOptionsSub[13].Checked);
+}
+
+TEST_F(FrameTest, HelpShowsTheMissingFileMessage) {
+    Frame().mnuHelpSub[0].DoClick();
+    EXPECT_TRUE(HasBox(boxes, "Orvikpaint.chm missing in current folder."));
+}
+
+TEST_F(FrameTest, RulersOffKeepTheLastUnit) {
+    frmOrvikmain& f = Frame();
+    f.mnuOptionsRulersSub[4].DoClick();
+    EXPECT_EQ(basOrvikMDIPublic::ShowRulers, -1);
+    EXPECT_EQ(basOrvikMDIPublic::RulerUnit, 2);
+    f.mnuOptionsRulersSub[0].DoClick();
+    EXPECT_EQ(basOrvikMDIPublic::ShowRulers, 0);
+    EXPECT_EQ(basOrvikMDIPublic::RulerUnit, 2);
+    EXPECT_TRUE(f.mnuOptionsRulersSub[0].Checked);
+    EXPECT_FALSE(f.mnuOptionsRulersSub[4].Checked);
+}
+
+// ---- File > New ----
+
+TEST_F(FrameTest, FileNewOpensABlankDocumentOfTheChosenSize) {
+    forms::SetModalFormHook([](forms::Form& dlg) {
+        basOrvikMain::DialogWidth = 300;
+        basOrvikMain::DialogHeight = 200;
+        basOrvikMain::DialogCancelled = 0;
+        dlg.Hide();
+    });
+    frmOrvikmain& f = Frame();
+    f.mnuFileSub[0].DoClick();
+    forms::DoEvents();
+    frmOrvikPaint* d = Active();
+    ASSERT_NE(d, nullptr);
+    d->Activate();
+    EXPECT_EQ(d->Caption(), "Untitled:1");
+    EXPECT_EQ(d->Tag, "0");
+    EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 300);
+    EXPECT_EQ(d->Viewport.DIB.DIBHeight(), 200);
+    EXPECT_EQ(basOrvikMDIPublic::AnyDocumentOpen(), -1);
+}
+
+TEST_F(FrameTest, FileNewCancelledOpensNothing) {
+    forms::SetModalFormHook([](forms::Form& dlg) {
+        basOrvikMain::DialogCancelled = -1;
+        dlg.Hide();
+    });
+    Frame().mnuFileSub[0].DoClick();
+    EXPECT_EQ(basOrvikMDIPublic::AnyDocumentOpen(), 0);
+}
+
+// ---- Hand-over ----
+
+TEST_F(FrameTest, HandOverOpensThePathInANewDocument) {
+    const std::string path = Picture("a b.png");
+    frmOrvikmain& f = Frame();
+    f.txbCommandHidden.SetText("\"" + path + "\"");
+    forms::DoEvents();
+    frmOrvikPaint* d = Active();
+    ASSERT_NE(d, nullptr);
+    d->Activate();
+    EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 12);
+    EXPECT_EQ(d->Caption(), basOrvikMain::ShortenPath(path, 80));
+    EXPECT_EQ(f.txbCommandHidden.Text(), "\"" + path + "\"");  // the text stays
+}
+
+TEST_F(FrameTest, HandOverTakesOnlyAWholeSupportedExtension) {
+    struct Case {
+        const char* name;
+        bool opens;
+    } cases[] = {{"pic.png", true}, {"pic.PNG", true}, {"pic.jpeg", true}, {"pic", false},
+                 {"pic.pn", false}, {"pic.", false},   {"pic.txt", false}, {"pic.j", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = work.dir + c.name;
+        { std::ofstream(path) << "not a picture"; }
+        frmOrvikmain& f = Frame();
+        RecordingDocument::Calls.clear();
+        basOrvikMDIPublic::DestroyDocumentTable();
+        f.txbCommandHidden.SetText(path);
+        forms::DoEvents();
+        EXPECT_EQ(basOrvikMDIPublic::AnyDocumentOpen() != 0, c.opens);
+        forms::UnloadAll();
+        frame.reset();
+    }
+}
+
+TEST_F(FrameTest, HandOverInSDIAsksBeforeReplacingUnsavedChanges) {
+    const std::string first = Picture("first.png", 5, 5), second = Picture("second.png", 7, 7);
+    frmOrvikmain& f = Frame();
+    f.txbCommandHidden.SetText(first);
+    forms::DoEvents();
+    frmOrvikPaint* d = Active();
+    ASSERT_NE(d, nullptr);
+    d->Activate();
+    d->MarkDirty(-1);
+    basOrvikMDIPublic::SDIOnly = -1;
+
+    answer = [](const std::string&) { return forms::vbNo; };
+    RecordingDocument::Calls.clear();
+    f.txbCommandHidden.SetText(second);
+    EXPECT_EQ(RecordingDocument::Calls, std::vector<std::string>{"AskSaveCurr"});
+    EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 5);  // kept
+
+    answer = [](const std::string&) { return forms::vbYes; };
+    RecordingDocument::Calls.clear();
+    f.txbCommandHidden.SetText("");  // empty: ignored
+    f.txbCommandHidden.SetText(second);
+    ASSERT_EQ(RecordingDocument::Calls.size(), 2u);
+    EXPECT_EQ(RecordingDocument::Calls[0], "AskSaveCurr");
+    EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 7);
+    EXPECT_EQ(Active(), d);  // the same window
+}
+
+TEST_F(FrameTest, HandOverInSDIReportsAFailedLoad) {
+    const std::string first = Picture("one.png"), bad = work.dir + "broken.png";
+    { std::ofstream(bad) << "PNG? no"; }
+    frmOrvikmain& f = Frame();
+    f.txbCommandHidden.SetText(first);
+    forms::DoEvents();
+    ASSERT_NE(Active(), nullptr);
+    Active()->Activate();
+    basOrvikMDIPublic::SDIOnly = -1;
+    boxes.clear();
+    f.txbCommandHidden.SetText(bad);
+    EXPECT_TRUE(HasBox(boxes, "Failed to load this file.")) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_EQ(Active()->Viewport.DIB.DIBWidth(), 12);  // the old image stays
+}
+
+TEST_F(FrameTest, HandOverOfAMissingFileDoesNothing) {
+    frmOrvikmain& f = Frame();
+    boxes.clear();
+    f.txbCommandHidden.SetText(work.dir + "missing.png");
+    EXPECT_EQ(basOrvikMDIPublic::AnyDocumentOpen(), 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// ---- Closing ----
+
+TEST_F(FrameTest, ClosingWithUnsavedChangesAsksOnceAndNoKeepsEverything) {
+    const std::string p = Picture("c.png");
+    frmOrvikmain& f = Frame();
+    f.txbCommandHidden.SetText(p);
+    forms::DoEvents();
+    Active()->Activate();
+    Active()->MarkDirty(-1);
+    answer = [](const std::string&) { return forms::vbNo; };
+    boxes.clear();
+    EXPECT_FALSE(f.Unload(forms::vbFormControlMenu));
+    EXPECT_TRUE(f.Loaded());
+    EXPECT_EQ(basOrvikMDIPublic::ClosingAll, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Changes to one or more files have not been saved yet.\r\nProceed to close all windows?");
+}
+
+}  // namespace
+}  // namespace frame_test
