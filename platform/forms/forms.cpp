@@ -163,10 +163,10 @@ private:
 };
 
 void InstallKeyFilter() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    qApp->installEventFilter(new KeyFilter(qApp));
+    static QPointer<KeyFilter> filter;  // goes with the application object; a new one gets its own
+    if (filter) return;
+    filter = new KeyFilter(qApp);
+    qApp->installEventFilter(filter);
 }
 
 // The document area: children are activated through the form so that their events fire.
@@ -733,6 +733,28 @@ bool Form::Unload(int mode) {
     // A child's window goes with it; the MDI form brings the next child forward.
     RemoveFromMdi();
     return true;
+}
+
+void Form::ReleaseWidgets() {
+    if (auto* mdi = dynamic_cast<MDIForm*>(this)) {
+        // Every child is out before any goes, so that none comes forward and none is activated.
+        std::vector<Form*> kids = mdi->children_;
+        for (Form* c : kids) {
+            if (c->loaded_) c->unloaded_ = true;
+            c->visible_ = c->loaded_ = false;
+        }
+        for (Form* c : kids) c->ReleaseWidgets();
+    }
+    if (loaded_) unloaded_ = true;
+    visible_ = loaded_ = shownSinceLoad_ = false;
+    g_loaded.erase(std::remove(g_loaded.begin(), g_loaded.end(), this), g_loaded.end());
+    if (g_active == this) g_active = nullptr;
+    RemoveFromMdi();
+    for (Control* c : controls_) c->DestroyWidget();
+    QWidget* w = window_;
+    widget_ = frame_ = window_ = nullptr;
+    if (auto* mdi = dynamic_cast<MDIForm*>(this)) mdi->area_ = nullptr;
+    delete w;
 }
 
 void Form::RemoveFromMdi() {
