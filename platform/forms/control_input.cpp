@@ -125,9 +125,20 @@ DataObject DataOf(const QMimeData* md) {
 }  // namespace
 
 // Sits on a control's widget and its inner widgets (a list's viewport, a combo's edit).
+class ControlInput;
+// Every input filter alive: a widget waiting to be deleted may outlive its control.
+std::unordered_set<ControlInput*>& Inputs() {
+    static auto* inputs = new std::unordered_set<ControlInput*>;
+    return *inputs;
+}
+
 class ControlInput : public QObject {
 public:
-    ControlInput(Control* c, QObject* parent) : QObject(parent), c_(c) {}
+    ControlInput(Control* c, QObject* parent) : QObject(parent), c_(c) { Inputs().insert(this); }
+    ~ControlInput() override { Inputs().erase(this); }
+    // The control is going: its old widget's events reach nobody.
+    void Forget() { c_ = nullptr; }
+    Control* Owner() const { return c_; }
     static void Attach(Control* c) {
         c->ApplyPointer();
         c->ApplyDropMode();
@@ -135,7 +146,7 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override {
         QWidget* w = qobject_cast<QWidget*>(o);
-        if (!w || !c_->widget_) return false;
+        if (!w || !c_ || !c_->widget_) return false;
         switch (e->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseMove:
@@ -254,6 +265,8 @@ void AttachInput(Control* c) {
 
 void ForgetControl(Control* c) {
     WidgetOwners().erase(c);
+    for (ControlInput* input : Inputs())
+        if (input->Owner() == c) input->Forget();
     if (g_mouse.capture == c) {
         g_mouse.capture = nullptr;
         g_mouse.buttons = 0;

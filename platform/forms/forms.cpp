@@ -762,7 +762,11 @@ void Form::RemoveFromMdi() {
     MDIForm* mdi = mdiParent_;
     mdiParent_ = nullptr;
     QWidget* sub = window_;
-    for (Control* c : controls_) c->widget_ = nullptr;  // deleted with the sub-window
+    for (Control* c : controls_) {
+        // Deleted with the sub-window, later: no signal of theirs may reach the control then.
+        if (c->widget_) QObject::disconnect(c->widget_, nullptr, nullptr, nullptr);
+        c->widget_ = nullptr;
+    }
     widget_ = frame_ = window_ = nullptr;
     if (sub) {
         QObject::disconnect(sub, nullptr, nullptr, nullptr);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/forms/controls.h"
+#include "platform/forms/shapes.h"
 #include "platform/win/clipboard.h"
 
 using namespace forms;
@@ -131,6 +132,44 @@ TEST(ApplicationEnd, AnMdiFormAndItsChildren) {
     one.reset();
     frame.reset();
     win::EnsureApplication();
+}
+
+// An MDI child unloaded and then freed before its window's delayed deletion runs (as at the
+// application object's end): the old widgets' events and signals reach no freed control.
+TEST(ApplicationEnd, AChildFreedBeforeItsWindowIsDeleted) {
+    class frmDocs : public MDIForm {};
+    class frmDoc : public Form {
+    public:
+        PictureBox picBox{*this};
+        forms::Image imgIn{*this};
+        ListBox lisItems{*this};
+        ComboBox cboKind{*this};
+        CommandButton cmdGo{*this};
+        frmDoc() {
+            MDIChild = true;
+            picBox.Move(0, 0, 1500, 1500);
+            imgIn.Move(100, 100, 600, 600);
+            imgIn.SetContainer(&picBox);
+            lisItems.Move(1600, 0, 1500, 1500);
+            lisItems.AddItem("one");
+            cboKind.Move(0, 1600, 1500, 315);
+            cboKind.AddItem("a");
+            cboKind.AddItem("b");
+            cboKind.Click.Connect([] { g_events.push_back("cboKind_Click"); });
+            lisItems.Click.Connect([] { g_events.push_back("lisItems_Click"); });
+        }
+    };
+    auto frame = std::make_unique<frmDocs>();
+    auto doc = std::make_unique<frmDoc>();
+    doc->Show();
+    doc->cboKind.SetListIndex(1);
+    doc->lisItems.SetListIndex(0);
+    g_events.clear();
+    forms::Unload(*doc);
+    doc.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(g_events.empty());
+    frame.reset();
 }
 
 // The program ends with windows open and without the call: exit still ends the object after
