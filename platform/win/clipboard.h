@@ -15,9 +15,10 @@ void InstallClipboard();
 // without their events), then the instance server stops, then the object is destroyed. Only
 // that destruction hands what the program put on the clipboard to the desktop's clipboard
 // manager, so that a copied image outlives the program. Nothing happens when there is no
-// object. A program that ends without calling it (exit, a return from main) gets the same at
-// exit, before the library's own objects go; then static objects made after the application
-// object are already destroyed, which is why the shut-down should call it itself.
+// object (or when the program made the object itself). A program that ends without calling it
+// (exit, a return from main) gets the same from an exit handler registered when the object was
+// made: static objects made after the object are destroyed before that handler runs and those
+// made before it after, so the shut-down should rather call it itself.
 void EndApplication();
 // Registers a step that runs when the application object ends, before it is destroyed. The
 // same step registered again is kept once.
