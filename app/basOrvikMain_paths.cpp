@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,21 +46,11 @@ std::string LastChars(const std::string& s, size_t n) {
     return s.substr(i);
 }
 
+// What a POSIX path may hold: any byte but NUL in a name, "/" between names, PATH_MAX bytes
+// with the terminating NUL.
 bool ValidPath(const std::string& s) {
-    const size_t n = CharCount(s);
-    if (n <= 1 || n >= 256) return false;
-    if (s[0] != '/') return false;
-    for (char ch : s) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 32) return false;
-        switch (c) {
-            case ':': case '?': case '\\': case '<': case '>': case '*': case '|': case '"':
-                return false;
-            default:
-                break;
-        }
-    }
-    return true;
+    if (CharCount(s) <= 1 || s.size() >= PATH_MAX) return false;
+    return s[0] == '/' && s.find('\0') == std::string::npos;
 }
 
 }  // namespace
@@ -75,12 +66,9 @@ std::string GetPathPart(const std::string& path, int part) {
     const std::string folder = s.substr(0, k + 1);
     const std::string name = s.substr(k + 1);
 
-    // The last "." of the name that has something after it.
+    // The text after the last "." of the name; none when nothing follows it.
     std::string ext;
-    if (name.size() >= 2) {
-        const size_t dot = name.rfind('.', name.size() - 2);
-        if (dot != std::string::npos) ext = name.substr(dot);
-    }
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot + 1 < name.size()) ext = name.substr(dot);
     const std::string bare = name.substr(0, name.size() - ext.size());
 
     switch (part) {

@@ -10,7 +10,8 @@ namespace basOrvikMain {
 // 1 the path without its extension, 2 the root "/", 3 the folder ending with "/",
 // 4 the name with its extension, 5 the name without it, 6 the extension with its dot,
 // 7 the extension without its dot. A path is valid when, trimmed of blanks, it starts with "/",
-// has 2 to 255 characters, no control character and none of : ? \ < > * | ".
+// has at least 2 characters, fewer than PATH_MAX bytes and no NUL; any other byte may be in a
+// name. The extension is the text after the name's last "." (none when nothing follows it).
 std::string GetPathPart(const std::string& path, int part);
 
 // True when the path names a file that can be opened for reading (not a folder).

@@ -16,10 +16,11 @@ size_t CharCount(const std::string& s) {
     return n;
 }
 
-// The extension (with its full stop) found anywhere in the allowed text; an empty one always is.
+// The extension (with its full stop) found anywhere in the allowed text. A name without one, or
+// a path that cannot be one, is in no list.
 bool ExtensionAllowed(const std::string& path, const std::string& allowed) {
     const std::string ext = basic::UCase(basOrvikMain::GetPathPart(path, 6));
-    return basic::UCase(allowed).find(ext) != std::string::npos;
+    return !ext.empty() && basic::UCase(allowed).find(ext) != std::string::npos;
 }
 
 }  // namespace

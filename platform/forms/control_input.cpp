@@ -9,11 +9,16 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPixmap>
+#include <QSysInfo>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
+#include <unordered_set>
+#include <unistd.h>
 
 #include "platform/forms/control_internal.h"
 #include "platform/forms/widgets_internal.h"
+#include "platform/win/clipboard.h"
 
 namespace forms {
 
@@ -68,11 +73,51 @@ Qt::DropAction ActionOf(int effect) {
     return Qt::IgnoreAction;
 }
 
+// "." and empty steps dropped, ".." taking the step before it away, as a clean path has them.
+std::string CleanPath(const std::string& path) {
+    std::vector<std::string> steps;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        std::string step = path.substr(i, j - i);
+        if (step == "..") {
+            if (!steps.empty()) steps.pop_back();
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(std::move(step));
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (const std::string& s : steps) out += "/" + s;
+    return out.empty() ? "/" : out;
+}
+
+// A dropped file's path with the name's bytes as the URL carries them (a name that is not UTF-8
+// still names the file on disk); nothing for a file on another machine.
+std::optional<std::string> LocalPathOf(const QUrl& u) {
+    if (!u.isLocalFile()) return std::nullopt;
+    const QString host = u.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 &&
+        host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QByteArray bytes = QByteArray::fromPercentEncoding(u.path(QUrl::FullyEncoded).toLatin1());
+    std::string path(bytes.constData(), size_t(bytes.size()));
+    if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+    if (path[0] != '/') {
+        char* cwd = getcwd(nullptr, 0);
+        if (!cwd) return std::nullopt;
+        path = std::string(cwd) + "/" + path;
+        free(cwd);
+    }
+    return CleanPath(path);
+}
+
 DataObject DataOf(const QMimeData* md) {
     DataObject d;
     if (!md) return d;
     for (const QUrl& u : md->urls())
-        if (u.isLocalFile()) d.Files.push_back(QFileInfo(u.toLocalFile()).absoluteFilePath().toStdString());
+        if (std::optional<std::string> p = LocalPathOf(u)) d.Files.push_back(std::move(*p));
     if (md->hasText() && !md->hasUrls()) d.Text = md->text().toStdString();
     return d;
 }
@@ -80,9 +125,20 @@ DataObject DataOf(const QMimeData* md) {
 }  // namespace
 
 // Sits on a control's widget and its inner widgets (a list's viewport, a combo's edit).
+class ControlInput;
+// Every input filter alive: a widget waiting to be deleted may outlive its control.
+std::unordered_set<ControlInput*>& Inputs() {
+    static auto* inputs = new std::unordered_set<ControlInput*>;
+    return *inputs;
+}
+
 class ControlInput : public QObject {
 public:
-    ControlInput(Control* c, QObject* parent) : QObject(parent), c_(c) {}
+    ControlInput(Control* c, QObject* parent) : QObject(parent), c_(c) { Inputs().insert(this); }
+    ~ControlInput() override { Inputs().erase(this); }
+    // The control is going: its old widget's events reach nobody.
+    void Forget() { c_ = nullptr; }
+    Control* Owner() const { return c_; }
     static void Attach(Control* c) {
         c->ApplyPointer();
         c->ApplyDropMode();
@@ -90,7 +146,7 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override {
         QWidget* w = qobject_cast<QWidget*>(o);
-        if (!w || !c_->widget_) return false;
+        if (!w || !c_ || !c_->widget_) return false;
         switch (e->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseMove:
@@ -164,11 +220,38 @@ private:
     const QEvent* seen_ = nullptr;
 };
 
+// Controls that have had a widget, for the end of the application object. Never destroyed: a
+// control may outlive every other static object.
+std::unordered_set<Control*>& WidgetOwners() {
+    static auto* owners = new std::unordered_set<Control*>;
+    return *owners;
+}
+
 namespace detail {
+
+void ReleaseAllWidgets() {
+    // Inner widgets first, so that no control is left pointing into a deleted parent.
+    std::vector<std::pair<int, Control*>> controls;
+    for (Control* c : WidgetOwners()) {
+        if (!c->HasWidget()) continue;
+        int depth = 0;
+        for (QWidget* w = c->Widget(); w; w = w->parentWidget()) ++depth;
+        controls.emplace_back(depth, c);
+    }
+    std::stable_sort(controls.begin(), controls.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (auto& [depth, c] : controls) c->DestroyWidget();
+    // Then the forms' windows, an MDI form before the others (its children go with it quietly).
+    std::vector<Form*> forms;
+    for (QWidget* w : QApplication::allWidgets())
+        if (QVariant v = w->property("orvikForm"); v.isValid()) forms.push_back(static_cast<Form*>(v.value<void*>()));
+    std::stable_partition(forms.begin(), forms.end(), [](Form* f) { return dynamic_cast<MDIForm*>(f) != nullptr; });
+    for (Form* f : forms) f->ReleaseWidgets();
+}
 
 void AttachInput(Control* c) {
     QWidget* w = c->Widget();
     if (!w) return;
+    WidgetOwners().insert(c);
     auto* input = new ControlInput(c, w);
     w->installEventFilter(input);
     w->setMouseTracking(true);
@@ -181,6 +264,9 @@ void AttachInput(Control* c) {
 }
 
 void ForgetControl(Control* c) {
+    WidgetOwners().erase(c);
+    for (ControlInput* input : Inputs())
+        if (input->Owner() == c) input->Forget();
     if (g_mouse.capture == c) {
         g_mouse.capture = nullptr;
         g_mouse.buttons = 0;
@@ -251,6 +337,11 @@ QCursor CursorFor(int pointer, const imaging::Picture& icon) {
 }
 
 }  // namespace detail
+
+namespace {
+// Windows go before the application object does (win::EndApplication).
+[[maybe_unused]] const bool g_releaseAtEnd = (win::AtApplicationEnd(&detail::ReleaseAllWidgets), true);
+}  // namespace
 
 // ---- pointer ----
 

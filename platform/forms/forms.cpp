@@ -163,10 +163,10 @@ private:
 };
 
 void InstallKeyFilter() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    qApp->installEventFilter(new KeyFilter(qApp));
+    static QPointer<KeyFilter> filter;  // goes with the application object; a new one gets its own
+    if (filter) return;
+    filter = new KeyFilter(qApp);
+    qApp->installEventFilter(filter);
 }
 
 // The document area: children are activated through the form so that their events fire.
@@ -735,12 +735,38 @@ bool Form::Unload(int mode) {
     return true;
 }
 
+void Form::ReleaseWidgets() {
+    if (auto* mdi = dynamic_cast<MDIForm*>(this)) {
+        // Every child is out before any goes, so that none comes forward and none is activated.
+        std::vector<Form*> kids = mdi->children_;
+        for (Form* c : kids) {
+            if (c->loaded_) c->unloaded_ = true;
+            c->visible_ = c->loaded_ = false;
+        }
+        for (Form* c : kids) c->ReleaseWidgets();
+    }
+    if (loaded_) unloaded_ = true;
+    visible_ = loaded_ = shownSinceLoad_ = false;
+    g_loaded.erase(std::remove(g_loaded.begin(), g_loaded.end(), this), g_loaded.end());
+    if (g_active == this) g_active = nullptr;
+    RemoveFromMdi();
+    for (Control* c : controls_) c->DestroyWidget();
+    QWidget* w = window_;
+    widget_ = frame_ = window_ = nullptr;
+    if (auto* mdi = dynamic_cast<MDIForm*>(this)) mdi->area_ = nullptr;
+    delete w;
+}
+
 void Form::RemoveFromMdi() {
     if (!mdiParent_) return;
     MDIForm* mdi = mdiParent_;
     mdiParent_ = nullptr;
     QWidget* sub = window_;
-    for (Control* c : controls_) c->widget_ = nullptr;  // deleted with the sub-window
+    for (Control* c : controls_) {
+        // Deleted with the sub-window, later: no signal of theirs may reach the control then.
+        if (c->widget_) QObject::disconnect(c->widget_, nullptr, nullptr, nullptr);
+        c->widget_ = nullptr;
+    }
     widget_ = frame_ = window_ = nullptr;
     if (sub) {
         QObject::disconnect(sub, nullptr, nullptr, nullptr);

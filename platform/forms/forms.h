@@ -329,6 +329,9 @@ public:
     void Load();
     // Returns false when QueryUnload or Unload cancelled.
     bool Unload(int mode = vbFormCode);
+    // The application object ends (win::EndApplication): the window and the controls' widgets
+    // go without the form's events and the form counts as unloaded; using it again makes them anew.
+    void ReleaseWidgets();
     void Activate();
     void Refresh() { Surface::Refresh(); }
 

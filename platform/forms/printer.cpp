@@ -7,7 +7,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegion>
+#include <QTransform>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -53,8 +57,24 @@ std::string DefaultPdfPath() {
 
 }  // namespace
 
+// Pictures go to the printer finer than the page image, up to this many dots per inch.
+constexpr int kMaxPictureDpi = 600;
+// And never as an image of more pixels than this (a page of A3 at 600 dots per inch has 70 million).
+constexpr int64_t kMaxPicturePixels = 80'000'000;
+
+// A picture painted with the copy operation is also sent as an image of its own at the printer's
+// resolution, over the page image, where the page still shows it when the page is sent.
+struct Overlay {
+    QRect shown;                   // the part of the page it covered, page pixels
+    QRectF place;                  // where the image goes, page pixels
+    QImage image;
+    std::vector<uint32_t> pixels;  // the page in `shown` right after it was painted
+};
+
 struct PrinterObject::Doc {
     std::unique_ptr<Surface> page;
+    std::vector<Overlay> overlays;  // of the page being drawn
+    int printerDpi = 0;             // the device's resolution
     int pageOrientation = 1, pagePaper = vbPRPSA4;
     std::unique_ptr<QPrinter> printer;   // declared before the painter: the painter goes first
     std::unique_ptr<QPainter> painter;
@@ -83,7 +103,7 @@ void PrinterObject::SetCopies(int v) {
     if (v >= 1 && v <= 9999) copies_ = v;
 }
 bool PrinterObject::SetResolution(int dpi) {
-    if (doc_ || dpi < 36 || dpi > 300) return false;
+    if (doc_ || dpi < 36 || dpi > 600) return false;
     dpi_ = dpi;
     return true;
 }
@@ -108,6 +128,7 @@ const Surface* PrinterObject::PageSurface() const { return doc_ ? doc_->page.get
 void PrinterObject::StartPage() {
     if (!doc_) {
         doc_ = std::make_unique<Doc>();
+        doc_->printerDpi = DeviceResolution();
         page_ = 1;
     }
     if (doc_->page) return;
@@ -140,6 +161,15 @@ Surface& PrinterObject::Page_() {
     s.FontStrikethru = FontStrikethru;
     s.FontTransparent = FontTransparent;
     return s;
+}
+
+// The resolution the device prints at (a PDF file: Qt's high resolution).
+int PrinterObject::DeviceResolution() const {
+    win::EnsureApplication();
+    QPrinter probe(QPrinter::HighResolution);
+    if (OutputFileName.empty() && IsRealPrinter(device_)) probe.setPrinterName(QString::fromStdString(device_));
+    else probe.setOutputFormat(QPrinter::PdfFormat);
+    return probe.resolution();
 }
 
 bool PrinterObject::OpenDoc() {
@@ -189,12 +219,116 @@ bool PrinterObject::FlushPage() {
         QImage img = detail::SurfaceImage(*d.page);
         QRectF target = d.printer->paperRect(QPrinter::DevicePixel);
         d.painter->drawImage(QRectF(0, 0, target.width(), target.height()), img);
+        DrawOverlays(target.width() / img.width(), target.height() / img.height());
         ++d.sent;
     } else {
         d.failed = true;
     }
     d.page.reset();
+    d.overlays.clear();
     return ok;
+}
+
+// Each picture's own image, clipped to the pixels where the page still shows what the picture
+// put there: what was drawn over it later stays on top.
+void PrinterObject::DrawOverlays(double scaleX, double scaleY) {
+    Doc& d = *doc_;
+    const Surface& page = *d.page;
+    const int pw = page.InnerWidthPixels();
+    for (const Overlay& o : d.overlays) {
+        QList<QRect> runs;
+        bool whole = true;
+        for (int y = o.shown.top(); y <= o.shown.bottom(); ++y) {
+            const uint32_t* now = page.Bits() + size_t(y) * pw;
+            const uint32_t* then = o.pixels.data() + size_t(y - o.shown.top()) * o.shown.width();
+            int run = -1;
+            for (int x = o.shown.left(); x <= o.shown.right() + 1; ++x) {
+                const bool same = x <= o.shown.right() && ((now[x] ^ then[x - o.shown.left()]) & 0xFFFFFFu) == 0;
+                if (!same) whole = false;
+                if (same && run < 0) run = x;
+                if (!same && run >= 0) {
+                    runs.append(QRect(run, y, x - run, 1));
+                    run = -1;
+                }
+            }
+        }
+        if (runs.isEmpty()) continue;
+        QRegion clip;
+        if (whole) clip = QRegion(o.shown);
+        else clip.setRects(runs.constData(), int(runs.size()));
+        d.painter->save();
+        d.painter->setTransform(QTransform::fromScale(scaleX, scaleY));
+        d.painter->setClipRegion(clip);
+        d.painter->drawImage(o.place, o.image);
+        d.painter->restore();
+    }
+}
+
+// After a copy of (part of) a source onto the page: keeps the picture as a finer image where the
+// printer can show more than the page image holds. A source part reaching outside the source,
+// or a page context with a clip or moved origins, keeps to the page image alone.
+void PrinterObject::KeepOverlay(gdi::HDC src, int srcW, int srcH, double x, double y, double w, double h,
+                                double sx, double sy, double sw, double sh) {
+    Doc& d = *doc_;
+    Surface& page = *d.page;
+    const int pw = page.InnerWidthPixels(), ph = page.InnerHeightPixels();
+    const int dpi = std::min(d.printerDpi, kMaxPictureDpi);
+    if (dpi <= dpi_) return;
+    ScaledPlace p;
+    if (!PlaceScaled(*this, srcW, srcH, x, y, w, h, sx, sy, sw, sh, p)) return;
+    gdi::RECT box{};
+    if (gdi::GetClipBox(page.hDC(), &box) != gdi::SIMPLEREGION || box.left != 0 || box.top != 0 || box.right != pw ||
+        box.bottom != ph)
+        return;
+    // Extents as the blit takes them: a negative one runs back from its origin, which it includes.
+    auto lo = [](int pos, int len) { return len < 0 ? int64_t(pos) + len + 1 : int64_t(pos); };
+    gdi::RECT srcBox{};
+    if (gdi::GetClipBox(src, &srcBox) == gdi::NULLREGION) return;
+    const int64_t sl = lo(p.sx, p.sw), st = lo(p.sy, p.sh);
+    if (sl < srcBox.left || st < srcBox.top || sl + std::abs(p.sw) > srcBox.right || st + std::abs(p.sh) > srcBox.bottom)
+        return;
+    const int64_t dl = lo(p.x, p.w), dt = lo(p.y, p.h), dw = std::abs(p.w), dh = std::abs(p.h);
+    const QRect shown = QRect(0, 0, pw, ph) & QRect(int(dl), int(dt), int(dw), int(dh));
+    if (shown.isEmpty()) return;
+    // Pixels of the image along an axis: the source's own (a whole multiple of them where it is
+    // coarser than half the printer's resolution), or the printer's where the source is finer.
+    auto full = [&](int64_t destLen, int64_t srcLen) -> int64_t {
+        const double density = double(srcLen) * dpi_ / double(destLen);
+        if (density > dpi) return std::llround(double(destLen) * dpi / dpi_);
+        return srcLen * std::max<int64_t>(1, int64_t(std::ceil(dpi / (2 * density))));
+    };
+    const int64_t fw = full(dw, std::abs(p.sw)), fh = full(dh, std::abs(p.sh));
+    if (fw <= dw && fh <= dh) return;  // the page image is as fine
+    const int64_t j0 = (shown.left() - dl) * fw / dw, j1 = ((shown.right() + 1 - dl) * fw + dw - 1) / dw;
+    const int64_t i0 = (shown.top() - dt) * fh / dh, i1 = ((shown.bottom() + 1 - dt) * fh + dh - 1) / dh;
+    const int64_t ow = j1 - j0, oh = i1 - i0;
+    if (ow <= 0 || oh <= 0 || ow * oh > kMaxPicturePixels || fw > INT32_MAX || fh > INT32_MAX) return;
+    void* bits = nullptr;
+    gdi::HBITMAP bmp = gdi::CreateSection32(int(ow), int(oh), &bits);
+    if (!bmp) return;
+    gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
+    bool ok = false;
+    if (dc) {
+        gdi::HGDIOBJ old = gdi::SelectObject(dc, bmp);
+        gdi::SetStretchBltMode(dc, gdi::HALFTONE);
+        // The whole picture's grid, shifted so that the part on the page lands in the bitmap.
+        const int ox = p.w < 0 ? int(fw - 1 - j0) : int(-j0), oy = p.h < 0 ? int(fh - 1 - i0) : int(-i0);
+        ok = gdi::StretchBlt(dc, ox, oy, p.w < 0 ? -int(fw) : int(fw), p.h < 0 ? -int(fh) : int(fh), src, p.sx, p.sy,
+                             p.sw, p.sh, gdi::SRCCOPY);
+        gdi::SelectObject(dc, old);
+        gdi::DeleteDC(dc);
+    }
+    Overlay o;
+    if (ok) o.image = QImage(static_cast<const uchar*>(bits), int(ow), int(oh), int(ow) * 4, QImage::Format_RGB32).copy();
+    gdi::DeleteObject(bmp);
+    if (o.image.isNull()) return;
+    o.shown = shown;
+    o.place = QRectF(dl + double(j0) * dw / fw, dt + double(i0) * dh / fh, double(ow) * dw / fw, double(oh) * dh / fh);
+    o.pixels.resize(size_t(shown.width()) * shown.height());
+    for (int r = 0; r < shown.height(); ++r)
+        std::copy_n(page.Bits() + size_t(shown.top() + r) * pw + shown.left(), shown.width(),
+                    o.pixels.data() + size_t(r) * shown.width());
+    d.overlays.push_back(std::move(o));
 }
 
 void PrinterObject::NewPage() {
@@ -279,15 +413,20 @@ void PrinterObject::PaintPicture(const imaging::Picture& pic, double x, double y
     gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
     if (!dc) return;
     gdi::HGDIOBJ old = gdi::SelectObject(dc, bmp);
-    PaintScaled(Page_().hDC(), *this, dc, pic.Width(), pic.Height(), x, y, w, h, sx, sy, sw, sh, rop, true);
+    if (PaintScaled(Page_().hDC(), *this, dc, pic.Width(), pic.Height(), x, y, w, h, sx, sy, sw, sh, rop, true) &&
+        rop == gdi::SRCCOPY)
+        KeepOverlay(dc, pic.Width(), pic.Height(), x, y, w, h, sx, sy, sw, sh);
     gdi::SelectObject(dc, old);
     gdi::DeleteDC(dc);
 }
 
 void PrinterObject::PaintPicture(const Surface& box, double x, double y, double w, double h, double sx, double sy,
                                  double sw, double sh, uint32_t rop) {
-    PaintScaled(Page_().hDC(), *this, box.hDC(), box.InnerWidthPixels(), box.InnerHeightPixels(), x, y, w, h, sx, sy, sw,
-                sh, rop, true);
+    gdi::HDC src = box.hDC();
+    if (PaintScaled(Page_().hDC(), *this, src, box.InnerWidthPixels(), box.InnerHeightPixels(), x, y, w, h, sx, sy, sw,
+                    sh, rop, true) &&
+        rop == gdi::SRCCOPY)
+        KeepOverlay(src, box.InnerWidthPixels(), box.InnerHeightPixels(), x, y, w, h, sx, sy, sw, sh);
 }
 
 void PrinterObject::SelectDevice(const std::string& name) {

@@ -1,7 +1,10 @@
 // The printer object: a drawing surface in the page's size with the drawing members of a picture
 // box, in the printer's scale (twips by default), and the document members NewPage, EndDoc and
 // KillDoc. Pages are drawn on a page image of Resolution() dots per inch, one page at a time;
-// NewPage and EndDoc hand each finished page to Qt's print support. EndDoc writes a PDF file
+// NewPage and EndDoc hand each finished page to Qt's print support. A picture painted with the
+// copy operation also goes as an image of its own over the page image, at the printer's
+// resolution up to 600 dots per inch (its own pixels where it has fewer), wherever the page
+// still shows it. EndDoc writes a PDF file
 // when OutputFileName is set or when the current device is no installed printer (with no file
 // name: "orvikpaint-print.pdf" in the home folder). A PDF is written beside its target and
 // renamed over it only when complete.
@@ -115,6 +118,10 @@ private:
     void StartPage();
     bool FlushPage();
     bool OpenDoc();
+    int DeviceResolution() const;
+    void KeepOverlay(gdi::HDC src, int srcW, int srcH, double x, double y, double w, double h, double sx, double sy,
+                     double sw, double sh);
+    void DrawOverlays(double scaleX, double scaleY);
     Surface& Page_();
     double MeasureText(const std::string& text, bool height) const;
     double PageWidthPx() const;

@@ -492,9 +492,9 @@ void Surface::ClearToPicture() {
     gdi::DeleteObject(br);
 }
 
-bool PaintScaled(gdi::HDC dst, const ScaleState& s, gdi::HDC src, int srcW, int srcH, double x, double y, double w,
-                 double h, double sx, double sy, double sw, double sh, uint32_t rop, bool halftone) {
-    if (!dst || !src || srcW <= 0 || srcH <= 0) return false;
+bool PlaceScaled(const ScaleState& s, int srcW, int srcH, double x, double y, double w, double h, double sx,
+                 double sy, double sw, double sh, ScaledPlace& out) {
+    if (srcW <= 0 || srcH <= 0) return false;
     int mode = s.ScaleMode();
     // The source's own size: 15 twips a pixel.
     if (std::isnan(w)) w = s.ScaleX(srcW * double(TwipsPerPixel), vbTwips, mode);
@@ -511,12 +511,24 @@ bool PaintScaled(gdi::HDC dst, const ScaleState& s, gdi::HDC src, int srcW, int 
     if (std::fabs(l) > lim || std::fabs(t) > lim || std::fabs(r) > lim || std::fabs(b) > lim) return false;
     if (std::fabs(psx) > lim || std::fabs(psy) > lim || std::fabs(psw) > lim || std::fabs(psh) > lim) return false;
     auto i = [](double v) { return static_cast<int>(std::lround(v)); };
-    int il = i(l), it = i(t), iw = i(r) - il, ih = i(b) - it;
-    int isx = i(psx), isy = i(psy), isw = i(psw), ish = i(psh);
-    if (iw == 0 || ih == 0 || isw == 0 || ish == 0) return false;
-    if (iw == isw && ih == ish) return gdi::BitBlt(dst, il, it, iw, ih, src, isx, isy, rop);
+    out.x = i(l);
+    out.y = i(t);
+    out.w = i(r) - out.x;
+    out.h = i(b) - out.y;
+    out.sx = i(psx);
+    out.sy = i(psy);
+    out.sw = i(psw);
+    out.sh = i(psh);
+    return out.w != 0 && out.h != 0 && out.sw != 0 && out.sh != 0;
+}
+
+bool PaintScaled(gdi::HDC dst, const ScaleState& s, gdi::HDC src, int srcW, int srcH, double x, double y, double w,
+                 double h, double sx, double sy, double sw, double sh, uint32_t rop, bool halftone) {
+    ScaledPlace p;
+    if (!dst || !src || !PlaceScaled(s, srcW, srcH, x, y, w, h, sx, sy, sw, sh, p)) return false;
+    if (p.w == p.sw && p.h == p.sh) return gdi::BitBlt(dst, p.x, p.y, p.w, p.h, src, p.sx, p.sy, rop);
     int old = halftone ? gdi::SetStretchBltMode(dst, gdi::HALFTONE) : 0;
-    bool ok = gdi::StretchBlt(dst, il, it, iw, ih, src, isx, isy, isw, ish, rop);
+    bool ok = gdi::StretchBlt(dst, p.x, p.y, p.w, p.h, src, p.sx, p.sy, p.sw, p.sh, rop);
     if (halftone) gdi::SetStretchBltMode(dst, old);
     return ok;
 }

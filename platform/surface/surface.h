@@ -79,6 +79,14 @@ protected:
 // size, a NaN origin 0; negative sizes mirror. Returns false when nothing was drawn.
 bool PaintScaled(gdi::HDC dst, const ScaleState& scale, gdi::HDC src, int srcW, int srcH, double x, double y,
                  double w, double h, double sx, double sy, double sw, double sh, uint32_t rop, bool halftone);
+// Where PaintScaled puts it: the destination and source rectangles in pixels, as the blit gets
+// them (a negative extent mirrors). False when nothing would be drawn.
+struct ScaledPlace {
+    int x = 0, y = 0, w = 0, h = 0;
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+};
+bool PlaceScaled(const ScaleState& scale, int srcW, int srcH, double x, double y, double w, double h, double sx,
+                 double sy, double sw, double sh, ScaledPlace& out);
 
 // A drawing surface: a device context over the box's own 32-bit top-down image, with the
 // scale (ScaleMode, user scale) the drawing methods use.

@@ -1,6 +1,7 @@
 #include "platform/win/clipboard.h"
 
 #include "platform/basic/basic.h"
+#include "platform/win/instance.h"
 
 #include "platform/imaging/clipboard.h"
 
@@ -9,7 +10,9 @@
 #include <QImage>
 #include <QMimeData>
 
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace win {
 
@@ -17,6 +20,23 @@ namespace {
 int g_argc = 1;
 char g_arg0[] = "orvikpaint";
 char* g_argv[] = {g_arg0, nullptr};
+
+// The application object this layer made, and the thread that made it.
+QApplication* g_app = nullptr;
+std::thread::id g_appThread;
+bool g_atExitSet = false;
+// Plain storage: registrations come from static initialisers and must outlive every destructor.
+constexpr int kMaxSteps = 16;
+void (*g_steps[kMaxSteps])() = {};
+int g_stepCount = 0;
+
+void EndAtExit() {
+    // An exit from another thread cannot take the main thread's objects down.
+    if (g_app && std::this_thread::get_id() == g_appThread) EndApplication();
+}
+
+// A colour byte over white: round((s*a + 255*(255-a)) / 255), as the loaders show transparent files.
+inline uint32_t OverWhite(uint32_t s, uint32_t a) { return (s * a + 255u * (255u - a) + 127u) / 255u; }
 
 class SystemClipboard final : public imaging::ClipboardService {
 public:
@@ -30,15 +50,30 @@ public:
     bool GetImage(imaging::Picture& out) override {
         QImage img = QGuiApplication::clipboard()->image();
         if (img.isNull()) return false;
-        img = img.convertToFormat(QImage::Format_RGB32);
+        // Our bitmap has no alpha: what another program left see-through shows white, not the
+        // colours it stored under those pixels.
+        const bool alpha = img.hasAlphaChannel();
+        img = img.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (img.isNull()) return false;
         void* bits = nullptr;
         gdi::HBITMAP bmp = gdi::CreateSection32(img.width(), img.height(), &bits);
         if (!bmp) return false;
         auto* dst = static_cast<uint32_t*>(bits);
         for (int y = 0; y < img.height(); ++y) {
             const auto* src = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-            // A bitmap from the clipboard carries no alpha.
-            for (int x = 0; x < img.width(); ++x) dst[size_t(y) * img.width() + x] = src[x] & 0x00FFFFFFu;
+            uint32_t* row = dst + size_t(y) * img.width();
+            if (!alpha) {
+                for (int x = 0; x < img.width(); ++x) row[x] = src[x] & 0x00FFFFFFu;
+                continue;
+            }
+            for (int x = 0; x < img.width(); ++x) {
+                const uint32_t p = src[x], a = p >> 24;
+                if (a == 255) {
+                    row[x] = p & 0x00FFFFFFu;
+                    continue;
+                }
+                row[x] = OverWhite((p >> 16) & 0xFF, a) << 16 | OverWhite((p >> 8) & 0xFF, a) << 8 | OverWhite(p & 0xFF, a);
+            }
         }
         out = imaging::Picture::FromBitmap(bmp);
         return !out.IsEmpty();
@@ -61,8 +96,37 @@ public:
 
 void EnsureApplication() {
     if (QCoreApplication::instance()) return;
-    new QApplication(g_argc, g_argv);  // lives as long as the process
+    g_app = new QApplication(g_argc, g_argv);  // ended by EndApplication, at the latest at exit
+    g_appThread = std::this_thread::get_id();
     basic::SetDoEventsHandler([] { QCoreApplication::processEvents(); });
+    // Registered once the object exists, so that it runs before the library objects made
+    // before it are destroyed.
+    if (!g_atExitSet) {
+        g_atExitSet = true;
+        std::atexit(EndAtExit);
+    }
+}
+
+void AtApplicationEnd(void (*step)()) {
+    if (!step) return;
+    for (int i = 0; i < g_stepCount; ++i)
+        if (g_steps[i] == step) return;
+    if (g_stepCount < kMaxSteps) g_steps[g_stepCount++] = step;
+}
+
+void EndApplication() {
+    // An application object the program made itself is its own to end.
+    if (!g_app || QCoreApplication::instance() != g_app) return;
+    // Windows already closed may still wait to be deleted; the steps see only live ones.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = g_stepCount; i-- > 0;) g_steps[i]();
+    StopInstanceServer();
+    // Windows closed by the steps may have asked to be deleted later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    basic::SetDoEventsHandler(nullptr);
+    QApplication* app = g_app;
+    g_app = nullptr;
+    delete app;  // hands the clipboard over
 }
 
 void InstallClipboard() {

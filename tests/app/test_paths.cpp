@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,24 +39,26 @@ const PathCase kPathCases[] = {
     {"/home/archive.tar.gz", {"/home/archive.tar", "/", "/home/", "archive.tar.gz", "archive.tar", ".gz", "gz"}},
     // A dot at the very end is not taken; the one before it is.
     {"/home/file.", {"/home/file.", "/", "/home/", "file.", "file.", "", ""}},
-    {"/home/a.b.", {"/home/a", "/", "/home/", "a.b.", "a", ".b.", "b."}},
+    // Only the text after the last dot is the extension: nothing follows it here.
+    {"/home/a.b.", {"/home/a.b.", "/", "/home/", "a.b.", "a.b.", "", ""}},
     {"/home/.bashrc", {"/home/", "/", "/home/", ".bashrc", "", ".bashrc", "bashrc"}},
     {"/home/x.a", {"/home/x", "/", "/home/", "x.a", "x", ".a", "a"}},
     {"/home/Bilder/Übersicht.png", {"/home/Bilder/Übersicht", "/", "/home/Bilder/", "Übersicht.png", "Übersicht", ".png", "png"}},
-    // Not valid: relative, too short, forbidden characters, control characters.
+    // A name may hold any byte but NUL and "/".
+    {"/home/ph:oto.jpg", {"/home/ph:oto", "/", "/home/", "ph:oto.jpg", "ph:oto", ".jpg", "jpg"}},
+    {"/home/a?b.jpg", {"/home/a?b", "/", "/home/", "a?b.jpg", "a?b", ".jpg", "jpg"}},
+    {"/home/a\\b.jpg", {"/home/a\\b", "/", "/home/", "a\\b.jpg", "a\\b", ".jpg", "jpg"}},
+    {"/home/a*b.jpg", {"/home/a*b", "/", "/home/", "a*b.jpg", "a*b", ".jpg", "jpg"}},
+    {"/home/a|b.jpg", {"/home/a|b", "/", "/home/", "a|b.jpg", "a|b", ".jpg", "jpg"}},
+    {"/home/a<b>.jpg", {"/home/a<b>", "/", "/home/", "a<b>.jpg", "a<b>", ".jpg", "jpg"}},
+    {"/home/a\"b.jpg", {"/home/a\"b", "/", "/home/", "a\"b.jpg", "a\"b", ".jpg", "jpg"}},
+    {"/home/a\tb.jpg", {"/home/a\tb", "/", "/home/", "a\tb.jpg", "a\tb", ".jpg", "jpg"}},
+    {"/home/c:/x.png", {"/home/c:/x", "/", "/home/c:/", "x.png", "x", ".png", "png"}},
+    // Not valid: relative, too short.
     {"Pictures/photo.jpg", {"", "", "", "", "", "", ""}},
     {"~/photo.jpg", {"", "", "", "", "", "", ""}},
     {"/", {"", "", "", "", "", "", ""}},
     {"", {"", "", "", "", "", "", ""}},
-    {"/home/ph:oto.jpg", {"", "", "", "", "", "", ""}},
-    {"/home/a?b.jpg", {"", "", "", "", "", "", ""}},
-    {"/home/a\\b.jpg", {"", "", "", "", "", "", ""}},
-    {"/home/a*b.jpg", {"", "", "", "", "", "", ""}},
-    {"/home/a|b.jpg", {"", "", "", "", "", "", ""}},
-    {"/home/a<b.jpg", {"", "", "", "", "", "", ""}},
-    {"/home/a>b.jpg", {"", "", "", "", "", "", ""}},
-    {"/home/a\"b.jpg", {"", "", "", "", "", "", ""}},
-    {"/home/a\tb.jpg", {"", "", "", "", "", "", ""}},
 };
 
 TEST(GetPathPart, EveryPartOfGoodAndBadPaths) {
@@ -80,18 +83,28 @@ TEST(GetPathPart, PartOutOfRangeIsEmpty) {
     for (int part : {-1, 0, 8, 100}) EXPECT_EQ(GetPathPart("/Pictures/photo.jpg", part), "") << part;
 }
 
-TEST(GetPathPart, LengthLimitIs255Characters) {
-    std::string ok = "/" + std::string(250, 'a') + ".jpg";  // 255
-    ASSERT_EQ(ok.size(), 255u);
-    EXPECT_EQ(GetPathPart(ok, 6), ".jpg");
-    std::string tooLong = "/" + std::string(251, 'a') + ".jpg";  // 256
+TEST(GetPathPart, LengthLimitIsPathMax) {
+    // Far past the old 255 characters, a path is as good as a short one.
+    const std::string deep = "/" + std::string(300, 'a') + "/" + std::string(200, 'b') + ".jpg";
+    EXPECT_EQ(GetPathPart(deep, 6), ".jpg");
+    EXPECT_EQ(GetPathPart(deep, 5), std::string(200, 'b'));
+    // PATH_MAX bytes with the terminating NUL: one byte fewer is the longest path.
+    std::string longest = "/" + std::string(PATH_MAX - 6, 'a') + ".jpg";
+    ASSERT_EQ(longest.size(), size_t(PATH_MAX - 1));
+    EXPECT_EQ(GetPathPart(longest, 6), ".jpg");
+    const std::string tooLong = longest + "x";
     EXPECT_EQ(GetPathPart(tooLong, 6), "");
     EXPECT_EQ(GetPathPart(tooLong, 4), "");
-    // Characters, not bytes: 255 two-byte letters still fit.
+    // Bytes, not characters: two-byte letters count twice.
     std::string wide = "/";
-    for (int i = 0; i < 250; ++i) wide += "é";
-    wide += ".jpg";
-    EXPECT_EQ(GetPathPart(wide, 6), ".jpg");
+    while (wide.size() + 2 + 4 < size_t(PATH_MAX)) wide += "é";
+    EXPECT_EQ(GetPathPart(wide + ".jpg", 6), ".jpg");
+    EXPECT_EQ(GetPathPart(wide + "é.jpg", 6), "");
+}
+
+TEST(GetPathPart, ANulEndsNothingAndMakesThePathInvalid) {
+    const std::string withNul("/home/a\0b.jpg", 13);
+    for (int part = 1; part <= 7; ++part) EXPECT_EQ(GetPathPart(withNul, part), "") << part;
 }
 
 struct ShortenCase {

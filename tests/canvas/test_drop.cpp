@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -44,20 +45,29 @@ TEST(FileDrop, StartsClosed) {
 
 TEST(FileDrop, ScreensByExtension) {
     struct Case {
-        const char* path;
+        std::string path;
         bool loaded;
     };
+    const std::string deep = "/" + std::string(300, 'd') + "/photo";
     const Case cases[] = {
         {"/a/b.gif", true},  {"/a/b.GIF", true},  {"/a/b.Bmp", true},   {"/a/b.png", false},
-        {"/a/b", false},     {"/a/bc", true},     {"/a/noext", true},  {"/a/b.gi", true},    {"/a/b.tif", false},
-        {"/a.g", false},     {"relative.gif", true}, {"/a/b.jpg", false},
+        {"/a/b", false},     {"/a/b.gi", true},    {"/a/b.tif", false},
+        {"/a.g", false},     {"/a/b.jpg", false},
+        // No extension is in no list.
+        {"/a/bc", false},    {"/a/noext", false},  {"/a/b.", false},    {"/a/b.gif.", false},
+        {"relative.gif", false},  // drops come as absolute paths; this is no path
+        // Any name a POSIX path may hold, and paths past 255 characters, by their real extension.
+        {"/a/b:c.png", false}, {"/a/b:c.gif", true}, {"/a/what?.png", false}, {"/a/what?.bmp", true},
+        {deep + ".png", false}, {deep + ".gif", true},
+        {"/" + std::string(PATH_MAX, 'x') + ".gif", false},  // past PATH_MAX no path at all
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 40));
         DropHost h;
         h.Allow(kBmpGif);
         const int effect = h.DropOnPicture({c.path});
-        EXPECT_EQ(h.Loaded.size(), c.loaded ? 1u : 0u) << c.path;
-        EXPECT_EQ(effect != forms::vbDropEffectNone, c.loaded) << c.path;
+        EXPECT_EQ(h.Loaded.size(), c.loaded ? 1u : 0u);
+        EXPECT_EQ(effect != forms::vbDropEffectNone, c.loaded);
         if (c.loaded && !h.Loaded.empty()) {
             EXPECT_EQ(h.Loaded.front(), c.path);
         }

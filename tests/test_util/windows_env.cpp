@@ -8,7 +8,11 @@ namespace {
 class WindowsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { win::EnsureApplication(); }
-    void TearDown() override { forms::UnloadAll(); }
+    // As the program's shut-down: the forms, then the application object.
+    void TearDown() override {
+        forms::UnloadAll();
+        win::EndApplication();
+    }
 };
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new WindowsEnvironment);
 }  // namespace

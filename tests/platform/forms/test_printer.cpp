@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/test_util/pictures.h"
+#include "tests/test_util/run_tool.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -325,4 +326,195 @@ TEST_F(PrinterTest, PrintersListAndSelection) {
     EXPECT_FALSE(SetPrinter("Nobody"));
     EXPECT_EQ(Printer().DeviceName(), "Office Laser");
     Printer().SelectDevice("");
+}
+
+// ---- pictures at the printer's resolution ----
+
+namespace {
+
+struct ListedImage {
+    int width = 0, height = 0, xppi = 0, yppi = 0;
+};
+
+// The images of a PDF as poppler lists them (pdfimages -list), in page order.
+std::vector<ListedImage> ListImages(const std::string& pdf) {
+    std::string out;
+    std::vector<ListedImage> r;
+    if (testutil::RunTool({"pdfimages", "-list", pdf}, &out) != 0) return r;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream f(line);
+        std::vector<std::string> t;
+        for (std::string w; f >> w;) t.push_back(w);
+        if (t.size() < 14 || t[2] != "image") continue;
+        r.push_back({std::atoi(t[3].c_str()), std::atoi(t[4].c_str()), std::atoi(t[12].c_str()), std::atoi(t[13].c_str())});
+    }
+    return r;
+}
+
+// A binary PPM (as pdfimages and pdftoppm write them), 0xRRGGBB pixels.
+struct Ppm {
+    int width = 0, height = 0;
+    std::vector<uint32_t> px;
+    uint32_t At(int x, int y) const { return px[size_t(y) * width + x]; }
+};
+Ppm ReadPpm(const std::string& path) {
+    Ppm p;
+    std::ifstream f(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    f >> magic >> p.width >> p.height >> maxval;
+    f.get();
+    if (magic != "P6" || maxval != 255 || p.width <= 0 || p.height <= 0) return {};
+    std::vector<unsigned char> raw(size_t(p.width) * p.height * 3);
+    f.read(reinterpret_cast<char*>(raw.data()), std::streamsize(raw.size()));
+    if (!f) return {};
+    p.px.resize(size_t(p.width) * p.height);
+    for (size_t i = 0; i < p.px.size(); ++i) p.px[i] = uint32_t(raw[3 * i]) << 16 | uint32_t(raw[3 * i + 1]) << 8 | raw[3 * i + 2];
+    return p;
+}
+
+// A w x h picture whose pixel (x, y) is f(x, y) (0xRRGGBB).
+template <class F>
+imaging::Picture PatternPicture(int w, int h, F f) {
+    std::vector<uint32_t> px(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = f(x, y);
+    return test_pictures::PictureFromPixels(w, h, px);
+}
+
+uint32_t Checker(int x, int y) { return (x + y) % 2 ? 0x0000FFu : 0xFF0000u; }
+
+}  // namespace
+
+TEST_F(PrinterTest, ResolutionsUpTo600AreTaken) {
+    PrinterObject& p = Printer();
+    struct Case {
+        int dpi;
+        bool ok;
+    } cases[] = {{35, false}, {36, true}, {300, true}, {301, true}, {600, true}, {601, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(p.SetResolution(c.dpi), c.ok) << c.dpi;
+        if (c.ok) EXPECT_EQ(p.Resolution(), c.dpi);
+    }
+    p.Line(0, 0, 100, 100);
+    EXPECT_FALSE(p.SetResolution(72));  // not while a document is open
+    p.KillDoc();
+}
+
+// A photo printed on a 150-dpi page comes out with its own pixels (or the printer's 600 dots
+// per inch where it has more), not at the page image's 150; poppler reads the PDF.
+TEST_F(PrinterTest, PicturesGoAtThePrintersResolution) {
+    if (!HaveTool("pdfimages")) GTEST_SKIP() << "no pdfimages (poppler-utils)";
+    struct Case {
+        const char* what;
+        int w, h;               // the picture's pixels
+        double tw, th;          // placed in twips
+        ListedImage expected;   // its image in the PDF
+    } cases[] = {
+        {"photo at 400 ppi", 1200, 900, 3 * 1440, 2.25 * 1440, {1200, 900, 400, 400}},
+        {"photo on the whole page", 1240, 1754, 11906, 16838, {2480, 3508, 300, 300}},
+        {"icon an inch wide: whole repeats", 16, 16, 1440, 1440, {304, 304, 304, 304}},
+        {"finer than the printer", 3000, 1500, 1440, 720, {600, 300, 600, 600}},
+    };
+    PrinterObject& p = Printer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(p.SetResolution(150));
+        p.PaintPicture(PatternPicture(c.w, c.h, Checker), 0, 0, c.tw, c.th);
+        ASSERT_TRUE(p.EndDoc());
+        std::vector<ListedImage> images = ListImages(dir + "/out.pdf");
+        ASSERT_EQ(images.size(), 2u);
+        EXPECT_EQ(images[0].width, 1240);  // the page image, A4 at 150
+        EXPECT_EQ(images[0].xppi, 150);
+        EXPECT_EQ(images[1].width, c.expected.width);
+        EXPECT_EQ(images[1].height, c.expected.height);
+        EXPECT_NEAR(images[1].xppi, c.expected.xppi, 1);
+        EXPECT_NEAR(images[1].yppi, c.expected.yppi, 1);
+    }
+}
+
+// The picture's image holds its pixels (a whole multiple of them, mirrored as painted), and
+// what is drawn over the picture afterwards stays on top of it.
+TEST_F(PrinterTest, APicturesImageHasItsPixelsAndLaterDrawingStaysOnTop) {
+    if (!HaveTool("pdfimages") || !HaveTool("pdftoppm")) GTEST_SKIP() << "no pdfimages/pdftoppm (poppler-utils)";
+    PrinterObject& p = Printer();
+    ASSERT_TRUE(p.SetResolution(150));
+    // 16 x 16 pixels, each its own colour.
+    auto colour = [](int x, int y) { return uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | 0x40u; };
+    imaging::Picture pic = PatternPicture(16, 16, colour);
+    p.PaintPicture(pic, 1440, 1440, 1440, 1440);               // an inch square, an inch in
+    p.PaintPicture(pic, 2 * 1440 + 1440, 1440, -1440, 1440);   // mirrored, the next inch along
+    p.Line(1440, 1440, 1440 + 719, 1440 + 719, 0x000000, true, true);  // over the first one's corner
+    ASSERT_TRUE(p.EndDoc());
+    const std::string pdf = dir + "/out.pdf";
+    ASSERT_EQ(ListImages(pdf).size(), 3u);
+    ASSERT_EQ(testutil::RunTool({"pdfimages", pdf, dir + "/img"}), 0);
+    for (int n : {1, 2}) {
+        Ppm img = ReadPpm(dir + "/img-00" + std::to_string(n) + ".ppm");
+        ASSERT_EQ(img.width, 304) << n;
+        ASSERT_EQ(img.height, 304) << n;
+        // A source pixel's block of 19 x 19 has the source's colour at its centre (the stretch
+        // is the page's: smooth between the centres).
+        int wrong = 0;
+        for (int by = 0; by < 16; ++by)
+            for (int bx = 0; bx < 16; ++bx) wrong += img.At(19 * bx + 9, 19 * by + 9) != colour(n == 1 ? bx : 15 - bx, by);
+        EXPECT_EQ(wrong, 0) << n;
+    }
+    // Rendered by poppler at 300 dots per inch: the black corner over the first picture, the
+    // picture's pixels elsewhere, and white around.
+    ASSERT_EQ(testutil::RunTool({"pdftoppm", "-r", "300", "-f", "1", "-l", "1", pdf, dir + "/page"}), 0);
+    Ppm page = ReadPpm(dir + "/page-1.ppm");
+    ASSERT_GT(page.width, 900);
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int s : {0, 8, 16})
+            if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 2) return false;
+        return true;
+    };
+    const double cell = 300.0 / 16;  // one source pixel
+    // Block (bx, by) of the picture an inch across from inchX; the mirrored one starts a page
+    // pixel (two here) further on, as a blit with a negative width does.
+    auto centre = [&](int inchX, int bx, int by) {
+        const int shift = inchX == 2 ? 2 : 0;
+        return page.At(int(inchX * 300 + shift + (bx + 0.5) * cell), int(300 + (by + 0.5) * cell));
+    };
+    EXPECT_TRUE(near(centre(1, 2, 2), 0x000000)) << std::hex << centre(1, 2, 2);
+    EXPECT_TRUE(near(centre(1, 6, 6), 0x000000));
+    for (auto [sx, sy] : {std::pair{12, 3}, {3, 12}, {9, 9}, {15, 15}}) {
+        EXPECT_TRUE(near(centre(1, sx, sy), colour(sx, sy))) << sx << "," << sy << " " << std::hex << centre(1, sx, sy);
+        EXPECT_TRUE(near(centre(2, sx, sy), colour(15 - sx, sy))) << sx << "," << sy;
+    }
+    EXPECT_TRUE(near(page.At(150, 150), 0xFFFFFF));
+}
+
+// Where the page image alone can show it right, there is no image of the picture's own.
+TEST_F(PrinterTest, OtherOperationsAndPartsOutsideTheSourceKeepToThePageImage) {
+    if (!HaveTool("pdfimages")) GTEST_SKIP() << "no pdfimages (poppler-utils)";
+    PrinterObject& p = Printer();
+    imaging::Picture pic = PatternPicture(16, 16, Checker);
+    struct Case {
+        const char* what;
+        double sx, sy;
+        uint32_t rop;
+        size_t images;
+    } cases[] = {
+        {"copy", 0, 0, gdi::SRCCOPY, 2},
+        {"and", 0, 0, gdi::SRCAND, 1},
+        {"paint", 0, 0, gdi::SRCPAINT, 1},
+        {"source part beyond the picture", 8 * 15, 0, gdi::SRCCOPY, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(p.SetResolution(72));
+        p.PaintPicture(pic, 1440, 1440, 1440, 1440, c.sx, c.sy, 16 * 15, 16 * 15, c.rop);
+        ASSERT_TRUE(p.EndDoc());
+        EXPECT_EQ(ListImages(dir + "/out.pdf").size(), c.images);
+    }
+    // A clip on the page's context: the page image alone.
+    ASSERT_TRUE(p.SetResolution(72));
+    gdi::IntersectClipRect(p.hDC(), 0, 0, 100, 100);
+    p.PaintPicture(pic, 1440, 1440, 1440, 1440);
+    ASSERT_TRUE(p.EndDoc());
+    EXPECT_EQ(ListImages(dir + "/out.pdf").size(), 1u);
 }

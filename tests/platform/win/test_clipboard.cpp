@@ -1,0 +1,269 @@
+// The system clipboard as the image code reads it, and the end of the application object.
+#include "platform/win/clipboard.h"
+
+#include "platform/gdi/gdi.h"
+#include "platform/imaging/clipboard.h"
+#include "platform/imaging/imaging.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The pasted picture's pixel as the bitmap holds it, 0x00RRGGBB.
+uint32_t Pasted(const imaging::Picture& pic, int x, int y) {
+    gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, pic.Handle());
+    const uint32_t c = gdi::GetPixel(dc, x, y);  // 0x00BBGGRR
+    gdi::SelectObject(dc, old);
+    gdi::DeleteDC(dc);
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+struct AlphaCase {
+    uint32_t argb;      // as another program leaves it, unassociated alpha
+    uint32_t expected;  // over white
+};
+// round((s*a + 255*(255-a)) / 255) for each colour byte.
+const AlphaCase kAlpha[] = {
+    {0x00FF0000, 0xFFFFFF},  // fully see-through red: white, not red
+    {0x00000000, 0xFFFFFF},
+    {0xFF123456, 0x123456},  // opaque: as it is
+    {0x80000000, 0x7F7F7F},  // half black: 255*127/255
+    {0x80FF0000, 0xFF7F7F},
+    {0x01000000, 0xFEFEFE},
+    {0xFE0080FF, 0x0180FF},
+};
+
+}  // namespace
+
+TEST(ClipboardPaste, AnImageWithAlphaIsComposedOnWhite) {
+    win::InstallClipboard();
+    imaging::ClipboardService* cb = imaging::Clipboard();
+    ASSERT_NE(cb, nullptr);
+    const int n = int(std::size(kAlpha));
+    for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888}) {
+        QImage img(n, 2, QImage::Format_ARGB32);
+        for (int x = 0; x < n; ++x) {
+            img.setPixel(x, 0, kAlpha[x].argb);
+            img.setPixel(x, 1, 0xFF00FF00);
+        }
+        QGuiApplication::clipboard()->setImage(img.convertToFormat(format));
+        ASSERT_TRUE(cb->HasImage());
+        imaging::Picture pic;
+        ASSERT_TRUE(cb->GetImage(pic));
+        ASSERT_EQ(pic.Width(), n);
+        ASSERT_EQ(pic.Height(), 2);
+        // Premultiplied colours keep less of a faint pixel's colour: one step either way.
+        const int slack = format == QImage::Format_ARGB32_Premultiplied ? 1 : 0;
+        for (int x = 0; x < n; ++x) {
+            const uint32_t got = Pasted(pic, x, 0), want = kAlpha[x].expected;
+            for (int shift : {0, 8, 16})
+                EXPECT_LE(std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)), slack)
+                    << std::hex << kAlpha[x].argb << " -> " << got << " format " << std::dec << format;
+            EXPECT_EQ(Pasted(pic, x, 1), 0x00FF00u);
+        }
+    }
+    // An image without alpha keeps its colours exactly.
+    QImage plain(2, 1, QImage::Format_RGB32);
+    plain.setPixel(0, 0, 0xFF0A0B0C);
+    plain.setPixel(1, 0, 0xFFFFFFFF);
+    QGuiApplication::clipboard()->setImage(plain);
+    imaging::Picture pic;
+    ASSERT_TRUE(cb->GetImage(pic));
+    EXPECT_EQ(Pasted(pic, 0, 0), 0x0A0B0Cu);
+    EXPECT_EQ(Pasted(pic, 1, 0), 0xFFFFFFu);
+    imaging::SetClipboard(nullptr);
+}
+
+namespace {
+std::vector<std::string> g_log;
+void StepA() { g_log.push_back(QCoreApplication::instance() ? "A with app" : "A without app"); }
+void StepB() { g_log.push_back(QCoreApplication::instance() ? "B with app" : "B without app"); }
+}  // namespace
+
+TEST(ApplicationEnd, StepsRunNewestFirstThenTheObjectGoesAndAFreshOneCanFollow) {
+    win::EnsureApplication();
+    QCoreApplication* first = QCoreApplication::instance();
+    ASSERT_NE(first, nullptr);
+    bool destroyed = false;
+    QObject::connect(first, &QObject::destroyed, [&] { destroyed = true; });
+    g_log.clear();
+    win::AtApplicationEnd(&StepA);
+    win::AtApplicationEnd(&StepB);
+    win::AtApplicationEnd(&StepA);  // kept once
+    win::AtApplicationEnd(nullptr);
+    win::EndApplication();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"B with app", "A with app"}));
+    g_log.clear();
+    win::EndApplication();  // nothing left to end: no step runs
+    EXPECT_TRUE(g_log.empty());
+
+    // A fresh object, and the clipboard works in it.
+    win::InstallClipboard();
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
+    QGuiApplication::clipboard()->setText("after");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "after");
+    imaging::SetClipboard(nullptr);
+}
+
+// The program ends without EndApplication: the object still ends at exit, after the steps,
+// and the process ends cleanly (the sanitizers' leak check runs in it too).
+TEST(ApplicationEnd, AnExitWithoutTheCallStillEndsTheObjectInOrder) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            win::InstallClipboard();
+            win::AtApplicationEnd(+[] { std::fprintf(stderr, "step:%s\n", QCoreApplication::instance() ? "app" : "none"); });
+            QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { std::fprintf(stderr, "destroyed\n"); });
+            QImage img(3, 2, QImage::Format_RGB32);
+            img.fill(0xFF336699);
+            QGuiApplication::clipboard()->setImage(img);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "step:app\ndestroyed\n");
+}
+
+// ---- the hand-over on a real X display ----
+
+namespace {
+
+// A program of ours started with an argument vector; its standard output comes through `out`.
+pid_t Start(const std::vector<std::string>& args, int* out, const std::vector<int>& keep = {}) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        const int nul = open("/dev/null", O_WRONLY);
+        if (nul >= 0) dup2(nul, 2);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (int fd : keep) fcntl(fd, F_SETFD, 0);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    *out = fds[0];
+    return pid;
+}
+
+// Ends the programs a test started, whichever way the test leaves.
+struct Reaper {
+    std::vector<pid_t> pids;
+    ~Reaper() {
+        for (pid_t p : pids) {
+            kill(p, SIGTERM);
+            int status = 0;
+            waitpid(p, &status, 0);
+        }
+    }
+};
+
+// One line of a child's output (without its end); empty when it ended first.
+std::string ReadLine(int fd) {
+    std::string s;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n') s += c;
+    return s;
+}
+
+}  // namespace
+
+// An image copied by a program that then ends is still on the clipboard: the application
+// object's end asks the desktop's clipboard manager to keep it. Xvfb and a small manager of
+// the tests' own stand for the desktop.
+TEST(ClipboardHandOver, ACopiedImageOutlivesTheProgramUnderX) {
+    // The program below runs in a child that starts this test over; it finds the display set.
+    constexpr const char* kChild = "ORVIK_HANDOVER_CHILD";
+    pid_t x = -1, keeper = -1;
+    int xOut = -1, keeperOut = -1;
+    Reaper reaper;
+    std::string dir, saved, oldPlatform, oldAsan;
+    if (!std::getenv(kChild)) {
+        const char* data = std::getenv("ORVIK_TEST_DATA");
+        ASSERT_NE(data, nullptr);
+        char tmpl[] = "/tmp/orvik_handover_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        saved = dir + "/saved.png";
+        // The display: Xvfb picks a free number and writes it down.
+        int numbers[2];
+        ASSERT_EQ(pipe(numbers), 0);
+        x = Start({"/usr/bin/Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0", "320x240x24", "-nolisten",
+                   "tcp"},
+                  &xOut, {numbers[1]});
+        close(numbers[1]);
+        ASSERT_GT(x, 0);
+        reaper.pids.push_back(x);
+        const std::string display = ":" + ReadLine(numbers[0]);
+        close(numbers[0]);
+        ASSERT_GT(display.size(), 1u) << "Xvfb did not start";
+        setenv("DISPLAY", display.c_str(), 1);
+        keeper = Start({"/usr/bin/python3", std::string(data) + "/clipboard_keeper.py", saved}, &keeperOut);
+        ASSERT_GT(keeper, 0);
+        reaper.pids.push_back(keeper);
+        EXPECT_EQ(ReadLine(keeperOut), "ready");
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        oldPlatform = platform ? platform : "";
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // The X keyboard library hands strndup buffers without an end; that check is not ours.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        oldAsan = asan ? asan : "";
+        setenv("ASAN_OPTIONS", (oldAsan + ":strict_string_checks=0").c_str(), 1);
+        setenv(kChild, "1", 1);
+    }
+
+    // A program on that display copies a picture and ends without ending the object itself.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            win::InstallClipboard();
+            QImage img(4, 3, QImage::Format_RGB32);
+            img.fill(0xFF336699);
+            img.setPixel(3, 2, 0xFFFF0000);
+            QGuiApplication::clipboard()->setImage(img);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    unsetenv(kChild);
+    setenv("ASAN_OPTIONS", oldAsan.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", oldPlatform.c_str(), 1);
+    unsetenv("DISPLAY");
+
+    EXPECT_EQ(ReadLine(keeperOut), "saved");
+    close(keeperOut);
+    close(xOut);
+
+    // What the manager kept, read by libpng.
+    imaging::Image got;
+    ASSERT_TRUE(imaging::DecodeFile(saved, got));
+    ASSERT_EQ(got.width, 4);
+    ASSERT_EQ(got.height, 3);
+    auto at = [&](int px, int py) {
+        const uint8_t* p = &got.bgra[(size_t(py) * 4 + px) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    EXPECT_EQ(at(0, 0), 0x336699u);
+    EXPECT_EQ(at(3, 2), 0xFF0000u);
+    std::remove(saved.c_str());
+    rmdir(dir.c_str());
+}
