@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include <algorithm>
 
 #include "platform/forms/control_internal.h"
+#include "platform/forms/form_keys.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
 
@@ -182,9 +184,19 @@ void GraphicalButton::SyncGraphical() {
     widget_->update();
 }
 
+namespace {
+// The caption with its access key underlined; the key itself is the form's, so the widget's
+// own mnemonic shortcut goes (it would click a second time, later).
+void ShowButtonCaption(QWidget* w, const std::string& caption) {
+    auto* b = static_cast<QAbstractButton*>(w);
+    b->setText(Q(caption));
+    b->setShortcut(QKeySequence());
+}
+}  // namespace
+
 // ---- CommandButton ----
 
-void CommandButton::ShowCaption() { static_cast<QAbstractButton*>(widget_)->setText(Q(caption_)); }
+void CommandButton::ShowCaption() { ShowButtonCaption(widget_, caption_); }
 void CommandButton::SetDefault(bool v) {
     default_ = v;
     if (Parent()) {
@@ -221,7 +233,7 @@ void CommandButton::SyncWidget() {
 
 // ---- CheckBox ----
 
-void CheckBox::ShowCaption() { static_cast<QAbstractButton*>(widget_)->setText(Q(caption_)); }
+void CheckBox::ShowCaption() { ShowButtonCaption(widget_, caption_); }
 void CheckBox::SetValue(int v) {
     if (v < vbUnchecked || v > vbGrayed) return;
     bool changed = v != value_;
@@ -265,7 +277,7 @@ void CheckBox::SyncWidget() {
 
 // ---- OptionButton ----
 
-void OptionButton::ShowCaption() { static_cast<QAbstractButton*>(widget_)->setText(Q(caption_)); }
+void OptionButton::ShowCaption() { ShowButtonCaption(widget_, caption_); }
 void OptionButton::SetValue(bool v) {
     bool changed = v != value_;
     if (v && Parent()) {
@@ -334,6 +346,13 @@ protected:
         if (int code = detail::KeyCode(e)) {
             box_.KeyDown.Raise(code, shift);
             if (code == 0) return;
+        }
+        if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier) && !e->text().isEmpty()) {
+            // Alt with a key that no access key took types nothing.
+            QKeyEvent bare(e->type(), e->key(), e->modifiers(), QString());
+            Base::keyPressEvent(&bare);
+            e->setAccepted(bare.isAccepted());
+            return;
         }
         if (int k = detail::KeyAscii(e); k && !e->text().isEmpty()) {
             int typed = k;
