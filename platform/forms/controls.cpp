@@ -79,11 +79,16 @@ QFontMetrics MetricsOf(const Appearance& a) {
 
 void Label::ShowCaption() {
     auto* l = static_cast<QLabel*>(widget_);
+    // A buddy makes the label draw its access key underlined and "&&" as "&"; the key itself is
+    // the form's (the label is its own buddy, which takes no focus). The text is set afresh, as
+    // the label looks for the access key only then.
+    l->setBuddy(UseMnemonic ? l : nullptr);
+    l->clear();
     l->setText(Q(caption_));
     if (!AutoSize) return;
-    // The caption's size (only the height with WordWrap); lines end at CR LF or LF.
+    // The caption's size as shown (only the height with WordWrap); lines end at CR LF or LF.
     QFontMetrics fm = l->fontMetrics();
-    QString text = Q(caption_).replace("\r\n", "\n");
+    QString text = (UseMnemonic ? detail::WithoutAccessKeys(Q(caption_)) : Q(caption_)).replace("\r\n", "\n");
     int w = 0, h = 0;
     if (WordWrap) {
         w = TwipsToPixels(Width());

@@ -454,3 +454,62 @@ TEST(FormsKeysTable, EnterInAnOpenMenuChoosesTheItem) {
     EXPECT_EQ(Join(f.log), "Open");
     f.Unload();
 }
+
+namespace {
+class frmLabels : public Form {
+public:
+    ControlArray<Label> lbl{*this, 6};
+    frmLabels() {
+        for (int i = 0; i < 6; ++i) lbl[i].Move(0, i * 300, 1800, 285);
+    }
+    QImage Grab(int i) { return lbl[i].Widget()->grab().toImage(); }
+};
+}  // namespace
+
+TEST(FormsKeysTable, ALabelUnderlinesItsAccessKeyAndShowsAmpersandsAsTheSetting) {
+    frmLabels f;
+    f.lbl[0].SetCaption("&Width");
+    f.lbl[1].SetCaption("Width");
+    f.lbl[2].SetCaption("Salt && Pepper");
+    f.lbl[3].SetCaption("Salt & Pepper");
+    f.lbl[3].UseMnemonic = false;
+    f.lbl[4].SetCaption("&&Width");
+    f.lbl[5].SetCaption("&Width");
+    f.lbl[5].UseMnemonic = false;
+    f.Show();
+    // "&&" is one ampersand; without UseMnemonic "&" is plain text.
+    EXPECT_EQ(f.Grab(2), f.Grab(3));
+    EXPECT_EQ(f.Grab(4), f.Grab(5));
+    // The access key is the same text with a line under its letter only.
+    QImage key = f.Grab(0), plain = f.Grab(1);
+    ASSERT_EQ(key.size(), plain.size());
+    QFontMetrics fm(f.lbl[0].Widget()->font());
+    const int letter = fm.horizontalAdvance(QStringLiteral("W")), ascent = fm.ascent();
+    int differ = 0;
+    for (int y = 0; y < key.height(); ++y)
+        for (int x = 0; x < key.width(); ++x)
+            if (key.pixel(x, y) != plain.pixel(x, y)) {
+                ++differ;
+                EXPECT_LT(x, letter + 1) << x << "," << y;
+                EXPECT_GE(y, ascent - 1) << x << "," << y;
+            }
+    EXPECT_GT(differ, 0);
+    EXPECT_NE(f.Grab(5), key);
+    // Switched off after the label is shown, the "&" appears.
+    f.lbl[0].UseMnemonic = false;
+    EXPECT_EQ(f.Grab(0), f.Grab(5));
+    f.Unload();
+}
+
+TEST(FormsKeysTable, AutoSizeMeasuresTheCaptionAsShown) {
+    frmLabels f;
+    f.Show();
+    for (int i = 0; i < 3; ++i) f.lbl[i].AutoSize = true;
+    f.lbl[0].SetCaption("&Width");
+    f.lbl[1].SetCaption("Width");
+    f.lbl[2].SetCaption("&Width");
+    f.lbl[2].UseMnemonic = false;
+    EXPECT_EQ(f.lbl[0].Width(), f.lbl[1].Width());
+    EXPECT_GT(f.lbl[2].Width(), f.lbl[1].Width());
+    f.Unload();
+}
