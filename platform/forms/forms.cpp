@@ -179,11 +179,13 @@ protected:
             if (qobject_cast<QAbstractButton*>(o) && !(c && c->Widget() == w)) return !f->PreviewKeyPress(ascii);
         }
         CommandButton* target = ascii == 13 ? Usable(f->DefaultButton) : ascii == 27 ? Usable(f->CancelButton) : nullptr;
-        if (!f->KeyPreview && !target) return false;
+        // A combo box has no use for Enter (its edit would choose or add an item by the text).
+        const bool keep = ascii == 13 && dynamic_cast<ComboBox*>(c);
+        if (!f->KeyPreview && !target) return keep;
         const int typed = ascii;
         if (!f->PreviewKeyPress(ascii)) return true;  // the preview cancelled the key
         if (target && ascii == typed) target->DoClick();
-        return target != nullptr;
+        return target != nullptr || keep;
     }
 
 private:

@@ -513,3 +513,24 @@ TEST(FormsKeysTable, AutoSizeMeasuresTheCaptionAsShown) {
     EXPECT_GT(f.lbl[2].Width(), f.lbl[1].Width());
     f.Unload();
 }
+
+TEST(FormsKeysTable, EnterInAnEditableComboBoxLeavesItsList) {
+    frmKeyTable f;
+    f.cmdOK.SetDefault(false);  // Enter reaches the combo box
+    f.cboKind.Style = 0;
+    f.Show();
+    Activate(f);
+    f.cboKind.SetFocus();
+    auto* combo = static_cast<QComboBox*>(f.cboKind.Widget());
+    for (const char* typed : {"Conic", "Radial"}) {
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(KeyboardTarget(), typed);
+        Type(Qt::Key_Return);
+        EXPECT_EQ(f.cboKind.Text(), typed);
+    }
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(f.cboKind.ListCount(), 3);
+    EXPECT_EQ(f.cboKind.ListIndex(), 0);
+    EXPECT_EQ(Join(f.log), "");
+    f.Unload();
+}
