@@ -205,14 +205,17 @@ void CommandButton::ShowCaption() { ShowButtonCaption(widget_, caption_); }
 void CommandButton::SetDefault(bool v) {
     default_ = v;
     if (Parent()) {
+        // One default button a form: the one before stops being it.
+        if (auto* old = dynamic_cast<CommandButton*>(Parent()->DefaultButton); v && old && old != this) old->default_ = false;
         if (v) Parent()->DefaultButton = this;
         else if (Parent()->DefaultButton == this) Parent()->DefaultButton = nullptr;
+        if (widget_) detail::ShowEnterButton(*Parent());
     }
-    if (widget_) static_cast<QPushButton*>(widget_)->setDefault(v);
 }
 void CommandButton::SetCancel(bool v) {
     cancel_ = v;
     if (Parent()) {
+        if (auto* old = dynamic_cast<CommandButton*>(Parent()->CancelButton); v && old && old != this) old->cancel_ = false;
         if (v) Parent()->CancelButton = this;
         else if (Parent()->CancelButton == this) Parent()->CancelButton = nullptr;
     }
@@ -231,8 +234,12 @@ QWidget* CommandButton::CreateWidget(QWidget* parent) {
 void CommandButton::SyncWidget() {
     auto* b = static_cast<QPushButton*>(widget_);
     ShowCaption();
-    b->setDefault(default_);
-    b->setAutoDefault(false);
+    if (Parent()) {
+        detail::ShowEnterButton(*Parent());
+    } else {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     SyncGraphical();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/forms/form_keys.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QWidget>
 #include <algorithm>
 
@@ -131,6 +133,22 @@ void PressAccessKey(const Form& f, Control& c) {
                 }
         if (!target) target = NextFocusable(f, c);
         if (target) Focus(*target);
+    }
+}
+
+void ShowEnterButton(const Form& f) {
+    Control* enter = dynamic_cast<CommandButton*>(ControlOfWidget(f, QApplication::focusWidget()));
+    if (!enter) {
+        auto* b = dynamic_cast<CommandButton*>(f.DefaultButton);
+        if (b && b->Visible() && b->Enabled()) enter = b;
+    }
+    for (Control* c : f.Controls()) {
+        if (!dynamic_cast<CommandButton*>(c) || !c->HasWidget()) continue;
+        auto* b = qobject_cast<QPushButton*>(c->Widget());
+        if (!b) continue;
+        // The style frames only an auto-default button; Enter itself never reaches the widget.
+        b->setAutoDefault(c == enter);
+        b->setDefault(c == enter);
     }
 }
 

@@ -35,4 +35,8 @@ Control* AccessKeyControl(const Form& f, QChar key, const Control* focus);
 // clicked as the mouse clicks it.
 void PressAccessKey(const Form& f, Control& c);
 
+// Draws as the default (the classic dark frame) the command button that Enter presses now: the
+// focused command button, else the form's default button when it can take the key.
+void ShowEnterButton(const Form& f);
+
 }  // namespace forms::detail

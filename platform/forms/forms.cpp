@@ -225,6 +225,13 @@ void InstallKeyFilter() {
     if (done) return;
     done = true;
     qApp->installEventFilter(new KeyFilter(qApp));
+    // The button that Enter presses follows the focus; looked at once the focus has settled (a
+    // control going away moves the focus while it is half destroyed).
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        QMetaObject::invokeMethod(qApp, [w = QPointer<QWidget>(now)] {
+            if (Form* f = w ? FormOf(w) : nullptr; f && f->Loaded()) detail::ShowEnterButton(*f);
+        }, Qt::QueuedConnection);
+    });
 }
 
 // The document area: children are activated through the form so that their events fire.

@@ -534,3 +534,37 @@ TEST(FormsKeysTable, EnterInAnEditableComboBoxLeavesItsList) {
     EXPECT_EQ(Join(f.log), "");
     f.Unload();
 }
+
+TEST(FormsKeysTable, TheButtonThatEnterPressesIsDrawnAsTheDefault) {
+    frmKeyTable f;
+    f.Show();
+    Activate(f);
+    auto shown = [&f] {
+        QCoreApplication::processEvents();  // the look follows once the focus has settled
+        std::string s;
+        for (CommandButton* b : {&f.cmdApply, &f.cmdOK, &f.cmdCancel}) {
+            auto* w = static_cast<QPushButton*>(b->Widget());
+            EXPECT_EQ(w->isDefault(), w->autoDefault()) << b->Caption();
+            if (w->isDefault()) s += (s.empty() ? "" : " ") + b->Caption();
+        }
+        return s;
+    };
+    f.txbName.SetFocus();
+    EXPECT_EQ(shown(), "OK");
+    f.cmdApply.SetFocus();
+    EXPECT_EQ(shown(), "&Apply");
+    f.cmdCancel.SetFocus();
+    EXPECT_EQ(shown(), "Cancel");
+    f.ckbTick.SetFocus();
+    EXPECT_EQ(shown(), "OK");
+    // Another default button: the one before stops being it.
+    f.cmdApply.SetDefault(true);
+    EXPECT_FALSE(f.cmdOK.Default());
+    EXPECT_EQ(shown(), "&Apply");
+    f.cmdApply.SetEnabled(false);
+    EXPECT_EQ(shown(), "");
+    f.cmdOK.SetCancel(true);
+    EXPECT_FALSE(f.cmdCancel.Cancel());
+    EXPECT_EQ(f.CancelButton, &f.cmdOK);
+    f.Unload();
+}
