@@ -28,6 +28,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/form_keys.h"
 #include "platform/forms/menu.h"
+#include "tests/test_util/inspect_window.h"
 
 using namespace forms;
 
@@ -532,6 +533,23 @@ TEST(FormsKeysTable, EnterInAnEditableComboBoxLeavesItsList) {
     EXPECT_EQ(f.cboKind.ListCount(), 3);
     EXPECT_EQ(f.cboKind.ListIndex(), 0);
     EXPECT_EQ(Join(f.log), "");
+    f.Unload();
+}
+
+TEST(FormsKeysTable, CaptionsOfButtonsUnderlineTheirAccessKeys) {
+    frmKeyTable f;
+    f.Show();
+    test_util::InspectWindow(f.Window(), "access_keys");
+    // The same controls without "&": only the underline differs.
+    for (CaptionedControl* c : std::initializer_list<CaptionedControl*>{&f.cmdApply, &f.ckbTick, &f.optLarge, &f.fraMore}) {
+        std::string caption = c->Caption();
+        QImage key = c->Widget()->grab().toImage();
+        c->SetCaption(detail::WithoutAccessKeys(QString::fromStdString(caption)).toStdString());
+        QImage plain = c->Widget()->grab().toImage();
+        EXPECT_NE(key, plain) << caption;
+        c->SetCaption(caption);
+        EXPECT_EQ(c->Widget()->grab().toImage(), key) << caption;
+    }
     f.Unload();
 }
 
