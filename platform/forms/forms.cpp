@@ -808,6 +808,8 @@ void Form::RemoveFromMdi() {
     mdiParent_ = nullptr;
     QWidget* sub = window_;
     for (Control* c : controls_) c->widget_ = nullptr;  // deleted with the sub-window
+    // The sub-window goes later; until then its keys and focus belong to no form.
+    if (frame_) frame_->setProperty("orvikForm", QVariant());
     widget_ = frame_ = window_ = nullptr;
     if (sub) {
         QObject::disconnect(sub, nullptr, nullptr, nullptr);

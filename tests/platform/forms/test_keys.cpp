@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -585,4 +586,22 @@ TEST(FormsKeysTable, TheButtonThatEnterPressesIsDrawnAsTheDefault) {
     EXPECT_FALSE(f.cmdCancel.Cancel());
     EXPECT_EQ(f.CancelButton, &f.cmdOK);
     f.Unload();
+}
+
+TEST(FormsKeysTable, KeysToADocumentWindowThatIsGoingAwayReachNoForm) {
+    MDIForm frame;
+    frame.Show();
+    auto child = std::make_unique<frmKeyTable>();
+    child->MDIChild = true;
+    child->Show();
+    QPointer<QWidget> box = child->Widget();
+    child.reset();  // its sub-window with the client area is deleted later
+    ASSERT_FALSE(box.isNull());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(box, &enter);
+    QKeyEvent alt(QEvent::ShortcutOverride, Qt::Key_A, Qt::AltModifier, "a");
+    QCoreApplication::sendEvent(box, &alt);
+    EXPECT_FALSE(alt.isAccepted());
+    QCoreApplication::processEvents();
+    frame.Unload();
 }
