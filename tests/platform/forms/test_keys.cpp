@@ -128,7 +128,6 @@ std::string Join(const std::vector<std::string>& v) {
 void Activate(Form& f) {
     QWidget* w = f.Window();
     w->activateWindow();
-    QApplication::setActiveWindow(w);
     QCoreApplication::processEvents();
 }
 
@@ -236,8 +235,11 @@ TEST(FormsKeysTable, ClicksAndFocusOfEachKeySequence) {
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget(), c.focus(f).Widget());
         // No click is left pending behind the toolkit's back (the widgets' own mnemonics).
-        for (Control* ctl : f.Controls())
-            if (auto* b = qobject_cast<QAbstractButton*>(ctl->Widget())) EXPECT_FALSE(b->isDown()) << ctl->Widget()->objectName().toStdString();
+        for (Control* ctl : f.Controls()) {
+            if (auto* b = qobject_cast<QAbstractButton*>(ctl->Widget())) {
+                EXPECT_FALSE(b->isDown()) << b->text().toStdString();
+            }
+        }
         if (c.check) c.check(f);
         f.Unload();
     }
@@ -376,7 +378,7 @@ TEST(FormsKeysTable, EnterInAFileDialogOverTheFormAcceptsTheDialog) {
     ASSERT_EQ(dlg->parentWidget(), f.Widget());  // owned by the form, as the program shows it
     dlg->show();
     dlg->activateWindow();
-    QApplication::setActiveWindow(dlg.get());
+    QCoreApplication::processEvents();
     auto* name = dlg->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
     name->setFocus();
@@ -388,7 +390,8 @@ TEST(FormsKeysTable, EnterInAFileDialogOverTheFormAcceptsTheDialog) {
     // Escape in another one cancels it, not the form.
     dlg.reset(detail::BuildFileDialogForTest(false, o));
     dlg->show();
-    QApplication::setActiveWindow(dlg.get());
+    dlg->activateWindow();
+    QCoreApplication::processEvents();
     dlg->findChild<QLineEdit*>("fileNameEdit")->setFocus();
     Type(Qt::Key_Escape);
     EXPECT_FALSE(dlg->isVisible());
@@ -416,7 +419,8 @@ TEST(FormsKeysTable, AnyWindowOverTheFormKeepsItsKeys) {
     QObject::connect(&dlg, &QDialog::rejected, [&] { ++rejected; });
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         dlg.show();
-        QApplication::setActiveWindow(&dlg);
+        dlg.activateWindow();
+        QCoreApplication::processEvents();
         edit->setFocus();
         Type(key);
         EXPECT_FALSE(dlg.isVisible());
