@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include <algorithm>
 
 #include "platform/forms/control_internal.h"
+#include "platform/forms/form_keys.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
 
@@ -77,11 +79,16 @@ QFontMetrics MetricsOf(const Appearance& a) {
 
 void Label::ShowCaption() {
     auto* l = static_cast<QLabel*>(widget_);
+    // A buddy makes the label draw its access key underlined and "&&" as "&"; the key itself is
+    // the form's (the label is its own buddy, which takes no focus). The text is set afresh, as
+    // the label looks for the access key only then.
+    l->setBuddy(UseMnemonic ? l : nullptr);
+    l->clear();
     l->setText(Q(caption_));
     if (!AutoSize) return;
-    // The caption's size (only the height with WordWrap); lines end at CR LF or LF.
+    // The caption's size as shown (only the height with WordWrap); lines end at CR LF or LF.
     QFontMetrics fm = l->fontMetrics();
-    QString text = Q(caption_).replace("\r\n", "\n");
+    QString text = (UseMnemonic ? detail::WithoutAccessKeys(Q(caption_)) : Q(caption_)).replace("\r\n", "\n");
     int w = 0, h = 0;
     if (WordWrap) {
         w = TwipsToPixels(Width());
@@ -182,20 +189,33 @@ void GraphicalButton::SyncGraphical() {
     widget_->update();
 }
 
+namespace {
+// The caption with its access key underlined; the key itself is the form's, so the widget's
+// own mnemonic shortcut goes (it would click a second time, later).
+void ShowButtonCaption(QWidget* w, const std::string& caption) {
+    auto* b = static_cast<QAbstractButton*>(w);
+    b->setText(Q(caption));
+    b->setShortcut(QKeySequence());
+}
+}  // namespace
+
 // ---- CommandButton ----
 
-void CommandButton::ShowCaption() { static_cast<QAbstractButton*>(widget_)->setText(Q(caption_)); }
+void CommandButton::ShowCaption() { ShowButtonCaption(widget_, caption_); }
 void CommandButton::SetDefault(bool v) {
     default_ = v;
     if (Parent()) {
+        // One default button a form: the one before stops being it.
+        if (auto* old = dynamic_cast<CommandButton*>(Parent()->DefaultButton); v && old && old != this) old->default_ = false;
         if (v) Parent()->DefaultButton = this;
         else if (Parent()->DefaultButton == this) Parent()->DefaultButton = nullptr;
+        if (widget_) detail::ShowEnterButton(*Parent());
     }
-    if (widget_) static_cast<QPushButton*>(widget_)->setDefault(v);
 }
 void CommandButton::SetCancel(bool v) {
     cancel_ = v;
     if (Parent()) {
+        if (auto* old = dynamic_cast<CommandButton*>(Parent()->CancelButton); v && old && old != this) old->cancel_ = false;
         if (v) Parent()->CancelButton = this;
         else if (Parent()->CancelButton == this) Parent()->CancelButton = nullptr;
     }
@@ -214,14 +234,18 @@ QWidget* CommandButton::CreateWidget(QWidget* parent) {
 void CommandButton::SyncWidget() {
     auto* b = static_cast<QPushButton*>(widget_);
     ShowCaption();
-    b->setDefault(default_);
-    b->setAutoDefault(false);
+    if (Parent()) {
+        detail::ShowEnterButton(*Parent());
+    } else {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     SyncGraphical();
 }
 
 // ---- CheckBox ----
 
-void CheckBox::ShowCaption() { static_cast<QAbstractButton*>(widget_)->setText(Q(caption_)); }
+void CheckBox::ShowCaption() { ShowButtonCaption(widget_, caption_); }
 void CheckBox::SetValue(int v) {
     if (v < vbUnchecked || v > vbGrayed) return;
     bool changed = v != value_;
@@ -265,7 +289,7 @@ void CheckBox::SyncWidget() {
 
 // ---- OptionButton ----
 
-void OptionButton::ShowCaption() { static_cast<QAbstractButton*>(widget_)->setText(Q(caption_)); }
+void OptionButton::ShowCaption() { ShowButtonCaption(widget_, caption_); }
 void OptionButton::SetValue(bool v) {
     bool changed = v != value_;
     if (v && Parent()) {
@@ -334,6 +358,13 @@ protected:
         if (int code = detail::KeyCode(e)) {
             box_.KeyDown.Raise(code, shift);
             if (code == 0) return;
+        }
+        if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier) && !e->text().isEmpty()) {
+            // Alt with a key that no access key took types nothing.
+            QKeyEvent bare(e->type(), e->key(), e->modifiers(), QString());
+            Base::keyPressEvent(&bare);
+            e->setAccepted(bare.isAccepted());
+            return;
         }
         if (int k = detail::KeyAscii(e); k && !e->text().isEmpty()) {
             int typed = k;

@@ -68,6 +68,8 @@ public:
     Setting<bool> AutoSize{this, false};
     Setting<bool> WordWrap{this, false};
     Setting<int> BackStyle{this, 1};  // 0 transparent, 1 opaque
+    // "&" marks the access key (shown underlined, "&&" shows one "&"); off, "&" is plain text.
+    Setting<bool> UseMnemonic{this, true};
     basic::Event<> Click, DblClick;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLayout>
@@ -25,6 +26,7 @@
 
 #include "platform/basic/basic.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/form_keys.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/control_internal.h"
 #include "platform/forms/usercontrol.h"
@@ -113,20 +115,31 @@ private:
 
 MDIForm* g_mdi = nullptr;
 
-Form* FormOf(QObject* o) {
-    for (; o; o = o->parent())
+// The form whose window holds o. A window of its own on the way (a common dialog or message
+// box over the form, a menu) has keys of its own; a combo box's open list is the combo's
+// (inList tells).
+Form* FormOf(QObject* o, bool* inList = nullptr) {
+    for (; o; o = o->parent()) {
         if (QVariant v = o->property("orvikForm"); v.isValid()) return static_cast<Form*>(v.value<void*>());
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->isWindow()) continue;
+        if (w->windowType() != Qt::Popup || !qobject_cast<QComboBox*>(w->parentWidget())) return nullptr;
+        if (inList) *inList = true;
+    }
     return nullptr;
 }
 
-// Keys of every form pass here first: the form's preview, then Enter for the default button
-// and Escape for the cancel button, whichever control has the focus.
+// Keys of every form pass here first: the form's preview, then the classic keys whichever
+// control has the focus: access keys (Alt+key), Enter for the focused command button or else
+// the default button, Escape for the cancel button. An open drop-down list keeps Enter and
+// Escape to close itself.
 class KeyFilter : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* o, QEvent* ev) override {
+        if (ev->type() == QEvent::ShortcutOverride) return AccessKeyOverride(o, static_cast<QKeyEvent*>(ev));
         if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::KeyRelease) return false;
         auto* e = static_cast<QKeyEvent*>(ev);
         // An unhandled key is handed on to the parent widgets: it counts once.
@@ -137,26 +150,71 @@ protected:
         last_ = ev;
         lastTime_ = e->timestamp();
         lastTarget_ = w;
-        Form* f = FormOf(o);
+        bool inList = false;
+        Form* f = FormOf(o, &inList);
         if (!f || !f->Loaded()) return false;
         int code = detail::KeyCode(e), shift = detail::ShiftBits(e->modifiers());
         if (ev->type() == QEvent::KeyRelease) return code && !f->KeyWentUp(code, shift);
         if (code && !f->KeyWentDown(code, shift)) return true;
+        Control* c = detail::ControlOfWidget(*f, w);
+        if (!inList && AltKey(e)) {
+            if (Control* k = detail::AccessKeyControl(*f, AccessChar(e), c)) {
+                detail::PressAccessKey(*f, *k);
+                return true;
+            }
+        }
         int ascii = detail::KeyAscii(e);
         if (!ascii) return false;
-        bool multiLine = qobject_cast<QPlainTextEdit*>(o) || qobject_cast<QTextEdit*>(o);
-        bool button = qobject_cast<QAbstractButton*>(o) != nullptr;
-        if (ascii == 13 && (multiLine || button)) {
-            // Enter belongs to a multi-line box or the focused button itself.
-            return !f->PreviewKeyPress(ascii);
+        if (inList && (ascii == 13 || ascii == 27)) return false;
+        if (ascii == 13) {
+            auto* box = dynamic_cast<TextBox*>(c);
+            bool multiLine = (box && box->MultiLine) || qobject_cast<QPlainTextEdit*>(o) || qobject_cast<QTextEdit*>(o);
+            // Enter belongs to a multi-line box, the focused command button, or a button inside
+            // a control of ours.
+            if (multiLine) return !f->PreviewKeyPress(ascii);
+            if (auto* b = dynamic_cast<CommandButton*>(c)) {
+                if (f->PreviewKeyPress(ascii) && ascii == 13) b->DoClick();
+                return true;
+            }
+            if (qobject_cast<QAbstractButton*>(o) && !(c && c->Widget() == w)) return !f->PreviewKeyPress(ascii);
         }
-        bool handled = ascii == 13 || ascii == 27;
-        if (!f->KeyPreview && !handled) return false;
-        f->KeyPressed(ascii);
-        return handled;
+        CommandButton* target = ascii == 13 ? Usable(f->DefaultButton) : ascii == 27 ? Usable(f->CancelButton) : nullptr;
+        // A combo box has no use for Enter (its edit would choose or add an item by the text).
+        const bool keep = ascii == 13 && dynamic_cast<ComboBox*>(c);
+        if (!f->KeyPreview && !target) return keep;
+        const int typed = ascii;
+        if (!f->PreviewKeyPress(ascii)) return true;  // the preview cancelled the key
+        if (target && ascii == typed) target->DoClick();
+        return target != nullptr || keep;
     }
 
 private:
+    // Alt with a key (not Ctrl+Alt, which types characters on some layouts).
+    static bool AltKey(const QKeyEvent* e) {
+        return (e->modifiers() & Qt::AltModifier) && !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    }
+    static QChar AccessChar(const QKeyEvent* e) {
+        int k = e->key();
+        if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return QChar(k);
+        return e->text().size() == 1 ? e->text()[0] : QChar();
+    }
+    // A default or cancel button that takes the key: shown and enabled.
+    static CommandButton* Usable(Control* c) {
+        auto* b = dynamic_cast<CommandButton*>(c);
+        return b && b->Visible() && b->Enabled() ? b : nullptr;
+    }
+    // The form's access keys come before Qt's own shortcuts (the widgets' mnemonics), so that
+    // each arrives here once as a key press.
+    static bool AccessKeyOverride(QObject* o, QKeyEvent* e) {
+        if (!AltKey(e)) return false;
+        bool inList = false;
+        Form* f = FormOf(o, &inList);
+        if (!f || !f->Loaded() || inList) return false;
+        Control* c = detail::ControlOfWidget(*f, qobject_cast<QWidget*>(o));
+        if (!detail::AccessKeyControl(*f, AccessChar(e), c)) return false;
+        e->accept();
+        return true;
+    }
     QEvent* last_ = nullptr;
     quint64 lastTime_ = 0;
     QPointer<QWidget> lastTarget_;
@@ -167,6 +225,13 @@ void InstallKeyFilter() {
     if (filter) return;
     filter = new KeyFilter(qApp);
     qApp->installEventFilter(filter);
+    // The button that Enter presses follows the focus; looked at once the focus has settled (a
+    // control going away moves the focus while it is half destroyed).
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        QMetaObject::invokeMethod(qApp, [w = QPointer<QWidget>(now)] {
+            if (Form* f = w ? FormOf(w) : nullptr; f && f->Loaded()) detail::ShowEnterButton(*f);
+        }, Qt::QueuedConnection);
+    });
 }
 
 // The document area: children are activated through the form so that their events fire.
@@ -242,6 +307,8 @@ int KeyCode(const QKeyEvent* e) {
 }
 
 int KeyAscii(const QKeyEvent* e) {
+    // Alt with a key is a system key, not a character (Ctrl+Alt types on some layouts).
+    if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier)) return 0;
     switch (e->key()) {
         case Qt::Key_Return: case Qt::Key_Enter: return 13;
         case Qt::Key_Escape: return 27;
@@ -767,6 +834,8 @@ void Form::RemoveFromMdi() {
         if (c->widget_) QObject::disconnect(c->widget_, nullptr, nullptr, nullptr);
         c->widget_ = nullptr;
     }
+    // The sub-window goes later; until then its keys and focus belong to no form.
+    if (frame_) frame_->setProperty("orvikForm", QVariant());
     widget_ = frame_ = window_ = nullptr;
     if (sub) {
         QObject::disconnect(sub, nullptr, nullptr, nullptr);
