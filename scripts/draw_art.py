@@ -1040,7 +1040,9 @@ def about_lower():
     a.stroke(bezier((40, 100), (70, 30), (110, 120), (150, 40)), PAINT, 7, round_caps=True)
     a.stroke(bezier((50, 40), (90, 60), (140, 20), (200, 60)), RED, 5, round_caps=True)
     a.oval(140, 70, 196, 116, fill="#ffc928", line="#c08a00", width=2)
-    a.rect(40, 84, 86, 118, fill="#2e9e3e80")
+    glaze = a.layer()
+    glaze.rect(40, 84, 86, 118, fill="#2e9e3e80")  # a translucent green laid over the strokes
+    a.over(glaze)
     dashed_closed(a, [(120.5, 22.5), (202.5, 22.5), (202.5, 84.5), (120.5, 84.5)], on=4, width=1)
     # a film strip of frames that grow: the animation side
     for i in range(4):

@@ -136,6 +136,16 @@ TEST(ResPicture, SeeThroughPixelsShowTheBackColour) {
     EXPECT_EQ(g.At(13, 13), 0x808080u);
 }
 
+// Pictures that fill their whole box look the same on any back (the About pictures are laid out
+// edge to edge, the fill patterns and palettes show their own ground).
+TEST(ResPicture, OpaquePicturesIgnoreTheBack) {
+    for (const char* name : {"about_banner", "about_lower", "status_grip", "pattern_0", "pattern_1", "pattern_2",
+                             "pattern_3", "pattern_4", "pattern_5", "pattern_6", "pattern_7", "pattern_8", "color_chart",
+                             "palette_256", "palette_web_safe"})
+        EXPECT_EQ(Read(forms::LoadResPicture(name, 0x000000)).colour, Read(forms::LoadResPicture(name, 0xFFFFFF)).colour)
+            << name;
+}
+
 TEST(ResPicture, FourthBytesAreZeroAsInEveryBitmapPicture) {
     for (const char* name : {"tool_paint", "about_banner", "tb_new_lit", "help_region"}) {
         const Pixels p = Read(forms::LoadResPicture(name));
