@@ -4,6 +4,8 @@ into resources/. Everything is drawn here from lines, polygons and ovals; the on
 the DejaVu Sans font for the few words in the About pictures.
 
 usage: scripts/draw_art.py [OUTDIR]      (default: resources/ beside this script's folder)
+       scripts/draw_art.py --sheet FILE    a contact sheet of the pictures in resources/, three
+                                           times their size and at their size, on the button face
 needs: python3-pil (Debian), fonts-dejavu-core
 """
 import math
@@ -1088,7 +1090,38 @@ def save(img, path):
     img.save(path, "PNG", optimize=True)
 
 
+def contact_sheet(folder, path):
+    face = (0xD4, 0xD0, 0xC8, 255)
+    names = sorted(f for f in os.listdir(folder) if f.endswith(".png"))
+    font = ImageFont.truetype(FONT, 10)
+    cols, cw, ch, z = 8, 190, 0, 3
+    pics = [Image.open(os.path.join(folder, n)).convert("RGBA") for n in names]
+    small = [(n, p) for n, p in zip(names, pics) if p.width <= 48]
+    large = [(n, p) for n, p in zip(names, pics) if p.width > 48]
+    ch = 48 * z // 2 + 30
+    rows = (len(small) + cols - 1) // cols
+    height = rows * ch + sum(p.height + 20 for _, p in large) + 10
+    sheet = Image.new("RGBA", (cols * cw, height), face)
+    draw = ImageDraw.Draw(sheet)
+    for i, (n, p) in enumerate(small):
+        x, y = (i % cols) * cw + 4, (i // cols) * ch + 4
+        sheet.alpha_composite(p.resize((p.width * z, p.height * z), Image.NEAREST), (x, y))
+        sheet.alpha_composite(p, (x + p.width * z + 8, y))
+        draw.text((x, y + ch - 24), n[:-4], fill=(0, 0, 0), font=font)
+    y = rows * ch + 4
+    for n, p in large:
+        sheet.alpha_composite(p, (4, y))
+        draw.text((p.width + 12, y), n[:-4], fill=(0, 0, 0), font=font)
+        y += p.height + 20
+    sheet.convert("RGB").save(path)
+    print("%d pictures on %s" % (len(names), path))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--sheet":
+        here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
+        contact_sheet(here, sys.argv[2])
+        return
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
                                                               "resources")
     os.makedirs(out, exist_ok=True)
