@@ -1105,9 +1105,9 @@ def contact_sheet(folder, path):
     draw = ImageDraw.Draw(sheet)
     for i, (n, p) in enumerate(small):
         x, y = (i % cols) * cw + 4, (i // cols) * ch + 4
-        sheet.alpha_composite(p.resize((p.width * z, p.height * z), Image.NEAREST), (x, y))
-        sheet.alpha_composite(p, (x + p.width * z + 8, y))
-        draw.text((x, y + ch - 24), n[:-4], fill=(0, 0, 0), font=font)
+        draw.text((x, y), n[:-4], fill=(0, 0, 0), font=font)
+        sheet.alpha_composite(p.resize((p.width * z, p.height * z), Image.NEAREST), (x, y + 14))
+        sheet.alpha_composite(p, (x + p.width * z + 8, y + 14))
     y = rows * ch + 4
     for n, p in large:
         sheet.alpha_composite(p, (4, y))
