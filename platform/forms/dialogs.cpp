@@ -6,13 +6,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <optional>
 
@@ -149,7 +152,16 @@ public:
         w_->setParent(&dlg, Qt::Widget);
         w_->setFixedSize(size);
         if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+            const QSize before = dlg.size();
             grid->addWidget(w_, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
+            // The dialog grows by the panel and the gap before it, so that the file list keeps
+            // its width and no column is cut; within the screen.
+            const QScreen* screen = dlg.screen() ? dlg.screen() : QGuiApplication::primaryScreen();
+            const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, INT_MAX / 2, INT_MAX / 2);
+            const int gap = std::max(0, grid->horizontalSpacing());
+            const int width = std::max(before.width(), std::min(before.width() + size.width() + gap, room.width()));
+            const int height = std::max(before.height(), std::min(dlg.minimumSizeHint().height(), room.height()));
+            dlg.resize(width, height);
         } else {
             // No layout to join: the dialog grows by the panel's width on the right.
             QSize ds = dlg.size();

@@ -73,7 +73,8 @@ struct FileDialogOptions {
     int Flags = 0;
     // The docked panel: a control or a form shown inside the dialog beside the file list, given
     // back its previous parent and visibility when the dialog closes. At most one is used
-    // (the control when both are set).
+    // (the control when both are set). The dialog widens by the panel (within the screen), so
+    // that the file list keeps its width.
     Control* PanelControl = nullptr;
     Form* PanelForm = nullptr;
     // Called while the dialog is open: the selected file's path ("" when a folder or nothing is
