@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QTreeView>
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -197,6 +200,28 @@ private:
 
 void NotifySelection(const FileDialogOptions& o, const std::string& path);
 
+// The width an item view needs for the texts of a column (and its header, if any).
+int TextWidth(const QAbstractItemView& view, int column, const QHeaderView* header) {
+    int need = view.sizeHintForColumn(column);
+    if (header) need = std::max(need, header->sectionSizeHint(column));
+    return need;
+}
+
+// The detail view: the name column takes the width the others leave, as the dialog's size
+// changes too; the others widen to their texts where narrower (a wider one the user left stays).
+void FitFileColumns(QFileDialog& dlg) {
+    auto* tree = dlg.findChild<QTreeView*>("treeView");
+    if (!tree || !tree->model()) return;
+    QHeaderView* h = tree->header();
+    if (h->count() < 1) return;
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < h->count(); ++c) {
+        const int need = TextWidth(*tree, c, h);
+        if (!h->isSectionHidden(c) && h->sectionSize(c) < need) h->resizeSection(c, need);
+    }
+}
+
 std::vector<QFileDialog*> g_fileDialogs;  // the real file dialogs that exist, the newest last
 
 // The dialog checks the typed answer before it closes, so that a refused name leaves it open.
@@ -229,6 +254,10 @@ public:
     }
 
 protected:
+    void showEvent(QShowEvent* e) override {
+        QFileDialog::showEvent(e);
+        FitFileColumns(*this);
+    }
     void accept() override {
         QStringList files = selectedFiles();
         if (files.isEmpty()) return;
@@ -283,6 +312,8 @@ std::unique_ptr<FileDialog> BuildFileDialog(bool save, const FileDialogOptions& 
         int i = d->IndexOf(f);
         if (opts.FilterChanged && i) opts.FilterChanged(i);
     });
+    if (auto* model = d->findChild<QFileSystemModel*>())
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, d, [d] { FitFileColumns(*d); });
     d->dock = std::make_unique<PanelDock>(*d, opts);
     return dlg;
 }

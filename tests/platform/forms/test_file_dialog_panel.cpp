@@ -1,14 +1,16 @@
 // The file dialogs with a docked panel: the dialog widens by the panel, the file list keeps its
-// width, and the whole stays within the screen.
+// width, and the whole stays within the screen; the file list's columns show their texts.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScreen>
 #include <QSplitter>
 #include <QTreeView>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -145,4 +147,45 @@ TEST_F(FileDialogPanel, ATallPanelMakesTheDialogTallEnough) {
     EXPECT_EQ(panel.Widget()->size(), QSize(120, 600));
     docked.reset();
     panel.Unload();
+}
+
+// The detail view's size, type and date columns show their texts whole; the name column takes
+// the rest of the view.
+TEST_F(FileDialogPanel, ColumnsFitTheirTexts) {
+    const std::string file = dir + "/a picture.bmp";
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("BM not really a picture, but long enough to count in bytes", f);
+    std::fclose(f);
+    FileDialogOptions o;
+    o.InitDir = dir;
+    std::unique_ptr<QWidget> w(detail::BuildFileDialogForTest(false, o));
+    auto* dlg = qobject_cast<QFileDialog*>(w.get());
+    ASSERT_NE(dlg, nullptr);
+    dlg->setViewMode(QFileDialog::Detail);
+    auto* tree = dlg->findChild<QTreeView*>("treeView");
+    auto* model = dlg->findChild<QFileSystemModel*>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(model, nullptr);
+    // As a saved dialog state may leave them: every column narrow, none stretching.
+    QHeaderView* h = tree->header();
+    ASSERT_GE(h->count(), 4);
+    h->setSectionResizeMode(0, QHeaderView::Interactive);
+    for (int c = 0; c < h->count(); ++c) h->resizeSection(c, 30);
+    bool loaded = false;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, dlg, [&] { loaded = true; });
+    dlg->show();
+    // The folder is read in the background; the bound only ends a test that would hang.
+    for (int i = 0; i < 2000 && !loaded; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(loaded);
+    QCoreApplication::processEvents();
+    for (int c = 1; c < h->count(); ++c) {
+        if (h->isSectionHidden(c)) continue;
+        EXPECT_GE(h->sectionSize(c), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c)) << "column " << c;
+        EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << "column " << c;
+    }
+    EXPECT_EQ(h->sectionResizeMode(0), QHeaderView::Stretch);
+    EXPECT_LE(h->length(), tree->viewport()->width());
+    w.reset();
+    std::remove(file.c_str());
 }
