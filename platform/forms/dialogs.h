@@ -141,7 +141,7 @@ struct PrinterDialogResult {
 PrinterDialogResult ShowPrinter(const PrinterDialogOptions& options);
 
 struct FolderDialogOptions {
-    std::string Title;    // the prompt above the folder list
+    std::string Title;    // the prompt above the folder list (the window is "Browse for Folder")
     std::string InitDir;  // preselected when it exists
 };
 // The chosen folder's path (no trailing "/" except for "/"), or "" when cancelled.
@@ -196,6 +196,8 @@ namespace detail {
 // folder, callbacks), but not shown; deleting it gives the panel back. The files it accepted.
 QWidget* BuildFileDialogForTest(bool save, const FileDialogOptions& options);
 std::vector<std::string> AcceptedFilesForTest(QWidget* dialog);
+// The folder picker as BrowseForFolder would show it, not shown.
+QWidget* BuildFolderDialogForTest(const FolderDialogOptions& options);
 }  // namespace detail
 
 }  // namespace forms
