@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -76,35 +77,36 @@ int Room(QWidget* dialog) {
 TEST_F(FileDialogPanel, WidensByThePanelAndKeepsTheFileList) {
     struct Case {
         bool save;
-        int panelWidth;  // pixels
+        int panelWidth;  // pixels, at most the room the screen leaves beside the dialog
     } cases[] = {{false, 150}, {true, 150}, {false, 90}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.save ? "Save" : "Open") + " " + std::to_string(c.panelWidth));
-        frmPanelHost host;
-        host.picPanel.Move(0, 0, PixelsToTwips(c.panelWidth), PixelsToTwips(200));
-        host.Load();
         FileDialogOptions o;
         o.InitDir = dir;
         // Both dialogs exist at once, so that they start from the same saved dialog state.
         std::unique_ptr<QWidget> plain(detail::BuildFileDialogForTest(c.save, o));
+        const QSize built = plain->size();
+        const int panelWidth = std::min(c.panelWidth, Room(plain.get()) - built.width() - 20);
+        ASSERT_GT(panelWidth, 20) << "no room beside the dialog on this screen";
+        frmPanelHost host;
+        host.picPanel.Move(0, 0, PixelsToTwips(panelWidth), PixelsToTwips(200));
+        host.Load();
         o.PanelControl = &host.picPanel;
         std::unique_ptr<QWidget> docked(detail::BuildFileDialogForTest(c.save, o));
-        const QSize built = plain->size();
         Shown a = Measure(plain.get()), b = Measure(docked.get());
         ASSERT_GT(a.listArea, 0);
         ASSERT_GT(a.fileView, 0);
-        ASSERT_LE(built.width() + c.panelWidth + 20, Room(docked.get())) << "the case must fit the screen";
         // Without a panel the dialog keeps its own size.
         EXPECT_EQ(a.width, built.width());
         EXPECT_EQ(a.height, built.height());
         // With one it is that plus the panel (and the layout's gap before it).
-        EXPECT_GE(b.width, a.width + c.panelWidth);
-        EXPECT_LE(b.width, a.width + c.panelWidth + 20);
+        EXPECT_GE(b.width, a.width + panelWidth);
+        EXPECT_LE(b.width, a.width + panelWidth + 20);
         EXPECT_EQ(b.height, a.height);
         EXPECT_EQ(b.listArea, a.listArea);
         EXPECT_EQ(b.fileView, a.fileView);
         if (a.columnsWhole) EXPECT_TRUE(b.columnsWhole);
-        EXPECT_EQ(host.picPanel.Widget()->size(), QSize(c.panelWidth, 200));
+        EXPECT_EQ(host.picPanel.Widget()->size(), QSize(panelWidth, 200));
         docked.reset();
         plain.reset();
         host.Unload();
