@@ -18,6 +18,7 @@ ucProgress::~ucProgress() {
 
 void ucProgress::SetBorderStyle(int32_t v) {
     m_BorderStyle = v;
+    PropertyChanged("BorderStyle");
     ApplyBorderStyle();
     ComputeDoneWidth();
     SetBarRects();
@@ -26,12 +27,14 @@ void ucProgress::SetBorderStyle(int32_t v) {
 
 void ucProgress::SetBackColor(uint32_t v) {
     m_BackColor = v;
+    PropertyChanged("BackColor");
     MakeBackBrush();
     PaintBar();
 }
 
 void ucProgress::SetForeColor(uint32_t v) {
     m_ForeColor = v;
+    PropertyChanged("ForeColor");
     MakeForeBrush();
     PaintBar();
 }
@@ -39,7 +42,10 @@ void ucProgress::SetForeColor(uint32_t v) {
 void ucProgress::SetMax(int32_t v) {
     // The new scale shows at the next value or resize.
     m_Max = v <= 0 ? 1 : v;
+    PropertyChanged("Max");
 }
+
+void ucProgress::EnabledChanged() { PropertyChanged("Enabled"); }
 
 void ucProgress::SetValue(int32_t v) {
     m_Value = v;

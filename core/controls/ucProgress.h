@@ -34,6 +34,7 @@ public:
     basic::Event<> NotifyProgressMouseMove;
 
 protected:
+    void EnabledChanged() override;
     void UserControl_Initialize() override;
     void UserControl_InitProperties() override;
     void UserControl_ReadProperties(forms::PropertyBag& PropBag) override;

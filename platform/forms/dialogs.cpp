@@ -5,14 +5,21 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
+#include <QTreeView>
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <optional>
 
@@ -132,6 +139,73 @@ FileDialogResult MakeResult(const std::vector<std::string>& paths, int filterInd
     return r;
 }
 
+// Gives a label of the dialog its control, so that the label's access key focuses it.
+void SetBuddy(QFileDialog& dlg, const char* label, const char* control) {
+    auto* l = dlg.findChild<QLabel*>(label);
+    auto* c = dlg.findChild<QWidget*>(control);
+    if (l && c) l->setBuddy(c);
+}
+
+// The labels of the classic dialogs, with their access keys.
+void SetClassicLabels(QFileDialog& dlg, bool save) {
+    SetBuddy(dlg, "lookInLabel", "lookInCombo");
+    SetBuddy(dlg, "fileNameLabel", "fileNameEdit");
+    SetBuddy(dlg, "fileTypeLabel", "fileTypeCombo");
+    dlg.setLabelText(QFileDialog::LookIn, save ? "Save &in:" : "Look &in:");
+    dlg.setLabelText(QFileDialog::FileName, "File &name:");
+    dlg.setLabelText(QFileDialog::FileType, save ? "Save as &type:" : "Files of &type:");
+    dlg.setLabelText(QFileDialog::Accept, save ? "&Save" : "&Open");
+}
+
+// A text in a row of its own above the dialog's rows, wrapped to the dialog's width, so that a
+// long prompt squeezes nothing beside it.
+void AddPromptAbove(QFileDialog& dlg, const QString& text) {
+    auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
+    if (!grid || text.isEmpty()) return;
+    struct Placed {
+        QLayoutItem* item;
+        int row, column, rowSpan, columnSpan;
+    };
+    std::vector<Placed> placed;
+    while (grid->count() > 0) {
+        Placed p{};
+        grid->getItemPosition(grid->count() - 1, &p.row, &p.column, &p.rowSpan, &p.columnSpan);
+        p.item = grid->takeAt(grid->count() - 1);
+        placed.push_back(p);
+    }
+    const int rows = grid->rowCount(), columns = grid->columnCount();
+    for (int r = rows - 1; r >= 0; --r) {
+        grid->setRowStretch(r + 1, grid->rowStretch(r));
+        grid->setRowMinimumHeight(r + 1, grid->rowMinimumHeight(r));
+    }
+    grid->setRowStretch(0, 0);
+    grid->setRowMinimumHeight(0, 0);
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+        grid->addItem(it->item, it->row + 1, it->column, it->rowSpan, it->columnSpan, it->item->alignment());
+    auto* label = new QLabel(text, &dlg);
+    label->setObjectName("promptLabel");
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    grid->addWidget(label, 0, 0, 1, std::max(1, columns));
+}
+
+std::unique_ptr<QFileDialog> BuildFolderDialog(const FolderDialogOptions& options) {
+    win::EnsureApplication();
+    auto dlg = std::make_unique<QFileDialog>(Owner());
+    dlg->setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg->setOption(QFileDialog::ShowDirsOnly, true);
+    dlg->setFileMode(QFileDialog::Directory);
+    dlg->setWindowTitle("Browse for Folder");
+    SetBuddy(*dlg, "lookInLabel", "lookInCombo");
+    SetBuddy(*dlg, "fileNameLabel", "fileNameEdit");
+    dlg->setLabelText(QFileDialog::LookIn, "Look &in:");
+    dlg->setLabelText(QFileDialog::FileName, "&Folder:");
+    dlg->setLabelText(QFileDialog::Accept, "OK");
+    AddPromptAbove(*dlg, Q(options.Title));
+    if (!options.InitDir.empty() && win::FolderExists(options.InitDir)) dlg->setDirectory(Q(options.InitDir));
+    return dlg;
+}
+
 // The panel shown inside the dialog; given back its place when the dialog closes.
 class PanelDock {
 public:
@@ -149,7 +223,16 @@ public:
         w_->setParent(&dlg, Qt::Widget);
         w_->setFixedSize(size);
         if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+            const QSize before = dlg.size();
             grid->addWidget(w_, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
+            // The dialog grows by the panel and the gap before it, so that the file list keeps
+            // its width and no column is cut; within the screen.
+            const QScreen* screen = dlg.screen() ? dlg.screen() : QGuiApplication::primaryScreen();
+            const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, INT_MAX / 2, INT_MAX / 2);
+            const int gap = std::max(0, grid->horizontalSpacing());
+            const int width = std::max(before.width(), std::min(before.width() + size.width() + gap, room.width()));
+            const int height = std::max(before.height(), std::min(dlg.minimumSizeHint().height(), room.height()));
+            dlg.resize(width, height);
         } else {
             // No layout to join: the dialog grows by the panel's width on the right.
             QSize ds = dlg.size();
@@ -185,6 +268,28 @@ private:
 
 void NotifySelection(const FileDialogOptions& o, const std::string& path);
 
+// The width an item view needs for the texts of a column (and its header, if any).
+int TextWidth(const QAbstractItemView& view, int column, const QHeaderView* header) {
+    int need = view.sizeHintForColumn(column);
+    if (header) need = std::max(need, header->sectionSizeHint(column));
+    return need;
+}
+
+// The detail view: the name column takes the width the others leave, as the dialog's size
+// changes too; the others widen to their texts where narrower (a wider one the user left stays).
+void FitFileColumns(QFileDialog& dlg) {
+    auto* tree = dlg.findChild<QTreeView*>("treeView");
+    if (!tree || !tree->model()) return;
+    QHeaderView* h = tree->header();
+    if (h->count() < 1) return;
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < h->count(); ++c) {
+        const int need = TextWidth(*tree, c, h);
+        if (!h->isSectionHidden(c) && h->sectionSize(c) < need) h->resizeSection(c, need);
+    }
+}
+
 std::vector<QFileDialog*> g_fileDialogs;  // the real file dialogs that exist, the newest last
 
 // The dialog checks the typed answer before it closes, so that a refused name leaves it open.
@@ -217,6 +322,10 @@ public:
     }
 
 protected:
+    void showEvent(QShowEvent* e) override {
+        QFileDialog::showEvent(e);
+        FitFileColumns(*this);
+    }
     void accept() override {
         QStringList files = selectedFiles();
         if (files.isEmpty()) return;
@@ -253,6 +362,7 @@ std::unique_ptr<FileDialog> BuildFileDialog(bool save, const FileDialogOptions& 
     d->setOption(QFileDialog::HideNameFilterDetails, true);
     d->setWindowTitle(Q(title));
     d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    SetClassicLabels(*d, save);
     d->setFileMode(multi ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
     d->filters = QtFilters(entries);
     for (const FilterEntry& e : entries) d->labels << Q(e.Label).trimmed();
@@ -271,6 +381,8 @@ std::unique_ptr<FileDialog> BuildFileDialog(bool save, const FileDialogOptions& 
         int i = d->IndexOf(f);
         if (opts.FilterChanged && i) opts.FilterChanged(i);
     });
+    if (auto* model = d->findChild<QFileSystemModel*>())
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, d, [d] { FitFileColumns(*d); });
     d->dock = std::make_unique<PanelDock>(*d, opts);
     return dlg;
 }
@@ -507,16 +619,9 @@ std::string BrowseForFolder(const FolderDialogOptions& options) {
         }
         return {};
     }
-    win::EnsureApplication();
-    QFileDialog dlg(Owner());
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setOption(QFileDialog::ShowDirsOnly, true);
-    dlg.setFileMode(QFileDialog::Directory);
-    dlg.setWindowTitle(Q(options.Title.empty() ? std::string("Browse for Folder") : options.Title));
-    if (!options.Title.empty()) dlg.setLabelText(QFileDialog::LookIn, Q(options.Title));
-    if (!options.InitDir.empty() && win::FolderExists(options.InitDir)) dlg.setDirectory(Q(options.InitDir));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    return QDir::cleanPath(dlg.selectedFiles().front()).toStdString();
+    auto dlg = BuildFolderDialog(options);
+    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty()) return {};
+    return QDir::cleanPath(dlg->selectedFiles().front()).toStdString();
 }
 
 void SetCommonDialogHook(CommonDialogHook hook) { g_hook = std::move(hook); }
@@ -533,6 +638,7 @@ QWidget* BuildFileDialogForTest(bool save, const FileDialogOptions& options) {
     const std::string title = !options.Title.empty() ? options.Title : save ? "Save As" : "Open";
     return BuildFileDialog(save, options, title, initDir).release();
 }
+QWidget* BuildFolderDialogForTest(const FolderDialogOptions& options) { return BuildFolderDialog(options).release(); }
 std::vector<std::string> AcceptedFilesForTest(QWidget* dialog) {
     auto* d = dynamic_cast<FileDialog*>(dialog);
     return d ? d->accepted : std::vector<std::string>();

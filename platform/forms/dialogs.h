@@ -73,7 +73,8 @@ struct FileDialogOptions {
     int Flags = 0;
     // The docked panel: a control or a form shown inside the dialog beside the file list, given
     // back its previous parent and visibility when the dialog closes. At most one is used
-    // (the control when both are set).
+    // (the control when both are set). The dialog widens by the panel (within the screen), so
+    // that the file list keeps its width.
     Control* PanelControl = nullptr;
     Form* PanelForm = nullptr;
     // Called while the dialog is open: the selected file's path ("" when a folder or nothing is
@@ -140,7 +141,7 @@ struct PrinterDialogResult {
 PrinterDialogResult ShowPrinter(const PrinterDialogOptions& options);
 
 struct FolderDialogOptions {
-    std::string Title;    // the prompt above the folder list
+    std::string Title;    // the prompt above the folder list (the window is "Browse for Folder")
     std::string InitDir;  // preselected when it exists
 };
 // The chosen folder's path (no trailing "/" except for "/"), or "" when cancelled.
@@ -195,6 +196,8 @@ namespace detail {
 // folder, callbacks), but not shown; deleting it gives the panel back. The files it accepted.
 QWidget* BuildFileDialogForTest(bool save, const FileDialogOptions& options);
 std::vector<std::string> AcceptedFilesForTest(QWidget* dialog);
+// The folder picker as BrowseForFolder would show it, not shown.
+QWidget* BuildFolderDialogForTest(const FolderDialogOptions& options);
 }  // namespace detail
 
 }  // namespace forms

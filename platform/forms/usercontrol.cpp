@@ -233,7 +233,7 @@ void UserControl::Site() {
     if (started_) return;
     started_ = true;
     UserControl_Initialize();
-    if (placeNew_) {
+    if (placeNew_ && !givenSettings_) {
         UserControl_InitProperties();
     } else {
         PropertyBag bag = layout_;
@@ -241,6 +241,15 @@ void UserControl::Site() {
     }
     sited_ = true;
     UserControl_Resize();
+}
+
+void UserControl::PropertyChanged(const std::string& name) {
+    if (started_) return;
+    PropertyBag now;
+    UserControl_WriteProperties(now);
+    if (const PropertyValue* v = now.Find(name)) layout_.Set(name, *v);
+    else layout_.Remove(name);
+    givenSettings_ = true;
 }
 
 PropertyBag UserControl::SaveLayout() {

@@ -108,10 +108,14 @@ struct OwnHost {
 // reads its default), or UserControl_InitProperties instead after PlaceNew(); then
 // UserControl_Resize. Resize also fires whenever the inner size changes afterwards. Show and
 // Hide follow the widget becoming visible or not; Paint comes with each repaint of the widget
-// while AutoRedraw is false; Click is a left-button release over the control. Code sets
-// properties after the start (in the host's Form_Load or later): the start reads the layout
-// over them. A derived class whose UserControl_Terminate does work calls Terminate() in its
-// destructor (the base cannot reach the override any more).
+// while AutoRedraw is false; Click is a left-button release over the control.
+// Properties that code sets before the start (in the host's constructor, where the design puts
+// them) are stored settings, as if the host's layout held them: each setter calls
+// PropertyChanged(name) once it has taken the value, the start's ReadProperties reads them, and
+// a control given any has stored settings (ReadProperties runs even after PlaceNew). SetLayout
+// replaces every stored setting, those given by code before it too. A derived class whose
+// UserControl_Terminate does work calls Terminate() in its destructor (the base cannot reach the
+// override any more).
 class UserControl : private detail::OwnHost, public Surface, public Control {
 public:
     explicit UserControl(Form& host);
@@ -122,9 +126,13 @@ public:
     Form& Host();
 
     // Stored settings for UserControl_ReadProperties at the start.
-    void SetLayout(const PropertyBag& bag) { layout_ = bag; }
+    void SetLayout(const PropertyBag& bag) {
+        layout_ = bag;
+        givenSettings_ = false;
+    }
     const PropertyBag& Layout() const { return layout_; }
-    // A first placement: the start runs UserControl_InitProperties instead.
+    // A first placement: the start runs UserControl_InitProperties instead (unless code gave
+    // the control settings before the start).
     void PlaceNew() { placeNew_ = true; }
     void Site();
     bool Sited() const { return sited_; }
@@ -181,6 +189,11 @@ public:
     void RaiseHide();
 
 protected:
+    // Called by a property's setter after it took the value. Before the start the property's
+    // entry as UserControl_WriteProperties writes it becomes the stored setting (a value equal
+    // to its default drops it); afterwards nothing.
+    void PropertyChanged(const std::string& name);
+
     virtual void UserControl_Initialize() {}
     virtual void UserControl_InitProperties() {}
     virtual void UserControl_ReadProperties(PropertyBag& PropBag) {}
@@ -208,6 +221,7 @@ private:
     int EdgeFromStyles() const;
     PropertyBag layout_;
     bool placeNew_ = false, started_ = false, sited_ = false, terminated_ = false, shown_ = false;
+    bool givenSettings_ = false;  // code set properties before the start
     bool inPaint_ = false;
     int32_t style_ = 0, exStyle_ = 0;
     int edge_ = 0;

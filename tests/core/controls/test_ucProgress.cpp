@@ -348,3 +348,77 @@ TEST(ProgressAlone, BrushesAreReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host whose design gives its bar settings in the constructor, and one whose bar has none.
+class frmBars : public forms::Form {
+public:
+    ucProgress Given{*this}, Plain{*this};
+    frmBars() {
+        Given.Move(0, 0, forms::PixelsToTwips(104), forms::PixelsToTwips(14));
+        Given.SetBorderStyle(2);
+        Given.SetForeColor(0x00FF00);
+        Given.SetBackColor(0x8000000F);
+        Given.SetMax(50);
+        Given.SetEnabled(false);
+        Plain.Move(0, forms::PixelsToTwips(20), forms::PixelsToTwips(102), forms::PixelsToTwips(12));
+    }
+};
+
+int64_t BarPixel(const ucProgress& bar, int x) {
+    uint32_t v = bar.Bits()[static_cast<size_t>(x)];
+    return ((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16);
+}
+
+}  // namespace
+
+TEST(ProgressHost, SettingsFromTheHostsConstructorAreReadAtLoad) {
+    frmBars f;
+    f.Load();
+    EXPECT_EQ(f.Given.BorderStyle(), 2);
+    EXPECT_EQ(f.Given.EdgePixels(), 2);
+    EXPECT_EQ(f.Given.GetWindowLong(forms::GWL_EXSTYLE), forms::WS_EX_CLIENTEDGE);
+    EXPECT_EQ(f.Given.ForeColor(), 0x00FF00u);
+    EXPECT_EQ(f.Given.BackColor(), 0x8000000Fu);
+    EXPECT_EQ(f.Given.Max(), 50);
+    EXPECT_FALSE(f.Given.Enabled());
+    f.Given = 25;  // half of 50: the brushes are the given colours
+    ASSERT_EQ(f.Given.InnerWidthPixels(), 100);
+    EXPECT_EQ(BarPixel(f.Given, 0), 0x00FF00);
+    EXPECT_EQ(BarPixel(f.Given, 49), 0x00FF00);
+    gdi::COLORREF face = 0;
+    gdi::OleTranslateColor(0x8000000F, &face);
+    EXPECT_EQ(BarPixel(f.Given, 50), int64_t(face));
+    forms::PropertyBag given;
+    given.WriteProperty("BorderStyle", 2, 1);
+    given.WriteProperty("ForeColor", 0x00FF00u, 0xC0u);
+    given.WriteProperty("BackColor", 0x8000000Fu, 0xC0C0C0u);
+    given.WriteProperty("Max", 50, 100);
+    given.WriteProperty("Enabled", false, true);
+    EXPECT_EQ(f.Given.SaveLayout(), given);
+    // None given: the defaults.
+    EXPECT_EQ(f.Plain.BorderStyle(), 1);
+    EXPECT_EQ(f.Plain.EdgePixels(), 1);
+    EXPECT_EQ(f.Plain.ForeColor(), 0xC0u);
+    EXPECT_EQ(f.Plain.BackColor(), 0xC0C0C0u);
+    EXPECT_EQ(f.Plain.Max(), 100);
+    EXPECT_TRUE(f.Plain.Enabled());
+    f.Plain = 50;
+    EXPECT_EQ(BarPixel(f.Plain, 0), 0xC0);
+    EXPECT_EQ(BarPixel(f.Plain, 99), 0xC0C0C0);
+    EXPECT_EQ(f.Plain.SaveLayout().Count(), 0u);
+    f.Unload();
+}
+
+TEST(ProgressHost, AMaxBelowOneGivenBeforeTheStartIsStoredAsOne) {
+    forms::Form host;
+    ucProgress bar{host};
+    bar.SetMax(-5);
+    bar.SetEnabled(false);
+    bar.SetEnabled(true);  // back to the default: not kept
+    bar.Site();
+    EXPECT_EQ(bar.Max(), 1);
+    EXPECT_TRUE(bar.Enabled());
+    EXPECT_EQ(bar.Layout().Count(), 1u);
+}
