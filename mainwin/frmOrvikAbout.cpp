@@ -1,5 +1,6 @@
 #include "mainwin/frmOrvikAbout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/basOrvikMain.h"
@@ -41,7 +42,7 @@ frmOrvikAbout::frmOrvikAbout() {
     lblVersion.SetVisible(false);
 
     picLower.Move(0, 1230, 5310, 2820);
-    const char* notices[] = {"Orvik Paint for Linux", "Pictures drawn by the program itself"};
+    const char* notices[] = {"Orvik Paint for Linux", "Drawn by the program itself"};
     lblNotice[0].Move(720, 2190, 1725, 195);
     lblNotice[1].Move(720, 2400, 1845, 225);
     for (int i = 0; i < 2; ++i) {
@@ -137,6 +138,10 @@ void frmOrvikAbout::Form_Load() {
         picTemp.SetPicture(imaging::Picture());
     });
     guarded([&] {
+        // The window takes the panels' size (the design's outer size counted a title bar that
+        // the splash does not have).
+        const int right = forms::TwipsToPixels(std::max(picAbout.Left() + picAbout.Width(), picLower.Left() + picLower.Width()));
+        SetClientSizePixels(right + 2, forms::TwipsToPixels(picLower.Top() + picLower.Height()));
         Move((forms::Screen::Width() - Width()) / 2, (forms::Screen::Height() - Height()) / 2, Width(), Height());
     });
     guarded([&] {

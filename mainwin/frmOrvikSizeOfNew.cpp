@@ -38,11 +38,11 @@ frmOrvikSizeOfNew::frmOrvikSizeOfNew() {
     ShowInTaskbar = false;
     StartUpPosition = 2;
     BackColor = gdi::colour::kLightGrey;
-    SetClientSizePixels(300, 250);
+    SetClientSizePixels(300, 196);
     Cls();
 
     for (int f = 0; f < 2; ++f) {
-        fraNew[f].Move(120, 60, 4260, 2880);
+        fraNew[f].Move(120, 60, 4260, 2100);
         fraNew[f].BackColor = gdi::colour::kLightGrey;
         fraNew[f].SetVisible(false);
     }
@@ -96,11 +96,11 @@ frmOrvikSizeOfNew::frmOrvikSizeOfNew() {
     txbGIFaniWidth.LostFocus.Connect([this] { txbGIFaniWidth_LostFocus(); });
     txbGIFaniHeight.LostFocus.Connect([this] { txbGIFaniHeight_LostFocus(); });
 
-    cmdOK.Move(960, 3060, 1140, 375);
+    cmdOK.Move(960, 2280, 1140, 375);
     cmdOK.SetCaption("&OK");
     // Esc presses OK: the design made OK the cancel button and gave the dialog no default one.
     cmdOK.SetCancel(true);
-    cmdCancel.Move(2400, 3060, 1140, 375);
+    cmdCancel.Move(2400, 2280, 1140, 375);
     cmdCancel.SetCaption("&Cancel");
     cmdOK.Click.Connect([this] { cmdOK_Click(); });
     cmdCancel.Click.Connect([this] { cmdCancel_Click(); });
