@@ -6,6 +6,9 @@
 #include "codecs/clsGIF.h"
 #include "core/basGDIProc.h"
 #include "document/frmOrvikPaint.h"
+#include "mainwin/basOrvikMain_start.h"
+#include "mainwin/frmOrvikAbout.h"
+#include "mainwin/frmOrvikSizeOfNew.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
 
@@ -110,11 +113,7 @@ void frmOrvikmain::Form_Activate() {
     FirstActivation = false;
     const std::string cmd = CommandLine;
     if (!cmd.empty()) {
-        for (forms::Form* f : forms::LoadedForms())
-            if (basic::UCase(f->Name) == "FRMORVIKABOUT") {
-                forms::Unload(*f);
-                break;
-            }
+        if (forms::IsFormLoaded<frmOrvikAbout>()) forms::Unload(forms::Default<frmOrvikAbout>());
         OpenByPath(cmd);
     }
     ColourDepthReminder();
@@ -267,3 +266,33 @@ void frmOrvikmain::Progress_NotifyProgressMouseMove() {
 void frmOrvikmain::picContainerLeft_MouseMove(int, int, float, float) {
     if (frmOrvikPaint* d = ActiveDocument(); d && basOrvikMDIPublic::AnyDocumentOpen()) d->NotifyMDIFormMove();
 }
+
+// ---- The windows of the start-up topic ----
+
+void frmOrvikmain::StandIn(const std::string& what) { frmOrvikPaint::NotAvailableYet(what); }
+
+void frmOrvikmain::ShowSizeOfNewDialog() {
+    basOrvikMain::DialogCancelled = -1;
+    forms::Default<frmOrvikSizeOfNew>().Show(forms::Modal);
+}
+
+void frmOrvikmain::ShowAboutBox() {
+    basOrvikMain::SplashShowing = 0;
+    forms::Default<frmOrvikAbout>().Show(forms::Modal);
+}
+
+namespace basOrvikMain {
+
+forms::Form* ShowMainFrame() {
+    frmOrvikmain::CommandLine = Command();
+    frmOrvikmain& f = forms::Default<frmOrvikmain>();
+    f.Show(forms::Modeless);
+    return f.Loaded() ? &f : nullptr;
+}
+
+forms::TextBox* MainFrameCommandBox() {
+    if (!forms::IsFormLoaded<frmOrvikmain>()) return nullptr;
+    return &forms::Default<frmOrvikmain>().txbCommandHidden;
+}
+
+}  // namespace basOrvikMain

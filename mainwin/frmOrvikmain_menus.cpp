@@ -3,7 +3,6 @@
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "document/frmOrvikPaint.h"
-#include "mainwin/frmOrvikmain_standins.h"
 #include "platform/basic/titles.h"
 #include "platform/imaging/clipboard.h"
 

@@ -1,0 +1,229 @@
+#include "mainwin/basOrvikMain_start.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/basOrvikMain.h"
+#include "app/preview/frmOrvikDialogEx.h"
+#include "canvas/ICanvasHost.h"
+#include "codecs/clsCurANI.h"
+#include "codecs/clsGIF.h"
+#include "codecs/clsPNG.h"
+#include "codecs/gif_imaging_hook.h"
+#include "codecs/ico_imaging_hook.h"
+#include "codecs/windows/frmOrvikPalette.h"
+#include "core/basGDIProc.h"
+#include "core/basWinVer.h"
+#include "mainwin/frmOrvikAbout.h"
+#include "platform/basic/text.h"
+#include "platform/basic/titles.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/forms.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/folders.h"
+#include "platform/win/instance.h"
+
+namespace basOrvikMain {
+
+namespace {
+
+const std::string CRLF(basic::vbCrLf);
+std::string g_command;
+bool g_published = false;
+int g_exitCode = 0;
+
+// A step's failure with a message of its own: the message, then the end of the process.
+struct StartupFailure {
+    std::string message;
+};
+
+void Step(const std::string& name) {
+    if (StartupStep) StartupStep(name);
+}
+
+// Elapsed time, with every pending event handled meanwhile.
+void WaitWithEvents(int ms) {
+    if (StartupWait) {
+        StartupWait(ms);
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        forms::DoEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::string WithoutTrailingSlash(std::string s) {
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+void MessageSinkBox(const std::string& text, const std::string& title, int32_t flags) {
+    forms::MsgBox(text, int(flags), title);
+}
+
+// What the lower floors are given of this one: the GIF and icon codecs inside the imaging
+// layer, the codecs' message boxes, the clipboard, the Open dialog's panel, the palette
+// viewer's image.
+void InstallServices() {
+    win::InstallClipboard();
+    InstallGIFIntoImaging();
+    InstallIconsIntoImaging();
+    clsGIF::MessageSink = MessageSinkBox;
+    clsPNG::MessageSink = MessageSinkBox;
+    clsCurANI::MessageSink = MessageSinkBox;
+    frmOrvikDialogEx::Register();
+    frmOrvikPalette::ActiveImage = []() -> clsDIB* {
+        forms::MDIForm* frame = forms::TheMDIForm();
+        if (!frame || !frame->Loaded()) return nullptr;
+        auto* host = dynamic_cast<ICanvasHost*>(frame->ActiveForm());
+        return host ? &host->Viewport.DIB : nullptr;
+    };
+}
+
+void StartListening() {
+    // Listening from the start keeps a third start from running beside us; what arrives before
+    // the box is published is dropped.
+    win::StartInstanceServer([](const std::string& line) { DeliverHandOver(line); }, AnswerInstanceQuestion);
+}
+
+}  // namespace
+
+std::string JoinCommandLine(const std::vector<std::string>& args) {
+    std::string out;
+    for (const std::string& a : args) {
+        if (!out.empty()) out += ' ';
+        const bool quote = a.empty() || a.find_first_of(" \t") != std::string::npos;
+        out += quote ? "\"" + a + "\"" : a;
+    }
+    return out;
+}
+
+void SetCommandLine(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+    g_command = JoinCommandLine(args);
+}
+
+void SetCommandLineText(const std::string& text) { g_command = text; }
+const std::string& Command() { return g_command; }
+bool HandOverPublished() { return g_published; }
+int StartExitCode() { return g_exitCode; }
+
+void DeliverHandOver(const std::string& commandLine) {
+    if (!g_published) return;
+    forms::TextBox* box = MainFrameCommandBox();
+    if (!box) return;
+    // A text box tells only changes: the same path handed over again must open again.
+    if (box->Text() == commandLine) box->SetText("");
+    box->SetText(commandLine);
+}
+
+std::string ReportKey() {
+    const std::string key = basINI::ReadINI(basINI::SectionSundry, KeySysInfoReportKey, "", basINI::SettingsFileSpec());
+    return key.empty() ? std::string(DefaultSysInfoReportKey) : key;
+}
+
+void Main() {
+    LastStartOutcome = StartOutcome::NotStarted;
+    g_published = false;
+    g_exitCode = 0;
+    try {
+        Step("instance");
+        win::EnsureApplication();
+        if (IsPrevInstance() == -1) {
+            LastStartOutcome = StartOutcome::SecondInstance;
+            if (FindRunningAnimationWindow() == -1) return;
+            if (!g_command.empty()) {
+                win::SendToRunningInstance(g_command);
+                return;
+            }
+            forms::MsgBox("Program is already running." + CRLF + CRLF, forms::vbOKOnly | forms::vbExclamation,
+                          basic::MessageTitle);
+            return;
+        }
+        StartListening();
+
+        Step("folders");
+        ProgramFolder = win::ProgramFolder();
+        if (ProgramFolder.empty() || ProgramFolder.back() != '/') ProgramFolder += '/';
+        const std::string windows = WindowsFolderProbe ? WindowsFolderProbe() : win::WindowsFolder();
+        if (windows.empty()) throw StartupFailure{"Unknown windows directory, cannot proceed"};
+        WindowsFolder = WithoutTrailingSlash(windows);
+        const std::string system = SystemFolderProbe ? SystemFolderProbe() : win::SystemFolder();
+        if (system.empty()) throw StartupFailure{"Unknown windows system directory, cannot proceed"};
+        SystemFolder = WithoutTrailingSlash(system);
+        const std::string temp = win::TempFolder();
+        TempFolder = temp.empty() ? ProgramFolder : temp;
+        if (TempFolder.back() != '/') TempFolder += '/';
+
+        Step("screen");
+        GetScreenDPI(ScreenDpiX, ScreenDpiY);
+        IsFromIDE = 0;
+
+        Step("zlib");
+        CheckZlibLibrary();
+
+        Step("filters");
+        ExtraFormatsEnabled = 0;
+        BuildFileFilters(ExtraFormatsEnabled);
+
+        Step("gdiplus");
+        GDIplusAvailable = basGDIProc::LibraryHasFunction("gdiplus.dll", "GdiplusStartup") ? -1 : 0;
+
+        Step("version");
+        WindowsVersion = basWinVer::GetWindowsVersion();
+
+        Step("install");
+        InstallServices();
+
+        Step("splash");
+        SplashShowing = -1;
+        forms::Default<frmOrvikAbout>().Show(forms::Modeless);
+
+        Step("wait splash");
+        WaitWithEvents(2000);
+
+        Step("choices");
+        ResetRememberedChoices();
+
+        Step("frame");
+        if (!ShowMainFrame()) throw std::runtime_error("no main frame");
+        if (forms::IsFormLoaded<frmOrvikAbout>()) forms::Default<frmOrvikAbout>().SetTopMost(false);
+
+        Step("wait frame");
+        WaitWithEvents(1000);
+
+        Step("close splash");
+        if (forms::IsFormLoaded<frmOrvikAbout>()) forms::Unload(forms::Default<frmOrvikAbout>());
+        SplashShowing = 0;
+
+        Step("publish");
+        g_published = true;
+        LastStartOutcome = StartOutcome::Running;
+        return;
+    } catch (const StartupFailure& f) {
+        forms::MsgBox(f.message, forms::vbOKOnly, basic::AppTitle);
+    } catch (...) {
+        forms::MsgBox("Error encountered in main, cannot proceed", forms::vbOKOnly, basic::AppTitle);
+    }
+    // Ending the process closes every window at once without saving anything.
+    SplashShowing = 0;
+    g_published = false;
+    win::StopInstanceServer();
+    forms::UnloadAll();
+    LastStartOutcome = StartOutcome::Ended;
+    g_exitCode = 1;
+}
+
+void EndProgram() {
+    g_published = false;
+    win::StopInstanceServer();
+    forms::UnloadAll();
+    basOrvikMDIPublic::DestroyDocumentTable();
+    // The program then lets the application object go (win::EndApplication), which hands the
+    // clipboard to the desktop.
+}
+
+}  // namespace basOrvikMain
