@@ -48,7 +48,8 @@ ScreenMetrics GetScreenMetrics() {
     m.dpiY = int(s->logicalDotsPerInchY() + 0.5);
     if (m.dpiX <= 0) m.dpiX = 96;
     if (m.dpiY <= 0) m.dpiY = 96;
-    m.bitsPerPixel = s->depth() > 0 ? s->depth() : 32;
+    // X servers call true colour 24 bits deep (held in 32-bit pixels): it counts as 32 here.
+    m.bitsPerPixel = s->depth() >= 24 || s->depth() <= 0 ? 32 : s->depth();
     return m;
 }
 
