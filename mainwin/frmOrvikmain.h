@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -352,4 +353,18 @@ private:
     int16_t OptionResetInProgress = 0;
     // The test before an editor run; made on first use.
     std::unique_ptr<clsGIF> cGIF;
+
+    // left panel helpers
+    friend struct LeftPanelTestAccess;
+    void RefreshEraseHint();
+    void SizePictureHolder(forms::PictureBox& box, int outerPixels, int scale);
+    void SelectOptionAndRun(forms::OptionButton& opt, const std::function<void()>& handler);
+    void FallBackToOptionZero(forms::ControlArray<forms::OptionButton>& options);
+    void UpdatePolygonPanel();
+    void UpdatePolygonAngleButtons();
+    bool ReadZoomFactor(int& factor);
+    void ShowZoomFailure();
+    void UnloadColorChart();
+    void ShowColorChart();
+    void PrepareColorChart(int Index);
 };

@@ -1,14 +1,297 @@
+// The colour panel: the two drawing colours as the swatches' back colours, the buttons that open
+// the colour chart, black and white, swap, and the colour values. Every change of a colour
+// reaches the active document through updateColorToUse, which the colour chart calls too.
 #include "mainwin/frmOrvikmain.h"
 
-void frmOrvikmain::BuildColourPanel() {}
-void frmOrvikmain::cmdColorChart_Click(int Index) {}
-void frmOrvikmain::cmdPalette256_Click(int Index) {}
-void frmOrvikmain::cmdPaletteWebSafe_Click(int Index) {}
-void frmOrvikmain::picColorToUse_MouseUp(int Index, int Button, int Shift, float X, float Y) {}
-void frmOrvikmain::imgBlackAndWhite_Click() {}
-void frmOrvikmain::imgSwapColor_Click() {}
-void frmOrvikmain::imgCopyColorValues_Click() {}
-void frmOrvikmain::ColorValuesText(int inIndex, bool inCopyMode) {}
-void frmOrvikmain::RGBToHLS(int R, int G, int B, float& H, float& L, float& S) {}
-void frmOrvikmain::RGBToCMYK(int R, int G, int B, float& C, float& M, float& Y, float& K) {}
-void frmOrvikmain::updateColorToUse() {}
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/basOrvikMain.h"
+#include "document/frmOrvikPaint.h"
+#include "mainwin/frmOrvikmain_panel.h"
+#include "platform/basic/numeric.h"
+#include "platform/basic/titles.h"
+
+using namespace leftpanel;
+
+namespace {
+
+constexpr const char* kColorChartName = "frmOrvikColorChart";
+constexpr uint32_t kDefaultFirstColor = 0x8080FF, kDefaultSecondColor = 0xFFFFFF;
+
+void Put(forms::Control& c, forms::Control& container, int x, int y, int w, int h) {
+    c.SetContainer(&container);
+    c.Move(Tw(x), Tw(y), Tw(w), Tw(h));
+}
+
+forms::Form* LoadedFormNamed(const std::string& name) {
+    for (forms::Form* f : forms::LoadedForms()) {
+        const std::string& n = f->Name;
+        if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return f;
+    }
+    return nullptr;
+}
+
+// Seven significant digits first (the single-precision value as the original printed it), then
+// to the whole number, halves away from zero.
+long WholeOf(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+    return std::lround(std::strtod(buf, nullptr));
+}
+
+// Studio-range YCbCr of ITU-R BT.601.
+void RGBToYCbCr(int r, int g, int b, float& y, float& cb, float& cr) {
+    y = std::clamp(16.0f + 0.257f * r + 0.504f * g + 0.098f * b, 16.0f, 235.0f);
+    cb = std::clamp(128.0f - 0.148f * r - 0.291f * g + 0.439f * b, 16.0f, 240.0f);
+    cr = std::clamp(128.0f + 0.439f * r - 0.368f * g - 0.071f * b, 16.0f, 240.0f);
+}
+
+}  // namespace
+
+// ---- Building ----
+
+void frmOrvikmain::BuildColourPanel() {
+    Put(fraBrushAndColors[1], picContainerLeft, 2, kColourTop, 136, kColourHeight);
+    fraBrushAndColors[1].SetCaption("Color chart");
+
+    Put(picColorToUse[0], fraBrushAndColors[1], 10, 20, 30, 30);
+    picColorToUse[0].SetToolTipText("First color  i.e. current color  (click for color value)");
+    Put(picColorToUse[1], fraBrushAndColors[1], 50, 20, 30, 30);
+    picColorToUse[1].SetToolTipText("Second color  (click for color value)");
+    // Start values until the settings file has its say.
+    picColorToUse[0].BackColor = kDefaultFirstColor;
+    picColorToUse[1].BackColor = kDefaultSecondColor;
+    for (int i = 0; i < 2; ++i) {
+        picColorToUse[i].Cls();
+        picColorToUse[i].MouseUp.Connect(
+            [this, i](int b, int s, float x, float y) { picColorToUse_MouseUp(i, b, s, x, y); });
+    }
+    shpFirstColor.SetContainer(&fraBrushAndColors[1]);
+    shpFirstColor.Move(picColorToUse[0].Left() - 25, picColorToUse[0].Top() - 25, picColorToUse[0].Width() + 55,
+                       picColorToUse[0].Height() + 55);
+
+    Put(imgBlackAndWhite, fraBrushAndColors[1], 90, 18, 16, 16);
+    imgBlackAndWhite.SetToolTipText("Black and white");
+    Put(imgSwapColor, fraBrushAndColors[1], 112, 18, 16, 16);
+    imgSwapColor.SetToolTipText("Swap first and second color");
+    Put(imgCopyColorValues, fraBrushAndColors[1], 90, 38, 16, 16);
+    imgCopyColorValues.SetToolTipText("Copy color values to clipboard");
+
+    // One row of chart buttons for each colour: general chart, palette, web-safe palette.
+    for (int i = 0; i < 2; ++i) {
+        const int y = 54 + 21 * i;
+        Put(cmdColorChart[i], fraBrushAndColors[1], 10, y, 22, 20);
+        Put(cmdPalette256[i], fraBrushAndColors[1], 34, y, 22, 20);
+        Put(cmdPaletteWebSafe[i], fraBrushAndColors[1], 58, y, 22, 20);
+        for (forms::CommandButton* b : {&cmdColorChart[i], &cmdPalette256[i], &cmdPaletteWebSafe[i]}) b->Style = 1;
+        cmdColorChart[i].Click.Connect([this, i] { cmdColorChart_Click(i); });
+        cmdPalette256[i].Click.Connect([this, i] { cmdPalette256_Click(i); });
+        cmdPaletteWebSafe[i].Click.Connect([this, i] { cmdPaletteWebSafe_Click(i); });
+    }
+
+    imgBlackAndWhite.Click.Connect([this] { imgBlackAndWhite_Click(); });
+    imgSwapColor.Click.Connect([this] { imgSwapColor_Click(); });
+    imgCopyColorValues.Click.Connect([this] { imgCopyColorValues_Click(); });
+}
+
+// ---- The single entry of a new colour ----
+
+void frmOrvikmain::updateColorToUse() {
+    try {
+        const uint32_t colour = static_cast<uint32_t>(basOrvikMain::FirstColor) & 0xFFFFFF;
+        if (basOrvikMain::ColorChartForFirst) {
+            picColorToUse[0].BackColor = colour;
+            picColorToUse[0].Cls();
+            basOrvikMain::TextLastTextColor = static_cast<int32_t>(colour);
+            if (fraOption[3].Visible() && optPolygonDrawMethod[1].Value()) DrawPolygonSpecimen();
+            if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_ColorToUse_FromMDI();
+        } else if (basOrvikMain::ColorChartForSecond) {
+            picColorToUse[1].BackColor = colour;
+            picColorToUse[1].Cls();
+            if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_SecondColor_FromMDI();
+        }
+    } catch (...) {
+    }
+}
+
+// ---- Left panel helpers ----
+
+void frmOrvikmain::UnloadColorChart() {
+    if (forms::Form* chart = LoadedFormNamed(kColorChartName)) chart->Unload();
+}
+
+void frmOrvikmain::ShowColorChart() {
+    // The colour chart window is not built yet; the flags and the mode it would read are set.
+    frmOrvikPaint::NotAvailableYet("Color chart");
+}
+
+void frmOrvikmain::PrepareColorChart(int Index) {
+    UnloadColorChart();
+    MDI_DivertFocus();
+    if (Index == 0)
+        if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_No_BezierOp_FromMDI();
+    basOrvikMain::ColorChartForFirst = Index == 0 ? -1 : 0;
+    basOrvikMain::ColorChartForSecond = Index == 1 ? -1 : 0;
+}
+
+// ---- Handlers ----
+
+void frmOrvikmain::cmdColorChart_Click(int Index) {
+    PrepareColorChart(Index);
+    basOrvikMain::DialogMode = 0;
+    ShowColorChart();
+}
+
+void frmOrvikmain::cmdPalette256_Click(int Index) {
+    PrepareColorChart(Index);
+    if (frmOrvikPaint* doc = RelayTarget(*this)) {
+        doc->do_cmdPalette256Click();
+        return;
+    }
+    basOrvikMain::FileSpec.clear();
+    basOrvikMain::DialogMode = 2;
+    ShowColorChart();
+}
+
+void frmOrvikmain::cmdPaletteWebSafe_Click(int Index) {
+    PrepareColorChart(Index);
+    // A chart that refused to unload only gets the focus.
+    if (LoadedFormNamed(kColorChartName)) {
+        basOrvikMain::FocusFormByName(kColorChartName);
+        return;
+    }
+    basOrvikMain::DialogMode = 3;
+    ShowColorChart();
+}
+
+void frmOrvikmain::picColorToUse_MouseUp(int Index, int Button, int Shift, float X, float Y) {
+    (void)Shift;
+    (void)X;
+    (void)Y;
+    if (Button == forms::vbRightButton)
+        imgSwapColor_Click();
+    else
+        ColorValuesText(Index, false);
+}
+
+void frmOrvikmain::imgBlackAndWhite_Click() {
+    basOrvikMain::FirstColor = 0x000000;
+    basOrvikMain::ColorChartForFirst = -1;
+    basOrvikMain::ColorChartForSecond = 0;
+    updateColorToUse();
+    basOrvikMain::FirstColor = 0xFFFFFF;
+    basOrvikMain::ColorChartForFirst = 0;
+    basOrvikMain::ColorChartForSecond = -1;
+    updateColorToUse();
+}
+
+void frmOrvikmain::imgSwapColor_Click() {
+    uint32_t first = 0;
+    try {
+        first = picColorToUse[0].BackColor & 0xFFFFFF;
+    } catch (...) {
+        first = 0;
+    }
+    basOrvikMain::FirstColor = static_cast<int32_t>(picColorToUse[1].BackColor & 0xFFFFFF);
+    basOrvikMain::ColorChartForFirst = -1;
+    basOrvikMain::ColorChartForSecond = 0;
+    updateColorToUse();
+    basOrvikMain::FirstColor = static_cast<int32_t>(first);
+    basOrvikMain::ColorChartForFirst = 0;
+    basOrvikMain::ColorChartForSecond = -1;
+    updateColorToUse();
+}
+
+void frmOrvikmain::imgCopyColorValues_Click() { ColorValuesText(0, true); }
+
+// ---- Colour values ----
+
+void frmOrvikmain::ColorValuesText(int inIndex, bool inCopyMode) {
+    basOrvikMain::CloseFloatingForms();
+    const uint32_t c = picColorToUse[inIndex == 1 ? 1 : 0].BackColor & 0xFFFFFF;
+    const int R = c % 256, G = (c / 256) % 256, B = (c / 65536) % 256;
+    std::string lines[6];
+    try {
+        lines[0] = "Color Value:  " + std::to_string(c);
+    } catch (...) {
+    }
+    try {
+        lines[1] = "RGB ( " + std::to_string(R) + ",  " + std::to_string(G) + ",  " + std::to_string(B) +
+                   " )   /   hex  " + basic::Hex(R) + ",  " + basic::Hex(G) + ",  " + basic::Hex(B);
+    } catch (...) {
+    }
+    try {
+        float H = 0, L = 0, S = 0;
+        RGBToHLS(R, G, B, H, L, S);
+        H = H * 60;
+        if (H < 0) H += 360;
+        L = L * 240;
+        S = S * 240;
+        lines[2] = "HLS:     H = " + std::to_string(WholeOf(H)) + "   L = " + std::to_string(WholeOf(L)) +
+                   "   S = " + std::to_string(WholeOf(S));
+    } catch (...) {
+    }
+    try {
+        float C = 0, M = 0, Y = 0, K = 0;
+        RGBToCMYK(R, G, B, C, M, Y, K);
+        lines[3] = "CMYK:   C = " + std::to_string(WholeOf(C)) + "   M = " + std::to_string(WholeOf(M)) +
+                   "   Y = " + std::to_string(WholeOf(Y)) + "   K = " + std::to_string(WholeOf(K));
+    } catch (...) {
+    }
+    try {
+        float Y = 0, Cb = 0, Cr = 0;
+        RGBToYCbCr(R, G, B, Y, Cb, Cr);
+        lines[4] = "YCbCr:   Y = " + std::to_string(WholeOf(Y)) + "   Cb = " + std::to_string(WholeOf(Cb)) +
+                   "   Cr = " + std::to_string(WholeOf(Cr));
+    } catch (...) {
+    }
+    try {
+        lines[5] = "HTML   #" + basOrvikMain::RGBToHex(R, G, B);
+    } catch (...) {
+    }
+    // The colour-values dialog is not built yet: the six lines are shown in a plain box.
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    if (inCopyMode) text += "\r\nCopy to clipboard\r\n\r\nnot available yet";
+    forms::MsgBox(text, forms::vbOKOnly | forms::vbInformation, basic::MessageTitle);
+}
+
+void frmOrvikmain::RGBToHLS(int R, int G, int B, float& H, float& L, float& S) {
+    const float r = R / 255.0f, g = G / 255.0f, b = B / 255.0f;
+    const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    L = (mx + mn) / 2;
+    if (mx == mn) {
+        S = 0;
+        H = 0;
+        return;
+    }
+    S = L <= 0.5f ? (mx - mn) / (mx + mn) : (mx - mn) / (2 - mx - mn);
+    const float d = mx - mn;
+    if (r == mx)
+        H = (g - b) / d;
+    else if (g == mx)
+        H = 2 + (b - r) / d;
+    else
+        H = 4 + (r - g) / d;
+}
+
+void frmOrvikmain::RGBToCMYK(int R, int G, int B, float& C, float& M, float& Y, float& K) {
+    float c = 255.0f - R, m = 255.0f - G, y = 255.0f - B;
+    K = std::min({c, m, y});
+    if (K > 0) {
+        c -= K;
+        m -= K;
+        y -= K;
+    }
+    C = c;
+    M = m;
+    Y = y;
+}

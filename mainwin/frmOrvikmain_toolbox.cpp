@@ -1,48 +1,929 @@
+// The tool box and the tool option frames of the left panel. None of these controls acts on an
+// image: each click or list change is relayed by name to the active paint document, which picks
+// the canvas tool and copies the value into its canvas.
 #include "mainwin/frmOrvikmain.h"
 
-void frmOrvikmain::BuildToolbox() {}
-void frmOrvikmain::FillToolOptionLists() {}
-void frmOrvikmain::DrawPolygonSpecimen() {}
-void frmOrvikmain::imgTools_Click(int Index) {}
-void frmOrvikmain::optBrushStyle_Click(int Index) {}
-void frmOrvikmain::imgBrushStyle_Click(int Index) {}
-void frmOrvikmain::cboBrushTranslucencyPercent_Click() {}
-void frmOrvikmain::cmdCustomBrush_Click() {}
-void frmOrvikmain::cboCustomBrushShape_Click() {}
-void frmOrvikmain::cboCustomBrushApplyManner_Click() {}
-void frmOrvikmain::optEraseOrFilterPixels_Click(int Index) {}
-void frmOrvikmain::cboErasePaintColorRef_Click() {}
-void frmOrvikmain::cboFilterPixelsType_Click() {}
-void frmOrvikmain::cboFilterPixelsWeight_Click() {}
-void frmOrvikmain::optFillPattern_Click(int Index) {}
-void frmOrvikmain::imgPatternOption_Click(int Index) {}
-void frmOrvikmain::cmdCustomPattern_Click() {}
-void frmOrvikmain::optPolygonDrawMethod_Click(int Index) {}
-void frmOrvikmain::cboPolygonOperationType_Click() {}
-void frmOrvikmain::cboPolygonSetting_Click(int Index) {}
-void frmOrvikmain::cmdAdjPolygonAngle_Click(int Index) {}
-void frmOrvikmain::optLineType_Click(int Index) {}
-void frmOrvikmain::imgToolOptionLine_Click(int Index) {}
-void frmOrvikmain::cboAmplitude_Click() {}
-void frmOrvikmain::cboNumOfCycle_Click() {}
-void frmOrvikmain::ckbArcAntialiasing_Click() {}
-void frmOrvikmain::ckbArcAARoundCap_Click() {}
-void frmOrvikmain::optRectangleType_Click(int Index) {}
-void frmOrvikmain::imgRectangleOption_Click(int Index) {}
-void frmOrvikmain::cboRectangleRotatedBaseLineLength_Click() {}
-void frmOrvikmain::optOvalType_Click(int Index) {}
-void frmOrvikmain::imgOvalType_Click(int Index) {}
-void frmOrvikmain::ckbOvalAntialiasing_Click() {}
-void frmOrvikmain::ckbOvalRotatedAntialiasing_Click() {}
-void frmOrvikmain::ckbOvalOverEdgeAllowed_Click() {}
-void frmOrvikmain::cboOvalRotatedBaseSpan_Click() {}
-void frmOrvikmain::cmdStampLoad_Click(int Index) {}
-void frmOrvikmain::ckbStampTopLeft_Click() {}
-void frmOrvikmain::cboStampStyle_Click() {}
-void frmOrvikmain::cboStampTextureWeight_Click() {}
-void frmOrvikmain::cboSprayDensity_Click() {}
-void frmOrvikmain::cboSprayTranslucencyPercent_Click() {}
-void frmOrvikmain::optLassoFillMode_Click(int Index) {}
-void frmOrvikmain::cboLassoMarkPen_Click() {}
-void frmOrvikmain::FlatAllToolsImages() {}
-void frmOrvikmain::SetOptionFrame(int inIndex) {}
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/basOrvikMain.h"
+#include "document/frmOrvikPaint.h"
+#include "mainwin/frmOrvikmain_panel.h"
+#include "platform/basic/numeric.h"
+#include "platform/basic/titles.h"
+#include "platform/gdi/gdi.h"
+
+using namespace leftpanel;
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+const char* const kToolTips[20] = {
+    "Paint  (Free hand.  For straight vertical or horizontal alignment of brush, +Shift or +Ctrl)",
+    "To erase paint or to filter pixels  (For straight vertical or horizontal alignment of brush, +Shift or +Ctrl)",
+    "Fill  (flood fill)",
+    "Polygon ( ...... right click last point to close up polygon)",
+    "Line  (+Shift key if for a perfect straight vertical, horizontal or diagonal line)",
+    "Arc  (Click 3 points to form an arc.   You may drag last point, i.e. arc point,  to change size and direction "
+    "before releasing mouse)",
+    "Bezier curve  ( ...... right click to finalize curve)",
+    "Filled Bezier curve  ( ...... right click to finalize curve)",
+    "Rectangle   (+Shift key if for perfect square)",
+    "Filled Rectangle   (+Shift key if for perfect square)",
+    "Oval (+Shift key if for perfect circle)",
+    "Filled Oval (+Shift key if for perfect circle)",
+    "Stamp",
+    "Spray",
+    "Select rectangular region (+Shift if for perfect square)",
+    "Select oval region (+Shift if for perfect circle)",
+    "Lasso  (Free hand selection of a region).  If for a straight line between two points, hold and release Shift.",
+    "Replace painted color",
+    "Color picker (pick color from current image or from desktop.  +Shift if for 2nd color)",
+    "Clear tool operation  (Ctrl+Z)",
+};
+
+const char* const kOptionCaptions[13] = {
+    "Paint brush style", "Erase / Filter pixels", "Fill pattern",    "Polygon draw option", "Line type",
+    "Arc option",        "Rectangle type",        "Oval enhancement", "Stamp source",        "Spray option",
+    "Region extra option", "Lasso Fill Mode",     "Color picker option",
+};
+
+const char* const kBrushTips[9] = {
+    "Smooth round point OR Round brush", "Square point OR Round  brush",
+    "Ordinary round point OR  Round brush with translucency", "Spray brush", "Horizontal brush", "Vertical brush",
+    "Forward diagonal brush", "Backward diagonal brush", "Custom brush",
+};
+
+const char* const kPatternTips[10] = {
+    "Solid", "Dot - style 1", "Dot - style 2", "Horizontal line", "Vertical line", "Forward diagonal",
+    "Backward diagonal", "Cross", "Diagonal cross", "Custom pattern",
+};
+
+const char* const kLineTips[11] = {
+    "Ordinary solid line -- with round brush",
+    "Ordinary solid line -- with square brush",
+    "Dash",
+    "Dot",
+    "Dash Dot",
+    "Dash Dot Dot",
+    "Solid - arrow at one end",
+    "Solid  - arrow at both ends",
+    "Antialiased solid line - round cap applied to bigger brush sizes",
+    "Antialiased solid line --  Square cap",
+    "Wavy line",
+};
+
+const char* const kRectangleTips[5] = {"Normal", "Small rounded corners", "Medium rounded", "Large rounded",
+                                       "Rotated rectangle (with antialiasing)"};
+const char* const kRectanglePictureTips[5] = {"Normal", "Small rounded", "Medium rounded", "Large rounded",
+                                              "Rotated rectangle (with antialiasing)"};
+
+int16_t TruthOf(bool v) { return v ? -1 : 0; }
+
+void FillNumbers(forms::ComboBox& cbo, int from, int to, int step) {
+    cbo.Clear();
+    for (int v = from; step > 0 ? v <= to : v >= to; v += step) cbo.AddItem(std::to_string(v));
+}
+
+void FillTexts(forms::ComboBox& cbo, std::initializer_list<const char*> items) {
+    cbo.Clear();
+    for (const char* s : items) cbo.AddItem(s);
+}
+
+// Places a control inside a container, in pixels of the left panel's design.
+void Put(forms::Control& c, forms::Control& container, int x, int y, int w, int h) {
+    c.SetContainer(&container);
+    c.Move(Tw(x), Tw(y), Tw(w), Tw(h));
+}
+
+
+}  // namespace
+
+// ---- Building ----
+
+void frmOrvikmain::BuildToolbox() {
+    // The frame's own layout may already have docked the panel.
+    if (picContainerLeft.Align() == forms::vbAlignNone) {
+        picContainerLeft.SetAlign(forms::vbAlignLeft);
+        picContainerLeft.SetWidth(kPanelWidth);
+    }
+    picContainerLeft.SetBorderStyle(0);
+    picContainerLeft.SetScaleMode(forms::vbPixels);
+
+    // Tool box: four columns of five.
+    Put(fraToolbox, picContainerLeft, 2, kToolboxTop, 136, kToolboxHeight);
+    fraToolbox.SetCaption("Toolbox");
+    imgTools.ForEach([this](forms::Image& img, int i) {
+        Put(img, fraToolbox, 8 + 31 * (i % 4), 16 + 30 * (i / 4), kToolImage, kToolImage);
+        img.SetToolTipText(kToolTips[i]);
+        img.Click.Connect([this, i] { imgTools_Click(i); });
+    });
+    shpTool.ForEach([this](forms::ShapeControl& s, int i) {
+        s.SetContainer(&fraToolbox);
+        s.SetBorderColor(i == 0 ? 0x000000 : 0x808080);
+        s.SetVisible(false);
+    });
+    shpTool[0].Move(0, 0, imgTools[0].Width() + 25, imgTools[0].Height() + 25);
+    shpTool[1].Move(0, 0, imgTools[0].Width() + 60, imgTools[0].Height() + 60);
+
+    fraOption.ForEach([this](forms::Frame& fra, int i) {
+        Put(fra, picContainerLeft, 2, kOptionTop, 136, kOptionHeight);
+        fra.SetCaption(kOptionCaptions[i]);
+        fra.SetVisible(false);
+    });
+
+    // 0: paint brush style. Two columns of option and picture, then "Custom".
+    for (int i = 0; i <= 8; ++i) {
+        auto& opt = optBrushStyle[i];
+        if (i < 8)
+            Put(opt, fraOption[0], 6 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
+        else
+            Put(opt, fraOption[0], 6, 98, 70, 18);
+        opt.SetToolTipText(kBrushTips[i]);
+    }
+    optBrushStyle[8].SetCaption("Custom");
+    imgBrushStyle.ForEach([this](forms::Image& img, int i) {
+        Put(img, fraOption[0], 24 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
+        img.SetToolTipText(kBrushTips[i]);
+        img.Click.Connect([this, i] { imgBrushStyle_Click(i); });
+    });
+    Put(lblBrush[0], fraOption[0], 6, 124, 52, 16);
+    lblBrush[0].SetCaption("Opaque %");
+    Put(cboBrushTranslucencyPercent, fraOption[0], 62, 120, 66, 21);
+    Put(picCustomBrush, fraOption[0], 6, 146, 36, 36);
+    picCustomBrush.SetToolTipText("Brush image");
+    Put(picCustomBrushMask, fraOption[0], 6, 146, 36, 36);
+    picCustomBrushMask.SetVisible(false);
+    Put(cmdCustomBrush, fraOption[0], 48, 146, 24, 24);
+    cmdCustomBrush.SetToolTipText("Load custom brush image");
+    Put(cboCustomBrushShape, fraOption[0], 48, 188, 82, 21);
+    cboCustomBrushShape.SetToolTipText("Custom brush shape");
+    Put(cboCustomBrushApplyManner, fraOption[0], 48, 214, 82, 21);
+    cboCustomBrushApplyManner.SetToolTipText("Custom brush apply manner");
+
+    // 1: erase or filter pixels.
+    Put(optEraseOrFilterPixels[0], fraOption[1], 6, 18, 124, 18);
+    optEraseOrFilterPixels[0].SetCaption("Erase paint");
+    optEraseOrFilterPixels[0].SetToolTipText("Erase paint with brush");
+    Put(cboErasePaintColorRef, fraOption[1], 22, 40, 84, 21);
+    Put(imgToErasePaintWhite, fraOption[1], 110, 42, 16, 16);
+    Put(lblEraseTool, fraOption[1], 22, 64, 110, 30);
+    lblEraseTool.WordWrap = true;
+    Put(optEraseOrFilterPixels[1], fraOption[1], 6, 100, 124, 18);
+    optEraseOrFilterPixels[1].SetCaption("Filter pixels");
+    optEraseOrFilterPixels[1].SetToolTipText("Filter adjacent pixels under brush");
+    Put(cboFilterPixelsType, fraOption[1], 22, 122, 84, 21);
+    Put(cboFilterPixelsWeight, fraOption[1], 22, 148, 84, 21);
+
+    // 2: fill pattern. Two columns of option and picture, then "Custom".
+    for (int i = 0; i <= 9; ++i) {
+        auto& opt = optFillPattern[i];
+        if (i < 9)
+            Put(opt, fraOption[2], 6 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
+        else
+            Put(opt, fraOption[2], 70, 98, 62, 18);
+        opt.SetToolTipText(kPatternTips[i]);
+    }
+    optFillPattern[9].SetCaption("Custom");
+    imgPatternOption.ForEach([this](forms::Image& img, int i) {
+        Put(img, fraOption[2], 24 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
+        img.SetToolTipText(kPatternTips[i]);
+        img.Click.Connect([this, i] { imgPatternOption_Click(i); });
+    });
+    Put(picCustomPattern, fraOption[2], 6, 124, 36, 36);
+    picCustomPattern.SetToolTipText("Pattern image");
+    Put(cmdCustomPattern, fraOption[2], 48, 124, 24, 24);
+    cmdCustomPattern.SetToolTipText("Load custom pattern image");
+
+    // 3: polygon.
+    Put(optPolygonDrawMethod[0], fraOption[3], 6, 18, 60, 18);
+    optPolygonDrawMethod[0].SetCaption("Manual");
+    Put(optPolygonDrawMethod[1], fraOption[3], 70, 18, 60, 18);
+    optPolygonDrawMethod[1].SetCaption("Auto ");
+    Put(cboPolygonOperationType, fraOption[3], 6, 40, 124, 21);
+    cboPolygonOperationType.SetToolTipText("Polygon operation option");
+    {
+        const char* labels[4] = {"Vertices", "Radius", "(Concave)", "Angle"};
+        const char* tips[4] = {"No. of angles/sides", "Distance from center (pixels)", "(Set only if for concave)",
+                               "Rotate polygon (degrees)"};
+        for (int i = 0; i < 4; ++i) {
+            Put(lblPolygon[i], fraOption[3], 6, 70 + 26 * i, 56, 16);
+            lblPolygon[i].SetCaption(labels[i]);
+            Put(cboPolygonSetting[i], fraOption[3], 64, 66 + 26 * i, 66, 21);
+            cboPolygonSetting[i].SetToolTipText(tips[i]);
+        }
+    }
+    Put(cmdAdjPolygonAngle[0], fraOption[3], 64, 170, 30, 18);
+    cmdAdjPolygonAngle[0].SetCaption("+");
+    cmdAdjPolygonAngle[0].SetToolTipText("Increase in step per vertices");
+    Put(cmdAdjPolygonAngle[1], fraOption[3], 100, 170, 30, 18);
+    cmdAdjPolygonAngle[1].SetCaption("-");
+    cmdAdjPolygonAngle[1].SetToolTipText("Decrease in step per vertices");
+    Put(picPolygonAutoSpecimen, fraOption[3], 6, 196, 45, 45);
+    picPolygonAutoSpecimen.SetBorderStyle(0);
+    picPolygonAutoSpecimen.AutoRedraw = true;
+    picPolygonAutoSpecimen.BackColor = kSpecimenBack;
+
+    // 4: line type. Options 4, 5 and 7 are not offered.
+    for (int i = 0; i <= 10; ++i) {
+        Put(optLineType[i], fraOption[4], 6, 18 + 19 * i, 16, 16);
+        optLineType[i].SetToolTipText(kLineTips[i]);
+        Put(imgToolOptionLine[i], fraOption[4], 24, 19 + 19 * i, 40, 14);
+        imgToolOptionLine[i].SetToolTipText(i == 9 ? "Antialiased solid line --  square cap" : kLineTips[i]);
+        imgToolOptionLine[i].Click.Connect([this, i] { imgToolOptionLine_Click(i); });
+    }
+    optLineType[5].SetCaption("Dash Dot Dot");
+    optLineType[6].SetCaption("Solid  (> one end)");
+    for (int i : {4, 5, 7}) {
+        optLineType[i].SetVisible(false);
+        optLineType[i].SetEnabled(false);
+        imgToolOptionLine[i].SetVisible(false);
+        imgToolOptionLine[i].SetEnabled(false);
+    }
+    // The offered ones close up, so the frame shows no gaps.
+    {
+        int row = 0;
+        for (int i : {0, 1, 2, 3, 6, 8, 9, 10}) {
+            optLineType[i].Move(Tw(6), Tw(18 + 19 * row), Tw(16), Tw(16));
+            imgToolOptionLine[i].Move(Tw(24), Tw(19 + 19 * row), Tw(40), Tw(14));
+            ++row;
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        Put(lblLineType[i], fraOption[4], 68, 18 + 19 * (5 + i), 66, 16);
+        lblLineType[i].SetCaption("(Antialiased)");
+        lblLineType[i].SetToolTipText("Antialiased line  (fixed brush at 2 only)");
+    }
+    Put(lblWavyLine, fraOption[4], 6, 174, 124, 16);
+    lblWavyLine.SetCaption("Wavy line options");
+    Put(lblAmplitude, fraOption[4], 6, 196, 18, 16);
+    lblAmplitude.SetCaption("Am");
+    Put(cboAmplitude, fraOption[4], 24, 192, 42, 21);
+    cboAmplitude.SetToolTipText("Amplitude (in pixels)");
+    Put(lblNumOfCycles, fraOption[4], 70, 196, 18, 16);
+    lblNumOfCycles.SetCaption("Cy");
+    Put(cboNumOfCycle, fraOption[4], 88, 192, 42, 21);
+    cboNumOfCycle.SetToolTipText("No. of cycles");
+
+    // 5: arc.
+    Put(ckbArcAntialiasing, fraOption[5], 6, 20, 124, 18);
+    ckbArcAntialiasing.SetCaption("A n t i a l i a s i n g");
+    Put(ckbArcAARoundCap, fraOption[5], 6, 42, 124, 18);
+    ckbArcAARoundCap.SetCaption(" With round cap");
+    ckbArcAARoundCap.SetToolTipText("Anitialiased arc with round caps (for bigger brush sizes only)");
+
+    // 6: rectangle. Options beside the outlined pictures, the filled ones beside them.
+    for (int i = 0; i < 5; ++i) {
+        Put(optRectangleType[i], fraOption[6], 6, 18 + 20 * i, 16, 16);
+        optRectangleType[i].SetToolTipText(kRectangleTips[i]);
+    }
+    imgRectangleOption.ForEach([this](forms::Image& img, int i) {
+        Put(img, fraOption[6], 26 + 26 * (i / 5), 18 + 20 * (i % 5), 20, 16);
+        img.SetToolTipText(kRectanglePictureTips[i % 5]);
+        img.Click.Connect([this, i] { imgRectangleOption_Click(i); });
+    });
+    Put(lblRectangle, fraOption[6], 6, 124, 70, 16);
+    lblRectangle.SetCaption("BLL ( pixels)");
+    Put(cboRectangleRotatedBaseLineLength, fraOption[6], 78, 120, 52, 21);
+    cboRectangleRotatedBaseLineLength.SetToolTipText("Rotated rectangle base line length (in pixels)");
+
+    // 7: oval.
+    for (int i = 0; i < 2; ++i) {
+        Put(optOvalType[i], fraOption[7], 6, 18 + 44 * i, 70, 18);
+        optOvalType[i].SetCaption(i == 0 ? "Normal" : "Rotated");
+    }
+    imgOvalType.ForEach([this](forms::Image& img, int i) {
+        Put(img, fraOption[7], 80 + 24 * (i / 2), 18 + 44 * (i % 2), 20, 16);
+        img.SetToolTipText(i % 2 == 0 ? "Normal" : "Rotated oval");
+        img.Click.Connect([this, i] { imgOvalType_Click(i); });
+    });
+    Put(ckbOvalAntialiasing, fraOption[7], 22, 38, 108, 18);
+    ckbOvalAntialiasing.SetCaption("Antialiasing");
+    Put(ckbOvalRotatedAntialiasing, fraOption[7], 22, 82, 108, 18);
+    ckbOvalRotatedAntialiasing.SetCaption("Antialiasing");
+    Put(lbOvallRotatedBaseSpan, fraOption[7], 22, 108, 62, 16);
+    lbOvallRotatedBaseSpan.SetCaption("Span ( pixels)");
+    Put(cboOvalRotatedBaseSpan, fraOption[7], 84, 104, 46, 21);
+    cboOvalRotatedBaseSpan.SetToolTipText("Rotated oval base span");
+    Put(ckbOvalOverEdgeAllowed, fraOption[7], 6, 134, 124, 18);
+    ckbOvalOverEdgeAllowed.SetCaption("Allow over edge");
+
+    // 8: stamp.
+    Put(cmdStampLoad[0], fraOption[8], 6, 18, 60, 22);
+    cmdStampLoad[0].SetToolTipText("Load text");
+    Put(cmdStampLoad[1], fraOption[8], 70, 18, 60, 22);
+    cmdStampLoad[1].SetToolTipText("Load image");
+    Put(picStamp, fraOption[8], 6, 46, 100, 100);
+    picStamp.SetToolTipText("Stamp image");
+    Put(picStampMask, fraOption[8], 6, 46, 100, 100);
+    picStampMask.SetVisible(false);
+    Put(ckbStampTopLeft, fraOption[8], 6, 152, 124, 18);
+    ckbStampTopLeft.SetCaption("Top-left");
+    ckbStampTopLeft.SetToolTipText("Stamp top-left at click point");
+    Put(cboStampStyle, fraOption[8], 6, 174, 124, 21);
+    Put(lblStampTextureWeight, fraOption[8], 6, 204, 50, 16);
+    lblStampTextureWeight.SetCaption("Weight");
+    Put(cboStampTextureWeight, fraOption[8], 60, 200, 70, 21);
+
+    // 9: spray.
+    Put(lblSpray[0], fraOption[9], 6, 22, 50, 16);
+    lblSpray[0].SetCaption("Density");
+    Put(cboSprayDensity, fraOption[9], 60, 18, 70, 21);
+    Put(lblSpray[1], fraOption[9], 6, 48, 50, 16);
+    lblSpray[1].SetCaption("Opaque %");
+    Put(cboSprayTranslucencyPercent, fraOption[9], 60, 44, 70, 21);
+
+    // 10: region extra option (the buttons' work is the tool bar's).
+    Put(picContainer[10], fraOption[10], 6, 18, 40, 30);
+    Put(picContainer[11], fraOption[10], 50, 18, 40, 30);
+    picContainer[10].SetBorderStyle(0);
+    picContainer[11].SetBorderStyle(0);
+    Put(cmdRegionOperation[0], picContainer[10], 0, 0, 40, 30);
+    Put(cmdRegionOperation[1], picContainer[11], 0, 0, 40, 30);
+    Put(imgHelpRegion[0], fraOption[10], 100, 24, 16, 16);
+
+    // 11: lasso.
+    Put(optLassoFillMode[0], fraOption[11], 6, 18, 124, 30);
+    optLassoFillMode[0].SetCaption("Lasso including inner loops if any");
+    Put(optLassoFillMode[1], fraOption[11], 6, 52, 124, 30);
+    optLassoFillMode[1].SetCaption("Lasso excluding inner loops if any");
+    Put(cboLassoMarkPen, fraOption[11], 6, 88, 124, 21);
+    Put(imgHelpRegion[1], fraOption[11], 6, 116, 16, 16);
+
+    // 12: colour picker.
+    Put(cmdColorPickDesktop, fraOption[12], 6, 20, 124, 24);
+    cmdColorPickDesktop.SetCaption("From Desktop");
+
+    // Design values of the options and boxes, set before the handlers are wired.
+    optBrushStyle[0].SetValue(true);
+    optEraseOrFilterPixels[0].SetValue(true);
+    optFillPattern[0].SetValue(true);
+    optPolygonDrawMethod[0].SetValue(true);
+    optLineType[8].SetValue(true);
+    optRectangleType[0].SetValue(true);
+    optOvalType[0].SetValue(true);
+    optLassoFillMode[0].SetValue(true);
+    for (forms::CheckBox* c :
+         {&ckbArcAntialiasing, &ckbArcAARoundCap, &ckbOvalAntialiasing, &ckbOvalRotatedAntialiasing,
+          &ckbOvalOverEdgeAllowed})
+        c->SetValue(forms::vbChecked);
+    ckbStampTopLeft.SetValue(forms::vbUnchecked);
+    for (int i = 0; i < 4; ++i) cboPolygonSetting[i].SetEnabled(false);
+    cmdAdjPolygonAngle[0].SetEnabled(false);
+    cmdAdjPolygonAngle[1].SetEnabled(false);
+    picPolygonAutoSpecimen.SetVisible(false);
+    cboStampTextureWeight.SetVisible(false);
+    lblStampTextureWeight.SetVisible(false);
+
+    // Drop-down lists, no typing.
+    for (forms::ComboBox* c :
+         {&cboBrushTranslucencyPercent, &cboCustomBrushShape, &cboCustomBrushApplyManner, &cboErasePaintColorRef,
+          &cboFilterPixelsType, &cboFilterPixelsWeight, &cboPolygonOperationType, &cboAmplitude, &cboNumOfCycle,
+          &cboRectangleRotatedBaseLineLength, &cboOvalRotatedBaseSpan, &cboStampStyle, &cboStampTextureWeight,
+          &cboSprayDensity, &cboSprayTranslucencyPercent, &cboLassoMarkPen})
+        c->Style = 2;
+    for (int i = 0; i < 4; ++i) cboPolygonSetting[i].Style = 2;
+
+    // Wiring.
+    optBrushStyle.ForEach([this](forms::OptionButton& o, int i) { o.Click.Connect([this, i] { optBrushStyle_Click(i); }); });
+    cboBrushTranslucencyPercent.Click.Connect([this] { cboBrushTranslucencyPercent_Click(); });
+    cmdCustomBrush.Click.Connect([this] { cmdCustomBrush_Click(); });
+    cboCustomBrushShape.Click.Connect([this] { cboCustomBrushShape_Click(); });
+    cboCustomBrushApplyManner.Click.Connect([this] { cboCustomBrushApplyManner_Click(); });
+    optEraseOrFilterPixels.ForEach(
+        [this](forms::OptionButton& o, int i) { o.Click.Connect([this, i] { optEraseOrFilterPixels_Click(i); }); });
+    cboErasePaintColorRef.Click.Connect([this] { cboErasePaintColorRef_Click(); });
+    cboFilterPixelsType.Click.Connect([this] { cboFilterPixelsType_Click(); });
+    cboFilterPixelsWeight.Click.Connect([this] { cboFilterPixelsWeight_Click(); });
+    optFillPattern.ForEach([this](forms::OptionButton& o, int i) { o.Click.Connect([this, i] { optFillPattern_Click(i); }); });
+    cmdCustomPattern.Click.Connect([this] { cmdCustomPattern_Click(); });
+    optPolygonDrawMethod.ForEach(
+        [this](forms::OptionButton& o, int i) { o.Click.Connect([this, i] { optPolygonDrawMethod_Click(i); }); });
+    cboPolygonOperationType.Click.Connect([this] { cboPolygonOperationType_Click(); });
+    cboPolygonSetting.ForEach([this](forms::ComboBox& c, int i) { c.Click.Connect([this, i] { cboPolygonSetting_Click(i); }); });
+    cmdAdjPolygonAngle.ForEach(
+        [this](forms::CommandButton& b, int i) { b.Click.Connect([this, i] { cmdAdjPolygonAngle_Click(i); }); });
+    optLineType.ForEach([this](forms::OptionButton& o, int i) { o.Click.Connect([this, i] { optLineType_Click(i); }); });
+    cboAmplitude.Click.Connect([this] { cboAmplitude_Click(); });
+    cboNumOfCycle.Click.Connect([this] { cboNumOfCycle_Click(); });
+    ckbArcAntialiasing.Click.Connect([this] { ckbArcAntialiasing_Click(); });
+    ckbArcAARoundCap.Click.Connect([this] { ckbArcAARoundCap_Click(); });
+    optRectangleType.ForEach(
+        [this](forms::OptionButton& o, int i) { o.Click.Connect([this, i] { optRectangleType_Click(i); }); });
+    cboRectangleRotatedBaseLineLength.Click.Connect([this] { cboRectangleRotatedBaseLineLength_Click(); });
+    optOvalType.ForEach([this](forms::OptionButton& o, int i) { o.Click.Connect([this, i] { optOvalType_Click(i); }); });
+    ckbOvalAntialiasing.Click.Connect([this] { ckbOvalAntialiasing_Click(); });
+    ckbOvalRotatedAntialiasing.Click.Connect([this] { ckbOvalRotatedAntialiasing_Click(); });
+    ckbOvalOverEdgeAllowed.Click.Connect([this] { ckbOvalOverEdgeAllowed_Click(); });
+    cboOvalRotatedBaseSpan.Click.Connect([this] { cboOvalRotatedBaseSpan_Click(); });
+    cmdStampLoad.ForEach([this](forms::CommandButton& b, int i) { b.Click.Connect([this, i] { cmdStampLoad_Click(i); }); });
+    ckbStampTopLeft.Click.Connect([this] { ckbStampTopLeft_Click(); });
+    cboStampStyle.Click.Connect([this] { cboStampStyle_Click(); });
+    cboStampTextureWeight.Click.Connect([this] { cboStampTextureWeight_Click(); });
+    cboSprayDensity.Click.Connect([this] { cboSprayDensity_Click(); });
+    cboSprayTranslucencyPercent.Click.Connect([this] { cboSprayTranslucencyPercent_Click(); });
+    optLassoFillMode.ForEach(
+        [this](forms::OptionButton& o, int i) { o.Click.Connect([this, i] { optLassoFillMode_Click(i); }); });
+    cboLassoMarkPen.Click.Connect([this] { cboLassoMarkPen_Click(); });
+}
+
+void frmOrvikmain::FillToolOptionLists() {
+    FillNumbers(cboBrushTranslucencyPercent, 100, 5, -5);
+    cboBrushTranslucencyPercent.SetListIndex(0);
+    FillTexts(cboErasePaintColorRef, {"Use White", "2nd Color"});
+    cboErasePaintColorRef.SetListIndex(0);
+    FillTexts(cboFilterPixelsType, {"Smooth", "Brighten", "Darken"});
+    cboFilterPixelsType.SetListIndex(0);
+    FillTexts(cboFilterPixelsWeight, {"Heavier", "Heavy", "Medium", "Light"});
+    cboFilterPixelsWeight.SetListIndex(1);
+    FillTexts(cboSprayDensity, {"Low", "Medium", "High"});
+    cboSprayDensity.SetListIndex(1);
+    FillNumbers(cboSprayTranslucencyPercent, 100, 5, -5);
+    cboSprayTranslucencyPercent.SetListIndex(0);
+    FillTexts(cboCustomBrushShape, {"As Oval", "Rectangle"});
+    cboCustomBrushShape.SetListIndex(0);
+    FillTexts(cboCustomBrushApplyManner, {"Normal", "Overlap"});
+    cboCustomBrushApplyManner.SetListIndex(0);
+
+    picPolygonAutoSpecimen.SetScaleMode(forms::vbPixels);
+    picPolygonAutoSpecimen.ResizeInnerPixels(kSpecimenSize, kSpecimenSize);
+    picPolygonAutoSpecimen.Scale(0, 0, kSpecimenSize, kSpecimenSize);
+
+    FillTexts(cboPolygonOperationType, {" 1.    Outline", " 2.    Filled"});
+    cboPolygonOperationType.SetListIndex(0);
+    FillTexts(cboPolygonSetting[0], {"3", "4", "5", "6", "8"});
+    cboPolygonSetting[0].SetListIndex(3);
+    FillNumbers(cboPolygonSetting[1], 15, 200, 1);
+    cboPolygonSetting[1].SetListIndex(35);
+    FillTexts(cboPolygonSetting[2], {"1", "0.9", "0.8", "0.7", "0.6", "0.5", "0.4", "0.3", "0.2"});
+    cboPolygonSetting[2].SetListIndex(0);
+    FillNumbers(cboPolygonSetting[3], 0, 360, 1);
+    cboPolygonSetting[3].SetListIndex(180);
+    FillNumbers(cboAmplitude, 2, 30, 1);
+    cboAmplitude.SetListIndex(4);
+    FillNumbers(cboNumOfCycle, 1, 30, 1);
+    cboNumOfCycle.SetListIndex(4);
+    FillNumbers(cboRectangleRotatedBaseLineLength, 10, 400, 1);
+    cboRectangleRotatedBaseLineLength.SetListIndex(90);
+    FillNumbers(cboOvalRotatedBaseSpan, 10, 400, 1);
+    cboOvalRotatedBaseSpan.SetListIndex(110);
+
+    ckbStampTopLeft.SetValue(forms::vbUnchecked);
+    FillTexts(cboStampStyle, {"Stamp Original", "Texture Embossed", "Texture Engraved"});
+    cboStampStyle.SetListIndex(0);
+    FillTexts(cboStampTextureWeight, {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"});
+    cboStampTextureWeight.SetListIndex(6);
+    cboStampTextureWeight.SetVisible(false);
+    lblStampTextureWeight.SetVisible(false);
+    FillTexts(cboLassoMarkPen, {"Use Fine Mark Pen", "Emphasize Mark Pen"});
+    cboLassoMarkPen.SetListIndex(0);
+}
+
+// ---- Public routines ----
+
+void frmOrvikmain::FlatAllToolsImages() {
+    // The last image only ever runs a command; it is never raised.
+    for (int i = 0; i <= 18; ++i) imgTools[i].SetAppearance(0);
+    shpTool[0].SetVisible(false);
+    shpTool[1].SetVisible(false);
+    if (picGridContainer.Visible()) picGridContainer.SetVisible(false);
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_SetScrollOp_FromMDI();
+    SetOptionFrame(-1);
+}
+
+void frmOrvikmain::SetOptionFrame(int inIndex) {
+    for (int i = 0; i <= 12; ++i) fraOption[i].SetVisible(i == inIndex);
+    // Only the frame now shown is prepared.
+    if (fraOption[0].Visible()) {
+        SizePictureHolder(picCustomBrush, 36, 32);
+        SizePictureHolder(picCustomBrushMask, 36, 32);
+    } else if (fraOption[1].Visible()) {
+        RefreshEraseHint();
+    } else if (fraOption[2].Visible()) {
+        SizePictureHolder(picCustomPattern, 36, 32);
+    } else if (fraOption[3].Visible()) {
+        if (optPolygonDrawMethod[1].Value()) DrawPolygonSpecimen();
+    } else if (fraOption[8].Visible()) {
+        SizePictureHolder(picStamp, 100, 96);
+        SizePictureHolder(picStampMask, 100, 96);
+    }
+}
+
+// ---- Left panel helpers ----
+
+void frmOrvikmain::RefreshEraseHint() {
+    const bool white = cboErasePaintColorRef.ListIndex() == 0;
+    imgToErasePaintWhite.SetVisible(white);
+    lblEraseTool.SetCaption(white ? "i.e. Use that as for new file" : "i.e. Use 2nd selected color");
+}
+
+void frmOrvikmain::SizePictureHolder(forms::PictureBox& box, int outerPixels, int scale) {
+    box.SetScaleMode(forms::vbPixels);
+    box.Move(box.Left(), box.Top(), Tw(outerPixels), Tw(outerPixels));
+    box.SetScaleWidth(scale);
+    box.SetScaleHeight(scale);
+}
+
+void frmOrvikmain::SelectOptionAndRun(forms::OptionButton& opt, const std::function<void()>& handler) {
+    if (!opt.Enabled()) return;
+    // Selecting an unselected option raises its Click; an already selected one is run directly,
+    // so the document hears of it exactly once either way.
+    if (opt.Value())
+        handler();
+    else
+        opt.SetValue(true);
+}
+
+void frmOrvikmain::FallBackToOptionZero(forms::ControlArray<forms::OptionButton>& options) {
+    OptionResetInProgress = -1;
+    options[0].SetValue(true);
+    OptionResetInProgress = 0;
+}
+
+void frmOrvikmain::UpdatePolygonPanel() {
+    const bool autoMethod = optPolygonDrawMethod[1].Value();
+    for (int i = 0; i < 4; ++i) cboPolygonSetting[i].SetEnabled(autoMethod);
+    UpdatePolygonAngleButtons();
+    picPolygonAutoSpecimen.SetVisible(autoMethod);
+}
+
+void frmOrvikmain::UpdatePolygonAngleButtons() {
+    const bool autoMethod = optPolygonDrawMethod[1].Value();
+    const auto& angle = cboPolygonSetting[3];
+    cmdAdjPolygonAngle[0].SetEnabled(autoMethod && angle.ListIndex() < angle.ListCount() - 1);
+    cmdAdjPolygonAngle[1].SetEnabled(autoMethod && angle.ListIndex() > 0);
+}
+
+// ---- Polygon specimen ----
+
+void frmOrvikmain::DrawPolygonSpecimen() {
+    if (!optPolygonDrawMethod[1].Value()) return;
+    auto& pic = picPolygonAutoSpecimen;
+    try {
+        const double W = pic.ScaleWidth(), H = pic.ScaleHeight();
+        const int cx = basic::CInt(W / 2 - 1), cy = basic::CInt(H / 2 - 1);
+        const int R = basic::CInt(cx * 0.8);
+        int n = basic::CInt(basic::Val(cboPolygonSetting[0].Text()));
+        float f = static_cast<float>(basic::Val(cboPolygonSetting[2].Text()));
+        if (n < 3 || n > 8) return;
+        if (f < 1 && n < 9) f = f * n / 10;
+        std::vector<int> radius;
+        if (f == 1.0f) {
+            radius.assign(n, R);
+        } else {
+            // A star: inner points on the even numbers.
+            n *= 2;
+            const int r = basic::CInt(f * R);
+            for (int k = 0; k < n; ++k) radius.push_back(k % 2 == 0 ? r : R);
+        }
+        const double step = 6.28318 / n;
+        double a = 3.14159 / 2;
+        const double t = basic::Val(cboPolygonSetting[3].Text()) * 3.14159 / 180;
+        std::vector<gdi::POINT> outer(n), inner(n);
+        for (int k = 0; k < n; ++k) {
+            outer[k] = {basic::CInt(radius[k] * std::cos(t + a) + cx), basic::CInt(radius[k] * std::sin(t + a) + cy)};
+            a += step;
+        }
+        for (int k = 0; k < n; ++k) {
+            const int rho = radius[k] - 2;
+            inner[k] = {basic::CInt(rho * std::cos(t + a) + cx), basic::CInt(rho * std::sin(t + a) + cy)};
+            a += step;
+        }
+
+        pic.SetPicture(imaging::Picture());
+        pic.BackColor = kSpecimenBack;
+        pic.Cls();
+        uint32_t colour = picColorToUse[0].BackColor & 0xFFFFFF;
+        if (colour == kSpecimenBack) colour = 0xA0A0A0;
+        gdi::HDC dc = pic.hDC();
+        if (!dc) return;
+        gdi::HBRUSH brush = gdi::CreateSolidBrush(colour);
+        gdi::HRGN rgnOuter = gdi::CreatePolygonRgn(outer.data(), n, gdi::WINDING);
+        gdi::HRGN rgnInner = gdi::CreatePolygonRgn(inner.data(), n, gdi::WINDING);
+        if (brush && rgnOuter) {
+            if (cboPolygonOperationType.ListIndex() == 0 && rgnInner) {
+                gdi::HRGN ring = gdi::CreateRectRgn(0, 0, 0, 0);
+                if (ring) {
+                    gdi::CombineRgn(ring, rgnOuter, rgnInner, gdi::RGN_DIFF);
+                    gdi::FillRgn(dc, ring, brush);
+                    gdi::DeleteObject(ring);
+                }
+            } else {
+                gdi::FillRgn(dc, rgnOuter, brush);
+            }
+        }
+        if (rgnInner) gdi::DeleteObject(rgnInner);
+        if (rgnOuter) gdi::DeleteObject(rgnOuter);
+        if (brush) gdi::DeleteObject(brush);
+        pic.SetPictureFromImage();
+        pic.Refresh();
+    } catch (...) {
+    }
+}
+
+// ---- Handlers ----
+
+void frmOrvikmain::imgTools_Click(int Index) {
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Do_imgToolsClick(static_cast<int16_t>(Index));
+}
+
+void frmOrvikmain::optBrushStyle_Click(int Index) {
+    frmOrvikPaint* doc = RelayTarget(*this);
+    if (!doc) return;
+    if (basOrvikMain::SuppressControlEvents || OptionResetInProgress) return;
+    if (Index == 8) {
+        std::string message;
+        if (!picCustomBrush.HasPicture()) {
+            message = std::string("No custom brush loaded yet.") + kCrLf + "(To load a custom brush, click the Button).";
+        } else {
+            int16_t left = 0, top = 0, right = -1, bottom = -1;
+            basOrvikMain::GetContentBounds(picCustomBrushMask, left, top, right, bottom, 0xFFFFFF);
+            if (right - left + 1 >= kMinCustomSize && bottom - top + 1 >= kMinCustomSize) {
+                doc->Notify_BrushStyle_FromMDI(8);
+                return;
+            }
+            message = std::string("Non-transparent area smaller than the minimum size") + kCrLf + "of " +
+                      std::to_string(kMinCustomSize) + " x " + std::to_string(kMinCustomSize) + " pixels";
+        }
+        forms::MsgBox(message, forms::vbOKOnly, basic::MessageTitle);
+        FallBackToOptionZero(optBrushStyle);
+        // The panel now shows style 0: the document must not keep an older style behind it.
+        if (frmOrvikPaint* d = RelayTarget(*this)) d->Notify_BrushStyle_FromMDI(0);
+        return;
+    }
+    doc->Notify_BrushStyle_FromMDI(static_cast<int16_t>(Index));
+}
+
+void frmOrvikmain::imgBrushStyle_Click(int Index) {
+    SelectOptionAndRun(optBrushStyle[Index], [this, Index] { optBrushStyle_Click(Index); });
+}
+
+void frmOrvikmain::cboBrushTranslucencyPercent_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    frmOrvikPaint* doc = RelayTarget(*this);
+    if (!doc) return;
+    MDI_DivertFocus();
+    doc->Notify_BrushTranslucencyPercent_FromMDI();
+}
+
+void frmOrvikmain::cmdCustomBrush_Click() {
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Do_cmdCustomBrushClick();
+}
+
+void frmOrvikmain::cboCustomBrushShape_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_CustomBrushShape_FromMDI();
+}
+
+void frmOrvikmain::cboCustomBrushApplyManner_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_CustomBrushApplyManner_FromMDI();
+}
+
+void frmOrvikmain::optEraseOrFilterPixels_Click(int Index) {
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_EraseOrFilterPixels_FromMDI(static_cast<int16_t>(Index));
+}
+
+void frmOrvikmain::cboErasePaintColorRef_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    RefreshEraseHint();
+    if (frmOrvikPaint* doc = RelayTarget(*this))
+        doc->Notify_ErasePaintColorRef_FromMDI(static_cast<int16_t>(cboErasePaintColorRef.ListIndex()));
+}
+
+void frmOrvikmain::cboFilterPixelsType_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    if (frmOrvikPaint* doc = RelayTarget(*this))
+        doc->Notify_FilterPixelsType_FromMDI(static_cast<int16_t>(cboFilterPixelsType.ListIndex()));
+}
+
+void frmOrvikmain::cboFilterPixelsWeight_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    if (frmOrvikPaint* doc = RelayTarget(*this))
+        doc->Notify_FilterPixelsWeight_FromMDI(static_cast<int16_t>(cboFilterPixelsWeight.ListIndex()));
+}
+
+void frmOrvikmain::optFillPattern_Click(int Index) {
+    frmOrvikPaint* doc = RelayTarget(*this);
+    if (!doc) return;
+    if (basOrvikMain::SuppressControlEvents || OptionResetInProgress) return;
+    if (Index == 9) {
+        if (picCustomPattern.HasPicture()) {
+            doc->Notify_FillPattern_FromMDI(9);
+            return;
+        }
+        forms::MsgBox(std::string("No custom Pattern loaded yet.") + kCrLf +
+                          "(To load a custom Pattern, click the Button).",
+                      forms::vbOKOnly, basic::MessageTitle);
+        FallBackToOptionZero(optFillPattern);
+        // As with the brush: the document follows the panel back to the solid fill.
+        if (frmOrvikPaint* d = RelayTarget(*this)) d->Notify_FillPattern_FromMDI(0);
+        return;
+    }
+    doc->Notify_FillPattern_FromMDI(static_cast<int16_t>(Index));
+}
+
+void frmOrvikmain::imgPatternOption_Click(int Index) {
+    SelectOptionAndRun(optFillPattern[Index], [this, Index] { optFillPattern_Click(Index); });
+}
+
+void frmOrvikmain::cmdCustomPattern_Click() {
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Do_cmdCustomPatternClick();
+}
+
+void frmOrvikmain::optPolygonDrawMethod_Click(int Index) {
+    UpdatePolygonPanel();
+    if (Index == 1) DrawPolygonSpecimen();
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_PolygonDrawMethod_FromMDI(static_cast<int16_t>(Index));
+}
+
+void frmOrvikmain::cboPolygonOperationType_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    DrawPolygonSpecimen();
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_PolygonOperationType_FromMDI();
+}
+
+void frmOrvikmain::cboPolygonSetting_Click(int Index) {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    if (optPolygonDrawMethod[1].Value()) {
+        if (Index == 0) {
+            // A new vertex count starts from the upright angle; the canvas hears the angle first.
+            const int16_t saved = basOrvikMain::SuppressControlEvents;
+            basOrvikMain::SuppressControlEvents = -1;
+            cboPolygonSetting[3].SetListIndex(kPolygonAngleStart);
+            basOrvikMain::SuppressControlEvents = saved;
+            UpdatePolygonAngleButtons();
+            if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_PolygonSetting_FromMDI(3);
+        } else if (Index == 3) {
+            UpdatePolygonAngleButtons();
+        }
+        DrawPolygonSpecimen();
+    }
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_PolygonSetting_FromMDI(static_cast<int16_t>(Index));
+}
+
+void frmOrvikmain::cmdAdjPolygonAngle_Click(int Index) {
+    MDI_DivertFocus();
+    const int n = basic::CInt(basic::Val(cboPolygonSetting[0].Text()));
+    if (n < 1) return;
+    const int s = (360 / n) / 2;
+    if (s < 1) return;
+    const int A = basic::CInt(basic::Val(cboPolygonSetting[3].Text()));
+    int c = s * (A / s);
+    if (Index == 0)
+        c += s;
+    else if (A % s == 0)
+        c -= s;
+    c = std::clamp(c, 0, 360);
+    if (c < cboPolygonSetting[3].ListCount()) cboPolygonSetting[3].SetListIndex(c);
+}
+
+void frmOrvikmain::optLineType_Click(int Index) {
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_LineType_FromMDI(Index);
+}
+
+void frmOrvikmain::imgToolOptionLine_Click(int Index) {
+    SelectOptionAndRun(optLineType[Index], [this, Index] { optLineType_Click(Index); });
+}
+
+void frmOrvikmain::cboAmplitude_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_WavyLineAmptitude_FromMDI(basic::Val(cboAmplitude.Text()));
+}
+
+void frmOrvikmain::cboNumOfCycle_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_WavyLineNumOfCycle_FromMDI(basic::Val(cboNumOfCycle.Text()));
+}
+
+void frmOrvikmain::ckbArcAntialiasing_Click() {
+    const bool on = ckbArcAntialiasing.Value() == forms::vbChecked;
+    ckbArcAARoundCap.SetVisible(on);
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_ArcAntialiasing_FromMDI(TruthOf(on));
+}
+
+void frmOrvikmain::ckbArcAARoundCap_Click() {
+    if (frmOrvikPaint* doc = RelayTarget(*this))
+        doc->Notify_ArcAARoundCap_FromMDI(TruthOf(ckbArcAARoundCap.Value() == forms::vbChecked));
+}
+
+void frmOrvikmain::optRectangleType_Click(int Index) {
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_RectangleType_FromMDI(static_cast<int16_t>(Index));
+}
+
+void frmOrvikmain::imgRectangleOption_Click(int Index) {
+    const int option = Index < 5 ? Index : Index - 5;
+    SelectOptionAndRun(optRectangleType[option], [this, option] { optRectangleType_Click(option); });
+}
+
+void frmOrvikmain::cboRectangleRotatedBaseLineLength_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    if (frmOrvikPaint* doc = RelayTarget(*this))
+        doc->Notify_RectangleRotatedBaseLineLength_FromMDI(
+            basic::CInt(basic::Val(cboRectangleRotatedBaseLineLength.Text())));
+}
+
+void frmOrvikmain::optOvalType_Click(int Index) {
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_OvalType_FromMDI(static_cast<int16_t>(Index));
+}
+
+void frmOrvikmain::imgOvalType_Click(int Index) {
+    const int option = Index < 2 ? Index : Index - 2;
+    SelectOptionAndRun(optOvalType[option], [this, option] { optOvalType_Click(option); });
+}
+
+void frmOrvikmain::ckbOvalAntialiasing_Click() {
+    if (frmOrvikPaint* doc = RelayTarget(*this))
+        doc->Notify_OvalEnhancement_FromMDI(TruthOf(ckbOvalAntialiasing.Value() == forms::vbChecked));
+}
+
+void frmOrvikmain::ckbOvalRotatedAntialiasing_Click() {
+    if (frmOrvikPaint* doc = RelayTarget(*this))
+        doc->Notify_OvalRotatedEnhancement_FromMDI(TruthOf(ckbOvalRotatedAntialiasing.Value() == forms::vbChecked));
+}
+
+void frmOrvikmain::ckbOvalOverEdgeAllowed_Click() {
+    if (frmOrvikPaint* doc = RelayTarget(*this))
+        doc->Notify_OvalOverEdgeAllowed_FromMDI(TruthOf(ckbOvalOverEdgeAllowed.Value() == forms::vbChecked));
+}
+
+void frmOrvikmain::cboOvalRotatedBaseSpan_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    if (frmOrvikPaint* doc = RelayTarget(*this))
+        doc->Notify_OvalRotatedBaseSpan_FromMDI(basic::CInt(basic::Val(cboOvalRotatedBaseSpan.Text())));
+}
+
+void frmOrvikmain::cmdStampLoad_Click(int Index) {
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Do_cmdStampLoadClick(static_cast<int16_t>(Index));
+}
+
+void frmOrvikmain::ckbStampTopLeft_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    if (frmOrvikPaint* doc = RelayTarget(*this))
+        doc->Notify_StampTopLeft_FromMDI(TruthOf(ckbStampTopLeft.Value() == forms::vbChecked));
+}
+
+void frmOrvikmain::cboStampStyle_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    const bool texture = cboStampStyle.ListIndex() > 0;
+    cboStampTextureWeight.SetVisible(texture);
+    lblStampTextureWeight.SetVisible(texture);
+    if (frmOrvikPaint* doc = RelayTarget(*this))
+        doc->Notify_StampStyle_FromMDI(static_cast<int16_t>(cboStampStyle.ListIndex()));
+}
+
+void frmOrvikmain::cboStampTextureWeight_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    if (frmOrvikPaint* doc = RelayTarget(*this))
+        doc->Notify_StampTextureWeight_FromMDI(basic::Val(cboStampTextureWeight.Text()));
+}
+
+void frmOrvikmain::cboSprayDensity_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_SprayDensity_FromMDI();
+}
+
+void frmOrvikmain::cboSprayTranslucencyPercent_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_SprayTranslucencyPercent_FromMDI();
+}
+
+void frmOrvikmain::optLassoFillMode_Click(int Index) {
+    if (basOrvikMain::SuppressControlEvents) return;
+    frmOrvikPaint* doc = RelayTarget(*this);
+    if (!doc) return;
+    if (doc->Viewport.RegionMoveReady() && doc->Viewport.CanvasOp() == CanvasOpLasso) {
+        // A lasso region already floats: its fill mode cannot change any more.
+        basOrvikMain::SuppressControlEvents = -1;
+        optLassoFillMode[doc->Viewport.LassoIsAlternate() ? 1 : 0].SetValue(true);
+        basOrvikMain::SuppressControlEvents = 0;
+        forms::MsgBox("Can't retroactively reset current lasso.");
+        return;
+    }
+    doc->Notify_LassoIsAlternate_FromMDI(TruthOf(Index == 1));
+}
+
+void frmOrvikmain::cboLassoMarkPen_Click() {
+    if (basOrvikMain::SuppressControlEvents) return;
+    MDI_DivertFocus();
+    if (frmOrvikPaint* doc = RelayTarget(*this))
+        doc->Notify_LassoMarkPen_FromMDI(static_cast<int16_t>(cboLassoMarkPen.ListIndex()));
+}

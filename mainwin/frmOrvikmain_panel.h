@@ -1,0 +1,34 @@
+// The left panel's design, shared by the files that build its parts: the panel is 140 pixels
+// wide and stacks, from the top, the tool box, the colour panel, the brush panel and the place
+// that the tool option frames (and the RGB grid) share. Positions are pixels of the panel.
+#pragma once
+
+#include "app/basOrvikMDIPublic.h"
+#include "document/frmOrvikPaint.h"
+#include "platform/forms/forms.h"
+
+namespace leftpanel {
+
+constexpr int Tw(int pixels) { return pixels * forms::TwipsPerPixel; }
+
+constexpr int kPanelWidth = 2100;  // twips
+constexpr int kToolImage = 24;
+constexpr int kToolboxTop = 0, kToolboxHeight = 168;
+constexpr int kColourTop = kToolboxTop + kToolboxHeight + 2, kColourHeight = 98;
+constexpr int kBrushTop = kColourTop + kColourHeight + 2, kBrushHeight = 44;
+constexpr int kOptionTop = kBrushTop + kBrushHeight + 4, kOptionHeight = 250;
+
+constexpr uint32_t kSpecimenBack = 0xC0C0C0;
+constexpr int kSpecimenSize = 45;
+constexpr int kPolygonAngleStart = 180;
+// The smallest custom brush: its shape must cover 2 x 2 pixels.
+constexpr int kMinCustomSize = 2;
+
+// The active paint document a relay goes to: none while no document is open.
+template <class Frame>
+frmOrvikPaint* RelayTarget(const Frame& frame) {
+    if (!basOrvikMDIPublic::AnyDocumentOpen()) return nullptr;
+    return frame.ActiveDocument();
+}
+
+}  // namespace leftpanel
