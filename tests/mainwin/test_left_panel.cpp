@@ -16,6 +16,7 @@
 #include "platform/basic/titles.h"
 #include "platform/gdi/gdi.h"
 #include "tests/canvas/viewport_test_util.h"
+#include "tests/test_util/files.h"
 
 // The frame's load steps for the panel (the lists filled with the events held back), and the
 // private routines the tests reach.
@@ -134,11 +135,16 @@ struct Box {
 
 // A loaded frame with its panel prepared, and optionally one recording document open.
 struct Panel {
-    std::unique_ptr<frmOrvikmain> frame = std::make_unique<frmOrvikmain>();
+    // A settings file of its own: the frame saves its colours and options when it unloads.
+    testutil::WorkFolder work{"orvik_panel_"};
+    std::unique_ptr<frmOrvikmain> frame;
     RecordingDoc* doc = nullptr;
     std::vector<Box> boxes;
 
     explicit Panel(bool withDocument = true) {
+        basOrvikMain::ProgramFolder = work.dir;
+        basOrvikMain::TempFolder = work.dir;
+        frame = std::make_unique<frmOrvikmain>();
         basOrvikMain::SuppressControlEvents = 0;
         basOrvikMain::ColorChartForFirst = basOrvikMain::ColorChartForSecond = 0;
         basOrvikMain::OpenMode = 0;
@@ -153,6 +159,9 @@ struct Panel {
             const int slot = basOrvikMain::NewPaintWindow();
             doc = dynamic_cast<RecordingDoc*>(&basOrvikMDIPublic::PaintWindows(slot));
             doc->Log.clear();
+            // The document enables the zoom and glass buttons when it becomes active.
+            for (int i = 0; i < 6; ++i) frame->cmdZoom[i].SetEnabled(true);
+            frame->cmdGlass.SetEnabled(true);
         }
         boxes.clear();
     }
