@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "tests/test_util/keep_up.h"
+
 #include <functional>
 #include <string>
 #include <tuple>
@@ -278,6 +280,15 @@ TEST_F(PaletteWindow, ShownAgainAfterUnloadStartsAfresh) {
         EXPECT_EQ(TipAt(f, 1.5f, 0.5f), "Pos: 1    (Outside range of colors used)");
         EXPECT_EQ(Shown(f.picPalette, f.CellWidthValue() + 2, 2), kBlack);
     });
+}
+
+// A look at the window over an image of 200 colours (run under Xvfb with the xcb platform and
+// ORVIK_KEEP_UP or ORVIK_GRAB_DIR set).
+TEST_F(PaletteWindow, DISABLED_Screenshot) {
+    MakePicture(image, 20, 10, [](int x, int y) {
+        return RGB{uint8_t(x * 12), uint8_t(y * 25), uint8_t(255 - x * 6 - y * 10)};
+    });
+    ShowWith([](frmOrvikPalette& f) { test_keep_up::KeepUp(f.Window(), "palette"); });
 }
 
 }  // namespace
