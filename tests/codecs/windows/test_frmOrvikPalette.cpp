@@ -100,7 +100,11 @@ TEST_F(PaletteWindow, DesignAndGrid) {
     EXPECT_EQ(ShowWith([](frmOrvikPalette& f) {
                   EXPECT_EQ(f.Caption(), "Palette");
                   EXPECT_EQ(f.Width(), 3210);
-                  EXPECT_EQ(f.Height(), 5910);
+                  // 5910 twips less the classic frame (18 + 2 x 3 pixels) would cut the button
+                  // (5370 + 375 twips): the client holds it and 180 twips below.
+                  EXPECT_EQ(f.Height(), 5910 + 375);
+                  EXPECT_EQ(f.InnerWidthPixels(), 214 - 6);
+                  EXPECT_EQ(f.InnerHeightPixels(), 395);
                   EXPECT_EQ(f.BorderStyle, 3);
                   EXPECT_FALSE(f.MinButton);
                   EXPECT_FALSE(f.MaxButton);
@@ -122,6 +126,18 @@ TEST_F(PaletteWindow, DesignAndGrid) {
               }),
               1);
     EXPECT_TRUE(boxes.empty());
+}
+
+// The button shows whole in the window: its widget lies inside the client area.
+TEST_F(PaletteWindow, TheButtonShowsWhole) {
+    MakePicture(image, 4, 4, [](int, int) { return kRed; });
+    ShowWith([](frmOrvikPalette& f) {
+        QWidget* client = f.Widget();
+        QWidget* button = f.cmdExit.Widget();
+        EXPECT_TRUE(client->rect().contains(button->geometry())) << button->geometry().bottom() << " "
+                                                                 << client->height();
+        EXPECT_EQ(button->height(), 25);
+    });
 }
 
 TEST_F(PaletteWindow, TwoColoursBlackBelowRedAbove) {
