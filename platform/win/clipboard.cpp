@@ -3,6 +3,7 @@
 #include "platform/basic/basic.h"
 
 #include "platform/imaging/clipboard.h"
+#include "platform/win/look.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -62,6 +63,7 @@ public:
 void EnsureApplication() {
     if (QCoreApplication::instance()) return;
     new QApplication(g_argc, g_argv);  // lives as long as the process
+    ApplyClassicLook();
     basic::SetDoEventsHandler([] { QCoreApplication::processEvents(); });
 }
 

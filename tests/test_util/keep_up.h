@@ -49,8 +49,10 @@ inline void KeepUp(QWidget* w, const std::string& name) {
     if (!w || !Wanted(name)) return;
     QWidget* top = w->window();
     const bool wasVisible = top->isVisible();
-    top->show();
-    top->raise();
+    if (!wasVisible) {  // raising a shown window would cover its open pop-ups
+        top->show();
+        top->raise();
+    }
     RunEventsFor(200);
     Grab(top, name);
     if (const char* s = std::getenv("ORVIK_KEEP_UP")) RunEventsFor(int(std::atof(s) * 1000));

@@ -334,6 +334,8 @@ TEST_F(IconSave, DISABLED_Screenshots) {
     forms::SetModalFormHook([&](forms::Form& f) {
         if (auto* d = dynamic_cast<frmMultiIconEX*>(&f)) {
             grab(*d, "/tmp/icodlg_multi.png");
+            d->imgHideOtherSizes.Click.Raise();
+            grab(*d, "/tmp/icodlg_multi_hidden.png");
             d->cmdClose.DoClick();
         }
     });
