@@ -329,6 +329,9 @@ void frmMultiIconEX::ListEntries() {
 
 void frmMultiIconEX::ShowOtherSizes(bool inShow) {
     SetHeight(inShow ? kHeightShown : kHeightHidden);
+    // The lower frame starts above the client's bottom at the lower height: hidden, none of it
+    // (a cut row of its list) shows.
+    fraOtherIcons.SetVisible(inShow);
     imgShowOtherSizes.SetVisible(!inShow);
     imgHideOtherSizes.SetVisible(inShow);
 }

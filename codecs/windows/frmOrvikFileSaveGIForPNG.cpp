@@ -54,8 +54,8 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     SetScaleMode(forms::vbPixels);
     SetWidth(10230);
     SetHeight(8625);
-    // This toolkit's title bar is taller than the design's: the client area keeps room for the
-    // buttons at the bottom (7860 + 465 twips) and a margin below them.
+    // The classic frame leaves 8625 twips a client too low for the buttons at the bottom
+    // (7860 + 465 twips): the client area keeps room for them and a margin below them.
     if (InnerHeightPixels() < forms::TwipsToPixels(8325) + 8)
         SetClientSizePixels(InnerWidthPixels(), forms::TwipsToPixels(8325) + 8);
     Cls();  // the whole client area in the back colour

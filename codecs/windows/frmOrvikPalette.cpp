@@ -26,6 +26,10 @@ frmOrvikPalette::frmOrvikPalette() {
 
     cmdExit.Move(1050, 5370, 1095, 375);
     cmdExit.SetCaption("O K");
+    // The classic frame leaves 5910 twips a client too low for the button: the window grows to
+    // hold it whole, with the picture's margin below it.
+    const int below = forms::TwipsToPixels(cmdExit.Top() + cmdExit.Height() + picPalette.Top());
+    if (InnerHeightPixels() < below) SetClientSizePixels(InnerWidthPixels(), below);
 
     picPalette.MouseMove.Connect([this](int b, int s, float x, float y) { picPalette_MouseMove(b, s, x, y); });
     cmdExit.Click.Connect([this] { cmdExit_Click(); });

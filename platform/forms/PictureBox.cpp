@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <algorithm>
 
+#include "platform/forms/control_internal.h"
 #include "platform/forms/widgets_internal.h"
 
 namespace forms {
@@ -29,18 +30,19 @@ protected:
                            QColor(bc & 0xFF, (bc >> 8) & 0xFF, (bc >> 16) & 0xFF));
         if (!img.isNull()) p.drawImage(cr.topLeft(), img);
         if (box_.BorderStyle()) {
-            // The sunken 3-D border, two pixels wide.
+            // The sunken 3-D border, two pixels wide, in the system colours.
             int w = width(), h = height();
-            p.setPen(QColor(0x80, 0x80, 0x80));
+            auto sys = [](int index) { return detail::ColorOf(gdi::GetSysColor(index)); };
+            p.setPen(sys(gdi::COLOR_BTNSHADOW));
             p.drawLine(0, 0, w - 2, 0);
             p.drawLine(0, 0, 0, h - 2);
-            p.setPen(QColor(0x40, 0x40, 0x40));
+            p.setPen(sys(gdi::COLOR_3DDKSHADOW));
             p.drawLine(1, 1, w - 3, 1);
             p.drawLine(1, 1, 1, h - 3);
-            p.setPen(QColor(0xFF, 0xFF, 0xFF));
+            p.setPen(sys(gdi::COLOR_BTNHIGHLIGHT));
             p.drawLine(0, h - 1, w - 1, h - 1);
             p.drawLine(w - 1, 0, w - 1, h - 1);
-            p.setPen(QColor(0xD4, 0xD0, 0xC8));
+            p.setPen(sys(gdi::COLOR_3DLIGHT));
             p.drawLine(1, h - 2, w - 2, h - 2);
             p.drawLine(w - 2, 1, w - 2, h - 2);
         }

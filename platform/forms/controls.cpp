@@ -27,6 +27,7 @@
 #include "platform/forms/form_keys.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
+#include "platform/win/look.h"
 
 namespace forms {
 
@@ -42,12 +43,15 @@ namespace {
 
 // Windows face names take the same installed families as our own text drawing, so that widgets
 // measure their captions as the forms were laid out for (Qt would pick a wider face).
+// Sizes are pixels at 96 dots an inch, as our text drawing and the twips geometry take them,
+// whatever the screen's own density.
 QFont FontOf(const Appearance& a) {
-    QFont f;
+    win::EnsureApplication();
+    QFont f = QApplication::font();  // its rendering: two-level glyphs on the pixel grid
     QStringList families;
     for (const std::string& fam : gdi::FamiliesForFace(a.FontName)) families << Q(fam);
     f.setFamilies(families);
-    f.setPointSizeF(a.FontSize > 0 ? std::min<double>(a.FontSize, 2048) : 8.25);
+    f.setPixelSize(std::max(1, win::FontPixels(a.FontSize > 0 ? std::min<double>(a.FontSize, 2048) : 8.25)));
     f.setBold(a.FontBold);
     f.setItalic(a.FontItalic);
     f.setUnderline(a.FontUnderline);
@@ -56,11 +60,26 @@ QFont FontOf(const Appearance& a) {
 
 // Font and colours onto the widget; the back colour fills it when `fill`. Edit and list
 // boxes show it behind their text; captioned controls keep the white box of a check mark.
+// Disabled, the text is the system's grey text whatever the fore colour, over the white
+// emboss the style draws below and to the right of it.
 void ShowAppearance(QWidget* w, const Appearance& a, bool fill, bool edit = false) {
     w->setFont(FontOf(a));
     QPalette pal = w->palette();
     QColor fore = detail::ColorOf(a.ForeColor), back = detail::ColorOf(a.BackColor);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) pal.setColor(role, fore);
+    const QColor grey = detail::ColorOf(gdi::GetSysColor(gdi::COLOR_GRAYTEXT)),
+                 emboss = detail::ColorOf(gdi::GetSysColor(gdi::COLOR_BTNHIGHLIGHT));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Active, role, fore);
+        pal.setColor(QPalette::Inactive, role, fore);
+        pal.setColor(QPalette::Disabled, role, grey);
+    }
+    pal.setColor(QPalette::Disabled, QPalette::Light, emboss);
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        // The check mark and the dot keep the window text colour; the fore colour is the caption's.
+        const QColor mark = detail::ColorOf(gdi::GetSysColor(gdi::COLOR_WINDOWTEXT));
+        pal.setColor(QPalette::Active, QPalette::Text, mark);
+        pal.setColor(QPalette::Inactive, QPalette::Text, mark);
+    }
     if (edit) pal.setColor(QPalette::Base, back);
     else
         for (auto role : {QPalette::Window, QPalette::Button}) pal.setColor(role, back);
@@ -124,7 +143,9 @@ protected:
         int w = width(), h = height();
         p.fillRect(rect(), detail::ColorOf(owner_.BackColor));
         bool pressed = isDown() || owner_.ShownPressed();
-        QColor light(0xFF, 0xFF, 0xFF), shadow(0x80, 0x80, 0x80), dark(0x40, 0x40, 0x40);
+        const QColor light = detail::ColorOf(gdi::GetSysColor(gdi::COLOR_BTNHIGHLIGHT)),
+                     shadow = detail::ColorOf(gdi::GetSysColor(gdi::COLOR_BTNSHADOW)),
+                     dark = detail::ColorOf(gdi::GetSysColor(gdi::COLOR_3DDKSHADOW));
         if (pressed) {
             p.setPen(dark);
             p.drawLine(0, 0, w - 1, 0);
@@ -160,9 +181,17 @@ protected:
         }
         if (!caption.isEmpty()) {
             p.setFont(font());
-            p.setPen(isEnabled() ? detail::ColorOf(owner_.ForeColor) : shadow);
-            QRect r = img.isNull() ? rect() : QRect(0, h - textH - 3, w, textH);
-            p.drawText(r.translated(shiftBy, shiftBy), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic, caption);
+            QRect r = (img.isNull() ? rect() : QRect(0, h - textH - 3, w, textH)).translated(shiftBy, shiftBy);
+            const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic;
+            if (!isEnabled()) {
+                // Grey over a white copy one pixel right and down, as every disabled caption.
+                p.setPen(light);
+                p.drawText(r.translated(1, 1), flags, caption);
+                p.setPen(detail::ColorOf(gdi::GetSysColor(gdi::COLOR_GRAYTEXT)));
+            } else {
+                p.setPen(detail::ColorOf(owner_.ForeColor));
+            }
+            p.drawText(r, flags, caption);
         }
     }
 

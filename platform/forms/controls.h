@@ -43,7 +43,8 @@ struct Appearance {
     Setting<uint32_t> ForeColor, BackColor;
 };
 
-constexpr uint32_t vbButtonFace = 0xF0F0F0, vbWindowBackground = gdi::colour::kWhite;
+// The button face and window colours of the fixed system colour table.
+constexpr uint32_t vbButtonFace = gdi::colour::kLightGrey, vbWindowBackground = gdi::colour::kWhite;
 
 // Controls with a caption: setting it shows it on the widget at once.
 class CaptionedControl : public Control, public Appearance {

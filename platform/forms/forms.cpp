@@ -71,14 +71,17 @@ protected:
         else e->accept();
     }
     void resizeEvent(QResizeEvent* e) override {
-        if (!syncing) form_.SetClientSizePixels(e->size().width(), e->size().height());
+        if (syncing) return;
+        resizing = true;  // the window has the size already
+        form_.SetClientSizePixels(e->size().width(), e->size().height());
+        resizing = false;
     }
     void mousePressEvent(QMouseEvent* e) override { Mouse(form_.MouseDown, e, true); }
     void mouseMoveEvent(QMouseEvent* e) override { Mouse(form_.MouseMove, e, false); }
     void mouseReleaseEvent(QMouseEvent* e) override { Mouse(form_.MouseUp, e, true); }
 
 public:
-    bool syncing = false;
+    bool syncing = false, resizing = false;
 
 private:
     void Mouse(MouseEvent& ev, QMouseEvent* e, bool single) {
@@ -425,7 +428,7 @@ QWidget* Control::Widget() {
 
 Form::Form() {
     BackColor = vbButtonFace;
-    SetInnerSize(std::max(1, TwipsToPixels(width_) - FrameXPixels), std::max(1, TwipsToPixels(height_) - FrameYPixels));
+    ResizeSurface();
 }
 
 Form::~Form() {
@@ -474,6 +477,7 @@ QWidget* Form::Widget() {
         mdi->AddChild(this);
     }
     window_->setWindowTitle(QString::fromStdString(caption_));
+    ResizeSurface();  // the border may have been set after the size
     ApplyWindowFlags();
     if (auto* self = dynamic_cast<MDIForm*>(this)) self->area_ = new MdiArea(*self, w);
     RefreshMenuBar();
@@ -538,7 +542,8 @@ void Form::SetTopMost(bool v) {
 }
 
 void Form::ResizeSurface() {
-    SetInnerSize(std::max(1, TwipsToPixels(width_) - FrameXPixels), std::max(1, TwipsToPixels(height_) - FrameYPixels));
+    SetInnerSize(std::max(1, TwipsToPixels(width_) - FormFrameWidthPixels(BorderStyle)),
+                 std::max(1, TwipsToPixels(height_) - FormFrameHeightPixels(BorderStyle)));
 }
 
 void Form::Move(int left, int top, int width, int height) {
@@ -557,9 +562,11 @@ void Form::Move(int left, int top, int width, int height) {
 
 void Form::SetClientSizePixels(int w, int h) {
     if (w == InnerWidthPixels() && h == InnerHeightPixels()) return;
-    width_ = PixelsToTwips(w + FrameXPixels);
-    height_ = PixelsToTwips(h + FrameYPixels);
+    width_ = PixelsToTwips(w + FormFrameWidthPixels(BorderStyle));
+    height_ = PixelsToTwips(h + FormFrameHeightPixels(BorderStyle));
     ResizeSurface();
+    // Set from code, the window follows.
+    if (auto* fw = static_cast<FormWidget*>(widget_); fw && !fw->resizing) ApplyWindowGeometry();
     LayoutAligned();
     if (loaded_) Form_Resize();
 }

@@ -286,6 +286,18 @@ private:
     int borderStyle_ = 1;
 };
 
+// The classic frame of a form, set around its client area whatever the window manager draws:
+// an 18-pixel caption and borders of 3 pixels (fixed) or 4 (sizable) on each side; neither
+// without a border (BorderStyle 0).
+constexpr int FormCaptionPixels = 18;
+constexpr int FormBorderPixels(int borderStyle) {
+    return borderStyle == 0 ? 0 : borderStyle == 2 || borderStyle == 5 ? 4 : 3;
+}
+constexpr int FormFrameWidthPixels(int borderStyle) { return 2 * FormBorderPixels(borderStyle); }
+constexpr int FormFrameHeightPixels(int borderStyle) {
+    return borderStyle == 0 ? 0 : FormCaptionPixels + 2 * FormBorderPixels(borderStyle);
+}
+
 // Form events fire through these virtuals (handlers named as in the design); Cancel is the
 // integer the handler may set non-zero.
 class Form : public Surface {
@@ -310,7 +322,8 @@ public:
     void SetTop(int v) { Move(left_, v, width_, height_); }
     // Inner size in pixels (client area); the outer size adds the frame.
     void SetClientSizePixels(int w, int h);
-    static constexpr int FrameXPixels = 8, FrameYPixels = 31;
+    // The frame of a sizable form (the default border).
+    static constexpr int FrameXPixels = FormFrameWidthPixels(2), FrameYPixels = FormFrameHeightPixels(2);
 
     // An MDI child lives inside the program's MDI form (set before it loads); loading a child
     // loads the MDI form, and its Left/Top are inside the MDI form's document area.

@@ -27,7 +27,7 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 // drawn in the old grey style.
 namespace colour {
 constexpr COLORREF kBlack = 0x000000, kWhite = 0xFFFFFF;
-constexpr COLORREF kLightGrey = 0xC0C0C0;  // the old dialog face; LTGRAY_BRUSH
+constexpr COLORREF kLightGrey = 0xC0C0C0;  // the classic 3-D face; LTGRAY_BRUSH
 constexpr COLORREF kGrey = 0x808080;       // 3-D shadow; GRAY_BRUSH
 constexpr COLORREF kDarkGrey = 0x404040;   // 3-D dark shadow; DKGRAY_BRUSH
 }  // namespace colour
@@ -443,11 +443,13 @@ constexpr unsigned DT_TOP = 0, DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_VCEN
 int DrawText(HDC hdc, const std::string& text, RECT* rc, unsigned format);
 
 // ---- system colours ---------------------------------------------------------------------
-// A fixed table (window white, window text black, button face light grey, application
-// workspace 0xABABAB, ...). 0x800000nn references translate to entry nn.
-constexpr int COLOR_WINDOW = 5, COLOR_WINDOWFRAME = 6, COLOR_WINDOWTEXT = 8, COLOR_APPWORKSPACE = 12,
-              COLOR_BTNFACE = 15, COLOR_BTNSHADOW = 16, COLOR_GRAYTEXT = 17, COLOR_BTNTEXT = 18,
-              COLOR_BTNHIGHLIGHT = 20, COLOR_3DDKSHADOW = 21, COLOR_3DLIGHT = 22;
+// A fixed table, the classic standard scheme (button face 0xC0C0C0, window white, window text
+// black, highlight navy, ...) with application workspace 0xABABAB. 0x800000nn references
+// translate to entry nn.
+constexpr int COLOR_WINDOW = 5, COLOR_WINDOWFRAME = 6, COLOR_WINDOWTEXT = 8, COLOR_CAPTIONTEXT = 9,
+              COLOR_APPWORKSPACE = 12, COLOR_HIGHLIGHT = 13, COLOR_HIGHLIGHTTEXT = 14, COLOR_BTNFACE = 15,
+              COLOR_BTNSHADOW = 16, COLOR_GRAYTEXT = 17, COLOR_BTNTEXT = 18, COLOR_BTNHIGHLIGHT = 20,
+              COLOR_3DDKSHADOW = 21, COLOR_3DLIGHT = 22, COLOR_INFOTEXT = 23, COLOR_INFOBK = 24;
 COLORREF GetSysColor(int index);
 BOOL OleTranslateColor(uint32_t color, COLORREF* out);
 

@@ -4,14 +4,16 @@
 namespace gdi {
 
 namespace {
-constexpr COLORREF kFace = 0xC8D0D4;  // this table's 3-D face, lighter than the old 0xC0C0C0
+constexpr COLORREF kFace = colour::kLightGrey;  // the classic 3-D face
+constexpr COLORREF kNavy = 0x800000;
 }
 
 COLORREF GetSysColor(int index) {
+    // The classic standard scheme, with the application workspace of this program.
     static const COLORREF table[] = {
         kFace,              // 0 scroll bar
-        0xA56E3A,           // 1 desktop
-        0x6A240A,           // 2 active caption
+        0x808000,           // 1 desktop
+        kNavy,              // 2 active caption
         colour::kGrey,      // 3 inactive caption
         kFace,              // 4 menu
         colour::kWhite,     // 5 window
@@ -22,23 +24,23 @@ COLORREF GetSysColor(int index) {
         kFace,              // 10 active border
         kFace,              // 11 inactive border
         0xABABAB,           // 12 application workspace
-        0x6A240A,           // 13 highlight
+        kNavy,              // 13 highlight
         colour::kWhite,     // 14 highlight text
         kFace,              // 15 button face
         colour::kGrey,      // 16 button shadow
         colour::kGrey,      // 17 grey text
         colour::kBlack,     // 18 button text
-        kFace,              // 19 inactive caption text
+        colour::kLightGrey,  // 19 inactive caption text
         colour::kWhite,     // 20 button highlight
-        colour::kDarkGrey,  // 21 3-D dark shadow
+        colour::kBlack,     // 21 3-D dark shadow
         kFace,              // 22 3-D light
         colour::kBlack,     // 23 tooltip text
         0xE1FFFF,           // 24 tooltip back
         0xB5B5B5,           // 25
-        0x800000,           // 26 hot light
-        0xF0CAA6,           // 27 gradient active caption
+        kNavy,              // 26 hot light
+        0xD08410,           // 27 gradient active caption
         colour::kLightGrey,  // 28 gradient inactive caption
-        0x6A240A,           // 29 menu highlight
+        kNavy,              // 29 menu highlight
         kFace,              // 30 menu bar
     };
     if (index < 0 || index >= int(sizeof table / sizeof table[0])) return 0;

@@ -4,6 +4,7 @@
 #include "platform/win/instance.h"
 
 #include "platform/imaging/clipboard.h"
+#include "platform/win/look.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -98,6 +99,7 @@ void EnsureApplication() {
     if (QCoreApplication::instance()) return;
     g_app = new QApplication(g_argc, g_argv);  // ended by EndApplication, at the latest at exit
     g_appThread = std::this_thread::get_id();
+    ApplyClassicLook();
     basic::SetDoEventsHandler([] { QCoreApplication::processEvents(); });
     // Registered once the object exists, so that it runs before the library objects made
     // before it are destroyed.

@@ -25,6 +25,8 @@
 #include "tests/platform/imaging/ani_fixture.h"
 #include "tests/platform/imaging/metafile_builders.h"
 #include "tests/test_util/icon_files.h"
+#include "tests/test_util/caption_fit.h"
+#include "tests/test_util/keep_up.h"
 #include "tests/test_util/run_tool.h"
 #include <zlib.h>
 #include <QWidget>
@@ -863,6 +865,7 @@ TEST_F(PreviewTest, DISABLED_Screenshots) {
         w->show();
         forms::DoEvents();
         w->grab().save(QString::fromStdString(path));
+        test_keep_up::KeepUp(w, fs::path(path).stem().string());
     };
     SetTransparency(true);
     if (RunConvert({"-size", "90x60", "xc:none", "-fill", "red", "-draw", "circle 30,30 30,5", "-fill",
@@ -878,6 +881,38 @@ TEST_F(PreviewTest, DISABLED_Screenshots) {
     e.Rec(39, {1, 0, 0x00C08000, 0}).Rec(37, {1}).Rec(42, {10, 10, 150, 90});  // ELLIPSE
     ASSERT_TRUE(Preview(Write("e.emf", e.Finish(160, 100))));
     grab("/tmp/preview_emf.png");
+}
+
+// How the panel's captions fit in the faces that could stand for its font (run with
+// --gtest_also_run_disabled_tests; the other windows are measured in codecs/windows).
+TEST_F(PreviewTest, DISABLED_CaptionFit) {
+    for (const std::string& face : test_caption_fit::Candidates()) {
+        const auto fits = test_caption_fit::Measure(*form_, "frmOrvikDialogEx", face);
+        test_caption_fit::PrintSummary(face, fits);
+        test_caption_fit::PrintOverflows(fits);
+    }
+}
+
+TEST_F(PreviewTest, CaptionsFitTheirControls) {
+    const auto fits = test_caption_fit::Measure(*form_, "frmOrvikDialogEx", "");
+    EXPECT_EQ(fits.size(), 2u);
+    for (const auto& f : fits) EXPECT_LE(f.text, f.room) << f.kind << " \"" << f.caption << "\"";
+}
+
+// The program's Open dialog with its panel, as the user sees it: a real dialog, closed once the
+// look is taken.
+TEST_F(PreviewTest, DISABLED_OpenDialogScreenshot) {
+    forms::Unload(*form_);
+    std::string png = WriteImage("photo.png", 120, 80, Gradient, false);
+    WriteImage("small.bmp", 8, 6, Gradient, false);
+    fs::create_directory(Path("sub"));
+    frmOrvikDialogEx::Register();
+    std::string name = png;
+    test_keep_up::KeepUpModal("open_dialog", [&] {
+        basOrvikMain::CommonDialog.ShowOpenEx(nullptr, name, "Pictures|*.png;*.bmp|", 0, -1, 0, 0, 1, dir_);
+    });
+    basOrvikDialogExHook::SetPreviewPanelProvider(nullptr);
+    form_->Load();  // for the fixture's tear-down
 }
 
 }  // namespace

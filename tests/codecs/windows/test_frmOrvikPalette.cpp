@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "tests/test_util/keep_up.h"
+
 #include <functional>
 #include <string>
 #include <tuple>
@@ -98,7 +100,11 @@ TEST_F(PaletteWindow, DesignAndGrid) {
     EXPECT_EQ(ShowWith([](frmOrvikPalette& f) {
                   EXPECT_EQ(f.Caption(), "Palette");
                   EXPECT_EQ(f.Width(), 3210);
-                  EXPECT_EQ(f.Height(), 5910);
+                  // 5910 twips less the classic frame (18 + 2 x 3 pixels) would cut the button
+                  // (5370 + 375 twips): the client holds it and 180 twips below.
+                  EXPECT_EQ(f.Height(), 5910 + 375);
+                  EXPECT_EQ(f.InnerWidthPixels(), 214 - 6);
+                  EXPECT_EQ(f.InnerHeightPixels(), 395);
                   EXPECT_EQ(f.BorderStyle, 3);
                   EXPECT_FALSE(f.MinButton);
                   EXPECT_FALSE(f.MaxButton);
@@ -120,6 +126,18 @@ TEST_F(PaletteWindow, DesignAndGrid) {
               }),
               1);
     EXPECT_TRUE(boxes.empty());
+}
+
+// The button shows whole in the window: its widget lies inside the client area.
+TEST_F(PaletteWindow, TheButtonShowsWhole) {
+    MakePicture(image, 4, 4, [](int, int) { return kRed; });
+    ShowWith([](frmOrvikPalette& f) {
+        QWidget* client = f.Widget();
+        QWidget* button = f.cmdExit.Widget();
+        EXPECT_TRUE(client->rect().contains(button->geometry())) << button->geometry().bottom() << " "
+                                                                 << client->height();
+        EXPECT_EQ(button->height(), 25);
+    });
 }
 
 TEST_F(PaletteWindow, TwoColoursBlackBelowRedAbove) {
@@ -278,6 +296,15 @@ TEST_F(PaletteWindow, ShownAgainAfterUnloadStartsAfresh) {
         EXPECT_EQ(TipAt(f, 1.5f, 0.5f), "Pos: 1    (Outside range of colors used)");
         EXPECT_EQ(Shown(f.picPalette, f.CellWidthValue() + 2, 2), kBlack);
     });
+}
+
+// A look at the window over an image of 200 colours (run under Xvfb with the xcb platform and
+// ORVIK_KEEP_UP or ORVIK_GRAB_DIR set).
+TEST_F(PaletteWindow, DISABLED_Screenshot) {
+    MakePicture(image, 20, 10, [](int x, int y) {
+        return RGB{uint8_t(x * 12), uint8_t(y * 25), uint8_t(255 - x * 6 - y * 10)};
+    });
+    ShowWith([](frmOrvikPalette& f) { test_keep_up::KeepUp(f.Window(), "palette"); });
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "ico_dialog_fixture.h"
+#include "tests/test_util/keep_up.h"
 
 using namespace icofix;
 using Dlg = frmOrvikFileSaveICOorCUR;
@@ -316,6 +317,7 @@ TEST_F(IconSave, DISABLED_Screenshots) {
         w->show();
         forms::DoEvents();
         w->grab().save(QString::fromStdString(path));
+        test_keep_up::KeepUp(w, path.substr(5, path.size() - 9));
     };
     Show("1", 60, 40, [](int x, int y) { return (x / 10 + y / 10) % 2 ? 0x3060C0u : kWhite; }, [&](Dlg& d) {
         grab(d, "/tmp/icodlg_save_cursor.png");
@@ -332,6 +334,8 @@ TEST_F(IconSave, DISABLED_Screenshots) {
     forms::SetModalFormHook([&](forms::Form& f) {
         if (auto* d = dynamic_cast<frmMultiIconEX*>(&f)) {
             grab(*d, "/tmp/icodlg_multi.png");
+            d->imgHideOtherSizes.Click.Raise();
+            grab(*d, "/tmp/icodlg_multi_hidden.png");
             d->cmdClose.DoClick();
         }
     });

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <sys/stat.h>
 
 #include "ico_dialog_fixture.h"
@@ -199,6 +201,40 @@ TEST_F(MultiIcon, PNGEntriesSetApartWithoutPermission) {
         EXPECT_NE(d.lisIcons.List(0).find("(PNG)"), std::string::npos);
         EXPECT_TRUE(d.cmdSavePNG.Enabled());
         EXPECT_TRUE(d.lblFileToEdit[2].Visible());
+        d.cmdClose.DoClick();
+    });
+}
+
+// Both heights show their bottom rows whole inside the classic frame: the buttons and the
+// toggle with the lower frame hidden (and nothing of it), the lower frame with all of its list
+// shown.
+TEST_F(MultiIcon, BottomRowsShowWholeAtBothHeights) {
+    const std::string two = SaveIco("rows.ico", IconFile({PNGEntry(32, 32, png), Plain(16, 16, 4), PNGEntry(48, 48, png),
+                                                           Plain(32, 32, 4)}));
+    Show(two, 0, [&](frmMultiIconEX& d) {
+        auto inside = [&](forms::Control& c) {
+            QWidget* w = c.Widget();
+            const QRect r(w->mapTo(d.Widget(), QPoint(0, 0)), w->size());
+            return d.Widget()->rect().contains(r);
+        };
+        ASSERT_EQ(d.Height(), 7065);
+        EXPECT_EQ(d.Widget()->size(), QSize(636 - 6, 471 - 24));
+        for (forms::Control* c : {static_cast<forms::Control*>(&d.fraOtherIcons), static_cast<forms::Control*>(&d.lisOtherIcons),
+                                  static_cast<forms::Control*>(&d.lblExclusionCount), static_cast<forms::Control*>(&d.cmdSelect),
+                                  static_cast<forms::Control*>(&d.cmdClose), static_cast<forms::Control*>(&d.imgHideOtherSizes)})
+            EXPECT_TRUE(inside(*c)) << c->Left() << "," << c->Top();
+        d.imgHideOtherSizes.Click.Raise();
+        ASSERT_EQ(d.Height(), 5900);
+        EXPECT_EQ(d.Widget()->size(), QSize(636 - 6, 393 - 24));
+        // No cut part of the lower frame and its list shows.
+        EXPECT_FALSE(d.fraOtherIcons.Visible());
+        EXPECT_FALSE(d.lisOtherIcons.Widget()->isVisibleTo(d.Widget()));
+        d.imgShowOtherSizes.Click.Raise();
+        EXPECT_TRUE(d.lisOtherIcons.Widget()->isVisibleTo(d.Widget()));
+        d.imgHideOtherSizes.Click.Raise();
+        for (forms::Control* c : {static_cast<forms::Control*>(&d.cmdSelect), static_cast<forms::Control*>(&d.cmdClose),
+                                  static_cast<forms::Control*>(&d.imgShowOtherSizes), static_cast<forms::Control*>(&d.cboSizePNGForICO)})
+            EXPECT_TRUE(inside(*c)) << c->Left() << "," << c->Top();
         d.cmdClose.DoClick();
     });
 }

@@ -12,6 +12,7 @@
 #include "platform/forms/forms.h"
 #include "platform/basic/numeric.h"
 #include "tests/codecs/png_fixture.h"
+#include "tests/test_util/keep_up.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -807,6 +808,7 @@ TEST_F(SaveOptions, DISABLED_ScreenshotOfBothModes) {
         for (int i = 0; i < 20; ++i) forms::DoEvents();
         const QPixmap pm = d.Window()->grab();
         EXPECT_TRUE(pm.save(QString::fromStdString(file)));
+        test_keep_up::KeepUp(d.Window(), file.substr(5, file.size() - 9));
         d.Unload();
     };
     shot(0, "/tmp/pngdlg_gif.png", [](Dlg& d) {

@@ -185,7 +185,7 @@ TEST_F(ProgressTest, SystemColoursAreTranslatedWhenTheBrushIsMade) {
         uint32_t colour;
         int64_t shown;
     } cases[] = {
-        {0x8000000F, 0xC8D0D4},  // button face
+        {0x8000000F, 0xC0C0C0},  // button face
         {0x8000000C, 0xABABAB},  // application workspace
         {0x80000012, 0x000000},  // button text
         {0x80000063, 0x000000},  // no such entry: translation fails, black
@@ -284,7 +284,7 @@ TEST_F(ProgressTest, StoredSettingsRoundTrip) {
     EXPECT_EQ(bar.SaveLayout(), layout);
     bar = 125;  // the brushes came from the stored colours
     EXPECT_EQ(bar.Point(0, 0), 0x00FF00);
-    EXPECT_EQ(bar.Point(bar.InnerWidthPixels() - 1, 0), 0xC8D0D4);
+    EXPECT_EQ(bar.Point(bar.InnerWidthPixels() - 1, 0), 0xC0C0C0);  // the system button face
 }
 
 TEST_F(ProgressTest, AStoredMaxBelowOneReadsAsOne) {

@@ -105,8 +105,9 @@ TEST_F(ControlsKit, SettingsReachAWidgetThatExists) {
          [](frmKit& f) {
              QFont ft = f.lblName.Widget()->font();
              // Windows faces take the installed family our text drawing uses for them.
+             // 12 points are 16 pixels at 96 dots an inch.
              return !ft.families().isEmpty() && ft.families().front() == "Liberation Sans" &&
-                    ft.pointSizeF() == 12 && ft.bold();
+                    ft.pixelSize() == 16 && ft.bold();
          }},
         {"label fore colour", [](frmKit& f) { f.lblName.ForeColor = 0x0000C0; },
          [](frmKit& f) { return f.lblName.Widget()->palette().color(QPalette::WindowText) == QColor(192, 0, 0); }},
@@ -129,7 +130,7 @@ TEST_F(ControlsKit, SettingsReachAWidgetThatExists) {
         {"list back colour", [](frmKit& f) { f.lisEntries.BackColor = 0x000080; },
          [](frmKit& f) { return f.lisEntries.Widget()->palette().color(QPalette::Base) == QColor(128, 0, 0); }},
         {"list font size", [](frmKit& f) { f.lisFiles.FontSize = 14; },
-         [](frmKit& f) { return f.lisFiles.Widget()->font().pointSizeF() == 14; }},
+         [](frmKit& f) { return f.lisFiles.Widget()->font().pixelSize() == 19; }},
         {"list check style", [](frmKit& f) { f.lisFiles.AddItem("a"); f.lisFiles.Style = 1; },
          [](frmKit& f) {
              auto* it = static_cast<QListWidget*>(f.lisFiles.Widget())->item(0);
@@ -226,7 +227,7 @@ TEST_F(ControlsKit, GraphicalCheckAndOptionLookPressedWhileChecked) {
     f.ckbBold.Click.Connect([&] { ++clicks; });
     qobject_cast<QAbstractButton*>(w)->click();  // the user
     EXPECT_EQ(f.ckbBold.Value(), vbChecked);
-    EXPECT_EQ(Shown(w, 0, 0), 0x404040u);  // pressed edge
+    EXPECT_EQ(Shown(w, 0, 0), gdi::GetSysColor(gdi::COLOR_3DDKSHADOW));  // pressed edge
     EXPECT_EQ(Shown(w, w->width() / 2 + 1, w->height() / 2 + 1), 0xFF0000u);
     f.ckbBold.SetValue(vbUnchecked);
     EXPECT_EQ(Shown(w, 0, 0), 0xFFFFFFu);
@@ -234,7 +235,7 @@ TEST_F(ControlsKit, GraphicalCheckAndOptionLookPressedWhileChecked) {
 
     f.optA.Style = 1;
     f.optA.SetValue(true);
-    EXPECT_EQ(Shown(f.optA.Widget(), 0, 0), 0x404040u);
+    EXPECT_EQ(Shown(f.optA.Widget(), 0, 0), gdi::GetSysColor(gdi::COLOR_3DDKSHADOW));
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(f.optA.Widget())->isChecked());
 }
 
