@@ -241,7 +241,7 @@ void InstallKeyFilter() {
 class MdiArea : public QMdiArea {
 public:
     MdiArea(MDIForm& f, QWidget* parent) : QMdiArea(parent), form_(f) {
-        setBackground(QColor(0x80, 0x80, 0x80));  // the application workspace colour
+        setBackground(detail::ColorOf(gdi::GetSysColor(gdi::COLOR_APPWORKSPACE)));
         connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
             if (!sub) return;
             std::vector<Form*> kids = form_.Children();
@@ -865,7 +865,7 @@ void Form::Invalidate() {
 
 MDIForm::MDIForm() {
     if (!g_mdi) g_mdi = this;
-    BackColor = gdi::colour::kGrey;
+    BackColor = gdi::GetSysColor(gdi::COLOR_APPWORKSPACE);  // the application workspace
 }
 
 MDIForm::~MDIForm() {
