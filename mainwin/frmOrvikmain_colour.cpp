@@ -80,10 +80,13 @@ void frmOrvikmain::BuildColourPanel() {
 
     Put(imgBlackAndWhite, fraBrushAndColors[1], 90, 18, 16, 16);
     imgBlackAndWhite.SetToolTipText("Black and white");
+    PutArt(imgBlackAndWhite, "black_and_white", fraBrushAndColors[1].BackColor);
     Put(imgSwapColor, fraBrushAndColors[1], 112, 18, 16, 16);
     imgSwapColor.SetToolTipText("Swap first and second color");
+    PutArt(imgSwapColor, "swap_colors", fraBrushAndColors[1].BackColor);
     Put(imgCopyColorValues, fraBrushAndColors[1], 90, 38, 16, 16);
     imgCopyColorValues.SetToolTipText("Copy color values to clipboard");
+    PutArt(imgCopyColorValues, "copy_color_values", fraBrushAndColors[1].BackColor);
 
     // One row of chart buttons for each colour: general chart, palette, web-safe palette.
     for (int i = 0; i < 2; ++i) {
@@ -92,6 +95,9 @@ void frmOrvikmain::BuildColourPanel() {
         Put(cmdPalette256[i], fraBrushAndColors[1], 34, y, 22, 20);
         Put(cmdPaletteWebSafe[i], fraBrushAndColors[1], 58, y, 22, 20);
         for (forms::CommandButton* b : {&cmdColorChart[i], &cmdPalette256[i], &cmdPaletteWebSafe[i]}) b->Style = 1;
+        PutArt(cmdColorChart[i], "color_chart");
+        PutArt(cmdPalette256[i], "palette_256");
+        PutArt(cmdPaletteWebSafe[i], "palette_web_safe");
         cmdColorChart[i].Click.Connect([this, i] { cmdColorChart_Click(i); });
         cmdPalette256[i].Click.Connect([this, i] { cmdPalette256_Click(i); });
         cmdPaletteWebSafe[i].Click.Connect([this, i] { cmdPaletteWebSafe_Click(i); });

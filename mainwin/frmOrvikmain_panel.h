@@ -3,9 +3,14 @@
 // that the tool option frames (and the RGB grid) share. Positions are pixels of the panel.
 #pragma once
 
+#include <string>
+
 #include "app/basOrvikMDIPublic.h"
 #include "document/frmOrvikPaint.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/respicture.h"
+#include "platform/forms/shapes.h"
 
 namespace leftpanel {
 
@@ -23,6 +28,17 @@ constexpr int kSpecimenSize = 45;
 constexpr int kPolygonAngleStart = 180;
 // The smallest custom brush: its shape must cover 2 x 2 pixels.
 constexpr int kMinCustomSize = 2;
+
+// A picture of resources/ on an image control, laid over the colour of what it stands on.
+inline void PutArt(forms::Image& img, const std::string& name, uint32_t back) {
+    img.SetPicture(forms::LoadResPicture(name, back));
+}
+
+// A graphical button's picture over its own face; tool-bar pictures have a grey look too.
+inline void PutArt(forms::GraphicalButton& b, const std::string& name, bool grey = false) {
+    b.SetPicture(forms::LoadResPicture(name, b.BackColor));
+    if (grey) b.SetDisabledPicture(forms::LoadResPicture(name + "_grey", b.BackColor));
+}
 
 // The active paint document a relay goes to: none while no document is open.
 template <class Frame>

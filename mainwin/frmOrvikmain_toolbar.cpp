@@ -2,12 +2,24 @@
 
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
+#include "mainwin/frmOrvikmain_panel.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
 
+using leftpanel::PutArt;
+
 namespace {
-constexpr int kButton = 360;  // tool-bar buttons, twips
-}
+using leftpanel::Tw;
+// Button sizes in twips: a graphical button is its picture plus 6 pixels.
+constexpr int kButton = Tw(30);                   // 24-pixel pictures
+constexpr int kEditButton = Tw(28);               // 22-pixel pictures
+constexpr int kNarrowFile = Tw(16), kNarrowEdit = Tw(15);
+
+const char* const kEditArt[11] = {"tb_undo_all", "tb_undo",   "tb_redo",         "tb_cut",
+                                  "tb_copy",     "tb_paste",  "tb_paste_transparent", "tb_brighten",
+                                  "tb_brighten_exclude", "tb_darken", "tb_darken_exclude"};
+const char* const kRotateArt[4] = {"tb_flip_horizontal", "tb_flip_vertical", "tb_turn_left", "tb_turn_right"};
+}  // namespace
 
 void frmOrvikmain::BuildToolBar() {
     picToolBar.SetAlign(forms::vbAlignTop);
@@ -23,57 +35,64 @@ void frmOrvikmain::BuildToolBar() {
     txbCommandHidden.SetText("Text1");
 
     // Groups, left to right.
-    auto group = [this](int index, int left, int width) {
+    auto group = [this](int index, int left, int top, int width, int height) {
         forms::PictureBox& c = picContainer[index];
         c.SetContainer(&picToolBar);
         c.SetBorderStyle(0);
         c.BackColor = 0xC0C0C0;
-        c.Move(left, 90, width, kButton + 30);
+        c.Move(left, top, width, height);
     };
-    group(2, 30, 2 * kButton);
-    group(1, 510, 6 * kButton + 120);
-    group(5, 6240, 11 * kButton + 2 * 90);
-    group(8, 10600, 4 * kButton);
+    group(2, Tw(2), Tw(3), Tw(32), kButton);
+    group(1, Tw(38), Tw(3), 5 * kButton + kNarrowFile + Tw(12), kButton);
+    group(5, Tw(452), Tw(4), 9 * kEditButton + 2 * kNarrowEdit + 2 * Tw(6), kEditButton);
+    group(8, Tw(754), Tw(4), 4 * kEditButton, kEditButton);
 
     for (int i = 0; i < 2; ++i) {
         cmdMode[i].SetContainer(&picContainer[2]);
         cmdMode[i].Style = 1;
-        cmdMode[i].Move(0, 0, kButton + 60, kButton);
+        cmdMode[i].Move(0, 0, Tw(32), kButton);
     }
     cmdMode[0].SetToolTipText("Switch to View screen mode  (F2)");
     cmdMode[1].SetToolTipText("Switch to Paint screen mode  (F2)");
     cmdMode[1].SetVisible(false);
+    PutArt(cmdMode[0], "tb_mode_view", true);
+    PutArt(cmdMode[1], "tb_mode_paint", true);
 
     struct Btn {
         forms::CommandButton* b;
         int left, width;
         const char* tip;
+        const char* art;
     };
     const Btn file[] = {
-        {&cmdFileBrowse, 0, kButton, "File browser / thumbnails / slide show  (at Fit-In View mode)"},
-        {&cmdFileBrowse2, kButton, 120, "File browser / thumbnails / slide show  (at Paint mode)"},
-        {&cmdNew, kButton + 150, kButton, ""},
-        {&cmdOpen, 2 * kButton + 150, kButton, ""},
-        {&cmdGIFaniNew, 3 * kButton + 240, kButton, "Assemble frames from files into animated GIF file"},
-        {&cmdGIFaniOpen, 4 * kButton + 240, kButton, "Open animated GIF file"},
+        {&cmdFileBrowse, 0, kButton, "File browser / thumbnails / slide show  (at Fit-In View mode)",
+         "tb_file_browse"},
+        {&cmdFileBrowse2, kButton, kNarrowFile, "File browser / thumbnails / slide show  (at Paint mode)",
+         "tb_file_browse_paint"},
+        {&cmdNew, kButton + kNarrowFile + Tw(6), kButton, "", "tb_new"},
+        {&cmdOpen, 2 * kButton + kNarrowFile + Tw(6), kButton, "", "tb_open"},
+        {&cmdGIFaniNew, 3 * kButton + kNarrowFile + Tw(12), kButton, "Assemble frames from files into animated GIF file",
+         "tb_gifani_new"},
+        {&cmdGIFaniOpen, 4 * kButton + kNarrowFile + Tw(12), kButton, "Open animated GIF file", "tb_gifani_open"},
     };
     for (const Btn& x : file) {
         x.b->SetContainer(&picContainer[1]);
         x.b->Style = 1;
         x.b->Move(x.left, 0, x.width, kButton);
         x.b->SetToolTipText(x.tip);
+        PutArt(*x.b, x.art, true);
     }
 
     fraPaintMagnify.SetContainer(&picToolBar);
-    fraPaintMagnify.Move(2850, 0, 2250, 540);
+    fraPaintMagnify.Move(Tw(220), 0, Tw(150), Tw(36));
     fraViewMagnify.SetContainer(&picToolBar);
-    fraViewMagnify.Move(2850, 0, 2250, 540);
+    fraViewMagnify.Move(Tw(220), 0, Tw(150), Tw(36));
     fraViewMagnify.SetVisible(false);
     cboGlass.SetContainer(&picToolBar);
-    cboGlass.Move(5190, 120, 540, 315);
+    cboGlass.Move(Tw(376), Tw(8), Tw(40), Tw(21));
     cmdGlass.SetContainer(&picToolBar);
     cmdGlass.Style = 1;
-    cmdGlass.Move(5760, 90, kButton, kButton);
+    cmdGlass.Move(Tw(418), Tw(6), Tw(26), Tw(26));
 
     static const char* const editTips[11] = {"",
                                              "Undo",
@@ -91,16 +110,17 @@ void frmOrvikmain::BuildToolBar() {
         if (i == 3 || i == 7) {
             forms::CommandButton& sep = cmdTBSep[i == 3 ? 0 : 1];
             sep.SetContainer(&picContainer[5]);
-            sep.Move(x + 30, 30, 30, kButton - 60);
+            sep.Move(x + Tw(2), Tw(2), Tw(2), kEditButton - Tw(4));
             sep.SetEnabled(false);
-            x += 90;
+            x += Tw(6);
         }
-        const bool narrow = i == 8 || i == 10;
+        const int width = i == 8 || i == 10 ? kNarrowEdit : kEditButton;
         cmdEditTB[i].SetContainer(&picContainer[5]);
         cmdEditTB[i].Style = 1;
-        cmdEditTB[i].Move(x, 0, narrow ? 150 : kButton, kButton);
+        cmdEditTB[i].Move(x, 0, width, kEditButton);
         cmdEditTB[i].SetToolTipText(editTips[i]);
-        x += narrow ? 150 : kButton;
+        PutArt(cmdEditTB[i], kEditArt[i], true);
+        x += width;
     }
     static const char* const rotateTips[4] = {
         "Flip horizontal  (region or whole)", "Flip vertical  (region or whole)",
@@ -108,21 +128,25 @@ void frmOrvikmain::BuildToolBar() {
     for (int i = 0; i < 4; ++i) {
         cmdRotate[i].SetContainer(&picContainer[8]);
         cmdRotate[i].Style = 1;
-        cmdRotate[i].Move(i * kButton, 0, kButton, kButton);
+        cmdRotate[i].Move(i * kEditButton, 0, kEditButton, kEditButton);
         cmdRotate[i].SetToolTipText(rotateTips[i]);
+        PutArt(cmdRotate[i], kRotateArt[i], true);
     }
 
     for (int i = 0; i < 2; ++i) {
-        auto place = [this, i](forms::Image& img, int top, int w, int h, const char* tip) {
+        // Index 1 is the greyed look of index 0.
+        auto place = [this, i](forms::Image& img, int top, int w, int h, const char* tip, const std::string& art) {
             img.SetContainer(&picToolBar);
             img.Move(0, top, w, h);
             img.SetToolTipText(tip);
+            PutArt(img, i == 0 ? art : art + "_grey", picToolBar.BackColor);
         };
         place(imgFullScreenView[i], 90, kButton, kButton,
-              "Full screen view  (To browse a whole folder, start from the panel of the file browser)");
-        place(imgUpperLeft[i], 60, 210, 210, "To upper left");
-        place(imgLowerRight[i], 270, 210, 210, "To lower right");
-        place(imgPanoramic[i], 90, kButton, kButton, "Panoramic (toggle)");
+              "Full screen view  (To browse a whole folder, start from the panel of the file browser)",
+              "tb_full_screen");
+        place(imgUpperLeft[i], 60, 210, 210, "To upper left", "tb_upper_left");
+        place(imgLowerRight[i], 270, 210, 210, "To lower right", "tb_lower_right");
+        place(imgPanoramic[i], 90, kButton, kButton, "Panoramic (toggle)", "tb_panoramic");
     }
 
     // Wiring.
@@ -185,6 +209,7 @@ void frmOrvikmain::BuildStatusBar() {
     grip.SetBorderStyle(0);
     grip.BackColor = 0xC0C0C0;
     grip.Move(0, 120, 210, 210);
+    grip.SetPicture(forms::LoadResPicture("status_grip", grip.BackColor));
     picStatusBar.Resize.Connect([this] { picStatusBar_Resize(); });
 }
 

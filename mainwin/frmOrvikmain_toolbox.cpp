@@ -45,6 +45,16 @@ const char* const kToolTips[20] = {
     "Clear tool operation  (Ctrl+Z)",
 };
 
+// imgTools(i)'s picture.
+const char* const kToolArt[20] = {
+    "tool_paint",          "tool_erase",       "tool_fill",        "tool_polygon",          "tool_line",
+    "tool_arc",            "tool_bezier",      "tool_bezier_filled", "tool_rectangle",      "tool_rectangle_filled",
+    "tool_oval",           "tool_oval_filled", "tool_stamp",       "tool_spray",            "tool_select_rectangle",
+    "tool_select_oval",    "tool_lasso",       "tool_replace_color", "tool_color_picker",   "tool_clear",
+};
+
+std::string Numbered(const char* stem, int i) { return stem + std::to_string(i); }
+
 const char* const kOptionCaptions[13] = {
     "Paint brush style", "Erase / Filter pixels", "Fill pattern",    "Polygon draw option", "Line type",
     "Arc option",        "Rectangle type",        "Oval enhancement", "Stamp source",        "Spray option",
@@ -119,6 +129,7 @@ void frmOrvikmain::BuildToolbox() {
     imgTools.ForEach([this](forms::Image& img, int i) {
         Put(img, fraToolbox, 8 + 31 * (i % 4), 16 + 30 * (i / 4), kToolImage, kToolImage);
         img.SetToolTipText(kToolTips[i]);
+        PutArt(img, kToolArt[i], fraToolbox.BackColor);
         img.Click.Connect([this, i] { imgTools_Click(i); });
     });
     shpTool.ForEach([this](forms::ShapeControl& s, int i) {
@@ -148,6 +159,7 @@ void frmOrvikmain::BuildToolbox() {
     imgBrushStyle.ForEach([this](forms::Image& img, int i) {
         Put(img, fraOption[0], 24 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
         img.SetToolTipText(kBrushTips[i]);
+        PutArt(img, Numbered("brush_style_", i), fraOption[0].BackColor);
         img.Click.Connect([this, i] { imgBrushStyle_Click(i); });
     });
     Put(lblBrush[0], fraOption[0], 6, 124, 52, 16);
@@ -170,6 +182,7 @@ void frmOrvikmain::BuildToolbox() {
     optEraseOrFilterPixels[0].SetToolTipText("Erase paint with brush");
     Put(cboErasePaintColorRef, fraOption[1], 22, 40, 84, 21);
     Put(imgToErasePaintWhite, fraOption[1], 110, 42, 16, 16);
+    PutArt(imgToErasePaintWhite, "erase_to_white", fraOption[1].BackColor);
     Put(lblEraseTool, fraOption[1], 22, 64, 110, 30);
     lblEraseTool.WordWrap = true;
     Put(optEraseOrFilterPixels[1], fraOption[1], 6, 100, 124, 18);
@@ -191,6 +204,7 @@ void frmOrvikmain::BuildToolbox() {
     imgPatternOption.ForEach([this](forms::Image& img, int i) {
         Put(img, fraOption[2], 24 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
         img.SetToolTipText(kPatternTips[i]);
+        PutArt(img, Numbered("pattern_", i), fraOption[2].BackColor);
         img.Click.Connect([this, i] { imgPatternOption_Click(i); });
     });
     Put(picCustomPattern, fraOption[2], 6, 124, 36, 36);
@@ -233,6 +247,7 @@ void frmOrvikmain::BuildToolbox() {
         optLineType[i].SetToolTipText(kLineTips[i]);
         Put(imgToolOptionLine[i], fraOption[4], 24, 19 + 19 * i, 40, 14);
         imgToolOptionLine[i].SetToolTipText(i == 9 ? "Antialiased solid line --  square cap" : kLineTips[i]);
+        PutArt(imgToolOptionLine[i], Numbered("line_type_", i), fraOption[4].BackColor);
         imgToolOptionLine[i].Click.Connect([this, i] { imgToolOptionLine_Click(i); });
     }
     optLineType[5].SetCaption("Dash Dot Dot");
@@ -283,6 +298,7 @@ void frmOrvikmain::BuildToolbox() {
     imgRectangleOption.ForEach([this](forms::Image& img, int i) {
         Put(img, fraOption[6], 26 + 26 * (i / 5), 18 + 20 * (i % 5), 20, 16);
         img.SetToolTipText(kRectanglePictureTips[i % 5]);
+        PutArt(img, Numbered("rectangle_type_", i), fraOption[6].BackColor);
         img.Click.Connect([this, i] { imgRectangleOption_Click(i); });
     });
     Put(lblRectangle, fraOption[6], 6, 124, 70, 16);
@@ -298,6 +314,7 @@ void frmOrvikmain::BuildToolbox() {
     imgOvalType.ForEach([this](forms::Image& img, int i) {
         Put(img, fraOption[7], 80 + 24 * (i / 2), 18 + 44 * (i % 2), 20, 16);
         img.SetToolTipText(i % 2 == 0 ? "Normal" : "Rotated oval");
+        PutArt(img, Numbered("oval_type_", i), fraOption[7].BackColor);
         img.Click.Connect([this, i] { imgOvalType_Click(i); });
     });
     Put(ckbOvalAntialiasing, fraOption[7], 22, 38, 108, 18);
@@ -344,6 +361,7 @@ void frmOrvikmain::BuildToolbox() {
     Put(cmdRegionOperation[0], picContainer[10], 0, 0, 40, 30);
     Put(cmdRegionOperation[1], picContainer[11], 0, 0, 40, 30);
     Put(imgHelpRegion[0], fraOption[10], 100, 24, 16, 16);
+    PutArt(imgHelpRegion[0], "help_region", fraOption[10].BackColor);
 
     // 11: lasso.
     Put(optLassoFillMode[0], fraOption[11], 6, 18, 124, 30);
@@ -352,6 +370,7 @@ void frmOrvikmain::BuildToolbox() {
     optLassoFillMode[1].SetCaption("Lasso excluding inner loops if any");
     Put(cboLassoMarkPen, fraOption[11], 6, 88, 124, 21);
     Put(imgHelpRegion[1], fraOption[11], 6, 116, 16, 16);
+    PutArt(imgHelpRegion[1], "help_region", fraOption[11].BackColor);
 
     // 12: colour picker.
     Put(cmdColorPickDesktop, fraOption[12], 6, 20, 124, 24);

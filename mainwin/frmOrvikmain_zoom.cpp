@@ -15,7 +15,7 @@ using namespace leftpanel;
 
 namespace {
 
-constexpr int kZoomLeft = 2850, kGlassLeft = 5190;  // twips on the tool bar
+constexpr int kZoomLeft = Tw(220), kGlassLeft = Tw(376);  // twips on the tool bar, after the file buttons
 constexpr int kMaxZoom = 8;
 
 void Put(forms::Control& c, forms::Control& container, int x, int y, int w, int h) {
@@ -43,11 +43,13 @@ void frmOrvikmain::BuildZoomControls() {
     Put(txbZoomScale, fraViewMagnify, 124, 9, 22, 20);
     txbZoomScale.SetText("1");
     const char* tips[3] = {"Zoom in", "Zoom out", "Original"};
+    const char* art[3] = {"tb_zoom_in", "tb_zoom_out", "tb_zoom_original"};
     for (int i = 0; i < 6; ++i) {
         forms::Frame& group = i < 3 ? fraPaintMagnify : fraViewMagnify;
         Put(cmdZoom[i], group, (i < 3 ? 50 : 52) + 24 * (i % 3), 6, 24, 26);
         cmdZoom[i].SetToolTipText(tips[i % 3]);
         cmdZoom[i].Style = 1;
+        PutArt(cmdZoom[i], art[i % 3], true);
         cmdZoom[i].Click.Connect([this, i] { cmdZoom_Click(i); });
     }
 
@@ -59,6 +61,7 @@ void frmOrvikmain::BuildZoomControls() {
     cmdGlass.Move(kGlassLeft + Tw(42), Tw(6), Tw(26), Tw(26));
     cmdGlass.SetToolTipText("Magnifying glass");
     cmdGlass.Style = 1;
+    PutArt(cmdGlass, "tb_glass", true);
 
     // Brush panel of the left panel.
     Put(fraBrushAndColors[0], picContainerLeft, 2, kBrushTop, 136, kBrushHeight);
@@ -69,8 +72,11 @@ void frmOrvikmain::BuildZoomControls() {
     Put(cmdAdjBrushSize[1], fraBrushAndColors[0], 68, 27, 18, 12);
     cmdAdjBrushSize[0].Style = 1;
     cmdAdjBrushSize[1].Style = 1;
+    PutArt(cmdAdjBrushSize[0], "brush_size_up");
+    PutArt(cmdAdjBrushSize[1], "brush_size_down");
     Put(imgPencil, fraBrushAndColors[0], 96, 18, 16, 16);
     imgPencil.SetToolTipText("Pencil / single pixel brush");
+    PutArt(imgPencil, "pencil", fraBrushAndColors[0].BackColor);
 
     for (forms::ComboBox* c : {&cboMagnify, &cboGlass, &cboBrushSize}) c->Style = 2;
 
