@@ -22,6 +22,10 @@ frmOrvikmain::frmOrvikmain() {
     BuildToolbox();
     BuildColourPanel();
     BuildZoomControls();
+    // Opens over the work area, so that every group of the tool bar shows.
+    int32_t w = 0, h = 0;
+    basOrvikMain::GetWorkAreaSize(w, h);
+    if (w > 0 && h > 0) Move(0, 0, w * forms::TwipsPerPixel, h * forms::TwipsPerPixel);
 }
 
 frmOrvikmain::~frmOrvikmain() = default;

@@ -217,6 +217,7 @@ void frmOrvikmain::BuildLeftPanel() {
     picContainerLeft.SetAlign(forms::vbAlignLeft);
     picContainerLeft.SetWidth(2100);
     picContainerLeft.SetBorderStyle(0);
+    picContainerLeft.BackColor = 0xC0C0C0;  // the face the panels stand on
     picContainerLeft.SetScaleMode(forms::vbPixels);
     picContainerLeft.MouseMove.Connect(
         [this](int b, int s, float x, float y) { picContainerLeft_MouseMove(b, s, x, y); });
