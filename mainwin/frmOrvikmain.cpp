@@ -22,6 +22,7 @@ frmOrvikmain::frmOrvikmain() {
     BuildToolbox();
     BuildColourPanel();
     BuildZoomControls();
+    BuildHover();
     // Opens over the work area, so that every group of the tool bar shows.
     int32_t w = 0, h = 0;
     basOrvikMain::GetWorkAreaSize(w, h);

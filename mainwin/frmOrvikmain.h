@@ -155,6 +155,12 @@ private:
     // ---- Building (constructor) ----
     void BuildMenus();
     void BuildToolBar();
+    // Hover feedback of the tool bar's buttons (normal and lit pictures).
+    void BuildHover();
+    void ToolBarAllNormal();
+    void ShowFileButton(int i, bool lit);
+    void ShowZoomButton(int i, bool lit);
+    void ShowImageButton(forms::Image& img, const char* art, bool lit);
     void BuildStatusBar();
     void BuildLeftPanel();
     // The left-panel topics place and wire their own controls.

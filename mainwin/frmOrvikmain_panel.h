@@ -29,6 +29,14 @@ constexpr int kPolygonAngleStart = 180;
 // The smallest custom brush: its shape must cover 2 x 2 pixels.
 constexpr int kMinCustomSize = 2;
 
+// The tool bar's pictures in resources/ (each also as name_lit and name_grey).
+inline constexpr const char* kEditArt[11] = {"tb_undo_all", "tb_undo", "tb_redo", "tb_cut", "tb_copy", "tb_paste",
+                                             "tb_paste_transparent", "tb_brighten", "tb_brighten_exclude",
+                                             "tb_darken", "tb_darken_exclude"};
+inline constexpr const char* kRotateArt[4] = {"tb_flip_horizontal", "tb_flip_vertical", "tb_turn_left",
+                                              "tb_turn_right"};
+inline constexpr const char* kZoomArt[3] = {"tb_zoom_in", "tb_zoom_out", "tb_zoom_original"};
+
 // A picture of resources/ on an image control, laid over the colour of what it stands on.
 inline void PutArt(forms::Image& img, const std::string& name, uint32_t back) {
     img.SetPicture(forms::LoadResPicture(name, back));

@@ -9,16 +9,14 @@
 using leftpanel::PutArt;
 
 namespace {
+using leftpanel::kEditArt;
+using leftpanel::kRotateArt;
 using leftpanel::Tw;
 // Button sizes in twips: a graphical button is its picture plus 6 pixels.
 constexpr int kButton = Tw(30);                   // 24-pixel pictures
 constexpr int kEditButton = Tw(28);               // 22-pixel pictures
 constexpr int kNarrowFile = Tw(16), kNarrowEdit = Tw(15);
 
-const char* const kEditArt[11] = {"tb_undo_all", "tb_undo",   "tb_redo",         "tb_cut",
-                                  "tb_copy",     "tb_paste",  "tb_paste_transparent", "tb_brighten",
-                                  "tb_brighten_exclude", "tb_darken", "tb_darken_exclude"};
-const char* const kRotateArt[4] = {"tb_flip_horizontal", "tb_flip_vertical", "tb_turn_left", "tb_turn_right"};
 }  // namespace
 
 void frmOrvikmain::BuildToolBar() {
@@ -290,7 +288,7 @@ void frmOrvikmain::MDI_DivertFocus() {
 }
 
 void frmOrvikmain::picToolBar_MouseMove(int, int, float, float) {
-    // The button pictures have no hover look yet; only the relay remains.
+    ToolBarAllNormal();
     if (frmOrvikPaint* d = ActiveDocument(); d && basOrvikMDIPublic::AnyDocumentOpen()) d->NotifyMDIFormMove();
 }
 

@@ -43,7 +43,7 @@ void frmOrvikmain::BuildZoomControls() {
     Put(txbZoomScale, fraViewMagnify, 124, 9, 22, 20);
     txbZoomScale.SetText("1");
     const char* tips[3] = {"Zoom in", "Zoom out", "Original"};
-    const char* art[3] = {"tb_zoom_in", "tb_zoom_out", "tb_zoom_original"};
+    const auto& art = leftpanel::kZoomArt;
     for (int i = 0; i < 6; ++i) {
         forms::Frame& group = i < 3 ? fraPaintMagnify : fraViewMagnify;
         Put(cmdZoom[i], group, (i < 3 ? 50 : 52) + 24 * (i % 3), 6, 24, 26);
