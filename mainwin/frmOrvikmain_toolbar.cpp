@@ -406,14 +406,18 @@ void frmOrvikmain::imgFullScreenView_Click(int Index) {
 }
 
 void frmOrvikmain::imgHelpRegion_Click(int) {
-    forms::MsgBox("Other operations available on a region:\r\n\r\n"
-                  "  - Drag to move it\r\n"
-                  "  - Resize it by dragging its edges\r\n"
-                  "  - Brighten or darken it\r\n"
-                  "  - Cut or copy it\r\n"
-                  "  - Crop the image to it\r\n"
-                  "  - Flip or rotate it\r\n"
-                  "  - Mirror it",
+    forms::MsgBox("When there is a region  [(a) via Toolbox (rectangular, oval or\r\n"
+                  "lasso); (b) through Paste operation or (c) Text ... etc],  you\r\n"
+                  "can also perform other operations such as: \r\n"
+                  "\r\n"
+                  "-- Drag to move the region (or by right click a point, see Help)\r\n"
+                  "-- Resize by edge dragging (if rectangular or oval, see Help)\r\n"
+                  "-- Brighten or Darken\r\n"
+                  "-- Cut or Copy (to clipboard)\r\n"
+                  "-- Crop\r\n"
+                  "-- Flip/flap or Rotate\r\n"
+                  "-- Mirror (copy, paste opaque/transp, flip/flag, drag to position)\r\n"
+                  "\r\n",
                   forms::vbOKOnly | forms::vbInformation, basic::MessageTitle);
 }
 

@@ -115,4 +115,18 @@ TEST_F(FrameTest, TheBackgroundTellsAnOpenDocumentOnly) {
     EXPECT_EQ(std::count(RecordingDocument::Calls.begin(), RecordingDocument::Calls.end(), "NotifyMDIFormMove"), 1);
 }
 
+TEST_F(FrameTest, BothRegionHelpImagesShowTheRegionOperations) {
+    frmOrvikmain& f = Frame();
+    for (int i = 0; i < 2; ++i) {
+        boxes.clear();
+        f.imgHelpRegion[i].Click.Raise();
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string& t = boxes[0];
+        EXPECT_EQ(t.rfind("When there is a region  [(a) via Toolbox (rectangular, oval or\r\n", 0), 0u);
+        EXPECT_NE(t.find("can also perform other operations such as: \r\n\r\n-- Drag to move"), std::string::npos);
+        EXPECT_NE(t.find("-- Crop\r\n-- Flip/flap or Rotate\r\n"), std::string::npos);
+        EXPECT_TRUE(t.ends_with("drag to position)\r\n\r\n"));
+    }
+}
+
 }  // namespace
