@@ -1,5 +1,5 @@
 // A look at the program's Open dialog with its preview panel beside the same dialog without it,
-// by hand under a display (see tests/test_util/screen_shot.h): open_plain.png, open_preview.png.
+// by hand under a display (see tests/test_util/keep_up.h): open_plain.png, open_preview.png.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
@@ -14,7 +14,7 @@
 #include "platform/forms/forms.h"
 #include "platform/imaging/imaging.h"
 #include "tests/app/preview/preview_image.h"
-#include "tests/test_util/screen_shot.h"
+#include "tests/test_util/keep_up.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(OpenDialogLook, DISABLED_WithAndWithoutThePreviewPanel) {
     o.Filter = "Pictures (*.png;*.bmp)|*.png;*.bmp|All files (*.*)|*.*|";
     {
         std::unique_ptr<QWidget> plain(forms::detail::BuildFileDialogForTest(false, o));
-        EXPECT_NE(testutil::ShowForALook(plain.get(), "open_plain"), "");
+        test_keep_up::KeepUp(plain.get(), "open_plain");
     }
     ASSERT_NE(hook::InstallPreviewHook(), nullptr);
     hook::AttachPreviewHook(o);
@@ -54,7 +54,7 @@ TEST(OpenDialogLook, DISABLED_WithAndWithoutThePreviewPanel) {
         ASSERT_NE(dlg, nullptr);
         dlg->selectFile(QString::fromStdString(picture));
         emit dlg->currentChanged(QString::fromStdString(picture));
-        EXPECT_NE(testutil::ShowForALook(docked.get(), "open_preview"), "");
+        test_keep_up::KeepUp(docked.get(), "open_preview");
     }
     hook::OpenDialogHookProc(hook::WM_DESTROY);
     hook::OpenDialogWindow = nullptr;

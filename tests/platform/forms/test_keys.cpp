@@ -29,7 +29,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/form_keys.h"
 #include "platform/forms/menu.h"
-#include "tests/test_util/inspect_window.h"
+#include "tests/test_util/keep_up.h"
 
 using namespace forms;
 
@@ -544,7 +544,7 @@ TEST(FormsKeysTable, EnterInAnEditableComboBoxLeavesItsList) {
 TEST(FormsKeysTable, CaptionsOfButtonsUnderlineTheirAccessKeys) {
     frmKeyTable f;
     f.Show();
-    test_util::InspectWindow(f.Window(), "access_keys");
+    test_keep_up::KeepUp(f.Window(), "access_keys");
     // The same controls without "&": only the underline differs.
     for (CaptionedControl* c : std::initializer_list<CaptionedControl*>{&f.cmdApply, &f.ckbTick, &f.optLarge, &f.fraMore}) {
         std::string caption = c->Caption();
