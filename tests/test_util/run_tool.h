@@ -10,9 +10,10 @@
 
 namespace testutil {
 
-// Its exit code, or -1 when it could not be started or did not exit; standard output into out
-// (read to the end either way, so a chatty tool never blocks), standard error dropped.
-inline int RunTool(const std::vector<std::string>& args, std::string* out = nullptr) {
+// Starts a program with an argument vector, its standard output into the pipe *out (the caller
+// reads and closes it), standard error dropped; the descriptors in keep stay open in the child.
+// The child's pid, or -1.
+inline pid_t StartTool(const std::vector<std::string>& args, int* out, const std::vector<int>& keep = {}) {
     if (args.empty()) return -1;
     int fds[2];
     if (pipe(fds) != 0) return -1;
@@ -31,15 +32,26 @@ inline int RunTool(const std::vector<std::string>& args, std::string* out = null
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        for (int fd : keep) fcntl(fd, F_SETFD, 0);
         execvp(argv[0], argv.data());
         _exit(127);
     }
     close(fds[1]);
+    *out = fds[0];
+    return pid;
+}
+
+// Its exit code, or -1 when it could not be started or did not exit; standard output into out
+// (read to the end either way, so a chatty tool never blocks), standard error dropped.
+inline int RunTool(const std::vector<std::string>& args, std::string* out = nullptr) {
+    int fd = -1;
+    const pid_t pid = StartTool(args, &fd);
+    if (pid < 0) return -1;
     std::string text;
     char buf[4096];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, size_t(n));
-    close(fds[0]);
+    while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+    close(fd);
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     if (out) *out = text;

@@ -4,6 +4,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/clipboard.h"
 #include "platform/imaging/imaging.h"
+#include "tests/test_util/run_tool.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -143,29 +144,6 @@ TEST(ApplicationEnd, AnExitWithoutTheCallStillEndsTheObjectInOrder) {
 
 namespace {
 
-// A program of ours started with an argument vector; its standard output comes through `out`.
-pid_t Start(const std::vector<std::string>& args, int* out, const std::vector<int>& keep = {}) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        const int nul = open("/dev/null", O_WRONLY);
-        if (nul >= 0) dup2(nul, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (int fd : keep) fcntl(fd, F_SETFD, 0);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    *out = fds[0];
-    return pid;
-}
-
 // Ends the programs a test started, whichever way the test leaves.
 struct Reaper {
     std::vector<pid_t> pids;
@@ -208,7 +186,7 @@ TEST(ClipboardHandOver, ACopiedImageOutlivesTheProgramUnderX) {
         // The display: Xvfb picks a free number and writes it down.
         int numbers[2];
         ASSERT_EQ(pipe(numbers), 0);
-        x = Start({"/usr/bin/Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0", "320x240x24", "-nolisten",
+        x = testutil::StartTool({"/usr/bin/Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0", "320x240x24", "-nolisten",
                    "tcp"},
                   &xOut, {numbers[1]});
         close(numbers[1]);
@@ -218,7 +196,7 @@ TEST(ClipboardHandOver, ACopiedImageOutlivesTheProgramUnderX) {
         close(numbers[0]);
         ASSERT_GT(display.size(), 1u) << "Xvfb did not start";
         setenv("DISPLAY", display.c_str(), 1);
-        keeper = Start({"/usr/bin/python3", std::string(data) + "/clipboard_keeper.py", saved}, &keeperOut);
+        keeper = testutil::StartTool({"/usr/bin/python3", std::string(data) + "/clipboard_keeper.py", saved}, &keeperOut);
         ASSERT_GT(keeper, 0);
         reaper.pids.push_back(keeper);
         EXPECT_EQ(ReadLine(keeperOut), "ready");
