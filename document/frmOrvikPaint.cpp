@@ -2,30 +2,36 @@
 
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
+#include "codecs/clsCurANI.h"
+#include "codecs/clsEMF.h"
+#include "codecs/clsEXIF.h"
+#include "codecs/clsGIF.h"
+#include "codecs/clsICO.h"
+#include "codecs/clsJPG.h"
+#include "codecs/clsPCX.h"
+#include "codecs/clsPNG.h"
+#include "codecs/clsPal.h"
+#include "codecs/clsPalDither.h"
+#include "codecs/clsTGA.h"
+#include "codecs/clsTIFFsupp.h"
+#include "filters/clsDIBFilter.h"
 #include "platform/basic/titles.h"
-#include "platform/imaging/imaging.h"
 
 frmOrvikPaint::frmOrvikPaint() : ICanvasHost(this) {
     Name = "frmOrvikPaint";
     MDIChild = true;
-    SetCaption("Untitled:1");
     Move(0, 0, 9600, 7200);
-    picTemp.SetVisible(false);
-    picTempMask.SetVisible(false);
+    for (forms::PictureBox* p : {&picTemp, &picTempMask, &picMask, &picImage, &picIcon, &picNoAutoRedraw, &picAuto})
+        p->SetVisible(false);
     Viewport.Move(0, 0, 9000, 6600);
+    BuildMenus();
+    WireCanvasEvents();
 }
 
 frmOrvikPaint::~frmOrvikPaint() = default;
 
-void frmOrvikPaint::MarkDirty(int16_t inVal) {
-    dirty_ = inVal != 0;
-    basOrvikMDIPublic::SetSlotDirty(Tag, inVal != 0 ? -1 : 0);
-}
-
-bool frmOrvikPaint::HasUnsavedImage() const {
-    if (!const_cast<ucViewport&>(Viewport).DIB.DIBhDIB()) return false;
-    const int n = basOrvikMDIPublic::SlotFromTag(Tag);
-    return n >= 0 && basOrvikMDIPublic::DocumentStates[n].Dirty == -1;
+void frmOrvikPaint::NotAvailableYet(const std::string& what) {
+    forms::MsgBox(what + "\r\n\r\nnot available yet", forms::vbOKOnly | forms::vbInformation, basic::MessageTitle);
 }
 
 bool frmOrvikPaint::AskSaveCurr() {
@@ -33,80 +39,40 @@ bool frmOrvikPaint::AskSaveCurr() {
            forms::vbNo;
 }
 
-bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory) {
-    imaging::Image img;
-    bool ok = false;
-    try {
-        ok = imaging::DecodeFile(inFileSpec, img) && !img.Empty();
-        if (ok) {
-            clsDIB loaded;
-            ok = loaded.CreateBlankDIB(img.width, img.height, 32, 0xFFFFFF, false);
-            if (ok) {
-                // Rows of the bitmap are bottom-up; the picture is drawn over white.
-                uint8_t* bits = loaded.DIBBitsPtr();
-                const ptrdiff_t stride = loaded.BytesPerScanline();
-                imaging::DrawOnto(img, bits + stride * (img.height - 1), -stride, img.width, img.height);
-                ok = Viewport.DIB.CreateBlankDIB(img.width, img.height, 32, 0xFFFFFF, false);
-                if (ok) loaded.PaintFromDIBtoDIB(loaded, Viewport.DIB);
-            }
-        }
-    } catch (...) {
-        ok = false;
-    }
-    if (!ok) {
-        if (inType == 1)
-            forms::MsgBox(inFileSpec + "\r\n\r\nFailed to load this file.", forms::vbOKOnly, basic::MessageTitle);
-        return false;
-    }
-    Viewport.SetMagnify(1);
-    Viewport.ViewportResize();
-    MarkDirty(0);
-    SetCaption(basOrvikMain::ShortenPath(inFileSpec, 80));
-    if (inUpdateFileHistory) AddToFileHistory(inFileSpec);
-    ShowImageStatus();
-    return true;
-}
-
-void frmOrvikPaint::AddToFileHistory(const std::string& path) {
-    basINI::AddToFileHistory(basINI::SectionFileHistory, path, basINI::SettingsFileSpec());
-}
-
-void frmOrvikPaint::NotAvailableYet(const std::string& what) {
-    forms::MsgBox(what + "\r\n\r\nnot available yet", forms::vbOKOnly | forms::vbInformation, basic::MessageTitle);
-}
+void frmOrvikPaint::cPAL_Progress(int32_t) {}
+void frmOrvikPaint::cPAL_ProgressEnd() {}
+void frmOrvikPaint::cPalDither_Progress(int32_t) {}
+void frmOrvikPaint::cPalDither_ProgressEnd() {}
+void frmOrvikPaint::cFilter_Progress(int32_t) {}
+void frmOrvikPaint::cFilter_ProgressEnd() {}
 
 // ---- Life cycle ----
 
 void frmOrvikPaint::Form_Load() {
     // A reused slot shows the same object again: it starts as a new document.
-    firstActivation_ = true;
-    dirty_ = false;
+    FirstActivation = -1;
+    DocRecord = DocumentRecord{};
     Viewport.DIB.ClearUp();
 }
 
 void frmOrvikPaint::Form_Activate() {
-    if (firstActivation_) {
-        firstActivation_ = false;
-        PerformOpenMode();
+    if (FirstActivation) {
+        FirstActivation = 0;
+        if (!PerformOpenMode()) return;
     }
-    ShowImageStatus();
+    if (IMainFrame* f = IMainFrame::Current(); f && Viewport.DIB.DIBhDIB()) f->lblStatusPanel[0].SetCaption(Caption());
+    ShowImageSizeStatus();
 }
 
-void frmOrvikPaint::PerformOpenMode() {
+bool frmOrvikPaint::PerformOpenMode() {
     using namespace basOrvikMain;
     const int32_t mode = OpenMode;
     const std::string spec = FileSpec;
     OpenMode = 0;
     switch (mode) {
-        case OpenModeNewBlank: {
-            int32_t w = DialogWidth, h = DialogHeight;
-            if (w < 1 || h < 1 || w > 32760 || h > 32760 || int64_t(w) * h > 25000000) w = 640, h = 480;
-            Viewport.DIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false);
-            Viewport.SetMagnify(1);
-            Viewport.ViewportResize();
-            SetCaption("Untitled:1");
+        case OpenModeNewBlank:
+            CreateNewBlankImage();
             break;
-        }
         case OpenModeCommandLine:
             LoadOpenFile(spec, 2, true);
             break;
@@ -125,15 +91,7 @@ void frmOrvikPaint::PerformOpenMode() {
         default:
             break;
     }
-}
-
-void frmOrvikPaint::ShowImageStatus() {
-    IMainFrame* f = IMainFrame::Current();
-    if (!f) return;
-    f->lblStatusPanel[0].SetCaption(Caption());
-    if (Viewport.DIB.DIBhDIB())
-        f->lblStatusPanel[3].SetCaption(std::to_string(Viewport.DIB.DIBWidth()) + " x " +
-                                        std::to_string(Viewport.DIB.DIBHeight()));
+    return true;
 }
 
 void frmOrvikPaint::Form_QueryUnload(int& Cancel, int) {
@@ -147,7 +105,7 @@ void frmOrvikPaint::Form_Unload(int&) {
     // The last document: the main window goes back to its no-document state.
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    for (int i : {0, 2, 3, 4}) f->lblStatusPanel[i].SetCaption("");
+    ClearStatusPanels();
     f->MDI_disableAllButtonsOnToolBar();
     f->MDI_UpdateOptionMenus();
     f->MDI_ResetPaintOptions();
@@ -167,79 +125,12 @@ void frmOrvikPaint::Form_Resize() {
     }
 }
 
-// ---- Commands: the full document builds them; here they change nothing ----
+void frmOrvikPaint::Form_MouseMove(int, int, float, float) {}
 
-bool frmOrvikPaint::AbortUnfinishedShape() { return false; }
-void frmOrvikPaint::Do_cboGlassClick() {}
-void frmOrvikPaint::Do_cboMagnifyClick() {}
-void frmOrvikPaint::Do_ckbFitInClick() {}
-void frmOrvikPaint::Do_cmdColorPickDesktop() {}
-void frmOrvikPaint::Do_cmdCustomBrushClick() {}
-void frmOrvikPaint::Do_cmdCustomPatternClick() {}
-void frmOrvikPaint::Do_cmdGlassClick() {}
-void frmOrvikPaint::do_cmdPalette256Click() {}
-void frmOrvikPaint::Do_cmdRegionOperation(int) {}
-void frmOrvikPaint::Do_cmdStampLoadClick(int16_t) {}
-void frmOrvikPaint::Do_cmdZoomClick(int16_t) {}
-void frmOrvikPaint::Do_imgPanoramicClick(int) {}
-void frmOrvikPaint::Do_imgToolsClick(int16_t) {}
-void frmOrvikPaint::Do_imgUpperLeftClick(int) {}
-void frmOrvikPaint::Do_imgLowerRightClick(int) {}
-void frmOrvikPaint::Do_mnuRotateSubClick(int) {}
-void frmOrvikPaint::Do_UpdateGlassButton() {}
-void frmOrvikPaint::Do_UpdateModeChange() {}
-void frmOrvikPaint::doFileNew() {}
-void frmOrvikPaint::doFileOpen() {}
-void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int) {}
-void frmOrvikPaint::mnuAnimatedGIFOpen_Click() {}
-void frmOrvikPaint::mnuEditPasteTransparentSub_Click(int) {}
-void frmOrvikPaint::mnuEditUndoAll_Click() {}
-void frmOrvikPaint::mnuEditUndo_Click() {}
-void frmOrvikPaint::mnuEditRedo_Click() {}
-void frmOrvikPaint::mnuEditCut_Click() {}
-void frmOrvikPaint::mnuEditCopy_Click() {}
-void frmOrvikPaint::mnuEditPaste_Click() {}
-void frmOrvikPaint::mnuEffectsBrightenSub_Click(int) {}
-void frmOrvikPaint::mnuEffectsDarkenSub_Click(int) {}
-void frmOrvikPaint::mnuFileBrowseSub_Click(int) {}
-void frmOrvikPaint::NotifyMDIFormMove() {}
-void frmOrvikPaint::prepareRedo() {}
-void frmOrvikPaint::UpdateAllowableMenusForScreenMode() {}
-void frmOrvikPaint::updateEditButtons() {}
+void frmOrvikPaint::ClearStatusPanels() {
+    IMainFrame* f = IMainFrame::Current();
+    if (!f) return;
+    for (int i : {0, 2, 3, 4}) f->lblStatusPanel[i].SetCaption("");
+}
 
-void frmOrvikPaint::Notify_ArcAARoundCap_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_ArcAntialiasing_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_BrushSize_FromMDI() {}
-void frmOrvikPaint::Notify_BrushStyle_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_BrushTranslucencyPercent_FromMDI() {}
-void frmOrvikPaint::Notify_ColorToUse_FromMDI() {}
-void frmOrvikPaint::Notify_CustomBrushApplyManner_FromMDI() {}
-void frmOrvikPaint::Notify_CustomBrushShape_FromMDI() {}
-void frmOrvikPaint::Notify_EraseOrFilterPixels_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_ErasePaintColorRef_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_FillPattern_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_FilterPixelsType_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_FilterPixelsWeight_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_LassoIsAlternate_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_LassoMarkPen_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_LineType_FromMDI(int) {}
-void frmOrvikPaint::Notify_No_BezierOp_FromMDI() {}
-void frmOrvikPaint::Notify_OvalEnhancement_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_OvalOverEdgeAllowed_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_OvalRotatedBaseSpan_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_OvalRotatedEnhancement_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_OvalType_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_PolygonDrawMethod_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_PolygonOperationType_FromMDI() {}
-void frmOrvikPaint::Notify_PolygonSetting_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_RectangleRotatedBaseLineLength_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_RectangleType_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_SecondColor_FromMDI() {}
-void frmOrvikPaint::Notify_SetScrollOp_FromMDI() {}
-void frmOrvikPaint::Notify_SprayDensity_FromMDI() {}
-void frmOrvikPaint::Notify_SprayTranslucencyPercent_FromMDI() {}
-void frmOrvikPaint::Notify_StampStyle_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_StampTextureWeight_FromMDI(double) {}
-void frmOrvikPaint::Notify_StampTopLeft_FromMDI(int16_t) {}
-void frmOrvikPaint::Notify_WavyLineAmptitude_FromMDI(double) {}
-void frmOrvikPaint::Notify_WavyLineNumOfCycle_FromMDI(double) {}
+void frmOrvikPaint::DeleteUndoFiles() {}

@@ -1,115 +1,99 @@
-// The paint document window, in its least form: one canvas that holds the image of a new blank
-// document or of an opened file, the open modes carried out on the first activation, the close
-// question, and the members by which the main window reaches it. The main window's relays and
-// commands are virtual and do only what a canvas with no tools wired needs; the full document
-// replaces this one.
+// The paint document window: an MDI child of the main frame holding one image in its canvas. It
+// carries out the open mode it was shown with on its first activation, keeps the main window's
+// buttons, panels, option marks and recent lists in step with it on every activation, turns the
+// canvas's events into undo steps, status texts and the dirty flag, and takes the main window's
+// tool settings into its canvas.
+//
+// The bodies are split by topic: life cycle, open modes and closing (frmOrvikPaint.cpp), the
+// least file loader and undo ring the later file and edit commands replace (_files, _edit),
+// layout and fitting, menus, Options, Help and Windows menus and recent files (_layout, _menus),
+// canvas events, tool mapping and status helpers (_canvas, _tools, _status), tool-bar commands
+// (_toolbar), zoom, glass, edit buttons and quick scroll (_zoom, _buttons), relays and the
+// settings push (_relays, _push). The panoramic overview is its own window (frmOrvikPanoramic).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/IPaintDocument.h"
 #include "canvas/ICanvasHost.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/menu.h"
+
+class clsPal;
+class clsPalDither;
+class clsDIBFilter;
+class clsICO;
+class clsGIF;
+class clsPNG;
+class clsJPG;
+class clsTGA;
+class clsPCX;
+class clsEMF;
+class clsTIFFsupp;
+class clsCurANI;
+class clsEXIF;
+
+// What a document knows of its image; the loaders and the paste fill it when the image is replaced.
+struct DocumentRecord {
+    int32_t OrigColorCount = 0;  // 2, 16, 256 for 1, 4, 8 bpp; -1 true colour; 0 new blank
+    int16_t OrigBPP = 0;
+    int32_t CurColorCount = 0;
+    int16_t CurBPP = 0;
+    int16_t CurWidth = 0, CurHeight = 0;
+    int16_t OrigWidth = 0, OrigHeight = 0;
+    std::string FilePath;  // full path, or a name such as "Untitled_3"; readers trim it
+    std::string FileExt;   // upper case without the dot ("PNG"), "bmp" for a new blank image
+    int16_t FromMultiIcon = 0;
+    int16_t Dirty = 0;  // -1: changes not saved (MarkDirty)
+};
 
 class frmOrvikPaint : public IPaintDocument, public ICanvasHost {
 public:
     frmOrvikPaint();
     ~frmOrvikPaint() override;
 
-    // ---- State ----
-    bool Dirty() const { return dirty_; }
-    void MarkDirty(int16_t inVal) override;
-    // The canvas holds an image and the slot's Dirty is -1.
-    bool HasUnsavedImage() const;
-    // "Current picture not saved yet.  Proceed still?" (Yes/No); true to proceed.
-    virtual bool AskSaveCurr();
+    // ---- Menus: the top-level ones in the order of the bar (creation order) ----
+    forms::Menu mnuFile{*this}, mnuAnimatedGIF{*this}, mnuDigitalPhoto{*this}, mnuEdit{*this}, mnuRotate{*this},
+        mnuText{*this}, mnuEffects{*this}, mnuLayer{*this}, mnuResize{*this}, mnuBPP{*this}, mnuInquiry{*this},
+        mnuOptions{*this}, mnuWindows{*this}, mnuHelpTop{*this};
 
-    // Loads any picture file the imaging library reads into the canvas, replacing its image.
-    // inType 1 reports a failure in a message box, 2 stays quiet. False when nothing was loaded
-    // (the old image stays).
-    virtual bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = true);
-    // [File History]: the path at "1.", an equal entry further down removed.
-    void AddToFileHistory(const std::string& path);
+    // ---- Hidden picture boxes of the file and editing commands ----
+    forms::PictureBox picMask{*this}, picImage{*this}, picIcon{*this}, picNoAutoRedraw{*this}, picAuto{*this};
 
-    // ---- Commands of the main window's tool bar and menus ----
-    virtual bool AbortUnfinishedShape();
-    virtual void Do_cboGlassClick();
-    virtual void Do_cboMagnifyClick();
-    virtual void Do_ckbFitInClick();
-    virtual void Do_cmdColorPickDesktop();
-    virtual void Do_cmdCustomBrushClick();
-    virtual void Do_cmdCustomPatternClick();
-    virtual void Do_cmdGlassClick();
-    virtual void do_cmdPalette256Click();
-    virtual void Do_cmdRegionOperation(int Index);
-    virtual void Do_cmdStampLoadClick(int16_t inIndex);
-    virtual void Do_cmdZoomClick(int16_t inIndex);
-    virtual void Do_imgPanoramicClick(int Index);
-    virtual void Do_imgToolsClick(int16_t Index);
-    virtual void Do_imgUpperLeftClick(int Index);
-    virtual void Do_imgLowerRightClick(int Index);
-    virtual void Do_mnuRotateSubClick(int Index);
-    virtual void Do_UpdateGlassButton();
-    virtual void Do_UpdateModeChange();
-    virtual void doFileNew();
-    virtual void doFileOpen();
-    virtual void mnuAnimatedGIFNewSub_Click(int Index);
-    virtual void mnuAnimatedGIFOpen_Click();
-    virtual void mnuEditPasteTransparentSub_Click(int Index);
-    virtual void mnuEditUndoAll_Click();
-    virtual void mnuEditUndo_Click();
-    virtual void mnuEditRedo_Click();
-    virtual void mnuEditCut_Click();
-    virtual void mnuEditCopy_Click();
-    virtual void mnuEditPaste_Click();
-    virtual void mnuEffectsBrightenSub_Click(int Index);
-    virtual void mnuEffectsDarkenSub_Click(int Index);
-    virtual void mnuFileBrowseSub_Click(int Index);
-    virtual void NotifyMDIFormMove();
-    virtual void prepareRedo();
-    virtual void UpdateAllowableMenusForScreenMode();
-    virtual void updateEditButtons();
+    // ---- Objects made at load, released at unload ----
+    std::unique_ptr<clsPal> cPAL;
+    std::unique_ptr<clsPalDither> cPalDither;
+    std::unique_ptr<clsDIBFilter> cFilter;
+    std::unique_ptr<clsICO> cICO;
 
-    // ---- Relays of the main window's option controls ----
-    virtual void Notify_ArcAARoundCap_FromMDI(int16_t inYesNo);
-    virtual void Notify_ArcAntialiasing_FromMDI(int16_t inYesNo);
-    virtual void Notify_BrushSize_FromMDI();
-    virtual void Notify_BrushStyle_FromMDI(int16_t inIndex);
-    virtual void Notify_BrushTranslucencyPercent_FromMDI();
-    virtual void Notify_ColorToUse_FromMDI();
-    virtual void Notify_CustomBrushApplyManner_FromMDI();
-    virtual void Notify_CustomBrushShape_FromMDI();
-    virtual void Notify_EraseOrFilterPixels_FromMDI(int16_t inIndex);
-    virtual void Notify_ErasePaintColorRef_FromMDI(int16_t inIndex);
-    virtual void Notify_FillPattern_FromMDI(int16_t inIndex);
-    virtual void Notify_FilterPixelsType_FromMDI(int16_t inIndex);
-    virtual void Notify_FilterPixelsWeight_FromMDI(int16_t inIndex);
-    virtual void Notify_LassoIsAlternate_FromMDI(int16_t inYesNo);
-    virtual void Notify_LassoMarkPen_FromMDI(int16_t inIndex);
-    virtual void Notify_LineType_FromMDI(int inIndex);
-    virtual void Notify_No_BezierOp_FromMDI();
-    virtual void Notify_OvalEnhancement_FromMDI(int16_t inYesNo);
-    virtual void Notify_OvalOverEdgeAllowed_FromMDI(int16_t inAllow);
-    virtual void Notify_OvalRotatedBaseSpan_FromMDI(int16_t inVal);
-    virtual void Notify_OvalRotatedEnhancement_FromMDI(int16_t inYesNo);
-    virtual void Notify_OvalType_FromMDI(int16_t inIndex);
-    virtual void Notify_PolygonDrawMethod_FromMDI(int16_t Index);
-    virtual void Notify_PolygonOperationType_FromMDI();
-    virtual void Notify_PolygonSetting_FromMDI(int16_t Index);
-    virtual void Notify_RectangleRotatedBaseLineLength_FromMDI(int16_t inVal);
-    virtual void Notify_RectangleType_FromMDI(int16_t inIndex);
-    virtual void Notify_SecondColor_FromMDI();
-    virtual void Notify_SetScrollOp_FromMDI();
-    virtual void Notify_SprayDensity_FromMDI();
-    virtual void Notify_SprayTranslucencyPercent_FromMDI();
-    virtual void Notify_StampStyle_FromMDI(int16_t Index);
-    virtual void Notify_StampTextureWeight_FromMDI(double inWeight);
-    virtual void Notify_StampTopLeft_FromMDI(int16_t inYesNo);
-    virtual void Notify_WavyLineAmptitude_FromMDI(double inVal);
-    virtual void Notify_WavyLineNumOfCycle_FromMDI(double inVal);
+    // ---- The document's record and window state ----
+    DocumentRecord DocRecord;
+    int16_t FirstActivation = -1;
+    int16_t CommandBusy = 0;
+    int32_t MinWindowWidth = 0, MinWindowHeight = 0;  // twips
+    int32_t MaxCanvasWidth = 0, MaxCanvasHeight = 0;
+    int32_t SavedScrollX = 0, SavedScrollY = 0;
+    std::string UndoPathPrefix;  // TempFolder + tag
+    std::string UndoFileExt;     // ".m_Temp"
+    std::string ShortDateOrder;
+    int16_t UndoIndex = 0, UndoTop = 0;
 
     // "not available yet" for a command whose window is not built.
     static void NotAvailableYet(const std::string& what);
+
+    // ==== Life cycle, open modes and closing (frmOrvikPaint.cpp) ====
+public:
+    // "Current picture not saved yet.  Proceed still?" (Yes/No); true to proceed.
+    virtual bool AskSaveCurr();
+    void cPAL_Progress(int32_t p);
+    void cPAL_ProgressEnd();
+    void cPalDither_Progress(int32_t p);
+    void cPalDither_ProgressEnd();
+    void cFilter_Progress(int32_t p);
+    void cFilter_ProgressEnd();
 
 protected:
     void Form_Load() override;
@@ -117,13 +101,223 @@ protected:
     void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void Form_Unload(int& Cancel) override;
     void Form_Resize() override;
+    void Form_MouseMove(int Button, int Shift, float X, float Y);
+    // Carries out basOrvikMain::OpenMode with FileSpec once, on the first activation; false when
+    // the window removed itself.
+    bool PerformOpenMode();
+    void ClearStatusPanels();
+    void DeleteUndoFiles();
+    // ==== end life cycle ====
 
-    // Carries out basOrvikMain::OpenMode with FileSpec once, on the first activation.
-    void PerformOpenMode();
-    // Shows the image size in the main window's status panels.
-    void ShowImageStatus();
+    // ==== The least loader and file commands (frmOrvikPaint_files.cpp) ====
+public:
+    // Loads a file into the canvas, replacing its image. inType 1 reports a failure in a message
+    // box, 2 stays quiet. False when nothing was loaded (the old image stays).
+    virtual bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = true);
+    void CreateNewBlankImage();
+    void FinishRegionOperation();
+    virtual void doFileNew();
+    virtual void doFileOpen();
+    virtual void doFileImport();
+    virtual void mnuFileBrowseSub_Click(int Index);
+    virtual void mnuAnimatedGIFNewSub_Click(int Index);
+    virtual void mnuAnimatedGIFOpen_Click();
+    // ==== end files ====
+
+    // ==== The least undo ring and edit commands (frmOrvikPaint_edit.cpp) ====
+public:
+    virtual void prepareRedo();
+    virtual void mnuEditUndoAll_Click();
+    virtual void mnuEditUndo_Click();
+    virtual void mnuEditRedo_Click();
+    virtual void mnuEditCut_Click();
+    virtual void mnuEditCopy_Click();
+    virtual void mnuEditPaste_Click();
+    virtual void mnuEditPasteTransparentSub_Click(int Index);
+    virtual void mnuEffectsBrightenSub_Click(int Index);
+    virtual void mnuEffectsDarkenSub_Click(int Index);
+    // 0 opaque, 1 transparent, 2 translucent; false when nothing was pasted.
+    virtual bool PasteFromClipboard(int mode);
+    virtual void mnuRotateSub_Click(int Index);
+    // ==== end edit ====
+
+    // ==== Layout and fitting (frmOrvikPaint_layout.cpp) ====
+protected:
+    void ImageWindowSize(int32_t& W, int32_t& H);
+    void FitWindowToImage();
+    // ==== end layout ====
+
+    // ==== Menus: building, Options, Help, Windows, recent files (frmOrvikPaint_menus.cpp) ====
+public:
+    // [File History]: the path at "1.", an equal entry further down removed; the menu rebuilt.
+    void AddToFileHistory(const std::string& path);
+
+protected:
+    void BuildMenus();
+    void ListFileHistory();
+    void ListFileHistoryGIFani();
+    void mnuOptionsSub_Click(int Index);
+    void mnuSubMonitorRAM_Click(int Index);
+    void mnuSubThumbnailsInPanel_Click(int Index);
+    void mnuOptionsGripsForCanvasResizeSub_Click(int Index);
+    void mnuOptionsRulersSub_Click(int Index);
+    void mnuOptionsSessionOnlySub_Click(int Index);
+    void mnuHelpTop_Click();
+    void mnuHelpSub_Click(int Index);
+    void mnuWindows_Click();
+    void mnuWindowsSub_Click(int Index);
+    // ==== end menus ====
+
+    // ==== Canvas events and small routines (frmOrvikPaint_canvas.cpp) ====
+public:
+    void Viewport_DIBProgress(int32_t p);
+    void Viewport_DIBProgressEnd();
+    void Viewport_FlagStatusMsg(const std::string& inMsg);
+    virtual void NotifyMDIFormMove();
+    void MakePicSize(forms::PictureBox& inPic, int32_t forW, int32_t forH);
+    // The canvas holds an image and the record is dirty.
+    bool HasUnsavedImage();
+
+protected:
+    // Connects the canvas's events to the handlers below (constructor).
+    void WireCanvasEvents();
+    void RepaintCanvas();
+    void ShowImageSizeStatus();
+    // ==== end canvas events ====
+
+    // ==== Tool box to canvas tool (frmOrvikPaint_tools.cpp) ====
+public:
+    virtual bool AbortUnfinishedShape();
+
+protected:
+    void ApplySelectedToolToCanvas();
+    void ShowToolOptionFrame(int16_t tool);
+    // ==== end tools ====
+
+    // ==== Dirty flag and status helpers (frmOrvikPaint_status.cpp) ====
+public:
+    void MarkDirty(int16_t inVal) override;
+
+protected:
+    void ShowSavingStatus();
+    void ClearSavingStatus();
+    void FileDateText(const std::string& path, std::string& created, std::string& modified);
+    // ==== end status ====
+
+    // ==== Tool-bar commands (frmOrvikPaint_toolbar.cpp) ====
+public:
+    virtual void Do_cmdRegionOperation(int Index);
+    virtual void Do_cmdColorPickDesktop();
+    virtual void Do_imgUpperLeftClick(int Index);
+    virtual void Do_imgLowerRightClick(int Index);
+    virtual void Do_imgPanoramicClick(int Index);
+    virtual void Do_cmdFileNewClick();
+    virtual void Do_cmdFileOpenClick();
+    virtual void Do_mnuRotateSubClick(int Index);
+    virtual void Do_UpdateZoomButtons();
+    virtual void Do_UpdateGlassButton();
+    virtual void Do_UpdateModeChange();
+    virtual void do_cmdPalette256Click();
+
+protected:
+    // False when the palette file could not be written.
+    bool WriteImagePaletteFile(const std::string& path);
+    // ==== end tool bar ====
+
+    // ==== Zoom, fit-in and glass (frmOrvikPaint_zoom.cpp) ====
+public:
+    virtual void Do_cmdZoomClick(int16_t inIndex);
+    virtual void Do_cboMagnifyClick();
+    virtual void Do_ckbFitInClick();
+    virtual void Do_cmdGlassClick();
+    virtual void Do_cboGlassClick();
+    void testSetZoomButtons();
+
+protected:
+    void ResetZoomAndView();
+    void RefreshViewButtons();
+    void ToggleGlass();
+    // ==== end zoom ====
+
+    // ==== Edit buttons, quick scroll and screen mode (frmOrvikPaint_buttons.cpp) ====
+public:
+    virtual void updateEditButtons();
+    virtual void UpdateAllowableMenusForScreenMode();
+    void AllowOrDisallowQuickScroll();
+    void OnOffQuickScroll(bool OnOff);
+
+protected:
+    void SetGlassButtonEnabled();
+    // ==== end buttons ====
+
+    // ==== Relays of the main window's tool settings (frmOrvikPaint_relays.cpp) ====
+public:
+    virtual void Notify_SetScrollOp_FromMDI();
+    virtual void Notify_BrushSize_FromMDI();
+    virtual void Notify_CustomBrushShape_FromMDI();
+    virtual void Notify_CustomBrushApplyManner_FromMDI();
+    virtual void Do_cmdCustomBrushClick();
+    virtual void Notify_EraseOrFilterPixels_FromMDI(int16_t inIndex);
+    virtual void Notify_ErasePaintColorRef_FromMDI(int16_t inIndex);
+    virtual void Notify_FilterPixelsType_FromMDI(int16_t inIndex);
+    virtual void Notify_FilterPixelsWeight_FromMDI(int16_t inIndex);
+    virtual void Do_cmdCustomPatternClick();
+    virtual void Do_cmdStampLoadClick(int16_t inIndex);
+    virtual void Notify_PolygonOperationType_FromMDI();
+    virtual void Notify_PolygonDrawMethod_FromMDI(int16_t Index);
+    virtual void Notify_PolygonSetting_FromMDI(int16_t Index);
+    virtual void Notify_ColorToUse_FromMDI();
+    virtual void Notify_SecondColor_FromMDI();
+    virtual void Notify_No_BezierOp_FromMDI();
+    virtual void Do_imgToolsClick(int16_t Index);
+    virtual void Notify_FillPattern_FromMDI(int16_t inIndex);
+    virtual void Notify_BrushStyle_FromMDI(int16_t inIndex);
+    virtual void Notify_BrushTranslucencyPercent_FromMDI();
+    virtual void Notify_SprayDensity_FromMDI();
+    virtual void Notify_SprayTranslucencyPercent_FromMDI();
+    virtual void Notify_LineType_FromMDI(int inIndex);
+    virtual void Notify_WavyLineAmptitude_FromMDI(double inVal);
+    virtual void Notify_WavyLineNumOfCycle_FromMDI(double inVal);
+    virtual void Notify_RectangleType_FromMDI(int16_t inIndex);
+    virtual void Notify_RectangleRotatedBaseLineLength_FromMDI(int16_t inVal);
+    virtual void Notify_ArcAntialiasing_FromMDI(int16_t inYesNo);
+    virtual void Notify_ArcAARoundCap_FromMDI(int16_t inYesNo);
+    virtual void Notify_OvalType_FromMDI(int16_t inIndex);
+    virtual void Notify_OvalOverEdgeAllowed_FromMDI(int16_t inAllow);
+    virtual void Notify_OvalEnhancement_FromMDI(int16_t inYesNo);
+    virtual void Notify_OvalRotatedEnhancement_FromMDI(int16_t inYesNo);
+    virtual void Notify_OvalRotatedBaseSpan_FromMDI(int16_t inVal);
+    virtual void Notify_LassoIsAlternate_FromMDI(int16_t inYesNo);
+    virtual void Notify_LassoMarkPen_FromMDI(int16_t inIndex);
+    virtual void Notify_StampTopLeft_FromMDI(int16_t inYesNo);
+    virtual void Notify_StampStyle_FromMDI(int16_t Index);
+    virtual void Notify_StampTextureWeight_FromMDI(double inWeight);
+
+protected:
+    void ToggleToolboxTool(int16_t Index);
+    void HighlightToolboxTool(int16_t Index);
+    // ==== end relays ====
+
+    // ==== Settings pushed to the canvas (frmOrvikPaint_push.cpp) ====
+protected:
+    void ShowOptionChecks();
+    void PushViewOptionsToCanvas();
+    void PushToolSettingsToCanvas();
+    void BuildCustomBrush(int16_t left, int16_t top, int16_t width, int16_t height);
+    void BuildCustomPattern(int16_t left, int16_t top, int16_t width, int16_t height);
+    void BuildStamp(int16_t left, int16_t top, int16_t width, int16_t height);
+    // ==== end push ====
 
 private:
-    bool firstActivation_ = true;
-    bool dirty_ = false;
+    // The codec objects of the file commands, made at load.
+    std::unique_ptr<clsDIB> cDIB;
+    std::unique_ptr<clsGIF> cGIF;
+    std::unique_ptr<clsPNG> cPNG;
+    std::unique_ptr<clsJPG> cJPG;
+    std::unique_ptr<clsTGA> cTGA;
+    std::unique_ptr<clsPCX> cPCX;
+    std::unique_ptr<clsEMF> cEMF;
+    std::unique_ptr<clsTIFFsupp> cTIFF;
+    std::unique_ptr<clsCurANI> cCurANI;
+    std::unique_ptr<clsEXIF> cEXIF;
 };
