@@ -14,6 +14,7 @@
 #include "codecs/windows/frmOrvikPalette.h"
 #include "core/basGDIProc.h"
 #include "core/basWinVer.h"
+#include "document/frmOrvikPaint.h"
 #include "mainwin/frmOrvikAbout.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
@@ -74,6 +75,7 @@ void InstallServices() {
     clsPNG::MessageSink = MessageSinkBox;
     clsCurANI::MessageSink = MessageSinkBox;
     frmOrvikDialogEx::Register();
+    basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<frmOrvikPaint>(); });
     frmOrvikPalette::ActiveImage = []() -> clsDIB* {
         forms::MDIForm* frame = forms::TheMDIForm();
         if (!frame || !frame->Loaded()) return nullptr;
