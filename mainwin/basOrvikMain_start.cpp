@@ -20,6 +20,7 @@
 #include "platform/basic/titles.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/respicture.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/folders.h"
 #include "platform/win/instance.h"
@@ -69,6 +70,7 @@ void MessageSinkBox(const std::string& text, const std::string& title, int32_t f
 // viewer's image.
 void InstallServices() {
     win::InstallClipboard();
+    forms::SetApplicationIcon({forms::LoadResPicture("app_icon"), forms::LoadResPicture("about_logo")});
     InstallGIFIntoImaging();
     InstallIconsIntoImaging();
     clsGIF::MessageSink = MessageSinkBox;
