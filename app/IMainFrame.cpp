@@ -1,5 +1,7 @@
 #include "app/IMainFrame.h"
 
+#include "app/basOrvikMain_state.h"
+
 IMainFrame::IMainFrame() {
     for (int i : {1, 2, 5, 8, 10, 11}) picContainer.Load(i);
 }
@@ -9,3 +11,5 @@ IMainFrame* IMainFrame::Current() {
     if (!mdi || !mdi->Loaded()) return nullptr;
     return dynamic_cast<IMainFrame*>(mdi);
 }
+
+void IMainFrame::ShowSizeOfNewDialog() { basOrvikMain::DialogCancelled = -1; }

@@ -109,6 +109,9 @@ public:
     virtual void updateColorToUse() = 0;
     // The body of the commands that have no work (the document's multi-page TIFF and JP2 items).
     virtual void NoOperation() = 0;
+    // The new-image size dialog: DialogWidth and DialogHeight in and out, DialogCancelled -1
+    // when cancelled. A frame without the dialog answers cancelled.
+    virtual void ShowSizeOfNewDialog();
 
     // The loaded main frame, or nullptr.
     static IMainFrame* Current();

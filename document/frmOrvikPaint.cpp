@@ -1,5 +1,7 @@
 #include "document/frmOrvikPaint.h"
 
+#include <algorithm>
+
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsCurANI.h"
@@ -16,16 +18,46 @@
 #include "codecs/clsTIFFsupp.h"
 #include "filters/clsDIBFilter.h"
 #include "platform/basic/titles.h"
+#include "platform/surface/surface.h"
+
+namespace {
+
+// Window events run each step on its own: a failing step never stops the next.
+template <class F>
+void Step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+// The main window's control handlers ignore changes made while this lives.
+struct SuppressedControlEvents {
+    SuppressedControlEvents() { basOrvikMain::SuppressControlEvents = -1; }
+    ~SuppressedControlEvents() { basOrvikMain::SuppressControlEvents = 0; }
+};
+
+}  // namespace
 
 frmOrvikPaint::frmOrvikPaint() : ICanvasHost(this) {
     Name = "frmOrvikPaint";
     MDIChild = true;
     Move(0, 0, 9600, 7200);
-    for (forms::PictureBox* p : {&picTemp, &picTempMask, &picMask, &picImage, &picIcon, &picNoAutoRedraw, &picAuto})
+    for (forms::PictureBox* p : {&picTemp, &picTempMask, &picMask, &picImage, &picIcon, &picNoAutoRedraw, &picAuto}) {
         p->SetVisible(false);
+        p->SetScaleMode(forms::vbPixels);
+        p->SetBorderStyle(0);
+        p->AutoRedraw = true;
+    }
+    picMask.BackColor = 0x000000;
+    picNoAutoRedraw.AutoRedraw = false;
+    // The loaders and the clipboard paste read a picture's size from these two.
+    picNoAutoRedraw.AutoSize = true;
+    picAuto.AutoSize = true;
     Viewport.Move(0, 0, 9000, 6600);
     BuildMenus();
     WireCanvasEvents();
+    MouseMove.Connect([this](int Button, int Shift, float X, float Y) { Form_MouseMove(Button, Shift, X, Y); });
 }
 
 frmOrvikPaint::~frmOrvikPaint() = default;
@@ -39,79 +71,276 @@ bool frmOrvikPaint::AskSaveCurr() {
            forms::vbNo;
 }
 
-void frmOrvikPaint::cPAL_Progress(int32_t) {}
-void frmOrvikPaint::cPAL_ProgressEnd() {}
-void frmOrvikPaint::cPalDither_Progress(int32_t) {}
-void frmOrvikPaint::cPalDither_ProgressEnd() {}
-void frmOrvikPaint::cFilter_Progress(int32_t) {}
-void frmOrvikPaint::cFilter_ProgressEnd() {}
+// ---- Progress of the palette, dither and filter objects ----
 
-// ---- Life cycle ----
+namespace {
+void SetFrameProgress(int32_t p) {
+    if (IMainFrame* f = IMainFrame::Current()) f->Progress.SetValue(p);
+}
+}  // namespace
+
+void frmOrvikPaint::cPAL_Progress(int32_t p) { SetFrameProgress(p); }
+void frmOrvikPaint::cPAL_ProgressEnd() { SetFrameProgress(0); }
+void frmOrvikPaint::cPalDither_Progress(int32_t p) { SetFrameProgress(p); }
+void frmOrvikPaint::cPalDither_ProgressEnd() { SetFrameProgress(0); }
+void frmOrvikPaint::cFilter_Progress(int32_t p) { SetFrameProgress(p); }
+void frmOrvikPaint::cFilter_ProgressEnd() { SetFrameProgress(0); }
+
+// ---- Loading ----
 
 void frmOrvikPaint::Form_Load() {
+    CommandBusy = -1;
     // A reused slot shows the same object again: it starts as a new document.
-    FirstActivation = -1;
     DocRecord = DocumentRecord{};
+    UndoIndex = UndoTop = 0;
+    UndoPathPrefix.clear();
     Viewport.DIB.ClearUp();
+
+    cPAL = std::make_unique<clsPal>();
+    cPAL->Progress.Connect([this](int32_t p) { cPAL_Progress(p); });
+    cPAL->ProgressEnd.Connect([this] { cPAL_ProgressEnd(); });
+    cPalDither = std::make_unique<clsPalDither>();
+    cPalDither->Progress.Connect([this](int32_t p) { cPalDither_Progress(p); });
+    cPalDither->ProgressEnd.Connect([this] { cPalDither_ProgressEnd(); });
+    cFilter = std::make_unique<clsDIBFilter>();
+    cFilter->Progress.Connect([this](int32_t p) { cFilter_Progress(p); });
+    cFilter->ProgressEnd.Connect([this] { cFilter_ProgressEnd(); });
+    DIBtemp.ClearUp();
+    DIBtempMask.ClearUp();
+    cDIB = std::make_unique<clsDIB>();
+    cGIF = std::make_unique<clsGIF>();
+    cPNG = std::make_unique<clsPNG>();
+    cJPG = std::make_unique<clsJPG>();
+    cTGA = std::make_unique<clsTGA>();
+    cPCX = std::make_unique<clsPCX>();
+    cEMF = std::make_unique<clsEMF>();
+    cICO = std::make_unique<clsICO>();
+    cTIFF = std::make_unique<clsTIFFsupp>();
+    cCurANI = std::make_unique<clsCurANI>();
+    cEXIF = std::make_unique<clsEXIF>();
+
+    ClearStatusPanels();
+
+    if (basOrvikMain::GDIplusAvailable != 0 || basOrvikMain::ExtraFormatsEnabled != 0)
+        Viewport.SetFileExtAllowed(basOrvikMDIPublic::SupportedPatterns);
+    else if (basOrvikMain::ZlibUsable != 0)
+        Viewport.SetFileExtAllowed(basOrvikMDIPublic::SupportedPatternsNoTIFF);
+    else
+        Viewport.SetFileExtAllowed(basOrvikMDIPublic::SupportedPatternsBasic);
+
+    Viewport.SetMagnify(1);
+    Viewport.SetCanvasOp(CanvasOpHandScroll);
+    Viewport.SetHandScrollEnabled(true);
+    IMainFrame* f = IMainFrame::Current();
+    Viewport.SetFitInView(f && f->ckbFitIn.Value() != forms::vbUnchecked ? 1 : 0);
+
+    MaxCanvasWidth = Viewport.CanvasMaxWidth();
+    MaxCanvasHeight = Viewport.CanvasMaxHeight();
+    ShortDateOrder = basOrvikMain::GetShortDateOrder();
+    MinWindowWidth = 280 * forms::TwipsPerPixel;
+    MinWindowHeight = 210 * forms::TwipsPerPixel;
+
+    FirstActivation = -1;
+    CommandBusy = 0;
 }
 
+// ---- Activation ----
+
 void frmOrvikPaint::Form_Activate() {
-    if (FirstActivation) {
-        FirstActivation = 0;
-        if (!PerformOpenMode()) return;
-    }
-    if (IMainFrame* f = IMainFrame::Current(); f && Viewport.DIB.DIBhDIB()) f->lblStatusPanel[0].SetCaption(Caption());
-    ShowImageSizeStatus();
+    IMainFrame* f = IMainFrame::Current();
+    Step([] { forms::DoEvents(); });
+    Step([] { basOrvikMain::CloseFloatingFormsKeepBrowser(); });
+    Step([this] {
+        ListFileHistory();
+        ListFileHistoryGIFani();
+    });
+    Step([f] {
+        if (f) f->FlatAllToolsImages();
+    });
+    Step([this] {
+        testSetZoomButtons();
+        SetGlassButtonEnabled();
+    });
+    Step([this] { Viewport.GetScrollValues(SavedScrollX, SavedScrollY); });
+    Step([this] {
+        using namespace basOrvikMDIPublic;
+        const int last = std::min(PaintWindows.Count(), static_cast<int>(DocumentStates.size()));
+        for (int i = 0; i < last; ++i) {
+            if (DocumentStates[i].Deleted != 0 || !PaintWindows.Holds(i)) continue;
+            auto* host = ICanvasHost::Of(PaintWindows.Window(i));
+            if (!host) continue;
+            Step([&] {
+                host->Viewport.SetCanvasOp(CanvasOpHandScroll);
+                if (!host->Viewport.DIB.DIBhDIB()) return;
+                host->Viewport.ViewportResize();
+                host->Viewport.SetFormIsActive(PaintWindows(i).Tag == Tag);
+            });
+        }
+    });
+    Step([this] { ShowOptionChecks(); });
+    Step([this, f] {
+        if (!f) return;
+        SuppressedControlEvents quiet;
+        f->txbZoomScale.SetText(std::to_string(Viewport.Magnify()));
+        f->cboMagnify.SetListIndex(Viewport.Magnify() - 1);
+        const int16_t fit = f->ckbFitIn.Value() != forms::vbUnchecked ? 1 : 0;
+        if (Viewport.FitInView() != fit) Viewport.SetFitInView(fit);
+    });
+    Step([this] {
+        PushViewOptionsToCanvas();
+        PushToolSettingsToCanvas();
+    });
+    Step([this] {
+        UpdateAllowableMenusForScreenMode();
+        updateEditButtons();
+        AllowOrDisallowQuickScroll();
+    });
+    Step([this, f] {
+        if (!Viewport.DIB.DIBhDIB()) return;
+        Step([this] { Viewport.SetScrollValues(SavedScrollX, SavedScrollY); });
+        Step([this, f] {
+            if (f) f->lblStatusPanel[0].SetCaption(Caption());
+        });
+        Step([this] { ShowImageSizeStatus(); });
+        // The file browser, which would dock again here, is not built yet.
+    });
+    if (FirstActivation == 0) return;
+
+    FirstActivation = 0;
+    UndoPathPrefix = basOrvikMain::TempFolder + Tag;
+    UndoFileExt = ".m_Temp";
+    if (!PerformOpenMode()) return;
+    basOrvikMain::OpenMode = 0;
+    Step([this, f] {
+        if (!Viewport.DIB.DIBhDIB()) return;
+        Viewport.SetAllowDragDropFile(true);
+        int32_t w = Viewport.DIB.DIBWidth(), h = Viewport.DIB.DIBHeight();
+        if (Viewport.ViewportScreenMode() == ViewportScreenModeView && Viewport.FitInView() == 1)
+            Viewport.GetCurrentSaveDIBSize(w, h);
+        if (f) f->lblStatusPanel[4].SetCaption(std::to_string(w) + " x " + std::to_string(h));
+    });
+    Step([this] {
+        Viewport.SetFormIsActive(true);
+        forms::Screen::SetMousePointer(forms::vbDefault);
+    });
 }
 
 bool frmOrvikPaint::PerformOpenMode() {
     using namespace basOrvikMain;
     const int32_t mode = OpenMode;
     const std::string spec = FileSpec;
-    OpenMode = 0;
-    switch (mode) {
-        case OpenModeNewBlank:
-            CreateNewBlankImage();
-            break;
-        case OpenModeCommandLine:
-            LoadOpenFile(spec, 2, true);
-            break;
-        case OpenModeOpenDialog:
-        case OpenModeFileBrowser:
-        case OpenModeDigiPhoto:
-            LoadOpenFile(spec, 1, true);
-            break;
-        case OpenModeGIFFrame:
-        case OpenModeFromANI:
-        case OpenModeFromAVI:
-        case OpenModeImageDiff:
-        case OpenModeDesktopCapture:
-            LoadOpenFile(spec, 1, false);
-            break;
-        default:
-            break;
+    // Caption, record and panel 0 take the name instead of the work file's path.
+    auto name = [this](const char* text) {
+        SetCaption(text);
+        DocRecord.FilePath = Caption();
+        if (IMainFrame* f = IMainFrame::Current()) f->lblStatusPanel[0].SetCaption(Caption());
+    };
+    auto remove = [this, mode, spec] {
+        basOrvikMDIPublic::FreeSlot(Tag);
+        if (mode == OpenModeDesktopCapture || mode == OpenModeGIFFrame || mode >= OpenModeFromANI)
+            DeleteFileIfFree(spec);
+        OpenMode = 0;
+        forms::Screen::SetMousePointer(forms::vbDefault);
+        forms::Unload(*this);
+    };
+    bool ok = true;
+    try {
+        switch (mode) {
+            case OpenModePasteClipboard:
+                if (PasteClipboardToPicture(picAuto)) {
+                    PasteFromClipboard(1);
+                } else {
+                    DialogWidth = 320;
+                    DialogHeight = 200;
+                    CreateNewBlankImage();
+                }
+                break;
+            case OpenModeCommandLine:
+                ok = LoadOpenFile(spec, 2, true);
+                break;
+            case OpenModeOpenDialog:
+            case OpenModeFileBrowser:
+            case OpenModeDigiPhoto:
+                ok = LoadOpenFile(spec, 1, true);
+                break;
+            case OpenModeNewBlank:
+                CreateNewBlankImage();
+                break;
+            case OpenModeDesktopCapture:
+            case OpenModeGIFFrame:
+            case OpenModeFromANI:
+            case OpenModeFromAVI:
+            case OpenModeImageDiff: {
+                ok = LoadOpenFile(spec, mode == OpenModeDesktopCapture ? 2 : 1, false);
+                DeleteFileIfFree(spec);
+                if (!ok) break;
+                MarkDirty(-1);
+                switch (mode) {
+                    case OpenModeDesktopCapture: name("Untitled_DesktopRegion"); break;
+                    case OpenModeGIFFrame: name("Untitled_GIFFrame"); break;
+                    case OpenModeFromANI: name("Untitled_FromANI"); break;
+                    case OpenModeFromAVI: name("Untitled_FromAVI"); break;
+                    default: name("Untitled_ImageDiff"); break;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    } catch (...) {
+        ok = Viewport.DIB.DIBhDIB() != nullptr || mode == OpenModePasteClipboard || mode == OpenModeNewBlank;
     }
-    return true;
+    if (ok) return true;
+    Step(remove);
+    return false;
 }
+
+// ---- Closing ----
 
 void frmOrvikPaint::Form_QueryUnload(int& Cancel, int) {
     if (basOrvikMDIPublic::ClosingAll == 0 && HasUnsavedImage() && !AskSaveCurr()) Cancel = 1;
 }
 
 void frmOrvikPaint::Form_Unload(int&) {
-    Viewport.DIB.ClearUp();
-    basOrvikMDIPublic::FreeSlot(Tag);
-    if (basOrvikMDIPublic::DocumentCount() > 0) return;
-    // The last document: the main window goes back to its no-document state.
     IMainFrame* f = IMainFrame::Current();
-    if (!f) return;
-    ClearStatusPanels();
-    f->MDI_disableAllButtonsOnToolBar();
-    f->MDI_UpdateOptionMenus();
-    f->MDI_ResetPaintOptions();
-    f->MDI_List_File_History();
-    f->MDI_List_File_History_GIFani();
-    f->MDI_DivertFocus();
+    Step([] { basOrvikMain::CloseFloatingFormsKeepBrowser(); });
+    Step([this] {
+        Viewport.DIB.ClearUp();
+        DIBtemp.ClearUp();
+        DIBtempMask.ClearUp();
+    });
+    Step([this] {
+        cPAL.reset();
+        cPalDither.reset();
+        cFilter.reset();
+        cDIB.reset();
+        cPNG.reset();
+        cJPG.reset();
+        cTGA.reset();
+        cPCX.reset();
+        cICO.reset();
+        cGIF.reset();
+        cEMF.reset();
+        cTIFF.reset();
+        cCurANI.reset();
+        cEXIF.reset();
+    });
+    Step([] { forms::DoEvents(); });
+    Step([this] { DeleteUndoFiles(); });
+    Step([f] {
+        if (f) f->FlatAllToolsImages();
+    });
+    Step([this] { SetGlassButtonEnabled(); });
+    Step([this] { basOrvikMDIPublic::FreeSlot(Tag); });
+    if (basOrvikMDIPublic::DocumentCount() > 0 || !f) return;
+    // The last document: the main window goes back to its no-document state.
+    Step([this] { ClearStatusPanels(); });
+    Step([f] { f->MDI_disableAllButtonsOnToolBar(); });
+    Step([f] { f->MDI_UpdateOptionMenus(); });
+    Step([f] { f->MDI_ResetPaintOptions(); });
+    Step([f] { f->MDI_List_File_History(); });
+    Step([f] { f->MDI_List_File_History_GIFani(); });
+    Step([f] { f->MDI_DivertFocus(); });
 }
 
 void frmOrvikPaint::Form_Resize() {
@@ -125,12 +354,39 @@ void frmOrvikPaint::Form_Resize() {
     }
 }
 
-void frmOrvikPaint::Form_MouseMove(int, int, float, float) {}
+void frmOrvikPaint::Form_MouseMove(int, int, float, float) {
+    try {
+        if (!Viewport.DIB.DIBhDIB()) return;
+        if (Viewport.CanvasOp() == CanvasOpHandScroll) {
+            using namespace basOrvikMDIPublic;
+            const int last = std::min(PaintWindows.Count(), static_cast<int>(DocumentStates.size()));
+            for (int i = 0; i < last; ++i) {
+                if (DocumentStates[i].Deleted != 0 || !PaintWindows.Holds(i)) continue;
+                if (auto* host = ICanvasHost::Of(PaintWindows.Window(i))) host->Viewport.ClearXYlines();
+            }
+            if (IMainFrame* f = IMainFrame::Current()) {
+                if (f->picGridContainer.Visible()) f->picGridContainer.SetVisible(false);
+                f->lblStatusPanel[2].SetCaption("");
+            }
+        }
+        if (Viewport.TranslucencyPending()) Viewport.UpdateRegionDragging_Process_Translucent();
+    } catch (...) {
+    }
+}
 
 void frmOrvikPaint::ClearStatusPanels() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    for (int i : {0, 2, 3, 4}) f->lblStatusPanel[i].SetCaption("");
+    for (int i = 0; i < f->lblStatusPanel.Count(); ++i)
+        if (i != 1) f->lblStatusPanel[i].SetCaption("");
+    f->lblStatusPanel[2].FontBold = false;
 }
 
-void frmOrvikPaint::DeleteUndoFiles() {}
+void frmOrvikPaint::DeleteUndoFiles() {
+    // Without a prefix the names would fall in the working folder.
+    if (UndoPathPrefix.empty()) return;
+    for (int n = 1; n <= 11; ++n) {
+        basOrvikMain::DeleteFileIfFree(UndoSnapshotPath(n));
+        forms::DoEvents();
+    }
+}

@@ -139,6 +139,18 @@ public:
     // 0 opaque, 1 transparent, 2 translucent; false when nothing was pasted.
     virtual bool PasteFromClipboard(int mode);
     virtual void mnuRotateSub_Click(int Index);
+
+protected:
+    // UndoPathPrefix + "001".."011" + UndoFileExt.
+    std::string UndoSnapshotPath(int n) const;
+    // Deletes every snapshot; the ring starts empty (UndoIndex = UndoTop = 0).
+    void PurgeUndo();
+
+private:
+    // The canvas image as a 32-bit BMP, the fourth byte kept; false when nothing was written.
+    bool WriteUndoSnapshot(const std::string& path);
+    // Snapshot n into the canvas (its size may differ); false when it could not be read.
+    bool LoadUndoSnapshot(int n);
     // ==== end edit ====
 
     // ==== Layout and fitting (frmOrvikPaint_layout.cpp) ====

@@ -252,7 +252,7 @@ private:
     // A command whose window is not built yet: "not available yet", nothing changes.
     void StandIn(const std::string& what);
     // The new-image size dialog (DialogWidth, DialogHeight, DialogCancelled).
-    void ShowSizeOfNewDialog();
+    void ShowSizeOfNewDialog() override;
     void ShowAboutBox();
 
     // ---- Animated GIF commands ----

@@ -1,0 +1,52 @@
+// The document's File > New through the main window's own size dialog.
+#include "mainwin/frmOrvikSizeOfNew.h"
+#include "tests/mainwin/frame_fixture.h"
+
+namespace {
+
+using frame_test::FrameTest;
+
+TEST_F(FrameTest, DocumentFileNewOpensASecondWindowOfTheChosenSize) {
+    Frame().OpenByPath(Picture("first.png", 40, 30));
+    forms::DoEvents();
+    frmOrvikPaint* first = Active();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->Viewport.DIB.DIBWidth(), 40);
+
+    int seenW = 0, seenH = 0;
+    forms::SetModalFormHook([&](forms::Form& f) {
+        auto& d = dynamic_cast<frmOrvikSizeOfNew&>(f);
+        // The dialog starts from the current image's size.
+        seenW = basOrvikMain::DialogWidth, seenH = basOrvikMain::DialogHeight;
+        d.txbImageWidth.GotFocus.Raise();
+        d.txbImageWidth.SetText("33");
+        d.txbImageHeight.GotFocus.Raise();
+        d.txbImageHeight.SetText("21");
+        d.cmdOK.DoClick();
+    });
+    first->doFileNew();
+    forms::DoEvents();
+    EXPECT_EQ(seenW, 40);
+    EXPECT_EQ(seenH, 30);
+    ASSERT_EQ(basOrvikMDIPublic::DocumentCount(), 2);
+    auto* second = dynamic_cast<frmOrvikPaint*>(&basOrvikMDIPublic::PaintWindows(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Viewport.DIB.DIBWidth(), 33);
+    EXPECT_EQ(second->Viewport.DIB.DIBHeight(), 21);
+    EXPECT_EQ(second->Caption(), "Untitled_2");
+    EXPECT_EQ(second->DocRecord.Dirty, -1);
+    EXPECT_EQ(first->Viewport.DIB.DIBWidth(), 40);
+}
+
+TEST_F(FrameTest, DocumentFileNewCancelledOpensNothing) {
+    Frame().OpenByPath(Picture("only.png", 20, 10));
+    forms::DoEvents();
+    frmOrvikPaint* d = Active();
+    ASSERT_NE(d, nullptr);
+    forms::SetModalFormHook([](forms::Form& f) { dynamic_cast<frmOrvikSizeOfNew&>(f).cmdCancel.DoClick(); });
+    d->doFileNew();
+    forms::DoEvents();
+    EXPECT_EQ(basOrvikMDIPublic::DocumentCount(), 1);
+}
+
+}  // namespace
