@@ -1,7 +1,7 @@
 // The document's menu bar, its Options, Help and Windows menus, the recent-file lists, the closing
 // commands, the layout on resize and fitting the window to the image.
-#include <fstream>
-#include <sstream>
+#include <QRect>
+#include <QWidget>
 
 #include "tests/document/document_fixture.h"
 
@@ -282,8 +282,12 @@ TEST_F(MenusTest, WindowsItemsReachTheFrameAndArrangeTheDocuments) {
     EXPECT_EQ(FrameCalls.back(), "cmdMode_Click 1");
     EXPECT_EQ(frame->ActiveForm(), a);  // the document takes the focus after every item
     a->mnuWindowsSub[4].DoClick();      // tile vertically: side by side
-    EXPECT_NE(a->Left(), b->Left());
-    EXPECT_EQ(a->Top(), b->Top());
+    forms::DoEvents();
+    const QRect ra = a->Window()->geometry(), rb = b->Window()->geometry();
+    EXPECT_NE(ra.left(), rb.left());
+    EXPECT_EQ(ra.top(), rb.top());
+    // The documents take their new sizes, and their canvases with them.
+    EXPECT_EQ(a->Viewport.Width(), (a->InnerWidthPixels() - 4) * 15);
 }
 
 // ---- Options ----
