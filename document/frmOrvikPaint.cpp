@@ -343,17 +343,6 @@ void frmOrvikPaint::Form_Unload(int&) {
     Step([f] { f->MDI_DivertFocus(); });
 }
 
-void frmOrvikPaint::Form_Resize() {
-    try {
-        const int w = Width() - 2 * 120, h = Height() - 600;
-        if (w > 300 && h > 300) {
-            Viewport.Move(0, 0, w, h);
-            Viewport.ViewportResize();
-        }
-    } catch (...) {
-    }
-}
-
 void frmOrvikPaint::Form_MouseMove(int, int, float, float) {
     try {
         if (!Viewport.DIB.DIBhDIB()) return;

@@ -154,9 +154,27 @@ private:
     // ==== end edit ====
 
     // ==== Layout and fitting (frmOrvikPaint_layout.cpp) ====
+public:
+    // What the outer size of a window showing a whole image at zoom 1 is made of: twips per
+    // pixel, the image, the canvas (outer twips, inner pixels, margin, rulers) and the frame's
+    // sizing borders and caption in pixels.
+    struct WindowSizeTerms {
+        double tx = 15, ty = 15;
+        int32_t imageWidth = 0, imageHeight = 0, margin = 0;
+        int32_t canvasWidth = 0, canvasHeight = 0, canvasScaleWidth = 0, canvasScaleHeight = 0;
+        bool rulers = false;
+        int32_t rulerWH = 0, frameX = 0, frameY = 0, caption = 0;
+    };
+    // The outer width and height in twips, each term rounded on its own.
+    static void WindowSizeForImage(const WindowSizeTerms& t, int32_t& W, int32_t& H);
+
 protected:
     void ImageWindowSize(int32_t& W, int32_t& H);
     void FitWindowToImage();
+
+private:
+    // The zoom back to 1 of the fitting and the rulers, through the frame's zoom controls.
+    void ZoomBackToOne();
     // ==== end layout ====
 
     // ==== Menus: building, Options, Help, Windows, recent files (frmOrvikPaint_menus.cpp) ====
@@ -164,10 +182,64 @@ public:
     // [File History]: the path at "1.", an equal entry further down removed; the menu rebuilt.
     void AddToFileHistory(const std::string& path);
 
-protected:
-    void BuildMenus();
-    void ListFileHistory();
-    void ListFileHistoryGIFani();
+    // ---- The menu bar below the top-level menus (BuildMenus) ----
+    // File
+    forms::ControlArray<forms::Menu> mnuFileSub{*this, 22};
+    forms::ControlArray<forms::Menu> mnuFileBrowseSub{*this, 3};
+    forms::ControlArray<forms::Menu> mnuFileSaveBMPSub{*this, 2}, mnuFileSaveBMPSubSub{*this, 5},
+        mnuFileSaveJPGSub{*this, 5}, mnuFileSaveGIFSub{*this, 3}, mnuFileSavePNGSub{*this, 3},
+        mnuFileSaveTIFFSub{*this, 3}, mnuFileSaveAsOthersSub{*this, 4};
+    forms::ControlArray<forms::Menu> mnuFileMultiPageTIFFSub{*this, 2}, mnuFileSubFileConvertSub{*this, 3},
+        mnuFileBatchConvertSub{*this, 7};
+    forms::ControlArray<forms::Menu> mnuFileHistory{*this, 9};
+    forms::Menu mnuFileSep1{*this}, mnuFileCloseCurrent{*this}, mnuFileCloseAll{*this}, mnuFileSep2{*this},
+        mnuFileExit{*this};
+    // Voruzeve GIF
+    forms::Menu mnuAnimatedGIFOpen{*this}, mnuAnimatedGIFsep1{*this}, mnuAnimatedGIFNew{*this};
+    forms::ControlArray<forms::Menu> mnuAnimatedGIFNewSub{*this, 3};
+    forms::Menu mnuAnimatedGIFsep2{*this}, mnuAnimatedGIFAuto{*this}, mnuAnimatedGIFsep3{*this},
+        mnuAnimatedGIFImport{*this};
+    forms::ControlArray<forms::Menu> mnuAnimatedGIFImportSub{*this, 2};
+    forms::ControlArray<forms::Menu> mnuFileHistoryGIFani{*this, 9};
+    // DigiPhoto
+    forms::ControlArray<forms::Menu> mnuDigitalPhotoSub{*this, 12}, mnuDigiPhotoBrowseSub{*this, 3};
+    // Edit
+    forms::Menu mnuEditUndoAll{*this}, mnuEditSep1{*this}, mnuEditUndo{*this}, mnuEditRedo{*this},
+        mnuEditSep2{*this}, mnuEditCut{*this}, mnuEditCutAndCopy{*this}, mnuEditCopy{*this}, mnuEditSep3{*this},
+        mnuEditPaste{*this}, mnuEditPasteTransparent{*this};
+    forms::ControlArray<forms::Menu> mnuEditPasteTransparentSub{*this, 2};
+    forms::Menu mnuEditPasteTranslucent{*this};
+    forms::ControlArray<forms::Menu> mnuEditPasteTranslucentSub{*this, 2},
+        mnuEditPasteTranslucentTransparentSub{*this, 20}, mnuEditPasteTranslucentNotTransparentSub{*this, 19};
+    forms::Menu mnuEditPasteNewWindow{*this}, mnuEditSep4{*this}, mnuEditCrop{*this},
+        mnuEditCropPerImageInsideRegion{*this}, mnuEditSep5{*this}, mnuEditPurgeUndo{*this},
+        mnuEditCleanseCanvas{*this}, mnuEditClearClipboard{*this}, mnuEditSep6{*this},
+        mnuEditClearToolBoxSelection{*this}, mnuEditSep7{*this}, mnuEditCaptureRegionFromDesktop{*this};
+    // Rotate, Text
+    forms::ControlArray<forms::Menu> mnuRotateSub{*this, 6}, mnuTextSub{*this, 10};
+    // Effects
+    forms::ControlArray<forms::Menu> mnuEffectsSub{*this, 37}, mnuEffectsBrightenSub{*this, 7},
+        mnuEffectsDarkenSub{*this, 7}, mnuEffectsSoftenSub{*this, 2}, mnuEffectsSharpenSub{*this, 2},
+        mnuEffectsGrayscaleSub{*this, 2}, mnuEffectsBWSub{*this, 2}, mnuEffectsBWasColorReductionSub{*this, 4},
+        mnuEffectsNightVisionSub{*this, 6}, mnuEffectsSubGradientSub{*this, 3}, mnuEffectsAddNoiseSub{*this, 4},
+        mnuEffectsPixelateSub{*this, 4}, mnuEffectsGrainizeSub{*this, 2}, mnu3DDrawSub{*this, 2};
+    // Layer, Resize, BPP
+    forms::ControlArray<forms::Menu> mnuLayerSub{*this, 3}, mnuResizeSub{*this, 7},
+        mnuResizeSubStreamlineSub{*this, 2}, mnuBPPSub{*this, 3}, mnuColorReductionSub{*this, 3},
+        mnuColorReductionBWSub{*this, 4};
+    // Inquiry
+    forms::Menu mnuInquiryOriginal{*this}, mnuInquirySep1{*this}, mnuInquiryColorCount{*this},
+        mnuInquiryPalette{*this}, mnuInquirySep2{*this}, mnuInquiryEXIF{*this}, mnuInquirySep3{*this},
+        mnuInquiryStartPosCurrentScreen{*this}, mnuInquiryFullFileSpec{*this};
+    // Options
+    forms::ControlArray<forms::Menu> mnuOptionsSub{*this, 21}, mnuSubMonitorRAM{*this, 5},
+        mnuSubThumbnailsInPanel{*this, 3}, mnuOptionsGripsForCanvasResizeSub{*this, 3},
+        mnuOptionsRulersSub{*this, 5}, mnuOptionsSessionOnlySub{*this, 4};
+    // Windows: the eight items, then the list of the open documents (a separator and up to nine).
+    forms::ControlArray<forms::Menu> mnuWindowsSub{*this, 8}, mnuWindowsList{*this, 10};
+    // Help: the frame's items at the same indexes, and the acknowledgement (3) below its separator.
+    forms::ControlArray<forms::Menu> mnuHelpSub{*this, 4};
+
     void mnuOptionsSub_Click(int Index);
     void mnuSubMonitorRAM_Click(int Index);
     void mnuSubThumbnailsInPanel_Click(int Index);
@@ -178,6 +250,25 @@ protected:
     void mnuHelpSub_Click(int Index);
     void mnuWindows_Click();
     void mnuWindowsSub_Click(int Index);
+    void mnuFileHistory_Click(int Index);
+    void mnuFileHistoryGIFani_Click(int Index);
+    void mnuFileCloseCurrent_Click();
+    void mnuFileCloseAll_Click();
+    void mnuFileExit_Click();
+
+protected:
+    void BuildMenus();
+    void ListFileHistory();
+    void ListFileHistoryGIFani();
+
+private:
+    void WireMenus();
+    // The opening handlers of the menus other Parts fill: the enabled states by the image.
+    void mnuFile_Click();
+    void mnuEdit_Click();
+    void EnableByImage(forms::ControlArray<forms::Menu>& items);
+    // A document with unsaved changes is open.
+    static bool AnyUnsavedDocument();
     // ==== end menus ====
 
     // ==== Canvas events and small routines (frmOrvikPaint_canvas.cpp) ====

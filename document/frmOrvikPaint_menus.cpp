@@ -1,20 +1,824 @@
-#include "document/frmOrvikPaint.h"
+#include <initializer_list>
 
+#include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
+#include "document/frmOrvikPaint.h"
+#include "platform/basic/numeric.h"
+#include "platform/basic/titles.h"
+#include "platform/imaging/clipboard.h"
+
+namespace {
+
+using MenuArray = forms::ControlArray<forms::Menu>;
+
+// One menu item as the design holds it.
+void Item(forms::Menu& m, forms::Menu* parent, const std::string& caption, const std::string& shortcut = "",
+          bool enabled = true, bool visible = true) {
+    m.SetParentMenu(parent);
+    m.SetCaption(caption);
+    m.Shortcut = shortcut;
+    m.SetEnabled(enabled);
+    m.SetVisible(visible);
+}
+
+// A whole control array under one parent, index by index.
+void Items(MenuArray& a, forms::Menu* parent, std::initializer_list<const char*> captions) {
+    int i = 0;
+    for (const char* c : captions) {
+        if (!a.Exists(i)) return;
+        Item(a[i++], parent, c);
+    }
+}
+
+// The caption as the user reads it: access-key marks gone, "&&" kept as "&".
+std::string Plain(const std::string& caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') {
+            out += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
+            out += '&';
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A command whose window or work is a later step's: says so with the item's caption.
+void Later(forms::Menu& m) {
+    m.Click.Connect([&m] { frmOrvikPaint::NotAvailableYet(Plain(m.Caption())); });
+}
+
+// Every leaf item of an array (an item with items of its own only opens them).
+void LaterAll(MenuArray& a) {
+    a.ForEach([](forms::Menu& m, int) {
+        if (m.Items().empty() && !m.IsSeparator()) Later(m);
+    });
+}
+
+int16_t Toggle(forms::Menu& m) {
+    m.Checked = !m.Checked;
+    return m.Checked ? -1 : 0;
+}
+
+void CheckOnly(MenuArray& a, int Index) {
+    a.ForEach([](forms::Menu& m, int) { m.Checked = false; });
+    if (a.Exists(Index)) a[Index].Checked = true;
+}
+
+// Rebuilds a recent-file menu (separator 0, entries 1 to 8) and its path list from a section.
+void ListHistory(const char* inSection, std::array<std::string, 8>& list, MenuArray& items) {
+    const int count = basINI::ReadFileHistory(inSection, list, basINI::SettingsFileSpec());
+    if (count < 0) return;  // no settings file: the menu keeps what it holds
+    for (int n = 0; n < count; ++n) {
+        forms::DoEvents();
+        forms::Menu& m = items[n + 1];
+        m.SetCaption("&" + std::to_string(n + 1) + " " + basOrvikMain::ShortenPath(list[n], 80));
+        m.SetVisible(true);
+        m.SetEnabled(true);
+    }
+    const int firstHidden = count > 0 ? count + 1 : 0;
+    if (count > 0) {
+        items[0].SetEnabled(true);
+        items[0].SetVisible(true);
+    }
+    for (int n = firstHidden; n <= 8; ++n) {
+        items[n].SetEnabled(false);
+        items[n].SetVisible(false);
+    }
+}
+
+}  // namespace
+
+// ---- Building ----
+
+void frmOrvikPaint::BuildMenus() {
+    Item(mnuFile, nullptr, "&File");
+    Item(mnuAnimatedGIF, nullptr, "&Voruzeve GIF");
+    Item(mnuDigitalPhoto, nullptr, "Digi&Photo");
+    Item(mnuEdit, nullptr, "&Edit");
+    Item(mnuRotate, nullptr, "&Rotate");
+    Item(mnuText, nullptr, "Te&xt");
+    Item(mnuEffects, nullptr, "Effe&cts");
+    Item(mnuLayer, nullptr, "&Layer");
+    Item(mnuResize, nullptr, "Resi&ze");
+    Item(mnuBPP, nullptr, "&BPP");
+    Item(mnuInquiry, nullptr, "I&nquiry");
+    Item(mnuOptions, nullptr, "&Options");
+    Item(mnuWindows, nullptr, "&Windows");
+    Item(mnuHelpTop, nullptr, "&Help");
+
+    // ---- File ----
+    forms::Menu* f = &mnuFile;
+    Item(mnuFileSub[0], f, "&New ....", "Ctrl+N");
+    Item(mnuFileSub[1], f, "&Open ....", "Ctrl+O");
+    Item(mnuFileSub[2], f, "Open  -  In &Existing Window ....", "Ctrl+J");
+    Item(mnuFileSub[3], f, "-");
+    Item(mnuFileSub[4], f, "&Browse To Load Or Slide Show");
+    Item(mnuFileBrowseSub[0], &mnuFileSub[4], "At &Fit-In View Mode", "Ctrl+Q");
+    Item(mnuFileBrowseSub[1], &mnuFileSub[4], "At &Paint Mode");
+    Item(mnuFileBrowseSub[2], &mnuFileSub[4], "At &Current View Or Paint Mode", "Ctrl+B");
+    Item(mnuFileSub[5], f, "-");
+    Item(mnuFileSub[6], f, "Save As BMP ....");
+    Item(mnuFileSaveBMPSub[0], &mnuFileSub[6], "&Per Actual Color Depth Of Image ....");
+    Item(mnuFileSaveBMPSub[1], &mnuFileSub[6], "&Select Optional");
+    Items(mnuFileSaveBMPSubSub, &mnuFileSaveBMPSub[1],
+          {"&Save Paletted Image As 24-BPP ....", "-", "&Convert To 8-BPP Color Depth ....", "-",
+           "&Per Actual Color Depth Of Image ...."});
+    Item(mnuFileSub[7], f, "Save As TGA  ....");
+    Item(mnuFileSub[8], f, "Save As PCX  ....");
+    Item(mnuFileSub[9], f, "-");
+    Item(mnuFileSub[10], f, "Save As JPG ");
+    Items(mnuFileSaveJPGSub, &mnuFileSub[10],
+          {"&55% Quality ....", "&65% Quality ....", "&75% Quality ....", "&85% Quality ....", "&95% Quality ...."});
+    Item(mnuFileSub[11], f, "Save As GIF");
+    Items(mnuFileSaveGIFSub, &mnuFileSub[11],
+          {"&Select Option From Panel  ....", "-", "&Non-Transparent && Not Interlaced  ...."});
+    Item(mnuFileSub[12], f, "Save As PNG");
+    Items(mnuFileSavePNGSub, &mnuFileSub[12],
+          {"&Select Option From Panel  ....", "-", "&Non-Transparent && Not Interlaced  ...."});
+    Item(mnuFileSub[13], f, "Save As TIFF");
+    Items(mnuFileSaveTIFFSub, &mnuFileSub[13],
+          {"&Auto Save To 24 Or 8 BPP  ....", "-", "&Save To 1 BPP  (If Image Is B/W)  ...."});
+    Item(mnuFileSub[14], f, "-");
+    Item(mnuFileSub[15], f, "Save As Others");
+    Items(mnuFileSaveAsOthersSub, &mnuFileSub[15],
+          {"Save As ICO   (Region Or Whole) ....", "Save As CUR  (Region Or Whole) ....", "-", "Save As JP2 ...."});
+    mnuFileSaveAsOthersSub[3].SetEnabled(false);
+    Item(mnuFileSub[16], f, "-");
+    Item(mnuFileSub[17], f, "&Multi-Page TIFF", "", false);
+    Items(mnuFileMultiPageTIFFSub, &mnuFileSub[17],
+          {"&Load && Split-Save Multi-Page TIFF ....", "&Assemble Image Files Into Multi-Page TIFF ...."});
+    Item(mnuFileSub[18], f, "Find Differences Bet&ween Two Images ....");
+    Item(mnuFileSub[19], f, "File For&mat Converter  (Upto 32-BPP)");
+    Items(mnuFileSubFileConvertSub, &mnuFileSub[19],
+          {"&Convert Single File  (Upto 32-BPP)  ....", "-", "&Batch Convert  (Upto 32-BPP)"});
+    Items(mnuFileBatchConvertSub, &mnuFileSubFileConvertSub[2],
+          {"Convert To &BMP   (Upto 32-BPP)  ....", "Convert To &PNG   (Upto 32-BPP)  ....",
+           "Convert To &TIFF   (Upto 32-BPP)  ....", "Convert To TG&A   (Upto 32-BPP)  ....", "-",
+           "Convert To &JPG  ....", "Convert To &GIF ...."});
+    Item(mnuFileSub[20], f, "-");
+    Item(mnuFileSub[21], f, "&Print ....", "Ctrl+P");
+    Item(mnuFileHistory[0], f, "-", "", true, false);
+    for (int i = 1; i <= 8; ++i) Item(mnuFileHistory[i], f, std::to_string(i), "", true, false);
+    Item(mnuFileSep1, f, "-");
+    Item(mnuFileCloseCurrent, f, "&Close Current Window", "Ctrl+T");
+    Item(mnuFileCloseAll, f, "Close &All Windows", "Ctrl+W");
+    Item(mnuFileSep2, f, "-");
+    Item(mnuFileExit, f, "E&xit Program");
+
+    // ---- Voruzeve GIF ----
+    forms::Menu* g = &mnuAnimatedGIF;
+    Item(mnuAnimatedGIFOpen, g, "Open Voruzeve &GIF File ....", "Ctrl+G");
+    Item(mnuAnimatedGIFsep1, g, "-");
+    Item(mnuAnimatedGIFNew, g, "New &Voruzeve GIF File");
+    Items(mnuAnimatedGIFNewSub, &mnuAnimatedGIFNew,
+          {"&Assemble Frames From Files ....", "&Create Blank First Frame ....",
+           "&Load First Frame From GIF File ...."});
+    Item(mnuAnimatedGIFsep2, g, "-");
+    Item(mnuAnimatedGIFAuto, g, "Auto-Generate  &Frame Series ....");
+    Item(mnuAnimatedGIFsep3, g, "-");
+    Item(mnuAnimatedGIFImport, g, "&Import ANI / AVI To Voruzeve GIF");
+    Items(mnuAnimatedGIFImportSub, &mnuAnimatedGIFImport,
+          {"Import Fromt Voruzeve &Cursor (ANI) ....", "Import From &Windows AVI ...."});
+    Item(mnuFileHistoryGIFani[0], g, "-", "", true, false);
+    for (int i = 1; i <= 8; ++i) Item(mnuFileHistoryGIFani[i], g, std::to_string(i), "", true, false);
+
+    // ---- DigiPhoto ----
+    Items(mnuDigitalPhotoSub, &mnuDigitalPhoto,
+          {"&Browse", "-", "&Read EXIF Data ....", "-", "&Erase (Cut) EXIF Data of Current File ....",
+           "Bul&k Erase EXIF Data of Files in Folder ....", "-", "&Stamp Photos With EXIF Dates (&&/Or Text) ....",
+           "-", "Synchronize &File Time To EXIF Time / Select Photos By Date  ....", "-",
+           "Streamline &Image Size / Create Thumbnails ...."});
+    Item(mnuDigiPhotoBrowseSub[0], &mnuDigitalPhotoSub[0], "At &Fit-In View Mode", "Ctrl+F");
+    Item(mnuDigiPhotoBrowseSub[1], &mnuDigitalPhotoSub[0], "At &Paint Mode");
+    Item(mnuDigiPhotoBrowseSub[2], &mnuDigitalPhotoSub[0], "At &Current View Or Paint Mode");
+
+    // ---- Edit ----
+    forms::Menu* e = &mnuEdit;
+    Item(mnuEditUndoAll, e, "Undo &All", "Ctrl+L");
+    Item(mnuEditSep1, e, "-");
+    Item(mnuEditUndo, e, "U&ndo", "Ctrl+U");
+    Item(mnuEditRedo, e, "&Redo", "Ctrl+R");
+    Item(mnuEditSep2, e, "-");
+    Item(mnuEditCut, e, "C&ut / Erase Region", "Ctrl+X");
+    Item(mnuEditCutAndCopy, e, "Cut && Cop&y", "Ctrl+Y");
+    Item(mnuEditCopy, e, "&Copy   (Region Or Whole)", "Ctrl+C");
+    Item(mnuEditSep3, e, "-");
+    Item(mnuEditPaste, e, "&Paste Opaque", "Ctrl+V");
+    Item(mnuEditPasteTransparent, e, "Paste &Transparent");
+    Item(mnuEditPasteTransparentSub[0], &mnuEditPasteTransparent, "Per &Color To Be Designated ....", "Ctrl+K");
+    Item(mnuEditPasteTransparentSub[1], &mnuEditPasteTransparent, "Per &Top Pixel");
+    Item(mnuEditPasteTranslucent, e, "Past&e Translucent");
+    Items(mnuEditPasteTranslucentSub, &mnuEditPasteTranslucent,
+          {"&Transparent Per Designated Color (Rest Translucent)  ....", "Translucent &All Areas"});
+    Item(mnuEditPasteTranslucentTransparentSub[0], &mnuEditPasteTranslucentSub[0], "Opaque");
+    Item(mnuEditPasteTranslucentTransparentSub[1], &mnuEditPasteTranslucentSub[0], "95% Transluscent");
+    for (int i = 2; i < 20; ++i)
+        Item(mnuEditPasteTranslucentTransparentSub[i], &mnuEditPasteTranslucentSub[0],
+             std::to_string(100 - 5 * i) + "%");
+    Item(mnuEditPasteTranslucentNotTransparentSub[0], &mnuEditPasteTranslucentSub[1], "95% Translucent");
+    for (int i = 1; i < 19; ++i)
+        Item(mnuEditPasteTranslucentNotTransparentSub[i], &mnuEditPasteTranslucentSub[1],
+             std::to_string(95 - 5 * i) + "%");
+    Item(mnuEditPasteNewWindow, e, "Paste To New &Window");
+    Item(mnuEditSep4, e, "-");
+    Item(mnuEditCrop, e, "Cr&op Per Region");
+    Item(mnuEditCropPerImageInsideRegion, e, "Crop Per &Image Inside Region  (After Text /  Paste Transparent)");
+    Item(mnuEditSep5, e, "-");
+    Item(mnuEditPurgeUndo, e, "Pur&ge Undo");
+    Item(mnuEditCleanseCanvas, e, "Cleanse Can&vas");
+    Item(mnuEditClearClipboard, e, "C&lear Clipboard");
+    Item(mnuEditSep6, e, "-");
+    Item(mnuEditClearToolBoxSelection, e, "Cancel Toolbo&x Selection If Any", "Ctrl+Z");
+    Item(mnuEditSep7, e, "-");
+    Item(mnuEditCaptureRegionFromDesktop, e, "Capture Region From &Desktop");
+
+    // ---- Rotate, Text ----
+    Items(mnuRotateSub, &mnuRotate,
+          {"Flip &Horizontal    (Region Or Whole)", "Flip &Vertical    (Region Or Whole)",
+           "Turn &Left 90 Degree   (Region Or Whole)", "Turn &Right 90 Degree   (Region Or Whole)", "-",
+           "Rotate At Any &Angle   (Whole)  ...."});
+    mnuRotateSub[0].Shortcut = "Ctrl+H";
+    mnuRotateSub[1].Shortcut = "Ctrl+A";
+    Items(mnuTextSub, &mnuText,
+          {"&Ordinary ....", "&Hollow ....", "E&mbossed  (on non-white) ....", "E&ngraved  (on non-white) ....",
+           "&Shadowed ....", "&Bordered ....", "-", "Multi-Line &Entry ....", "-",
+           "&Chinese/Japanese/Korean Input ...."});
+
+    // ---- Effects ----
+    Items(mnuEffectsSub, &mnuEffects,
+          {"&Brighten   (Region Or Whole)", "&Darken   (Region Or Whole)", "-", "&Soften", "Shar&pen", "-",
+           "&Contrast  && Brighten / Darken .... ", "-", "Ga&mma Correction ....", "&Fade ....", "-", "Grayscale",
+           "Invert  (Negative)", "Sepia", "B && W / Create Mask", "Night Vision", "Cast / Emboss / Engrave ....", "-",
+           "Adjust Elements of Pixels ....", "Swap Elements Of Pixels ....", "Set Color Theme ....", "-", "Tile ....",
+           "Gradient", "-", "Add Noise", "Pixelate (Mosaic)", "Grainize (Tarnish)", "-", "Trace Edges ....",
+           "Add Grid Lines ....", "Add Shadow ....", "-", "Add 3D Draw", "Render Perspective ....",
+           "Slant Image ....", "Bevel Image ...."});
+    mnuEffectsSub[6].Shortcut = "F7";
+    const char* mild[3] = {"&4:  Mild  \"1\"", "&5:  Mild  \"2\"", "&6:  Mild  \"3\""};
+    Items(mnuEffectsBrightenSub, &mnuEffectsSub[0],
+          {"&1:  All Colors", "&2:  Exclude Color Per Top Pixel", "&3:  Exclude Color To Be Designated ....", "-",
+           mild[0], mild[1], mild[2]});
+    Items(mnuEffectsDarkenSub, &mnuEffectsSub[1],
+          {"&1:  All Colors", "&2:  Exclude Color per Top Pixel", "&3:  Exclude Color To Be Designated ....", "-",
+           mild[0], mild[1], mild[2]});
+    mnuEffectsBrightenSub[0].Shortcut = "F3";
+    mnuEffectsBrightenSub[1].Shortcut = "F4";
+    mnuEffectsDarkenSub[0].Shortcut = "F5";
+    mnuEffectsDarkenSub[1].Shortcut = "F6";
+    Items(mnuEffectsSoftenSub, &mnuEffectsSub[3], {"&Normal", "&Milder"});
+    Items(mnuEffectsSharpenSub, &mnuEffectsSub[4], {"&Normal", "&Milder"});
+    Items(mnuEffectsGrayscaleSub, &mnuEffectsSub[11], {"ITU 601-1", "ITU 709"});
+    Items(mnuEffectsBWSub, &mnuEffectsSub[14], {"As B && W Image", "As Mask  .... "});
+    Items(mnuEffectsBWasColorReductionSub, &mnuEffectsBWSub[0], {"Stucki", "Floyd Steinberg", "Burke", "Ordered"});
+    Items(mnuEffectsNightVisionSub, &mnuEffectsSub[15],
+          {"Option 1a  -- Dark, With Noise", "Option 1b  -- Dark, Lighter Noise", "Option 2a  -- Brighter, With Noise",
+           "Option 2b  -- Brighter, Lighter Noise", "Option 3a  -- Dusk, With Noise",
+           "Option 3b  -- Dusk, Lighter Noise"});
+    Items(mnuEffectsSubGradientSub, &mnuEffectsSub[23],
+          {"Gradient Whole ....", "Gradient Image Only ....", "Gradient Background / Selected Color Only ...."});
+    // The noise list has no index 2.
+    Item(mnuEffectsAddNoiseSub[0], &mnuEffectsSub[25], "Light");
+    Item(mnuEffectsAddNoiseSub[1], &mnuEffectsSub[25], "Medium");
+    Item(mnuEffectsAddNoiseSub[3], &mnuEffectsSub[25], "Strong");
+    mnuEffectsAddNoiseSub.Unload(2);
+    Items(mnuEffectsPixelateSub, &mnuEffectsSub[26], {"Mild", "Medium", "Strong", "Very Strong"});
+    Items(mnuEffectsGrainizeSub, &mnuEffectsSub[27], {"Light", "Heavy"});
+    Items(mnu3DDrawSub, &mnuEffectsSub[33], {"&Sphere ....", "&Cube ...."});
+
+    // ---- Layer, Resize, BPP ----
+    Items(mnuLayerSub, &mnuLayer, {"&Blend In  (Layer Add) ....", "-", "&Texturize  (Layer Texture) ...."});
+    Items(mnuResizeSub, &mnuResize,
+          {"&Reset Size ....", "-", "&Adjust Edges ....", "-", "&Shift Image ....", "-",
+           "Streamline Image Size  (&Upto 32-BPP)"});
+    Items(mnuResizeSubStreamlineSub, &mnuResizeSub[6],
+          {"&Single File Resize  (Upto 32-BPP)  ....", "&Batch File Resize  (Upto 32-BPP)  ...."});
+    Items(mnuBPPSub, &mnuBPP, {"&Change BPP / Color Reduction", "-", "To &Websafe"});
+    Items(mnuColorReductionSub, &mnuBPPSub[0],
+          {"To &256-Color  (8-BPP)", "To &16-Color  (4-BPP)", "To 2-Color &B&&W  (1-BPP)"});
+    Items(mnuColorReductionBWSub, &mnuColorReductionSub[2], {"&Stucki", "&Floyd Steinberg", "&Burke", "&Ordered"});
+
+    // ---- Inquiry ----
+    forms::Menu* q = &mnuInquiry;
+    Item(mnuInquiryOriginal, q, "&General Properties", "F9");
+    Item(mnuInquirySep1, q, "-");
+    Item(mnuInquiryColorCount, q, "&Colors Count");
+    Item(mnuInquiryPalette, q, "&Palette");
+    Item(mnuInquirySep2, q, "-");
+    Item(mnuInquiryEXIF, q, "&EXIF Info  (If Digital Camera Photo) ", "Ctrl+D");
+    Item(mnuInquirySep3, q, "-");
+    Item(mnuInquiryStartPosCurrentScreen, q, "&Size of Current Viewport && Start Position Of Image");
+    Item(mnuInquiryFullFileSpec, q, "&Full File Specification");
+
+    // ---- Options ----
+    forms::Menu* o = &mnuOptions;
+    Items(mnuOptionsSub, o,
+          {"-", "Set To &SDI Only  (Default Is MDI- Multi-Document-Interface)", "-", "&Watch RAM Memory Level",
+           "Re&mind Windows Color Setting If Not At 32-Bit", "-",
+           "&Number Of Thumbnails In Each Panel Of File Browser", "-",
+           "&Fit-In Even If Picutre Is Smaller When Fit In Set In View Mode", "-",
+           "&Add Back EXIF (If Any) On Save JPG File", "-", "Show &Pixel RGB When Fill / Replace Color Tool Selected",
+           "&Turn On [X, Y] Axis Lines And Show Pos && Pixel RGB (With Ctrl)", "Canvas Resi&ze By Edge Dragging",
+           "-", "No Background M&usic During Slide Show", "-", "&Rulers  (For Current Session Only)", "-",
+           "&Other Options  (For Current Session Only)"});
+    mnuOptionsSub[13].Checked = true;
+    mnuOptionsSub[13].SetEnabled(false);
+    Items(mnuSubMonitorRAM, &mnuOptionsSub[3],
+          {"&Do Not Monitor", "Monitor If Free RAM Below &10 MB", "Monitor If Free RAM Below &20 MB",
+           "Monitor If Free RAM Below &30 MB", "Monitor If Free RAM Below &40 MB"});
+    Items(mnuSubThumbnailsInPanel, &mnuOptionsSub[6], {"&32 Images", "&40 Images", "4&8 Images"});
+    Items(mnuOptionsGripsForCanvasResizeSub, &mnuOptionsSub[14],
+          {"Show &All Grips -- At Mid Points && Corners", "Show Grips At &Mid Points Only", "&Don't Show Any Grip"});
+    Items(mnuOptionsRulersSub, &mnuOptionsSub[18],
+          {"&Don't Show Rulers", "-", "Show Rulers In Unit Of &Pixels", "Show Rulers In Unit Of &Inches",
+           "Show Rulers In Unit Of &CM"});
+    mnuOptionsRulersSub[0].Shortcut = "F11";
+    mnuOptionsRulersSub[2].Shortcut = "F12";
+    Items(mnuOptionsSessionOnlySub, &mnuOptionsSub[20],
+          {"&Use Alternative Region Marquee  (If Entire Image Is Dark Greyish)",
+           "Suspend &Canvas Resize by  Edge Dragging  (If Canvas Is Tiny)",
+           "Suspend &Region Resize by Edge Dragging  (If Region Is Tiny)",
+           "&Sharp Corners Inside  Round Corner Unfilled Rectangle When Brush Size 10 Or Over"});
+
+    // ---- Windows ----
+    Items(mnuWindowsSub, &mnuWindows,
+          {"&Toggle View / Paint Screen Mode", "-", "&Cascade", "Tile &Horizontal", "Tile &Vertical", "&Arrange Icons",
+           "-", "&Size Viewport && Window To Fit Image Size"});
+    mnuWindowsSub[0].Shortcut = "F2";
+    Item(mnuWindowsList[0], &mnuWindows, "-", "", true, false);
+    for (int i = 1; i < 10; ++i) Item(mnuWindowsList[i], &mnuWindows, std::to_string(i), "", true, false);
+
+    // ---- Help: the acknowledgement and its separator only with the extra formats ----
+    Items(mnuHelpSub, &mnuHelpTop, {"&Help ....", "&About ....", "-", "Ac&knowledgement ...."});
+    mnuHelpSub[0].Shortcut = "F1";
+    const bool extra = basOrvikMain::ExtraFormatsEnabled == -1;
+    mnuHelpSub[2].SetVisible(extra);
+    mnuHelpSub[3].SetVisible(extra);
+
+    WireMenus();
+}
+
+void frmOrvikPaint::WireMenus() {
+    auto wire = [this](MenuArray& a, void (frmOrvikPaint::*h)(int)) {
+        a.ForEach([this, h](forms::Menu& m, int i) { m.Click.Connect([this, h, i] { (this->*h)(i); }); });
+    };
+    auto on = [this](forms::Menu& m, void (frmOrvikPaint::*h)()) { m.Click.Connect([this, h] { (this->*h)(); }); };
+
+    // File
+    on(mnuFile, &frmOrvikPaint::mnuFile_Click);
+    mnuFileSub[0].Click.Connect([this] { doFileNew(); });
+    mnuFileSub[1].Click.Connect([this] { doFileOpen(); });
+    for (int i : {2, 7, 8, 18, 21}) Later(mnuFileSub[i]);
+    wire(mnuFileBrowseSub, &frmOrvikPaint::mnuFileBrowseSub_Click);
+    for (MenuArray* a : {&mnuFileSaveBMPSubSub, &mnuFileSaveJPGSub, &mnuFileSaveGIFSub, &mnuFileSavePNGSub,
+                         &mnuFileSaveTIFFSub, &mnuFileSaveAsOthersSub, &mnuFileSubFileConvertSub,
+                         &mnuFileBatchConvertSub})
+        LaterAll(*a);
+    Later(mnuFileSaveBMPSub[0]);
+    wire(mnuFileHistory, &frmOrvikPaint::mnuFileHistory_Click);
+    on(mnuFileCloseCurrent, &frmOrvikPaint::mnuFileCloseCurrent_Click);
+    on(mnuFileCloseAll, &frmOrvikPaint::mnuFileCloseAll_Click);
+    on(mnuFileExit, &frmOrvikPaint::mnuFileExit_Click);
+
+    // Voruzeve GIF
+    on(mnuAnimatedGIFOpen, &frmOrvikPaint::mnuAnimatedGIFOpen_Click);
+    wire(mnuAnimatedGIFNewSub, &frmOrvikPaint::mnuAnimatedGIFNewSub_Click);
+    Later(mnuAnimatedGIFAuto);
+    LaterAll(mnuAnimatedGIFImportSub);
+    wire(mnuFileHistoryGIFani, &frmOrvikPaint::mnuFileHistoryGIFani_Click);
+
+    // DigiPhoto: the browse items are the File menu's browse with the photo filter.
+    LaterAll(mnuDigitalPhotoSub);
+    LaterAll(mnuDigiPhotoBrowseSub);
+
+    // Edit
+    on(mnuEdit, &frmOrvikPaint::mnuEdit_Click);
+    on(mnuEditUndoAll, &frmOrvikPaint::mnuEditUndoAll_Click);
+    on(mnuEditUndo, &frmOrvikPaint::mnuEditUndo_Click);
+    on(mnuEditRedo, &frmOrvikPaint::mnuEditRedo_Click);
+    on(mnuEditCut, &frmOrvikPaint::mnuEditCut_Click);
+    on(mnuEditCopy, &frmOrvikPaint::mnuEditCopy_Click);
+    on(mnuEditPaste, &frmOrvikPaint::mnuEditPaste_Click);
+    wire(mnuEditPasteTransparentSub, &frmOrvikPaint::mnuEditPasteTransparentSub_Click);
+    LaterAll(mnuEditPasteTranslucentTransparentSub);
+    LaterAll(mnuEditPasteTranslucentNotTransparentSub);
+    mnuEditPasteNewWindow.Click.Connect([this] {
+        if (IMainFrame* fr = IMainFrame::Current(); fr && fr->ckbFitIn.Value() != forms::vbUnchecked)
+            fr->ckbFitIn.SetValue(forms::vbUnchecked);
+        basOrvikMain::OpenMode = basOrvikMain::OpenModePasteClipboard;
+        basOrvikMain::FileSpec.clear();
+        const int16_t slot = basOrvikMain::AllocDocumentSlot();
+        IPaintDocument& w = basOrvikMDIPublic::PaintWindows(slot);
+        w.Tag = std::to_string(slot);
+        w.SetCaption("Untitled_" + w.Tag);
+        w.Show(forms::Modeless);
+    });
+    for (forms::Menu* m : {&mnuEditCutAndCopy, &mnuEditCrop, &mnuEditCropPerImageInsideRegion, &mnuEditPurgeUndo,
+                           &mnuEditCleanseCanvas, &mnuEditClearClipboard, &mnuEditCaptureRegionFromDesktop})
+        Later(*m);
+    mnuEditClearToolBoxSelection.Click.Connect([this] { Do_imgToolsClick(19); });
+
+    // Rotate (the dialog of any angle is a later step), Text
+    mnuRotate.Click.Connect([this] { EnableByImage(mnuRotateSub); });
+    for (int i = 0; i < 4; ++i) mnuRotateSub[i].Click.Connect([this, i] { mnuRotateSub_Click(i); });
+    Later(mnuRotateSub[5]);
+    LaterAll(mnuTextSub);
+
+    // Effects
+    mnuEffects.Click.Connect([this] { EnableByImage(mnuEffectsSub); });
+    wire(mnuEffectsBrightenSub, &frmOrvikPaint::mnuEffectsBrightenSub_Click);
+    wire(mnuEffectsDarkenSub, &frmOrvikPaint::mnuEffectsDarkenSub_Click);
+    LaterAll(mnuEffectsSub);
+    for (MenuArray* a : {&mnuEffectsSoftenSub, &mnuEffectsSharpenSub, &mnuEffectsGrayscaleSub, &mnuEffectsBWSub,
+                         &mnuEffectsBWasColorReductionSub, &mnuEffectsNightVisionSub, &mnuEffectsSubGradientSub,
+                         &mnuEffectsAddNoiseSub, &mnuEffectsPixelateSub, &mnuEffectsGrainizeSub, &mnu3DDrawSub})
+        LaterAll(*a);
+
+    // Layer, Resize, BPP, Inquiry
+    mnuLayer.Click.Connect([this] { EnableByImage(mnuLayerSub); });
+    LaterAll(mnuLayerSub);
+    mnuResize.Click.Connect([this] {
+        const bool image = Viewport.DIB.DIBhDIB() != nullptr;
+        for (int i : {0, 2, 4}) mnuResizeSub[i].SetEnabled(image);
+    });
+    LaterAll(mnuResizeSub);
+    LaterAll(mnuResizeSubStreamlineSub);
+    mnuBPP.Click.Connect([this] { EnableByImage(mnuBPPSub); });
+    LaterAll(mnuBPPSub);
+    LaterAll(mnuColorReductionSub);
+    LaterAll(mnuColorReductionBWSub);
+    mnuInquiry.Click.Connect([this] {
+        const bool image = Viewport.DIB.DIBhDIB() != nullptr;
+        for (forms::Menu* m : {&mnuInquiryOriginal, &mnuInquiryColorCount, &mnuInquiryPalette, &mnuInquiryEXIF,
+                               &mnuInquiryStartPosCurrentScreen, &mnuInquiryFullFileSpec})
+            m->SetEnabled(image);
+    });
+    for (forms::Menu* m : {&mnuInquiryOriginal, &mnuInquiryColorCount, &mnuInquiryPalette, &mnuInquiryEXIF,
+                           &mnuInquiryStartPosCurrentScreen, &mnuInquiryFullFileSpec})
+        Later(*m);
+
+    // Options, Windows, Help
+    wire(mnuOptionsSub, &frmOrvikPaint::mnuOptionsSub_Click);
+    wire(mnuSubMonitorRAM, &frmOrvikPaint::mnuSubMonitorRAM_Click);
+    wire(mnuSubThumbnailsInPanel, &frmOrvikPaint::mnuSubThumbnailsInPanel_Click);
+    wire(mnuOptionsGripsForCanvasResizeSub, &frmOrvikPaint::mnuOptionsGripsForCanvasResizeSub_Click);
+    wire(mnuOptionsRulersSub, &frmOrvikPaint::mnuOptionsRulersSub_Click);
+    wire(mnuOptionsSessionOnlySub, &frmOrvikPaint::mnuOptionsSessionOnlySub_Click);
+    on(mnuWindows, &frmOrvikPaint::mnuWindows_Click);
+    wire(mnuWindowsSub, &frmOrvikPaint::mnuWindowsSub_Click);
+    mnuWindowsList.ForEach([](forms::Menu& m, int i) {
+        if (i == 0) return;
+        m.Click.Connect([i] {
+            forms::MDIForm* mdi = forms::TheMDIForm();
+            if (!mdi) return;
+            std::vector<forms::Form*> shown;
+            for (forms::Form* c : mdi->Children())
+                if (c->Visible()) shown.push_back(c);
+            if (i <= static_cast<int>(shown.size())) mdi->ActivateChild(shown[i - 1]);
+        });
+    });
+    on(mnuHelpTop, &frmOrvikPaint::mnuHelpTop_Click);
+    wire(mnuHelpSub, &frmOrvikPaint::mnuHelpSub_Click);
+}
+
+void frmOrvikPaint::EnableByImage(MenuArray& items) {
+    const bool image = Viewport.DIB.DIBhDIB() != nullptr;
+    items.ForEach([image](forms::Menu& m, int) {
+        if (!m.IsSeparator()) m.SetEnabled(image);
+    });
+}
+
+// The File menu opens: the commands need an image, but for the comparison and the converters;
+// the multi-page TIFF items have no work.
+void frmOrvikPaint::mnuFile_Click() {
+    const bool image = Viewport.DIB.DIBhDIB() != nullptr;
+    mnuFileSub.ForEach([image](forms::Menu& m, int i) {
+        if (m.IsSeparator() || i == 18 || i == 19) return;
+        m.SetEnabled(image && i != 17);
+    });
+    // New and Open need no image.
+    mnuFileSub[0].SetEnabled(true);
+    mnuFileSub[1].SetEnabled(true);
+}
+
+// The Edit menu opens: the states as far as this step has the commands.
+void frmOrvikPaint::mnuEdit_Click() {
+    const bool image = Viewport.DIB.DIBhDIB() != nullptr;
+    IMainFrame* f = IMainFrame::Current();
+    const bool paintMode = f && f->picContainerLeft.Visible();
+    const bool region = image && Viewport.RegionMoveReady();
+    imaging::ClipboardService* cb = imaging::Clipboard();
+    const bool clip = cb && cb->HasImage();
+    const bool undo = image && UndoIndex > 1;
+    const bool redo = image && UndoIndex < UndoTop && UndoTop > 1;
+    mnuEditUndo.SetEnabled(undo);
+    mnuEditRedo.SetEnabled(redo);
+    mnuEditUndoAll.SetEnabled(paintMode ? image && (undo || redo) : undo);
+    mnuEditPurgeUndo.SetEnabled(mnuEditUndoAll.Enabled());
+    mnuEditCut.SetEnabled(paintMode && region);
+    mnuEditCutAndCopy.SetEnabled(paintMode && region);
+    mnuEditCopy.SetEnabled(image);
+    mnuEditPaste.SetEnabled(paintMode && clip);
+    mnuEditPasteTransparent.SetEnabled(paintMode && clip);
+    mnuEditPasteTranslucent.SetEnabled(paintMode && clip);
+    mnuEditPasteNewWindow.SetEnabled(paintMode && clip && basOrvikMDIPublic::SDIOnly == 0);
+    mnuEditCrop.SetEnabled(paintMode && region);
+    mnuEditCropPerImageInsideRegion.SetEnabled(
+        paintMode && ((region && Viewport.RegionTransparent() && Viewport.PasteOn()) || Viewport.PasteOnText()));
+    mnuEditCleanseCanvas.SetEnabled(paintMode && image);
+    mnuEditClearClipboard.SetEnabled(clip);
+}
+
+// ---- Recent files ----
 
 void frmOrvikPaint::AddToFileHistory(const std::string& path) {
-    basINI::AddToFileHistory(basINI::SectionFileHistory, path, basINI::SettingsFileSpec());
+    try {
+        basINI::AddToFileHistory(basINI::SectionFileHistory, path, basINI::SettingsFileSpec());
+    } catch (...) {
+        return;  // the menus are then not rebuilt
+    }
+    ListFileHistory();
 }
-void frmOrvikPaint::BuildMenus() {}
-void frmOrvikPaint::ListFileHistory() {}
-void frmOrvikPaint::ListFileHistoryGIFani() {}
-void frmOrvikPaint::mnuOptionsSub_Click(int) {}
-void frmOrvikPaint::mnuSubMonitorRAM_Click(int) {}
-void frmOrvikPaint::mnuSubThumbnailsInPanel_Click(int) {}
-void frmOrvikPaint::mnuOptionsGripsForCanvasResizeSub_Click(int) {}
-void frmOrvikPaint::mnuOptionsRulersSub_Click(int) {}
-void frmOrvikPaint::mnuOptionsSessionOnlySub_Click(int) {}
-void frmOrvikPaint::mnuHelpTop_Click() {}
-void frmOrvikPaint::mnuHelpSub_Click(int) {}
-void frmOrvikPaint::mnuWindows_Click() {}
-void frmOrvikPaint::mnuWindowsSub_Click(int) {}
+
+void frmOrvikPaint::ListFileHistory() {
+    try {
+        ListHistory(basINI::SectionFileHistory, basOrvikMain::RecentFiles, mnuFileHistory);
+    } catch (...) {
+    }
+}
+
+void frmOrvikPaint::ListFileHistoryGIFani() {
+    try {
+        ListHistory(basINI::SectionFileHistoryGIFani, basOrvikMain::RecentGIFFiles, mnuFileHistoryGIFani);
+    } catch (...) {
+    }
+}
+
+void frmOrvikPaint::mnuFileHistory_Click(int Index) {
+    if (Index < 1 || Index > 8) return;
+    const std::string path = basOrvikMain::RecentFiles[Index - 1];
+    if (path.empty() || mnuFileHistory[Index].Caption().empty()) return;
+    // A file gone since it was listed stays listed; a later load or save pushes it out.
+    if (!basOrvikMain::FileExists(path)) {
+        forms::MsgBox(path + "\r\nFile not found.", forms::vbOKOnly, basic::MessageTitle);
+        return;
+    }
+    basOrvikMain::CloseFloatingForms();
+    basOrvikMain::CheckLowRAM();
+    if (basOrvikMDIPublic::SDIOnly != 0) {
+        LoadOpenFile(path, 1, true);
+        return;
+    }
+    basOrvikMain::OpenMode = basOrvikMain::OpenModeOpenDialog;
+    basOrvikMain::FileSpec = path;
+    const int16_t slot = basOrvikMain::AllocDocumentSlot();
+    IPaintDocument& w = basOrvikMDIPublic::PaintWindows(slot);
+    w.SetCaption(basOrvikMain::ShortenPath(path, 80));
+    w.Tag = std::to_string(slot);
+    w.Show(forms::Modeless);
+}
+
+void frmOrvikPaint::mnuFileHistoryGIFani_Click(int Index) {
+    if (Index < 1 || Index > 8) return;
+    const std::string path = basOrvikMain::RecentGIFFiles[Index - 1];
+    if (path.empty() || mnuFileHistoryGIFani[Index].Caption().empty()) return;
+    basOrvikMain::CloseFloatingForms();
+    basOrvikMain::CheckLowRAM();
+    FinishRegionOperation();
+    if (basOrvikMain::FileExists(path))
+        NotAvailableYet("Voruzeve GIF editor");
+    else
+        forms::MsgBox(path + "\r\nFile not found.", forms::vbOKOnly, basic::MessageTitle);
+}
+
+// ---- Closing ----
+
+bool frmOrvikPaint::AnyUnsavedDocument() {
+    using namespace basOrvikMDIPublic;
+    for (size_t n = 0; n < DocumentStates.size(); ++n)
+        if (DocumentStates[n].Deleted == 0 && DocumentStates[n].Dirty == -1) return true;
+    return false;
+}
+
+void frmOrvikPaint::mnuFileCloseCurrent_Click() {
+    basOrvikMain::CloseFloatingFormsKeepBrowser();
+    Unload();  // the window's own close handling asks about unsaved changes
+}
+
+void frmOrvikPaint::mnuFileCloseAll_Click() {
+    basOrvikMain::CloseFloatingForms();
+    if (AnyUnsavedDocument() &&
+        forms::MsgBox("Changes to one or more files have not been saved yet.\r\nProceed to close all windows?",
+                      forms::vbYesNo | forms::vbQuestion, basic::AppTitle) == forms::vbNo)
+        return;
+    // This window goes too: nothing of it is touched after the unloading.
+    basOrvikMDIPublic::ClosingAll = -1;
+    basOrvikMain::UnloadAllDocuments();
+    basOrvikMDIPublic::ClosingAll = 0;
+}
+
+void frmOrvikPaint::mnuFileExit_Click() {
+    basOrvikMain::CloseFloatingForms();
+    if (AnyUnsavedDocument() &&
+        forms::MsgBox("Changes to one or more files have not been saved yet.\r\nProceed to exit program?",
+                      forms::vbYesNo | forms::vbQuestion, basic::AppTitle) == forms::vbNo)
+        return;
+    IMainFrame* f = IMainFrame::Current();
+    if (!f) return;
+    basOrvikMDIPublic::ClosingAll = -1;
+    f->mnuFileExit_Click();
+    // A frame still there did not close: the windows left must ask again when they close.
+    if (IMainFrame::Current()) basOrvikMDIPublic::ClosingAll = 0;
+}
+
+// ---- Options ----
+
+void frmOrvikPaint::mnuOptionsSub_Click(int Index) {
+    using namespace basOrvikMDIPublic;
+    if (!mnuOptionsSub.Exists(Index)) return;
+    forms::Menu& m = mnuOptionsSub[Index];
+    IMainFrame* f = IMainFrame::Current();
+    switch (Index) {
+        case 1:  // ToggleSDIOnly
+            if (!m.Checked && DocumentCount() >= 2) {
+                forms::MsgBox("Cannot change to SDI when there are more than one documents currently.",
+                              forms::vbOKOnly, basic::MessageTitle);
+                return;
+            }
+            SDIOnly = Toggle(m);
+            if (f) {
+                f->lblStatusPanel[1].SetCaption(SDIOnly == -1 ? "SDI" : "MDI");
+                f->lblStatusPanel[1].ForeColor = SDIOnly == -1 ? 0x808080u : 0x000000u;
+            }
+            break;
+        case 4: RemindColorSetting = Toggle(m); break;
+        case 8:
+            FitInEvenIfSmaller = Toggle(m);
+            Viewport.SetFitInEvenIfSmaller(FitInEvenIfSmaller != 0);
+            Viewport.ViewportResize();
+            RefreshViewButtons();
+            break;
+        case 10: JPGAddBackEXIF = Toggle(m); break;
+        case 12:
+            ShowPixelRGB = Toggle(m);
+            Viewport.SetToShowPixelRGB(ShowPixelRGB != 0);
+            break;
+        case 16: NoMusicDuringSlideShow = Toggle(m); break;
+        default: break;
+    }
+}
+
+void frmOrvikPaint::mnuSubMonitorRAM_Click(int Index) {
+    if (!mnuSubMonitorRAM.Exists(Index)) return;
+    CheckOnly(mnuSubMonitorRAM, Index);
+    basOrvikMDIPublic::WatchRAM = static_cast<int16_t>(Index);
+}
+
+void frmOrvikPaint::mnuSubThumbnailsInPanel_Click(int Index) {
+    if (!mnuSubThumbnailsInPanel.Exists(Index)) return;
+    if (basOrvikMain::IsFormLoaded("frmOrvikFileBrowser")) {
+        forms::MsgBox("Cannot reset this option while File Browser is in use currently.", forms::vbOKOnly,
+                      basic::AppTitle);
+        return;
+    }
+    CheckOnly(mnuSubThumbnailsInPanel, Index);
+    basOrvikMDIPublic::ThumbnailsInPanel = static_cast<int16_t>(Index);
+}
+
+void frmOrvikPaint::mnuOptionsGripsForCanvasResizeSub_Click(int Index) {
+    if (!mnuOptionsGripsForCanvasResizeSub.Exists(Index)) return;
+    CheckOnly(mnuOptionsGripsForCanvasResizeSub, Index);
+    basOrvikMDIPublic::GripsForResizeByEdgeDragging = Index;
+    Viewport.SetGripsForViewportResizeByDragging(Index);
+}
+
+void frmOrvikPaint::mnuOptionsRulersSub_Click(int Index) {
+    if (CommandBusy != 0 || !mnuOptionsRulersSub.Exists(Index) || Index == 1) return;
+    CommandBusy = -1;
+    IMainFrame* f = IMainFrame::Current();
+    // Each step on its own: the flag must come down whatever fails.
+    auto step = [](auto&& fn) {
+        try {
+            fn();
+        } catch (...) {
+        }
+    };
+    step([&] {
+        basOrvikMain::CloseFloatingFormsKeepBrowser();
+        if (f) f->FlatAllToolsImages();
+    });
+    step([&] { ZoomBackToOne(); });
+    step([&] {
+        CheckOnly(mnuOptionsRulersSub, Index);
+        basOrvikMDIPublic::ShowRulers = Index > 0 ? -1 : 0;
+        if (Index > 0) {
+            basOrvikMDIPublic::RulerUnit = Index - 2;
+            Viewport.SetRulerUnit(basOrvikMDIPublic::RulerUnit);
+        }
+        Viewport.SetShowRulers(basOrvikMDIPublic::ShowRulers != 0);
+    });
+    step([&] {
+        testSetZoomButtons();
+        SetGlassButtonEnabled();
+        AllowOrDisallowQuickScroll();
+    });
+    step([&] { Viewport.SetScrollValues(0, 0); });
+    step([&] {
+        if (!f) return;
+        const double factor = basic::Val(f->fraPaintMagnify.Visible() ? f->cboMagnify.Text() : f->txbZoomScale.Text());
+        if (factor >= 1 && factor <= 8) Viewport.SetMagnify(static_cast<int16_t>(factor));
+        Viewport.ViewportResize();
+    });
+    CommandBusy = 0;
+}
+
+void frmOrvikPaint::mnuOptionsSessionOnlySub_Click(int Index) {
+    using namespace basOrvikMDIPublic;
+    if (!mnuOptionsSessionOnlySub.Exists(Index)) return;
+    if (Index == 0 && Viewport.RegionMoveReady()) {
+        forms::MsgBox("Cannot reset this option when there is a region currently.", forms::vbOKOnly,
+                      basic::MessageTitle);
+        return;
+    }
+    const int16_t v = Toggle(mnuOptionsSessionOnlySub[Index]);
+    switch (Index) {
+        case 0:
+            UseAlternativeRegionMarquee = v;
+            Viewport.SetUseAlternativeRegionMarquee(v != 0);
+            break;
+        case 1:
+            SuspendCanvasResizeByEdgeDragging = v;
+            Viewport.SetSuspendCanvasResizeByEdgeDragging(v != 0);
+            break;
+        case 2:
+            SuspendRegionResizeByEdgeDragging = v;
+            Viewport.SetSuspendRegionResizeByEdgeDragging(v != 0);
+            break;
+        case 3:
+            SharpCornersInsideUnfilledRectangle = v;
+            Viewport.SetSharpCornersInsideUnfilledRectangle(v != 0);
+            break;
+        default: break;
+    }
+    // The emphasised mark pen shows the alternative marquee; the frame relays the choice.
+    if (Index == 0 && v == -1)
+        if (IMainFrame* f = IMainFrame::Current(); f && f->fraOption[11].Visible()) f->cboLassoMarkPen.SetListIndex(1);
+}
+
+// ---- Help ----
+
+void frmOrvikPaint::mnuHelpTop_Click() {
+    if (mnuHelpSub[3].Visible()) mnuHelpSub[3].SetEnabled(basOrvikMain::ExtraFormatsEnabled == -1);
+}
+
+void frmOrvikPaint::mnuHelpSub_Click(int Index) {
+    if (IMainFrame* f = IMainFrame::Current()) f->mnuHelpSub_Click(Index);
+}
+
+// ---- Windows ----
+
+void frmOrvikPaint::mnuWindows_Click() {
+    try {
+        AbortUnfinishedShape();
+    } catch (...) {
+    }
+    int32_t W = 0, H = 0;
+    ImageWindowSize(W, H);
+    mnuWindowsSub[7].SetEnabled(W >= MinWindowWidth && H >= MinWindowHeight && W <= basOrvikMain::MaxDocWidth &&
+                                H <= basOrvikMain::MaxDocHeight);
+    // The open documents below the items, the active one checked.
+    forms::MDIForm* mdi = forms::TheMDIForm();
+    int n = 0;
+    if (mdi)
+        for (forms::Form* c : mdi->Children()) {
+            if (!c->Visible() || n >= 9) continue;
+            forms::Menu& m = mnuWindowsList[++n];
+            m.SetCaption("&" + std::to_string(n) + " " + c->Caption());
+            m.Checked = c == mdi->ActiveForm();
+            m.SetVisible(true);
+        }
+    mnuWindowsList[0].SetVisible(n > 0);
+    for (int i = n + 1; i < 10; ++i) mnuWindowsList[i].SetVisible(false);
+}
+
+void frmOrvikPaint::mnuWindowsSub_Click(int Index) {
+    IMainFrame* f = IMainFrame::Current();
+    switch (Index) {
+        case 0:
+            if (f) f->cmdMode_Click(f->cmdMode[0].Visible() ? 0 : 1);
+            break;
+        case 2:
+        case 3:
+        case 4:
+        case 5: {
+            static constexpr int arrangement[4] = {forms::vbCascade, forms::vbTileHorizontal, forms::vbTileVertical,
+                                                   forms::vbArrangeIcons};
+            if (forms::MDIForm* mdi = forms::TheMDIForm()) mdi->Arrange(arrangement[Index - 2]);
+            break;
+        }
+        case 7: FitWindowToImage(); break;
+        default: break;
+    }
+    if (Loaded()) Activate();
+}

@@ -968,6 +968,13 @@ void MDIForm::Arrange(int arrangement) {
             break;
         }
     }
+    // The area placed the windows: Left and Top follow, so that a later move from code (a
+    // size set, a window springing back to its least size) starts where the window shows.
+    for (Form* c : children_)
+        if (c->window_ && c->Visible() && c->windowState_ == vbNormal) {
+            c->left_ = PixelsToTwips(c->window_->x());
+            c->top_ = PixelsToTwips(c->window_->y());
+        }
 }
 
 // ---- Docking and menus ----

@@ -175,8 +175,15 @@ TEST_F(MdiTest, MaximisedChildAndTiles) {
     EXPECT_EQ(ra.left(), 0);
     EXPECT_EQ(rb.left(), ra.right() + 1);
     EXPECT_EQ(ra.height(), frame.AreaHeightPixels());
+    // Left and Top follow the arrangement: a size set afterwards keeps the window in place.
+    EXPECT_EQ(b.Left(), PixelsToTwips(rb.left()));
+    b.SetWidth(b.Width() - PixelsToTwips(10));
+    EXPECT_EQ(b.Window()->geometry().left(), rb.left());
     frame.Arrange(vbTileHorizontal);
     EXPECT_EQ(b.Window()->geometry().top(), a.Window()->geometry().bottom() + 1);
+    EXPECT_EQ(b.Top(), PixelsToTwips(b.Window()->geometry().top()));
+    frame.Arrange(vbCascade);
+    EXPECT_EQ(b.Left(), PixelsToTwips(b.Window()->geometry().left()));
     b.SetWindowState(vbMaximized);
     EXPECT_EQ(b.WindowState(), vbMaximized);
     EXPECT_TRUE(static_cast<QMdiSubWindow*>(b.Window())->isMaximized());
