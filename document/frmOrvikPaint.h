@@ -280,17 +280,76 @@ public:
     void MakePicSize(forms::PictureBox& inPic, int32_t forW, int32_t forH);
     // The canvas holds an image and the record is dirty.
     bool HasUnsavedImage();
+    // Which text dialog made the floating text (the Text menu sets them): 0 the styled one-line
+    // dialog; otherwise LastTextDialogUnicode -1 the Unicode one, 0 the multi-line one.
+    int16_t LastTextDialogNotStyled = 0, LastTextDialogUnicode = 0;
 
 protected:
     // Connects the canvas's events to the handlers below (constructor).
     void WireCanvasEvents();
     void RepaintCanvas();
     void ShowImageSizeStatus();
+
+private:
+    // The handlers of the canvas's events, in the order the canvas declares them.
+    void Viewport_doLoadFileByDragDrop(const std::string& FileSpec);
+    void Viewport_NotifyScroll();
+    void Viewport_NotifyClickData(int32_t inButton, int32_t inX, int32_t inY, int32_t inColor);
+    void Viewport_NotifyRightClickOnPastedText();
+    void Viewport_NotifyRegionMoved();
+    void Viewport_NotifyToPrepareUndo();
+    void Viewport_NotifyDragResize();
+    void Viewport_NotifyCancelGlassOp();
+    void Viewport_NotifyRegionStatus();
+    void Viewport_NotifyPolygonCrop();
+    void Viewport_NotifyBezierStatus();
+    void Viewport_NotifyDragResizeProforma(int32_t inW, int32_t inH);
+    void Viewport_NotifyFitInDisplaySize(int32_t inW, int32_t inH);
+    void Viewport_NotifyViewportMouseMove();
+    void Viewport_MonitorXYdata(int32_t inX, int32_t inY, int32_t inColor);
+    void Viewport_MonitorXYdataCtrlOff();
+    void Viewport_NotifyJunctionRulersDblClicked();
+    void Viewport_NoStamp();
+    void Viewport_DispPointOfClick(int32_t inX1, int32_t inY1, int32_t inColor);
+    void Viewport_DispMeasureRectangle(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2);
+    void Viewport_DispMeasureRectangleRotated(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2,
+                                              int32_t inLength, double inAngle);
+    void Viewport_DispMeasureLine(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2, double inAngle);
+    void Viewport_DispMeasureArc(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2, int32_t inCenterX,
+                                 int32_t inCenterY, int32_t inRadius);
+    void Viewport_DispMeasureOval(int32_t xc, int32_t yc, float radius, int32_t inW, int32_t inH);
+    void Viewport_DispMeasureOvalRotated(int32_t xc, int32_t yc, int32_t inDistance, double inAngle);
+    void Viewport_DispMeasurePolygonLine(int32_t inLength, double inAngle);
+    void Viewport_DispMeasureClear();
+
+protected:
+    // The size-change hand-off of a grip drag and of a polygon crop.
+    void TakeSizeChange();
+    // The text the reopened text dialog left in picTemp and picTempMask floats where the old
+    // text began (x1, y1); false when the dialog left no picture.
+    bool FloatTextFromDialog(int32_t x1, int32_t y1, int16_t percent);
+    // The magnified pixels under the pointer in the main window's RGB grid.
+    void DrawPixelGrid(int32_t inX, int32_t inY, uint32_t inColor);
+    // Status panel 2 of the main window.
+    void SetMeasureText(const std::string& text);
+    // The panoramic overview repaints itself when it is open.
+    static void RepaintPanoramic();
     // ==== end canvas events ====
 
     // ==== Tool box to canvas tool (frmOrvikPaint_tools.cpp) ====
 public:
     virtual bool AbortUnfinishedShape();
+
+    // What a tool image of the main window's tool box sets on the canvas: the tool code, the
+    // Bezier type (-1 left alone) and the option frame (-1: the frames are left as they are).
+    struct ToolboxChoice {
+        int32_t CanvasOp;
+        int16_t BezierType;
+        int16_t OptionFrame;
+    };
+    // Tool images 0 to 18 (filterPixels: "Filter pixels" is chosen in the erase frame); any other
+    // value is hand scroll with no frame.
+    static ToolboxChoice CanvasToolOf(int16_t tool, bool filterPixels);
 
 protected:
     void ApplySelectedToolToCanvas();

@@ -1,5 +1,148 @@
+// The main window's tool box and the canvas's tools: which image is chosen decides the canvas's
+// tool code and the option frame shown beside it. The tool box is not in the canvas's order.
+#include <array>
+
+#include "app/IMainFrame.h"
+#include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 
-bool frmOrvikPaint::AbortUnfinishedShape() { return false; }
-void frmOrvikPaint::ApplySelectedToolToCanvas() {}
-void frmOrvikPaint::ShowToolOptionFrame(int16_t) {}
+namespace {
+
+using Choice = frmOrvikPaint::ToolboxChoice;
+
+constexpr int16_t kNoFrame = -1, kNoBezier = -1;
+constexpr int kToolImages = 19;  // 0 to 18; image 19 is the clear-tool command
+
+// By tool image. Image 1 is the eraser here; the filter-pixels choice is made when it is taken.
+constexpr std::array<Choice, kToolImages> kToolbox = {{
+    {CanvasOpPaint, kNoBezier, 0},
+    {CanvasOpErase, kNoBezier, 1},
+    {CanvasOpFill, kNoBezier, 2},
+    {CanvasOpPolygon, kNoBezier, 3},
+    {CanvasOpLine, kNoBezier, 4},
+    {CanvasOpArc, kNoBezier, 5},
+    {CanvasOpBezier, 0, kNoFrame},
+    {CanvasOpBezier, 1, kNoFrame},
+    {CanvasOpRectangle, kNoBezier, 6},
+    {CanvasOpFilledRectangle, kNoBezier, 6},
+    {CanvasOpOval, kNoBezier, 7},
+    {CanvasOpFilledOval, kNoBezier, 7},
+    {CanvasOpStamp, kNoBezier, 8},
+    {CanvasOpSpray, kNoBezier, 9},
+    {CanvasOpRectangleRegion, kNoBezier, 10},
+    {CanvasOpOvalRegion, kNoBezier, 10},
+    {CanvasOpLasso, kNoBezier, 11},
+    {CanvasOpReplaceColor, kNoBezier, kNoFrame},
+    {CanvasOpColorPicker, kNoBezier, 12},
+}};
+
+constexpr const char* kAlternativeMarqueeCaption = "&Use Alternative Region Marquee  (If Entire Image Is Dark Greyish)";
+
+// The menu item of that caption below `menu`, or nullptr.
+const forms::Menu* FindItem(const forms::Menu& menu, const std::string& caption) {
+    for (const forms::Menu* m : menu.Items()) {
+        if (!m) continue;
+        if (m->Caption() == caption) return m;
+        if (const forms::Menu* inner = FindItem(*m, caption)) return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+frmOrvikPaint::ToolboxChoice frmOrvikPaint::CanvasToolOf(int16_t tool, bool filterPixels) {
+    if (tool < 0 || tool >= kToolImages) return {CanvasOpHandScroll, kNoBezier, kNoFrame};
+    Choice c = kToolbox[tool];
+    if (tool == 1 && filterPixels) c.CanvasOp = CanvasOpFilterPixels;
+    return c;
+}
+
+bool frmOrvikPaint::AbortUnfinishedShape() {
+    bool aborted = false;
+    const int32_t op = Viewport.CanvasOp();
+    if (op == CanvasOpArc && Viewport.ArcInProgress()) {
+        Viewport.ArcAbort();
+        aborted = true;
+    } else if (op == CanvasOpBezier && Viewport.BezierInProgress()) {
+        Viewport.BezierAbort();
+        aborted = true;
+    } else if (op == CanvasOpPolygon && Viewport.PolygonInProgress()) {
+        Viewport.PolygonAbort();
+        aborted = true;
+    }
+    // The abandoned rubber band goes with a fresh layout.
+    if (aborted) Viewport.ViewportResize();
+    return aborted;
+}
+
+void frmOrvikPaint::ApplySelectedToolToCanvas() {
+    IMainFrame* f = IMainFrame::Current();
+    int16_t tool = -1;
+    if (f)
+        for (int16_t i = 0; i < kToolImages; ++i)
+            if (f->imgTools.Exists(i) && f->imgTools[i].Appearance() == 1) {
+                tool = i;
+                break;
+            }
+    if (tool < 0) {
+        Viewport.SetCanvasOp(CanvasOpHandScroll);
+        return;
+    }
+    const bool filter = !(f->optEraseOrFilterPixels.Exists(0) && f->optEraseOrFilterPixels[0].Value());
+    const Choice c = CanvasToolOf(tool, filter);
+    Viewport.SetCanvasOp(c.CanvasOp);
+    // The canvas ignores the Bezier code it already has: switching 6 and 7 changes the type only.
+    if (c.BezierType != kNoBezier) Viewport.SetBezierType(c.BezierType);
+    HighlightToolboxTool(tool);
+    ShowToolOptionFrame(tool);
+}
+
+void frmOrvikPaint::ShowToolOptionFrame(int16_t tool) {
+    const Choice c = CanvasToolOf(tool, false);
+    IMainFrame* f = IMainFrame::Current();
+    if (c.OptionFrame == kNoFrame || !f) return;
+    f->SetOptionFrame(c.OptionFrame);
+    switch (tool) {
+        case 0: {
+            // Brush styles 0 and 1 paint opaque only.
+            const int styles = f->optBrushStyle.UBound() + 1;
+            int i = 0;
+            while (i < styles && !(f->optBrushStyle.Exists(i) && f->optBrushStyle[i].Value())) ++i;
+            const bool enabled = i > 1;
+            f->cboBrushTranslucencyPercent.SetEnabled(enabled);
+            if (!enabled) {
+                basOrvikMain::SuppressControlEvents = -1;
+                f->cboBrushTranslucencyPercent.SetListIndex(0);
+                Viewport.SetBrushTranslucencyPercent(100);
+                basOrvikMain::SuppressControlEvents = 0;
+            }
+            break;
+        }
+        case 3: {
+            const bool automatic = f->optPolygonDrawMethod.Exists(1) && f->optPolygonDrawMethod[1].Value();
+            for (int i = 0; i <= f->cboPolygonSetting.UBound(); ++i)
+                if (f->cboPolygonSetting.Exists(i)) f->cboPolygonSetting[i].SetEnabled(automatic);
+            bool up = false, down = false;
+            if (automatic && f->cboPolygonSetting.Exists(3)) {
+                const forms::ComboBox& angle = f->cboPolygonSetting[3];
+                up = angle.ListIndex() < angle.ListCount() - 1;
+                down = angle.ListIndex() > 0;
+            }
+            if (f->cmdAdjPolygonAngle.Exists(0)) f->cmdAdjPolygonAngle[0].SetEnabled(up);
+            if (f->cmdAdjPolygonAngle.Exists(1)) f->cmdAdjPolygonAngle[1].SetEnabled(down);
+            f->picPolygonAutoSpecimen.SetVisible(automatic);
+            break;
+        }
+        case 14:
+        case 15:
+            // The shadow button lives in picContainer(11): rectangles only.
+            if (f->picContainer.Exists(11)) f->picContainer[11].SetVisible(tool == 14);
+            break;
+        case 16:
+            if (const forms::Menu* item = FindItem(mnuOptions, kAlternativeMarqueeCaption); item && item->Checked)
+                f->cboLassoMarkPen.SetListIndex(1);
+            break;
+        default:
+            break;
+    }
+}
