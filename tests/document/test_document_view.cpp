@@ -571,7 +571,7 @@ TEST_F(ViewTest, DraggingTheFrameScrollsTheCanvas) {
     frmOrvikPanoramic::ShowFor(*d);
     frmOrvikPanoramic& p = forms::Default<frmOrvikPanoramic>();
     const gdi::RECT fr = p.FrameRect();
-    const float cx = float(fr.left + fr.right) / 2, cy = float(fr.top + fr.bottom) / 2;
+    const float cx = float((fr.left + fr.right) / 2), cy = float((fr.top + fr.bottom) / 2);
     p.picView.MouseDown.Raise(1, 0, cx, cy);
     EXPECT_TRUE(p.Dragging());
     p.picView.MouseMove.Raise(1, 0, cx + 10, cy + 5);
