@@ -399,6 +399,14 @@ protected:
     void ResetZoomAndView();
     void RefreshViewButtons();
     void ToggleGlass();
+
+private:
+    bool ViewHasImage() const;
+    // Enables the visible group's zoom buttons for factor g (no fit-in test).
+    void SetZoomButtonsFor(int16_t g);
+    // Status panel 4: "W x H".
+    void WriteDisplaySize(int64_t w, int64_t h);
+    void ShowZoomStepFailure();
     // ==== end zoom ====
 
     // ==== Edit buttons, quick scroll and screen mode (frmOrvikPaint_buttons.cpp) ====
@@ -410,6 +418,10 @@ public:
 
 protected:
     void SetGlassButtonEnabled();
+
+private:
+    // An image is present for the edit buttons: a document is open and the canvas has one.
+    bool EditImagePresent() const;
     // ==== end buttons ====
 
     // ==== Relays of the main window's tool settings (frmOrvikPaint_relays.cpp) ====
