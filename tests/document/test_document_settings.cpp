@@ -24,18 +24,17 @@ struct Setting {
     double expected;
     bool imageOnly;
     bool pushed;
+    // Puts a canvas where the relay has something to change (most rows need nothing).
+    std::function<void(frmOrvikPaint&, TestFrame&)> prime = nullptr;
 };
 
 int16_t Tick(const forms::CheckBox& b) { return b.Value() == forms::vbChecked ? -1 : 0; }
 
 const std::vector<Setting>& Settings() {
     static const std::vector<Setting> rows = {
-        {"SetScrollOp", [](TestFrame&) {},
-         [](frmOrvikPaint& d, TestFrame&) {
-             d.Viewport.SetCanvasOp(CanvasOpFilterPixels);
-             d.Notify_SetScrollOp_FromMDI();
-         },
-         [](ucViewport& v) { return v.CanvasOp(); }, CanvasOpHandScroll, false, false},
+        {"SetScrollOp", [](TestFrame&) {}, [](frmOrvikPaint& d, TestFrame&) { d.Notify_SetScrollOp_FromMDI(); },
+         [](ucViewport& v) { return v.CanvasOp(); }, CanvasOpHandScroll, false, false,
+         [](frmOrvikPaint& d, TestFrame&) { d.Viewport.SetCanvasOp(CanvasOpFilterPixels); }},
         {"BrushSize", [](TestFrame& f) { f.cboBrushSize.SetListIndex(6); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_BrushSize_FromMDI(); },
          [](ucViewport& v) { return v.BrushSize(); }, 7, false, true},
@@ -81,13 +80,12 @@ const std::vector<Setting>& Settings() {
         {"SecondColor", [](TestFrame& f) { f.picColorToUse[1].BackColor = 0x654321; },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_SecondColor_FromMDI(); },
          [](ucViewport& v) { return v.SecondColor(); }, 0x654321, true, true},
-        {"No_BezierOp", [](TestFrame&) {},
+        {"No_BezierOp", [](TestFrame&) {}, [](frmOrvikPaint& d, TestFrame&) { d.Notify_No_BezierOp_FromMDI(); },
+         [](ucViewport& v) { return v.CanvasOp(); }, CanvasOpHandScroll, false, false,
          [](frmOrvikPaint& d, TestFrame& f) {
              d.Viewport.SetCanvasOp(CanvasOpBezier);
              f.imgTools[6].SetAppearance(1);
-             d.Notify_No_BezierOp_FromMDI();
-         },
-         [](ucViewport& v) { return v.CanvasOp(); }, CanvasOpHandScroll, false, false},
+         }},
         {"FillPattern", [](TestFrame& f) { f.optFillPattern[4].SetValue(true); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_FillPattern_FromMDI(4); },
          [](ucViewport& v) { return v.FillPattern(); }, 4, true, true},
@@ -180,10 +178,12 @@ TEST_F(SettingsTest, EveryRelayReachesItsCanvasPropertyAndOnlyImageOnesWaitForAn
         SCOPED_TRACE(s.name);
         relays.insert(std::string(s.name).substr(0, std::string(s.name).find(' ')));
         s.set(*frame);
+        if (s.prime) s.prime(*empty, *frame);
         const double before = s.read(empty->Viewport);
         ASSERT_NE(before, s.expected) << "the row must change something";
         s.relay(*empty, *frame);
         EXPECT_EQ(s.read(empty->Viewport), s.imageOnly ? before : s.expected);
+        if (s.prime) s.prime(*image, *frame);
         s.relay(*image, *frame);
         EXPECT_EQ(s.read(image->Viewport), s.expected);
     }

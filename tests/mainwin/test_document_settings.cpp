@@ -28,7 +28,9 @@ struct DocumentSettingsTest : FrameTest {
         // As a second instance hands a path over.
         Frame().txbCommandHidden.SetText(Picture(name, 16, 12));
         forms::DoEvents();
-        return Active();
+        frmOrvikPaint* d = Active();
+        if (d) d->Activate();
+        return d;
     }
 };
 
