@@ -467,9 +467,23 @@ public:
     virtual void Notify_StampStyle_FromMDI(int16_t Index);
     virtual void Notify_StampTextureWeight_FromMDI(double inWeight);
 
+    // Stand-ins for the custom brush, pattern and stamp dialog and for the styled text dialog
+    // while those windows are not built: each leaves what its dialog would (the frame's boxes and
+    // DialogText; picTemp, picTempMask and DialogCancelled). Unset, the command says so and stops.
+    static inline std::function<void(frmOrvikPaint&)> StampOrBrushDialog, TextStampDialog;
+
 protected:
     void ToggleToolboxTool(int16_t Index);
     void HighlightToolboxTool(int16_t Index);
+
+private:
+    bool CanvasHasImage() const;
+    void ShowStampOrBrushDialog();
+    void ShowTextStampDialog();
+    // The text dialog's picture centred in the frame's stamp box; false when there is none.
+    bool MakeTextStamp();
+    // The bounding box of a picture's pixels that are not white; false without a picture.
+    static bool ContentBox(forms::PictureBox& box, int16_t& left, int16_t& top, int16_t& width, int16_t& height);
     // ==== end relays ====
 
     // ==== Settings pushed to the canvas (frmOrvikPaint_push.cpp) ====
@@ -480,6 +494,20 @@ protected:
     void BuildCustomBrush(int16_t left, int16_t top, int16_t width, int16_t height);
     void BuildCustomPattern(int16_t left, int16_t top, int16_t width, int16_t height);
     void BuildStamp(int16_t left, int16_t top, int16_t width, int16_t height);
+
+private:
+    // The Options menu's item Index (mnuOptionsSub) and the items of its sub-menus, as the menu
+    // bar holds them; nullptr when there is none.
+    forms::Menu* OptionsItem(int Index);
+    forms::Menu* OptionsSubItem(int Index, int SubIndex);
+    bool OptionMark(int Index, int16_t variable);
+    bool OptionSubMark(int Index, int SubIndex, int16_t variable);
+    void PushCustomBrush();
+    void PushCustomPattern();
+    void PushStamp();
+    static void SizeScratch(forms::PictureBox& box, int32_t width, int32_t height);
+    void BuildMaskedBitmap(forms::PictureBox& image, forms::PictureBox& mask, clsDIB& toImage, clsDIB& toMask,
+                           int16_t left, int16_t top, int16_t width, int16_t height);
     // ==== end push ====
 
 private:

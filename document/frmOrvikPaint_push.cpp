@@ -1,8 +1,281 @@
+#include "app/IMainFrame.h"
+#include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
+#include "platform/basic/numeric.h"
 
-void frmOrvikPaint::ShowOptionChecks() {}
-void frmOrvikPaint::PushViewOptionsToCanvas() {}
-void frmOrvikPaint::PushToolSettingsToCanvas() {}
-void frmOrvikPaint::BuildCustomBrush(int16_t, int16_t, int16_t, int16_t) {}
-void frmOrvikPaint::BuildCustomPattern(int16_t, int16_t, int16_t, int16_t) {}
-void frmOrvikPaint::BuildStamp(int16_t, int16_t, int16_t, int16_t) {}
+// Every canvas keeps its own copy of the tool and view settings; an activation brings it in line
+// with the program-wide options and the main window's tool panels all at once.
+
+namespace {
+
+// A failure inside the push ends it at that row, as a failing step of the activation does.
+struct PushStopped {};
+
+// The position of the first option of a group that is on, -1 when none is.
+int OptionOn(forms::ControlArray<forms::OptionButton>& group) {
+    for (int i = group.LBound(); i <= group.UBound(); ++i)
+        if (group.Exists(i) && group[i].Value()) return i;
+    return -1;
+}
+
+int16_t Number16(const forms::ComboBox& box) {
+    bool overflow = false;
+    const int16_t v = basic::CInt(basic::Val(box.Text()), &overflow);
+    if (overflow) throw PushStopped{};
+    return v;
+}
+
+float NumberSingle(const forms::ComboBox& box) { return static_cast<float>(basic::Val(box.Text())); }
+
+bool Ticked(const forms::CheckBox& box) { return box.Value() == forms::vbChecked; }
+
+int16_t Position(const forms::ComboBox& box) { return static_cast<int16_t>(box.ListIndex()); }
+
+}  // namespace
+
+// ---- The Options menu as the menu bar holds it ----
+
+forms::Menu* frmOrvikPaint::OptionsItem(int Index) {
+    const auto& items = mnuOptions.Items();
+    return Index >= 0 && Index < static_cast<int>(items.size()) ? items[Index] : nullptr;
+}
+
+forms::Menu* frmOrvikPaint::OptionsSubItem(int Index, int SubIndex) {
+    forms::Menu* parent = OptionsItem(Index);
+    if (!parent) return nullptr;
+    const auto& items = parent->Items();
+    return SubIndex >= 0 && SubIndex < static_cast<int>(items.size()) ? items[SubIndex] : nullptr;
+}
+
+bool frmOrvikPaint::OptionMark(int Index, int16_t variable) {
+    // A menu bar without the item stands for the variable it would have shown.
+    if (forms::Menu* m = OptionsItem(Index)) return m->Checked;
+    return variable != 0;
+}
+
+bool frmOrvikPaint::OptionSubMark(int Index, int SubIndex, int16_t variable) {
+    if (forms::Menu* m = OptionsSubItem(Index, SubIndex)) return m->Checked;
+    return variable != 0;
+}
+
+void frmOrvikPaint::ShowOptionChecks() {
+    using namespace basOrvikMDIPublic;
+    auto mark = [this](int i, bool on) {
+        if (forms::Menu* m = OptionsItem(i)) m->Checked = on;
+    };
+    auto choose = [this](int i, int count, int chosen) {
+        for (int j = 0; j < count; ++j)
+            if (forms::Menu* m = OptionsSubItem(i, j)) m->Checked = j == chosen;
+    };
+    mark(1, SDIOnly != 0);
+    choose(3, 5, WatchRAM);
+    mark(4, RemindColorSetting != 0);
+    choose(6, 3, ThumbnailsInPanel);
+    mark(8, FitInEvenIfSmaller != 0);
+    mark(10, JPGAddBackEXIF != 0);
+    mark(12, ShowPixelRGB != 0);
+    choose(14, 3, GripsForResizeByEdgeDragging);
+    mark(16, NoMusicDuringSlideShow != 0);
+    // Rulers: 0 "Don't Show", 1 the separator, 2 to 4 pixels, inches, centimetres.
+    choose(18, 5, !ShowRulers ? 0 : RulerUnit == 0 ? 2 : RulerUnit == 1 ? 3 : 4);
+    const int16_t session[4] = {UseAlternativeRegionMarquee, SuspendCanvasResizeByEdgeDragging,
+                                SuspendRegionResizeByEdgeDragging, SharpCornersInsideUnfilledRectangle};
+    for (int j = 0; j < 4; ++j)
+        if (forms::Menu* m = OptionsSubItem(20, j)) m->Checked = session[j] != 0;
+}
+
+void frmOrvikPaint::PushViewOptionsToCanvas() {
+    using namespace basOrvikMDIPublic;
+    IMainFrame* f = IMainFrame::Current();
+    if (basOrvikMain::ViewScreenMode != 0) {
+        Viewport.SetViewportScreenMode(ViewportScreenModeView);
+        // Not suppressed: a change of the box runs its relay back to the active document.
+        if (f) f->ckbFitIn.SetValue(Viewport.FitInView() == 1 ? forms::vbChecked : forms::vbUnchecked);
+    } else {
+        Viewport.SetViewportScreenMode(ViewportScreenModeEdit);
+    }
+    Viewport.SetFitInEvenIfSmaller(OptionMark(8, FitInEvenIfSmaller));
+    Viewport.SetToShowPixelRGB(OptionMark(12, ShowPixelRGB));
+    // The axis-lines item is marked from the moment the menu is made.
+    Viewport.SetTurnOnXYlines(OptionMark(13, -1));
+    if (OptionsItem(14)) {
+        for (int j = 0; j < 3; ++j)
+            if (forms::Menu* m = OptionsSubItem(14, j); m && m->Checked) Viewport.SetGripsForViewportResizeByDragging(j);
+    } else {
+        Viewport.SetGripsForViewportResizeByDragging(GripsForResizeByEdgeDragging);
+    }
+    Viewport.SetUseAlternativeRegionMarquee(OptionSubMark(20, 0, UseAlternativeRegionMarquee));
+    Viewport.SetSuspendCanvasResizeByEdgeDragging(OptionSubMark(20, 1, SuspendCanvasResizeByEdgeDragging));
+    Viewport.SetSuspendRegionResizeByEdgeDragging(OptionSubMark(20, 2, SuspendRegionResizeByEdgeDragging));
+    Viewport.SetSharpCornersInsideUnfilledRectangle(OptionSubMark(20, 3, SharpCornersInsideUnfilledRectangle));
+    if (f) Viewport.SetMagnifyGlassFactor(static_cast<int16_t>(f->cboGlass.ListIndex() + 2));
+    Viewport.SetRulerUnit(RulerUnit);
+    Viewport.SetShowRulers(ShowRulers != 0);
+}
+
+void frmOrvikPaint::PushToolSettingsToCanvas() {
+    IMainFrame* f = IMainFrame::Current();
+    if (!f) return;
+    ucViewport& v = Viewport;
+    try {
+        v.SetColorToUse(f->picColorToUse[0].BackColor);
+        v.SetSecondColor(f->picColorToUse[1].BackColor);
+        v.SetBrushSize(f->cboBrushSize.ListIndex() + 1);
+        v.SetBrushTranslucencyPercent(Number16(f->cboBrushTranslucencyPercent));
+        v.SetCustomBrushShape(Position(f->cboCustomBrushShape));
+        v.SetCustomBrushApplyManner(Position(f->cboCustomBrushApplyManner));
+        if (const int style = OptionOn(f->optBrushStyle); style >= 0) {
+            v.SetBrushStyle(static_cast<int16_t>(style));
+            if (style == 8) PushCustomBrush();
+        }
+        v.SetErasePaintColorRef(f->cboErasePaintColorRef.ListIndex());
+        v.SetFilterPixelsType(f->cboFilterPixelsType.ListIndex());
+        v.SetFilterPixelsWeight(f->cboFilterPixelsWeight.ListIndex());
+        v.SetPolygonOperationType(Position(f->cboPolygonOperationType));
+        if (const int method = OptionOn(f->optPolygonDrawMethod); method >= 0)
+            v.SetPolygonDrawMethod(static_cast<int16_t>(method));
+        v.SetPolygonNumPoints(Number16(f->cboPolygonSetting[0]));
+        v.SetPolygonRadius(Number16(f->cboPolygonSetting[1]));
+        v.SetPolygonConcaveFactor(NumberSingle(f->cboPolygonSetting[2]));
+        v.SetPolygonAngle(Number16(f->cboPolygonSetting[3]));
+        if (const int type = OptionOn(f->optRectangleType); type >= 0) v.SetRectangleType(static_cast<int16_t>(type));
+        v.SetRectangleRotatedBaseLineLength(Number16(f->cboRectangleRotatedBaseLineLength));
+        if (const int type = OptionOn(f->optLineType); type >= 0) v.SetLineType(static_cast<int16_t>(type));
+        v.SetWavyLineAmplitude(Number16(f->cboAmplitude));
+        v.SetWavyLineNumOfCycle(Number16(f->cboNumOfCycle));
+        v.SetArcAntialiasing(Ticked(f->ckbArcAntialiasing));
+        v.SetArcAARoundCap(Ticked(f->ckbArcAARoundCap));
+        if (const int pattern = OptionOn(f->optFillPattern); pattern >= 0) {
+            v.SetFillPattern(static_cast<int16_t>(pattern));
+            if (pattern == 9) PushCustomPattern();
+        }
+        if (const int type = OptionOn(f->optOvalType); type >= 0) v.SetOvalType(static_cast<int16_t>(type));
+        v.SetOvalEnhancement(Ticked(f->ckbOvalAntialiasing));
+        v.SetOvalRotatedEnhancement(Ticked(f->ckbOvalRotatedAntialiasing));
+        v.SetOvalOverEdgeAllowed(Ticked(f->ckbOvalOverEdgeAllowed));
+        v.SetOvalRotatedBaseSpan(Number16(f->cboOvalRotatedBaseSpan));
+        v.SetSprayDensity(Position(f->cboSprayDensity));
+        v.SetSprayTranslucencyPercent(Number16(f->cboSprayTranslucencyPercent));
+        v.SetLassoIsAlternate(f->optLassoFillMode[1].Value());
+        v.SetLassoMarkPen(Position(f->cboLassoMarkPen));
+        v.SetStampTopleft(Ticked(f->ckbStampTopLeft));
+        v.SetStampStyle(Position(f->cboStampStyle));
+        v.SetStampTextureWeight(NumberSingle(f->cboStampTextureWeight));
+        PushStamp();
+    } catch (const PushStopped&) {
+    } catch (...) {
+    }
+}
+
+void frmOrvikPaint::PushCustomBrush() {
+    IMainFrame* frame = IMainFrame::Current();
+    if (!frame) return;
+    IMainFrame& f = *frame;
+    if (f.picCustomBrush.HasPicture() && f.picCustomBrushMask.HasPicture()) {
+        int16_t left, top, width, height;
+        ContentBox(f.picCustomBrushMask, left, top, width, height);
+        if (width >= 2 && height >= 2) {
+            if (!Viewport.CustomBrushPresent()) BuildCustomBrush(left, top, width, height);
+            return;
+        }
+    }
+    basOrvikMain::SuppressControlEvents = -1;
+    f.optBrushStyle[0].SetValue(true);
+    basOrvikMain::SuppressControlEvents = 0;
+    Viewport.SetBrushStyle(0);
+}
+
+void frmOrvikPaint::PushCustomPattern() {
+    IMainFrame* frame = IMainFrame::Current();
+    if (!frame) return;
+    IMainFrame& f = *frame;
+    if (f.picCustomPattern.HasPicture()) {
+        int16_t left, top, width, height;
+        ContentBox(f.picCustomPattern, left, top, width, height);
+        if (!Viewport.CustomPatternPresent()) BuildCustomPattern(left, top, width, height);
+        return;
+    }
+    basOrvikMain::SuppressControlEvents = -1;
+    f.optFillPattern[0].SetValue(true);
+    basOrvikMain::SuppressControlEvents = 0;
+    Viewport.SetFillPattern(0);
+}
+
+void frmOrvikPaint::PushStamp() {
+    IMainFrame* frame = IMainFrame::Current();
+    if (!frame) return;
+    IMainFrame& f = *frame;
+    if (f.picStamp.HasPicture() && f.picStampMask.HasPicture()) {
+        int16_t left, top, width, height;
+        ContentBox(f.picStampMask, left, top, width, height);
+        if (width >= 2 && height >= 2) {
+            if (!Viewport.StampPresent()) BuildStamp(left, top, width, height);
+            return;
+        }
+    }
+    basOrvikMain::SuppressControlEvents = -1;
+    if (f.cboStampStyle.ListCount() > 0) f.cboStampStyle.SetListIndex(0);
+    basOrvikMain::SuppressControlEvents = 0;
+}
+
+// ---- Building the canvas's brush, pattern and stamp ----
+
+void frmOrvikPaint::SizeScratch(forms::PictureBox& box, int32_t width, int32_t height) {
+    // MakePicSize measures through the box's scale; the copies below need the pixels exact.
+    if (box.InnerWidthPixels() != width || box.InnerHeightPixels() != height) {
+        box.SetPicture({});
+        box.ResizeInnerPixels(width, height);
+    }
+}
+
+void frmOrvikPaint::BuildMaskedBitmap(forms::PictureBox& image, forms::PictureBox& mask, clsDIB& toImage,
+                                      clsDIB& toMask, int16_t left, int16_t top, int16_t width, int16_t height) {
+    if (width <= 0 || height <= 0) return;
+    MakePicSize(picTempMask, width, height);
+    SizeScratch(picTempMask, width, height);
+    gdi::BitBlt(picTempMask.hDC(), 0, 0, width, height, mask.hDC(), left, top, gdi::SRCCOPY);
+    picTempMask.SetPictureFromImage();
+    MakePicSize(picTemp, width, height);
+    SizeScratch(picTemp, width, height);
+    gdi::BitBlt(picTemp.hDC(), 0, 0, width, height, image.hDC(), left, top, gdi::SRCCOPY);
+    picTemp.SetPictureFromImage();
+
+    // Black outside the shape in the image; the mask stays white there.
+    const uint32_t* maskBits = picTempMask.Bits();
+    gdi::HDC dc = picTemp.hDC();
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            if ((maskBits[size_t(y) * width + x] & 0xFFFFFF) != 0) gdi::SetPixelV(dc, x, y, 0);
+    forms::DoEvents();
+    picTemp.SetPictureFromImage();
+
+    toImage.CreateBlankDIB(width, height, 32, 0xFFFFFF);
+    toImage.CreateDIBFromPic(picTemp.Picture(), true);
+    toMask.CreateBlankDIB(width, height, 32, 0xFFFFFF);
+    toMask.CreateDIBFromPic(picTempMask.Picture(), true);
+    picTemp.SetPicture({});
+    picTempMask.SetPicture({});
+}
+
+void frmOrvikPaint::BuildCustomBrush(int16_t left, int16_t top, int16_t width, int16_t height) {
+    IMainFrame* f = IMainFrame::Current();
+    if (!f) return;
+    BuildMaskedBitmap(f->picCustomBrush, f->picCustomBrushMask, Viewport.DIBCustomBrush, Viewport.DIBCustomBrushMask,
+                      left, top, width, height);
+}
+
+void frmOrvikPaint::BuildStamp(int16_t left, int16_t top, int16_t width, int16_t height) {
+    IMainFrame* f = IMainFrame::Current();
+    if (!f) return;
+    BuildMaskedBitmap(f->picStamp, f->picStampMask, Viewport.DIBStamp, Viewport.DIBStampMask, left, top, width,
+                      height);
+}
+
+void frmOrvikPaint::BuildCustomPattern(int16_t left, int16_t top, int16_t width, int16_t height) {
+    IMainFrame* f = IMainFrame::Current();
+    if (!f) return;
+    // A box of no size yields no pattern bitmap.
+    if (!Viewport.DIBCustomPattern.CreateBlankDIB(width, height, 32, 0xFFFFFF)) return;
+    gdi::BitBlt(Viewport.DIBCustomPattern.DIBhDC(), 0, 0, width, height, f->picCustomPattern.hDC(), left, top,
+                gdi::SRCCOPY);
+}
