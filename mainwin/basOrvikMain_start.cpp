@@ -14,11 +14,13 @@
 #include "codecs/windows/frmOrvikPalette.h"
 #include "core/basGDIProc.h"
 #include "core/basWinVer.h"
+#include "document/frmOrvikPaint.h"
 #include "mainwin/frmOrvikAbout.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/respicture.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/folders.h"
 #include "platform/win/instance.h"
@@ -68,12 +70,14 @@ void MessageSinkBox(const std::string& text, const std::string& title, int32_t f
 // viewer's image.
 void InstallServices() {
     win::InstallClipboard();
+    forms::SetApplicationIcon({forms::LoadResPicture("app_icon"), forms::LoadResPicture("about_logo")});
     InstallGIFIntoImaging();
     InstallIconsIntoImaging();
     clsGIF::MessageSink = MessageSinkBox;
     clsPNG::MessageSink = MessageSinkBox;
     clsCurANI::MessageSink = MessageSinkBox;
     frmOrvikDialogEx::Register();
+    basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<frmOrvikPaint>(); });
     frmOrvikPalette::ActiveImage = []() -> clsDIB* {
         forms::MDIForm* frame = forms::TheMDIForm();
         if (!frame || !frame->Loaded()) return nullptr;

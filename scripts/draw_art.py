@@ -1079,7 +1079,7 @@ def about_button(w, h, caption, icon):
 
 
 ABOUT = [
-    ("about_banner", about_banner), ("about_lower", about_lower), ("about_logo", lambda: logo(32)),
+    ("about_banner", about_banner), ("about_lower", about_lower), ("about_logo", lambda: logo(32)), ("app_icon", lambda: logo(16)),
     ("about_system_info", lambda: about_button(78, 31, "System\nInfo", "computer")),
     ("about_ok", lambda: about_button(79, 31, "OK", "ok")),
 ]

@@ -762,10 +762,17 @@ void ComboBox::SetText(const std::string& s) {
     if (changed) Change.Raise();
 }
 void ComboBox::ItemsChanged() {
-    if (widget_) {
-        Sync g(syncing_);
-        SyncWidget();
+    if (!widget_) return;
+    Sync g(syncing_);
+    auto* c = static_cast<QComboBox*>(widget_);
+    // One item added: insert it alone, so filling a list item by item stays linear.
+    if (newIndex_ >= 0 && newIndex_ < ListCount() && c->count() + 1 == ListCount()) {
+        c->insertItem(newIndex_, Q(items_[newIndex_].text));
+        if (c->currentIndex() != listIndex_) c->setCurrentIndex(listIndex_);
+        if (Style != 2 && c->currentText() != Q(text_)) c->setEditText(Q(text_));
+        return;
     }
+    SyncWidget();
 }
 void ComboBox::IndexChanged() {
     if (listIndex_ >= 0) text_ = items_[listIndex_].text;

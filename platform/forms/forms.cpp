@@ -8,6 +8,8 @@
 #include <QLayout>
 #include <QScreen>
 #include <QEventLoop>
+#include <QIcon>
+#include <QPixmap>
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -1137,6 +1139,14 @@ std::string InputBox(const std::string& prompt, const std::string& title, const 
     QString s = QInputDialog::getText(nullptr, QString::fromStdString(t), QString::fromStdString(prompt), QLineEdit::Normal,
                                       QString::fromStdString(defaultText), &ok);
     return ok ? s.toStdString() : std::string();
+}
+
+void SetApplicationIcon(const std::vector<imaging::Picture>& sizes) {
+    win::EnsureApplication();
+    QIcon icon;
+    for (const imaging::Picture& p : sizes)
+        if (!p.IsEmpty()) icon.addPixmap(QPixmap::fromImage(detail::PictureImage(p)));
+    QApplication::setWindowIcon(icon);
 }
 
 }  // namespace forms

@@ -536,6 +536,9 @@ bool IsFormLoaded(const std::string& name);
 inline bool Unload(Form& f) { return f.Unload(vbFormCode); }
 // Unloads every form (end of program, test tear-down) and frees the retired default instances.
 void UnloadAll();
+// The icon of every window that has none of its own (title bars, MDI children, the task bar);
+// one picture per size.
+void SetApplicationIcon(const std::vector<imaging::Picture>& sizes);
 // Runs pending events.
 void DoEvents();
 

@@ -741,4 +741,28 @@ TEST_F(ControlsKit, SortedComboKeepsItsText) {
     EXPECT_EQ(static_cast<QComboBox*>(f.cboKind.Widget())->currentText(), "9");
 }
 
+// Items added one by one to a shown list (sorted and not, editable and not) end in the widget
+// in the list's order, with the chosen item and the typed text kept.
+TEST_F(ControlsKit, ItemsAddedToAShownComboMatchItsWidget) {
+    for (int style : {0, 2})
+        for (bool sorted : {false, true}) {
+            ComboBox& c = f.cboKind;
+            c.Clear();
+            c.Style = style;
+            c.Sorted = sorted;
+            auto* w = static_cast<QComboBox*>(c.Widget());
+            for (int i = 0; i < 300; ++i) {
+                c.AddItem(std::to_string((i * 37) % 300));
+                if (i == 5) c.SetListIndex(2);
+                if (i == 6 && style == 0) c.SetText("typed");
+            }
+            c.AddItem("first", 0);
+            ASSERT_EQ(w->count(), c.ListCount()) << style << sorted;
+            for (int i = 0; i < c.ListCount(); ++i) ASSERT_EQ(w->itemText(i).toStdString(), c.List(i)) << i;
+            EXPECT_EQ(w->currentIndex(), c.ListIndex()) << style << sorted;
+            EXPECT_EQ(w->currentText().toStdString(), c.Text()) << style << sorted;
+            if (style == 0) EXPECT_EQ(c.Text(), "typed");
+        }
+}
+
 }  // namespace

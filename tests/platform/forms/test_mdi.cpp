@@ -12,6 +12,7 @@
 
 #include "platform/forms/controls.h"
 #include "platform/forms/menu.h"
+#include "tests/test_util/pictures.h"
 
 using namespace forms;
 
@@ -426,6 +427,26 @@ TEST(FormsWindow, BorderStylesAndTopMost) {
         EXPECT_TRUE(w->isVisible());
         f.Unload();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MdiTest, ChildrenShowTheApplicationIcon) {
+    const imaging::Picture small = test_pictures::SolidPicture(16, 16, 0xFF), large = test_pictures::SolidPicture(32, 32, 0xFF00);
+    SetApplicationIcon({small, large, imaging::Picture()});
+    frmFrame frame;
+    frmDoc a("A");
+    a.Show();
+    auto* sub = qobject_cast<QMdiSubWindow*>(a.Window());
+    ASSERT_NE(sub, nullptr);
+    const QList<QSize> sizes = sub->windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+    a.Unload();
+    frame.Unload();
+    SetApplicationIcon({});
 }
 
 }  // namespace

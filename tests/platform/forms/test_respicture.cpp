@@ -57,7 +57,7 @@ const Pic kPictures[] = {
     {"palette_web_safe", 16, 16}, {"black_and_white", 16, 16}, {"swap_colors", 16, 16},
     {"copy_color_values", 16, 16}, {"status_grip", 14, 14},
     // The About box and the splash.
-    {"about_banner", 350, 77}, {"about_lower", 354, 188}, {"about_logo", 32, 32}, {"about_system_info", 78, 31},
+    {"about_banner", 350, 77}, {"about_lower", 354, 188}, {"about_logo", 32, 32}, {"app_icon", 16, 16}, {"about_system_info", 78, 31},
     {"about_ok", 79, 31},
 };
 
