@@ -384,6 +384,19 @@ public:
 protected:
     // False when the palette file could not be written.
     bool WriteImagePaletteFile(const std::string& path);
+    // The windows these commands open, each a seam of its own until it is built: the region
+    // dialog and the desktop picker leave their answer in the dialog-exchange state (false:
+    // nothing was shown); the chart and the overview are shown modeless.
+    virtual bool ShowRegionOperationDialog();
+    virtual bool ShowDesktopPicker();
+    virtual void ShowColorChart();
+    virtual void ShowPanoramic();
+    // What follows an applied region dialog: its result taken from DIBtemp / DIBtempMask.
+    void ApplyRegionOperation();
+    // The picked colour into the swatch (and the canvas) it was picked for.
+    void ApplyDesktopPick();
+    // The rectangle-select tool image is the chosen one.
+    static bool RectangleSelectChosen();
     // ==== end tool bar ====
 
     // ==== Zoom, fit-in and glass (frmOrvikPaint_zoom.cpp) ====

@@ -161,6 +161,7 @@ protected:
         int code = detail::KeyCode(e), shift = detail::ShiftBits(e->modifiers());
         if (ev->type() == QEvent::KeyRelease) return code && !f->KeyWentUp(code, shift);
         if (code && !f->KeyWentDown(code, shift)) return true;
+        if (!inList && e->key() == Qt::Key_F4 && WindowKey(*f, e->modifiers())) return true;
         Control* c = detail::ControlOfWidget(*f, w);
         if (!inList && AltKey(e)) {
             if (Control* k = detail::AccessKeyControl(*f, AccessChar(e), c)) {
@@ -202,6 +203,26 @@ private:
         int k = e->key();
         if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return QChar(k);
         return e->text().size() == 1 ? e->text()[0] : QChar();
+    }
+    // The window keys the system gives every window: Alt+F4 closes the window (a document's
+    // frame for a document), Ctrl+F4 the document, or the frame's active one. The close runs once
+    // the key is done with, since it may take the focused widget away.
+    static bool WindowKey(Form& f, Qt::KeyboardModifiers m) {
+        m &= ~Qt::KeypadModifier;
+        Form* target = nullptr;
+        if (m == Qt::AltModifier)
+            target = f.MDIChild && TheMDIForm() ? TheMDIForm() : &f;
+        else if (m == Qt::ControlModifier)
+            target = f.MDIChild ? &f : (dynamic_cast<MDIForm*>(&f) ? static_cast<MDIForm&>(f).ActiveForm() : nullptr);
+        if (!target) return false;
+        QMetaObject::invokeMethod(qApp, [target] {
+            for (Form* l : LoadedForms())
+                if (l == target) {
+                    target->UserClose();
+                    return;
+                }
+        }, Qt::QueuedConnection);
+        return true;
     }
     // A default or cancel button that takes the key: shown and enabled.
     static CommandButton* Usable(Control* c) {
