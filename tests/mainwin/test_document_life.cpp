@@ -6,10 +6,22 @@ namespace {
 
 using frame_test::FrameTest;
 
-TEST_F(FrameTest, DocumentFileNewOpensASecondWindowOfTheChosenSize) {
-    Frame().OpenByPath(Picture("first.png", 40, 30));
+// Opens a picture as the frame's File > Open does, in a slot of the table.
+frmOrvikPaint* OpenDocument(const std::string& path) {
+    basOrvikMain::OpenMode = basOrvikMain::OpenModeOpenDialog;
+    basOrvikMain::FileSpec = path;
+    const int16_t slot = basOrvikMain::AllocDocumentSlot();
+    IPaintDocument& w = basOrvikMDIPublic::PaintWindows(slot);
+    w.SetCaption(basOrvikMain::ShortenPath(path, 80));
+    w.Tag = std::to_string(slot);
+    w.Show(forms::Modeless);
     forms::DoEvents();
-    frmOrvikPaint* first = Active();
+    return dynamic_cast<frmOrvikPaint*>(&w);
+}
+
+TEST_F(FrameTest, DocumentFileNewOpensASecondWindowOfTheChosenSize) {
+    Frame();
+    frmOrvikPaint* first = OpenDocument(Picture("first.png", 40, 30));
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->Viewport.DIB.DIBWidth(), 40);
 
@@ -39,9 +51,8 @@ TEST_F(FrameTest, DocumentFileNewOpensASecondWindowOfTheChosenSize) {
 }
 
 TEST_F(FrameTest, DocumentFileNewCancelledOpensNothing) {
-    Frame().OpenByPath(Picture("only.png", 20, 10));
-    forms::DoEvents();
-    frmOrvikPaint* d = Active();
+    Frame();
+    frmOrvikPaint* d = OpenDocument(Picture("only.png", 20, 10));
     ASSERT_NE(d, nullptr);
     forms::SetModalFormHook([](forms::Form& f) { dynamic_cast<frmOrvikSizeOfNew&>(f).cmdCancel.DoClick(); });
     d->doFileNew();

@@ -189,8 +189,9 @@ TEST_F(FrameTest, HandOverTakesOnlyAWholeSupportedExtension) {
                  {"pic.pn", false}, {"pic.", false},   {"pic.txt", false}, {"pic.j", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = work.dir + c.name;
-        { std::ofstream(path) << "not a picture"; }
+        // A picture where one should open: a document whose quiet load fails removes itself.
+        const std::string path = c.opens ? Picture(c.name) : work.dir + c.name;
+        if (!c.opens) std::ofstream(path) << "not a picture";
         frmOrvikmain& f = Frame();
         RecordingDocument::Calls.clear();
         basOrvikMDIPublic::DestroyDocumentTable();
