@@ -67,13 +67,22 @@ struct CanvasTest : DocumentTest {
 
 // ---- One undo step after each tool's stroke ----
 
+using Gesture = std::function<void(frmOrvikPaint*)>;
+
 struct StrokeCase {
     const char* Name;
     int32_t Op;
-    const char* Panel2;  // what status panel 2 shows after the release ("*" any text)
+    const char* Panel2;                           // what status panel 2 shows after it ("*" any text)
+    std::function<void(ucViewport&)> Setup = {};  // tool settings beyond the colour
+    Gesture Do = {};                              // none: press (10, 10), moves, release at (30, 20)
 };
 
-// A press at (10, 10), moves to (20, 15) and (30, 20), the release there, on a grey image in black.
+void Click(frmOrvikPaint* d, float x, float y) {
+    d->Viewport.picDisp.MouseDown.Raise(L, 0, x, y);
+    d->Viewport.picDisp.MouseUp.Raise(L, 0, x, y);
+}
+
+// On a grey image in black.
 const StrokeCase kStrokes[] = {
     {"paint", CanvasOpPaint, "*"},
     {"erase", CanvasOpErase, "*"},
@@ -84,7 +93,28 @@ const StrokeCase kStrokes[] = {
     {"oval", CanvasOpOval, "*"},
     {"filled oval", CanvasOpFilledOval, "*"},
     {"spray", CanvasOpSpray, "*"},
-    {"filter pixels (brighten)", CanvasOpFilterPixels, "*"},
+    {"replace colour", CanvasOpReplaceColor, "*"},
+    {"filter pixels (brighten)", CanvasOpFilterPixels, "*", [](ucViewport& v) { v.SetFilterPixelsType(1); }},
+    {"automatic polygon", CanvasOpPolygon, "*",
+     [](ucViewport& v) {
+         v.SetPolygonDrawMethod(1);
+         v.SetPolygonNumPoints(4);
+         v.SetPolygonRadius(10);
+     },
+     [](frmOrvikPaint* d) { Click(d, 30, 20); }},
+    {"arc", CanvasOpArc, "[5,20]  [45,20]  C=[25,20]  R=20",
+     [](ucViewport& v) { v.SetAllowAntialiasing(false); },
+     [](frmOrvikPaint* d) {
+         Click(d, 5, 20);
+         Click(d, 45, 20);
+         Click(d, 25, 40);
+     }},
+    {"stamp", CanvasOpStamp, "*",
+     [](ucViewport& v) {
+         v.DIBStamp.CreateBlankDIB(6, 6, 32, 0x0000FF);
+         v.DIBStampMask.CreateBlankDIB(6, 6, 32, kBlack);
+     },
+     [](frmOrvikPaint* d) { Click(d, 20, 20); }},
 };
 
 TEST_F(CanvasTest, EachToolsStrokeEndsInOneUndoStepAfterTheChange) {
@@ -95,16 +125,20 @@ TEST_F(CanvasTest, EachToolsStrokeEndsInOneUndoStepAfterTheChange) {
         d->Viewport.ViewportPicPaint();
         d->MarkDirty(0);
         d->Viewport.SetColorToUse(kBlack);
-        d->Viewport.SetFilterPixelsType(1);
+        if (c.Setup) c.Setup(d->Viewport);
         d->Viewport.SetCanvasOp(c.Op);
         d->Pushes.clear();
         const uint64_t before = Checksum(d->Viewport.DIB);
 
-        Press(d, 10, 10);
-        MoveTo(d, 20, 15);
-        MoveTo(d, 30, 20);
-        EXPECT_TRUE(d->Pushes.empty()) << c.Name << ": no step before the release";
-        Release(d, 30, 20);
+        if (c.Do) {
+            c.Do(d);
+        } else {
+            Press(d, 10, 10);
+            MoveTo(d, 20, 15);
+            MoveTo(d, 30, 20);
+            EXPECT_TRUE(d->Pushes.empty()) << c.Name << ": no step before the release";
+            Release(d, 30, 20);
+        }
 
         ASSERT_EQ(d->Pushes.size(), 1u) << c.Name;
         EXPECT_NE(d->Pushes[0], before) << c.Name << ": the step holds the changed image";
@@ -117,6 +151,23 @@ TEST_F(CanvasTest, EachToolsStrokeEndsInOneUndoStepAfterTheChange) {
             EXPECT_EQ(p2.substr(0, prefix.size()), prefix) << c.Name << ": " << p2;
         }
         d->MarkDirty(0);
+        d->Unload();
+    }
+}
+
+TEST_F(CanvasTest, ToolsThatDoNotChangeTheImageTakeNoStep) {
+    const int32_t ops[] = {CanvasOpColorPicker, CanvasOpRectangleRegion, CanvasOpOvalRegion, CanvasOpHandScroll};
+    for (int32_t op : ops) {
+        CanvasDocument* d = Blank();
+        ASSERT_NE(d, nullptr);
+        d->MarkDirty(0);
+        d->Viewport.SetCanvasOp(op);
+        d->Pushes.clear();
+        Press(d, 10, 10);
+        MoveTo(d, 30, 20);
+        Release(d, 30, 20);
+        EXPECT_TRUE(d->Pushes.empty()) << op;
+        EXPECT_EQ(d->DocRecord.Dirty, 0) << op;
         d->Unload();
     }
 }
