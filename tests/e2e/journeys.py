@@ -287,8 +287,11 @@ def journey_view(args, home, screen):
         check(back is not None, "zoom out brings it back")
         xdo("mousemove", "--sync", area[0] + 700, area[1] + 300)
         key("alt+F4")
-        wait_for("the program to end", lambda: not prog.running(), limit=30)
-        check(not find_windows("^" + BOX_TITLE + "$"), "no question for an unchanged picture")
+        wait_for("the program to end or ask", lambda: not prog.running() or find_windows("^" + BOX_TITLE + "$"),
+                 limit=30)
+        if prog.running():
+            take(screen, "question")
+        check(not prog.running(), "the program ends without a question for an unchanged picture")
         check(prog.proc.returncode == 0, "the program ends with code 0 (got %s)" % prog.proc.returncode)
     finally:
         prog.stop()
@@ -328,7 +331,8 @@ def journey_paint(args, home, screen):
         key("Return")
         gone = wait_for("the document to go", lambda: (lambda t: count_colour(t, canvas, BLACK) == 0 and t)(
             take(screen, "closed")), limit=15, step=0.5)
-        check(bool(gone), "answering Yes closes the document")
+        check(not white_rectangles(gone, area[0], area[1], min_w=PICTURE[0] - 10, min_h=PICTURE[1] - 10),
+              "answering Yes closes the document")
         check(prog.running(), "the program stays")
     finally:
         prog.stop()
