@@ -1,0 +1,408 @@
+#!/usr/bin/env python3
+"""Journeys through the real program under a virtual X screen, driven by real mouse and key events.
+
+Each journey runs in an X server of its own (xvfb-run -a) with a private home and settings folder,
+starts orvikpaint with a picture on its command line, drives it with xdotool and checks what the
+screen shows in screenshots (ImageMagick's import), which it keeps in the output folder.
+
+    journeys.py --program build/test/orvikpaint --out shots/        all journeys
+    journeys.py ... --only paint                                    one of them
+
+Exit code 0 when all pass, 1 when one fails, 77 when the tools are missing (a failure instead
+when ORVIK_NO_SKIPS=1).
+"""
+import argparse
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SCREEN = (1280, 1024)
+FRAME_TITLE = "Orvik Vevud & Ivedazir AVU Zodere"
+BOX_TITLE = "Orvik Paint"
+WORKSPACE = (0xAB, 0xAB, 0xAB)  # the document area's grey
+WHITE = (255, 255, 255)
+FIRST_COLOUR = (0xFF, 0x80, 0x80)  # the first colour of a new settings file, 0x8080FF
+BLACK = (0, 0, 0)
+
+# The frame's design in pixels (mainwin): the tool bar and the progress strip docked on top, the
+# left panel docked left below them.
+TOOLBAR_H, STRIP_H, PANEL_W = 37, 8, 140
+ZOOM_IN = (220 + 50 + 12, 6 + 13)  # on the tool bar: cmdZoom(0) inside fraPaintMagnify
+ZOOM_OUT = (220 + 74 + 12, 6 + 13)
+BRUSH = (2 + 8 + 12, 0 + 16 + 12)  # on the left panel: imgTools(0) inside the tool box
+BLACK_AND_WHITE = (2 + 90 + 8, 170 + 18 + 8)  # imgBlackAndWhite inside the colour frame
+
+PICTURE = (200, 120)
+
+
+class JourneyFailed(Exception):
+    pass
+
+
+def check(cond, what):
+    if not cond:
+        raise JourneyFailed(what)
+    print("  ok   " + what, flush=True)
+
+
+# ---- Fixtures ----
+
+def write_png(path, w, h, rgb):
+    """A w x h PNG of one colour, written here so the program reads a file it did not make."""
+    def chunk(kind, data):
+        c = kind + data
+        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
+    row = b"\x00" + bytes(rgb) * w
+    data = zlib.compress(row * h, 9)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", data))
+        f.write(chunk(b"IEND", b""))
+
+
+# ---- Screen ----
+
+class Shot:
+    def __init__(self, w, h, data):
+        self.w, self.h, self.data = w, h, data
+
+    def px(self, x, y):
+        i = (y * self.w + x) * 3
+        return tuple(self.data[i:i + 3])
+
+
+def read_ppm(blob):
+    # P6 header: magic, width, height, maximum, each separated by white space (no comments from import).
+    parts, at = [], 0
+    while len(parts) < 4:
+        while blob[at:at + 1].isspace():
+            at += 1
+        start = at
+        while not blob[at:at + 1].isspace():
+            at += 1
+        parts.append(blob[start:at])
+    at += 1
+    if parts[0] != b"P6" or int(parts[3]) != 255:
+        raise JourneyFailed("screenshot is not an 8-bit PPM")
+    w, h = int(parts[1]), int(parts[2])
+    return Shot(w, h, blob[at:at + w * h * 3])
+
+
+class Screen:
+    def __init__(self, out, name):
+        self.out, self.name, self.order = out, name, {}
+
+    def shot(self, label):
+        """The whole screen now; the last one of each label is kept as a PNG for a person to look at."""
+        n = self.order.setdefault(label, len(self.order) + 1)
+        png = os.path.join(self.out, "%s_%02d_%s.png" % (self.name, n, label))
+        blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], check=True,
+                              capture_output=True, timeout=30).stdout
+        s = read_ppm(blob)
+        subprocess.run(["convert", "ppm:-", png], input=blob, check=False, capture_output=True, timeout=30)
+        return s
+
+
+def xdo(*args, timeout=10):
+    return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True, timeout=timeout)
+
+
+def find_windows(name):
+    r = xdo("search", "--onlyvisible", "--name", name)
+    return [w for w in r.stdout.split() if w.strip()]
+
+
+def wait_for(what, cond, limit=60.0, step=0.25):
+    """Polls cond until it gives something true; fails after limit seconds."""
+    end = time.monotonic() + limit
+    while True:
+        v = cond()
+        if v:
+            return v
+        if time.monotonic() > end:
+            raise JourneyFailed("timed out waiting for " + what)
+        time.sleep(step)
+
+
+def click(x, y, button=1):
+    xdo("mousemove", "--sync", x, y)
+    xdo("click", button)
+
+
+def drag(x1, y1, x2, y2, steps=20):
+    xdo("mousemove", "--sync", x1, y1)
+    xdo("mousedown", 1)
+    for i in range(1, steps + 1):
+        xdo("mousemove", x1 + (x2 - x1) * i // steps, y1 + (y2 - y1) * i // steps)
+        time.sleep(0.02)
+    xdo("mouseup", 1)
+
+
+def key(*keys):
+    xdo("key", "--clearmodifiers", *keys)
+
+
+# ---- What the screen shows ----
+
+def white_rectangles(s, x0=0, y0=0, min_w=40, min_h=30):
+    """Rectangles of pure white: runs of the same start and length on consecutive rows."""
+    found, open_runs = [], {}
+    for y in range(y0, s.h):
+        runs, x = set(), x0
+        row = s.data[(y * s.w) * 3:(y * s.w + s.w) * 3]
+        while x < s.w:
+            if row[x * 3:x * 3 + 3] == b"\xff\xff\xff":
+                start = x
+                while x < s.w and row[x * 3:x * 3 + 3] == b"\xff\xff\xff":
+                    x += 1
+                if x - start >= min_w:
+                    runs.add((start, x - start))
+            else:
+                x += 1
+        for r in list(open_runs):
+            if r not in runs:
+                top = open_runs.pop(r)
+                if y - top >= min_h:
+                    found.append((r[0], top, r[1], y - top))
+        for r in runs:
+            open_runs.setdefault(r, y)
+    for r, top in open_runs.items():
+        if s.h - top >= min_h:
+            found.append((r[0], top, r[1], s.h - top))
+    return found
+
+
+def document_area(s):
+    """The top-left corner of the grey document area: right of the left panel, below the bars.
+    Looked for to the right of and below the first document window, where the area shows."""
+    x = s.w * 3 // 4
+    for y in range(s.h // 2):
+        if s.px(x, y) == WORKSPACE:
+            top = y
+            break
+    else:
+        return None
+    y = s.h * 3 // 4
+    for x in range(s.w):
+        if s.px(x, y) == WORKSPACE:
+            return x, top
+    return None
+
+
+def canvas_of_size(s, w, h, area, slack=6):
+    """The white picture of about w x h pixels inside the document area, or None. The resize grips
+    on its edges and corners cut a few pixels off the white rows and columns they stand on."""
+    for r in white_rectangles(s, area[0], area[1]):
+        if -slack <= r[2] - w <= 1 and -slack <= r[3] - h <= 1:
+            return r
+    return None
+
+
+def count_colour(s, rect, rgb):
+    x0, y0, w, h = rect
+    n = 0
+    for y in range(y0, y0 + h):
+        for x in range(x0, x0 + w):
+            if s.px(x, y) == rgb:
+                n += 1
+    return n
+
+
+# ---- The program ----
+
+class Program:
+    def __init__(self, exe, picture, home):
+        env = dict(os.environ)
+        for k in ("QT_QPA_PLATFORM", "ORVIK_TEST_DATA"):
+            env.pop(k, None)
+        run = os.path.join(home, "run")
+        os.makedirs(run, mode=0o700, exist_ok=True)
+        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=run,
+                   QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
+        # A program that leaks at exit still did what the journey checks; the leak tests are the units'.
+        env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"
+        self.log = open(os.path.join(home, "program.log"), "wb")
+        self.proc = subprocess.Popen([exe, picture], env=env, stdout=self.log, stderr=subprocess.STDOUT,
+                                     start_new_session=True)
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def stop(self):
+        if self.running():
+            try:
+                os.killpg(self.proc.pid, signal.SIGKILL)  # the session started for it alone
+            except ProcessLookupError:
+                pass
+            self.proc.wait(timeout=10)
+        self.log.close()
+
+
+def start(args, home, screen):
+    picture = os.path.join(home, "white.png")
+    write_png(picture, PICTURE[0], PICTURE[1], WHITE)
+    prog = Program(args.program, picture, home)
+    frame = wait_for("the main window", lambda: find_windows(FRAME_TITLE) or (not prog.running() and ["gone"]))
+    check(prog.running(), "the program runs and shows its window")
+
+    def ready():
+        s = take(screen, "start")
+        area = document_area(s)
+        return area and canvas_of_size(s, PICTURE[0], PICTURE[1], area) and (s, area)
+    s, area = wait_for("the picture on the canvas", ready, limit=60, step=0.5)
+    # The focus for the keys: the frame under the pointer.
+    xdo("windowfocus", frame[0])
+    return prog, picture, frame[0], s, area
+
+
+def take(screen, label):
+    return screen.shot(label)
+
+
+# ---- Journeys ----
+
+def journey_view(args, home, screen):
+    """Start with a picture, zoom in and out with the tool-bar buttons, close with Alt+F4."""
+    prog, picture, frame, s, area = start(args, home, screen)
+    try:
+        titles = xdo("getwindowname", frame).stdout.strip()
+        check(titles == FRAME_TITLE, "the frame's caption is %r" % titles)
+        canvas = canvas_of_size(s, PICTURE[0], PICTURE[1], area)
+        check(canvas is not None, "the white %d x %d picture shows in the document area" % PICTURE)
+        bar_top = area[1] - STRIP_H - TOOLBAR_H
+        click(ZOOM_IN[0], bar_top + ZOOM_IN[1])
+        zoomed = wait_for("the canvas at twice the size", lambda: canvas_of_size(
+            take(screen, "zoom_in"), 2 * PICTURE[0], 2 * PICTURE[1], area), limit=15, step=0.5)
+        check(zoomed is not None, "zoom in doubles the displayed size")
+        click(ZOOM_OUT[0], bar_top + ZOOM_OUT[1])
+        back = wait_for("the canvas at its own size", lambda: canvas_of_size(
+            take(screen, "zoom_out"), PICTURE[0], PICTURE[1], area), limit=15, step=0.5)
+        check(back is not None, "zoom out brings it back")
+        xdo("mousemove", "--sync", area[0] + 700, area[1] + 300)
+        key("alt+F4")
+        wait_for("the program to end or ask", lambda: not prog.running() or find_windows("^" + BOX_TITLE + "$"),
+                 limit=30)
+        if prog.running():
+            take(screen, "question")
+        check(not prog.running(), "the program ends without a question for an unchanged picture")
+        check(prog.proc.returncode == 0, "the program ends with code 0 (got %s)" % prog.proc.returncode)
+    finally:
+        prog.stop()
+
+
+def journey_paint(args, home, screen):
+    """Pick the brush, paint, change the colour, paint again, close the document answering No, then Yes."""
+    prog, picture, frame, s, area = start(args, home, screen)
+    try:
+        canvas = canvas_of_size(s, PICTURE[0], PICTURE[1], area)
+        panel = (0, area[1])
+        click(panel[0] + BRUSH[0], panel[1] + BRUSH[1])
+        x0, y0, w, h = canvas
+        drag(x0 + 20, y0 + h // 3, x0 + w - 20, y0 + h // 3)
+        s = wait_for("paint in the first colour", lambda: (lambda t: count_colour(t, canvas, FIRST_COLOUR) > 50 and t)(
+            take(screen, "stroke_1")), limit=15, step=0.5)
+        check(True, "a stroke in the first colour")
+        click(panel[0] + BLACK_AND_WHITE[0], panel[1] + BLACK_AND_WHITE[1])
+        drag(x0 + 20, y0 + 2 * h // 3, x0 + w - 20, y0 + 2 * h // 3)
+        s = wait_for("paint in black", lambda: (lambda t: count_colour(t, canvas, BLACK) > 50 and t)(
+            take(screen, "stroke_2")), limit=15, step=0.5)
+        check(count_colour(s, canvas, FIRST_COLOUR) > 50, "the first stroke stays beside the black one")
+        # Close the document: the question comes; No keeps it.
+        xdo("mousemove", "--sync", x0 + w // 2, y0 + h // 2)
+        key("ctrl+F4")
+        box = wait_for("the unsaved-changes question", lambda: find_windows("^" + BOX_TITLE + "$"), limit=15)
+        take(screen, "question")
+        xdo("windowfocus", box[0])
+        key("Escape")
+        wait_for("the question to go", lambda: not find_windows("^" + BOX_TITLE + "$"), limit=15)
+        s = take(screen, "kept")
+        check(count_colour(s, canvas, BLACK) > 50, "answering No keeps the document")
+        xdo("mousemove", "--sync", x0 + w // 2, y0 + h // 2)
+        key("ctrl+F4")
+        box = wait_for("the question again", lambda: find_windows("^" + BOX_TITLE + "$"), limit=15)
+        xdo("windowfocus", box[0])
+        key("Return")
+        gone = wait_for("the document to go", lambda: (lambda t: count_colour(t, canvas, BLACK) == 0 and t)(
+            take(screen, "closed")), limit=15, step=0.5)
+        check(not white_rectangles(gone, area[0], area[1], min_w=PICTURE[0] - 10, min_h=PICTURE[1] - 10),
+              "answering Yes closes the document")
+        check(prog.running(), "the program stays")
+    finally:
+        prog.stop()
+
+
+JOURNEYS = {"view": journey_view, "paint": journey_paint}
+
+
+# ---- Running ----
+
+def inner(args):
+    home = tempfile.mkdtemp(prefix="orvik_e2e_%s_" % args.only)
+    screen = Screen(args.out, args.only)
+    try:
+        JOURNEYS[args.only](args, home, screen)
+        return 0
+    except JourneyFailed as e:
+        print("  FAIL " + str(e), flush=True)
+        log = os.path.join(home, "program.log")
+        if os.path.exists(log):
+            with open(log, "rb") as f:
+                tail = f.read()[-3000:].decode("utf-8", "replace")
+            if tail.strip():
+                print("  program output:\n" + tail, flush=True)
+        return 1
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--program", required=True)
+    p.add_argument("--out", required=True)
+    p.add_argument("--only", choices=sorted(JOURNEYS))
+    p.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
+    args = p.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    if args.inner:
+        return inner(args)
+
+    missing = [t for t in ("xvfb-run", "xdotool", "import", "convert") if not shutil.which(t)]
+    if not os.access(args.program, os.X_OK):
+        missing.append(args.program)
+    if missing:
+        print("missing: " + ", ".join(missing), flush=True)
+        return 1 if os.environ.get("ORVIK_NO_SKIPS") == "1" else 77
+
+    names = [args.only] if args.only else list(JOURNEYS)
+    passed, failed = 0, 0
+    for name in names:
+        print("journey " + name, flush=True)
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % SCREEN, sys.executable, os.path.abspath(__file__),
+               "--inner", "--only", name, "--program", os.path.abspath(args.program),
+               "--out", os.path.abspath(args.out)]
+        # In a session of its own, so that a journey that hangs takes its X server and program along.
+        run = subprocess.Popen(cmd, start_new_session=True)
+        try:
+            rc = run.wait(timeout=180)
+        except subprocess.TimeoutExpired:
+            print("  FAIL the journey took over 180 s", flush=True)
+            os.killpg(run.pid, signal.SIGKILL)
+            run.wait()
+            rc = 1
+        if rc == 0:
+            passed += 1
+        else:
+            failed += 1
+    print("%d passed, %d failed" % (passed, failed), flush=True)
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
