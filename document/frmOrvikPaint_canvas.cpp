@@ -9,6 +9,8 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
+
+#include "document/frmOrvikPanoramic.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
 #include "platform/gdi/gdi.h"
@@ -92,13 +94,7 @@ void frmOrvikPaint::SetMeasureText(const std::string& text) {
     if (IMainFrame* f = IMainFrame::Current()) f->lblStatusPanel[2].SetCaption(text);
 }
 
-void frmOrvikPaint::RepaintPanoramic() {
-    for (forms::Form* w : forms::LoadedForms())
-        if (w && w->Loaded() && w->Name == "frmOrvikPanoramic") {
-            w->RaisePaint();
-            return;
-        }
-}
+void frmOrvikPaint::RepaintPanoramic() { frmOrvikPanoramic::RepaintIfOpen(); }
 
 // ---- The handlers, in the canvas's order ----
 
