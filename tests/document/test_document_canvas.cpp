@@ -50,7 +50,15 @@ struct CanvasTest : DocumentTest {
         DocumentTest::SetUp();
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<CanvasDocument>(); });
     }
-    CanvasDocument* Blank(int w = 64, int h = 48) { return dynamic_cast<CanvasDocument*>(NewBlank(w, h)); }
+    // A new image comes dirty with its base snapshot: each case starts from a clean record.
+    CanvasDocument* Blank(int w = 64, int h = 48) {
+        auto* d = dynamic_cast<CanvasDocument*>(NewBlank(w, h));
+        if (d) {
+            d->Pushes.clear();
+            d->MarkDirty(0);
+        }
+        return d;
+    }
     static void Fill(clsDIB& d, uint32_t c) {
         for (int y = 0; y < d.DIBHeight(); ++y)
             for (int x = 0; x < d.DIBWidth(); ++x) gdi::SetPixelV(d.DIBhDC(), x, y, c);
@@ -92,7 +100,7 @@ const StrokeCase kStrokes[] = {
     {"filled rectangle", CanvasOpFilledRectangle, "*"},
     {"oval", CanvasOpOval, "*"},
     {"filled oval", CanvasOpFilledOval, "*"},
-    {"spray", CanvasOpSpray, "*"},
+    {"spray", CanvasOpSpray, "*", [](ucViewport& v) { v.SetSprayDensity(2); v.SetSprayTranslucencyPercent(100); }},
     {"replace colour", CanvasOpReplaceColor, "*"},
     {"filter pixels (brighten)", CanvasOpFilterPixels, "*", [](ucViewport& v) { v.SetFilterPixelsType(1); }},
     {"automatic polygon", CanvasOpPolygon, "*",
@@ -100,6 +108,9 @@ const StrokeCase kStrokes[] = {
          v.SetPolygonDrawMethod(1);
          v.SetPolygonNumPoints(4);
          v.SetPolygonRadius(10);
+         v.SetPolygonOperationType(0);
+         v.SetPolygonConcaveFactor(1.0f);
+         v.SetPolygonAngle(0);
      },
      [](frmOrvikPaint* d) { Click(d, 30, 20); }},
     {"arc", CanvasOpArc, "[5,20]  [45,20]  C=[25,20]  R=20",
