@@ -972,6 +972,9 @@ void MDIForm::Arrange(int arrangement) {
                 QRect r = arrangement == vbTileHorizontal
                               ? QRect(0, areaH_ * i / n, areaW_, areaH_ * (i + 1) / n - areaH_ * i / n)
                               : QRect(areaW_ * i / n, 0, areaW_ * (i + 1) / n - areaW_ * i / n, areaH_);
+                // Placed before the window is, so that its Resize handler moves it from there.
+                c->left_ = PixelsToTwips(r.x());
+                c->top_ = PixelsToTwips(r.y());
                 static_cast<QMdiSubWindow*>(c->window_)->showNormal();
                 c->window_->setGeometry(r);
             }
