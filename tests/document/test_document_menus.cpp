@@ -1,5 +1,6 @@
 // The document's menu bar, its Options, Help and Windows menus, the recent-file lists, the closing
 // commands, the layout on resize and fitting the window to the image.
+#include <algorithm>
 #include <QRect>
 #include <QWidget>
 
@@ -278,8 +279,10 @@ TEST_F(MenusTest, WindowsItemsReachTheFrameAndArrangeTheDocuments) {
     MenusDoc* b = Doc();
     ASSERT_NE(b, nullptr);
     frame->cmdMode[0].SetVisible(false);
+    FrameCalls.clear();
     a->mnuWindowsSub[0].DoClick();
-    EXPECT_EQ(FrameCalls.back(), "cmdMode_Click 1");
+    // The activation that follows brings its own frame calls after the switch.
+    EXPECT_NE(std::find(FrameCalls.begin(), FrameCalls.end(), "cmdMode_Click 1"), FrameCalls.end());
     EXPECT_EQ(frame->ActiveForm(), a);  // the document takes the focus after every item
     a->mnuWindowsSub[4].DoClick();      // tile vertically: side by side
     forms::DoEvents();
@@ -571,6 +574,7 @@ TEST_F(MenusTest, CloseCurrentLeavesTheQuestionToTheWindow) {
     MenusDoc* a = Doc();
     MenusDoc* b = Doc();
     ASSERT_NE(b, nullptr);
+    b->MarkDirty(0);  // a new image comes dirty; unchanged, the window closes without a question
     b->mnuFileCloseCurrent.DoClick();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(basOrvikMDIPublic::DocumentCount(), 1);
