@@ -66,7 +66,12 @@ struct ToolbarTest : DocumentTest {
         for (int i = 0; i < 20; ++i) frame->imgTools[i].SetAppearance(0);
     }
 
-    ToolbarDoc* Blank(int w = 64, int h = 48) { return dynamic_cast<ToolbarDoc*>(NewBlank(w, h)); }
+    // The new image's base snapshot is not part of a case.
+    ToolbarDoc* Blank(int w = 64, int h = 48) {
+        auto* d = dynamic_cast<ToolbarDoc*>(NewBlank(w, h));
+        if (d) d->calls.clear();
+        return d;
+    }
     // A document whose canvas has no image.
     ToolbarDoc* Empty() { return dynamic_cast<ToolbarDoc*>(Open(0)); }
 
