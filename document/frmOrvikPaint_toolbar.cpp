@@ -5,6 +5,7 @@
 #include "app/basOrvikMain.h"
 #include "codecs/clsPal.h"
 #include "document/frmOrvikPaint.h"
+#include "document/frmOrvikPanoramic.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
 #include "platform/forms/dialogs.h"
@@ -188,8 +189,7 @@ void frmOrvikPaint::Do_imgPanoramicClick(int Index) {
     }
 }
 
-// Until the overview window is built; then frmOrvikPanoramic::ShowFor(*this).
-void frmOrvikPaint::ShowPanoramic() { NotAvailableYet("Panoramic view"); }
+void frmOrvikPaint::ShowPanoramic() { frmOrvikPanoramic::ShowFor(*this); }
 
 // ---- Forwarding ----
 

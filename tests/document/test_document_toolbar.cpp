@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "document/frmOrvikPanoramic.h"
 #include "tests/document/document_fixture.h"
 
 namespace {
@@ -346,16 +347,15 @@ TEST_F(ToolbarTest, PanoramicImageTogglesTheOverview) {
     ASSERT_NE(d, nullptr);
     frame->lblStatusPanel[2].SetCaption("12, 5");
     auto chart = StandInWindow("frmOrvikColorChart");
-    // Not shown yet: the first press shows it (the overview is a later window here).
+    // Not shown yet: the first press shows it.
     d->Do_imgPanoramicClick(0);
-    EXPECT_TRUE(NotAvailable("Panoramic view"));
+    EXPECT_TRUE(frmOrvikPanoramic::IsOpen());
     EXPECT_EQ(Panel(2), "");
     EXPECT_FALSE(chart->Loaded());
     // Shown: the next press closes it and shows nothing.
-    auto overview = StandInWindow("frmOrvikPanoramic");
     boxes.clear();
     d->Do_imgPanoramicClick(0);
-    EXPECT_FALSE(overview->Loaded());
+    EXPECT_FALSE(frmOrvikPanoramic::IsOpen());
     EXPECT_TRUE(boxes.empty());
 }
 
