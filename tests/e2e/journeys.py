@@ -131,13 +131,19 @@ def wait_for(what, cond, limit=60.0, step=0.25):
         time.sleep(step)
 
 
+def move(x, y):
+    # "--sync" waits for a motion event, which never comes when the pointer is already there.
+    xdo("mousemove", x, y)
+    time.sleep(0.1)
+
+
 def click(x, y, button=1):
-    xdo("mousemove", "--sync", x, y)
+    move(x, y)
     xdo("click", button)
 
 
 def drag(x1, y1, x2, y2, steps=20):
-    xdo("mousemove", "--sync", x1, y1)
+    move(x1, y1)
     xdo("mousedown", 1)
     for i in range(1, steps + 1):
         xdo("mousemove", x1 + (x2 - x1) * i // steps, y1 + (y2 - y1) * i // steps)
@@ -285,7 +291,7 @@ def journey_view(args, home, screen):
         back = wait_for("the canvas at its own size", lambda: canvas_of_size(
             take(screen, "zoom_out"), PICTURE[0], PICTURE[1], area), limit=15, step=0.5)
         check(back is not None, "zoom out brings it back")
-        xdo("mousemove", "--sync", area[0] + 700, area[1] + 300)
+        move(area[0] + 700, area[1] + 300)
         key("alt+F4")
         wait_for("the program to end or ask", lambda: not prog.running() or find_windows("^" + BOX_TITLE + "$"),
                  limit=30)
@@ -315,7 +321,7 @@ def journey_paint(args, home, screen):
             take(screen, "stroke_2")), limit=15, step=0.5)
         check(count_colour(s, canvas, FIRST_COLOUR) > 50, "the first stroke stays beside the black one")
         # Close the document: the question comes; No keeps it.
-        xdo("mousemove", "--sync", x0 + w // 2, y0 + h // 2)
+        move(x0 + w // 2, y0 + h // 2)
         key("ctrl+F4")
         box = wait_for("the unsaved-changes question", lambda: find_windows("^" + BOX_TITLE + "$"), limit=15)
         take(screen, "question")
@@ -324,7 +330,7 @@ def journey_paint(args, home, screen):
         wait_for("the question to go", lambda: not find_windows("^" + BOX_TITLE + "$"), limit=15)
         s = take(screen, "kept")
         check(count_colour(s, canvas, BLACK) > 50, "answering No keeps the document")
-        xdo("mousemove", "--sync", x0 + w // 2, y0 + h // 2)
+        move(x0 + w // 2, y0 + h // 2)
         key("ctrl+F4")
         box = wait_for("the question again", lambda: find_windows("^" + BOX_TITLE + "$"), limit=15)
         xdo("windowfocus", box[0])
