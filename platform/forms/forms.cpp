@@ -120,6 +120,24 @@ private:
 
 MDIForm* g_mdi = nullptr;
 
+}  // namespace
+
+// Sits on an MDI child's sub-window: a move the form did not make itself (the user dragging the
+// title bar) becomes its Left and Top, so that a later size set from code keeps the place.
+class SubWindowWatch : public QObject {
+public:
+    SubWindowWatch(Form& f, QObject* parent) : QObject(parent), form_(f) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Move) form_.SubWindowMoved();
+        return false;
+    }
+
+private:
+    Form& form_;
+};
+
+namespace {
+
 // The form whose window holds o. A window of its own on the way (a common dialog or message
 // box over the form, a menu) has keys of its own; a combo box's open list is the combo's
 // (inList tells).
@@ -495,6 +513,7 @@ QWidget* Form::Widget() {
         auto* area = static_cast<QMdiArea*>(mdi->area_);
         QMdiSubWindow* sub = area->addSubWindow(frame);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub->installEventFilter(new SubWindowWatch(*this, sub));
         window_ = sub;
         mdiParent_ = mdi;
         mdi->AddChild(this);
@@ -534,6 +553,14 @@ void Form::ApplyWindowGeometry() {
     frame->resize(cw, ch + bar);
     frame->Lay();
     w->syncing = false;
+}
+
+void Form::SubWindowMoved() {
+    auto* w = static_cast<FormWidget*>(widget_);
+    auto* sub = qobject_cast<QMdiSubWindow*>(window_);
+    if (!w || !sub || w->syncing || windowState_ != vbNormal || sub->isMaximized() || sub->isMinimized()) return;
+    left_ = PixelsToTwips(sub->x());
+    top_ = PixelsToTwips(sub->y());
 }
 
 void Form::ApplyWindowFlags() {

@@ -418,6 +418,9 @@ private:
     void ApplyWindowGeometry();
     void ApplyWindowFlags();
     void RemoveFromMdi();
+    // The user moved the MDI child's window: Left and Top follow it.
+    void SubWindowMoved();
+    friend class SubWindowWatch;
     friend class MDIForm;
     std::string caption_;
     int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;

@@ -457,3 +457,26 @@ TEST_F(MdiTest, ChildrenShowTheApplicationIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+// A child the user dragged elsewhere keeps that place when code then changes its size.
+TEST_F(MdiTest, AChildMovedByTheUserKeepsItsPlaceWhenCodeSizesIt) {
+    frmFrame frame;
+    frmDoc a("A");
+    a.Move(0, 0, PixelsToTwips(200), PixelsToTwips(150));
+    a.Show();
+    auto* sub = qobject_cast<QMdiSubWindow*>(a.Window());
+    ASSERT_NE(sub, nullptr);
+    sub->move(40, 30);  // as the title-bar drag does
+    QApplication::processEvents();
+    EXPECT_EQ(a.Left(), PixelsToTwips(40));
+    EXPECT_EQ(a.Top(), PixelsToTwips(30));
+    a.SetWidth(a.Width() + PixelsToTwips(20));
+    QApplication::processEvents();
+    EXPECT_EQ(sub->pos(), QPoint(40, 30));
+    a.Unload();
+    frame.Unload();
+}
+
+}  // namespace
