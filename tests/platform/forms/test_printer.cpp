@@ -94,6 +94,7 @@ protected:
         ASSERT_TRUE(p.SetResolution(72));  // 20 twips a pixel keeps the pages small
         p.SetOrientation(vbPRORPortrait);
         p.SetPaperSize(vbPRPSA4);
+        p.SetCopies(1);  // the print dialog tests leave their own count
         p.SetScaleMode(vbTwips);
         p.OutputFileName = dir + "/out.pdf";
         p.ForeColor = 0;
