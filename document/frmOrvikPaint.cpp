@@ -90,6 +90,9 @@ void frmOrvikPaint::cFilter_ProgressEnd() { SetFrameProgress(0); }
 
 void frmOrvikPaint::Form_Load() {
     CommandBusy = -1;
+    // Each slot opens a step lower and further right, so that a new window does not hide the last.
+    const int step = forms::PixelsToTwips(22) * (std::max(0, basOrvikMDIPublic::SlotFromTag(Tag)) % 10);
+    Move(step, step, Width(), Height());
     // A reused slot shows the same object again: it starts as a new document.
     DocRecord = DocumentRecord{};
     UndoIndex = UndoTop = 0;

@@ -12,4 +12,13 @@ TEST_F(DocumentTest, NewBlankOpensACanvasOfTheChosenSize) {
     EXPECT_EQ(basOrvikMain::OpenMode, 0);
 }
 
+// A second document does not open exactly over the first.
+TEST_F(DocumentTest, EachNewWindowStepsDownFromTheLast) {
+    frmOrvikPaint* a = NewBlank();
+    frmOrvikPaint* b = NewBlank();
+    ASSERT_NE(b, nullptr);
+    EXPECT_GT(b->Left(), a->Left());
+    EXPECT_GT(b->Top(), a->Top());
+}
+
 }  // namespace
