@@ -165,10 +165,13 @@ int16_t AllocDocumentSlot() {
     return static_cast<int16_t>(DocumentStates.size() - 1);
 }
 
-int16_t NewPaintWindow() {
+int16_t NewPaintWindow() { return NewPaintWindow(nullptr); }
+
+int16_t NewPaintWindow(const std::function<std::string(int16_t slot)>& caption) {
     int16_t slot = AllocDocumentSlot();
     IPaintDocument& w = PaintWindows(slot);
     w.Tag = std::to_string(slot);
+    if (caption) w.SetCaption(caption(slot));
     w.Show(forms::Modeless);
     return slot;
 }

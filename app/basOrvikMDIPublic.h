@@ -106,6 +106,8 @@ namespace basOrvikMain {
 int16_t AllocDocumentSlot();
 // Takes a slot, makes its window when it holds none, sets its tag and shows it (not modally).
 int16_t NewPaintWindow();
+// The same with the caption the window shows from the start, made from its slot number.
+int16_t NewPaintWindow(const std::function<std::string(int16_t slot)>& caption);
 // Unloads the window of every live slot, from slot 0 up; a window's failure does not stop it.
 void UnloadAllDocuments();
 

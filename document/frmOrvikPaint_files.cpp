@@ -274,11 +274,7 @@ void frmOrvikPaint::doFileOpen() {
     if (path.empty()) return;
     OpenMode = OpenModeOpenDialog;
     FileSpec = path;
-    const int16_t slot = AllocDocumentSlot();
-    IPaintDocument& w = basOrvikMDIPublic::PaintWindows(slot);
-    w.SetCaption(ShortenPath(path, 80));
-    w.Tag = std::to_string(slot);
-    w.Show(forms::Modeless);
+    NewPaintWindow([&](int16_t) { return ShortenPath(path, 80); });
 }
 
 void frmOrvikPaint::doFileImport() { NotAvailableYet("Import from animated cursor or video"); }

@@ -408,11 +408,7 @@ void frmOrvikPaint::WireMenus() {
             fr->ckbFitIn.SetValue(forms::vbUnchecked);
         basOrvikMain::OpenMode = basOrvikMain::OpenModePasteClipboard;
         basOrvikMain::FileSpec.clear();
-        const int16_t slot = basOrvikMain::AllocDocumentSlot();
-        IPaintDocument& w = basOrvikMDIPublic::PaintWindows(slot);
-        w.Tag = std::to_string(slot);
-        w.SetCaption("Untitled_" + w.Tag);
-        w.Show(forms::Modeless);
+        basOrvikMain::NewPaintWindow([](int16_t slot) { return "Untitled_" + std::to_string(slot); });
     });
     for (forms::Menu* m : {&mnuEditCutAndCopy, &mnuEditCrop, &mnuEditCropPerImageInsideRegion, &mnuEditPurgeUndo,
                            &mnuEditCleanseCanvas, &mnuEditClearClipboard, &mnuEditCaptureRegionFromDesktop})
@@ -572,11 +568,7 @@ void frmOrvikPaint::mnuFileHistory_Click(int Index) {
     }
     basOrvikMain::OpenMode = basOrvikMain::OpenModeOpenDialog;
     basOrvikMain::FileSpec = path;
-    const int16_t slot = basOrvikMain::AllocDocumentSlot();
-    IPaintDocument& w = basOrvikMDIPublic::PaintWindows(slot);
-    w.SetCaption(basOrvikMain::ShortenPath(path, 80));
-    w.Tag = std::to_string(slot);
-    w.Show(forms::Modeless);
+    basOrvikMain::NewPaintWindow([&](int16_t) { return basOrvikMain::ShortenPath(path, 80); });
 }
 
 void frmOrvikPaint::mnuFileHistoryGIFani_Click(int Index) {

@@ -193,11 +193,7 @@ void frmOrvikmain::OpenByPath(std::string Path) {
     }
     basOrvikMain::OpenMode = basOrvikMain::OpenModeCommandLine;
     basOrvikMain::FileSpec = Path;
-    const int16_t slot = basOrvikMain::AllocDocumentSlot();
-    IPaintDocument& w = basOrvikMDIPublic::PaintWindows(slot);
-    w.SetCaption(basOrvikMain::ShortenPath(Path, 80));
-    w.Tag = std::to_string(slot);
-    w.Show(forms::Modeless);
+    basOrvikMain::NewPaintWindow([&](int16_t) { return basOrvikMain::ShortenPath(Path, 80); });
 }
 
 // ---- Closing ----
