@@ -11,22 +11,13 @@ namespace {
 
 using MenuArray = forms::ControlArray<forms::Menu>;
 
-// One menu item as the design holds it.
-void Item(forms::Menu& m, forms::Menu* parent, const std::string& caption, const std::string& shortcut = "",
-          bool enabled = true, bool visible = true) {
-    m.SetParentMenu(parent);
-    m.SetCaption(caption);
-    m.Shortcut = shortcut;
-    m.SetEnabled(enabled);
-    m.SetVisible(visible);
-}
 
 // A whole control array under one parent, index by index.
 void Items(MenuArray& a, forms::Menu* parent, std::initializer_list<const char*> captions) {
     int i = 0;
     for (const char* c : captions) {
         if (!a.Exists(i)) return;
-        Item(a[i++], parent, c);
+        forms::PlaceItem(a[i++], parent, c);
     }
 }
 
@@ -56,16 +47,6 @@ void LaterAll(MenuArray& a) {
     });
 }
 
-int16_t Toggle(forms::Menu& m) {
-    m.Checked = !m.Checked;
-    return m.Checked ? -1 : 0;
-}
-
-void CheckOnly(MenuArray& a, int Index) {
-    a.ForEach([](forms::Menu& m, int) { m.Checked = false; });
-    if (a.Exists(Index)) a[Index].Checked = true;
-}
-
 // Rebuilds a recent-file menu (separator 0, entries 1 to 8) and its path list from a section.
 void ListHistory(const char* inSection, std::array<std::string, 8>& list, MenuArray& items) {
     const int count = basINI::ReadFileHistory(inSection, list, basINI::SettingsFileSpec());
@@ -93,96 +74,96 @@ void ListHistory(const char* inSection, std::array<std::string, 8>& list, MenuAr
 // ---- Building ----
 
 void frmOrvikPaint::BuildMenus() {
-    Item(mnuFile, nullptr, "&File");
-    Item(mnuAnimatedGIF, nullptr, "&Voruzeve GIF");
-    Item(mnuDigitalPhoto, nullptr, "Digi&Photo");
-    Item(mnuEdit, nullptr, "&Edit");
-    Item(mnuRotate, nullptr, "&Rotate");
-    Item(mnuText, nullptr, "Te&xt");
-    Item(mnuEffects, nullptr, "Effe&cts");
-    Item(mnuLayer, nullptr, "&Layer");
-    Item(mnuResize, nullptr, "Resi&ze");
-    Item(mnuBPP, nullptr, "&BPP");
-    Item(mnuInquiry, nullptr, "I&nquiry");
-    Item(mnuOptions, nullptr, "&Options");
-    Item(mnuWindows, nullptr, "&Windows");
-    Item(mnuHelpTop, nullptr, "&Help");
+    forms::PlaceItem(mnuFile, nullptr, "&File");
+    forms::PlaceItem(mnuAnimatedGIF, nullptr, "&Voruzeve GIF");
+    forms::PlaceItem(mnuDigitalPhoto, nullptr, "Digi&Photo");
+    forms::PlaceItem(mnuEdit, nullptr, "&Edit");
+    forms::PlaceItem(mnuRotate, nullptr, "&Rotate");
+    forms::PlaceItem(mnuText, nullptr, "Te&xt");
+    forms::PlaceItem(mnuEffects, nullptr, "Effe&cts");
+    forms::PlaceItem(mnuLayer, nullptr, "&Layer");
+    forms::PlaceItem(mnuResize, nullptr, "Resi&ze");
+    forms::PlaceItem(mnuBPP, nullptr, "&BPP");
+    forms::PlaceItem(mnuInquiry, nullptr, "I&nquiry");
+    forms::PlaceItem(mnuOptions, nullptr, "&Options");
+    forms::PlaceItem(mnuWindows, nullptr, "&Windows");
+    forms::PlaceItem(mnuHelpTop, nullptr, "&Help");
 
     // ---- File ----
     forms::Menu* f = &mnuFile;
-    Item(mnuFileSub[0], f, "&New ....", "Ctrl+N");
-    Item(mnuFileSub[1], f, "&Open ....", "Ctrl+O");
-    Item(mnuFileSub[2], f, "Open  -  In &Existing Window ....", "Ctrl+J");
-    Item(mnuFileSub[3], f, "-");
-    Item(mnuFileSub[4], f, "&Browse To Load Or Slide Show");
-    Item(mnuFileBrowseSub[0], &mnuFileSub[4], "At &Fit-In View Mode", "Ctrl+Q");
-    Item(mnuFileBrowseSub[1], &mnuFileSub[4], "At &Paint Mode");
-    Item(mnuFileBrowseSub[2], &mnuFileSub[4], "At &Current View Or Paint Mode", "Ctrl+B");
-    Item(mnuFileSub[5], f, "-");
-    Item(mnuFileSub[6], f, "Save As BMP ....");
-    Item(mnuFileSaveBMPSub[0], &mnuFileSub[6], "&Per Actual Color Depth Of Image ....");
-    Item(mnuFileSaveBMPSub[1], &mnuFileSub[6], "&Select Optional");
+    forms::PlaceItem(mnuFileSub[0], f, "&New ....", "Ctrl+N");
+    forms::PlaceItem(mnuFileSub[1], f, "&Open ....", "Ctrl+O");
+    forms::PlaceItem(mnuFileSub[2], f, "Open  -  In &Existing Window ....", "Ctrl+J");
+    forms::PlaceItem(mnuFileSub[3], f, "-");
+    forms::PlaceItem(mnuFileSub[4], f, "&Browse To Load Or Slide Show");
+    forms::PlaceItem(mnuFileBrowseSub[0], &mnuFileSub[4], "At &Fit-In View Mode", "Ctrl+Q");
+    forms::PlaceItem(mnuFileBrowseSub[1], &mnuFileSub[4], "At &Paint Mode");
+    forms::PlaceItem(mnuFileBrowseSub[2], &mnuFileSub[4], "At &Current View Or Paint Mode", "Ctrl+B");
+    forms::PlaceItem(mnuFileSub[5], f, "-");
+    forms::PlaceItem(mnuFileSub[6], f, "Save As BMP ....");
+    forms::PlaceItem(mnuFileSaveBMPSub[0], &mnuFileSub[6], "&Per Actual Color Depth Of Image ....");
+    forms::PlaceItem(mnuFileSaveBMPSub[1], &mnuFileSub[6], "&Select Optional");
     Items(mnuFileSaveBMPSubSub, &mnuFileSaveBMPSub[1],
           {"&Save Paletted Image As 24-BPP ....", "-", "&Convert To 8-BPP Color Depth ....", "-",
            "&Per Actual Color Depth Of Image ...."});
-    Item(mnuFileSub[7], f, "Save As TGA  ....");
-    Item(mnuFileSub[8], f, "Save As PCX  ....");
-    Item(mnuFileSub[9], f, "-");
-    Item(mnuFileSub[10], f, "Save As JPG ");
+    forms::PlaceItem(mnuFileSub[7], f, "Save As TGA  ....");
+    forms::PlaceItem(mnuFileSub[8], f, "Save As PCX  ....");
+    forms::PlaceItem(mnuFileSub[9], f, "-");
+    forms::PlaceItem(mnuFileSub[10], f, "Save As JPG ");
     Items(mnuFileSaveJPGSub, &mnuFileSub[10],
           {"&55% Quality ....", "&65% Quality ....", "&75% Quality ....", "&85% Quality ....", "&95% Quality ...."});
-    Item(mnuFileSub[11], f, "Save As GIF");
+    forms::PlaceItem(mnuFileSub[11], f, "Save As GIF");
     Items(mnuFileSaveGIFSub, &mnuFileSub[11],
           {"&Select Option From Panel  ....", "-", "&Non-Transparent && Not Interlaced  ...."});
-    Item(mnuFileSub[12], f, "Save As PNG");
+    forms::PlaceItem(mnuFileSub[12], f, "Save As PNG");
     Items(mnuFileSavePNGSub, &mnuFileSub[12],
           {"&Select Option From Panel  ....", "-", "&Non-Transparent && Not Interlaced  ...."});
-    Item(mnuFileSub[13], f, "Save As TIFF");
+    forms::PlaceItem(mnuFileSub[13], f, "Save As TIFF");
     Items(mnuFileSaveTIFFSub, &mnuFileSub[13],
           {"&Auto Save To 24 Or 8 BPP  ....", "-", "&Save To 1 BPP  (If Image Is B/W)  ...."});
-    Item(mnuFileSub[14], f, "-");
-    Item(mnuFileSub[15], f, "Save As Others");
+    forms::PlaceItem(mnuFileSub[14], f, "-");
+    forms::PlaceItem(mnuFileSub[15], f, "Save As Others");
     Items(mnuFileSaveAsOthersSub, &mnuFileSub[15],
           {"Save As ICO   (Region Or Whole) ....", "Save As CUR  (Region Or Whole) ....", "-", "Save As JP2 ...."});
     mnuFileSaveAsOthersSub[3].SetEnabled(false);
-    Item(mnuFileSub[16], f, "-");
-    Item(mnuFileSub[17], f, "&Multi-Page TIFF", "", false);
+    forms::PlaceItem(mnuFileSub[16], f, "-");
+    forms::PlaceItem(mnuFileSub[17], f, "&Multi-Page TIFF", "", false);
     Items(mnuFileMultiPageTIFFSub, &mnuFileSub[17],
           {"&Load && Split-Save Multi-Page TIFF ....", "&Assemble Image Files Into Multi-Page TIFF ...."});
-    Item(mnuFileSub[18], f, "Find Differences Bet&ween Two Images ....");
-    Item(mnuFileSub[19], f, "File For&mat Converter  (Upto 32-BPP)");
+    forms::PlaceItem(mnuFileSub[18], f, "Find Differences Bet&ween Two Images ....");
+    forms::PlaceItem(mnuFileSub[19], f, "File For&mat Converter  (Upto 32-BPP)");
     Items(mnuFileSubFileConvertSub, &mnuFileSub[19],
           {"&Convert Single File  (Upto 32-BPP)  ....", "-", "&Batch Convert  (Upto 32-BPP)"});
     Items(mnuFileBatchConvertSub, &mnuFileSubFileConvertSub[2],
           {"Convert To &BMP   (Upto 32-BPP)  ....", "Convert To &PNG   (Upto 32-BPP)  ....",
            "Convert To &TIFF   (Upto 32-BPP)  ....", "Convert To TG&A   (Upto 32-BPP)  ....", "-",
            "Convert To &JPG  ....", "Convert To &GIF ...."});
-    Item(mnuFileSub[20], f, "-");
-    Item(mnuFileSub[21], f, "&Print ....", "Ctrl+P");
-    Item(mnuFileHistory[0], f, "-", "", true, false);
-    for (int i = 1; i <= 8; ++i) Item(mnuFileHistory[i], f, std::to_string(i), "", true, false);
-    Item(mnuFileSep1, f, "-");
-    Item(mnuFileCloseCurrent, f, "&Close Current Window", "Ctrl+T");
-    Item(mnuFileCloseAll, f, "Close &All Windows", "Ctrl+W");
-    Item(mnuFileSep2, f, "-");
-    Item(mnuFileExit, f, "E&xit Program");
+    forms::PlaceItem(mnuFileSub[20], f, "-");
+    forms::PlaceItem(mnuFileSub[21], f, "&Print ....", "Ctrl+P");
+    forms::PlaceItem(mnuFileHistory[0], f, "-", "", true, false);
+    for (int i = 1; i <= 8; ++i) forms::PlaceItem(mnuFileHistory[i], f, std::to_string(i), "", true, false);
+    forms::PlaceItem(mnuFileSep1, f, "-");
+    forms::PlaceItem(mnuFileCloseCurrent, f, "&Close Current Window", "Ctrl+T");
+    forms::PlaceItem(mnuFileCloseAll, f, "Close &All Windows", "Ctrl+W");
+    forms::PlaceItem(mnuFileSep2, f, "-");
+    forms::PlaceItem(mnuFileExit, f, "E&xit Program");
 
     // ---- Voruzeve GIF ----
     forms::Menu* g = &mnuAnimatedGIF;
-    Item(mnuAnimatedGIFOpen, g, "Open Voruzeve &GIF File ....", "Ctrl+G");
-    Item(mnuAnimatedGIFsep1, g, "-");
-    Item(mnuAnimatedGIFNew, g, "New &Voruzeve GIF File");
+    forms::PlaceItem(mnuAnimatedGIFOpen, g, "Open Voruzeve &GIF File ....", "Ctrl+G");
+    forms::PlaceItem(mnuAnimatedGIFsep1, g, "-");
+    forms::PlaceItem(mnuAnimatedGIFNew, g, "New &Voruzeve GIF File");
     Items(mnuAnimatedGIFNewSub, &mnuAnimatedGIFNew,
           {"&Assemble Frames From Files ....", "&Create Blank First Frame ....",
            "&Load First Frame From GIF File ...."});
-    Item(mnuAnimatedGIFsep2, g, "-");
-    Item(mnuAnimatedGIFAuto, g, "Auto-Generate  &Frame Series ....");
-    Item(mnuAnimatedGIFsep3, g, "-");
-    Item(mnuAnimatedGIFImport, g, "&Import ANI / AVI To Voruzeve GIF");
+    forms::PlaceItem(mnuAnimatedGIFsep2, g, "-");
+    forms::PlaceItem(mnuAnimatedGIFAuto, g, "Auto-Generate  &Frame Series ....");
+    forms::PlaceItem(mnuAnimatedGIFsep3, g, "-");
+    forms::PlaceItem(mnuAnimatedGIFImport, g, "&Import ANI / AVI To Voruzeve GIF");
     Items(mnuAnimatedGIFImportSub, &mnuAnimatedGIFImport,
           {"Import Fromt Voruzeve &Cursor (ANI) ....", "Import From &Windows AVI ...."});
-    Item(mnuFileHistoryGIFani[0], g, "-", "", true, false);
-    for (int i = 1; i <= 8; ++i) Item(mnuFileHistoryGIFani[i], g, std::to_string(i), "", true, false);
+    forms::PlaceItem(mnuFileHistoryGIFani[0], g, "-", "", true, false);
+    for (int i = 1; i <= 8; ++i) forms::PlaceItem(mnuFileHistoryGIFani[i], g, std::to_string(i), "", true, false);
 
     // ---- DigiPhoto ----
     Items(mnuDigitalPhotoSub, &mnuDigitalPhoto,
@@ -190,49 +171,49 @@ void frmOrvikPaint::BuildMenus() {
            "Bul&k Erase EXIF Data of Files in Folder ....", "-", "&Stamp Photos With EXIF Dates (&&/Or Text) ....",
            "-", "Synchronize &File Time To EXIF Time / Select Photos By Date  ....", "-",
            "Streamline &Image Size / Create Thumbnails ...."});
-    Item(mnuDigiPhotoBrowseSub[0], &mnuDigitalPhotoSub[0], "At &Fit-In View Mode", "Ctrl+F");
-    Item(mnuDigiPhotoBrowseSub[1], &mnuDigitalPhotoSub[0], "At &Paint Mode");
-    Item(mnuDigiPhotoBrowseSub[2], &mnuDigitalPhotoSub[0], "At &Current View Or Paint Mode");
+    forms::PlaceItem(mnuDigiPhotoBrowseSub[0], &mnuDigitalPhotoSub[0], "At &Fit-In View Mode", "Ctrl+F");
+    forms::PlaceItem(mnuDigiPhotoBrowseSub[1], &mnuDigitalPhotoSub[0], "At &Paint Mode");
+    forms::PlaceItem(mnuDigiPhotoBrowseSub[2], &mnuDigitalPhotoSub[0], "At &Current View Or Paint Mode");
 
     // ---- Edit ----
     forms::Menu* e = &mnuEdit;
-    Item(mnuEditUndoAll, e, "Undo &All", "Ctrl+L");
-    Item(mnuEditSep1, e, "-");
-    Item(mnuEditUndo, e, "U&ndo", "Ctrl+U");
-    Item(mnuEditRedo, e, "&Redo", "Ctrl+R");
-    Item(mnuEditSep2, e, "-");
-    Item(mnuEditCut, e, "C&ut / Erase Region", "Ctrl+X");
-    Item(mnuEditCutAndCopy, e, "Cut && Cop&y", "Ctrl+Y");
-    Item(mnuEditCopy, e, "&Copy   (Region Or Whole)", "Ctrl+C");
-    Item(mnuEditSep3, e, "-");
-    Item(mnuEditPaste, e, "&Paste Opaque", "Ctrl+V");
-    Item(mnuEditPasteTransparent, e, "Paste &Transparent");
-    Item(mnuEditPasteTransparentSub[0], &mnuEditPasteTransparent, "Per &Color To Be Designated ....", "Ctrl+K");
-    Item(mnuEditPasteTransparentSub[1], &mnuEditPasteTransparent, "Per &Top Pixel");
-    Item(mnuEditPasteTranslucent, e, "Past&e Translucent");
+    forms::PlaceItem(mnuEditUndoAll, e, "Undo &All", "Ctrl+L");
+    forms::PlaceItem(mnuEditSep1, e, "-");
+    forms::PlaceItem(mnuEditUndo, e, "U&ndo", "Ctrl+U");
+    forms::PlaceItem(mnuEditRedo, e, "&Redo", "Ctrl+R");
+    forms::PlaceItem(mnuEditSep2, e, "-");
+    forms::PlaceItem(mnuEditCut, e, "C&ut / Erase Region", "Ctrl+X");
+    forms::PlaceItem(mnuEditCutAndCopy, e, "Cut && Cop&y", "Ctrl+Y");
+    forms::PlaceItem(mnuEditCopy, e, "&Copy   (Region Or Whole)", "Ctrl+C");
+    forms::PlaceItem(mnuEditSep3, e, "-");
+    forms::PlaceItem(mnuEditPaste, e, "&Paste Opaque", "Ctrl+V");
+    forms::PlaceItem(mnuEditPasteTransparent, e, "Paste &Transparent");
+    forms::PlaceItem(mnuEditPasteTransparentSub[0], &mnuEditPasteTransparent, "Per &Color To Be Designated ....", "Ctrl+K");
+    forms::PlaceItem(mnuEditPasteTransparentSub[1], &mnuEditPasteTransparent, "Per &Top Pixel");
+    forms::PlaceItem(mnuEditPasteTranslucent, e, "Past&e Translucent");
     Items(mnuEditPasteTranslucentSub, &mnuEditPasteTranslucent,
           {"&Transparent Per Designated Color (Rest Translucent)  ....", "Translucent &All Areas"});
-    Item(mnuEditPasteTranslucentTransparentSub[0], &mnuEditPasteTranslucentSub[0], "Opaque");
-    Item(mnuEditPasteTranslucentTransparentSub[1], &mnuEditPasteTranslucentSub[0], "95% Transluscent");
+    forms::PlaceItem(mnuEditPasteTranslucentTransparentSub[0], &mnuEditPasteTranslucentSub[0], "Opaque");
+    forms::PlaceItem(mnuEditPasteTranslucentTransparentSub[1], &mnuEditPasteTranslucentSub[0], "95% Transluscent");
     for (int i = 2; i < 20; ++i)
-        Item(mnuEditPasteTranslucentTransparentSub[i], &mnuEditPasteTranslucentSub[0],
+        forms::PlaceItem(mnuEditPasteTranslucentTransparentSub[i], &mnuEditPasteTranslucentSub[0],
              std::to_string(100 - 5 * i) + "%");
-    Item(mnuEditPasteTranslucentNotTransparentSub[0], &mnuEditPasteTranslucentSub[1], "95% Translucent");
+    forms::PlaceItem(mnuEditPasteTranslucentNotTransparentSub[0], &mnuEditPasteTranslucentSub[1], "95% Translucent");
     for (int i = 1; i < 19; ++i)
-        Item(mnuEditPasteTranslucentNotTransparentSub[i], &mnuEditPasteTranslucentSub[1],
+        forms::PlaceItem(mnuEditPasteTranslucentNotTransparentSub[i], &mnuEditPasteTranslucentSub[1],
              std::to_string(95 - 5 * i) + "%");
-    Item(mnuEditPasteNewWindow, e, "Paste To New &Window");
-    Item(mnuEditSep4, e, "-");
-    Item(mnuEditCrop, e, "Cr&op Per Region");
-    Item(mnuEditCropPerImageInsideRegion, e, "Crop Per &Image Inside Region  (After Text /  Paste Transparent)");
-    Item(mnuEditSep5, e, "-");
-    Item(mnuEditPurgeUndo, e, "Pur&ge Undo");
-    Item(mnuEditCleanseCanvas, e, "Cleanse Can&vas");
-    Item(mnuEditClearClipboard, e, "C&lear Clipboard");
-    Item(mnuEditSep6, e, "-");
-    Item(mnuEditClearToolBoxSelection, e, "Cancel Toolbo&x Selection If Any", "Ctrl+Z");
-    Item(mnuEditSep7, e, "-");
-    Item(mnuEditCaptureRegionFromDesktop, e, "Capture Region From &Desktop");
+    forms::PlaceItem(mnuEditPasteNewWindow, e, "Paste To New &Window");
+    forms::PlaceItem(mnuEditSep4, e, "-");
+    forms::PlaceItem(mnuEditCrop, e, "Cr&op Per Region");
+    forms::PlaceItem(mnuEditCropPerImageInsideRegion, e, "Crop Per &Image Inside Region  (After Text /  Paste Transparent)");
+    forms::PlaceItem(mnuEditSep5, e, "-");
+    forms::PlaceItem(mnuEditPurgeUndo, e, "Pur&ge Undo");
+    forms::PlaceItem(mnuEditCleanseCanvas, e, "Cleanse Can&vas");
+    forms::PlaceItem(mnuEditClearClipboard, e, "C&lear Clipboard");
+    forms::PlaceItem(mnuEditSep6, e, "-");
+    forms::PlaceItem(mnuEditClearToolBoxSelection, e, "Cancel Toolbo&x Selection If Any", "Ctrl+Z");
+    forms::PlaceItem(mnuEditSep7, e, "-");
+    forms::PlaceItem(mnuEditCaptureRegionFromDesktop, e, "Capture Region From &Desktop");
 
     // ---- Rotate, Text ----
     Items(mnuRotateSub, &mnuRotate,
@@ -279,9 +260,9 @@ void frmOrvikPaint::BuildMenus() {
     Items(mnuEffectsSubGradientSub, &mnuEffectsSub[23],
           {"Gradient Whole ....", "Gradient Image Only ....", "Gradient Background / Selected Color Only ...."});
     // The noise list has no index 2.
-    Item(mnuEffectsAddNoiseSub[0], &mnuEffectsSub[25], "Light");
-    Item(mnuEffectsAddNoiseSub[1], &mnuEffectsSub[25], "Medium");
-    Item(mnuEffectsAddNoiseSub[3], &mnuEffectsSub[25], "Strong");
+    forms::PlaceItem(mnuEffectsAddNoiseSub[0], &mnuEffectsSub[25], "Light");
+    forms::PlaceItem(mnuEffectsAddNoiseSub[1], &mnuEffectsSub[25], "Medium");
+    forms::PlaceItem(mnuEffectsAddNoiseSub[3], &mnuEffectsSub[25], "Strong");
     mnuEffectsAddNoiseSub.Unload(2);
     Items(mnuEffectsPixelateSub, &mnuEffectsSub[26], {"Mild", "Medium", "Strong", "Very Strong"});
     Items(mnuEffectsGrainizeSub, &mnuEffectsSub[27], {"Light", "Heavy"});
@@ -301,15 +282,15 @@ void frmOrvikPaint::BuildMenus() {
 
     // ---- Inquiry ----
     forms::Menu* q = &mnuInquiry;
-    Item(mnuInquiryOriginal, q, "&General Properties", "F9");
-    Item(mnuInquirySep1, q, "-");
-    Item(mnuInquiryColorCount, q, "&Colors Count");
-    Item(mnuInquiryPalette, q, "&Palette");
-    Item(mnuInquirySep2, q, "-");
-    Item(mnuInquiryEXIF, q, "&EXIF Info  (If Digital Camera Photo) ", "Ctrl+D");
-    Item(mnuInquirySep3, q, "-");
-    Item(mnuInquiryStartPosCurrentScreen, q, "&Size of Current Viewport && Start Position Of Image");
-    Item(mnuInquiryFullFileSpec, q, "&Full File Specification");
+    forms::PlaceItem(mnuInquiryOriginal, q, "&General Properties", "F9");
+    forms::PlaceItem(mnuInquirySep1, q, "-");
+    forms::PlaceItem(mnuInquiryColorCount, q, "&Colors Count");
+    forms::PlaceItem(mnuInquiryPalette, q, "&Palette");
+    forms::PlaceItem(mnuInquirySep2, q, "-");
+    forms::PlaceItem(mnuInquiryEXIF, q, "&EXIF Info  (If Digital Camera Photo) ", "Ctrl+D");
+    forms::PlaceItem(mnuInquirySep3, q, "-");
+    forms::PlaceItem(mnuInquiryStartPosCurrentScreen, q, "&Size of Current Viewport && Start Position Of Image");
+    forms::PlaceItem(mnuInquiryFullFileSpec, q, "&Full File Specification");
 
     // ---- Options ----
     forms::Menu* o = &mnuOptions;
@@ -346,8 +327,8 @@ void frmOrvikPaint::BuildMenus() {
           {"&Toggle View / Paint Screen Mode", "-", "&Cascade", "Tile &Horizontal", "Tile &Vertical", "&Arrange Icons",
            "-", "&Size Viewport && Window To Fit Image Size"});
     mnuWindowsSub[0].Shortcut = "F2";
-    Item(mnuWindowsList[0], &mnuWindows, "-", "", true, false);
-    for (int i = 1; i < 10; ++i) Item(mnuWindowsList[i], &mnuWindows, std::to_string(i), "", true, false);
+    forms::PlaceItem(mnuWindowsList[0], &mnuWindows, "-", "", true, false);
+    for (int i = 1; i < 10; ++i) forms::PlaceItem(mnuWindowsList[i], &mnuWindows, std::to_string(i), "", true, false);
 
     // ---- Help: the acknowledgement and its separator only with the extra formats ----
     Items(mnuHelpSub, &mnuHelpTop, {"&Help ....", "&About ....", "-", "Ac&knowledgement ...."});
@@ -638,32 +619,32 @@ void frmOrvikPaint::mnuOptionsSub_Click(int Index) {
                               forms::vbOKOnly, basic::MessageTitle);
                 return;
             }
-            SDIOnly = Toggle(m);
+            SDIOnly = forms::ToggleCheck(m);
             if (f) {
                 f->lblStatusPanel[1].SetCaption(SDIOnly == -1 ? "SDI" : "MDI");
                 f->lblStatusPanel[1].ForeColor = SDIOnly == -1 ? 0x808080u : 0x000000u;
             }
             break;
-        case 4: RemindColorSetting = Toggle(m); break;
+        case 4: RemindColorSetting = forms::ToggleCheck(m); break;
         case 8:
-            FitInEvenIfSmaller = Toggle(m);
+            FitInEvenIfSmaller = forms::ToggleCheck(m);
             Viewport.SetFitInEvenIfSmaller(FitInEvenIfSmaller != 0);
             Viewport.ViewportResize();
             RefreshViewButtons();
             break;
-        case 10: JPGAddBackEXIF = Toggle(m); break;
+        case 10: JPGAddBackEXIF = forms::ToggleCheck(m); break;
         case 12:
-            ShowPixelRGB = Toggle(m);
+            ShowPixelRGB = forms::ToggleCheck(m);
             Viewport.SetToShowPixelRGB(ShowPixelRGB != 0);
             break;
-        case 16: NoMusicDuringSlideShow = Toggle(m); break;
+        case 16: NoMusicDuringSlideShow = forms::ToggleCheck(m); break;
         default: break;
     }
 }
 
 void frmOrvikPaint::mnuSubMonitorRAM_Click(int Index) {
     if (!mnuSubMonitorRAM.Exists(Index)) return;
-    CheckOnly(mnuSubMonitorRAM, Index);
+    forms::CheckOnly(mnuSubMonitorRAM, Index);
     basOrvikMDIPublic::WatchRAM = static_cast<int16_t>(Index);
 }
 
@@ -674,13 +655,13 @@ void frmOrvikPaint::mnuSubThumbnailsInPanel_Click(int Index) {
                       basic::AppTitle);
         return;
     }
-    CheckOnly(mnuSubThumbnailsInPanel, Index);
+    forms::CheckOnly(mnuSubThumbnailsInPanel, Index);
     basOrvikMDIPublic::ThumbnailsInPanel = static_cast<int16_t>(Index);
 }
 
 void frmOrvikPaint::mnuOptionsGripsForCanvasResizeSub_Click(int Index) {
     if (!mnuOptionsGripsForCanvasResizeSub.Exists(Index)) return;
-    CheckOnly(mnuOptionsGripsForCanvasResizeSub, Index);
+    forms::CheckOnly(mnuOptionsGripsForCanvasResizeSub, Index);
     basOrvikMDIPublic::GripsForResizeByEdgeDragging = Index;
     Viewport.SetGripsForViewportResizeByDragging(Index);
 }
@@ -702,7 +683,7 @@ void frmOrvikPaint::mnuOptionsRulersSub_Click(int Index) {
     });
     step([&] { ZoomBackToOne(); });
     step([&] {
-        CheckOnly(mnuOptionsRulersSub, Index);
+        forms::CheckOnly(mnuOptionsRulersSub, Index);
         basOrvikMDIPublic::ShowRulers = Index > 0 ? -1 : 0;
         if (Index > 0) {
             basOrvikMDIPublic::RulerUnit = Index - 2;
@@ -733,7 +714,7 @@ void frmOrvikPaint::mnuOptionsSessionOnlySub_Click(int Index) {
                       basic::MessageTitle);
         return;
     }
-    const int16_t v = Toggle(mnuOptionsSessionOnlySub[Index]);
+    const int16_t v = forms::ToggleCheck(mnuOptionsSessionOnlySub[Index]);
     switch (Index) {
         case 0:
             UseAlternativeRegionMarquee = v;

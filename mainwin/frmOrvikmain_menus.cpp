@@ -6,224 +6,211 @@
 #include "platform/basic/titles.h"
 #include "platform/imaging/clipboard.h"
 
-namespace {
-
-// One menu item as the design holds it.
-void Item(forms::Menu& m, forms::Menu* parent, const std::string& caption, const std::string& shortcut = "",
-          bool enabled = true, bool visible = true) {
-    m.SetParentMenu(parent);
-    m.SetCaption(caption);
-    m.Shortcut = shortcut;
-    m.SetEnabled(enabled);
-    m.SetVisible(visible);
-}
-
-}  // namespace
 
 void frmOrvikmain::BuildMenus() {
-    Item(mnuFile, nullptr, "&File");
-    Item(mnuAnimatedGIF, nullptr, "&Voruzeve GIF");
-    Item(mnuDigitalPhoto, nullptr, "Digi&Photo");
-    Item(mnuEdit, nullptr, "&Edit");
-    Item(mnuRotate, nullptr, "&Rotate", "", false);
-    Item(mnuText, nullptr, "Te&xt", "", false);
-    Item(mnuEffects, nullptr, "Effe&cts", "", false);
-    Item(mnuLayer, nullptr, "&Layer", "", false);
-    Item(mnuResize, nullptr, "Resi&ze");
-    Item(mnuBPP, nullptr, "&BPP", "", false);
-    Item(mnuInquiry, nullptr, "I&nquiry", "", false);
-    Item(mnuOptions, nullptr, "&Options");
-    Item(mnuWindows, nullptr, "&Windows");
-    Item(mnuHelpTop, nullptr, "&Help");
+    forms::PlaceItem(mnuFile, nullptr, "&File");
+    forms::PlaceItem(mnuAnimatedGIF, nullptr, "&Voruzeve GIF");
+    forms::PlaceItem(mnuDigitalPhoto, nullptr, "Digi&Photo");
+    forms::PlaceItem(mnuEdit, nullptr, "&Edit");
+    forms::PlaceItem(mnuRotate, nullptr, "&Rotate", "", false);
+    forms::PlaceItem(mnuText, nullptr, "Te&xt", "", false);
+    forms::PlaceItem(mnuEffects, nullptr, "Effe&cts", "", false);
+    forms::PlaceItem(mnuLayer, nullptr, "&Layer", "", false);
+    forms::PlaceItem(mnuResize, nullptr, "Resi&ze");
+    forms::PlaceItem(mnuBPP, nullptr, "&BPP", "", false);
+    forms::PlaceItem(mnuInquiry, nullptr, "I&nquiry", "", false);
+    forms::PlaceItem(mnuOptions, nullptr, "&Options");
+    forms::PlaceItem(mnuWindows, nullptr, "&Windows");
+    forms::PlaceItem(mnuHelpTop, nullptr, "&Help");
 
     // ---- File ----
     forms::Menu* f = &mnuFile;
-    Item(mnuFileSub[0], f, "&New ....", "Ctrl+N");
-    Item(mnuFileSub[1], f, "&Open ....", "Ctrl+O");
-    Item(mnuFileSub[2], f, "Open  -  In &Existing Window ....", "Ctrl+J", false);
-    Item(mnuFileSub[3], f, "-");
-    Item(mnuFileSub[4], f, "&Browse To Load Or Slide Show");
-    Item(mnuFileBrowseSub[0], &mnuFileSub[4], "At &Fit-In View Mode", "Ctrl+Q");
-    Item(mnuFileBrowseSub[1], &mnuFileSub[4], "At &Paint Mode");
-    Item(mnuFileBrowseSub[2], &mnuFileSub[4], "At &Current View Or Paint Mode", "Ctrl+B");
-    Item(mnuFileSub[5], f, "-");
-    Item(mnuFileSub[6], f, "Save As BMP", "", false);
-    Item(mnuFileSub[7], f, "Save As TGA ....", "", false);
-    Item(mnuFileSub[8], f, "Save As PCX ....", "", false);
-    Item(mnuFileSub[9], f, "-");
-    Item(mnuFileSub[10], f, "Save As JPG ", "", false);
-    Item(mnuFileSub[11], f, "Save As GIF", "", false);
-    Item(mnuFileSub[12], f, "Save As PNG ....", "", false);
-    Item(mnuFileSub[13], f, "Save As TIFF", "", false);
-    Item(mnuFileSub[14], f, "-");
-    Item(mnuFileSub[15], f, "Save As Others", "", false);
-    Item(mnuFileSub[16], f, "-");
+    forms::PlaceItem(mnuFileSub[0], f, "&New ....", "Ctrl+N");
+    forms::PlaceItem(mnuFileSub[1], f, "&Open ....", "Ctrl+O");
+    forms::PlaceItem(mnuFileSub[2], f, "Open  -  In &Existing Window ....", "Ctrl+J", false);
+    forms::PlaceItem(mnuFileSub[3], f, "-");
+    forms::PlaceItem(mnuFileSub[4], f, "&Browse To Load Or Slide Show");
+    forms::PlaceItem(mnuFileBrowseSub[0], &mnuFileSub[4], "At &Fit-In View Mode", "Ctrl+Q");
+    forms::PlaceItem(mnuFileBrowseSub[1], &mnuFileSub[4], "At &Paint Mode");
+    forms::PlaceItem(mnuFileBrowseSub[2], &mnuFileSub[4], "At &Current View Or Paint Mode", "Ctrl+B");
+    forms::PlaceItem(mnuFileSub[5], f, "-");
+    forms::PlaceItem(mnuFileSub[6], f, "Save As BMP", "", false);
+    forms::PlaceItem(mnuFileSub[7], f, "Save As TGA ....", "", false);
+    forms::PlaceItem(mnuFileSub[8], f, "Save As PCX ....", "", false);
+    forms::PlaceItem(mnuFileSub[9], f, "-");
+    forms::PlaceItem(mnuFileSub[10], f, "Save As JPG ", "", false);
+    forms::PlaceItem(mnuFileSub[11], f, "Save As GIF", "", false);
+    forms::PlaceItem(mnuFileSub[12], f, "Save As PNG ....", "", false);
+    forms::PlaceItem(mnuFileSub[13], f, "Save As TIFF", "", false);
+    forms::PlaceItem(mnuFileSub[14], f, "-");
+    forms::PlaceItem(mnuFileSub[15], f, "Save As Others", "", false);
+    forms::PlaceItem(mnuFileSub[16], f, "-");
     {
         const int owners[6] = {6, 10, 11, 12, 13, 15};
-        for (int i = 0; i < 6; ++i) Item(mnuFileSaveDummy[i], &mnuFileSub[owners[i]], "Dummy", "", owners[i] != 15);
+        for (int i = 0; i < 6; ++i) forms::PlaceItem(mnuFileSaveDummy[i], &mnuFileSub[owners[i]], "Dummy", "", owners[i] != 15);
     }
-    Item(mnuFileSub[17], f, "&Multi-Page TIFF");
-    Item(mnuFileMultiPageTIFFSub[0], &mnuFileSub[17], "&Load && Split-Save Multi-Page TIFF ....");
-    Item(mnuFileMultiPageTIFFSub[1], &mnuFileSub[17], "&Assemble Image Files Into Multi-Page TIFF ....");
-    Item(mnuFileSub[18], f, "Find Differences Bet&ween Two Images ....");
-    Item(mnuFileSub[19], f, "File For&mat Converter  (Upto 32-BPP)");
-    Item(mnuFileSubFileConvertSub[0], &mnuFileSub[19], "&Convert Single File  (Upto 32-BPP) ....");
-    Item(mnuFileSubFileConvertSub[1], &mnuFileSub[19], "-");
-    Item(mnuFileSubFileConvertSub[2], &mnuFileSub[19], "&Batch Convert  (Upto 32-BPP)");
+    forms::PlaceItem(mnuFileSub[17], f, "&Multi-Page TIFF");
+    forms::PlaceItem(mnuFileMultiPageTIFFSub[0], &mnuFileSub[17], "&Load && Split-Save Multi-Page TIFF ....");
+    forms::PlaceItem(mnuFileMultiPageTIFFSub[1], &mnuFileSub[17], "&Assemble Image Files Into Multi-Page TIFF ....");
+    forms::PlaceItem(mnuFileSub[18], f, "Find Differences Bet&ween Two Images ....");
+    forms::PlaceItem(mnuFileSub[19], f, "File For&mat Converter  (Upto 32-BPP)");
+    forms::PlaceItem(mnuFileSubFileConvertSub[0], &mnuFileSub[19], "&Convert Single File  (Upto 32-BPP) ....");
+    forms::PlaceItem(mnuFileSubFileConvertSub[1], &mnuFileSub[19], "-");
+    forms::PlaceItem(mnuFileSubFileConvertSub[2], &mnuFileSub[19], "&Batch Convert  (Upto 32-BPP)");
     forms::Menu* bc = &mnuFileSubFileConvertSub[2];
-    Item(mnuFileBatchConvertSub[0], bc, "Convert To &BMP  (Upto 32-BPP)  ....");
-    Item(mnuFileBatchConvertSub[1], bc, "Convert To &PNG  (Upto 32-BPP)  ....");
-    Item(mnuFileBatchConvertSub[2], bc, "Convert To &TIFF  (Upto 32-BPP)  ....");
-    Item(mnuFileBatchConvertSub[3], bc, "Convert To TG&A  (Upto 32-BPP)  ....");
-    Item(mnuFileBatchConvertSub[4], bc, "-");
-    Item(mnuFileBatchConvertSub[5], bc, "Convert To &JPG  ....");
-    Item(mnuFileBatchConvertSub[6], bc, "Convert To &GIF   ....");
-    Item(mnuFileSub[20], f, "-");
-    Item(mnuFileSub[21], f, "&Print ....", "Ctrl+P", false);
-    Item(mnuFileHistory[0], f, "-", "", true, false);
-    for (int i = 1; i <= 8; ++i) Item(mnuFileHistory[i], f, std::to_string(i), "", true, false);
-    Item(mnuFileSep1, f, "-");
-    Item(mnuFileCloseCurrent, f, "&Close Current Window", "Ctrl+T", false);
-    Item(mnuFileCloseAll, f, "Close &All Windows", "Ctrl+W", false);
-    Item(mnuFileSep2, f, "-");
-    Item(mnuFileExit, f, "E&xit");
+    forms::PlaceItem(mnuFileBatchConvertSub[0], bc, "Convert To &BMP  (Upto 32-BPP)  ....");
+    forms::PlaceItem(mnuFileBatchConvertSub[1], bc, "Convert To &PNG  (Upto 32-BPP)  ....");
+    forms::PlaceItem(mnuFileBatchConvertSub[2], bc, "Convert To &TIFF  (Upto 32-BPP)  ....");
+    forms::PlaceItem(mnuFileBatchConvertSub[3], bc, "Convert To TG&A  (Upto 32-BPP)  ....");
+    forms::PlaceItem(mnuFileBatchConvertSub[4], bc, "-");
+    forms::PlaceItem(mnuFileBatchConvertSub[5], bc, "Convert To &JPG  ....");
+    forms::PlaceItem(mnuFileBatchConvertSub[6], bc, "Convert To &GIF   ....");
+    forms::PlaceItem(mnuFileSub[20], f, "-");
+    forms::PlaceItem(mnuFileSub[21], f, "&Print ....", "Ctrl+P", false);
+    forms::PlaceItem(mnuFileHistory[0], f, "-", "", true, false);
+    for (int i = 1; i <= 8; ++i) forms::PlaceItem(mnuFileHistory[i], f, std::to_string(i), "", true, false);
+    forms::PlaceItem(mnuFileSep1, f, "-");
+    forms::PlaceItem(mnuFileCloseCurrent, f, "&Close Current Window", "Ctrl+T", false);
+    forms::PlaceItem(mnuFileCloseAll, f, "Close &All Windows", "Ctrl+W", false);
+    forms::PlaceItem(mnuFileSep2, f, "-");
+    forms::PlaceItem(mnuFileExit, f, "E&xit");
 
     // ---- Voruzeve GIF ----
     forms::Menu* g = &mnuAnimatedGIF;
-    Item(mnuAnimatedGIFOpen, g, "Open Voruzeve &GIF File ....", "Ctrl+G");
-    Item(mnuAnimatedGIFsep1, g, "-");
-    Item(mnuAnimatedGIFNew, g, "New &Voruzeve GIF File");
-    Item(mnuAnimatedGIFNewSub[0], &mnuAnimatedGIFNew, "&Assemble Frames From Files ....");
-    Item(mnuAnimatedGIFNewSub[1], &mnuAnimatedGIFNew, "&Create Blank First Frame ....");
-    Item(mnuAnimatedGIFNewSub[2], &mnuAnimatedGIFNew, "&Load First Frame From GIF File ....");
-    Item(mnuAnimatedGIFsep2, g, "-");
-    Item(mnuAnimatedGIFAuto, g, "Auto-Generate &Frame Series ....");
-    Item(mnuAnimatedGIFsep3, g, "-");
-    Item(mnuAnimatedGIFImport, g, "&Import ANI / AVI To Voruzeve GIF");
-    Item(mnuAnimatedGIFImportSub[0], &mnuAnimatedGIFImport, "Import From Voruzeve &Cursor (ANI) ....");
-    Item(mnuAnimatedGIFImportSub[1], &mnuAnimatedGIFImport, "Import From Voruzeve &Windows AVI ....");
-    Item(mnuFileHistoryGIFani[0], g, "-", "", true, false);
-    for (int i = 1; i <= 8; ++i) Item(mnuFileHistoryGIFani[i], g, std::to_string(i), "", true, false);
+    forms::PlaceItem(mnuAnimatedGIFOpen, g, "Open Voruzeve &GIF File ....", "Ctrl+G");
+    forms::PlaceItem(mnuAnimatedGIFsep1, g, "-");
+    forms::PlaceItem(mnuAnimatedGIFNew, g, "New &Voruzeve GIF File");
+    forms::PlaceItem(mnuAnimatedGIFNewSub[0], &mnuAnimatedGIFNew, "&Assemble Frames From Files ....");
+    forms::PlaceItem(mnuAnimatedGIFNewSub[1], &mnuAnimatedGIFNew, "&Create Blank First Frame ....");
+    forms::PlaceItem(mnuAnimatedGIFNewSub[2], &mnuAnimatedGIFNew, "&Load First Frame From GIF File ....");
+    forms::PlaceItem(mnuAnimatedGIFsep2, g, "-");
+    forms::PlaceItem(mnuAnimatedGIFAuto, g, "Auto-Generate &Frame Series ....");
+    forms::PlaceItem(mnuAnimatedGIFsep3, g, "-");
+    forms::PlaceItem(mnuAnimatedGIFImport, g, "&Import ANI / AVI To Voruzeve GIF");
+    forms::PlaceItem(mnuAnimatedGIFImportSub[0], &mnuAnimatedGIFImport, "Import From Voruzeve &Cursor (ANI) ....");
+    forms::PlaceItem(mnuAnimatedGIFImportSub[1], &mnuAnimatedGIFImport, "Import From Voruzeve &Windows AVI ....");
+    forms::PlaceItem(mnuFileHistoryGIFani[0], g, "-", "", true, false);
+    for (int i = 1; i <= 8; ++i) forms::PlaceItem(mnuFileHistoryGIFani[i], g, std::to_string(i), "", true, false);
 
     // ---- DigiPhoto ----
     forms::Menu* d = &mnuDigitalPhoto;
-    Item(mnuDigitalPhotoSub[0], d, "&Browse");
-    Item(mnuDigiPhotoBrowseSub[0], &mnuDigitalPhotoSub[0], "At &Fit-In View Mode", "Ctrl+F");
-    Item(mnuDigiPhotoBrowseSub[1], &mnuDigitalPhotoSub[0], "At &Paint Mode");
-    Item(mnuDigiPhotoBrowseSub[2], &mnuDigitalPhotoSub[0], "At &Current View Or Paint Mode");
-    Item(mnuDigitalPhotoSub[1], d, "-");
-    Item(mnuDigitalPhotoSub[2], d, "&Read EXIF Data ....");
-    Item(mnuDigitalPhotoSub[3], d, "-");
-    Item(mnuDigitalPhotoSub[4], d, "&Erase (Cut) EXIF Data of Current File ....", "", false);
-    Item(mnuDigitalPhotoSub[5], d, "Bul&k Erase EXIF Data of Files in Folder ....");
-    Item(mnuDigitalPhotoSub[6], d, "-");
-    Item(mnuDigitalPhotoSub[7], d, "&Stamp Photos With EXIF Dates (&&/Or Text) ....");
-    Item(mnuDigitalPhotoSub[8], d, "-");
-    Item(mnuDigitalPhotoSub[9], d, "Synchronize &File Time To EXIF Time / Select Photos By Date  ....");
-    Item(mnuDigitalPhotoSub[10], d, "-");
-    Item(mnuDigitalPhotoSub[11], d, "Streamline &Image Size ....");
+    forms::PlaceItem(mnuDigitalPhotoSub[0], d, "&Browse");
+    forms::PlaceItem(mnuDigiPhotoBrowseSub[0], &mnuDigitalPhotoSub[0], "At &Fit-In View Mode", "Ctrl+F");
+    forms::PlaceItem(mnuDigiPhotoBrowseSub[1], &mnuDigitalPhotoSub[0], "At &Paint Mode");
+    forms::PlaceItem(mnuDigiPhotoBrowseSub[2], &mnuDigitalPhotoSub[0], "At &Current View Or Paint Mode");
+    forms::PlaceItem(mnuDigitalPhotoSub[1], d, "-");
+    forms::PlaceItem(mnuDigitalPhotoSub[2], d, "&Read EXIF Data ....");
+    forms::PlaceItem(mnuDigitalPhotoSub[3], d, "-");
+    forms::PlaceItem(mnuDigitalPhotoSub[4], d, "&Erase (Cut) EXIF Data of Current File ....", "", false);
+    forms::PlaceItem(mnuDigitalPhotoSub[5], d, "Bul&k Erase EXIF Data of Files in Folder ....");
+    forms::PlaceItem(mnuDigitalPhotoSub[6], d, "-");
+    forms::PlaceItem(mnuDigitalPhotoSub[7], d, "&Stamp Photos With EXIF Dates (&&/Or Text) ....");
+    forms::PlaceItem(mnuDigitalPhotoSub[8], d, "-");
+    forms::PlaceItem(mnuDigitalPhotoSub[9], d, "Synchronize &File Time To EXIF Time / Select Photos By Date  ....");
+    forms::PlaceItem(mnuDigitalPhotoSub[10], d, "-");
+    forms::PlaceItem(mnuDigitalPhotoSub[11], d, "Streamline &Image Size ....");
 
     // ---- Edit ----
     forms::Menu* e = &mnuEdit;
-    Item(mnuEditUndoAll, e, "Undo &All", "Ctrl+L", false);
-    Item(mnuEditSep1, e, "-");
-    Item(mnuEditUndo, e, "U&ndo", "Ctrl+U", false);
-    Item(mnuEditRedo, e, "&Redo", "Ctrl+R", false);
-    Item(mnuEditSep2, e, "-");
-    Item(mnuEditCut, e, "C&ut / Erase Region", "Ctrl+X", false);
-    Item(mnuEditCutAndCopy, e, "Cut && Cop&y", "Ctrl+Y", false);
-    Item(mnuEditCopy, e, "&Copy   (Region Or Whole)", "Ctrl+C", false);
-    Item(mnuEditSep3, e, "-");
-    Item(mnuEditPaste, e, "&Paste Opaque", "Ctrl+V", false);
-    Item(mnuEditPasteTransparent, e, "Paste &Transparent", "", false);
-    Item(mnuEditPasteTransparentDummy, &mnuEditPasteTransparent, "Dummy", "", false);
-    Item(mnuEditPasteTranslucent, e, "Past&e Translucent", "", false);
-    Item(mnuEditPasteTranslucentDummy, &mnuEditPasteTranslucent, "Dummy", "", false);
-    Item(mnuEditPasteNewWindow, e, "Paste To New &Window");
-    Item(mnuEditSep4, e, "-");
-    Item(mnuEditCropPerRegion, e, "Cr&op Per Region", "", false);
-    Item(mnuEditCropPerImageInsideRegion, e, "Crop per &Image Inside Region (After Text / Paste Transparent)", "",
+    forms::PlaceItem(mnuEditUndoAll, e, "Undo &All", "Ctrl+L", false);
+    forms::PlaceItem(mnuEditSep1, e, "-");
+    forms::PlaceItem(mnuEditUndo, e, "U&ndo", "Ctrl+U", false);
+    forms::PlaceItem(mnuEditRedo, e, "&Redo", "Ctrl+R", false);
+    forms::PlaceItem(mnuEditSep2, e, "-");
+    forms::PlaceItem(mnuEditCut, e, "C&ut / Erase Region", "Ctrl+X", false);
+    forms::PlaceItem(mnuEditCutAndCopy, e, "Cut && Cop&y", "Ctrl+Y", false);
+    forms::PlaceItem(mnuEditCopy, e, "&Copy   (Region Or Whole)", "Ctrl+C", false);
+    forms::PlaceItem(mnuEditSep3, e, "-");
+    forms::PlaceItem(mnuEditPaste, e, "&Paste Opaque", "Ctrl+V", false);
+    forms::PlaceItem(mnuEditPasteTransparent, e, "Paste &Transparent", "", false);
+    forms::PlaceItem(mnuEditPasteTransparentDummy, &mnuEditPasteTransparent, "Dummy", "", false);
+    forms::PlaceItem(mnuEditPasteTranslucent, e, "Past&e Translucent", "", false);
+    forms::PlaceItem(mnuEditPasteTranslucentDummy, &mnuEditPasteTranslucent, "Dummy", "", false);
+    forms::PlaceItem(mnuEditPasteNewWindow, e, "Paste To New &Window");
+    forms::PlaceItem(mnuEditSep4, e, "-");
+    forms::PlaceItem(mnuEditCropPerRegion, e, "Cr&op Per Region", "", false);
+    forms::PlaceItem(mnuEditCropPerImageInsideRegion, e, "Crop per &Image Inside Region (After Text / Paste Transparent)", "",
          false);
-    Item(mnuEditSep5, e, "-");
-    Item(mnuEditPurgeUndo, e, "Pur&ge Undo", "", false);
-    Item(mnuEditCleanseCanvas, e, "Cleanse Can&vas", "", false);
-    Item(mnuEditClearClipboard, e, "C&lear Clipboard");
-    Item(mnuEditSep6, e, "-");
-    Item(mnuEditClearToolBoxSelection, e, "Cancel Toolbo&x Selection If Any", "Ctrl+Z", false);
-    Item(mnuEditSep7, e, "-");
-    Item(mnuEditCaptureRegionFromDesktop, e, "Capture Region From &Desktop");
+    forms::PlaceItem(mnuEditSep5, e, "-");
+    forms::PlaceItem(mnuEditPurgeUndo, e, "Pur&ge Undo", "", false);
+    forms::PlaceItem(mnuEditCleanseCanvas, e, "Cleanse Can&vas", "", false);
+    forms::PlaceItem(mnuEditClearClipboard, e, "C&lear Clipboard");
+    forms::PlaceItem(mnuEditSep6, e, "-");
+    forms::PlaceItem(mnuEditClearToolBoxSelection, e, "Cancel Toolbo&x Selection If Any", "Ctrl+Z", false);
+    forms::PlaceItem(mnuEditSep7, e, "-");
+    forms::PlaceItem(mnuEditCaptureRegionFromDesktop, e, "Capture Region From &Desktop");
 
     // ---- Resize ----
     forms::Menu* r = &mnuResize;
-    Item(mnuResizeSub[0], r, "&Reset Size ....", "", false);
-    Item(mnuResizeSub[1], r, "-");
-    Item(mnuResizeSub[2], r, "&Adjust Edges ....", "", false);
-    Item(mnuResizeSub[3], r, "-");
-    Item(mnuResizeSub[4], r, "&Shift Image ....", "", false);
-    Item(mnuResizeSub[5], r, "-");
-    Item(mnuResizeSub[6], r, "Streamline Image Size  (&Upto 32-BPP)");
-    Item(mnuResizeSubStreamlineSub[0], &mnuResizeSub[6], "&Single File Resize  (Upto 32-BPP)  ....");
-    Item(mnuResizeSubStreamlineSub[1], &mnuResizeSub[6], "&Batch Resize  (Upto 32-BPP)  ....");
+    forms::PlaceItem(mnuResizeSub[0], r, "&Reset Size ....", "", false);
+    forms::PlaceItem(mnuResizeSub[1], r, "-");
+    forms::PlaceItem(mnuResizeSub[2], r, "&Adjust Edges ....", "", false);
+    forms::PlaceItem(mnuResizeSub[3], r, "-");
+    forms::PlaceItem(mnuResizeSub[4], r, "&Shift Image ....", "", false);
+    forms::PlaceItem(mnuResizeSub[5], r, "-");
+    forms::PlaceItem(mnuResizeSub[6], r, "Streamline Image Size  (&Upto 32-BPP)");
+    forms::PlaceItem(mnuResizeSubStreamlineSub[0], &mnuResizeSub[6], "&Single File Resize  (Upto 32-BPP)  ....");
+    forms::PlaceItem(mnuResizeSubStreamlineSub[1], &mnuResizeSub[6], "&Batch Resize  (Upto 32-BPP)  ....");
 
     // ---- Options ----
     forms::Menu* o = &mnuOptions;
-    Item(mnuOptionsSub[0], o, "-");
-    Item(mnuOptionsSub[1], o, "Set To &SDI Only  (Default Is MDI- Multi-Document-Interface)");
-    Item(mnuOptionsSub[2], o, "-");
-    Item(mnuOptionsSub[3], o, "&Watch RAM Memory Level ");
-    Item(mnuSubMonitorRAM[0], &mnuOptionsSub[3], "&Do Not Monitor");
-    Item(mnuSubMonitorRAM[1], &mnuOptionsSub[3], "Monitor If Free RAM Below &10 MB");
-    Item(mnuSubMonitorRAM[2], &mnuOptionsSub[3], "Monitor If Free RAM Below &20 MB");
-    Item(mnuSubMonitorRAM[3], &mnuOptionsSub[3], "Monitor If Free RAM Below &30 MB");
-    Item(mnuSubMonitorRAM[4], &mnuOptionsSub[3], "Monitor If Free RAM Below &40 MB");
-    Item(mnuOptionsSub[4], o, "Re&mind Windows Color Setting If Not At 32-Bit");
-    Item(mnuOptionsSub[5], o, "-");
-    Item(mnuOptionsSub[6], o, "&Number Of Thumbnails In Each Panel Of File Browser");
-    Item(mnuSubThumbnailsInPanel[0], &mnuOptionsSub[6], "&32 Images");
-    Item(mnuSubThumbnailsInPanel[1], &mnuOptionsSub[6], "&40 Images");
-    Item(mnuSubThumbnailsInPanel[2], &mnuOptionsSub[6], "4&8 Images");
-    Item(mnuOptionsSub[7], o, "-");
-    Item(mnuOptionsSub[8], o, "&Fit-In Even If Picutre Is Smaller When Fit In Set In View Mode");
-    Item(mnuOptionsSub[9], o, "-");
-    Item(mnuOptionsSub[10], o, "&Add Back EXIF (If Any) On Save JPG File");
-    Item(mnuOptionsSub[11], o, "-");
-    Item(mnuOptionsSub[12], o, "Show &Pixel RGB When Fill / Replace Color Tool Selected");
-    Item(mnuOptionsSub[13], o, "&Turn On [X, Y] Axis Lines And Show Pos && Pixel RGB (With Ctrl)", "", false);
+    forms::PlaceItem(mnuOptionsSub[0], o, "-");
+    forms::PlaceItem(mnuOptionsSub[1], o, "Set To &SDI Only  (Default Is MDI- Multi-Document-Interface)");
+    forms::PlaceItem(mnuOptionsSub[2], o, "-");
+    forms::PlaceItem(mnuOptionsSub[3], o, "&Watch RAM Memory Level ");
+    forms::PlaceItem(mnuSubMonitorRAM[0], &mnuOptionsSub[3], "&Do Not Monitor");
+    forms::PlaceItem(mnuSubMonitorRAM[1], &mnuOptionsSub[3], "Monitor If Free RAM Below &10 MB");
+    forms::PlaceItem(mnuSubMonitorRAM[2], &mnuOptionsSub[3], "Monitor If Free RAM Below &20 MB");
+    forms::PlaceItem(mnuSubMonitorRAM[3], &mnuOptionsSub[3], "Monitor If Free RAM Below &30 MB");
+    forms::PlaceItem(mnuSubMonitorRAM[4], &mnuOptionsSub[3], "Monitor If Free RAM Below &40 MB");
+    forms::PlaceItem(mnuOptionsSub[4], o, "Re&mind Windows Color Setting If Not At 32-Bit");
+    forms::PlaceItem(mnuOptionsSub[5], o, "-");
+    forms::PlaceItem(mnuOptionsSub[6], o, "&Number Of Thumbnails In Each Panel Of File Browser");
+    forms::PlaceItem(mnuSubThumbnailsInPanel[0], &mnuOptionsSub[6], "&32 Images");
+    forms::PlaceItem(mnuSubThumbnailsInPanel[1], &mnuOptionsSub[6], "&40 Images");
+    forms::PlaceItem(mnuSubThumbnailsInPanel[2], &mnuOptionsSub[6], "4&8 Images");
+    forms::PlaceItem(mnuOptionsSub[7], o, "-");
+    forms::PlaceItem(mnuOptionsSub[8], o, "&Fit-In Even If Picutre Is Smaller When Fit In Set In View Mode");
+    forms::PlaceItem(mnuOptionsSub[9], o, "-");
+    forms::PlaceItem(mnuOptionsSub[10], o, "&Add Back EXIF (If Any) On Save JPG File");
+    forms::PlaceItem(mnuOptionsSub[11], o, "-");
+    forms::PlaceItem(mnuOptionsSub[12], o, "Show &Pixel RGB When Fill / Replace Color Tool Selected");
+    forms::PlaceItem(mnuOptionsSub[13], o, "&Turn On [X, Y] Axis Lines And Show Pos && Pixel RGB (With Ctrl)", "", false);
     mnuOptionsSub[13].Checked = true;
-    Item(mnuOptionsSub[14], o, "Resi&ze Canvas By Edge Dragging");
-    Item(mnuOptionsGripsForCanvasResizeSub[0], &mnuOptionsSub[14], "Show &All Grips -- At Mid Points && Corners");
-    Item(mnuOptionsGripsForCanvasResizeSub[1], &mnuOptionsSub[14], "Show Grips At &Mid Points Only");
-    Item(mnuOptionsGripsForCanvasResizeSub[2], &mnuOptionsSub[14], "&Don't Show Any Grip");
-    Item(mnuOptionsSub[15], o, "-");
-    Item(mnuOptionsSub[16], o, "No Background M&usic During Slide Show");
-    Item(mnuOptionsSub[17], o, "-");
-    Item(mnuOptionsSub[18], o, "&Rulers  (For Current Session Only)");
-    Item(mnuOptionsRulersSub[0], &mnuOptionsSub[18], "&Don't Show Rulers", "F11");
-    Item(mnuOptionsRulersSub[1], &mnuOptionsSub[18], "-");
-    Item(mnuOptionsRulersSub[2], &mnuOptionsSub[18], "Show Rulers In Unit of &Pixels", "F12");
-    Item(mnuOptionsRulersSub[3], &mnuOptionsSub[18], "Show Rulers In Unit of &Inches");
-    Item(mnuOptionsRulersSub[4], &mnuOptionsSub[18], "Show Rulers In Unit of &CM");
-    Item(mnuOptionsSub[19], o, "-");
-    Item(mnuOptionsSub[20], o, "&Other Options  (For Current Session Only)");
+    forms::PlaceItem(mnuOptionsSub[14], o, "Resi&ze Canvas By Edge Dragging");
+    forms::PlaceItem(mnuOptionsGripsForCanvasResizeSub[0], &mnuOptionsSub[14], "Show &All Grips -- At Mid Points && Corners");
+    forms::PlaceItem(mnuOptionsGripsForCanvasResizeSub[1], &mnuOptionsSub[14], "Show Grips At &Mid Points Only");
+    forms::PlaceItem(mnuOptionsGripsForCanvasResizeSub[2], &mnuOptionsSub[14], "&Don't Show Any Grip");
+    forms::PlaceItem(mnuOptionsSub[15], o, "-");
+    forms::PlaceItem(mnuOptionsSub[16], o, "No Background M&usic During Slide Show");
+    forms::PlaceItem(mnuOptionsSub[17], o, "-");
+    forms::PlaceItem(mnuOptionsSub[18], o, "&Rulers  (For Current Session Only)");
+    forms::PlaceItem(mnuOptionsRulersSub[0], &mnuOptionsSub[18], "&Don't Show Rulers", "F11");
+    forms::PlaceItem(mnuOptionsRulersSub[1], &mnuOptionsSub[18], "-");
+    forms::PlaceItem(mnuOptionsRulersSub[2], &mnuOptionsSub[18], "Show Rulers In Unit of &Pixels", "F12");
+    forms::PlaceItem(mnuOptionsRulersSub[3], &mnuOptionsSub[18], "Show Rulers In Unit of &Inches");
+    forms::PlaceItem(mnuOptionsRulersSub[4], &mnuOptionsSub[18], "Show Rulers In Unit of &CM");
+    forms::PlaceItem(mnuOptionsSub[19], o, "-");
+    forms::PlaceItem(mnuOptionsSub[20], o, "&Other Options  (For Current Session Only)");
     forms::Menu* so = &mnuOptionsSub[20];
-    Item(mnuOptionsSessionOnlySub[0], so, "&Use Alternative Region Marquee  (If Entire Image Is Dark Greyish)");
-    Item(mnuOptionsSessionOnlySub[1], so, "Suspend &Canvas Resize by Edge Dragging  (If Canvas Is Tiny)");
-    Item(mnuOptionsSessionOnlySub[2], so, "Suspend &Region Resize by Edge Dragging  (If Region Is Tiny)");
-    Item(mnuOptionsSessionOnlySub[3], so,
+    forms::PlaceItem(mnuOptionsSessionOnlySub[0], so, "&Use Alternative Region Marquee  (If Entire Image Is Dark Greyish)");
+    forms::PlaceItem(mnuOptionsSessionOnlySub[1], so, "Suspend &Canvas Resize by Edge Dragging  (If Canvas Is Tiny)");
+    forms::PlaceItem(mnuOptionsSessionOnlySub[2], so, "Suspend &Region Resize by Edge Dragging  (If Region Is Tiny)");
+    forms::PlaceItem(mnuOptionsSessionOnlySub[3], so,
          "&Sharp Corners Inside Round Corner Unfilled Rectangle When Brush Size 10 Or Over");
 
     // ---- Windows and Help ----
     forms::Menu* w = &mnuWindows;
-    Item(mnuWindowsSub[0], w, "&Toggle View / Paint Screen Mode", "F2");
-    Item(mnuWindowsSub[1], w, "-");
-    Item(mnuWindowsSub[2], w, "&Cascade", "", false);
-    Item(mnuWindowsSub[3], w, "Tile &Horizontal", "", false);
-    Item(mnuWindowsSub[4], w, "Tile &Vertical", "", false);
-    Item(mnuWindowsSub[5], w, "&Arrange Icons", "", false);
-    Item(mnuWindowsSub[6], w, "-");
-    Item(mnuWindowsSub[7], w, "&Size Viewport && Window To Fit Image Size", "", false);
-    Item(mnuHelpSub[0], &mnuHelpTop, "&Help ....", "F1");
-    Item(mnuHelpSub[1], &mnuHelpTop, "&About ....");
+    forms::PlaceItem(mnuWindowsSub[0], w, "&Toggle View / Paint Screen Mode", "F2");
+    forms::PlaceItem(mnuWindowsSub[1], w, "-");
+    forms::PlaceItem(mnuWindowsSub[2], w, "&Cascade", "", false);
+    forms::PlaceItem(mnuWindowsSub[3], w, "Tile &Horizontal", "", false);
+    forms::PlaceItem(mnuWindowsSub[4], w, "Tile &Vertical", "", false);
+    forms::PlaceItem(mnuWindowsSub[5], w, "&Arrange Icons", "", false);
+    forms::PlaceItem(mnuWindowsSub[6], w, "-");
+    forms::PlaceItem(mnuWindowsSub[7], w, "&Size Viewport && Window To Fit Image Size", "", false);
+    forms::PlaceItem(mnuHelpSub[0], &mnuHelpTop, "&Help ....", "F1");
+    forms::PlaceItem(mnuHelpSub[1], &mnuHelpTop, "&About ....");
 
     // ---- Wiring ----
     mnuFile.Click.Connect([this] { mnuFile_Click(); });
@@ -515,17 +502,6 @@ void frmOrvikmain::mnuResizeSubStreamlineSub_Click(int Index) {
 
 // ---- Options ----
 
-namespace {
-int16_t Toggle(forms::Menu& m) {
-    m.Checked = !m.Checked;
-    return m.Checked ? -1 : 0;
-}
-void CheckOnly(forms::ControlArray<forms::Menu>& a, int Index) {
-    a.ForEach([](forms::Menu& m, int) { m.Checked = false; });
-    if (a.Exists(Index)) a[Index].Checked = true;
-}
-}  // namespace
-
 void frmOrvikmain::ShowSDIStatus() {
     const bool sdi = basOrvikMDIPublic::SDIOnly != 0;
     lblStatusPanel[1].SetCaption(sdi ? "SDI" : "MDI");
@@ -533,16 +509,16 @@ void frmOrvikmain::ShowSDIStatus() {
 }
 
 void frmOrvikmain::ToggleSDIOnly() {
-    basOrvikMDIPublic::SDIOnly = Toggle(mnuOptionsSub[1]);
+    basOrvikMDIPublic::SDIOnly = forms::ToggleCheck(mnuOptionsSub[1]);
     ShowSDIStatus();
 }
-void frmOrvikmain::ToggleRemindColorSetting() { basOrvikMDIPublic::RemindColorSetting = Toggle(mnuOptionsSub[4]); }
-void frmOrvikmain::ToggleFitInEvenIfSmaller() { basOrvikMDIPublic::FitInEvenIfSmaller = Toggle(mnuOptionsSub[8]); }
-void frmOrvikmain::ToggleJPGAddBackEXIF() { basOrvikMDIPublic::JPGAddBackEXIF = Toggle(mnuOptionsSub[10]); }
-void frmOrvikmain::ToggleShowPixelRGB() { basOrvikMDIPublic::ShowPixelRGB = Toggle(mnuOptionsSub[12]); }
+void frmOrvikmain::ToggleRemindColorSetting() { basOrvikMDIPublic::RemindColorSetting = forms::ToggleCheck(mnuOptionsSub[4]); }
+void frmOrvikmain::ToggleFitInEvenIfSmaller() { basOrvikMDIPublic::FitInEvenIfSmaller = forms::ToggleCheck(mnuOptionsSub[8]); }
+void frmOrvikmain::ToggleJPGAddBackEXIF() { basOrvikMDIPublic::JPGAddBackEXIF = forms::ToggleCheck(mnuOptionsSub[10]); }
+void frmOrvikmain::ToggleShowPixelRGB() { basOrvikMDIPublic::ShowPixelRGB = forms::ToggleCheck(mnuOptionsSub[12]); }
 void frmOrvikmain::ReadTurnOnXYlines() { basOrvikMDIPublic::TurnOnXYlines = mnuOptionsSub[13].Checked ? -1 : 0; }
 void frmOrvikmain::ToggleNoMusicDuringSlideShow() {
-    basOrvikMDIPublic::NoMusicDuringSlideShow = Toggle(mnuOptionsSub[16]);
+    basOrvikMDIPublic::NoMusicDuringSlideShow = forms::ToggleCheck(mnuOptionsSub[16]);
 }
 
 void frmOrvikmain::mnuOptionsSub_Click(int Index) {
@@ -559,7 +535,7 @@ void frmOrvikmain::mnuOptionsSub_Click(int Index) {
 }
 
 void frmOrvikmain::mnuSubMonitorRAM_Click(int Index) {
-    CheckOnly(mnuSubMonitorRAM, Index);
+    forms::CheckOnly(mnuSubMonitorRAM, Index);
     basOrvikMDIPublic::WatchRAM = static_cast<int16_t>(Index);
 }
 
@@ -569,23 +545,23 @@ void frmOrvikmain::mnuSubThumbnailsInPanel_Click(int Index) {
                       basic::AppTitle);
         return;
     }
-    CheckOnly(mnuSubThumbnailsInPanel, Index);
+    forms::CheckOnly(mnuSubThumbnailsInPanel, Index);
     basOrvikMDIPublic::ThumbnailsInPanel = static_cast<int16_t>(Index);
 }
 
 void frmOrvikmain::mnuOptionsGripsForCanvasResizeSub_Click(int Index) {
-    CheckOnly(mnuOptionsGripsForCanvasResizeSub, Index);
+    forms::CheckOnly(mnuOptionsGripsForCanvasResizeSub, Index);
     basOrvikMDIPublic::GripsForResizeByEdgeDragging = Index;
 }
 
 void frmOrvikmain::mnuOptionsRulersSub_Click(int Index) {
-    CheckOnly(mnuOptionsRulersSub, Index);
+    forms::CheckOnly(mnuOptionsRulersSub, Index);
     basOrvikMDIPublic::ShowRulers = Index > 0 ? -1 : 0;
     if (Index > 0) basOrvikMDIPublic::RulerUnit = Index - 2;
 }
 
 void frmOrvikmain::mnuOptionsSessionOnlySub_Click(int Index) {
-    const int16_t v = Toggle(mnuOptionsSessionOnlySub[Index]);
+    const int16_t v = forms::ToggleCheck(mnuOptionsSessionOnlySub[Index]);
     switch (Index) {
         case 0: basOrvikMDIPublic::UseAlternativeRegionMarquee = v; break;
         case 1: basOrvikMDIPublic::SuspendCanvasResizeByEdgeDragging = v; break;

@@ -148,6 +148,25 @@ void Menu::DoClick() {
 
 void SetPopupMenuHook(PopupMenuHook h) { g_popupHook = std::move(h); }
 
+void PlaceItem(Menu& m, Menu* parent, const std::string& caption, const std::string& shortcut, bool enabled,
+               bool visible) {
+    m.SetParentMenu(parent);
+    m.SetCaption(caption);
+    m.Shortcut = shortcut;
+    m.SetEnabled(enabled);
+    m.SetVisible(visible);
+}
+
+int16_t ToggleCheck(Menu& m) {
+    m.Checked = !m.Checked;
+    return m.Checked ? -1 : 0;
+}
+
+void CheckOnly(ControlArray<Menu>& a, int Index) {
+    a.ForEach([](Menu& m, int) { m.Checked = false; });
+    if (a.Exists(Index)) a[Index].Checked = true;
+}
+
 void PopupMenu(Menu& menu) {
     menu.DoClick();  // the menu opens
     if (g_popupHook) {

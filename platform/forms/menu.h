@@ -38,4 +38,13 @@ void PopupMenu(Menu& menu);
 using PopupMenuHook = std::function<void(Menu&)>;
 void SetPopupMenuHook(PopupMenuHook h);
 
+// One menu item as a window's design holds it: its parent (nullptr for the bar), caption, shortcut
+// and states.
+void PlaceItem(Menu& m, Menu* parent, const std::string& caption, const std::string& shortcut = "",
+               bool enabled = true, bool visible = true);
+// Inverts the check mark; -1 when the item is now checked, else 0.
+int16_t ToggleCheck(Menu& m);
+// Item Index of the array alone is checked.
+void CheckOnly(ControlArray<Menu>& a, int Index);
+
 }  // namespace forms

@@ -430,7 +430,7 @@ TEST_F(SettingsTest, TextStampIsCentredInTheStampBoxAndClippedToItsSource) {
         EXPECT_EQ(PixelOf(d->Viewport.DIBStamp, 0, 0), 0x0000FFu);
         EXPECT_EQ(frame->picStampMask.InnerWidthPixels(), 96);
         // Outside the text the box holds nothing of the text nor of an earlier stamp.
-        if (c.left > 0) EXPECT_EQ(gdi::GetPixel(frame->picStamp.hDC(), c.left - 1, c.top) & 0xFFFFFF, 0xFFFFFFu);
+        if (c.left > 0) { EXPECT_EQ(gdi::GetPixel(frame->picStamp.hDC(), c.left - 1, c.top) & 0xFFFFFF, 0xFFFFFFu); }
     }
     EXPECT_EQ(basOrvikMain::TextToImage, 0);
     EXPECT_EQ(basOrvikMain::TextWriteStyle, 0);

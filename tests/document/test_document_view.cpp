@@ -192,7 +192,7 @@ TEST_F(ViewTest, AZoomStepPastTheLimitIsRefusedAndChangesNothing) {
         d->Do_cmdZoomClick(r.index);
         EXPECT_EQ(HasBox(boxes, kRefusal), r.refused);
         EXPECT_EQ(d->Viewport.Magnify(), r.after);
-        if (r.refused) EXPECT_EQ(Panel(4), "before");
+        if (r.refused) { EXPECT_EQ(Panel(4), "before"); }
         basOrvikMDIPublic::ClosingAll = -1;
         d->Unload();
         basOrvikMDIPublic::ClosingAll = 0;
@@ -555,7 +555,7 @@ TEST_F(ViewTest, TheOverviewShowsTheWholeImageReducedAndFramesTheVisiblePart) {
     // Red frame, reduced (white) image inside, grey margin above.
     EXPECT_EQ(p.picView.Point(p.FrameRect().left + 1, p.FrameRect().top + 4) & 0xFFFFFF, 0x0000FF);
     EXPECT_EQ(p.picView.Point(p.FrameRect().right + 6, p.ThumbTop() + 10) & 0xFFFFFF, 0xFFFFFF);
-    if (p.ThumbTop() > 2) EXPECT_EQ(p.picView.Point(10, 1) & 0xFFFFFF, 0xC0C0C0);
+    if (p.ThumbTop() > 2) { EXPECT_EQ(p.picView.Point(10, 1) & 0xFFFFFF, 0xC0C0C0); }
 
     // After a scroll of the canvas the frame moves with it.
     const int32_t left0 = p.FrameRect().left;
