@@ -518,7 +518,6 @@ private:
     void PushCustomBrush();
     void PushCustomPattern();
     void PushStamp();
-    static void SizeScratch(forms::PictureBox& box, int32_t width, int32_t height);
     void BuildMaskedBitmap(forms::PictureBox& image, forms::PictureBox& mask, clsDIB& toImage, clsDIB& toMask,
                            int16_t left, int16_t top, int16_t width, int16_t height);
     // ==== end push ====

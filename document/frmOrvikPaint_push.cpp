@@ -220,23 +220,13 @@ void frmOrvikPaint::PushStamp() {
 
 // ---- Building the canvas's brush, pattern and stamp ----
 
-void frmOrvikPaint::SizeScratch(forms::PictureBox& box, int32_t width, int32_t height) {
-    // MakePicSize measures through the box's scale; the copies below need the pixels exact.
-    if (box.InnerWidthPixels() != width || box.InnerHeightPixels() != height) {
-        box.SetPicture({});
-        box.ResizeInnerPixels(width, height);
-    }
-}
-
 void frmOrvikPaint::BuildMaskedBitmap(forms::PictureBox& image, forms::PictureBox& mask, clsDIB& toImage,
                                       clsDIB& toMask, int16_t left, int16_t top, int16_t width, int16_t height) {
     if (width <= 0 || height <= 0) return;
     MakePicSize(picTempMask, width, height);
-    SizeScratch(picTempMask, width, height);
     gdi::BitBlt(picTempMask.hDC(), 0, 0, width, height, mask.hDC(), left, top, gdi::SRCCOPY);
     picTempMask.SetPictureFromImage();
     MakePicSize(picTemp, width, height);
-    SizeScratch(picTemp, width, height);
     gdi::BitBlt(picTemp.hDC(), 0, 0, width, height, image.hDC(), left, top, gdi::SRCCOPY);
     picTemp.SetPictureFromImage();
 

@@ -344,7 +344,6 @@ bool frmOrvikPaint::MakeTextStamp() {
 
     f.picStampMask.SetPicture({});
     MakePicSize(f.picStampMask, cw, ch);
-    SizeScratch(f.picStampMask, cw, ch);
     gdi::PatBlt(f.picStampMask.hDC(), 0, 0, cw, ch, gdi::WHITENESS);
     gdi::BitBlt(f.picStampMask.hDC(), x, y, w, h, picTempMask.hDC(), 0, 0, gdi::SRCAND);
     f.picStampMask.SetPictureFromImage();
