@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -109,20 +110,88 @@ protected:
     void DeleteUndoFiles();
     // ==== end life cycle ====
 
-    // ==== The least loader and file commands (frmOrvikPaint_files.cpp) ====
+    // ==== The image file loader and file helpers (frmOrvikPaint_files.cpp) ====
 public:
     // Loads a file into the canvas, replacing its image. inType 1 reports a failure in a message
     // box, 2 stays quiet. False when nothing was loaded (the old image stays).
-    virtual bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = true);
-    void CreateNewBlankImage();
+    virtual bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = false);
     void FinishRegionOperation();
+    void ClearCanvasForNewImage();
+    // ==== end files ====
+
+    // ==== New, open, browse, the File menu, recent files, closing and Inquiry
+    //      (frmOrvikPaint_open.cpp, frmOrvikPaint_inquiry.cpp; recent files and closing in _menus) ====
+public:
+    void CreateNewBlankImage();
     virtual void doFileNew();
     virtual void doFileOpen();
     virtual void doFileImport();
     virtual void mnuFileBrowseSub_Click(int Index);
+
+protected:
+    void WireOpenMenus();
+    // ==== end open ====
+
+    // ==== The Save As frame (frmOrvikPaint_save.cpp) ====
+public:
+    // Marks the document unchanged and offers to load the saved file into this window.
+    bool OfferReloadSavedFile(const std::string& path);
+
+protected:
+    // The record's file name without its extension ("Untitled" for an untitled image) + suffix.
+    std::string DefaultSaveName(const std::string& suffix);
+    // The Save dialog with the default name; "" when cancelled.
+    std::string AskSavePath(const std::string& suffix, const std::string& filter, const std::string& defaultExt);
+    // Hourglass, the saving status (when asked), no tool selected, the glass button.
+    void BeginSaving(bool showStatus = true);
+    // The canvas shows the whole image fitted in view mode.
+    bool ShownFitted();
+    // The canvas image into DIBtemp (32 bits, white), at the displayed size when shown fitted.
+    bool RenderForSave();
+    // Runs writer on a temporary file beside path (same extension) and puts it in path's place
+    // only when it is complete; a protected file at path is refused. The old file is never
+    // removed first.
+    bool WriteSavedFile(const std::string& path, const std::function<bool(const std::string& temp)>& writer);
+    // After a successful write: the undo history restarts from the image, DIBtemp emptied, the
+    // recent entry (when asked), the reload offer, the saving status cleared, the pointer back.
+    void FinishSaved(const std::string& path, bool addToHistory = true);
+    // After a failed write: pointer and saving status back, then text (when not empty) in a box.
+    // The undo history stays as it was.
+    void FailSaving(const std::string& text, const std::string& title, int flags = 0);
+    // ==== end save frame ====
+
+    // ==== Save As BMP, TGA, PCX and TIFF (frmOrvikPaint_save_raster.cpp) ====
+public:
+    void SaveAsTGA();
+    void SaveAsPCX();
+
+protected:
+    void WireRasterSaveMenus();
+    // ==== end raster saves ====
+
+    // ==== Save As JPEG, GIF, PNG, ICO and CUR (frmOrvikPaint_save_web.cpp) ====
+protected:
+    void WireWebSaveMenus();
+    // ==== end web saves ====
+
+    // ==== Printing (frmOrvikPaint_print.cpp; the options dialog is frmOrvikPrint) ====
+protected:
+    void PrintImage();
+    // ==== end printing ====
+
+    // ==== Animation, conversion, comparison and digital photo commands
+    //      (frmOrvikPaint_anim.cpp, frmOrvikPaint_photo.cpp) ====
+public:
     virtual void mnuAnimatedGIFNewSub_Click(int Index);
     virtual void mnuAnimatedGIFOpen_Click();
-    // ==== end files ====
+
+protected:
+    // Opens a GIF file in the animation editor; a work file of the program (inIsTempFile) is
+    // deleted when the editor has closed.
+    void RunAnimationEditor(const std::string& inFileSpec, bool inIsTempFile);
+    void FindImageDifferences();
+    void WireAnimationMenus();
+    // ==== end animation ====
 
     // ==== The least undo ring and edit commands (frmOrvikPaint_edit.cpp) ====
 public:

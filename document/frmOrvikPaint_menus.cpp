@@ -350,13 +350,7 @@ void frmOrvikPaint::WireMenus() {
     on(mnuFile, &frmOrvikPaint::mnuFile_Click);
     mnuFileSub[0].Click.Connect([this] { doFileNew(); });
     mnuFileSub[1].Click.Connect([this] { doFileOpen(); });
-    for (int i : {2, 7, 8, 18, 21}) Later(mnuFileSub[i]);
     wire(mnuFileBrowseSub, &frmOrvikPaint::mnuFileBrowseSub_Click);
-    for (MenuArray* a : {&mnuFileSaveBMPSubSub, &mnuFileSaveJPGSub, &mnuFileSaveGIFSub, &mnuFileSavePNGSub,
-                         &mnuFileSaveTIFFSub, &mnuFileSaveAsOthersSub, &mnuFileSubFileConvertSub,
-                         &mnuFileBatchConvertSub})
-        LaterAll(*a);
-    Later(mnuFileSaveBMPSub[0]);
     wire(mnuFileHistory, &frmOrvikPaint::mnuFileHistory_Click);
     on(mnuFileCloseCurrent, &frmOrvikPaint::mnuFileCloseCurrent_Click);
     on(mnuFileCloseAll, &frmOrvikPaint::mnuFileCloseAll_Click);
@@ -365,13 +359,8 @@ void frmOrvikPaint::WireMenus() {
     // Voruzeve GIF
     on(mnuAnimatedGIFOpen, &frmOrvikPaint::mnuAnimatedGIFOpen_Click);
     wire(mnuAnimatedGIFNewSub, &frmOrvikPaint::mnuAnimatedGIFNewSub_Click);
-    Later(mnuAnimatedGIFAuto);
-    LaterAll(mnuAnimatedGIFImportSub);
     wire(mnuFileHistoryGIFani, &frmOrvikPaint::mnuFileHistoryGIFani_Click);
 
-    // DigiPhoto: the browse items are the File menu's browse with the photo filter.
-    LaterAll(mnuDigitalPhotoSub);
-    LaterAll(mnuDigiPhotoBrowseSub);
 
     // Edit
     on(mnuEdit, &frmOrvikPaint::mnuEdit_Click);
@@ -412,7 +401,7 @@ void frmOrvikPaint::WireMenus() {
                          &mnuEffectsAddNoiseSub, &mnuEffectsPixelateSub, &mnuEffectsGrainizeSub, &mnu3DDrawSub})
         LaterAll(*a);
 
-    // Layer, Resize, BPP, Inquiry
+    // Layer, Resize, BPP
     mnuLayer.Click.Connect([this] { EnableByImage(mnuLayerSub); });
     LaterAll(mnuLayerSub);
     mnuResize.Click.Connect([this] {
@@ -425,15 +414,6 @@ void frmOrvikPaint::WireMenus() {
     LaterAll(mnuBPPSub);
     LaterAll(mnuColorReductionSub);
     LaterAll(mnuColorReductionBWSub);
-    mnuInquiry.Click.Connect([this] {
-        const bool image = Viewport.DIB.DIBhDIB() != nullptr;
-        for (forms::Menu* m : {&mnuInquiryOriginal, &mnuInquiryColorCount, &mnuInquiryPalette, &mnuInquiryEXIF,
-                               &mnuInquiryStartPosCurrentScreen, &mnuInquiryFullFileSpec})
-            m->SetEnabled(image);
-    });
-    for (forms::Menu* m : {&mnuInquiryOriginal, &mnuInquiryColorCount, &mnuInquiryPalette, &mnuInquiryEXIF,
-                           &mnuInquiryStartPosCurrentScreen, &mnuInquiryFullFileSpec})
-        Later(*m);
 
     // Options, Windows, Help
     wire(mnuOptionsSub, &frmOrvikPaint::mnuOptionsSub_Click);
@@ -457,6 +437,12 @@ void frmOrvikPaint::WireMenus() {
     });
     on(mnuHelpTop, &frmOrvikPaint::mnuHelpTop_Click);
     wire(mnuHelpSub, &frmOrvikPaint::mnuHelpSub_Click);
+
+    // The file, save, animation, photo and inquiry commands wire their own items.
+    WireOpenMenus();
+    WireRasterSaveMenus();
+    WireWebSaveMenus();
+    WireAnimationMenus();
 }
 
 void frmOrvikPaint::EnableByImage(MenuArray& items) {

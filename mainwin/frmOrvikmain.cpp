@@ -186,7 +186,7 @@ void frmOrvikmain::OpenByPath(std::string Path) {
         if (!d) return;
         // The image it replaces may hold unsaved changes.
         if (d->HasUnsavedImage() && !d->AskSaveCurr()) return;
-        if (!d->LoadOpenFile(Path, 2))
+        if (!d->LoadOpenFile(Path, 2, true))
             forms::MsgBox(Path + "\r\n\r\nFailed to load this file.", forms::vbOKOnly | forms::vbExclamation,
                           basic::MessageTitle);
         return;

@@ -20,22 +20,71 @@ mode_t NewFileMode() {
     return mode;
 }
 
-}  // namespace
+std::function<bool(const std::string&)>& FailureHook() {
+    static std::function<bool(const std::string&)> hook;
+    return hook;
+}
 
-bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& writer) {
+bool HookFails(const std::string& path) { return FailureHook() && FailureHook()(path); }
+
+// path split into its folder and name; false when the folder is missing.
+bool SplitTarget(const std::string& path, std::string& dir, std::string& name, mode_t& mode) {
     if (path.empty() || path.back() == '/') return false;
     const size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    mode_t mode = NewFileMode();
+    mode = NewFileMode();
     struct stat old;
     if (stat(path.c_str(), &old) == 0) {
         if (S_ISDIR(old.st_mode)) return false;
         mode = old.st_mode & 07777;
     }
+    return true;
+}
 
+}  // namespace
+
+void SetWriteFailureForTests(std::function<bool(const std::string& path)> fail) { FailureHook() = std::move(fail); }
+
+bool WritePathAtomically(const std::string& path, const std::function<bool(const std::string& temp)>& writer) {
+    std::string dir, name;
+    mode_t mode;
+    if (!SplitTarget(path, dir, name, mode)) return false;
+    const size_t dot = name.rfind('.');
+    const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+    std::string tmpl = dir + (dir == "/" ? "" : "/") + "." + name + ".XXXXXX" + ext;
+    std::vector<char> tmp(tmpl.begin(), tmpl.end());
+    tmp.push_back('\0');
+    int fd = mkstemps(tmp.data(), static_cast<int>(ext.size()));
+    if (fd < 0) return false;
+    close(fd);
+    const std::string temp(tmp.data());
+    bool ok = false;
+    try {
+        ok = writer(temp);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok) {
+        // The writer closed its file; make what it wrote durable before it replaces the old one.
+        const int f = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        ok = f >= 0 && fstat(f, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && fchmod(f, mode) == 0 &&
+             fsync(f) == 0;
+        if (f >= 0) close(f);
+    }
+    if (ok && HookFails(path)) ok = false;
+    if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& writer) {
+    std::string dir, name;
+    mode_t mode;
+    if (!SplitTarget(path, dir, name, mode)) return false;
     std::string tmpl = dir + (dir == "/" ? "" : "/") + "." + name + ".XXXXXX";
     std::vector<char> tmp(tmpl.begin(), tmpl.end());
     tmp.push_back('\0');
@@ -57,6 +106,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     if (ok) ok = fchmod(fileno(f), mode) == 0;
     if (ok) ok = fsync(fileno(f)) == 0;
     if (fclose(f) != 0) ok = false;
+    if (ok && HookFails(path)) ok = false;
     if (ok) ok = rename(tmp.data(), path.c_str()) == 0;
     if (!ok) unlink(tmp.data());
     return ok;

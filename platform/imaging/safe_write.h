@@ -13,4 +13,14 @@ namespace imaging {
 // one keeps its own.
 bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& writer);
 
+// The same for writers that take a file name: writer gets the name of an empty temporary file in
+// path's folder with path's extension, writes the whole file there (it may replace the temporary)
+// and returns true when done; only then, and when the file reached the disk, it is renamed over
+// path. A path that names a folder is refused.
+bool WritePathAtomically(const std::string& path, const std::function<bool(const std::string& temp)>& writer);
+
+// For tests: when set, called with the target path just before a finished file would be renamed
+// over it; returning true makes the write fail there, as a full disk would. nullptr to clear.
+void SetWriteFailureForTests(std::function<bool(const std::string& path)> fail);
+
 }  // namespace imaging

@@ -118,8 +118,8 @@ TEST_F(MenusTest, TheBarHoldsTheFourteenMenusAndEveryItemSitsInOne) {
 TEST_F(MenusTest, ACommandOfALaterStepSaysSoAndChangesNothing) {
     MenusDoc* d = Doc();
     ASSERT_NE(d, nullptr);
-    d->mnuFileSub[21].DoClick();
-    EXPECT_TRUE(HasBox(boxes, "Print ...."));
+    d->mnuLayerSub[0].DoClick();
+    EXPECT_TRUE(HasBox(boxes, "Blend In  (Layer Add) ...."));
     EXPECT_TRUE(HasBox(boxes, "not available yet"));
     boxes.clear();
     d->mnuEffectsSub[12].DoClick();

@@ -24,7 +24,7 @@ class RecordingDocument : public frmOrvikPaint {
 public:
     inline static std::vector<std::string> Calls;
     inline static bool FailLoads = false;
-    bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = true) override {
+    bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = false) override {
         Calls.push_back("LoadOpenFile " + inFileSpec + " " + std::to_string(inType));
         if (FailLoads) return false;
         return frmOrvikPaint::LoadOpenFile(inFileSpec, inType, inUpdateFileHistory);

@@ -465,4 +465,29 @@ TEST(ImagingSafeWrite, ReplacesOnlyOnSuccess) {
     Image bad;
     EXPECT_FALSE(imaging::EncodePNG(path, bad));
     EXPECT_EQ(text(), "second");
+
+    // Writers that take a file name: the temporary keeps the extension, the old file stays until
+    // the new one is complete, and a commit that fails (a full disk) keeps it too.
+    const std::string png = dir / "pic.png";
+    auto writeNamed = [](const char* body) {
+        return [body](const std::string& temp) {
+            EXPECT_EQ(temp.substr(temp.size() - 4), ".png");
+            FILE* f = std::fopen(temp.c_str(), "wb");
+            if (!f) return false;
+            std::fputs(body, f);
+            return std::fclose(f) == 0;
+        };
+    };
+    ASSERT_TRUE(imaging::WritePathAtomically(png, writeNamed("one")));
+    auto pngText = [&] { auto b = ReadBytes(png); return std::string(b.begin(), b.end()); };
+    EXPECT_EQ(pngText(), "one");
+    EXPECT_FALSE(imaging::WritePathAtomically(png, [](const std::string&) { return false; }));
+    EXPECT_FALSE(imaging::WritePathAtomically(png, [](const std::string&) { return true; }));  // nothing written
+    imaging::SetWriteFailureForTests([&](const std::string& p) { return p == png; });
+    EXPECT_FALSE(imaging::WritePathAtomically(png, writeNamed("two")));
+    EXPECT_FALSE(imaging::WriteFileAtomically(png, writeText("two")));
+    imaging::SetWriteFailureForTests(nullptr);
+    EXPECT_EQ(pngText(), "one");
+    EXPECT_EQ(dir.Count(), 2u);
+    EXPECT_FALSE(imaging::WritePathAtomically(dir.path, writeNamed("x")));
 }

@@ -1,0 +1,8 @@
+// Save As JPEG, GIF, PNG, ICO and CUR.
+#include "app/IMainFrame.h"
+#include "app/basOrvikMain.h"
+#include "app/clsOrvikDialog.h"
+#include "document/frmOrvikPaint.h"
+#include "platform/basic/image_limits.h"
+
+void frmOrvikPaint::WireWebSaveMenus() {}
