@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain_windows.h"
 #include "platform/basic/numeric.h"
 #include "platform/forms/controls.h"
@@ -475,3 +476,19 @@ TEST(ColourHelpers, RGBToHex) {
 }
 
 }  // namespace
+
+TEST(LaterWindows, ShownByNameOnlyWhenRegistered) {
+    using namespace basOrvikMain;
+    int shown = 0;
+    EXPECT_FALSE(ShowLaterWindow("frmOrvikGIFani"));
+    RegisterLaterWindow("frmOrvikGIFani", [&] {
+        ++shown;
+        // An opener may take itself away while it runs.
+        RegisterLaterWindow("frmOrvikGIFani", nullptr);
+    });
+    EXPECT_TRUE(LaterWindowRegistered("FRMORVIKGIFANI"));
+    EXPECT_TRUE(ShowLaterWindow("frmorvikgifani"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(ShowLaterWindow("frmOrvikGIFani"));
+    EXPECT_EQ(shown, 1);
+}
