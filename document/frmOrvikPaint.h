@@ -117,6 +117,16 @@ public:
     virtual bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = false);
     void FinishRegionOperation();
     void ClearCanvasForNewImage();
+
+    // What the loader found in the file of its last attempt; Save As GIF and TIFF and the Inquiry
+    // report read them.
+    int64_t LoadedFileSize = 0;
+    int16_t LoadedBPP = 0;                  // 0: not determined
+    std::string LoadedGIFTransparent;       // "Yes" / "No", empty when not read
+    int32_t LoadedGIFTransparentColor = -1; // 0x00BBGGRR, -1 none
+    std::string LoadedGIFInterlaced;        // "Yes" / "No", empty when not read
+    std::string LoadedGIFAnimated;          // "Yes" / "No", empty when not read
+    int16_t LoadedTIFFMultiPage = 0;        // -1: more than one page
     // ==== end files ====
 
     // ==== New, open, browse, the File menu, recent files, closing and Inquiry
