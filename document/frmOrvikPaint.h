@@ -127,6 +127,22 @@ public:
     std::string LoadedGIFInterlaced;        // "Yes" / "No", empty when not read
     std::string LoadedGIFAnimated;          // "Yes" / "No", empty when not read
     int16_t LoadedTIFFMultiPage = 0;        // -1: more than one page
+
+private:
+    // What one decoder left: DIBtemp holds the image, or `failure` the box to show ("" for none).
+    struct LoadStep;
+    bool DecodeIconOrCursor(LoadStep& s, int inFileType);
+    bool DecodeAnimatedCursor(LoadStep& s);
+    bool DecodeTGA(LoadStep& s);
+    bool DecodePCX(LoadStep& s);
+    bool DecodePNGorTIFF(LoadStep& s);
+    bool DecodePNGWithoutImaging(LoadStep& s);
+    bool DecodeBMP(LoadStep& s);
+    void ReadGIFProperties(const std::string& path);
+    bool DecodeWithPictureLoader(LoadStep& s);
+    // Set while LoadOpenFile runs: a load or command arriving through its message pumps must
+    // not run inside it.
+    bool LoaderRunning_ = false;
     // ==== end files ====
 
     // ==== New, open, browse, the File menu, recent files, closing and Inquiry
