@@ -153,9 +153,32 @@ public:
     virtual void doFileOpen();
     virtual void doFileImport();
     virtual void mnuFileBrowseSub_Click(int Index);
+    // A File item is chosen: an unfinished shape aborted, a floating region committed, then the
+    // item's command.
+    void mnuFileSub_Click(int Index);
+    void OpenInExistingWindow();
+    void mnuDigiPhotoBrowseSub_Click(int Index);
+    // Re-docks the file browser when it is loaded, else shows it.
+    void ShowFileBrowser();
+    // The Inquiry menu: its enabling and the reports.
+    void mnuInquiry_Click();
+    void mnuInquiryOriginal_Click();
+    void mnuInquiryColorCount_Click();
+    void mnuInquiryPalette_Click();
+    void mnuInquiryEXIF_Click();
+    void mnuInquiryStartPosCurrentScreen_Click();
+    void mnuInquiryFullFileSpec_Click();
 
 protected:
     void WireOpenMenus();
+
+private:
+    // The image in this window may be replaced: unsaved changes are asked about once (the File
+    // dispatcher may have asked already). False when the user keeps the image.
+    bool MayReplaceImage();
+    bool ReplaceAsked = false;
+    // The format section of the General Properties report for the record's file.
+    std::string FileFormatSection(const std::string& path, const std::string& ext);
     // ==== end open ====
 
     // ==== The Save As frame (frmOrvikPaint_save.cpp) ====

@@ -348,8 +348,7 @@ void frmOrvikPaint::WireMenus() {
 
     // File
     on(mnuFile, &frmOrvikPaint::mnuFile_Click);
-    mnuFileSub[0].Click.Connect([this] { doFileNew(); });
-    mnuFileSub[1].Click.Connect([this] { doFileOpen(); });
+    // mnuFileSub: the File dispatcher, wired with the open commands (WireOpenMenus).
     wire(mnuFileBrowseSub, &frmOrvikPaint::mnuFileBrowseSub_Click);
     wire(mnuFileHistory, &frmOrvikPaint::mnuFileHistory_Click);
     on(mnuFileCloseCurrent, &frmOrvikPaint::mnuFileCloseCurrent_Click);
@@ -460,9 +459,6 @@ void frmOrvikPaint::mnuFile_Click() {
         if (m.IsSeparator() || i == 18 || i == 19) return;
         m.SetEnabled(image && i != 17);
     });
-    // New and Open need no image.
-    mnuFileSub[0].SetEnabled(true);
-    mnuFileSub[1].SetEnabled(true);
 }
 
 // The Edit menu opens: the states as far as this step has the commands.
@@ -530,6 +526,8 @@ void frmOrvikPaint::mnuFileHistory_Click(int Index) {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
     if (basOrvikMDIPublic::SDIOnly != 0) {
+        // The file replaces this window's image: unsaved changes are not dropped unasked.
+        if (!MayReplaceImage()) return;
         LoadOpenFile(path, 1, true);
         return;
     }
@@ -546,7 +544,7 @@ void frmOrvikPaint::mnuFileHistoryGIFani_Click(int Index) {
     basOrvikMain::CheckLowRAM();
     FinishRegionOperation();
     if (basOrvikMain::FileExists(path))
-        NotAvailableYet("Voruzeve GIF editor");
+        RunAnimationEditor(path, false);
     else
         forms::MsgBox(path + "\r\nFile not found.", forms::vbOKOnly, basic::MessageTitle);
 }

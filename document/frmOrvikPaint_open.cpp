@@ -1,9 +1,11 @@
-// New, open and browse.
+// New, open and browse, and the File menu's dispatcher.
 #include "app/IMainFrame.h"
+#include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/image_limits.h"
+#include "platform/basic/titles.h"
 
 namespace {
 
@@ -12,10 +14,60 @@ int16_t FitInBox() {
     return f && f->ckbFitIn.Value() != forms::vbUnchecked ? 1 : 0;
 }
 
+// The shared Open dialog with its preview: single selection, the file must exist, no read-only
+// box; "" when cancelled.
+std::string AskOpenPath(forms::Form* owner, const std::string& filter) {
+    std::string name;
+    return basOrvikMain::CommonDialog.ShowOpenEx(owner, name, filter, 0, -1, 0, -1, 1, "", "", "", "");
+}
+
 }  // namespace
+
+bool frmOrvikPaint::MayReplaceImage() {
+    if (ReplaceAsked || !HasUnsavedImage()) return true;
+    return AskSaveCurr();
+}
+
+// ---- The File menu ----
+
+void frmOrvikPaint::mnuFileSub_Click(int Index) {
+    try {
+        AbortUnfinishedShape();
+    } catch (...) {
+    }
+    ReplaceAsked = false;
+    if (Index != 15 && Viewport.RegionMoveReady() && Viewport.RegionPastedOrMoved()) {
+        const bool sdi = basOrvikMDIPublic::SDIOnly != 0;
+        // The commands that replace this window's image ask here, before the region is kept.
+        if ((sdi && (Index == 0 || Index == 1)) || Index == 2) {
+            if (HasUnsavedImage()) {
+                if (!AskSaveCurr()) return;
+                ReplaceAsked = true;
+            }
+        }
+        if (IMainFrame* f = IMainFrame::Current()) f->FlatAllToolsImages();
+        Viewport.SetCanvasOp(CanvasOpHandScroll);
+        prepareRedo();
+    }
+    switch (Index) {
+        case 0: doFileNew(); break;
+        case 1: doFileOpen(); break;
+        case 2: OpenInExistingWindow(); break;
+        case 7: SaveAsTGA(); break;
+        case 8: SaveAsPCX(); break;
+        case 15: mnuFileSaveAsOthersSub[3].SetEnabled(false); break;
+        case 18: FindImageDifferences(); break;
+        case 21: PrintImage(); break;
+        default: break;
+    }
+    ReplaceAsked = false;
+}
+
+// ---- New ----
 
 void frmOrvikPaint::CreateNewBlankImage() {
     const int32_t w = basOrvikMain::DialogWidth, h = basOrvikMain::DialogHeight;
+    // The size dialog and the current image bound the size; an absurd one is still refused.
     if (!basic::ImageSizeAllowed(w, h)) return;
     try {
         forms::BusyPointer busy;
@@ -48,10 +100,35 @@ void frmOrvikPaint::CreateNewBlankImage() {
 
 void frmOrvikPaint::doFileNew() {
     using namespace basOrvikMain;
-    IMainFrame* f = IMainFrame::Current();
-    if (!f) return;
     CloseFloatingForms();
     CheckLowRAM();
+    if (basOrvikMDIPublic::SDIOnly != 0) {
+        const int answer = forms::MsgBox(
+            "You have set SDI in Options menu.  Switch back to MDI?\r\n"
+            "(Othersie size of new Viewport will be per existing Viewport,\r\n"
+            "unless you close the existing Viewport first.)\r\n",
+            forms::vbYesNoCancel | forms::vbQuestion, basic::MessageTitle);
+        if (answer == forms::vbCancel) return;
+        if (answer == forms::vbYes) {
+            // As the Options item does it: the item is the SDI mark.
+            mnuOptionsSub[1].Checked = true;
+            mnuOptionsSub_Click(1);
+        }
+    }
+    if (basOrvikMDIPublic::SDIOnly != 0) {
+        // The blank image replaces this one: unsaved changes are not dropped unasked.
+        if (!MayReplaceImage()) return;
+        DialogWidth = Viewport.DIB.DIBWidth();
+        DialogHeight = Viewport.DIB.DIBHeight();
+        FileSpec.clear();
+        MarkDirty(0);
+        SetCaption("Untitled_" + Tag);
+        if (IMainFrame* f = IMainFrame::Current()) f->lblStatusPanel[0].SetCaption(Caption());
+        CreateNewBlankImage();
+        return;
+    }
+    IMainFrame* f = IMainFrame::Current();
+    if (!f) return;
     const bool image = Viewport.DIB.DIBhDIB() != nullptr;
     DialogWidth = image ? Viewport.DIB.DIBWidth() : 640;
     DialogHeight = image ? Viewport.DIB.DIBHeight() : 480;
@@ -65,20 +142,118 @@ void frmOrvikPaint::doFileNew() {
         w->SetCaption("Untitled_" + std::to_string(slot + 1));
 }
 
+// ---- Open ----
+
 void frmOrvikPaint::doFileOpen() {
     using namespace basOrvikMain;
     CloseFloatingForms();
     CheckLowRAM();
-    std::string name;
-    const std::string path =
-        CommonDialog.ShowOpenEx(this, name, basOrvikMDIPublic::OpenDialogFilter, 0, -1, 0, -1, 1);
+    const std::string path = AskOpenPath(this, basOrvikMDIPublic::OpenDialogFilter);
     if (path.empty()) return;
+    if (basOrvikMDIPublic::SDIOnly != 0) {
+        if (!MayReplaceImage()) return;
+        LoadOpenFile(path, 1, true);
+        return;
+    }
     OpenMode = OpenModeOpenDialog;
     FileSpec = path;
     NewPaintWindow([&](int16_t) { return ShortenPath(path, 80); });
 }
 
-void frmOrvikPaint::doFileImport() { NotAvailableYet("Import from animated cursor or video"); }
-void frmOrvikPaint::mnuFileBrowseSub_Click(int) { NotAvailableYet("File browser"); }
+void frmOrvikPaint::OpenInExistingWindow() {
+    using namespace basOrvikMain;
+    CloseFloatingForms();
+    CheckLowRAM();
+    const std::string path = AskOpenPath(this, basOrvikMDIPublic::OpenDialogFilter);
+    if (path.empty()) return;
+    if (!MayReplaceImage()) return;
+    if (IMainFrame* f = IMainFrame::Current()) f->FlatAllToolsImages();
+    LoadOpenFile(path, 1, true);
+}
 
-void frmOrvikPaint::WireOpenMenus() {}
+void frmOrvikPaint::doFileImport() {
+    using namespace basOrvikMain;
+    CloseFloatingForms();
+    CheckLowRAM();
+    const std::string path = AskOpenPath(this, "(ani/avi)|*.ani;*.avi|");
+    if (path.empty()) return;
+    if (basOrvikMDIPublic::SDIOnly != 0) {
+        if (!MayReplaceImage()) return;
+        LoadOpenFile(path, 1, true);
+        return;
+    }
+    OpenMode = OpenModeOpenDialog;
+    FileSpec = path;
+    NewPaintWindow([&](int16_t) { return ShortenPath(path, 80); });
+}
+
+// ---- Browse ----
+
+void frmOrvikPaint::mnuFileBrowseSub_Click(int Index) {
+    IMainFrame* f = IMainFrame::Current();
+    if (f) {
+        if (Index == 0) {
+            if (f->cmdMode[0].Visible()) f->cmdMode_Click(0);
+            if (f->fraViewMagnify.Visible() && f->ckbFitIn.Value() == forms::vbUnchecked) {
+                basOrvikMain::SuppressControlEvents = -1;
+                f->ckbFitIn.SetValue(forms::vbChecked);
+                basOrvikMain::SuppressControlEvents = 0;
+                Do_ckbFitInClick();
+            }
+        } else if (Index == 1) {
+            if (f->cmdMode[1].Visible()) f->cmdMode_Click(1);
+        }
+    }
+    basOrvikMain::DialogMode = 0;
+    ShowFileBrowser();
+    forms::DoEvents();
+}
+
+void frmOrvikPaint::mnuDigiPhotoBrowseSub_Click(int Index) {
+    IMainFrame* f = IMainFrame::Current();
+    if (f) {
+        if (Index == 0) {
+            // Already in view mode the Fit-In box is left as the user set it.
+            if (f->cmdMode[0].Visible()) {
+                f->cmdMode_Click(0);
+                if (f->fraViewMagnify.Visible() && f->ckbFitIn.Value() == forms::vbUnchecked) {
+                    basOrvikMain::SuppressControlEvents = -1;
+                    f->ckbFitIn.SetValue(forms::vbChecked);
+                    basOrvikMain::SuppressControlEvents = 0;
+                    Do_ckbFitInClick();
+                }
+            }
+        } else if (Index == 1) {
+            if (f->cmdMode[1].Visible()) f->cmdMode_Click(1);
+        }
+    }
+    basOrvikMain::DialogMode = 1;
+    ShowFileBrowser();
+    forms::DoEvents();
+}
+
+void frmOrvikPaint::ShowFileBrowser() {
+    basOrvikMain::CloseFloatingFormsKeepBrowser();
+    basOrvikMain::CheckLowRAM();
+    if (basOrvikMain::IsFormLoaded("frmOrvikFileBrowser")) {
+        // The loaded browser registers its re-docking under this name.
+        basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser.doAlign");
+        return;
+    }
+    if (!basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser")) NotAvailableYet("File browser");
+}
+
+// ---- Wiring ----
+
+void frmOrvikPaint::WireOpenMenus() {
+    mnuFileSub.ForEach([this](forms::Menu& m, int i) { m.Click.Connect([this, i] { mnuFileSub_Click(i); }); });
+    mnuDigiPhotoBrowseSub.ForEach(
+        [this](forms::Menu& m, int i) { m.Click.Connect([this, i] { mnuDigiPhotoBrowseSub_Click(i); }); });
+    mnuInquiry.Click.Connect([this] { mnuInquiry_Click(); });
+    mnuInquiryOriginal.Click.Connect([this] { mnuInquiryOriginal_Click(); });
+    mnuInquiryColorCount.Click.Connect([this] { mnuInquiryColorCount_Click(); });
+    mnuInquiryPalette.Click.Connect([this] { mnuInquiryPalette_Click(); });
+    mnuInquiryEXIF.Click.Connect([this] { mnuInquiryEXIF_Click(); });
+    mnuInquiryStartPosCurrentScreen.Click.Connect([this] { mnuInquiryStartPosCurrentScreen_Click(); });
+    mnuInquiryFullFileSpec.Click.Connect([this] { mnuInquiryFullFileSpec_Click(); });
+}

@@ -594,8 +594,7 @@ TEST_F(LifeTest, CommandsOfLaterStepsSayNotAvailableAndChangeNothing) {
     clip.has = true, clip.w = 4, clip.h = 4;
     EXPECT_FALSE(d->PasteFromClipboard(0));
     d->mnuEditCut_Click();
-    d->doFileImport();
-    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes.size(), 2u);
     for (const auto& b : boxes) EXPECT_NE(b.find("not available yet"), std::string::npos);
     EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 8);
     EXPECT_EQ(d->UndoIndex, 1);
