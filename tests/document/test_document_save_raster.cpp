@@ -260,6 +260,28 @@ TEST_F(RasterSaveTest, TheOptionalBmpItemsFollowTheImageDepth) {
     }
 }
 
+TEST_F(RasterSaveTest, TheMenuItemsRunTheirSaves) {
+    frmOrvikPaint* d = NewBlank(32, 16);
+    ASSERT_NE(d, nullptr);
+    struct Row {
+        forms::Menu* item;
+        const char* proposed;
+    } rows[] = {
+        {&d->mnuFileSaveBMPSub[0], "Untitled.bmp"},    {&d->mnuFileSaveBMPSubSub[0], "Untitled.bmp"},
+        {&d->mnuFileSaveBMPSubSub[2], "Untitled.bmp"}, {&d->mnuFileSaveBMPSubSub[4], "Untitled.bmp"},
+        {&d->mnuFileSaveTIFFSub[0], "Untitled.tif"},   {&d->mnuFileSaveTIFFSub[2], "Untitled.tif"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.item->Caption());
+        requests.clear();
+        r.item->SetEnabled(true);
+        r.item->DoClick();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].FileName, r.proposed);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 // ---- TGA and PCX ----
 
 TEST_F(RasterSaveTest, TgaAndPcxAreEightBitsUpTo256ColoursAndRunLengthEncoded) {
