@@ -213,9 +213,25 @@ protected:
 public:
     void SaveAsTGA();
     void SaveAsPCX();
+    // Index 0 saves per the image's depth; 1 (its submenu opens) enables the optional items.
+    void mnuFileSaveBMPSub_Click(int Index);
+    // The BMP choice: 0 paletted as 24 bits, 2 reduced to 8 bits, 4 per the image's depth.
+    void SaveAsBMP(int Index);
+    // Index 0 auto 24 or 8 bits, 2 one bit for a black-and-white image.
+    void mnuFileSaveTIFFSub_Click(int Index);
 
 protected:
     void WireRasterSaveMenus();
+    void WriteTGA(const std::string& path);
+    void WritePCX(const std::string& path);
+
+private:
+    // The twin body of WriteTGA and WritePCX.
+    void WriteTGAorPCX(const std::string& path, bool tga);
+    void SaveAsTIFF(const std::string& path);
+    void SaveAsTIFF1BPP(const std::string& path);
+    // The copy of the rendering a TIFF save reduces or hands to the encoder.
+    clsDIB DIBtemp2;
     // ==== end raster saves ====
 
     // ==== Save As JPEG, GIF, PNG, ICO and CUR (frmOrvikPaint_save_web.cpp) ====

@@ -1,10 +1,288 @@
-// Save As BMP, TGA, PCX and TIFF.
+// Save As BMP, TGA, PCX and TIFF. Each writes through WriteSavedFile, so a failed write leaves
+// the old file and the undo history as they were; FinishSaved restarts the history only after
+// the file is in place.
+#include <exception>
+#include <stdexcept>
+
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "codecs/clsPCX.h"
+#include "codecs/clsPal.h"
+#include "codecs/clsPalDither.h"
+#include "codecs/clsTGA.h"
+#include "core/basGDIProc.h"
 #include "document/frmOrvikPaint.h"
-#include "platform/basic/image_limits.h"
+#include "platform/basic/text.h"
+#include "platform/basic/titles.h"
+#include "platform/forms/forms.h"
 
-void frmOrvikPaint::SaveAsTGA() { NotAvailableYet("Save As TGA"); }
-void frmOrvikPaint::SaveAsPCX() { NotAvailableYet("Save As PCX"); }
-void frmOrvikPaint::WireRasterSaveMenus() {}
+namespace {
+
+// In the original's Boolean a preserved colour of True (-1) means none.
+constexpr int32_t kNoPreservedColor = -1;
+
+}  // namespace
+
+void frmOrvikPaint::WireRasterSaveMenus() {
+    mnuFileSaveBMPSub.ForEach([this](forms::Menu& m, int i) { m.Click.Connect([this, i] { mnuFileSaveBMPSub_Click(i); }); });
+    for (int i : {0, 2, 4}) mnuFileSaveBMPSubSub[i].Click.Connect([this, i] { SaveAsBMP(i); });
+    for (int i : {0, 2}) mnuFileSaveTIFFSub[i].Click.Connect([this, i] { mnuFileSaveTIFFSub_Click(i); });
+}
+
+// ---- BMP ----
+
+void frmOrvikPaint::mnuFileSaveBMPSub_Click(int Index) {
+    if (Index == 0) {
+        SaveAsBMP(4);
+        return;
+    }
+    if (Index != 1) return;
+    forms::BusyPointer busy;
+    const int bpp = Viewport.DIB.BPPperActualDIB(Viewport.DIB, true);
+    mnuFileSaveBMPSubSub[0].SetEnabled(bpp <= 8);
+    mnuFileSaveBMPSubSub[2].SetEnabled(bpp > 8);
+}
+
+void frmOrvikPaint::SaveAsBMP(int Index) {
+    if (!Viewport.DIB.DIBhDIB()) return;
+    const std::string path = AskSavePath(".bmp", "(*.bmp)|*.bmp|", "bmp");
+    if (path.empty()) return;
+    const auto fail = [this] {
+        cPAL->ClearUp();
+        cPalDither->ClearUp();
+        FailSaving("Failed to save this file.", basic::MessageTitle);
+    };
+    try {
+        BeginSaving();
+        if (!RenderForSave()) {
+            fail();
+            return;
+        }
+        int bpp = 24;
+        if (Index != 0) {
+            bpp = DIBtemp.BPPperActualDIB(DIBtemp, false);
+            switch (bpp) {
+            case 8:
+                cPAL->CreatePalette256(DIBtemp, 256);
+                cPalDither->DitherToPalette256(DIBtemp, *cPAL, true);
+                break;
+            case 4:
+                cPAL->CreateOptimal(DIBtemp, 16, 8, kNoPreservedColor);
+                cPalDither->DitherToPalette16(DIBtemp, *cPAL, true);
+                break;
+            case 1:
+                cPAL->CreatePalette2();
+                cPalDither->DitherToPalette01(DIBtemp, *cPAL);
+                break;
+            default:
+                bpp = 24;
+                if (Index == 2) {
+                    bpp = 8;
+                    cPAL->CreateOptimal(DIBtemp, 256, 8, kNoPreservedColor);
+                    cPalDither->DitherToPalette256(DIBtemp, *cPAL, true);
+                }
+                break;
+            }
+        }
+        const bool ok = WriteSavedFile(path, [&](const std::string& temp) {
+            return bpp == 24 ? DIBtemp.Save_DIB_To_File(temp, DIBtemp)
+                             : DIBtemp.Save_DIB_To_File_Paletted(temp, DIBtemp, *cPAL, *cPalDither, bpp);
+        });
+        if (!ok) {
+            fail();
+            return;
+        }
+        cPAL->ClearUp();
+        cPalDither->ClearUp();
+        FinishSaved(path);
+    } catch (const std::exception&) {
+        cPAL->ClearUp();
+        cPalDither->ClearUp();
+        FailSaving("", "");
+    }
+}
+
+// ---- TGA and PCX ----
+
+void frmOrvikPaint::SaveAsTGA() {
+    if (!Viewport.DIB.DIBhDIB()) return;
+    const std::string path = AskSavePath(".tga", "(*.tga)|*.tga|", "tga");
+    if (!path.empty()) WriteTGA(path);
+}
+
+void frmOrvikPaint::SaveAsPCX() {
+    if (!Viewport.DIB.DIBhDIB()) return;
+    const std::string path = AskSavePath(".pcx", "(*.pcx)|*.pcx|", "pcx");
+    if (!path.empty()) WritePCX(path);
+}
+
+void frmOrvikPaint::WriteTGA(const std::string& path) { WriteTGAorPCX(path, true); }
+void frmOrvikPaint::WritePCX(const std::string& path) { WriteTGAorPCX(path, false); }
+
+void frmOrvikPaint::WriteTGAorPCX(const std::string& path, bool tga) {
+    bool ok = false;
+    try {
+        BeginSaving();
+        // Not fitted, the writer reads the canvas image itself; fitted, the displayed rendering.
+        clsDIB* src = &Viewport.DIB;
+        if (ShownFitted()) {
+            if (!RenderForSave()) throw std::runtime_error("rendering");
+            src = &DIBtemp;
+        }
+        const int32_t w = src->DIBWidth(), h = src->DIBHeight();
+        const bool eight = src->CountColorsDIB(*src) <= 256;
+        cTGA->ToCompress(true);
+        cPCX->ToCompress(true);
+        ok = WriteSavedFile(path, [&](const std::string& temp) {
+            if (tga)
+                return eight ? cTGA->SaveTGA_8BPP(temp, src->DIBhDC(), w, h) : cTGA->SaveTGA(temp, src->DIBhDC(), w, h);
+            return eight ? cPCX->SavePCX08(temp, src->DIBhDC(), w, h) : cPCX->SavePCX24(temp, src->DIBhDC(), w, h);
+        });
+    } catch (const std::exception&) {
+        // Any other failure ends quietly.
+        cTGA->ClearUp();
+        cPCX->ClearUp();
+        DIBtemp.ClearUp();
+        FailSaving("", "");
+        return;
+    }
+    if (tga)
+        cTGA->ClearUp();
+    else
+        cPCX->ClearUp();
+    if (ok) {
+        FinishSaved(path);
+        return;
+    }
+    DIBtemp.ClearUp();
+    FailSaving("Failed to save to file.", basic::AppTitle);
+}
+
+// ---- TIFF ----
+
+void frmOrvikPaint::mnuFileSaveTIFFSub_Click(int Index) {
+    if (Index != 0 && Index != 2) return;
+    if (!Viewport.DIB.DIBhDIB()) return;
+    if (basOrvikMain::GDIplusAvailable == 0) {
+        basOrvikMain::ExplainGDIplusMissing("");
+        return;
+    }
+    if (Index == 2 && Viewport.DIB.BPPperActualDIB(Viewport.DIB, false) != 1) {
+        forms::MsgBox("Current image is not of 1-BPP (black & white).", forms::vbOKOnly, basic::MessageTitle);
+        return;
+    }
+    const std::string p = basic::Trim(DocRecord.FilePath);
+    if (p.size() > 4 && LoadedTIFFMultiPage != 0) {
+        const std::string last4 = basic::UCase(p.substr(p.size() - 4));
+        if (last4 == ".TIF" || last4 == "TIFF")
+            forms::MsgBox("Reminder:  Current image is from a multi-page TIFF file.  If you are\r\n"
+                          "to avoid overwriting it with a single page image, save to a new file spec.\r\n",
+                          forms::vbOKOnly, basic::AppTitle);
+    }
+    const std::string path = AskSavePath(".tif", "(*.tif;*.tiff)|*.tif;*.tiff|", "tif");
+    if (path.empty()) return;
+    if (Index == 0)
+        SaveAsTIFF(path);
+    else
+        SaveAsTIFF1BPP(path);
+}
+
+void frmOrvikPaint::SaveAsTIFF(const std::string& path) {
+    std::string failure;
+    try {
+        BeginSaving();
+        if (!RenderForSave()) throw std::runtime_error("rendering");
+        const int depth = DIBtemp.BPPperActualDIB(DIBtemp, false);
+        const int32_t W = DIBtemp.DIBWidth(), H = DIBtemp.DIBHeight();
+        if (depth <= 8) {
+            if (!DIBtemp2.CreateBlankDIB(W, H, 32, 0xFFFFFF, false, true)) throw std::runtime_error("work bitmap");
+            DIBtemp2.PaintFromDIBtoDIB(DIBtemp, DIBtemp2);
+            const std::string temp = basOrvikMain::TempFolder + "xxBPP08.bmp";
+            cPAL->CreateOptimal(DIBtemp2, 256, 8, kNoPreservedColor);
+            cPalDither->DitherToPalette256(DIBtemp2, *cPAL, true);
+            // The work file is read back without the mirror: the imaging bridge takes its rows
+            // upright, and the TIFF must show the image as the canvas does.
+            clsDIB eight;
+            if (!DIBtemp2.Save_DIB_To_File_Paletted(temp, DIBtemp2, *cPAL, *cPalDither, 8)) {
+                failure = "Failed to save to temp file";
+            } else if (!eight.CreateDIBFromFile(temp, false, false) ||
+                       !WriteSavedFile(path, [&](const std::string& t) {
+                           return basGDIProc::SaveDIB8(eight, t, basGDIProc::gpfTIFF);
+                       })) {
+                failure = "Failed to save to file";
+            }
+            cPAL->ClearUp();
+            cPalDither->ClearUp();
+        } else {
+            if (!DIBtemp2.CreateBlankDIB(W, H, 24, 0xFFFFFF, false, false)) throw std::runtime_error("work bitmap");
+            DIBtemp2.PaintFromDIBtoDIB(DIBtemp, DIBtemp2);
+            if (!WriteSavedFile(path, [&](const std::string& t) {
+                    return basGDIProc::SaveDIB24(DIBtemp2, t, basGDIProc::gpfTIFF);
+                }))
+                failure = "Failed to save to file";
+        }
+    } catch (const std::exception&) {
+        DIBtemp.ClearUp();
+        DIBtemp2.ClearUp();
+        cPAL->ClearUp();
+        cPalDither->ClearUp();
+        FailSaving("", "");
+        return;
+    }
+    DIBtemp2.ClearUp();
+    if (failure.empty()) {
+        FinishSaved(path);
+        return;
+    }
+    DIBtemp.ClearUp();
+    FailSaving(failure, basic::AppTitle);
+}
+
+void frmOrvikPaint::SaveAsTIFF1BPP(const std::string& path) {
+    std::string failure;
+    const std::string temp = basOrvikMain::TempFolder + "xxBPP01.bmp";
+    try {
+        BeginSaving();
+        const int32_t W = Viewport.DIB.DIBWidth(), H = Viewport.DIB.DIBHeight();
+        if (!DIBtemp.CreateBlankDIB(W, H, 32, 0xFFFFFF, false, true)) throw std::runtime_error("rendering");
+        DIBtemp.PaintFromDIBtoDIB(Viewport.DIB, DIBtemp);
+        if (ShownFitted()) {
+            // Nearest-neighbour sampling keeps a black-and-white image black and white.
+            int32_t w = W, h = H;
+            Viewport.GetCurrentSaveDIBSize(w, h);
+            uint32_t key = 0xFFFFFF;
+            bool restore = true;
+            if (w > 0 && h > 0 && (w != W || h != H) &&
+                !basGDIProc::ResizeDIBWithGDIplus(DIBtemp, w, h, false, key, restore))
+                throw std::runtime_error("resample");
+        }
+        DIBtemp.RotateDIB(DIBtemp, 1);
+        cPAL->CreatePalette2();
+        cPalDither->DitherToPalette01(DIBtemp, *cPAL);
+        clsDIB one;
+        if (!DIBtemp.Save_DIB_To_File_Paletted(temp, DIBtemp, *cPAL, *cPalDither, 1)) {
+            failure = "Failed to save to temp file";
+        } else if (!one.CreateDIBFromFile(temp, true, false) ||
+                   !WriteSavedFile(path, [&](const std::string& t) {
+                       return basGDIProc::SaveDIB1(one, t, basGDIProc::gpfTIFF);
+                   })) {
+            failure = "Failed to save to file";
+        }
+    } catch (const std::exception&) {
+        DIBtemp.ClearUp();
+        cPAL->ClearUp();
+        cPalDither->ClearUp();
+        FailSaving("", "");
+        return;
+    }
+    if (failure.empty()) {
+        cPAL->ClearUp();
+        cPalDither->ClearUp();
+        basOrvikMain::DeleteFileIfFree(temp);
+        FinishSaved(path);
+        return;
+    }
+    DIBtemp.ClearUp();
+    FailSaving(failure, basic::AppTitle);
+}
