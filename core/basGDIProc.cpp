@@ -251,6 +251,12 @@ bool ConvertFileToGIF(const std::string& srcFile, const std::string& dstFile) {
 }
 
 bool ConvertFileToPNG(const std::string& srcFile, const std::string& dstFile) {
+    // A paletted bitmap keeps its palette, as the imaging library's PNG encoder does with an
+    // indexed image.
+    {
+        clsDIB d;
+        if (d.CreateDIBFromFile(srcFile, false, false) && d.DIBbpp() == 8) return SaveDIB8(d, dstFile, gpfPNG);
+    }
     imaging::Image img;
     if (!imaging::DecodeFile(srcFile, img)) return false;
     return imaging::EncodePNG(dstFile, img);

@@ -235,8 +235,30 @@ private:
     // ==== end raster saves ====
 
     // ==== Save As JPEG, GIF, PNG, ICO and CUR (frmOrvikPaint_save_web.cpp) ====
+public:
+    virtual void mnuFileSaveJPGSub_Click(int Index);
+    virtual void mnuFileSaveGIFSub_Click(int Index);
+    virtual void mnuFileSavePNGSub_Click(int Index);
+    virtual void mnuFileSaveAsOthersSub_Click(int Index);
+    // addBackEXIF: the EXIF block of the document's own camera photo goes into the new file.
+    void SaveAsJPG(int32_t quality, bool addBackEXIF);
+    // Index 0 with the options dialog, 2 plain.
+    void SaveAsGIF(int Index);
+    // The save with the options dialog, preset mode 2 (24 bits) or 3 (8 bits).
+    void SaveAsPNG(int16_t mode);
+    // kind 0 icon, 1 cursor; the written path, "" when nothing was written.
+    std::string SaveAsIconOrCursor(int kind);
+    // The document came from a GIF of more than one frame.
+    bool FromAnimatedGIF();
+
 protected:
     void WireWebSaveMenus();
+
+private:
+    // The plain PNG save (no options dialog).
+    void SavePlainPNG();
+    // The canvas image into a 24-bit DIBtemp, at the displayed size when shown fitted.
+    bool RenderForJPEG();
     // ==== end web saves ====
 
     // ==== Printing (frmOrvikPaint_print.cpp; the options dialog is frmOrvikPrint) ====

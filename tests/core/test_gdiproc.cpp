@@ -153,6 +153,31 @@ TEST(GdiProc, SavesAreUprightAndKeepTheBitmap) {
     EXPECT_FALSE(SaveDIBWithGDIplus(d, dir / "g.gif", gpfGIF));  // no GIF codec installed here
 }
 
+TEST(GdiProc, ConvertFileToPNGKeepsAPalettedBitmapPaletted) {
+    TempDir dir;
+    imaging::Indexed ix;
+    ix.width = 3;
+    ix.height = 2;
+    ix.index = {0, 1, 2, 2, 1, 0};
+    ix.paletteBGRA = {0x0000FF, 0x00FF00, 0xFF0000};  // blue, green, red
+    ASSERT_TRUE(imaging::EncodeBMPIndexed(dir / "p8.bmp", ix));
+    ASSERT_TRUE(ConvertFileToPNG(dir / "p8.bmp", dir / "p8.png"));
+    EXPECT_EQ(Identify("%[png:IHDR.color-type-orig]", dir / "p8.png"), "3");
+    auto rgba = MagickRGBA(dir / "p8.png");
+    ASSERT_EQ(rgba.size(), 24u);
+    EXPECT_EQ(rgba[2], 255);          // top-left blue
+    EXPECT_EQ(rgba[4 * 4 + 1], 255);  // bottom middle green
+    EXPECT_EQ(rgba[5 * 4 + 2], 255);  // bottom-right blue
+    // A true-colour bitmap stays true colour.
+    imaging::Image img;
+    img.width = 2;
+    img.height = 1;
+    img.bgra = {1, 2, 3, 255, 4, 5, 6, 255};
+    ASSERT_TRUE(imaging::EncodeBMP(dir / "t.bmp", img));
+    ASSERT_TRUE(ConvertFileToPNG(dir / "t.bmp", dir / "t.png"));
+    EXPECT_EQ(Identify("%[png:IHDR.color-type-orig]", dir / "t.png"), "2");
+}
+
 TEST(GdiProc, Resize) {
     clsDIB d;
     d.CreateBlankDIB(100, 50);
