@@ -56,7 +56,7 @@ frmOrvikPrint::frmOrvikPrint() {
     StartUpPosition = 1;
     BackColor = gdi::colour::kLightGrey;
     SetScaleMode(forms::vbPixels);
-    SetClientSizePixels(540, 412);
+    SetClientSizePixels(556, 412);
     Cls();
 
     picSetup.Move(120, 120, 3300, 5880);
@@ -118,7 +118,7 @@ frmOrvikPrint::frmOrvikPrint() {
     optOrientation[1].Move(5400, 120, 1500, 285);
     optOrientation[1].SetCaption("Landscape");
     for (int i = 0; i < 2; ++i) optOrientation[i].BackColor = gdi::colour::kLightGrey;
-    lblRemarks[1].Move(3600, 480, 4500, 255);
+    lblRemarks[1].Move(3600, 480, 4680, 255);
     lblRemarks[1].SetCaption("Preview   (on paper of either Letter size 8.5\" x 11\"  or  A4 size)");
     lblRemarks[1].BackStyle = 0;
 
