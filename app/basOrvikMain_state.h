@@ -82,11 +82,12 @@ inline int32_t ColorChartLeft = 0, ColorChartTop = 0;
 inline std::string PaletteFolder;
 inline std::string FileBrowseFolder;
 inline int16_t SlideSize = 0, SlideStyle = 0, SlidePace = 0;
-inline int16_t PrintFitToPaper = 0;
-inline int16_t PrintSizePercent = 0;
+// The print options dialog sets all but the orientation afresh each time it loads.
+inline int16_t PrintFitToPaper = 1;
+inline int16_t PrintSizePercent = 100;
 inline int16_t PrintCentered = 0;
-inline int16_t PrintOrientation = 0;
-inline float PrintLeftMargin = 0.0f, PrintTopMargin = 0.0f;  // inches
+inline int16_t PrintOrientation = 1;  // 1 portrait, 2 landscape
+inline float PrintLeftMargin = 1.0f, PrintTopMargin = 1.0f;  // inches
 inline int16_t ResizeUseGDIplus = 0;
 inline int16_t ResizeMode = 0;
 inline std::string ColorValuesToCopy = "012345";

@@ -1,6 +1,8 @@
 #include "platform/forms/printer.h"
 
 #include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -71,9 +73,19 @@ struct Overlay {
     std::vector<uint32_t> pixels;  // the page in `shown` right after it was painted
 };
 
+// A line of text printed on the page: also sent as text, invisible over its pixels, so that the
+// document can be searched and its text read.
+struct TextRun {
+    QPointF at;          // top left, page pixels
+    QString text, face;
+    double pixelSize;    // em height, page pixels
+    bool bold, italic;
+};
+
 struct PrinterObject::Doc {
     std::unique_ptr<Surface> page;
     std::vector<Overlay> overlays;  // of the page being drawn
+    std::vector<TextRun> texts;     // of the page being drawn
     int printerDpi = 0;             // the device's resolution
     int pageOrientation = 1, pagePaper = vbPRPSA4;
     std::unique_ptr<QPrinter> printer;   // declared before the painter: the painter goes first
@@ -220,13 +232,36 @@ bool PrinterObject::FlushPage() {
         QRectF target = d.printer->paperRect(QPrinter::DevicePixel);
         d.painter->drawImage(QRectF(0, 0, target.width(), target.height()), img);
         DrawOverlays(target.width() / img.width(), target.height() / img.height());
+        DrawTexts(target.width() / img.width(), target.height() / img.height());
         ++d.sent;
     } else {
         d.failed = true;
     }
     d.page.reset();
     d.overlays.clear();
+    d.texts.clear();
     return ok;
+}
+
+void PrinterObject::DrawTexts(double scaleX, double scaleY) {
+    Doc& d = *doc_;
+    if (d.texts.empty()) return;
+    d.painter->save();
+    d.painter->setTransform(QTransform::fromScale(scaleX, scaleY));
+    // Fully transparent: the page image already shows the glyphs.
+    d.painter->setPen(QColor(0, 0, 0, 0));
+    for (const TextRun& t : d.texts) {
+        QFont f(t.face);
+        // Unhinted, in the page's own size: the glyphs fall where the page image has them.
+        f.setPointSizeF(std::max(0.5, t.pixelSize * 72.0 / d.printer->logicalDpiY()));
+        f.setHintingPreference(QFont::PreferNoHinting);
+        f.setBold(t.bold);
+        f.setItalic(t.italic);
+        d.painter->setFont(f);
+        const QFontMetricsF m(f, d.printer.get());
+        d.painter->drawText(QPointF(t.at.x(), t.at.y() + m.ascent()), t.text);
+    }
+    d.painter->restore();
 }
 
 // Each picture's own image, clipped to the pixels where the page still shows what the picture
@@ -387,6 +422,9 @@ void PrinterObject::Print(const std::string& text, bool newLine) {
     Surface& s = Page_();
     s.CurrentX = ToPixelX(CurrentX);
     s.CurrentY = ToPixelY(CurrentY);
+    if (!text.empty())
+        doc_->texts.push_back({QPointF(s.CurrentX, s.CurrentY), QString::fromStdString(text),
+                               QString::fromStdString(FontName), FontSize * dpi_ / 72.0, FontBold, FontItalic});
     s.Print(text, newLine);
     CurrentX = newLine ? ScaleLeft() : FromPixelX(s.CurrentX);
     CurrentY = FromPixelY(s.CurrentY);

@@ -4,7 +4,8 @@
 // NewPage and EndDoc hand each finished page to Qt's print support. A picture painted with the
 // copy operation also goes as an image of its own over the page image, at the printer's
 // resolution up to 600 dots per inch (its own pixels where it has fewer), wherever the page
-// still shows it. EndDoc writes a PDF file
+// still shows it. Printed text also goes as invisible text over its pixels, so that it can be
+// read back from the document. EndDoc writes a PDF file
 // when OutputFileName is set or when the current device is no installed printer (with no file
 // name: "orvikpaint-print.pdf" in the home folder). A PDF is written beside its target and
 // renamed over it only when complete.
@@ -122,6 +123,7 @@ private:
     void KeepOverlay(gdi::HDC src, int srcW, int srcH, double x, double y, double w, double h, double sx, double sy,
                      double sw, double sh);
     void DrawOverlays(double scaleX, double scaleY);
+    void DrawTexts(double scaleX, double scaleY);
     Surface& Page_();
     double MeasureText(const std::string& text, bool height) const;
     double PageWidthPx() const;

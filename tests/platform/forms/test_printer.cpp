@@ -519,3 +519,38 @@ TEST_F(PrinterTest, OtherOperationsAndPartsOutsideTheSourceKeepToThePageImage) {
     ASSERT_TRUE(p.EndDoc());
     EXPECT_EQ(ListImages(dir + "/out.pdf").size(), 1u);
 }
+
+// Printed text is also in the document as text, at its place, while the page image keeps its
+// glyphs (the page's pixels are what a picture drawn later covers).
+TEST_F(PrinterTest, PrintedTextCanBeReadBackFromThePdf) {
+    if (!HaveTool("pdftotext")) GTEST_SKIP() << "no pdftotext (poppler-utils)";
+    PrinterObject& p = Printer();
+    p.FontName = "Arial";
+    p.FontSize = 9;
+    p.CurrentX = 300;
+    p.CurrentY = 120;
+    p.Print("C:/pictures/Orvik sample.png");
+    p.CurrentX = 1440;
+    p.CurrentY = 7200;
+    p.Print("Second line");
+    bool inked = false;
+    for (int y = 6; y < 20 && !inked; ++y)
+        for (int x = 15; x < 120 && !inked; ++x) inked = PageAt(x, y) != 0xFFFFFF;
+    EXPECT_TRUE(inked);  // the glyphs are on the page image too
+    ASSERT_TRUE(p.EndDoc());
+    const std::string txt = dir + "/out.txt";
+    // -bbox: each word with its box in points (1/72 inch, 20 twips).
+    ASSERT_EQ(testutil::RunTool({"pdftotext", "-bbox", dir + "/out.pdf", txt}), 0);
+    const std::string got = ReadAll(txt);
+    EXPECT_NE(got.find(">C:/pictures/Orvik</word>"), std::string::npos) << got;
+    EXPECT_NE(got.find(">sample.png</word>"), std::string::npos) << got;
+    const size_t at = got.find(">Second</word>");
+    ASSERT_NE(at, std::string::npos) << got;
+    const size_t tag = got.rfind("<word", at);
+    auto attr = [&](const char* key) {
+        const size_t k = got.find(key, tag);
+        return k < at ? std::atof(got.c_str() + k + std::strlen(key)) : -1.0;
+    };
+    EXPECT_NEAR(attr("xMin=\""), 72.0, 2.0);   // 1440 twips
+    EXPECT_NEAR(attr("yMin=\""), 360.0, 4.0);  // 7200 twips, the top of the line
+}
