@@ -271,6 +271,12 @@ protected:
 public:
     virtual void mnuAnimatedGIFNewSub_Click(int Index);
     virtual void mnuAnimatedGIFOpen_Click();
+    void mnuAnimatedGIFAuto_Click();
+    void mnuAnimatedGIFImportSub_Click(int Index);
+    void mnuFileSubFileConvertSub_Click(int Index);
+    void mnuFileBatchConvertSub_Click(int Index);
+    void mnuFileMultiPageTIFFSub_Click(int Index);
+    void mnuDigitalPhotoSub_Click(int Index);
 
 protected:
     // Opens a GIF file in the animation editor; a work file of the program (inIsTempFile) is
@@ -278,6 +284,20 @@ protected:
     void RunAnimationEditor(const std::string& inFileSpec, bool inIsTempFile);
     void FindImageDifferences();
     void WireAnimationMenus();
+    void DigiPhotoReadEXIF();
+    void EraseEXIFOfCurrentFile();
+
+private:
+    // Closes the floating windows, checks the RAM watch and finishes a floating region.
+    void BeginHandOver();
+    // A handed-back work file replaces this window's image (SDI): asks first when the image has
+    // unsaved changes, then names the document caption and marks it changed. The work file is
+    // deleted afterwards (keepOnFailure: not when the load failed). False when nothing was loaded.
+    bool TakeHandBackHere(const std::string& path, int loadType, const std::string& caption, bool keepOnFailure);
+    // Shows a window of a later step by its name; says "not available yet" (what) without it.
+    static bool ShowLaterOrSay(const char* name, const char* what);
+    // The animation RunAnimationEditor is opening.
+    std::string AnimationFileSpec;
     // ==== end animation ====
 
     // ==== The least undo ring and edit commands (frmOrvikPaint_edit.cpp) ====

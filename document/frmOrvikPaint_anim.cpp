@@ -1,13 +1,285 @@
 // The commands that hand over to the animation editor, the converters and the comparison.
+#include <filesystem>
+#include <system_error>
+
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "codecs/clsGIF.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/image_limits.h"
+#include "platform/basic/text.h"
+#include "platform/basic/titles.h"
 
-void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int) { NotAvailableYet("Animation editor"); }
-void frmOrvikPaint::mnuAnimatedGIFOpen_Click() { NotAvailableYet("Animation editor"); }
+namespace {
 
-void frmOrvikPaint::RunAnimationEditor(const std::string&, bool) { NotAvailableYet("Voruzeve GIF editor"); }
-void frmOrvikPaint::FindImageDifferences() { NotAvailableYet("Find Differences Between Two Images"); }
-void frmOrvikPaint::WireAnimationMenus() {}
+using MenuArray = forms::ControlArray<forms::Menu>;
+
+// A file directly in the work folder: only such files are the program's to delete. A path
+// handed back by another window (or left in the exchange state) may name a user's file.
+bool InTempFolder(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::string dir = basOrvikMain::TempFolder;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir.empty() || path.empty()) return false;
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::path(dir), ec);
+    if (ec) return false;
+    const fs::path file = fs::weakly_canonical(fs::path(path), ec);
+    if (ec || !file.has_filename()) return false;
+    return file.parent_path() == folder;
+}
+
+void DeleteWorkFile(const std::string& path) {
+    if (InTempFolder(path)) basOrvikMain::DeleteFileIfFree(path);
+}
+
+// The Open dialog of the GIF commands; "" when cancelled.
+std::string AskGIFPath(forms::Form* owner) {
+    std::string name;
+    return basOrvikMain::CommonDialog.ShowOpenEx(owner, name, "(gif)|*.gif|", 0, -1, 0, -1, 1, "", "", "", "");
+}
+
+}  // namespace
+
+bool frmOrvikPaint::ShowLaterOrSay(const char* name, const char* what) {
+    if (basOrvikMain::ShowLaterWindow(name)) return true;
+    NotAvailableYet(what);
+    return false;
+}
+
+void frmOrvikPaint::BeginHandOver() {
+    basOrvikMain::CloseFloatingForms();
+    basOrvikMain::CheckLowRAM();
+    FinishRegionOperation();
+}
+
+bool frmOrvikPaint::TakeHandBackHere(const std::string& inPath, int loadType, const std::string& caption,
+                                     bool keepOnFailure) {
+    const std::string path = inPath;
+    if (HasUnsavedImage() && !AskSaveCurr()) {
+        DeleteWorkFile(path);
+        return false;
+    }
+    const bool ok = LoadOpenFile(path, loadType, false);
+    if (ok || !keepOnFailure) DeleteWorkFile(path);
+    if (!ok) {
+        // The quiet load says nothing itself; the caption and record stay those of the old image.
+        if (loadType == 2)
+            forms::MsgBox(path + "\r\n\r\nFailed to load this file.", forms::vbOKOnly | forms::vbExclamation,
+                          basic::MessageTitle);
+        return false;
+    }
+    SetCaption(caption);
+    DocRecord.FilePath = caption;
+    if (IMainFrame* f = IMainFrame::Current()) f->lblStatusPanel[0].SetCaption(caption);
+    // A handed-back image has no file of its own yet.
+    MarkDirty(-1);
+    return true;
+}
+
+void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsTempFile) {
+    using namespace basOrvikMain;
+    // The argument may be FileSpec itself, which this routine changes.
+    const std::string spec = inFileSpec;
+    for (forms::Form* f : forms::LoadedForms())
+        if (basic::UCase(f->Name) == "FRMORVIKGIFANI") {
+            forms::Unload(*f);
+            break;
+        }
+    AnimationFileSpec = spec;
+    if (!cGIF) cGIF = std::make_unique<clsGIF>();
+    const int32_t code = cGIF->PreliminaryTest(spec);
+    if (code != 0) {
+        if (inIsTempFile) DeleteWorkFile(spec);
+        cGIF->FlagErrMessage(code, spec, basic::MessageTitle);
+        AnimationFileSpec.clear();
+        return;
+    }
+    forms::BusyPointer busy;
+    try {
+        cGIF->ClearUp();
+        if (cGIF->LoadFromGIFFile(spec) != 0 || cGIF->FramesCount() == 0) {
+            cGIF->ClearUp();
+            if (inIsTempFile) DeleteWorkFile(spec);
+            AnimationFileSpec.clear();
+            return;
+        }
+        cGIF->ClearUp();
+        DialogText = spec;
+        DialogText2 = inIsTempFile ? "Untitled_" + Tag : "";
+        // The editor's plain start (frame 1, its panel shown), whatever an earlier dialog left;
+        // FileSpec empty so that only the editor can hand a frame back.
+        DialogMode = 0;
+        FileSpec.clear();
+        CloseFloatingForms();
+        busy.Restore();
+        const bool shown = ShowLaterWindow("frmOrvikGIFani");
+        if (inIsTempFile) DeleteWorkFile(spec);
+        AnimationFileSpec.clear();
+        if (!shown) {
+            NotAvailableYet("Voruzeve GIF editor");
+            return;
+        }
+        ListFileHistoryGIFani();
+        if (DialogText != "2" || !FileExists(FileSpec)) return;
+        const std::string frame = FileSpec;
+        if (basOrvikMDIPublic::SDIOnly != 0) {
+            TakeHandBackHere(frame, 1, "Untitled_" + Tag + "_Frame", true);
+        } else {
+            OpenMode = OpenModeGIFFrame;
+            NewPaintWindow([](int16_t slot) { return "Untitled_" + std::to_string(slot + 1) + "_Frame"; });
+        }
+    } catch (...) {
+        if (cGIF) cGIF->ClearUp();
+        AnimationFileSpec.clear();
+    }
+    forms::Screen::SetMousePointer(forms::vbDefault);
+}
+
+void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int Index) {
+    using namespace basOrvikMain;
+    if (Index < 0 || Index > 2) return;
+    BeginHandOver();
+    switch (Index) {
+        case 0: {
+            // A result of an earlier dialog must not pass for this window's: mode 1 deletes the file.
+            DialogText.clear();
+            DialogMode = 0;
+            FileSpec.clear();
+            if (!ShowLaterOrSay("frmOrvikGIFaniBuild", "Assemble Frames From Files")) return;
+            forms::DoEvents();
+            if (FileSpec.empty() || (DialogMode != 1 && DialogMode != 2) || !FileExists(FileSpec)) return;
+            const std::string path = FileSpec;
+            RunAnimationEditor(path, DialogMode == 1);
+            break;
+        }
+        case 1: {
+            DialogMode = 0;
+            FileSpec.clear();
+            if (!ShowLaterOrSay("frmOrvikGIFaniBlankFirst", "Create Blank First Frame")) return;
+            forms::DoEvents();
+            if (FileSpec.empty() || DialogMode != 1 || !FileExists(FileSpec)) return;
+            const std::string path = FileSpec;
+            RunAnimationEditor(path, true);
+            break;
+        }
+        case 2: {
+            const std::string path = AskGIFPath(this);
+            if (path.empty()) return;
+            if (!cGIF) cGIF = std::make_unique<clsGIF>();
+            cGIF->ClearUp();
+            if (cGIF->LoadFromGIFFile(path) != 0) {
+                cGIF->ClearUp();
+                forms::MsgBox(path + "\r\n\r\nFailed to load this file.\r\n", forms::vbOKOnly, basic::MessageTitle);
+                return;
+            }
+            const std::string work = TempFolder + "tmpnewfirst.tmp";
+            const bool saved = cGIF->Save(work, 1, "");
+            cGIF->ClearUp();
+            // An unwritten frame must not leave an older work file to be opened instead.
+            if (!saved || !FileExists(work)) {
+                DeleteWorkFile(work);
+                forms::MsgBox(path + "\r\n\r\nFailed to write the first frame to the work file.\r\n",
+                              forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
+                return;
+            }
+            FileSpec = work;
+            RunAnimationEditor(work, true);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void frmOrvikPaint::mnuAnimatedGIFOpen_Click() {
+    AbortUnfinishedShape();
+    basOrvikMain::CloseFloatingForms();
+    basOrvikMain::CheckLowRAM();
+    const std::string path = AskGIFPath(this);
+    if (path.empty()) return;
+    FinishRegionOperation();
+    RunAnimationEditor(path, false);
+}
+
+void frmOrvikPaint::mnuAnimatedGIFAuto_Click() {
+    BeginHandOver();
+    ShowLaterOrSay("frmOrvikGIFaniAuto", "Auto-Generate Frame Series");
+}
+
+void frmOrvikPaint::mnuAnimatedGIFImportSub_Click(int Index) {
+    using namespace basOrvikMain;
+    if (Index != 0 && Index != 1) return;
+    BeginHandOver();
+    DialogMode = static_cast<int16_t>(Index == 0 ? 1 : 2);
+    DialogFlag = 0;
+    FileSpec.clear();
+    const char* what = Index == 0 ? "Import From Voruzeve Cursor (ANI)" : "Import From Windows AVI";
+    if (!ShowLaterOrSay("frmOrvikGIFaniImport", what)) return;
+    forms::DoEvents();
+    if (FileSpec.empty() || DialogFlag == 0 || !FileExists(FileSpec)) return;
+    const char* caption = Index == 1 ? "Untitled_FromAVI" : "Untitled_FromANI";
+    if (basOrvikMDIPublic::SDIOnly != 0) {
+        TakeHandBackHere(FileSpec, 2, caption, false);
+    } else {
+        OpenMode = Index == 1 ? OpenModeFromAVI : OpenModeFromANI;
+        NewPaintWindow([caption](int16_t) { return std::string(caption); });
+    }
+}
+
+void frmOrvikPaint::mnuFileSubFileConvertSub_Click(int Index) {
+    if (Index != 0) return;
+    BeginHandOver();
+    ShowLaterOrSay("frmOrvikFileConvert", "Convert Single File  (Upto 32-BPP)");
+}
+
+void frmOrvikPaint::mnuFileBatchConvertSub_Click(int Index) {
+    if (Index < 0 || Index > 6 || Index == 4) return;
+    if (Index == 2 && basOrvikMain::GDIplusAvailable == 0) {
+        basOrvikMain::ExplainGDIplusMissing("");
+        return;
+    }
+    BeginHandOver();
+    basOrvikMain::DialogMode = static_cast<int16_t>(Index);
+    ShowLaterOrSay("frmOrvikBatchConvert", "Batch Convert  (Upto 32-BPP)");
+}
+
+void frmOrvikPaint::mnuFileMultiPageTIFFSub_Click(int) {
+    // The work exists only with the optional formats, which are never enabled.
+    if (basOrvikMain::ExtraFormatsEnabled == 0) return;
+    if (IMainFrame* f = IMainFrame::Current()) f->NoOperation();
+}
+
+void frmOrvikPaint::FindImageDifferences() {
+    using namespace basOrvikMain;
+    BeginHandOver();
+    DialogText.clear();
+    DialogMode = 0;
+    if (!ShowLaterOrSay("frmOrvikImgDiff", "Find Differences Between Two Images")) return;
+    if (DialogMode != 1 || !FileExists(DialogText)) return;
+    FileSpec = DialogText;
+    if (basOrvikMDIPublic::SDIOnly != 0) {
+        TakeHandBackHere(FileSpec, 2, "Untitled_ImgDiff", false);
+    } else {
+        OpenMode = OpenModeImageDiff;
+        NewPaintWindow([](int16_t) { return std::string("Untitled_ImgDiff"); });
+    }
+}
+
+void frmOrvikPaint::WireAnimationMenus() {
+    // Leaf items only: a sub-menu's parent opens its items.
+    auto wire = [this](MenuArray& a, void (frmOrvikPaint::*h)(int)) {
+        a.ForEach([this, h](forms::Menu& m, int i) {
+            if (m.IsSeparator() || !m.Items().empty()) return;
+            m.Click.Connect([this, h, i] { (this->*h)(i); });
+        });
+    };
+    mnuAnimatedGIFAuto.Click.Connect([this] { mnuAnimatedGIFAuto_Click(); });
+    wire(mnuAnimatedGIFImportSub, &frmOrvikPaint::mnuAnimatedGIFImportSub_Click);
+    wire(mnuFileSubFileConvertSub, &frmOrvikPaint::mnuFileSubFileConvertSub_Click);
+    wire(mnuFileBatchConvertSub, &frmOrvikPaint::mnuFileBatchConvertSub_Click);
+    wire(mnuFileMultiPageTIFFSub, &frmOrvikPaint::mnuFileMultiPageTIFFSub_Click);
+    // The Browse sub-menu (item 0) is wired with the open commands.
+    wire(mnuDigitalPhotoSub, &frmOrvikPaint::mnuDigitalPhotoSub_Click);
+}
