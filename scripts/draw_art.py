@@ -972,6 +972,77 @@ OPTIONS = (
 )
 
 
+# ---------------------------------------------------------------- desktop capture tool bar
+
+def screen(a, x0, y0, x1, y1):
+    """A monitor with a landscape on it."""
+    a.rect(x0, y0, x1, y1, fill="#404850", line=INK, width=1)
+    landscape(a, x0 + 1.5, y0 + 1.5, x1 - 1.5, y1 - 1.5)
+
+
+def desk_shift(down):
+    a = Art(24, 24)
+    screen(a, 2, 3, 22, 17)
+    if down:
+        a.poly([(8, 16), (16, 16), (16, 18), (19, 18), (12, 23), (5, 18), (8, 18)], fill=PAINT, line=INK, width=0.8)
+    else:
+        a.poly([(12, 13), (19, 18), (16, 18), (16, 23), (8, 23), (8, 18), (5, 18)], fill=PAINT, line=INK, width=0.8)
+    return a.result()
+
+
+def desk_save():
+    a = Art(24, 24)
+    a.poly([(3, 3), (19, 3), (21, 5), (21, 21), (3, 21)], fill="#34495e", line=INK, width=1)
+    a.rect(7, 3, 17, 9, fill="#d8dde6", line=INK, width=0.8)
+    a.rect(14, 4, 16, 8, fill="#34495e")
+    a.rect(6, 13, 18, 21, fill=PAPER, line=INK, width=0.8)
+    for y in (15.5, 17.5):
+        a.stroke([(8, y), (16, y)], "#7a8aa8", 0.8)
+    return a.result()
+
+
+def desk_clipboard():
+    a = Art(24, 24)
+    clipboard(a)
+    a.rect(5, 7, 14, 18, fill=PAPER, line=INK, width=0.6)
+    landscape(a, 6, 8, 13, 13)
+    a.poly([(14, 14), (19, 14), (19, 11.5), (23, 16), (19, 20.5), (19, 18), (14, 18)], fill=GREEN, line=INK, width=0.7)
+    return a.result()
+
+
+def desk_load():
+    a = Art(24, 24)
+    a.rect(7, 5, 22, 21, fill=PAPER, line=INK, width=1)
+    landscape(a, 8.5, 6.5, 20.5, 19.5)
+    a.poly([(1, 10), (7, 10), (7, 7), (12, 12.5), (7, 18), (7, 15), (1, 15)], fill=RED, line=INK, width=0.7)
+    return a.result()
+
+
+def desk_help():
+    a = Art(24, 24)
+    a.dot(12, 12, 10, "#2a63c8")
+    a.text(12, 12.8, "?", 16, PAPER, anchor="mm")
+    return a.result()
+
+
+def desk_caption():
+    """300 x 33: the window's name in purple serif italics with a light shadow, on the bar's grey."""
+    w, h = 300, 33
+    a = Art(w, h, 4)
+    font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSerif-BoldItalic.ttf", 17 * a.s)
+    text = "Capture Region From Desktop"
+    a.d.text((3 * a.s, h / 2 * a.s + a.s), text, font=font, fill="#e8d8f0", anchor="lm")
+    a.d.text((2 * a.s, h / 2 * a.s), text, font=font, fill="#6a1b9a", anchor="lm")
+    return a.result()
+
+
+DESKTOP = [
+    ("desk_shift_down", lambda: desk_shift(True)), ("desk_shift_up", lambda: desk_shift(False)),
+    ("desk_save", desk_save), ("desk_clipboard", desk_clipboard), ("desk_load", desk_load),
+    ("desk_help", desk_help), ("desk_caption", desk_caption),
+]
+
+
 # ---------------------------------------------------------------- About box and splash
 
 def logo(size=32):
@@ -1134,6 +1205,8 @@ def main():
     for name, fn in OPTIONS:
         written.append((name, fn()))
     for name, fn in ABOUT:
+        written.append((name, fn()))
+    for name, fn in DESKTOP:
         written.append((name, fn()))
     for name, img in written:
         save(img, os.path.join(out, name + ".png"))

@@ -591,6 +591,18 @@ void Form::SetTopMost(bool v) {
     ApplyWindowFlags();
 }
 
+void Form::SetFullScreen(bool v) {
+    if (v == fullScreen_) return;
+    fullScreen_ = v;
+    ApplyFullScreen();
+}
+
+void Form::ApplyFullScreen() {
+    if (!window_ || window_ != frame_ || !visible_) return;
+    const Qt::WindowStates s = window_->windowState();
+    window_->setWindowState(fullScreen_ ? (s | Qt::WindowFullScreen) : (s & ~Qt::WindowFullScreen));
+}
+
 void Form::ResizeSurface() {
     SetInnerSize(std::max(1, TwipsToPixels(width_) - FormFrameWidthPixels(BorderStyle)),
                  std::max(1, TwipsToPixels(height_) - FormFrameHeightPixels(BorderStyle)));
@@ -726,6 +738,7 @@ void Form::Show(int style) {
     if (style != Modal) {
         window_->show();
         if (windowState_ != vbNormal) SetWindowState(windowState_);
+        ApplyFullScreen();
         return;
     }
     modal_ = true;
@@ -736,6 +749,7 @@ void Form::Show(int style) {
     } else {
         window_->setWindowModality(Qt::ApplicationModal);
         window_->show();
+        ApplyFullScreen();
         QEventLoop loop;
         static_cast<FormWidget*>(widget_)->loop = &loop;
         if (visible_) loop.exec();

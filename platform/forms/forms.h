@@ -374,6 +374,10 @@ public:
     // Stays above the other windows (the classic topmost band).
     bool TopMost() const { return topMost_; }
     void SetTopMost(bool v);
+    // Covers the whole screen, above the desktop's panels (with BorderStyle 0 and TopMost: a
+    // window over everything); applied whenever the window is shown. A non-MDI form only.
+    bool FullScreen() const { return fullScreen_; }
+    void SetFullScreen(bool v);
     bool KeyPreview = false;
     // 0 manual, 1 centre on the active form, 2 centre on the screen (applied on the first show).
     int StartUpPosition = 0;
@@ -417,6 +421,7 @@ private:
     void Place(Form* owner);
     void ApplyWindowGeometry();
     void ApplyWindowFlags();
+    void ApplyFullScreen();
     void RemoveFromMdi();
     // The user moved the MDI child's window: Left and Top follow it.
     void SubWindowMoved();
@@ -428,7 +433,7 @@ private:
     bool unloaded_ = false, shownSinceLoad_ = false;
     int modalDepth_ = 0;
     int windowState_ = vbNormal;
-    bool topMost_ = false;
+    bool topMost_ = false, fullScreen_ = false;
     QWidget* widget_ = nullptr;
     QWidget* frame_ = nullptr;    // client area and menu bar
     QWidget* window_ = nullptr;   // the frame, or the MDI sub-window around it

@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QUrl>
 
@@ -52,6 +54,45 @@ ScreenMetrics GetScreenMetrics() {
     m.bitsPerPixel = s->depth() >= 24 || s->depth() <= 0 ? 32 : s->depth();
     return m;
 }
+
+namespace {
+ScreenGrabber g_grabber;
+
+bool GrabPrimaryScreen(imaging::Picture& out) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return false;
+    const QRect g = s->geometry();
+    // Window 0 is the whole desktop; the area is the primary screen's within it.
+    const QPixmap shot = s->grabWindow(0, g.x(), g.y(), g.width(), g.height());
+    if (shot.isNull()) return false;
+    // Device pixels: a scaled screen still gives one picture pixel per screen pixel.
+    const QImage img = shot.toImage().convertToFormat(QImage::Format_RGB32);
+    if (img.isNull() || img.width() <= 0 || img.height() <= 0) return false;
+    void* bits = nullptr;
+    gdi::HBITMAP bmp = gdi::CreateSection32(img.width(), img.height(), &bits);
+    if (!bmp) return false;
+    auto* dst = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+        uint32_t* row = dst + size_t(y) * img.width();
+        for (int x = 0; x < img.width(); ++x) row[x] = src[x] & 0x00FFFFFFu;
+    }
+    out = imaging::Picture::FromBitmap(bmp);
+    return !out.IsEmpty();
+}
+}  // namespace
+
+bool GrabScreen(imaging::Picture& out) {
+    out = imaging::Picture();
+    imaging::Picture shot;
+    const bool ok = g_grabber ? g_grabber(shot) : GrabPrimaryScreen(shot);
+    if (!ok || shot.IsEmpty() || shot.kind() != imaging::Picture::Kind::Bitmap) return false;
+    out = shot;
+    return true;
+}
+
+void SetScreenGrabber(ScreenGrabber grabber) { g_grabber = std::move(grabber); }
 
 bool ZlibVersionUsable(const char* version) {
     if (!version) return false;

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "platform/imaging/picture.h"
 
 namespace win {
 
@@ -21,6 +24,15 @@ struct ScreenMetrics {
 };
 // The primary screen when a GUI application object exists, else the fixed values above.
 ScreenMetrics GetScreenMetrics();
+
+// A still copy of the whole primary screen as a 32-bit bitmap picture (fourth bytes 0), taken
+// through the windowing system's screen grab. False, with out left empty, when no grab is
+// possible: no application object, no screen, or a windowing system that gives none (Wayland
+// without a portal answers with nothing).
+bool GrabScreen(imaging::Picture& out);
+// Tests put a grab of their own in place of the platform's; nullptr restores it.
+using ScreenGrabber = std::function<bool(imaging::Picture& out)>;
+void SetScreenGrabber(ScreenGrabber grabber);
 
 // True when the linked zlib is 1.2.3 or later.
 bool ZlibUsable();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -432,6 +433,35 @@ TEST(FormsWindow, BorderStylesAndTopMost) {
         f.SetTopMost(true);
         EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_TRUE(w->isVisible());
+        f.Unload();
+    }
+}
+
+// A frameless topmost window over the whole screen (the desktop copy): full screen whenever it
+// is shown, set before or after, and back to its own size when the flag goes.
+TEST(FormsWindow, FullScreenCoversTheScreenWheneverShown) {
+    for (bool before : {true, false}) {
+        Form f;
+        f.BorderStyle = 0;
+        f.SetTopMost(true);
+        f.Move(0, 0, 1500, 1500);
+        if (before) f.SetFullScreen(true);
+        f.Show();
+        if (!before) f.SetFullScreen(true);
+        QWidget* w = f.Window();
+        EXPECT_TRUE(f.FullScreen());
+        EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen) << before;
+        EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        forms::DoEvents();
+        const QSize screen = w->screen()->geometry().size();
+        EXPECT_EQ(w->size(), screen) << before;
+        EXPECT_EQ(f.InnerWidthPixels(), screen.width()) << before;
+        f.Hide();
+        f.Show();
+        EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen) << before;
+        f.SetFullScreen(false);
+        EXPECT_FALSE(w->windowState() & Qt::WindowFullScreen) << before;
         f.Unload();
     }
 }

@@ -59,6 +59,9 @@ const Pic kPictures[] = {
     // The About box and the splash.
     {"about_banner", 350, 77}, {"about_lower", 354, 188}, {"about_logo", 32, 32}, {"app_icon", 16, 16}, {"about_system_info", 78, 31},
     {"about_ok", 79, 31},
+    // The desktop capture tool bar.
+    {"desk_shift_down", 24, 24}, {"desk_shift_up", 24, 24}, {"desk_save", 24, 24}, {"desk_clipboard", 24, 24},
+    {"desk_load", 24, 24}, {"desk_help", 24, 24}, {"desk_caption", 300, 33},
 };
 
 std::vector<std::string> Looks(const Pic& p) {
