@@ -344,7 +344,91 @@ def journey_paint(args, home, screen):
         prog.stop()
 
 
-JOURNEYS = {"view": journey_view, "paint": journey_paint}
+def read_image(path):
+    """The pixels of a file as ImageMagick reads it (an independent reader): (w, h, rgb bytes)."""
+    size = subprocess.run(["identify", "-format", "%w %h", path + "[0]"], capture_output=True, text=True,
+                          timeout=30)
+    if size.returncode != 0:
+        return None
+    w, h = (int(v) for v in size.stdout.split())
+    rgb = subprocess.run(["convert", path + "[0]", "-depth", "8", "rgb:-"], capture_output=True, timeout=30).stdout
+    return w, h, rgb
+
+
+def near(a, b, slack):
+    return all(abs(x - y) <= slack for x, y in zip(a, b))
+
+
+def menu_path(first_key, downs, then):
+    """Opens a menu of the bar with its access key, goes down to an item and opens or picks it."""
+    key(first_key)
+    time.sleep(0.4)
+    for _ in range(downs):
+        key("Down")
+        time.sleep(0.05)
+    for k in then:
+        key(k)
+        time.sleep(0.3)
+
+
+def answer_file_dialog(title, path):
+    dlg = wait_for("the %s dialog" % title, lambda: find_windows("^" + title + "$"), limit=20)
+    xdo("windowfocus", dlg[0])
+    time.sleep(0.5)
+    key("ctrl+a")
+    xdo("type", "--delay", "5", path)
+    key("Return")
+    wait_for("the %s dialog to go" % title, lambda: not find_windows("^" + title + "$"), limit=20)
+
+
+def journey_files(args, home, screen):
+    """Paint, save as PNG, JPEG and GIF through the File menu and the Save dialog, read each file back
+    with another reader, and open the PNG again in a window of its own."""
+    prog, picture, frame, s, area = start(args, home, screen)
+    try:
+        canvas = canvas_of_size(s, PICTURE[0], PICTURE[1], area)
+        click(0 + BRUSH[0], area[1] + BRUSH[1])
+        x0, y0, w, h = canvas
+        drag(x0 + 20, y0 + h // 2, x0 + w - 20, y0 + h // 2)
+        wait_for("paint in the first colour", lambda: count_colour(take(screen, "stroke"), canvas, FIRST_COLOUR) > 50,
+                 limit=15, step=0.5)
+        # File menu: New, Open, Open - In Existing Window, Browse, BMP, TGA, PCX, JPG, GIF, PNG (separators are
+        # stepped over); each Save As ends with the offer to load the saved file, answered No.
+        saves = [("png", 9, ["Right", "n"], 0), ("jpg", 7, ["Right", "9"], 40), ("gif", 8, ["Right", "n"], 0)]
+        for ext, downs, then, slack in saves:
+            target = os.path.join(home, "saved." + ext)
+            move(x0 + w // 2, y0 + h + 40)
+            xdo("windowfocus", frame)
+            menu_path("alt+f", downs, then)
+            answer_file_dialog("Save As", target)
+            wait_for("the reload question after the %s save" % ext, lambda: len(find_windows("^" + FRAME_TITLE + "$")) > 1,
+                     limit=30)
+            take(screen, "saved_" + ext)
+            key("n")
+            wait_for("the question to go", lambda: len(find_windows("^" + FRAME_TITLE + "$")) == 1, limit=15)
+            got = read_image(target)
+            check(got is not None and got[:2] == PICTURE, "Save As %s wrote a %d x %d file" % ((ext.upper(),) + PICTURE))
+            pw, ph, rgb = got
+            mid = ((ph // 2) * pw + pw // 2) * 3
+            corner = (5 * pw + 5) * 3
+            check(near(rgb[mid:mid + 3], FIRST_COLOUR, slack), "the %s file holds the stroke" % ext.upper())
+            check(near(rgb[corner:corner + 3], WHITE, slack), "and the white around it")
+        # Open the PNG again: a window of its own shows the stroke.
+        xdo("windowfocus", frame)
+        key("ctrl+o")
+        answer_file_dialog("Open", os.path.join(home, "saved.png"))
+        def reopened():
+            t = take(screen, "reopened")
+            return sum(1 for r in white_rectangles(t, area[0], area[1], min_w=60, min_h=20)) and \
+                count_colour(t, (area[0], area[1], t.w - area[0], t.h - area[1]), FIRST_COLOUR) > 2 * 100
+        check(wait_for("the saved picture in a second window", reopened, limit=30, step=0.5),
+              "the saved PNG opens again in a window of its own with the stroke")
+        check(prog.running(), "the program stays")
+    finally:
+        prog.stop()
+
+
+JOURNEYS = {"view": journey_view, "paint": journey_paint, "files": journey_files}
 
 
 # ---- Running ----
