@@ -90,7 +90,7 @@ bool WriteGif(const std::string& path, int w, int h, int frames) {
     ColorMapObject* map = GifMakeMapObject(256, colours);
     EGifSetGifVersion(g, true);
     bool ok = EGifPutScreenDesc(g, w, h, 8, 0, map) == GIF_OK;
-    std::vector<GifPixelType> row(size_t(w));
+    std::vector<GifPixelType> row(static_cast<size_t>(w));
     for (int f = 0; f < frames && ok; ++f) {
         GraphicsControlBlock gcb{};
         gcb.DelayTime = 5;
@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     }
     fs::create_directories(dir);
     if (dir.back() != '/') dir += '/';
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     win::EnsureApplication();
     basOrvikMain::ProgramFolder = dir;
@@ -191,6 +192,9 @@ int main(int argc, char** argv) {
     basOrvikMDIPublic::ClosingAll = -1;
     basOrvikMain::UnloadAllDocuments();
     forms::UnloadAll();
+    frame.Unload();
     fs::remove_all(dir);
+    std::fflush(stdout);
+    win::EndApplication();
     return 0;
 }

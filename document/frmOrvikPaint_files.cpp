@@ -366,6 +366,22 @@ bool frmOrvikPaint::DecodeWithPictureLoader(LoadStep& s) {
     if (!s.HeaderOk()) return false;
     if (s.ext == ".GIF") InstallGIFIntoImaging();
     picNoAutoRedraw.SetPicture(imaging::Picture());
+    // JPEG and GIF are decoded as the picture loader decodes them (the same readers, transparent
+    // GIF pixels white), straight into the scratch bitmap: a picture and its copy would cost two
+    // more passes over the image.
+    uint8_t sig[16] = {};
+    if (std::ifstream in{s.path, std::ios::binary}) in.read(reinterpret_cast<char*>(sig), sizeof sig);
+    const imaging::Format kind = imaging::Sniff(sig, sizeof sig);
+    if (kind == imaging::Format::JPEG || kind == imaging::Format::GIF) {
+        imaging::Image img;
+        if (!imaging::DecodeFile(s.path, img)) return s.FailedToLoad();
+        if (!s.SizeOk(img.width, img.height)) return false;
+        if (!DIBtemp.CreateBlankDIB(s.w, s.h, 32, 0xFFFFFF, false)) return s.FailedToLoad();
+        const ptrdiff_t stride = DIBtemp.BytesPerScanline();
+        imaging::DrawOnto(img, DIBtemp.DIBBitsPtr() + stride * (s.h - 1), -stride, s.w, s.h);
+        ClearFourthBytes(DIBtemp);
+        return true;
+    }
     // The picture is taken straight from the loader: the hidden box would only hold a copy of it
     // that the completion empties again.
     imaging::Picture pic = imaging::LoadPictureFile(s.path);
