@@ -230,8 +230,9 @@ private:
     void WriteTGAorPCX(const std::string& path, bool tga);
     void SaveAsTIFF(const std::string& path);
     void SaveAsTIFF1BPP(const std::string& path);
-    // The copy of the rendering a TIFF save reduces or hands to the encoder.
-    clsDIB DIBtemp2;
+    // What a save writes from: the canvas itself, or its rendering in DIBtemp; nullptr when the
+    // rendering failed.
+    clsDIB* SaveSource();
     // ==== end raster saves ====
 
     // ==== Save As JPEG, GIF, PNG, ICO and CUR (frmOrvikPaint_save_web.cpp) ====

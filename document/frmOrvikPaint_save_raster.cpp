@@ -24,8 +24,17 @@ constexpr int32_t kNoPreservedColor = -1;
 
 }  // namespace
 
+clsDIB* frmOrvikPaint::SaveSource() {
+    clsDIB& canvas = Viewport.DIB;
+    // Shown at its own size, a 32-bit canvas without the alpha flag is what the rendering would
+    // copy byte for byte: the writers read it in place (a 6000 x 4000 copy costs 96 MB and time).
+    if (!ShownFitted() && canvas.DIBbpp() == 32 && !canvas.DIBhasAlpha()) return &canvas;
+    return RenderForSave() ? &DIBtemp : nullptr;
+}
+
 void frmOrvikPaint::WireRasterSaveMenus() {
-    mnuFileSaveBMPSub.ForEach([this](forms::Menu& m, int i) { m.Click.Connect([this, i] { mnuFileSaveBMPSub_Click(i); }); });
+    mnuFileSaveBMPSub.ForEach(
+        [this](forms::Menu& m, int i) { m.Click.Connect([this, i] { mnuFileSaveBMPSub_Click(i); }); });
     for (int i : {0, 2, 4}) mnuFileSaveBMPSubSub[i].Click.Connect([this, i] { SaveAsBMP(i); });
     for (int i : {0, 2}) mnuFileSaveTIFFSub[i].Click.Connect([this, i] { mnuFileSaveTIFFSub_Click(i); });
 }
@@ -55,39 +64,42 @@ void frmOrvikPaint::SaveAsBMP(int Index) {
     };
     try {
         BeginSaving();
-        if (!RenderForSave()) {
+        clsDIB* src = SaveSource();
+        if (!src) {
             fail();
             return;
         }
         int bpp = 24;
         if (Index != 0) {
-            bpp = DIBtemp.BPPperActualDIB(DIBtemp, false);
+            bpp = src->BPPperActualDIB(*src, false);
             switch (bpp) {
             case 8:
-                cPAL->CreatePalette256(DIBtemp, 256);
-                cPalDither->DitherToPalette256(DIBtemp, *cPAL, true);
+                cPAL->CreatePalette256(*src, 256);
+                cPalDither->DitherToPalette256(*src, *cPAL, true);
                 break;
             case 4:
-                cPAL->CreateOptimal(DIBtemp, 16, 8, kNoPreservedColor);
-                cPalDither->DitherToPalette16(DIBtemp, *cPAL, true);
+                cPAL->CreateOptimal(*src, 16, 8, kNoPreservedColor);
+                cPalDither->DitherToPalette16(*src, *cPAL, true);
                 break;
             case 1:
                 cPAL->CreatePalette2();
-                cPalDither->DitherToPalette01(DIBtemp, *cPAL);
+                cPalDither->DitherToPalette01(*src, *cPAL);
                 break;
             default:
                 bpp = 24;
                 if (Index == 2) {
                     bpp = 8;
-                    cPAL->CreateOptimal(DIBtemp, 256, 8, kNoPreservedColor);
-                    cPalDither->DitherToPalette256(DIBtemp, *cPAL, true);
+                    cPAL->CreateOptimal(*src, 256, 8, kNoPreservedColor);
+                    cPalDither->DitherToPalette256(*src, *cPAL, true);
                 }
                 break;
             }
         }
         const bool ok = WriteSavedFile(path, [&](const std::string& temp) {
-            return bpp == 24 ? DIBtemp.Save_DIB_To_File(temp, DIBtemp)
-                             : DIBtemp.Save_DIB_To_File_Paletted(temp, DIBtemp, *cPAL, *cPalDither, bpp);
+            // No alpha reaches a 24-bit file: neither the rendering nor a canvas read in place
+            // carries the alpha flag.
+            return bpp == 24 ? src->Save_DIB_To_File(temp, *src)
+                             : src->Save_DIB_To_File_Paletted(temp, *src, *cPAL, *cPalDither, bpp);
         });
         if (!ok) {
             fail();
@@ -131,7 +143,10 @@ void frmOrvikPaint::WriteTGAorPCX(const std::string& path, bool tga) {
             src = &DIBtemp;
         }
         const int32_t w = src->DIBWidth(), h = src->DIBHeight();
-        const bool eight = src->CountColorsDIB(*src) <= 256;
+        // At most 256 colours. The depth test stops at the 257th colour, where a full count of a
+        // photo's colours takes long; with the alpha flag it would answer 32, so count then.
+        const bool eight =
+            src->DIBhasAlpha() ? src->CountColorsDIB(*src) <= 256 : src->BPPperActualDIB(*src, false) <= 8;
         cTGA->ToCompress(true);
         cPCX->ToCompress(true);
         ok = WriteSavedFile(path, [&](const std::string& temp) {
@@ -192,19 +207,18 @@ void frmOrvikPaint::SaveAsTIFF(const std::string& path) {
     std::string failure;
     try {
         BeginSaving();
-        if (!RenderForSave()) throw std::runtime_error("rendering");
-        const int depth = DIBtemp.BPPperActualDIB(DIBtemp, false);
-        const int32_t W = DIBtemp.DIBWidth(), H = DIBtemp.DIBHeight();
+        // The palette reduction and the encoder only read the image: no second copy of it is made.
+        clsDIB* src = SaveSource();
+        if (!src) throw std::runtime_error("rendering");
+        const int depth = src->BPPperActualDIB(*src, false);
         if (depth <= 8) {
-            if (!DIBtemp2.CreateBlankDIB(W, H, 32, 0xFFFFFF, false, true)) throw std::runtime_error("work bitmap");
-            DIBtemp2.PaintFromDIBtoDIB(DIBtemp, DIBtemp2);
             const std::string temp = basOrvikMain::TempFolder + "xxBPP08.bmp";
-            cPAL->CreateOptimal(DIBtemp2, 256, 8, kNoPreservedColor);
-            cPalDither->DitherToPalette256(DIBtemp2, *cPAL, true);
+            cPAL->CreateOptimal(*src, 256, 8, kNoPreservedColor);
+            cPalDither->DitherToPalette256(*src, *cPAL, true);
             // The work file is read back without the mirror: the imaging bridge takes its rows
             // upright, and the TIFF must show the image as the canvas does.
             clsDIB eight;
-            if (!DIBtemp2.Save_DIB_To_File_Paletted(temp, DIBtemp2, *cPAL, *cPalDither, 8)) {
+            if (!src->Save_DIB_To_File_Paletted(temp, *src, *cPAL, *cPalDither, 8)) {
                 failure = "Failed to save to temp file";
             } else if (!eight.CreateDIBFromFile(temp, false, false) ||
                        !WriteSavedFile(path, [&](const std::string& t) {
@@ -214,23 +228,18 @@ void frmOrvikPaint::SaveAsTIFF(const std::string& path) {
             }
             cPAL->ClearUp();
             cPalDither->ClearUp();
-        } else {
-            if (!DIBtemp2.CreateBlankDIB(W, H, 24, 0xFFFFFF, false, false)) throw std::runtime_error("work bitmap");
-            DIBtemp2.PaintFromDIBtoDIB(DIBtemp, DIBtemp2);
-            if (!WriteSavedFile(path, [&](const std::string& t) {
-                    return basGDIProc::SaveDIB24(DIBtemp2, t, basGDIProc::gpfTIFF);
-                }))
-                failure = "Failed to save to file";
+        } else if (!WriteSavedFile(path, [&](const std::string& t) {
+                       return basGDIProc::SaveDIB24(*src, t, basGDIProc::gpfTIFF);
+                   })) {
+            failure = "Failed to save to file";
         }
     } catch (const std::exception&) {
         DIBtemp.ClearUp();
-        DIBtemp2.ClearUp();
         cPAL->ClearUp();
         cPalDither->ClearUp();
         FailSaving("", "");
         return;
     }
-    DIBtemp2.ClearUp();
     if (failure.empty()) {
         FinishSaved(path);
         return;
