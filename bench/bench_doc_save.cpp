@@ -12,8 +12,6 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
-#include "codecs/clsPal.h"
-#include "codecs/clsPalDither.h"
 #include "codecs/gif_imaging_hook.h"
 #include "core/basGDIProc.h"
 #include "document/frmOrvikPaint.h"
@@ -75,7 +73,10 @@ int main(int argc, char** argv) {
         a.Paths = {answer};
         return a;
     });
-    forms::SetMsgBoxHook([](const std::string&, const std::string&, int) { return forms::vbNo; });
+    // The overwrite prompt is answered Yes, the reload offer No.
+    forms::SetMsgBoxHook([](const std::string& p, const std::string&, int) {
+        return p.find("Load the saved file?") != std::string::npos ? forms::vbNo : forms::vbYes;
+    });
     basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<frmOrvikPaint>(); });
     auto frame = std::make_unique<BenchFrame>();
     frame->Show();
@@ -133,20 +134,13 @@ int main(int argc, char** argv) {
             answer = dir + "doc.gif";
             doc->mnuFileSaveGIFSub_Click(2);
         });
-        const double bareG = Seconds([&] {
-            clsDIB work, d8;
-            work.CreateBlankDIB(W, H, 32, 0xFFFFFF, false, true);
-            work.PaintFromDIBtoDIB(canvas, work);
-            clsPal pal;
-            clsPalDither dither;
-            pal.CreateOptimal(work, 256, 8, -1);
-            dither.DitherToPalette256(work, pal, true);
-            work.ConvertDIB_To_DIB8BPP(work, d8, pal, dither);
-            basGDIProc::SaveDIB8(d8, dir + "bare.gif", basGDIProc::gpfGIF);
-        });
+        // The imaging library's GIF encoder reduces full colour through the same codec.
+        const double bareG = Seconds([&] { imaging::EncodeGIF(dir + "bare.gif", img); });
+        // What the document adds by its own rules: the restarted undo history's base snapshot.
+        const double undo = Seconds([&] { doc->prepareRedo(); });
         std::printf("round %d  JPEG doc %.3fs bare %.3fs ratio %.2f | PNG doc %.3fs bare %.3fs ratio %.2f | "
-                    "GIF doc %.3fs bare %.3fs ratio %.2f\n",
-                    r + 1, docJ, bareJ, bareJ / docJ, docP, bareP, bareP / docP, docG, bareG, bareG / docG);
+                    "GIF doc %.3fs bare %.3fs ratio %.2f | one undo snapshot %.3fs\n",
+                    r + 1, docJ, bareJ, bareJ / docJ, docP, bareP, bareP / docP, docG, bareG, bareG / docG, undo);
         std::fflush(stdout);
     }
     for (const char* f : {"doc.jpg", "bare.jpg", "doc.png", "bare.png", "doc.gif", "bare.gif"})
