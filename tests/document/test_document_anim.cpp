@@ -247,7 +247,7 @@ TEST_F(AnimTest, ImportedFrameOpensInANewWindowOrHere) {
         basOrvikMDIPublic::SDIOnly = -1;
         boxes.clear();
         d->mnuAnimatedGIFImportSub[c.index].DoClick();
-        EXPECT_FALSE(HasBox(boxes, "not saved yet"));  // the blank image has no changes
+        EXPECT_TRUE(HasBox(boxes, "Current picture not saved yet.  Proceed still?"));  // a new image is unsaved
         EXPECT_EQ(d->Caption(), c.caption);
         EXPECT_EQ(d->DocRecord.FilePath, c.caption);
         EXPECT_EQ(Panel(0), c.caption);
@@ -255,7 +255,7 @@ TEST_F(AnimTest, ImportedFrameOpensInANewWindowOrHere) {
         EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 10);
         EXPECT_FALSE(Exists(file));
 
-        // Now unsaved: asked; then a damaged frame is reported and changes nothing.
+        // A damaged frame is reported and changes nothing.
         d->SetCaption("Mine");
         d->DocRecord.FilePath = "Mine";
         damaged = true;

@@ -30,16 +30,19 @@ struct PhotoTest : HandOverTest {
         return out;
     }
     // Answers the Save dialogs in turn with these paths ("" cancels); records the names offered.
-    std::vector<std::string> offered;
+    std::vector<std::string> offered, answers;
+    size_t answered = 0;
     void SaveAnswers(std::vector<std::string> paths) {
-        forms::SetCommonDialogHook([this, paths, n = size_t(0)](const forms::DialogRequest& r) mutable {
+        answers = std::move(paths);
+        answered = 0;
+        forms::SetCommonDialogHook([this](const forms::DialogRequest& r) {
             forms::DialogAnswer a;
-            if (r.Kind != forms::DialogKind::Save || n >= paths.size() || paths[n].empty()) {
+            if (r.Kind != forms::DialogKind::Save || answered >= answers.size() || answers[answered].empty()) {
                 a.Cancel = true;
                 return a;
             }
             if (r.Attempt == 0) offered.push_back(r.FileName);
-            a.Paths = {paths[n++]};
+            a.Paths = {answers[answered++]};
             return a;
         });
     }
