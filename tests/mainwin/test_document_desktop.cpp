@@ -53,7 +53,7 @@ TEST_F(CaptureTest, TheDesktopAnswerOpensANewDocumentOnlyForAHandOver) {
         });
         if (c.failWrite) imaging::SetWriteFailureForTests([](const std::string&) { return true; });
         const size_t before = f.Children().size();
-        f.mnuEditCaptureRegionFromDesktop_Click();
+        f.mnuEditCaptureRegionFromDesktop.DoClick();
         forms::DoEvents();
         imaging::SetWriteFailureForTests(nullptr);
         EXPECT_TRUE(f.Visible()) << c.what;
