@@ -354,6 +354,10 @@ public:
     basic::Event<int32_t> DIBProgress;                                                // 31 (never raised)
     basic::Event<> DIBProgressEnd;                                                    // 32 (never raised)
 
+    // The picture of a tool cursor by name (empty when unknown); the desktop window points
+    // with the same ones.
+    static imaging::Picture ToolCursorPicture(const std::string& name);
+
 protected:
     void UserControl_Initialize() override;
     void UserControl_Resize() override;
@@ -367,7 +371,6 @@ private:
 
     // The tool cursors and their hot spots; the picture of one by name (empty when unknown).
     static const std::vector<ToolCursorInfo>& ToolCursors();
-    static imaging::Picture ToolCursorPicture(const std::string& name);
     // What SetToolCursor last showed: a cursor name, "" for the standard arrow, "NS" / "WE"
     // for the sizing arrows (read by the region press).
     const std::string& ToolCursorShown() const { return m_ToolCursorShown; }

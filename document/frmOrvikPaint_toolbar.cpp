@@ -4,6 +4,7 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsPal.h"
+#include "document/frmDesktop.h"
 #include "document/frmOrvikPaint.h"
 #include "document/frmOrvikPanoramic.h"
 #include "platform/basic/text.h"
@@ -129,8 +130,8 @@ void frmOrvikPaint::Do_cmdColorPickDesktop() {
 // The picker shows a copy of the whole desktop: the frame is kept minimised and hidden meanwhile
 // and given back its window state afterwards.
 bool frmOrvikPaint::ShowDesktopPicker() {
-    NotAvailableYet("Pick colour from desktop");
-    return false;
+    frmDesktop::ShowWithFrameHidden(DesktopModeColorPicker);
+    return true;
 }
 
 void frmOrvikPaint::ApplyDesktopPick() {

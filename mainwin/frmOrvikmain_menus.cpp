@@ -2,6 +2,7 @@
 
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "document/frmDesktop.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/titles.h"
 #include "platform/imaging/clipboard.h"
@@ -483,7 +484,7 @@ void frmOrvikmain::CaptureDesktopRegion() {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
     basOrvikMain::DialogCancelled = -1;
-    StandIn("Capture region from desktop");
+    frmDesktop::ShowWithFrameHidden(DesktopModeRegionCapture);
     if (basOrvikMain::DialogCancelled != 0 || basOrvikMain::DialogMode != 1 ||
         !basOrvikMain::FileExists(basOrvikMain::DialogText))
         return;

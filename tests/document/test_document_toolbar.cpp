@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "document/frmOrvikPanoramic.h"
+#include "platform/win/system.h"
 #include "tests/document/document_fixture.h"
 
 namespace {
@@ -295,16 +296,19 @@ TEST_F(ToolbarTest, DesktopPickSetsTheSwatchItWasMadeFor) {
     }
 }
 
-TEST_F(ToolbarTest, DesktopPickClosesTheFloatingWindowsAndSaysThePickerIsNotBuilt) {
+// With no screen to copy the picker closes at once: a stale answer must not pass for a pick.
+TEST_F(ToolbarTest, DesktopPickClosesTheFloatingWindowsAndTakesNothingWithoutAScreen) {
     ToolbarDoc* d = Blank();
     ASSERT_NE(d, nullptr);
     auto chart = StandInWindow("frmOrvikColorChart");
     frame->picColorToUse[0].BackColor = 0x111111u;
     basOrvikMain::DialogCancelled = 0;
     basOrvikMain::PickedColor = 0x00FF00;
+    win::SetScreenGrabber([](imaging::Picture&) { return false; });
     d->Do_cmdColorPickDesktop();
+    win::SetScreenGrabber(nullptr);
     EXPECT_FALSE(chart->Loaded());
-    EXPECT_TRUE(NotAvailable("Pick colour from desktop"));
+    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
     EXPECT_EQ(uint32_t(frame->picColorToUse[0].BackColor), 0x111111u);
 }
 
