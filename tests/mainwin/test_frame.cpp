@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -14,7 +15,13 @@ std::string FrameTest::Picture(const std::string& name, int w, int h) {
     img.height = h;
     img.bgra.assign(size_t(w) * h * 4, 0x80);
     const std::string path = work.dir + name;
-    EXPECT_TRUE(imaging::EncodePNG(path, img));
+    // In the format the name says: the loader picks its reader by the extension.
+    std::string ext = name.substr(name.rfind('.') + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == "jpg" || ext == "jpeg" || ext == "jpe")
+        EXPECT_TRUE(imaging::EncodeJPEG(path, img, 90));
+    else
+        EXPECT_TRUE(imaging::EncodePNG(path, img));
     return path;
 }
 
