@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <climits>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/basOrvikMain_state.h"
 #include "platform/basic/text.h"
 #include "platform/forms/forms.h"
 #include "platform/imaging/safe_write.h"
@@ -131,6 +133,23 @@ bool DeleteFileIfFree(const std::string& path) {
     if (!FileExists(path)) return true;
     if (IsFileProtected(path)) return false;
     return win::DeleteFile(path);
+}
+
+bool InTempFolder(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::string dir = TempFolder;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir.empty() || path.empty()) return false;
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::path(dir), ec);
+    if (ec) return false;
+    const fs::path file = fs::weakly_canonical(fs::path(path), ec);
+    if (ec || !file.has_filename()) return false;
+    return file.parent_path() == folder;
+}
+
+void DeleteWorkFile(const std::string& path) {
+    if (InTempFolder(path)) DeleteFileIfFree(path);
 }
 
 bool CopyFileBinary(const std::string& source, const std::string& destination) {

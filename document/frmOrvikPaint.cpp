@@ -241,7 +241,7 @@ bool frmOrvikPaint::PerformOpenMode() {
     auto remove = [this, mode, spec] {
         basOrvikMDIPublic::FreeSlot(Tag);
         if (mode == OpenModeDesktopCapture || mode == OpenModeGIFFrame || mode >= OpenModeFromANI)
-            DeleteFileIfFree(spec);
+            basOrvikMain::DeleteWorkFile(spec);
         OpenMode = 0;
         forms::Screen::SetMousePointer(forms::vbDefault);
         forms::Unload(*this);
@@ -275,7 +275,7 @@ bool frmOrvikPaint::PerformOpenMode() {
             case OpenModeFromAVI:
             case OpenModeImageDiff: {
                 ok = LoadOpenFile(spec, mode == OpenModeDesktopCapture ? 2 : 1, false);
-                DeleteFileIfFree(spec);
+                basOrvikMain::DeleteWorkFile(spec);
                 if (!ok) break;
                 MarkDirty(-1);
                 switch (mode) {

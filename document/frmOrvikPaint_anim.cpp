@@ -17,23 +17,6 @@ using MenuArray = forms::ControlArray<forms::Menu>;
 
 // A file directly in the work folder: only such files are the program's to delete. A path
 // handed back by another window (or left in the exchange state) may name a user's file.
-bool InTempFolder(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::string dir = basOrvikMain::TempFolder;
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    if (dir.empty() || path.empty()) return false;
-    std::error_code ec;
-    const fs::path folder = fs::weakly_canonical(fs::path(dir), ec);
-    if (ec) return false;
-    const fs::path file = fs::weakly_canonical(fs::path(path), ec);
-    if (ec || !file.has_filename()) return false;
-    return file.parent_path() == folder;
-}
-
-void DeleteWorkFile(const std::string& path) {
-    if (InTempFolder(path)) basOrvikMain::DeleteFileIfFree(path);
-}
-
 // The Open dialog of the GIF commands; "" when cancelled.
 std::string AskGIFPath(forms::Form* owner) {
     std::string name;
@@ -58,11 +41,11 @@ bool frmOrvikPaint::TakeHandBackHere(const std::string& inPath, int loadType, co
                                      bool keepOnFailure) {
     const std::string path = inPath;
     if (HasUnsavedImage() && !AskSaveCurr()) {
-        DeleteWorkFile(path);
+        basOrvikMain::DeleteWorkFile(path);
         return false;
     }
     const bool ok = LoadOpenFile(path, loadType, false);
-    if (ok || !keepOnFailure) DeleteWorkFile(path);
+    if (ok || !keepOnFailure) basOrvikMain::DeleteWorkFile(path);
     if (!ok) {
         // The quiet load says nothing itself; the caption and record stay those of the old image.
         if (loadType == 2)
@@ -91,7 +74,7 @@ void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsT
     if (!cGIF) cGIF = std::make_unique<clsGIF>();
     const int32_t code = cGIF->PreliminaryTest(spec);
     if (code != 0) {
-        if (inIsTempFile) DeleteWorkFile(spec);
+        if (inIsTempFile) basOrvikMain::DeleteWorkFile(spec);
         cGIF->FlagErrMessage(code, spec, basic::MessageTitle);
         AnimationFileSpec.clear();
         return;
@@ -101,7 +84,7 @@ void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsT
         cGIF->ClearUp();
         if (cGIF->LoadFromGIFFile(spec) != 0 || cGIF->FramesCount() == 0) {
             cGIF->ClearUp();
-            if (inIsTempFile) DeleteWorkFile(spec);
+            if (inIsTempFile) basOrvikMain::DeleteWorkFile(spec);
             AnimationFileSpec.clear();
             return;
         }
@@ -115,7 +98,7 @@ void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsT
         CloseFloatingForms();
         busy.Restore();
         const bool shown = ShowLaterWindow("frmOrvikGIFani");
-        if (inIsTempFile) DeleteWorkFile(spec);
+        if (inIsTempFile) basOrvikMain::DeleteWorkFile(spec);
         AnimationFileSpec.clear();
         if (!shown) {
             NotAvailableYet("Voruzeve GIF editor");
@@ -179,7 +162,7 @@ void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int Index) {
             cGIF->ClearUp();
             // An unwritten frame must not leave an older work file to be opened instead.
             if (!saved || !FileExists(work)) {
-                DeleteWorkFile(work);
+                basOrvikMain::DeleteWorkFile(work);
                 forms::MsgBox(path + "\r\n\r\nFailed to write the first frame to the work file.\r\n",
                               forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
                 return;

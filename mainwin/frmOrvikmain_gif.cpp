@@ -8,7 +8,7 @@
 
 namespace {
 void DeleteWorkFile(const std::string& path, bool workFile) {
-    if (workFile && basOrvikMain::FileExists(path)) std::remove(path.c_str());
+    if (workFile) basOrvikMain::DeleteWorkFile(path);
 }
 }  // namespace
 
@@ -47,7 +47,9 @@ void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {
                 RunAnimationEditor(basOrvikMain::FileSpec, basOrvikMain::DialogMode == 1);
             break;
         case 1:
+            // A result left by an earlier window must not send a user's file to the editor as a work file.
             basOrvikMain::FileSpec.clear();
+            basOrvikMain::DialogMode = 0;
             StandIn("Create blank first frame");
             forms::DoEvents();
             if (basOrvikMain::FileSpec.empty() || basOrvikMain::DialogMode != 1 ||
