@@ -538,6 +538,28 @@ TEST_F(RasterSaveTest, AFailedWriteKeepsTheOldFileAndTheUndoHistory) {
     }
 }
 
+TEST_F(RasterSaveTest, ATiffWorkFileThatCannotBeWrittenFailsTheSave) {
+    for (Fmt f : {Fmt::TIFF, Fmt::TIFF1}) {
+        SCOPED_TRACE(f == Fmt::TIFF ? "8 bits" : "1 bit");
+        frmOrvikPaint* d = NewBlank(32, 16);
+        ASSERT_NE(d, nullptr);
+        d->prepareRedo();
+        answerPath = work.dir + "kept.tif";
+        { std::ofstream(answerPath) << "the old file"; }
+        const std::string temp = basOrvikMain::TempFolder;
+        basOrvikMain::TempFolder = work.dir + "missing/";
+        boxes.clear();
+        Save(d, f);
+        basOrvikMain::TempFolder = temp;
+        EXPECT_EQ(boxes, std::vector<std::string>{"Failed to save to temp file"});
+        EXPECT_EQ(Bytes(answerPath), "the old file");
+        EXPECT_EQ(d->UndoIndex, 2);
+        basOrvikMDIPublic::ClosingAll = -1;
+        d->Unload();
+        basOrvikMDIPublic::ClosingAll = 0;
+    }
+}
+
 TEST_F(RasterSaveTest, AReadOnlyFolderFailsTheSaveAndKeepsTheUndoHistory) {
     const std::string folder = work.dir + "locked/", scratch = work.dir + "scratch/";
     fs::create_directory(folder);
