@@ -29,6 +29,7 @@
 #include "app/basOrvikMain_formats.h"
 #include "codecs/gif_imaging_hook.h"
 #include "codecs/ico_imaging_hook.h"
+#include "bench/document_bench_frame.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/forms/forms.h"
 #include "platform/imaging/imaging.h"
@@ -38,29 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-class BenchFrame : public IMainFrame {
-public:
-    BenchFrame() {
-        Name = "frmOrvikmain";
-        for (int i = 1; i <= 8; ++i) cboMagnify.AddItem(std::to_string(i));
-        cboMagnify.SetListIndex(0);
-        txbZoomScale.SetText("1");
-    }
-    void FlatAllToolsImages() override {}
-    void SetOptionFrame(int) override {}
-    void MDI_disableAllButtonsOnToolBar() override {}
-    void MDI_UpdateOptionMenus() override {}
-    void MDI_ResetPaintOptions() override {}
-    void MDI_List_File_History() override {}
-    void MDI_List_File_History_GIFani() override {}
-    void MDI_DivertFocus() override {}
-    void cmdMode_Click(int) override {}
-    void mnuHelpSub_Click(int) override {}
-    void mnuFileExit_Click() override {}
-    void updateColorToUse() override {}
-    void NoOperation() override {}
-};
 
 // Smooth gradients with some texture, as a photo has.
 imaging::Image Photo(int w, int h) {

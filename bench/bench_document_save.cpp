@@ -28,6 +28,7 @@
 #include "codecs/clsPalDither.h"
 #include "codecs/clsTGA.h"
 #include "core/basGDIProc.h"
+#include "bench/document_bench_frame.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
@@ -35,24 +36,6 @@
 #include "platform/win/clipboard.h"
 
 namespace {
-
-class BenchFrame : public IMainFrame {
-public:
-    BenchFrame() { Name = "frmOrvikmain"; }
-    void FlatAllToolsImages() override {}
-    void SetOptionFrame(int) override {}
-    void MDI_disableAllButtonsOnToolBar() override {}
-    void MDI_UpdateOptionMenus() override {}
-    void MDI_ResetPaintOptions() override {}
-    void MDI_List_File_History() override {}
-    void MDI_List_File_History_GIFani() override {}
-    void MDI_DivertFocus() override {}
-    void cmdMode_Click(int) override {}
-    void mnuHelpSub_Click(int) override {}
-    void mnuFileExit_Click() override {}
-    void updateColorToUse() override {}
-    void NoOperation() override {}
-};
 
 // The document's protected members, reached for the timing of the undo restart alone.
 struct Doc : frmOrvikPaint {

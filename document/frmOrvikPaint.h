@@ -117,6 +117,8 @@ public:
     virtual bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = false);
     void FinishRegionOperation();
     void ClearCanvasForNewImage();
+    // The main window's Fit-In box as the canvas's FitInView value (1 ticked, 0 not).
+    static int16_t FitInBoxValue();
 
     // What the loader found in the file of its last attempt; Save As GIF and TIFF and the Inquiry
     // report read them.
@@ -160,6 +162,7 @@ public:
     void mnuDigiPhotoBrowseSub_Click(int Index);
     // Re-docks the file browser when it is loaded, else shows it.
     void ShowFileBrowser();
+    void BrowseInMode(int Index, bool fitOnlyAfterSwitch, int16_t dialogMode);
     // The Inquiry menu: its enabling and the reports.
     void mnuInquiry_Click();
     void mnuInquiryOriginal_Click();

@@ -20,6 +20,7 @@
 #include "core/basGDIProc.h"
 #include "core/clsDIB.h"
 #include "document/frmOrvikPaint.h"
+#include "platform/basic/bytes.h"
 #include "platform/basic/image_limits.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
@@ -29,12 +30,8 @@
 
 namespace {
 
-uint32_t LE16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t BE16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
-int64_t LE32s(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-uint32_t BE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+// Widened so that differences of hostile values cannot overflow.
+int64_t LE32s(const uint8_t* p) { return basic::LeI32(p); }
 
 // The size a file's header claims, read from its first bytes before anything is decoded, so that
 // an absurd size is refused with its own message. False when the header tells none. TGA and PCX
@@ -48,7 +45,7 @@ bool HeaderSize(const std::string& path, const std::string& ext, int64_t& w, int
     const size_t n = b.size();
     if (n >= 26 && b[0] == 'B' && b[1] == 'M') {
         if (LE32s(&b[14]) == 12) {
-            w = LE16(&b[18]), h = LE16(&b[20]);
+            w = basic::LeU16(&b[18]), h = basic::LeU16(&b[20]);
         } else {
             w = LE32s(&b[18]), h = LE32s(&b[22]);
             if (h < 0) h = -h;
@@ -56,11 +53,11 @@ bool HeaderSize(const std::string& path, const std::string& ext, int64_t& w, int
         return true;
     }
     if (n >= 24 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G' && std::equal(&b[12], &b[16], "IHDR")) {
-        w = BE32(&b[16]), h = BE32(&b[20]);
+        w = basic::BeU32(&b[16]), h = basic::BeU32(&b[20]);
         return true;
     }
     if (n >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8') {
-        w = LE16(&b[6]), h = LE16(&b[8]);
+        w = basic::LeU16(&b[6]), h = basic::LeU16(&b[8]);
         return true;
     }
     if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
@@ -74,24 +71,24 @@ bool HeaderSize(const std::string& path, const std::string& ext, int64_t& w, int
             }
             // Start-of-frame markers carry the size; the others are stepped over by their length.
             if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
-                h = BE16(&b[i + 5]), w = BE16(&b[i + 7]);
+                h = basic::BeU16(&b[i + 5]), w = basic::BeU16(&b[i + 7]);
                 return true;
             }
             if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
                 i += 2;
                 continue;
             }
-            i += 2 + BE16(&b[i + 2]);
+            i += 2 + basic::BeU16(&b[i + 2]);
         }
         return false;
     }
     // TGA: a colour-mapped, true-colour or grey image type, raw or run-length.
     if (ext == ".TGA" && n >= 18 && b[1] <= 1 && (b[2] == 1 || b[2] == 2 || b[2] == 3 || b[2] == 9 || b[2] == 10 || b[2] == 11)) {
-        w = LE16(&b[12]), h = LE16(&b[14]);
+        w = basic::LeU16(&b[12]), h = basic::LeU16(&b[14]);
         return true;
     }
     if (ext == ".PCX" && n >= 128 && b[0] == 10) {
-        auto s16 = [&](size_t at) { return int64_t(int16_t(LE16(&b[at]))); };
+        auto s16 = [&](size_t at) { return int64_t(int16_t(basic::LeU16(&b[at]))); };
         w = s16(8) - s16(4) + 1, h = s16(10) - s16(6) + 1;
         return true;
     }
@@ -107,9 +104,9 @@ bool HeaderSize(const std::string& path, const std::string& ext, int64_t& w, int
     }
     // A placeable Windows metafile: its box in units per inch.
     if (n >= 22 && LE32s(&b[0]) == int32_t(0x9AC6CDD7u)) {
-        const uint32_t upi = LE16(&b[14]);
+        const uint32_t upi = basic::LeU16(&b[14]);
         if (upi == 0) return false;
-        auto s16 = [&](size_t at) { return double(int16_t(LE16(&b[at]))); };
+        auto s16 = [&](size_t at) { return double(int16_t(basic::LeU16(&b[at]))); };
         w = int64_t((s16(10) - s16(6)) * 96.0 / upi + 0.5), h = int64_t((s16(12) - s16(8)) * 96.0 / upi + 0.5);
         return true;
     }
@@ -118,10 +115,6 @@ bool HeaderSize(const std::string& path, const std::string& ext, int64_t& w, int
 
 int ColorCountOf(int bpp) { return basICOaux::ColorCountOfBPP(bpp); }
 
-int16_t FitInBox() {
-    IMainFrame* f = IMainFrame::Current();
-    return f && f->ckbFitIn.Value() != forms::vbUnchecked ? 1 : 0;
-}
 
 // The decoders that composite alpha leave it in the fourth bytes; the document keeps an opaque
 // image, whose fourth bytes are 0 as every fill leaves them.
@@ -557,7 +550,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
         PurgeUndo();
         prepareRedo();
         if (inUpdateFileHistory) AddToFileHistory(path);
-        Viewport.SetFitInView(FitInBox());
+        Viewport.SetFitInView(FitInBoxValue());
         Viewport.ViewportResize();
         RefreshViewButtons();
         if (Viewport.HasScrollBarVisible()) Viewport.SetScrollValues(0, 0, true, false);
@@ -615,4 +608,9 @@ void frmOrvikPaint::ClearCanvasForNewImage() {
     }
     RepaintCanvas();
     forms::DoEvents();
+}
+
+int16_t frmOrvikPaint::FitInBoxValue() {
+    IMainFrame* f = IMainFrame::Current();
+    return f && f->ckbFitIn.Value() != forms::vbUnchecked ? 1 : 0;
 }

@@ -9,11 +9,6 @@
 
 namespace {
 
-int16_t FitInBox() {
-    IMainFrame* f = IMainFrame::Current();
-    return f && f->ckbFitIn.Value() != forms::vbUnchecked ? 1 : 0;
-}
-
 // The shared Open dialog with its preview: single selection, the file must exist, no read-only
 // box; "" when cancelled.
 std::string AskOpenPath(forms::Form* owner, const std::string& filter) {
@@ -88,7 +83,7 @@ void frmOrvikPaint::CreateNewBlankImage() {
         PurgeUndo();
         prepareRedo();
         if (f) f->txbZoomScale.SetText("1");
-        Viewport.SetFitInView(FitInBox());
+        Viewport.SetFitInView(FitInBoxValue());
         Viewport.ViewportResize();
         if (Viewport.HasScrollBarVisible()) Viewport.SetScrollValues(0, 0, true, false);
         SetGlassButtonEnabled();
@@ -189,45 +184,29 @@ void frmOrvikPaint::doFileImport() {
 
 // ---- Browse ----
 
-void frmOrvikPaint::mnuFileBrowseSub_Click(int Index) {
-    IMainFrame* f = IMainFrame::Current();
-    if (f) {
+void frmOrvikPaint::mnuFileBrowseSub_Click(int Index) { BrowseInMode(Index, false, 0); }
+
+// Already in view mode the photo browse leaves the Fit-In box as the user set it.
+void frmOrvikPaint::mnuDigiPhotoBrowseSub_Click(int Index) { BrowseInMode(Index, true, 1); }
+
+// Index 0 view mode with Fit-In, 1 paint mode, 2 the mode as it is; then the browser with dialogMode.
+void frmOrvikPaint::BrowseInMode(int Index, bool fitOnlyAfterSwitch, int16_t dialogMode) {
+    if (IMainFrame* f = IMainFrame::Current()) {
         if (Index == 0) {
-            if (f->cmdMode[0].Visible()) f->cmdMode_Click(0);
-            if (f->fraViewMagnify.Visible() && f->ckbFitIn.Value() == forms::vbUnchecked) {
+            const bool switched = f->cmdMode[0].Visible();
+            if (switched) f->cmdMode_Click(0);
+            if ((switched || !fitOnlyAfterSwitch) && f->fraViewMagnify.Visible() &&
+                f->ckbFitIn.Value() == forms::vbUnchecked) {
                 basOrvikMain::SuppressControlEvents = -1;
                 f->ckbFitIn.SetValue(forms::vbChecked);
                 basOrvikMain::SuppressControlEvents = 0;
                 Do_ckbFitInClick();
             }
-        } else if (Index == 1) {
-            if (f->cmdMode[1].Visible()) f->cmdMode_Click(1);
+        } else if (Index == 1 && f->cmdMode[1].Visible()) {
+            f->cmdMode_Click(1);
         }
     }
-    basOrvikMain::DialogMode = 0;
-    ShowFileBrowser();
-    forms::DoEvents();
-}
-
-void frmOrvikPaint::mnuDigiPhotoBrowseSub_Click(int Index) {
-    IMainFrame* f = IMainFrame::Current();
-    if (f) {
-        if (Index == 0) {
-            // Already in view mode the Fit-In box is left as the user set it.
-            if (f->cmdMode[0].Visible()) {
-                f->cmdMode_Click(0);
-                if (f->fraViewMagnify.Visible() && f->ckbFitIn.Value() == forms::vbUnchecked) {
-                    basOrvikMain::SuppressControlEvents = -1;
-                    f->ckbFitIn.SetValue(forms::vbChecked);
-                    basOrvikMain::SuppressControlEvents = 0;
-                    Do_ckbFitInClick();
-                }
-            }
-        } else if (Index == 1) {
-            if (f->cmdMode[1].Visible()) f->cmdMode_Click(1);
-        }
-    }
-    basOrvikMain::DialogMode = 1;
+    basOrvikMain::DialogMode = dialogMode;
     ShowFileBrowser();
     forms::DoEvents();
 }
