@@ -567,8 +567,7 @@ PrinterDialogResult ShowPrinter(const PrinterDialogOptions& options) {
     QPrinter qp;
     if (QPrinterInfo::printerInfo(Q(prn.DeviceName())).isNull()) {
         qp.setOutputFormat(QPrinter::PdfFormat);
-        qp.setOutputFileName(Q(prn.OutputFileName.empty() ? QDir::homePath().toStdString() + "/orvikpaint-print.pdf"
-                                                           : prn.OutputFileName));
+        qp.setOutputFileName(Q(prn.OutputFileName.empty() ? DefaultPdfPath() : prn.OutputFileName));
     } else {
         qp.setPrinterName(Q(prn.DeviceName()));
     }

@@ -53,11 +53,11 @@ bool IsRealPrinter(const std::string& name) {
     return !QPrinterInfo::printerInfo(QString::fromStdString(name)).isNull();
 }
 
+}  // namespace
+
 std::string DefaultPdfPath() {
     return (QDir::homePath() + "/orvikpaint-print.pdf").toStdString();
 }
-
-}  // namespace
 
 // Pictures go to the printer finer than the page image, up to this many dots per inch.
 constexpr int kMaxPictureDpi = 600;
@@ -499,6 +499,10 @@ std::vector<std::string> Printers() {
     win::EnsureApplication();
     std::vector<std::string> r;
     for (const QString& n : QPrinterInfo::availablePrinterNames()) r.push_back(n.toStdString());
+    // A machine without an installed printer still prints: to a PDF file.
+    bool named = false;
+    for (const std::string& n : r) named = named || SameName(n, kPdfPrinterName);
+    if (!named) r.push_back(kPdfPrinterName);
     return r;
 }
 

@@ -143,7 +143,11 @@ private:
 
 // The current printer of the program.
 PrinterObject& Printer();
-// The installed printers' device names, in the system's order.
+// The device that writes PDF files, always listed after the installed printers.
+inline constexpr const char* kPdfPrinterName = "Print to PDF";
+// Where a page for the PDF device goes unless an output file is chosen.
+std::string DefaultPdfPath();
+// The installed printers' device names, in the system's order, then the PDF device.
 std::vector<std::string> Printers();
 // Makes the installed printer of that name (compared case-insensitively) current.
 bool SetPrinter(const std::string& deviceName);

@@ -439,6 +439,32 @@ TEST_F(PrintTest, PrintedPageMatchesThePreview) {
     EXPECT_EQ(doc->picTemp.ScaleMode(), forms::vbPixels);
 }
 
+// Without any installed printer the PDF device is there, and printing writes the PDF file.
+TEST_F(PrintTest, WithoutAnInstalledPrinterThePageGoesToPdf) {
+    forms::SetPrintersForTest(nullptr);
+    const std::vector<std::string> system = forms::Printers();
+    ASSERT_FALSE(system.empty());
+    EXPECT_EQ(system.back(), forms::kPdfPrinterName);
+    if (system.size() > 1) GTEST_SKIP() << "this machine has a printer installed";
+    PrintableDocument* doc = RedDocument(96, 96);
+    ASSERT_TRUE(doc);
+    forms::SetCommonDialogHook([this](const forms::DialogRequest& r) {
+        forms::DialogAnswer a;
+        a.Cancel = r.Kind != forms::DialogKind::Printer;
+        ++printerDialogs;
+        a.DeviceName = forms::kPdfPrinterName;
+        a.Orientation = r.Orientation;
+        return a;
+    });
+    doc->PrintImage();
+    EXPECT_EQ(printerDialogs, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Printed to PRINT TO PDF");
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(ReadAll(pdf).substr(0, 4), "%PDF");
+    EXPECT_FALSE(forms::Printer().Printing());
+}
+
 TEST_F(PrintTest, FitToPaperFillsNinetyPercentOfTheWidthCentred) {
     if (!HaveTool("pdftoppm")) GTEST_SKIP() << "no pdftoppm (poppler-utils)";
     PrintableDocument* doc = RedDocument(300, 200);

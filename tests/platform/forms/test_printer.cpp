@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "tests/test_util/pictures.h"
@@ -326,6 +327,14 @@ TEST_F(PrinterTest, PrintersListAndSelection) {
     EXPECT_EQ(Printer().DeviceName(), "Office Laser");
     EXPECT_FALSE(SetPrinter("Nobody"));
     EXPECT_EQ(Printer().DeviceName(), "Office Laser");
+    // The system's list ends with the PDF device, listed once, and it can be chosen.
+    SetPrintersForTest(nullptr);
+    const std::vector<std::string> system = Printers();
+    ASSERT_FALSE(system.empty());
+    EXPECT_EQ(system.back(), kPdfPrinterName);
+    EXPECT_EQ(std::count(system.begin(), system.end(), std::string(kPdfPrinterName)), 1);
+    EXPECT_TRUE(SetPrinter("print to pdf"));
+    EXPECT_EQ(Printer().DeviceName(), kPdfPrinterName);
     Printer().SelectDevice("");
 }
 
