@@ -1,6 +1,7 @@
 #include "mainwin/basOrvikMain_start.h"
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "app/basOrvikMain.h"
@@ -106,7 +107,16 @@ std::string JoinCommandLine(const std::vector<std::string>& args) {
 
 void SetCommandLine(int argc, char** argv) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i] ? argv[i] : "";
+        // A name relative to the shell's folder: the instance it may be handed to runs elsewhere.
+        if (!a.empty() && a[0] != '/') {
+            std::error_code ec;
+            std::filesystem::path abs = std::filesystem::absolute(a, ec);
+            if (!ec) a = abs.lexically_normal().string();
+        }
+        args.push_back(std::move(a));
+    }
     g_command = JoinCommandLine(args);
 }
 

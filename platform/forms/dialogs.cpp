@@ -447,7 +447,14 @@ int QtOrientation(const QPrinter& p) {
 // Makes the dialog's choice the printer's: device, orientation, copies, file output.
 PrinterDialogResult ApplyPrinterChoice(PrinterDialogResult r) {
     PrinterObject& p = Printer();
-    if (!r.OutputFileName.empty()) {
+    if (QString::fromStdString(r.DeviceName).compare(kPdfPrinterName, Qt::CaseInsensitive) == 0) {
+        // The PDF device writes the chosen file, else its default one.
+        r.Found = SetPrinter(r.DeviceName);
+        if (r.Found) {
+            r.DeviceName = p.DeviceName();
+            p.OutputFileName = r.OutputFileName;
+        }
+    } else if (!r.OutputFileName.empty()) {
         r.Found = true;
         p.OutputFileName = r.OutputFileName;
         r.DeviceName = p.DeviceName();
@@ -560,7 +567,9 @@ PrinterDialogResult ShowPrinter(const PrinterDialogOptions& options) {
         r.FromPage = a.FromPage;
         r.ToPage = a.ToPage;
         r.Collate = a.Collate;
-        r.OutputFileName = (options.Flags & cdlPDDisablePrintToFile) ? std::string() : a.OutputFileName;
+        // The PDF device's file is its own, not the print-to-file of a printer.
+        const bool toPdf = QString::fromStdString(a.DeviceName).compare(kPdfPrinterName, Qt::CaseInsensitive) == 0;
+        r.OutputFileName = (options.Flags & cdlPDDisablePrintToFile) && !toPdf ? std::string() : a.OutputFileName;
         return ApplyPrinterChoice(r);
     }
     win::EnsureApplication();
@@ -574,8 +583,10 @@ PrinterDialogResult ShowPrinter(const PrinterDialogOptions& options) {
     qp.setPageOrientation(orientation == vbPRORLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     qp.setCopyCount(copies);
     QPrintDialog dlg(&qp, Owner());
-    QAbstractPrintDialog::PrintDialogOptions opts = QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies;
-    if (!(options.Flags & cdlPDDisablePrintToFile)) opts |= QAbstractPrintDialog::PrintToFile;
+    // The toolkit's file entry is the PDF device, a printer of its own here: always offered.
+    QAbstractPrintDialog::PrintDialogOptions opts = QAbstractPrintDialog::PrintShowPageSize |
+                                                    QAbstractPrintDialog::PrintCollateCopies |
+                                                    QAbstractPrintDialog::PrintToFile;
     if (!(options.Flags & cdlPDNoSelection)) opts |= QAbstractPrintDialog::PrintSelection;
     if (!(options.Flags & cdlPDNoPageNums)) opts |= QAbstractPrintDialog::PrintPageRange;
     dlg.setOptions(opts);
@@ -586,8 +597,9 @@ PrinterDialogResult ShowPrinter(const PrinterDialogOptions& options) {
     if (dlg.exec() != QDialog::Accepted) return {};
     PrinterDialogResult r;
     r.Cancel = false;
-    r.OutputFileName = qp.outputFormat() == QPrinter::PdfFormat ? qp.outputFileName().toStdString() : std::string();
-    r.DeviceName = r.OutputFileName.empty() ? qp.printerName().toStdString() : std::string();
+    const bool pdf = qp.outputFormat() == QPrinter::PdfFormat;
+    r.OutputFileName = pdf ? qp.outputFileName().toStdString() : std::string();
+    r.DeviceName = pdf ? std::string(kPdfPrinterName) : qp.printerName().toStdString();
     r.Orientation = QtOrientation(qp);
     r.Copies = qp.copyCount();
     r.Collate = qp.collateCopies();

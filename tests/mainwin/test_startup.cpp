@@ -2,6 +2,8 @@
 // for the lower floors, its failures, and the hand-over into the frame's hidden box.
 #include "tests/mainwin/start_fixture.h"
 
+#include <filesystem>
+
 #include "app/basOrvikMDIPublic.h"
 #include "codecs/clsCurANI.h"
 #include "codecs/clsGIF.h"
@@ -215,6 +217,11 @@ TEST(CommandLine, JoinsArgumentsAsAWindowsCommandLineReads) {
     char* argv[] = {a0, a1, nullptr};
     basOrvikMain::SetCommandLine(2, argv);
     EXPECT_EQ(basOrvikMain::Command(), "\"/p/q r.bmp\"");
+    // A name relative to the current folder arrives absolute.
+    char a2[] = "./sub/../pic.png";
+    char* rel[] = {a0, a2, nullptr};
+    basOrvikMain::SetCommandLine(2, rel);
+    EXPECT_EQ(basOrvikMain::Command(), (std::filesystem::current_path() / "pic.png").string());
     basOrvikMain::SetCommandLineText("");
 }
 

@@ -432,6 +432,30 @@ TEST_F(PrinterDialogTest, CancelAndFileOutput) {
     EXPECT_EQ(Printer().OutputFileName, "");
 }
 
+// The PDF device is a printer of its own: its file is taken even without print to file, and a
+// later choice of a real printer prints there again.
+TEST_F(PrinterDialogTest, ThePdfDeviceTakesItsFile) {
+    names.push_back(kPdfPrinterName);
+    SetPrintersForTest(&names);
+    DialogAnswer pdf;
+    pdf.DeviceName = "print to PDF";
+    pdf.OutputFileName = dir + "/page.pdf";
+    DialogAnswer laser;
+    laser.DeviceName = "Office Laser";
+    Answer({pdf, laser});
+    PrinterDialogOptions o;
+    o.Flags = cdlPDDisablePrintToFile;
+    PrinterDialogResult r = ShowPrinter(o);
+    EXPECT_TRUE(r.Found);
+    EXPECT_EQ(r.DeviceName, kPdfPrinterName);
+    EXPECT_EQ(Printer().DeviceName(), kPdfPrinterName);
+    EXPECT_EQ(Printer().OutputFileName, dir + "/page.pdf");
+    r = ShowPrinter(o);
+    EXPECT_TRUE(r.Found);
+    EXPECT_EQ(Printer().DeviceName(), "Office Laser");
+    EXPECT_EQ(Printer().OutputFileName, "");
+}
+
 TEST_F(DialogsTest, FolderPicker) {
     DialogAnswer sub;
     sub.Folder = "sub";
