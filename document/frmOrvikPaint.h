@@ -304,7 +304,43 @@ private:
     std::string AnimationFileSpec;
     // ==== end animation ====
 
-    // ==== The least undo ring and edit commands (frmOrvikPaint_edit.cpp) ====
+    // ==== The editing-command frame (frmOrvikPaint_command.cpp) ====
+public:
+    // The steps every command that changes the canvas image takes around the change:
+    //   EditingCommand cmd(*this, {...});
+    //   if (!cmd) return;          // no image, or busy
+    //   ... change Viewport.DIB ...
+    //   cmd.Changed();             // repaint, overview, undo snapshot, dirty mark
+    // The pointer and CommandBusy are given back however the command ends.
+    struct EditingCommandOptions {
+        bool guardBusy = false;     // re-enterable through a yield (undo, redo, image effects)
+        bool keepBrowser = false;   // close the overview and colour chart only, not the file browser
+        bool keepRegion = false;    // the command acts on the floating region: do not commit it
+        bool hourglass = true;      // work that takes long
+    };
+    class EditingCommand {
+    public:
+        explicit EditingCommand(frmOrvikPaint& doc) : EditingCommand(doc, EditingCommandOptions{}) {}
+        EditingCommand(frmOrvikPaint& doc, const EditingCommandOptions& options);
+        ~EditingCommand();
+        EditingCommand(const EditingCommand&) = delete;
+        EditingCommand& operator=(const EditingCommand&) = delete;
+        explicit operator bool() const { return ok_; }
+        // The after-steps; once only.
+        void Changed();
+        // Gives the pointer back early, e.g. ahead of a message box.
+        void RestorePointer();
+
+    private:
+        frmOrvikPaint& doc_;
+        bool ok_ = false, busySet_ = false, changed_ = false;
+        std::unique_ptr<forms::BusyPointer> busy_;
+    };
+    // The after-steps alone, for a command whose dialog changed the image and returned.
+    void AfterImageChanged();
+    // ==== end editing-command frame ====
+
+    // ==== Undo, cut, copy and paste (frmOrvikPaint_edit.cpp, frmOrvikPaint_paste.cpp) ====
 public:
     virtual void prepareRedo();
     virtual void mnuEditUndoAll_Click();
@@ -314,11 +350,8 @@ public:
     virtual void mnuEditCopy_Click();
     virtual void mnuEditPaste_Click();
     virtual void mnuEditPasteTransparentSub_Click(int Index);
-    virtual void mnuEffectsBrightenSub_Click(int Index);
-    virtual void mnuEffectsDarkenSub_Click(int Index);
     // 0 opaque, 1 transparent, 2 translucent; false when nothing was pasted.
     virtual bool PasteFromClipboard(int mode);
-    virtual void mnuRotateSub_Click(int Index);
 
 protected:
     // UndoPathPrefix + "001".."011" + UndoFileExt.
@@ -332,6 +365,20 @@ private:
     // Snapshot n into the canvas (its size may differ); false when it could not be read.
     bool LoadUndoSnapshot(int n);
     // ==== end edit ====
+
+    // ==== Crop, clean-up, clipboard, capture, rotate and resize (frmOrvikPaint_geometry.cpp) ====
+public:
+    virtual void mnuRotateSub_Click(int Index);
+    // ==== end geometry ====
+
+    // ==== Effects and colour depth (frmOrvikPaint_effects.cpp, frmOrvikPaint_bpp.cpp) ====
+public:
+    virtual void mnuEffectsBrightenSub_Click(int Index);
+    virtual void mnuEffectsDarkenSub_Click(int Index);
+    // ==== end effects ====
+
+    // ==== Layer commands (frmOrvikPaint_layer.cpp; the dialog is frmOrvikLayerOp) ====
+    // ==== end layer ====
 
     // ==== Layout and fitting (frmOrvikPaint_layout.cpp) ====
 public:

@@ -195,8 +195,6 @@ void frmOrvikPaint::mnuEditCut_Click() { NotAvailableYet("Cut"); }
 void frmOrvikPaint::mnuEditCopy_Click() { NotAvailableYet("Copy"); }
 void frmOrvikPaint::mnuEditPaste_Click() { NotAvailableYet("Paste"); }
 void frmOrvikPaint::mnuEditPasteTransparentSub_Click(int) { NotAvailableYet("Paste transparent"); }
-void frmOrvikPaint::mnuEffectsBrightenSub_Click(int) { NotAvailableYet("Brighten"); }
-void frmOrvikPaint::mnuEffectsDarkenSub_Click(int) { NotAvailableYet("Darken"); }
 
 bool frmOrvikPaint::PasteFromClipboard(int) {
     // Floating the picture over an image comes with the edit commands.
@@ -267,25 +265,5 @@ bool frmOrvikPaint::PasteFromClipboard(int) {
     } catch (...) {
         forms::Screen::SetMousePointer(forms::vbDefault);
         return Viewport.DIB.DIBhDIB() != nullptr;
-    }
-}
-
-void frmOrvikPaint::mnuRotateSub_Click(int Index) {
-    if (Index < 0 || Index > 3 || !Viewport.DIB.DIBhDIB()) return;
-    // Turning a floating region comes with the edit commands.
-    if (Viewport.RegionMoveReady()) {
-        NotAvailableYet("Rotate region");
-        return;
-    }
-    try {
-        basOrvikMain::CloseFloatingForms();
-        AbortUnfinishedShape();
-        ClearPanel2();
-        Viewport.doRotateOperation(static_cast<int16_t>(Index));
-        RepaintCanvas();
-        prepareRedo();
-        MarkDirty(-1);
-        ShowImageSizeStatus();
-    } catch (...) {
     }
 }

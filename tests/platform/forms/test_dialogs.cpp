@@ -442,7 +442,7 @@ TEST_F(PrinterDialogTest, ThePdfDeviceTakesItsFile) {
     pdf.OutputFileName = dir + "/page.pdf";
     DialogAnswer laser;
     laser.DeviceName = "Office Laser";
-    Answer({pdf, laser});
+    Answer({pdf});
     PrinterDialogOptions o;
     o.Flags = cdlPDDisablePrintToFile;
     PrinterDialogResult r = ShowPrinter(o);
@@ -450,6 +450,7 @@ TEST_F(PrinterDialogTest, ThePdfDeviceTakesItsFile) {
     EXPECT_EQ(r.DeviceName, kPdfPrinterName);
     EXPECT_EQ(Printer().DeviceName(), kPdfPrinterName);
     EXPECT_EQ(Printer().OutputFileName, dir + "/page.pdf");
+    Answer({laser});
     r = ShowPrinter(o);
     EXPECT_TRUE(r.Found);
     EXPECT_EQ(Printer().DeviceName(), "Office Laser");
