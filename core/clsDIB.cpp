@@ -114,6 +114,54 @@ bool clsDIB::CreateBlankDIB(int32_t inWidth, int32_t inHeight, int inBPP, uint32
     return true;
 }
 
+bool clsDIB::CreateUnfilledDIB(int32_t inWidth, int32_t inHeight, uint32_t inBgdColor) {
+    if (!CreateBlankDIB(inWidth, inHeight, 32, 0, false)) return false;
+    DIBBackColor_ = inBgdColor;
+    return true;
+}
+
+bool clsDIB::PlainBottomUp32() const {
+    if (!DIBhDIB_ || !DIBhDC_ || !DIBBitsPtr_ || DIBbpp_ != 32 || BottomUp_) return false;
+    if (DIBHeader_.biBitCount != 32 || DIBHeader_.biCompression != BI_RGB || DIBHeader_.biHeight <= 0) return false;
+    if (int64_t(BytesPerScanline_) != int64_t(DIBWidth_) * 4) return false;
+    POINT win{}, view{};
+    GetWindowOrgEx(DIBhDC_, &win);
+    GetViewportOrgEx(DIBhDC_, &view);
+    return win.x == view.x && win.y == view.y;
+}
+
+bool clsDIB::TakePixelsFrom(clsDIB& src, uint32_t inBgdColor) {
+    if (&src == this || !src.PlainBottomUp32()) return false;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return false;
+    const int32_t w = src.DIBWidth_, h = src.DIBHeight_;
+    HBITMAP section = src.DIBhDIB_;
+    uint8_t* bits = src.DIBBitsPtr_;
+    // The bitmap leaves src's context, which goes with src; this one gets a fresh context, as a
+    // new bitmap would.
+    SelectObject(src.DIBhDC_, src.OldBitmap_);
+    src.DIBhDIB_ = nullptr;
+    src.ClearUp();
+    ClearUp();
+    DIBHeader_ = BITMAPINFOHEADER{};
+    DIBHeader_.biBitCount = 32;
+    DIBHeader_.biWidth = w;
+    DIBHeader_.biHeight = h;
+    DIBHeader_.biSizeImage = uint32_t(int64_t(w) * 4 * h);
+    DIBhDC_ = dc;
+    DIBhDIB_ = section;
+    DIBBitsPtr_ = bits;
+    OldBitmap_ = SelectObject(DIBhDC_, DIBhDIB_);
+    DIBbpp_ = 32;
+    DIBWidth_ = w;
+    DIBHeight_ = h;
+    BytesPerScanline_ = w * 4;
+    DIBBackColor_ = inBgdColor;
+    BottomUp_ = false;
+    ++generation_;
+    return true;
+}
+
 bool clsDIB::CreateDIBFromArray(int32_t inWidth, int32_t inHeight, int inBPP, const std::vector<uint8_t>& inArr,
                                 const std::vector<uint8_t>& inPal, bool inBottomUp, bool inStoreAlpha) {
     if (!IsArrayAllocated(inArr) || !IsArrayAllocated(inPal)) return false;

@@ -27,6 +27,16 @@ public:
     bool CreateDIBFromArray(int32_t inWidth, int32_t inHeight, int inBPP, const std::vector<uint8_t>& inArr,
                             const std::vector<uint8_t>& inPal, bool inBottomUp = false, bool inStoreAlpha = false);
     bool CreateDIBFromPic(const imaging::Picture& inPic, bool inFixed32BPP = true);
+    // As CreateBlankDIB(inWidth, inHeight, 32, inBgdColor, false), for a caller that writes every
+    // pixel: the colour is not painted (the pixels stay 0) and DIBBackColor() still tells it.
+    bool CreateUnfilledDIB(int32_t inWidth, int32_t inHeight, uint32_t inBgdColor = 0xFFFFFF);
+    // Takes over src's pixel memory, src left empty: what CreateBlankDIB(w, h, 32, inBgdColor,
+    // false) and a copy of src would leave, without the copy. Only for a src that is itself such
+    // a plain 32-bit bitmap (PlainBottomUp32); otherwise false, and neither is changed.
+    bool TakePixelsFrom(clsDIB& src, uint32_t inBgdColor = 0xFFFFFF);
+    // 32 bits a pixel, bottom row first, rows without padding, and a context without an offset:
+    // its memory reads as its picture does through a copy.
+    bool PlainBottomUp32() const;
     bool CreateDIBFromFile(const std::string& inFileSpec, bool inBottomUp = true, bool inStoreAlpha = false);
     bool CreateDIBFromFile2(const std::string& inFileSpec, bool inBottomUp = true, int in32or24 = 32);
     bool MapDIB8BPP_From_DIB(clsDIB& inDIB8BPP, std::vector<uint8_t>& inArr, std::vector<uint8_t>& inPal);

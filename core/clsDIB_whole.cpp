@@ -56,7 +56,9 @@ constexpr uint32_t kStandard16[16] = {0x000000, 0x000080, 0x0000FF, 0x008000, 0x
 int clsDIB::BPPperActualDIB(clsDIB& inDIB, bool inCheckHardColors16) {
     if (!inDIB.DIBhDIB()) return 0;
     if (inDIB.DIBhasAlpha()) return 32;
-    return With32(*this, inDIB, true, [&](PixelView& v) {
+    // Read in place when the memory is the picture as a copy would hold it: the count does not
+    // depend on the order of the pixels.
+    return With32(*this, inDIB, !inDIB.PlainBottomUp32(), [&](PixelView& v) {
         // (red, blue) pairs index slots of 256 green flags; at most 257 slots are ever needed.
         std::vector<uint16_t> pair(256 * 256, 0);
         std::vector<std::array<uint8_t, 256>> slots(1);

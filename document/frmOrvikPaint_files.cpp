@@ -2,6 +2,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "app/IMainFrame.h"
@@ -123,6 +124,96 @@ void ClearFourthBytes(clsDIB& dib) {
     if (!bits || dib.DIBbpp() != 32) return;
     const size_t n = size_t(dib.BytesPerScanline()) * size_t(dib.DIBHeight());
     for (size_t i = 3; i < n; i += 4) bits[i] = 0;
+}
+
+// Whether an image's alpha varies, as the fourth bytes of n pixels at p tell it: a value other
+// than 0 and 255, or both of them.
+bool AlphaVaries(const uint8_t* p, size_t n) {
+    bool zero = false, full = false;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t a = p[i * 4 + 3];
+        if (a != 0 && a != 255) return true;
+        (a == 0 ? zero : full) = true;
+        if (zero && full) return true;
+    }
+    return false;
+}
+
+// One pixel as the document keeps it: composited over the colour bb, bg, br (alpha at full
+// opacity), with `cut` the pixels of alpha up to cutOff in that colour itself, the fourth byte 0.
+inline uint32_t Kept(uint32_t px, uint32_t bb, uint32_t bg, uint32_t br, bool cut, int32_t cutOff) {
+    const uint32_t a = px >> 24;
+    if (cut && int32_t(a) <= cutOff) return bb | bg << 8 | br << 16;
+    if (a == 255) return px & 0xFFFFFFu;
+    const uint32_t ia = 255 - a;
+    return ((px & 0xFF) * a + bb * ia + 127) / 255 | (((px >> 8) & 0xFF) * a + bg * ia + 127) / 255 << 8 |
+           (((px >> 16) & 0xFF) * a + br * ia + 127) / 255 << 16;
+}
+
+// A decoded image made the document's bitmap: 32 bits, bottom row first, each pixel as Kept
+// leaves it over `back` (a colour value 0x00BBGGRR). The same as a bitmap filled with `back`, the
+// image drawn onto it, the alpha cut-off (cutOff > 0, only when the alpha varies) and the fourth
+// bytes cleared, without the passes of the fill and the clearing. The decoder writes straight into
+// the bitmap; an opaque image's rows are finished while they are in the cache, one with alpha in
+// a pass after, when it is known whether its alpha varies.
+class DocumentSink : public imaging::PixelSink {
+public:
+    DocumentSink(clsDIB& dib, uint32_t back, int32_t cutOff, std::function<bool(int, int)> sizeOk)
+        : dib_(dib), back_(back), cutOff_(cutOff), sizeOk_(std::move(sizeOk)) {}
+    bool Begin(int width, int height, bool opaque) override {
+        try {
+            if (!sizeOk_(width, height)) return false;
+            if (!dib_.CreateUnfilledDIB(width, height, back_)) return false;
+        } catch (...) {
+            return false;
+        }
+        opaque_ = opaque;
+        return true;
+    }
+    uint8_t* Row(int y) override {
+        return dib_.DIBBitsPtr() + size_t(dib_.DIBHeight() - 1 - y) * size_t(dib_.BytesPerScanline());
+    }
+    void RowDone(int y) override {
+        if (!opaque_) return;
+        auto* p = reinterpret_cast<uint32_t*>(Row(y));
+        for (int x = 0, w = dib_.DIBWidth(); x < w; ++x) p[x] &= 0xFFFFFFu;
+    }
+    // After a successful decode: the pass for an image with alpha; true when its alpha varies.
+    bool Finish() {
+        if (opaque_ || !dib_.DIBBitsPtr()) return false;
+        const size_t n = size_t(dib_.DIBWidth()) * size_t(dib_.DIBHeight());
+        auto* p = reinterpret_cast<uint32_t*>(dib_.DIBBitsPtr());
+        const bool varies = AlphaVaries(dib_.DIBBitsPtr(), n);
+        const bool cut = varies && cutOff_ > 0;
+        const uint32_t bb = (back_ >> 16) & 0xFF, bg = (back_ >> 8) & 0xFF, br = back_ & 0xFF;
+        for (size_t i = 0; i < n; ++i) p[i] = Kept(p[i], bb, bg, br, cut, cutOff_);
+        return varies;
+    }
+
+private:
+    clsDIB& dib_;
+    uint32_t back_;
+    int32_t cutOff_;
+    std::function<bool(int, int)> sizeOk_;
+    bool opaque_ = false;
+};
+
+// A decoded GIF image made the document's bitmap as above, in one pass.
+bool PutDecoded(const imaging::Image& img, clsDIB& dib, uint32_t back) {
+    if (img.Empty() || img.bgra.size() != size_t(img.width) * size_t(img.height) * 4) return false;
+    if (!dib.CreateUnfilledDIB(img.width, img.height, back)) return false;
+    const uint32_t bb = (back >> 16) & 0xFF, bg = (back >> 8) & 0xFF, br = back & 0xFF;
+    const size_t w = size_t(img.width), stride = size_t(dib.BytesPerScanline());
+    for (int y = 0; y < img.height; ++y) {
+        const uint8_t* s = img.bgra.data() + size_t(y) * w * 4;
+        auto* d = reinterpret_cast<uint32_t*>(dib.DIBBitsPtr() + size_t(img.height - 1 - y) * stride);
+        for (size_t x = 0; x < w; ++x) {
+            uint32_t px;
+            std::memcpy(&px, s + x * 4, 4);
+            d[x] = Kept(px, bb, bg, br, false, 0);
+        }
+    }
+    return true;
 }
 
 const char* const kNoImage = "Failed to retrieve incoming image";
@@ -270,7 +361,17 @@ bool frmOrvikPaint::DecodePNGorTIFF(LoadStep& s) {
         return false;
     }
     bool hasAlpha = false;
-    if (!basGDIProc::LoadImageFileToDIB(s.path, DIBtemp, hasAlpha, 0xFFFFFF, 25)) return s.FailedToLoad();
+    auto sizeOk = [&s](int w, int h) { return s.SizeOk(w, h); };
+    auto decode = [&](uint32_t back) {
+        DocumentSink sink(DIBtemp, back, 25, sizeOk);
+        if (!imaging::DecodeFileInto(s.path, sink)) {
+            DIBtemp.ClearUp();
+            return false;
+        }
+        hasAlpha = sink.Finish();
+        return true;
+    };
+    if (!decode(0xFFFFFF)) return s.failure.empty() ? s.FailedToLoad() : false;
     if (hasAlpha) LoadedBPP = 32;
     if (!s.SizeOk(DIBtemp.DIBWidth(), DIBtemp.DIBHeight())) return false;
     if (!s.tiff) {
@@ -280,13 +381,12 @@ bool frmOrvikPaint::DecodePNGorTIFF(LoadStep& s) {
             // Pixels of the single transparent colour show that colour itself.
             const uint32_t back =
                 basGDIProc::PNGColorType == 3 && basGDIProc::PNGUniformPalette ? 0xFFFFFFu : uint32_t(key);
-            if (!basGDIProc::LoadImageFileToDIB(s.path, DIBtemp, hasAlpha, back, 25)) return s.FailedToLoad();
+            if (!decode(back)) return s.failure.empty() ? s.FailedToLoad() : false;
         }
     } else if (cTIFF->TestTIFF(s.path, false)) {
         if (LoadedBPP != 32) LoadedBPP = static_cast<int16_t>(cTIFF->BPP(0));
         LoadedTIFFMultiPage = cTIFF->PageCount() > 1 ? -1 : 0;
     }
-    ClearFourthBytes(DIBtemp);
     return true;
 }
 
@@ -365,14 +465,20 @@ bool frmOrvikPaint::DecodeWithPictureLoader(LoadStep& s) {
     uint8_t sig[16] = {};
     if (std::ifstream in{s.path, std::ios::binary}) in.read(reinterpret_cast<char*>(sig), sizeof sig);
     const imaging::Format kind = imaging::Sniff(sig, sizeof sig);
-    if (kind == imaging::Format::JPEG || kind == imaging::Format::GIF) {
+    if (kind == imaging::Format::JPEG) {
+        DocumentSink sink(DIBtemp, 0xFFFFFF, 0, [&s](int w, int h) { return s.SizeOk(w, h); });
+        if (!imaging::DecodeFileInto(s.path, sink)) {
+            DIBtemp.ClearUp();
+            return s.failure.empty() ? s.FailedToLoad() : false;
+        }
+        sink.Finish();
+        return true;
+    }
+    if (kind == imaging::Format::GIF) {
         imaging::Image img;
         if (!imaging::DecodeFile(s.path, img)) return s.FailedToLoad();
         if (!s.SizeOk(img.width, img.height)) return false;
-        if (!DIBtemp.CreateBlankDIB(s.w, s.h, 32, 0xFFFFFF, false)) return s.FailedToLoad();
-        const ptrdiff_t stride = DIBtemp.BytesPerScanline();
-        imaging::DrawOnto(img, DIBtemp.DIBBitsPtr() + stride * (s.h - 1), -stride, s.w, s.h);
-        ClearFourthBytes(DIBtemp);
+        if (!PutDecoded(img, DIBtemp, 0xFFFFFF)) return s.FailedToLoad();
         return true;
     }
     // The picture is taken straight from the loader: the hidden box would only hold a copy of it
@@ -538,12 +644,16 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
         DocRecord.FromMultiIcon = s.multiImage;
         for (forms::PictureBox* p : {&picNoAutoRedraw, &picAuto, &picIcon, &picImage, &picMask})
             p->SetPicture(imaging::Picture());
-        if (!Viewport.DIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) {
-            DIBtemp.ClearUp();
-            s.FailedToLoad();
-            return stop();
+        // The scratch bitmap is nearly always laid out as the canvas keeps its image: then its
+        // memory becomes the canvas's, instead of a fresh bitmap and a copy.
+        if (!Viewport.DIB.TakePixelsFrom(DIBtemp, 0xFFFFFF)) {
+            if (!Viewport.DIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) {
+                DIBtemp.ClearUp();
+                s.FailedToLoad();
+                return stop();
+            }
+            Viewport.DIB.PaintFromDIBtoDIB(DIBtemp, Viewport.DIB);
         }
-        Viewport.DIB.PaintFromDIBtoDIB(DIBtemp, Viewport.DIB);
         DIBtemp.ClearUp();
         MarkDirty(0);
         Viewport.ViewportCleanse();

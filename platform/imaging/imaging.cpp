@@ -71,6 +71,25 @@ bool DecodeFile(const std::string& path, Image& out) {
            DecodeBytes(bytes.data(), bytes.size(), out);
 }
 
+bool DecodeFileInto(const std::string& path, PixelSink& sink, Format* format) {
+    std::vector<uint8_t> bytes;
+    if (!basic::ReadRegularFile(path, bytes, int64_t(kMaxFileBytes)) || bytes.empty()) return false;
+    const Format kind = Sniff(bytes.data(), bytes.size());
+    if (format) *format = kind;
+    if (kind == Format::JPEG) return detail::DecodeJPEGInto(bytes.data(), bytes.size(), sink);
+    if (kind == Format::PNG) return detail::DecodePNGInto(bytes.data(), bytes.size(), sink, nullptr);
+    Image img;
+    if (!DecodeBytes(bytes.data(), bytes.size(), img)) return false;
+    bytes = std::vector<uint8_t>();
+    if (!sink.Begin(img.width, img.height, false)) return false;
+    const size_t row = size_t(img.width) * 4;
+    for (int y = 0; y < img.height; ++y) {
+        std::memcpy(sink.Row(y), img.bgra.data() + size_t(y) * row, row);
+        sink.RowDone(y);
+    }
+    return true;
+}
+
 void DrawOnto(const Image& img, uint8_t* dstRow0, ptrdiff_t dstStride, int dstW, int dstH, int x, int y,
               double opacity) {
     if (!dstRow0 || dstW <= 0 || dstH <= 0 || !detail::ImageOk(img)) return;

@@ -41,6 +41,25 @@ Format Sniff(const uint8_t* data, size_t size);
 bool DecodeFile(const std::string& path, Image& out);
 bool DecodeBytes(const uint8_t* data, size_t size, Image& out);
 
+// Where a decoder puts the pixels of one image, for a caller that keeps them in memory of its
+// own instead of an Image. Its functions must not throw.
+class PixelSink {
+public:
+    virtual ~PixelSink() = default;
+    // The size, once the header is read and the size checked; `opaque` promises that every alpha
+    // byte will be 255. False refuses the image: the decode then fails.
+    virtual bool Begin(int width, int height, bool opaque) = 0;
+    // Where image row y (0 the top) goes: width * 4 bytes of straight BGRA.
+    virtual uint8_t* Row(int y) = 0;
+    // Row y holds its final pixels. Each row once, top first, as soon as it is complete.
+    virtual void RowDone(int y) { (void)y; }
+};
+
+// Decodes what DecodeFile decodes, into the sink: JPEG and PNG straight into its rows, the other
+// formats through an Image copied into them. False on any failure, when rows may be partly
+// written. `format` receives what the file was.
+bool DecodeFileInto(const std::string& path, PixelSink& sink, Format* format = nullptr);
+
 // Draws img onto a 32-bit BGRA surface: each colour byte becomes the image composited over the
 // surface's colour, c = round((s*a + d*(255-a)) / 255), and the fourth byte becomes a, where a is
 // the image's alpha scaled by opacity (0..1). dstRow0 is display row 0; dstStride may be negative

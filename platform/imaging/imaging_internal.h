@@ -15,6 +15,27 @@ bool DecodePNG(const uint8_t* data, size_t size, Image& out);
 bool DecodeJPEG(const uint8_t* data, size_t size, Image& out);
 bool DecodeTIFF(const uint8_t* data, size_t size, Image& out);
 bool DecodeBMP(const uint8_t* data, size_t size, Image& out);
+// The same JPEG and PNG decoders into a sink; `hasAlpha` receives what Image::hasAlpha would.
+bool DecodeJPEGInto(const uint8_t* data, size_t size, PixelSink& sink);
+bool DecodePNGInto(const uint8_t* data, size_t size, PixelSink& sink, bool* hasAlpha);
+
+// The sink behind the Image decoders: the pixels in one buffer, top row first.
+class BufferSink : public PixelSink {
+public:
+    explicit BufferSink(std::vector<uint8_t>& pixels) : pixels_(pixels) {}
+    bool Begin(int width, int height, bool) override {
+        pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        stride_ = static_cast<size_t>(width) * 4;
+        width_ = width, height_ = height;
+        return true;
+    }
+    uint8_t* Row(int y) override { return pixels_.data() + static_cast<size_t>(y) * stride_; }
+    int width_ = 0, height_ = 0;
+
+private:
+    std::vector<uint8_t>& pixels_;
+    size_t stride_ = 0;
+};
 
 // An image is well-formed when its size is acceptable and its buffer holds width*height*4 bytes.
 inline bool ImageOk(const Image& img) {

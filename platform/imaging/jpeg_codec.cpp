@@ -49,13 +49,8 @@ void InstallErrors(ErrorManager& err) {
     err.pub.output_message = OnOutput;
 }
 
-struct DecodeResult {
-    int width = 0, height = 0;
-};
-
 bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr* progress,
-            const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, std::vector<uint8_t>& row,
-            DecodeResult* res) {
+            const uint8_t* data, size_t size, PixelSink* sink, std::vector<uint8_t>& row) {
     cinfo->err = &err->pub;
     if (setjmp(err->jump)) {
         jpeg_destroy_decompress(cinfo);
@@ -93,13 +88,17 @@ bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr*
         jpeg_destroy_decompress(cinfo);
         return false;
     }
-    pixels.resize(w * h * 4);
+    // Every pixel gets alpha 255: libjpeg fills it in BGRA, the CMYK conversion below sets it.
+    if (!sink->Begin(static_cast<int>(w), static_cast<int>(h), true)) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
     if (cmyk) row.resize(w * 4);
     // Adobe writes CMYK inverted (255 = no ink); other writers store ink amounts.
     const bool inverted = cinfo->saw_Adobe_marker;
     while (cinfo->output_scanline < h) {
-        size_t y = cinfo->output_scanline;
-        uint8_t* dst = pixels.data() + y * w * 4;
+        const int y = static_cast<int>(cinfo->output_scanline);
+        uint8_t* dst = sink->Row(y);
         JSAMPROW target = cmyk ? row.data() : dst;
         if (jpeg_read_scanlines(cinfo, &target, 1) != 1 || err->ranOut) {
             jpeg_destroy_decompress(cinfo);
@@ -116,13 +115,11 @@ bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr*
                 dst[3] = 255;
             }
         }
+        sink->RowDone(y);
     }
     jpeg_finish_decompress(cinfo);
     jpeg_destroy_decompress(cinfo);
-    if (err->ranOut) return false;
-    res->width = static_cast<int>(w);
-    res->height = static_cast<int>(h);
-    return true;
+    return !err->ranOut;
 }
 
 bool Encode(jpeg_compress_struct* cinfo, ErrorManager* err, FILE* f, const Image* img, int quality) {
@@ -155,24 +152,27 @@ bool Encode(jpeg_compress_struct* cinfo, ErrorManager* err, FILE* f, const Image
 
 }  // namespace
 
-bool DecodeJPEG(const uint8_t* data, size_t size, Image& out) {
+bool DecodeJPEGInto(const uint8_t* data, size_t size, PixelSink& sink) {
     if (!data || size < 3 || data[0] != 0xFF || data[1] != 0xD8) return false;
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     jpeg_progress_mgr progress{};
     InstallErrors(err);
-    std::vector<uint8_t> pixels, row;
-    DecodeResult res;
-    bool ok = false;
+    std::vector<uint8_t> row;
     try {
-        ok = Decode(&cinfo, &err, &progress, data, size, pixels, row, &res);
+        return Decode(&cinfo, &err, &progress, data, size, &sink, row);
     } catch (...) {
         jpeg_destroy_decompress(&cinfo);
-        ok = false;
+        return false;
     }
-    if (!ok) return false;
-    out.width = res.width;
-    out.height = res.height;
+}
+
+bool DecodeJPEG(const uint8_t* data, size_t size, Image& out) {
+    std::vector<uint8_t> pixels;
+    BufferSink sink(pixels);
+    if (!DecodeJPEGInto(data, size, sink)) return false;
+    out.width = sink.width_;
+    out.height = sink.height_;
     out.hasAlpha = false;
     out.format = Format::JPEG;
     out.bgra = std::move(pixels);

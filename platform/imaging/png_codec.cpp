@@ -44,13 +44,8 @@ bool ChunksFit(const uint8_t* data, size_t size) {
 }
 void OnWarning(png_structp, png_const_charp) {}
 
-struct ReadResult {
-    int width = 0, height = 0;
-    bool hasAlpha = false;
-};
-
-bool ReadPng(png_structp png, png_infop info, MemReader* src, std::vector<uint8_t>& pixels,
-             std::vector<png_bytep>& rows, ReadResult* res) {
+bool ReadPng(png_structp png, png_infop info, MemReader* src, PixelSink* sink, std::vector<png_bytep>& rows,
+             bool* hasAlpha) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, src, ReadFromMemory);
     png_set_user_limits(png, kMaxSide, kMaxSide);
@@ -67,18 +62,25 @@ bool ReadPng(png_structp png, png_infop info, MemReader* src, std::vector<uint8_
     if (depth == 16) png_set_scale_16(png);
     if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
     png_set_bgr(png);
+    // Without alpha the filler is the fourth byte of every pixel.
     if (!alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) return false;
-    pixels.resize(static_cast<size_t>(w) * h * 4);
-    rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * w * 4;
-    png_read_image(png, rows.data());
+    if (!sink->Begin(static_cast<int>(w), static_cast<int>(h), !alpha)) return false;
+    if (passes == 1) {
+        for (png_uint_32 y = 0; y < h; ++y) {
+            png_read_row(png, sink->Row(static_cast<int>(y)), nullptr);
+            sink->RowDone(static_cast<int>(y));
+        }
+    } else {
+        rows.resize(h);
+        for (png_uint_32 y = 0; y < h; ++y) rows[y] = sink->Row(static_cast<int>(y));
+        png_read_image(png, rows.data());
+        for (png_uint_32 y = 0; y < h; ++y) sink->RowDone(static_cast<int>(y));
+    }
     png_read_end(png, nullptr);
-    res->width = static_cast<int>(w);
-    res->height = static_cast<int>(h);
-    res->hasAlpha = alpha;
+    *hasAlpha = alpha;
     return true;
 }
 
@@ -137,7 +139,7 @@ bool WriteJobToFile(FILE* f, const WriteJob& job) {
 
 }  // namespace
 
-bool DecodePNG(const uint8_t* data, size_t size, Image& out) {
+bool DecodePNGInto(const uint8_t* data, size_t size, PixelSink& sink, bool* hasAlpha) {
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
     if (!ChunksFit(data, size)) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
@@ -148,20 +150,26 @@ bool DecodePNG(const uint8_t* data, size_t size, Image& out) {
         return false;
     }
     MemReader src{data, size, 0};
-    std::vector<uint8_t> pixels;
     std::vector<png_bytep> rows;
-    ReadResult res;
-    bool ok = false;
+    bool alpha = false, ok = false;
     try {
-        ok = ReadPng(png, info, &src, pixels, rows, &res);
+        ok = ReadPng(png, info, &src, &sink, rows, &alpha);
     } catch (...) {
         ok = false;
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) return false;
-    out.width = res.width;
-    out.height = res.height;
-    out.hasAlpha = res.hasAlpha;
+    if (ok && hasAlpha) *hasAlpha = alpha;
+    return ok;
+}
+
+bool DecodePNG(const uint8_t* data, size_t size, Image& out) {
+    std::vector<uint8_t> pixels;
+    BufferSink sink(pixels);
+    bool alpha = false;
+    if (!DecodePNGInto(data, size, sink, &alpha)) return false;
+    out.width = sink.width_;
+    out.height = sink.height_;
+    out.hasAlpha = alpha;
     out.format = Format::PNG;
     out.bgra = std::move(pixels);
     return true;
