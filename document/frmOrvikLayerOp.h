@@ -104,6 +104,10 @@ public:
     // What the pattern entry (text of cboPattern) stands for in the file list.
     std::string PatternFor(const std::string& entry) const;
 
+protected:
+    // Every bitmap a composition makes: white, 32 bits; false when it could not be made.
+    virtual bool NewBitmap(clsDIB& d, int32_t w, int32_t h);
+
 private:
     void Form_Load() override;
     void Form_Activate() override;
@@ -121,19 +125,21 @@ private:
     bool ComposeFloatingBlend();
     bool ComposeTexture();
     bool ComposeFloatingTexture();
+    // dst = a w x h bitmap with src painted at (0, 0).
+    bool CopyOf(clsDIB& dst, int32_t w, int32_t h, clsDIB& src);
     // DIBsource = the source embossed or engraved by the settings.
     bool MakeEmbossedSource();
 
     // What one decoder left in DIBwork; message "" when it fails without one.
-    struct Loaded;
-    bool LoadIconOrCursor(Loaded& s, int inFileType);
-    bool LoadAnimatedCursor(Loaded& s);
-    bool LoadTGA(Loaded& s);
-    bool LoadPCX(Loaded& s);
-    bool LoadWithImaging(Loaded& s);
-    bool LoadPNGWithoutImaging(Loaded& s);
-    bool LoadBMP(Loaded& s, bool& viaPicture);
-    bool LoadWithPictureLoader(Loaded& s);
+    struct LoadResult;
+    bool LoadIconOrCursor(LoadResult& s, int inFileType);
+    bool LoadAnimatedCursor(LoadResult& s);
+    bool LoadTGA(LoadResult& s);
+    bool LoadPCX(LoadResult& s);
+    bool LoadWithImaging(LoadResult& s);
+    bool LoadPNGWithoutImaging(LoadResult& s);
+    bool LoadBMP(LoadResult& s, bool& viaPicture);
+    bool LoadWithPictureLoader(LoadResult& s);
 
     clsDIB DIBbase, DIBwork, DIBsource;
     bool MuteProgress = false;

@@ -17,14 +17,15 @@ void Blt(clsDIB& dst, int32_t x, int32_t y, int32_t w, int32_t h, const clsDIB& 
     gdi::BitBlt(dst.DIBhDC(), x, y, w, h, src.DIBhDC(), sx, sy, gdi::SRCCOPY);
 }
 
-// A white 32-bit w x h bitmap with src painted at (0, 0).
-bool CopyOf(clsDIB& dst, int32_t w, int32_t h, clsDIB& src) {
-    if (!src.DIBhDIB() || !dst.CreateBlankDIB(w, h, 32, kWhite)) return false;
+}  // namespace
+
+bool frmOrvikLayerOp::NewBitmap(clsDIB& d, int32_t w, int32_t h) { return d.CreateBlankDIB(w, h, 32, kWhite); }
+
+bool frmOrvikLayerOp::CopyOf(clsDIB& dst, int32_t w, int32_t h, clsDIB& src) {
+    if (!src.DIBhDIB() || !NewBitmap(dst, w, h)) return false;
     dst.PaintFromDIBtoDIB(src, dst, 0, 0);
     return true;
 }
-
-}  // namespace
 
 void frmOrvikLayerOp::cmdLoadSource_Click() {
     if (!ucViewportA1.DIB.DIBhDIB()) {
@@ -79,7 +80,7 @@ bool frmOrvikLayerOp::ComposeTiledBlend() {
     const int32_t W = source.DIBWidth(), H = source.DIBHeight();
     if (W < 1 || H < 1) return false;
     if (!CopyOf(DIBwork, Wc, Hc, preview)) return false;
-    if (!DIBsource.CreateBlankDIB(Wc, Hc, 32, kWhite)) return false;
+    if (!NewBitmap(DIBsource, Wc, Hc)) return false;
     for (int32_t x = 0; x <= Wc - 1; x += W)
         for (int32_t y = 0; y <= Hc - 1; y += H) Blt(DIBsource, x, y, W, H, source, 0, 0);
     Filtertemp->BlendIn(DIBwork, DIBsource, BlendPercent, TranspColor);
@@ -97,11 +98,11 @@ bool frmOrvikLayerOp::ComposeFloatingBlend() {
     ucViewport1.SetTranslucentTransparent(UseTranspColor);
     ucViewport1.SetTranslucentPercent(BlendPercent);
     ucViewport1.SetPasteOn(true);
-    if (!DIBsource.CreateBlankDIB(W, H, 32, kWhite)) return false;
+    if (!NewBitmap(DIBsource, W, H)) return false;
     Blt(DIBsource, 0, 0, W, H, source, 0, 0);
     if (!CopyOf(ucViewport1.DIBregion, W, H, DIBsource)) return false;
     if (UseTranspColor) {
-        if (!ucViewport1.DIBmask.CreateBlankDIB(W, H, 32, kWhite)) return false;
+        if (!NewBitmap(ucViewport1.DIBmask, W, H)) return false;
         ucViewport1.DIBregion.Create_ImageMask_Pair(ucViewport1.DIBregion, ucViewport1.DIBmask, TranspColor);
         ucViewport1.SetTransparentColor(static_cast<uint32_t>(TranspColor));
     }
@@ -134,7 +135,7 @@ bool frmOrvikLayerOp::ComposeFloatingTexture() {
     ucViewport1.SetTranslucentTransparent(false);
     ucViewport1.SetPasteOn(true);
     const int32_t W = DIBsource.DIBWidth(), H = DIBsource.DIBHeight();
-    if (!DIBwork.CreateBlankDIB(W, H, 32, kWhite)) return false;
+    if (!NewBitmap(DIBwork, W, H)) return false;
     Blt(DIBwork, 0, 0, W, H, ucViewport1.DIB, 0, 0);
     Filtertemp->Texturize(DIBsource, DIBwork);
     if (!CopyOf(ucViewport1.DIBregion, W, H, DIBwork)) return false;
@@ -153,7 +154,7 @@ void frmOrvikLayerOp::ucViewport1_NotifyRegionMoved() {
     if (W < 1 || H < 1) return;
     // Worked aside: a failure leaves the patch as it was.
     clsDIB patch;
-    if (!patch.CreateBlankDIB(W, H, 32, kWhite)) return;
+    if (!NewBitmap(patch, W, H)) return;
     ucViewport1.DIB.PaintFromDIBtoDIB(DIBbase, ucViewport1.DIB, 0, 0);
     Blt(patch, 0, 0, W, H, ucViewport1.DIB, xv + x1, yv + y1);
     MuteProgress = true;

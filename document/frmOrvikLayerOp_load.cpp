@@ -66,7 +66,7 @@ bool Contains(const char* list, const std::string& ext) { return std::strstr(lis
 
 }  // namespace
 
-struct frmOrvikLayerOp::Loaded {
+struct frmOrvikLayerOp::LoadResult {
     std::string path, ext;
     std::string message;  // "" for a failure without a box
     std::string title = basic::AppTitle;
@@ -86,7 +86,7 @@ struct frmOrvikLayerOp::Loaded {
     }
 };
 
-bool frmOrvikLayerOp::LoadIconOrCursor(Loaded& s, int inFileType) {
+bool frmOrvikLayerOp::LoadIconOrCursor(LoadResult& s, int inFileType) {
     const int32_t index = basICOaux::LoadIconFileToDIB(*cICO, s.path, DIBwork, inFileType, 0, 0, 0, true);
     cICO->ClearUp();
     if (index < 0 || !DIBwork.DIBhDIB()) return s.Fail("Invalid icon/cursor file.");
@@ -94,7 +94,7 @@ bool frmOrvikLayerOp::LoadIconOrCursor(Loaded& s, int inFileType) {
     return true;
 }
 
-bool frmOrvikLayerOp::LoadAnimatedCursor(Loaded& s) {
+bool frmOrvikLayerOp::LoadAnimatedCursor(LoadResult& s) {
     imaging::HCURSOR c = imaging::LoadCursorFromFile(s.path);
     if (!c) return false;
     bool drawn = DIBwork.CreateBlankDIB(32, 32, 32, kWhite);
@@ -105,7 +105,7 @@ bool frmOrvikLayerOp::LoadAnimatedCursor(Loaded& s) {
     return true;
 }
 
-bool frmOrvikLayerOp::LoadTGA(Loaded& s) {
+bool frmOrvikLayerOp::LoadTGA(LoadResult& s) {
     int64_t cw = 0, ch = 0;
     if (ClaimedSize(s.path, s.ext, cw, ch) && !s.SizeOk(cw, ch, kTooBigQuote)) return false;
     if (!cTGA->LoadTGA(s.path, true) || !cTGA->isTGA()) {
@@ -129,7 +129,7 @@ bool frmOrvikLayerOp::LoadTGA(Loaded& s) {
     return ok;
 }
 
-bool frmOrvikLayerOp::LoadPCX(Loaded& s) {
+bool frmOrvikLayerOp::LoadPCX(LoadResult& s) {
     int64_t cw = 0, ch = 0;
     if (ClaimedSize(s.path, s.ext, cw, ch) && !s.SizeOk(cw, ch, kTooBigQuote)) return false;
     if (!cPCX->LoadPCX(s.path) || !cPCX->IsPCX()) {
@@ -143,7 +143,7 @@ bool frmOrvikLayerOp::LoadPCX(Loaded& s) {
     return ok;
 }
 
-bool frmOrvikLayerOp::LoadWithImaging(Loaded& s) {
+bool frmOrvikLayerOp::LoadWithImaging(LoadResult& s) {
     bool hasAlpha = false;
     if (!basGDIProc::LoadImageFileToDIB(s.path, DIBwork, hasAlpha, kWhite, 25)) return s.Fail(kFailedDot);
     const int64_t w = DIBwork.DIBWidth(), h = DIBwork.DIBHeight();
@@ -162,7 +162,7 @@ bool frmOrvikLayerOp::LoadWithImaging(Loaded& s) {
     return true;
 }
 
-bool frmOrvikLayerOp::LoadPNGWithoutImaging(Loaded& s) {
+bool frmOrvikLayerOp::LoadPNGWithoutImaging(LoadResult& s) {
     if (!basOrvikMain::ZlibUsable)
         return s.Fail("GDIplus.dll not found and program-supplied zLIB.dll missing or incorrect version.");
     cPNG->ClearUp();
@@ -186,7 +186,7 @@ bool frmOrvikLayerOp::LoadPNGWithoutImaging(Loaded& s) {
 
 // A BMP of up to 3,000,000 pixels goes through our reader (alpha flattened); a larger one takes
 // the picture loader's route (viaPicture).
-bool frmOrvikLayerOp::LoadBMP(Loaded& s, bool& viaPicture) {
+bool frmOrvikLayerOp::LoadBMP(LoadResult& s, bool& viaPicture) {
     viaPicture = false;
     int64_t cw = 0, ch = 0;
     if (!ClaimedSize(s.path, s.ext, cw, ch)) return false;
@@ -215,7 +215,7 @@ bool frmOrvikLayerOp::LoadBMP(Loaded& s, bool& viaPicture) {
     return made || s.Fail(kFailed);
 }
 
-bool frmOrvikLayerOp::LoadWithPictureLoader(Loaded& s) {
+bool frmOrvikLayerOp::LoadWithPictureLoader(LoadResult& s) {
     imaging::Picture pic = imaging::LoadPictureFile(s.path);
     const bool metafile = pic.kind() == imaging::Picture::Kind::Metafile;
     if (pic.IsEmpty() || (!metafile && !pic.Handle())) return s.Fail(kFailed);
@@ -243,7 +243,7 @@ bool frmOrvikLayerOp::LoadWithPictureLoader(Loaded& s) {
 void frmOrvikLayerOp::LoadSourceImage() {
     using namespace basOrvikMain;
     if (FilList.ListCount() == 0) return;
-    Loaded s;
+    LoadResult s;
     std::string folder = FolList.Path();
     if (folder.empty() || folder.back() != '/') folder += "/";
     const std::string name = basic::Trim(FilList.FileName());
