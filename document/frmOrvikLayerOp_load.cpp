@@ -10,6 +10,7 @@
 #include "codecs/clsPCX.h"
 #include "codecs/clsPNG.h"
 #include "codecs/clsTGA.h"
+#include "codecs/gif_imaging_hook.h"
 #include "codecs/windows/basICOaux.h"
 #include "core/basGDIProc.h"
 #include "document/frmOrvikLayerOp.h"
@@ -216,6 +217,7 @@ bool frmOrvikLayerOp::LoadBMP(LoadResult& s, bool& viaPicture) {
 }
 
 bool frmOrvikLayerOp::LoadWithPictureLoader(LoadResult& s) {
+    if (s.ext == ".GIF") InstallGIFIntoImaging();
     imaging::Picture pic = imaging::LoadPictureFile(s.path);
     const bool metafile = pic.kind() == imaging::Picture::Kind::Metafile;
     if (pic.IsEmpty() || (!metafile && !pic.Handle())) return s.Fail(kFailed);

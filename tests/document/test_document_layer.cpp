@@ -15,6 +15,7 @@
 #include "platform/win/clipboard.h"
 #include "tests/document/document_fixture.h"
 #include "tests/test_util/keep_up.h"
+#include "tests/test_util/run_tool.h"
 
 namespace {
 
@@ -461,6 +462,25 @@ TEST_F(LayerTest, SourceFilesThatAreRefused) {
         dlg.cmdCancel.DoClick();
     };
     Run(*d, 0);
+}
+
+// GIF, BMP and TGA sources written by ImageMagick come in at their size and colour.
+TEST_F(LayerTest, SourceFilesFromAnotherWriter) {
+    for (const char* name : {"plain.gif", "plain.bmp", "plain.tga"})
+        ASSERT_EQ(testutil::RunTool({"/usr/bin/convert", "-size", "6x4", "xc:#604020", work.dir + name}), 0) << name;
+    frmOrvikPaint* d = Document(25, 12, kDoc);
+    ASSERT_TRUE(d);
+    drive = [&](frmOrvikLayerOp& dlg) {
+        for (const char* name : {"plain.gif", "plain.bmp", "plain.tga"}) {
+            Pick(dlg, work.dir, name);
+            EXPECT_EQ(dlg.lblRemarks[0].Caption(), "6 x 4") << name;
+            ASSERT_TRUE(dlg.ucViewportA1.DIB.DIBhDIB()) << name;
+            EXPECT_EQ(At(dlg.ucViewportA1.DIB, 5, 3), RGBc(0x60, 0x40, 0x20)) << name;
+        }
+        dlg.cmdCancel.DoClick();
+    };
+    Run(*d, 0);
+    EXPECT_TRUE(boxes.empty());
 }
 
 // The dialog as a user sees it, grabbed on a real display (ORVIK_GRAB_DIR).
