@@ -139,7 +139,9 @@ frmOrvikLayerOp::frmOrvikLayerOp() {
 
     picNoAutoRedraw.SetVisible(false);
     picAuto.SetVisible(false);
+    // The holders take the size of the picture put into them.
     picNoAutoRedraw.AutoSize = true;
+    picAuto.AutoSize = true;
     picAuto.AutoRedraw = true;
 
     cmdLoadSource.Click.Connect([this] { cmdLoadSource_Click(); });

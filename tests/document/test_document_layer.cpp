@@ -70,6 +70,7 @@ struct LayerTest : DocumentTest {
         DocumentTest::SetUp();
         savedClipboard = imaging::Clipboard();
         win::InstallClipboard();
+        basOrvikMDIPublic::SupportedPatterns = "*.bmp;*.gif;*.png;*.jpg;*.tga;*.pcx;*.ico;*.cur;*.ani";
         forms::SetMsgBoxHook([this](const std::string& prompt, const std::string& title, int) {
             boxes.push_back(prompt);
             titles.push_back(title);
