@@ -95,11 +95,11 @@ frmOrvikLayerOp::frmOrvikLayerOp() {
     ckbUseTranspColor.SetCaption("  Set transparency in source image");
     InFrame(picTranspColor, fraBlendIn, 264, 48, 40, 20);
     picTranspColor.SetBorderStyle(1);
-    InFrame(lblRemarks[1], fraBlendIn, 312, 46, 132, 30);
+    InFrame(lblRemarks[1], fraBlendIn, 312, 44, 132, 46);
     NoteLabel(lblRemarks[1], "(Right click on source image to select transparent color");
-    InFrame(lblRemarks[2], fraBlendIn, 12, 84, 428, 30);
+    InFrame(lblRemarks[2], fraBlendIn, 12, 94, 428, 30);
     NoteLabel(lblRemarks[2], kNoteNextLoad);
-    InFrame(lblRemarks[3], fraBlendIn, 12, 120, 428, 72);
+    InFrame(lblRemarks[3], fraBlendIn, 12, 126, 428, 66);
     NoteLabel(lblRemarks[3], kNoteDrag);
 
     InFrame(lblStyle, fraTexturize, 12, 24, 80, 16);
