@@ -378,6 +378,9 @@ public:
     // ==== end effects ====
 
     // ==== Layer commands (frmOrvikPaint_layer.cpp; the dialog is frmOrvikLayerOp) ====
+public:
+    // Index 0 blends a second image in, any other texturizes; one undo step when applied.
+    virtual void mnuLayerSub_Click(int Index);
     // ==== end layer ====
 
     // ==== Layout and fitting (frmOrvikPaint_layout.cpp) ====

@@ -402,7 +402,7 @@ void frmOrvikPaint::WireMenus() {
 
     // Layer, Resize, BPP
     mnuLayer.Click.Connect([this] { EnableByImage(mnuLayerSub); });
-    LaterAll(mnuLayerSub);
+    wire(mnuLayerSub, &frmOrvikPaint::mnuLayerSub_Click);
     mnuResize.Click.Connect([this] {
         const bool image = Viewport.DIB.DIBhDIB() != nullptr;
         for (int i : {0, 2, 4}) mnuResizeSub[i].SetEnabled(image);

@@ -118,8 +118,8 @@ TEST_F(MenusTest, TheBarHoldsTheFourteenMenusAndEveryItemSitsInOne) {
 TEST_F(MenusTest, ACommandOfALaterStepSaysSoAndChangesNothing) {
     MenusDoc* d = Doc();
     ASSERT_NE(d, nullptr);
-    d->mnuLayerSub[0].DoClick();
-    EXPECT_TRUE(HasBox(boxes, "Blend In  (Layer Add) ...."));
+    d->mnuTextSub[1].DoClick();
+    EXPECT_TRUE(HasBox(boxes, "Hollow ...."));
     EXPECT_TRUE(HasBox(boxes, "not available yet"));
     boxes.clear();
     d->mnuEffectsSub[12].DoClick();

@@ -1,0 +1,21 @@
+// The Layer menu: the layer dialog composes a second image into the canvas image.
+#include "app/basOrvikMain.h"
+#include "core/clsDIB.h"
+#include "document/frmOrvikLayerOp.h"
+#include "document/frmOrvikPaint.h"
+
+void frmOrvikPaint::mnuLayerSub_Click(int Index) {
+    basOrvikMain::CloseFloatingForms();
+    FinishRegionOperation();
+    // The menu is enabled only with an image; a shortcut may still come without one.
+    if (!Viewport.DIB.DIBhDIB()) return;
+    basOrvikMain::DialogText = Index == 0 ? "0" : "1";
+    frmOrvikLayerOp& dlg = forms::Default<frmOrvikLayerOp>();
+    if (!dlg.DIBorig.CreateBlankDIB(Viewport.DIB.DIBWidth(), Viewport.DIB.DIBHeight(), 32, 0xFFFFFF)) return;
+    dlg.DIBorig.PaintFromDIBtoDIB(Viewport.DIB, dlg.DIBorig, 0, 0);
+    dlg.Show(forms::Modal);
+    if (basOrvikMain::DialogCancelled == -1) return;
+    RepaintCanvas();
+    prepareRedo();
+    MarkDirty(-1);
+}
