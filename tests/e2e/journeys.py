@@ -383,7 +383,7 @@ def answer_file_dialog(title, path):
 
 def journey_files(args, home, screen):
     """Paint, save as PNG, JPEG and GIF through the File menu and the Save dialog, read each file back
-    with another reader, and open the PNG again in a window of its own."""
+    with another reader, print to the PDF device, and open the PNG again in a window of its own."""
     prog, picture, frame, s, area = start(args, home, screen)
     try:
         canvas = canvas_of_size(s, PICTURE[0], PICTURE[1], area)
@@ -413,6 +413,32 @@ def journey_files(args, home, screen):
             corner = (5 * pw + 5) * 3
             check(near(rgb[mid:mid + 3], FIRST_COLOUR, slack), "the %s file holds the stroke" % ext.upper())
             check(near(rgb[corner:corner + 3], WHITE, slack), "and the white around it")
+        # Print with the options dialog's preview; without an installed printer the page goes to the PDF
+        # device, whose file poppler renders with the stroke on it.
+        pdf = os.path.join(home, "orvikpaint-print.pdf")
+        xdo("windowfocus", frame)
+        key("ctrl+p")
+        options = wait_for("the print options", lambda: find_windows("^Print$"), limit=20)
+        take(screen, "print_options")
+        xdo("windowfocus", options[0])
+        key("Return")
+        def printer_dialog():
+            w = find_windows("^Print$")
+            return w if w and w != options else None
+        dlg = wait_for("the printer dialog", printer_dialog, limit=20)
+        take(screen, "printer_dialog")
+        xdo("windowfocus", dlg[0])
+        time.sleep(0.5)
+        key("Return")
+        wait_for("the printed message", lambda: len(find_windows("^" + FRAME_TITLE + "$")) > 1, limit=30)
+        key("Return")
+        wait_for("the message to go", lambda: len(find_windows("^" + FRAME_TITLE + "$")) == 1, limit=15)
+        check(os.path.exists(pdf), "printing wrote the PDF file")
+        page = os.path.join(home, "page")
+        subprocess.run(["pdftoppm", "-r", "30", "-singlefile", "-png", pdf, page], timeout=60)
+        got = read_image(page + ".png")
+        check(got is not None and sum(1 for i in range(0, len(got[2]), 3) if near(got[2][i:i + 3], FIRST_COLOUR, 40)) > 20,
+              "the printed page shows the stroke")
         # Open the PNG again: a window of its own shows the stroke.
         xdo("windowfocus", frame)
         key("ctrl+o")
@@ -463,7 +489,7 @@ def main():
     if args.inner:
         return inner(args)
 
-    missing = [t for t in ("xvfb-run", "xdotool", "import", "convert") if not shutil.which(t)]
+    missing = [t for t in ("xvfb-run", "xdotool", "import", "convert", "pdftoppm") if not shutil.which(t)]
     if not os.access(args.program, os.X_OK):
         missing.append(args.program)
     if missing:
