@@ -22,9 +22,11 @@ struct Band {
     std::vector<uint32_t> colours;
 
     void Scan(const uint8_t* bits, size_t stride, int w, int y0, int y1, std::atomic<bool>& many) {
-        // (red, blue) pairs index slots of 256 green flags.
-        std::vector<uint16_t> pair(256 * 256, 0);
-        std::vector<std::array<uint8_t, 256>> slots(1);
+        // An open-addressed set of at most 257 colours in 1,024 slots: small enough to stay in the
+        // first-level cache. Colours have 24 bits, so ~0 marks an empty slot.
+        constexpr uint32_t kEmpty = ~0u;
+        std::array<uint32_t, 1024> set;
+        set.fill(kEmpty);
         bool havePrev = false;
         uint32_t prev = 0;
         for (int y = y0; y < y1; ++y) {
@@ -35,18 +37,11 @@ struct Band {
                 if (havePrev && px == prev) continue;  // runs cost one look-up
                 havePrev = true;
                 prev = px;
-                const uint32_t c = ColourOf(px);
-                uint16_t& slot = pair[size_t(c & 0xFF) * 256 + size_t((c >> 16) & 0xFF)];
-                const size_t g = (c >> 8) & 0xFF;
-                if (slot == 0) {
-                    slot = uint16_t(slots.size());
-                    slots.emplace_back();
-                    slots.back().fill(0);
-                } else if (slots[slot][g]) {
-                    continue;
-                }
-                slots[slot][g] = 1;
-                colours.push_back(c);
+                size_t i = (px * 0x9E3779B1u) >> 22;
+                while (set[i] != kEmpty && set[i] != px) i = (i + 1) & 1023;
+                if (set[i] == px) continue;
+                set[i] = px;
+                colours.push_back(ColourOf(px));
                 if (colours.size() > 256) {
                     many.store(true, std::memory_order_relaxed);
                     return;

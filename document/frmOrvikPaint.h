@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/IPaintDocument.h"
 #include "canvas/ICanvasHost.h"
@@ -219,8 +220,9 @@ private:
     // WriteSavedFile writes the file (both only read the canvas); "" when none waits.
     std::string StagedUndoBase;
     // Makes StagedUndoBase the ring's only snapshot; false when none waited or it could not be
-    // moved in (the ring is then empty).
-    bool RestartUndoFromStaged();
+    // moved in (the ring is then empty). The old snapshots are renamed into `old`, for the caller
+    // to remove.
+    bool RestartUndoFromStaged(std::vector<std::string>& old);
     void DropStagedUndoBase();
     // ==== end save frame ====
 

@@ -3,6 +3,7 @@
 // (undo restart, recent entry, reload offer) or the failure message.
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
@@ -152,7 +153,7 @@ void frmOrvikPaint::DropStagedUndoBase() {
     StagedUndoBase.clear();
 }
 
-bool frmOrvikPaint::RestartUndoFromStaged() {
+bool frmOrvikPaint::RestartUndoFromStaged(std::vector<std::string>& old) {
     if (StagedUndoBase.empty()) return false;
     const std::string staged = UndoPathPrefix + "base" + UndoFileExt;
     // A ring file is moved out of the ring before the ring is emptied.
@@ -161,6 +162,13 @@ bool frmOrvikPaint::RestartUndoFromStaged() {
         return false;
     }
     StagedUndoBase.clear();
+    // The old snapshots leave the ring by name at once; freeing their space is left to the caller.
+    for (int n = 1; n <= 11; ++n) {
+        const std::string p = UndoSnapshotPath(n);
+        if (!basOrvikMain::FileExists(p) || basOrvikMain::IsFileProtected(p)) continue;
+        const std::string gone = UndoPathPrefix + "old" + std::to_string(n) + UndoFileExt;
+        if (std::rename(p.c_str(), gone.c_str()) == 0) old.push_back(gone);
+    }
     PurgeUndo();
     if (std::rename(staged.c_str(), UndoSnapshotPath(1).c_str()) != 0) {
         std::remove(staged.c_str());
@@ -174,14 +182,49 @@ bool frmOrvikPaint::RestartUndoFromStaged() {
     return true;
 }
 
+namespace {
+
+// Removes files on a second thread: unlinking a snapshot of 96 MB costs milliseconds that can
+// pass while the recent list is written. Finish (or the destructor) waits for the last one.
+class Removal {
+public:
+    explicit Removal(std::vector<std::string> files) : files_(std::move(files)) {
+        if (files_.empty()) return;
+        try {
+            thread_ = std::thread([this] {
+                for (const std::string& f : files_) std::remove(f.c_str());
+            });
+        } catch (...) {
+            for (const std::string& f : files_) std::remove(f.c_str());
+        }
+    }
+    ~Removal() { Finish(); }
+    Removal(const Removal&) = delete;
+    Removal& operator=(const Removal&) = delete;
+    void Finish() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::vector<std::string> files_;
+    std::thread thread_;
+};
+
+}  // namespace
+
 void frmOrvikPaint::FinishSaved(const std::string& path, bool addToHistory) {
     // The undo history restarts from the saved image only now that the file is written.
-    if (!RestartUndoFromStaged()) {
+    std::vector<std::string> old;
+    const bool restarted = RestartUndoFromStaged(old);
+    Removal removal(std::move(old));
+    if (!restarted) {
         PurgeUndo();
         prepareRedo();
     }
     DIBtemp.ClearUp();
     if (addToHistory) AddToFileHistory(path);
+    // Nothing of the old history is left once the command goes on.
+    removal.Finish();
     OfferReloadSavedFile(path);
     ClearSavingStatus();
     forms::Screen::SetMousePointer(forms::vbDefault);
