@@ -225,9 +225,12 @@ void AddToFileHistory(const std::string& inSection, const std::string& path, con
         std::string s = ReadINI(inSection, std::to_string(p) + ".", "", inFile);
         if (s != path) old.push_back(std::move(s));
     }
-    for (int p = 1; p <= 8; ++p) DeleteINIKey(inSection, std::to_string(p) + ".", inFile);
-    WriteINI(inSection, "1.", path, inFile);
-    for (size_t p = 0; p < old.size() && p < 7; ++p) WriteINI(inSection, std::to_string(p + 2) + ".", old[p], inFile);
+    // One rewrite of the settings file for the whole list, not one per key.
+    std::vector<win::ProfileEdit> edits;
+    for (int p = 1; p <= 8; ++p) edits.push_back({std::to_string(p) + ".", nullptr});
+    edits.push_back({"1.", path});
+    for (size_t p = 0; p < old.size() && p < 7; ++p) edits.push_back({std::to_string(p + 2) + ".", old[p]});
+    win::WritePrivateProfileStrings(inSection, edits, inFile);
 }
 
 }  // namespace basINI

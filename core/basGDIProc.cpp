@@ -71,6 +71,17 @@ bool ToImage(clsDIB& dib, bool withAlpha, imaging::Image& img) {
     return true;
 }
 
+// A plain 32-bit bitmap's rows where they lie: what ToImage would copy, less the fourth byte.
+bool RowsInPlace(clsDIB& dib, imaging::PixelRows& rows) {
+    if (dib.DIBbpp() != 32 || dib.DIBHeader().biCompression != BI_RGB || !dib.DIBBitsPtr()) return false;
+    ptrdiff_t stride;
+    rows.row0 = Row0(dib, stride);
+    rows.stride = stride;
+    rows.width = dib.DIBWidth();
+    rows.height = dib.DIBHeight();
+    return true;
+}
+
 // An 8- or 1-bit bitmap as indices in display order with its colour table.
 bool ToIndexed(clsDIB& dib, imaging::Indexed& out) {
     int bpp = dib.DIBbpp();
@@ -212,6 +223,9 @@ bool SaveDIBWithGDIplus(clsDIB& dib, const std::string& fileName, int format) {
 
 bool SaveDIBAsJPEG(clsDIB& dib, const std::string& fileName, int format, int32_t quality) {
     if (!dib.DIBhDIB() || format != gpfJPEG) return false;
+    // No 96 MB copy of a large image: the encoder reads the bitmap's rows.
+    imaging::PixelRows rows;
+    if (RowsInPlace(dib, rows)) return imaging::EncodeJPEG(fileName, rows, std::clamp(quality, 50, 95));
     imaging::Image img;
     if (!ToImage(dib, false, img)) return false;
     return imaging::EncodeJPEG(fileName, img, std::clamp(quality, 50, 95));
@@ -219,6 +233,9 @@ bool SaveDIBAsJPEG(clsDIB& dib, const std::string& fileName, int format, int32_t
 
 bool SaveDIB24(clsDIB& dib, const std::string& fileName, int format) {
     if (!dib.DIBhDIB() || (format != gpfPNG && format != gpfTIFF)) return false;
+    imaging::PixelRows rows;
+    if (RowsInPlace(dib, rows))
+        return format == gpfPNG ? imaging::EncodePNG(fileName, rows) : imaging::EncodeTIFF(fileName, rows);
     imaging::Image img;
     if (!ToImage(dib, false, img)) return false;
     return Encode(img, fileName, format, 90, 24);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/IPaintDocument.h"
 #include "canvas/ICanvasHost.h"
@@ -204,12 +205,25 @@ protected:
     // only when it is complete; a protected file at path is refused. The old file is never
     // removed first.
     bool WriteSavedFile(const std::string& path, const std::function<bool(const std::string& temp)>& writer);
+    // WriteSavedFile for a Save As that FinishSaved or FailSaving ends: the undo history's next
+    // first snapshot is written at the same time. writer must leave the canvas as it is.
+    bool WriteSavedImage(const std::string& path, const std::function<bool(const std::string& temp)>& writer);
     // After a successful write: the undo history restarts from the image, DIBtemp emptied, the
     // recent entry (when asked), the reload offer, the saving status cleared, the pointer back.
     void FinishSaved(const std::string& path, bool addToHistory = true);
     // After a failed write: pointer and saving status back, then text (when not empty) in a box.
     // The undo history stays as it was.
     void FailSaving(const std::string& text, const std::string& title, int flags = 0);
+
+private:
+    // The first snapshot of the undo history that a save restarts, written beside the ring while
+    // WriteSavedFile writes the file (both only read the canvas); "" when none waits.
+    std::string StagedUndoBase;
+    // Makes StagedUndoBase the ring's only snapshot; false when none waited or it could not be
+    // moved in (the ring is then empty). The old snapshots are renamed into `old`, for the caller
+    // to remove.
+    bool RestartUndoFromStaged(std::vector<std::string>& old);
+    void DropStagedUndoBase();
     // ==== end save frame ====
 
     // ==== Save As BMP, TGA, PCX and TIFF (frmOrvikPaint_save_raster.cpp) ====

@@ -5,6 +5,7 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
+#include "document/undo_snapshot_file.h"
 #include "platform/basic/format.h"
 #include "platform/basic/titles.h"
 
@@ -43,35 +44,8 @@ bool frmOrvikPaint::WriteUndoSnapshot(const std::string& path) {
         work.PaintFromDIBtoDIB(dib, work);
         src = &work;
     }
-    const int32_t w = src->DIBWidth(), h = src->DIBHeight();
-    const size_t row = size_t(w) * 4;
-    // A work file: the caller writes it aside and moves it into the ring, so it is written straight
-    // from the section's memory, without a copy and without waiting for the disk.
-    uint8_t head[54] = {'B', 'M'};
-    auto put32 = [&head](int at, uint32_t v) {
-        for (int k = 0; k < 4; ++k) head[at + k] = uint8_t(v >> (8 * k));
-    };
-    put32(2, uint32_t(54 + row * size_t(h)));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(w));
-    put32(22, uint32_t(h));
-    head[26] = 1;
-    head[28] = 32;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(head, 1, sizeof head, f) == sizeof head;
-    // The file's rows run bottom first; a top-down section is turned round.
-    const bool topDown = src->DIBHeader().biHeight < 0;
-    const size_t stride = size_t(src->BytesPerScanline());
-    if (ok && !topDown && stride == row) {
-        ok = std::fwrite(src->DIBBitsPtr(), 1, row * size_t(h), f) == row * size_t(h);
-    } else {
-        for (int32_t y = 0; ok && y < h; ++y)
-            ok = std::fwrite(src->DIBBitsPtr() + size_t(topDown ? h - 1 - y : y) * stride, 1, row, f) == row;
-    }
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
+    return WriteSnapshotRows(path, src->DIBBitsPtr(), src->DIBWidth(), src->DIBHeight(),
+                             size_t(src->BytesPerScanline()), src->DIBHeader().biHeight < 0);
 }
 
 bool frmOrvikPaint::LoadUndoSnapshot(int n) {

@@ -12,6 +12,7 @@
 #include "codecs/clsPalDither.h"
 #include "codecs/clsTGA.h"
 #include "core/basGDIProc.h"
+#include "document/colour_depth.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
@@ -71,7 +72,7 @@ void frmOrvikPaint::SaveAsBMP(int Index) {
         }
         int bpp = 24;
         if (Index != 0) {
-            bpp = src->BPPperActualDIB(*src, false);
+            bpp = ColourDepthOf(*src, false);
             switch (bpp) {
             case 8:
                 cPAL->CreatePalette256(*src, 256);
@@ -89,13 +90,22 @@ void frmOrvikPaint::SaveAsBMP(int Index) {
                 bpp = 24;
                 if (Index == 2) {
                     bpp = 8;
+                    // The dither writes its reduced colours back into what it is given: never
+                    // into the canvas.
+                    if (src == &Viewport.DIB) {
+                        if (!RenderForSave()) {
+                            fail();
+                            return;
+                        }
+                        src = &DIBtemp;
+                    }
                     cPAL->CreateOptimal(*src, 256, 8, kNoPreservedColor);
                     cPalDither->DitherToPalette256(*src, *cPAL, true);
                 }
                 break;
             }
         }
-        const bool ok = WriteSavedFile(path, [&](const std::string& temp) {
+        const bool ok = WriteSavedImage(path, [&](const std::string& temp) {
             // No alpha reaches a 24-bit file: neither the rendering nor a canvas read in place
             // carries the alpha flag.
             return bpp == 24 ? src->Save_DIB_To_File(temp, *src)
@@ -146,10 +156,10 @@ void frmOrvikPaint::WriteTGAorPCX(const std::string& path, bool tga) {
         // At most 256 colours. The depth test stops at the 257th colour, where a full count of a
         // photo's colours takes long; with the alpha flag it would answer 32, so count then.
         const bool eight =
-            src->DIBhasAlpha() ? src->CountColorsDIB(*src) <= 256 : src->BPPperActualDIB(*src, false) <= 8;
+            src->DIBhasAlpha() ? src->CountColorsDIB(*src) <= 256 : ColourDepthOf(*src, false) <= 8;
         cTGA->ToCompress(true);
         cPCX->ToCompress(true);
-        ok = WriteSavedFile(path, [&](const std::string& temp) {
+        ok = WriteSavedImage(path, [&](const std::string& temp) {
             if (tga)
                 return eight ? cTGA->SaveTGA_8BPP(temp, src->DIBhDC(), w, h) : cTGA->SaveTGA(temp, src->DIBhDC(), w, h);
             return eight ? cPCX->SavePCX08(temp, src->DIBhDC(), w, h) : cPCX->SavePCX24(temp, src->DIBhDC(), w, h);
@@ -210,7 +220,7 @@ void frmOrvikPaint::SaveAsTIFF(const std::string& path) {
         // The palette reduction and the encoder only read the image: no second copy of it is made.
         clsDIB* src = SaveSource();
         if (!src) throw std::runtime_error("rendering");
-        const int depth = src->BPPperActualDIB(*src, false);
+        const int depth = ColourDepthOf(*src, false);
         if (depth <= 8) {
             const std::string temp = basOrvikMain::TempFolder + "xxBPP08.bmp";
             cPAL->CreateOptimal(*src, 256, 8, kNoPreservedColor);
@@ -221,14 +231,14 @@ void frmOrvikPaint::SaveAsTIFF(const std::string& path) {
             if (!src->Save_DIB_To_File_Paletted(temp, *src, *cPAL, *cPalDither, 8)) {
                 failure = "Failed to save to temp file";
             } else if (!eight.CreateDIBFromFile(temp, false, false) ||
-                       !WriteSavedFile(path, [&](const std::string& t) {
+                       !WriteSavedImage(path, [&](const std::string& t) {
                            return basGDIProc::SaveDIB8(eight, t, basGDIProc::gpfTIFF);
                        })) {
                 failure = "Failed to save to file";
             }
             cPAL->ClearUp();
             cPalDither->ClearUp();
-        } else if (!WriteSavedFile(path, [&](const std::string& t) {
+        } else if (!WriteSavedImage(path, [&](const std::string& t) {
                        return basGDIProc::SaveDIB24(*src, t, basGDIProc::gpfTIFF);
                    })) {
             failure = "Failed to save to file";
@@ -273,7 +283,7 @@ void frmOrvikPaint::SaveAsTIFF1BPP(const std::string& path) {
         if (!DIBtemp.Save_DIB_To_File_Paletted(temp, DIBtemp, *cPAL, *cPalDither, 1)) {
             failure = "Failed to save to temp file";
         } else if (!one.CreateDIBFromFile(temp, true, false) ||
-                   !WriteSavedFile(path, [&](const std::string& t) {
+                   !WriteSavedImage(path, [&](const std::string& t) {
                        return basGDIProc::SaveDIB1(one, t, basGDIProc::gpfTIFF);
                    })) {
             failure = "Failed to save to file";

@@ -16,6 +16,7 @@
 #include "codecs/windows/frmOrvikFileSaveGIForPNG.h"
 #include "codecs/windows/frmOrvikFileSaveICOorCUR.h"
 #include "core/basGDIProc.h"
+#include "document/colour_depth.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
@@ -86,7 +87,9 @@ void frmOrvikPaint::SaveAsJPG(int32_t quality, bool addBackEXIF) {
         // one is complete.
         saving = true;
         BeginSaving(true);
-        if (!RenderForJPEG()) {
+        // At its own size the encoder reads the canvas itself (see SaveSource).
+        clsDIB* src = ShownFitted() ? (RenderForJPEG() ? &DIBtemp : nullptr) : SaveSource();
+        if (!src) {
             FailSaving("Failed to save file.", basic::AppTitle);
             return;
         }
@@ -95,22 +98,23 @@ void frmOrvikPaint::SaveAsJPG(int32_t quality, bool addBackEXIF) {
         auto encode = [&](const std::string& target) {
             bool ok;
             if (basOrvikMain::GDIplusAvailable != 0) {
-                ok = basGDIProc::SaveDIBAsJPEG(DIBtemp, target, 2, quality);
+                ok = basGDIProc::SaveDIBAsJPEG(*src, target, 2, quality);
             } else {
                 cJPG->Quality(quality);
-                ok = cJPG->SampleHDC(DIBtemp.DIBhDC(), DIBtemp.DIBWidth(), DIBtemp.DIBHeight(), 0, 0) &&
+                ok = cJPG->SampleHDC(src->DIBhDC(), src->DIBWidth(), src->DIBHeight(), 0, 0) &&
                      cJPG->SaveJPG(target);
             }
-            forms::DoEvents();
             return ok;
         };
         bool encoded = false, withEXIF = false;
-        const bool written = WriteSavedFile(path, [&](const std::string& temp) {
+        const bool written = WriteSavedImage(path, [&](const std::string& temp) {
             if (!addBackEXIF) return encoded = encode(temp);
             basOrvikMain::DeleteFileIfFree(T);
             if (!(encoded = encode(T))) return false;
             return withEXIF = cEXIF->AddbackEXIFData(P, T, temp);
         });
+        // Events wait until the write is over: the undo snapshot is taken from the canvas meanwhile.
+        forms::DoEvents();
         if (!written) {
             // A failing EXIF step leaves T in the temporary folder, as the encoded image.
             FailSaving(encoded && addBackEXIF && !withEXIF ? "Failed to save file with EXIF data."
@@ -190,6 +194,7 @@ void frmOrvikPaint::SaveAsGIF(int Index) {
         ShowSavingStatus();
     }
     const std::string path = basOrvikMain::FileSpec;
+    // The dither writes its result into DIBtemp: the canvas itself is never passed to it.
     cPAL->CreateOptimal(DIBtemp, 256, 8, preserve);
     cPalDither->DitherToPalette256(DIBtemp, *cPAL, true);
     if (transparent)
@@ -201,7 +206,7 @@ void frmOrvikPaint::SaveAsGIF(int Index) {
               DIBtemp.CreateDIBFromFile(work, false, false);
     if (ok) {
         InstallGIFIntoImaging();  // the imaging library's GIF encoder is ours, as the loader sets it
-        ok = WriteSavedFile(path, [&](const std::string& temp) {
+        ok = WriteSavedImage(path, [&](const std::string& temp) {
             if (withOptions && (transparent || interlaced))
                 return cGIF->SaveGIFFrom_BPP8_DIB(temp, DIBtemp, *cPAL, transparent, basOrvikMain::DialogColor,
                                                   interlaced, "");
@@ -255,7 +260,7 @@ void frmOrvikPaint::SavePlainPNG() {
     if (path.empty()) return;
     BeginSaving(false);
     clsDIB& src = Viewport.DIB;
-    const int b = src.BPPperActualDIB(src, true);
+    const int b = ColourDepthOf(src, true);
     bool ok;
     if (b <= 8) {
         const std::string work = basOrvikMain::TempFolder + "tmpGDIsavePNG.bmp";
@@ -264,11 +269,14 @@ void frmOrvikPaint::SavePlainPNG() {
             cPAL->CreatePalette256(DIBtemp, 256);
             cPalDither->DitherToPalette256(DIBtemp, *cPAL, true);
             ok = DIBtemp.Save_DIB_To_File_Paletted(work, DIBtemp, *cPAL, *cPalDither, 8) &&
-                 WriteSavedFile(path, [&](const std::string& temp) { return basGDIProc::ConvertFileToPNG(work, temp); });
+                 WriteSavedImage(path, [&](const std::string& temp) { return basGDIProc::ConvertFileToPNG(work, temp); });
         }
         cPAL->ClearUp();
         cPalDither->ClearUp();
         basOrvikMain::DeleteFileIfFree(work);
+    } else if (!ShownFitted() && src.DIBbpp() == 32 && !src.DIBhasAlpha()) {
+        // The 24-bit rendering would hold the canvas's colours as they are: they are read in place.
+        ok = WriteSavedImage(path, [&](const std::string& temp) { return basGDIProc::SaveDIB24(src, temp, 3); });
     } else {
         const int32_t W = src.DIBWidth(), H = src.DIBHeight();
         ok = DIBtemp.CreateBlankDIB(W, H, 24, 0xFFFFFF, false, false);
@@ -283,7 +291,7 @@ void frmOrvikPaint::SavePlainPNG() {
                     ok = basGDIProc::ResizeDIBWithGDIplus(DIBtemp, w, h, true, key, restore);
             }
         }
-        ok = ok && WriteSavedFile(path, [&](const std::string& temp) { return basGDIProc::SaveDIB24(DIBtemp, temp, 3); });
+        ok = ok && WriteSavedImage(path, [&](const std::string& temp) { return basGDIProc::SaveDIB24(DIBtemp, temp, 3); });
     }
     DIBtemp.ClearUp();
     // The encoder's result counts: a failure is said and leaves no recent entry.

@@ -76,6 +76,19 @@ bool EncodePNG(const std::string& path, const Image& img);                // RGB
 bool EncodeTIFF(const std::string& path, const Image& img, int depth);
 bool EncodeBMP(const std::string& path, const Image& img);  // 24-bit, or 32-bit with alpha mask when img.hasAlpha
 
+// 32-bit pixels where they lie, as in a bitmap's memory: blue, green, red and a fourth byte that
+// is not read. row0 is the top row; stride is the step to the next row down (negative for
+// bottom-up memory). The encoders below read the rows in place and write the same file as their
+// twins above write for an opaque Image of these pixels.
+struct PixelRows {
+    int width = 0, height = 0;
+    const uint8_t* row0 = nullptr;
+    ptrdiff_t stride = 0;
+};
+bool EncodeJPEG(const std::string& path, const PixelRows& rows, int quality);
+bool EncodePNG(const std::string& path, const PixelRows& rows);  // RGB
+bool EncodeTIFF(const std::string& path, const PixelRows& rows);  // depth 24
+
 // A palette image: one index byte per pixel, row 0 at the top; bpp is the depth to write (1, 2, 4 or
 // 8; every index must fit it). Palette entries are 0x00RRGGBB as in a colour table (blue in the low
 // byte); their fourth byte is ignored, since colour tables carry 0 there.

@@ -43,6 +43,19 @@ inline bool ImageOk(const Image& img) {
            img.bgra.size() == static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4;
 }
 
+// Rows are well-formed when their size is acceptable, they exist and do not overlap.
+inline bool RowsOk(const PixelRows& r) {
+    return SizeOk(r.width, r.height) && r.row0 &&
+           (r.stride >= 0 ? r.stride : -r.stride) >= static_cast<ptrdiff_t>(r.width) * 4;
+}
+
+// An opaque image's pixels as rows.
+inline PixelRows RowsOf(const Image& img) {
+    return PixelRows{img.width, img.height, img.bgra.data(), static_cast<ptrdiff_t>(img.width) * 4};
+}
+
+inline const uint8_t* RowAt(const PixelRows& r, int y) { return r.row0 + static_cast<ptrdiff_t>(y) * r.stride; }
+
 // An indexed image is well-formed when bpp is 1, 2, 4 or 8, the buffer holds one byte per pixel,
 // the palette has 1..256 entries and every index is below 2^bpp.
 bool IndexedOk(const Indexed& img);

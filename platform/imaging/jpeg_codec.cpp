@@ -122,7 +122,7 @@ bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr*
     return !err->ranOut;
 }
 
-bool Encode(jpeg_compress_struct* cinfo, ErrorManager* err, FILE* f, const Image* img, int quality) {
+bool Encode(jpeg_compress_struct* cinfo, ErrorManager* err, FILE* f, const PixelRows* img, int quality) {
     cinfo->err = &err->pub;
     if (setjmp(err->jump)) {
         jpeg_destroy_compress(cinfo);
@@ -140,9 +140,9 @@ bool Encode(jpeg_compress_struct* cinfo, ErrorManager* err, FILE* f, const Image
     cinfo->X_density = 96;
     cinfo->Y_density = 96;
     jpeg_start_compress(cinfo, TRUE);
-    const size_t stride = static_cast<size_t>(img->width) * 4;
+    // The fourth byte is skipped by the colour conversion: the rows are read where they are.
     while (cinfo->next_scanline < cinfo->image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(img->bgra.data() + cinfo->next_scanline * stride);
+        JSAMPROW row = const_cast<JSAMPROW>(RowAt(*img, static_cast<int>(cinfo->next_scanline)));
         jpeg_write_scanlines(cinfo, &row, 1);
     }
     jpeg_finish_compress(cinfo);
@@ -183,12 +183,17 @@ bool DecodeJPEG(const uint8_t* data, size_t size, Image& out) {
 
 bool EncodeJPEG(const std::string& path, const Image& img, int quality) {
     if (!detail::ImageOk(img)) return false;
+    return EncodeJPEG(path, detail::RowsOf(img), quality);
+}
+
+bool EncodeJPEG(const std::string& path, const PixelRows& rows, int quality) {
+    if (!detail::RowsOk(rows)) return false;
     quality = std::clamp(quality, 1, 100);
     return WriteFileAtomically(path, [&](FILE* f) {
         jpeg_compress_struct cinfo{};
         detail::ErrorManager err{};
         detail::InstallErrors(err);
-        return detail::Encode(&cinfo, &err, f, &img, quality);
+        return detail::Encode(&cinfo, &err, f, &rows, quality);
     });
 }
 

@@ -87,7 +87,8 @@ bool ReadPng(png_structp png, png_infop info, MemReader* src, PixelSink* sink, s
 // Writes rows produced by `row(y, buffer)`; the IHDR and palette are set by `header`.
 struct WriteJob {
     int width, height, depth, colorType;
-    const Image* rgb = nullptr;      // true-colour source
+    const Image* rgb = nullptr;      // true-colour source with alpha
+    const PixelRows* rows = nullptr;  // true-colour source without
     const Indexed* indexed = nullptr;
     std::vector<png_color>* palette = nullptr;
 };
@@ -108,7 +109,7 @@ bool WritePng(png_structp png, png_infop info, FILE* f, const WriteJob* job, std
     } else {
         const bool alpha = job->colorType == PNG_COLOR_TYPE_RGBA;
         for (int y = 0; y < job->height; ++y) {
-            const uint8_t* s = job->rgb->bgra.data() + y * w * 4;
+            const uint8_t* s = alpha ? job->rgb->bgra.data() + y * w * 4 : RowAt(*job->rows, y);
             uint8_t* d = rowBuf.data();
             for (size_t x = 0; x < w; ++x, s += 4) {
                 *d++ = s[2];
@@ -188,8 +189,16 @@ bool IndexedOk(const Indexed& img) {
 
 bool EncodePNG(const std::string& path, const Image& img) {
     if (!detail::ImageOk(img)) return false;
-    detail::WriteJob job{img.width, img.height, 8, img.hasAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB};
+    if (!img.hasAlpha) return EncodePNG(path, detail::RowsOf(img));
+    detail::WriteJob job{img.width, img.height, 8, PNG_COLOR_TYPE_RGBA};
     job.rgb = &img;
+    return WriteFileAtomically(path, [&](FILE* f) { return detail::WriteJobToFile(f, job); });
+}
+
+bool EncodePNG(const std::string& path, const PixelRows& rows) {
+    if (!detail::RowsOk(rows)) return false;
+    detail::WriteJob job{rows.width, rows.height, 8, PNG_COLOR_TYPE_RGB};
+    job.rows = &rows;
     return WriteFileAtomically(path, [&](FILE* f) { return detail::WriteJobToFile(f, job); });
 }
 

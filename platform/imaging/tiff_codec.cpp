@@ -570,18 +570,16 @@ bool EncodeTIFF(const std::string& path, const Image& img, int depth) {
         Indexed ix = detail::ToIndexed(img, depth);
         return WriteFileAtomically(path, [&](FILE* f) { return detail::WriteIndexed(f, ix); });
     }
-    if (depth != 24 && depth != 32) return false;
-    const int spp = depth / 8;
+    if (depth == 24) return EncodeTIFF(path, detail::RowsOf(img));
+    if (depth != 32) return false;
     const size_t w = static_cast<size_t>(img.width);
     return WriteFileAtomically(path, [&](FILE* f) {
         return detail::WriteTiff(
-            f, w * spp, img.height,
+            f, w * 4, img.height,
             [&](TIFF* tif) {
-                detail::CommonTags(tif, img.width, img.height, 8, spp, PHOTOMETRIC_RGB);
-                if (spp == 4) {
-                    uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-                    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
-                }
+                detail::CommonTags(tif, img.width, img.height, 8, 4, PHOTOMETRIC_RGB);
+                uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+                TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
             },
             [&](int y, uint8_t* row) {
                 const uint8_t* s = img.bgra.data() + y * w * 4;
@@ -589,7 +587,25 @@ bool EncodeTIFF(const std::string& path, const Image& img, int depth) {
                     *row++ = s[2];
                     *row++ = s[1];
                     *row++ = s[0];
-                    if (spp == 4) *row++ = s[3];
+                    *row++ = s[3];
+                }
+            });
+    });
+}
+
+bool EncodeTIFF(const std::string& path, const PixelRows& rows) {
+    if (!detail::RowsOk(rows)) return false;
+    const size_t w = static_cast<size_t>(rows.width);
+    return WriteFileAtomically(path, [&](FILE* f) {
+        return detail::WriteTiff(
+            f, w * 3, rows.height,
+            [&](TIFF* tif) { detail::CommonTags(tif, rows.width, rows.height, 8, 3, PHOTOMETRIC_RGB); },
+            [&](int y, uint8_t* row) {
+                const uint8_t* s = detail::RowAt(rows, y);
+                for (size_t x = 0; x < w; ++x, s += 4) {
+                    *row++ = s[2];
+                    *row++ = s[1];
+                    *row++ = s[0];
                 }
             });
     });

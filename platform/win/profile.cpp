@@ -170,9 +170,11 @@ int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& k
     return GetPrivateProfileString(section, key, defaultValue, out, 2048, file);
 }
 
-bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key,
-                               const ProfileText& value, const std::string& file) {
-    if (!section.text || file.empty()) return false;
+namespace {
+
+// The checks of one write; false when it must be refused.
+bool EditOk(const ProfileText& section, const ProfileText& key, const ProfileText& value) {
+    if (!section.text) return false;
     if (HasLineBreak(section.text) || HasLineBreak(key.text) || HasLineBreak(value.text)) return false;
     if (section.text->find(']') != std::string::npos) return false;
     if (key.text) {
@@ -180,16 +182,20 @@ bool WritePrivateProfileString(const ProfileText& section, const ProfileText& ke
         if (k.find('=') != std::string::npos || (!k.empty() && (k[0] == '[' || k[0] == ';')))
             return false;
     }
-    bool existed;
-    std::vector<Line> lines = Load(file, existed);
+    return true;
+}
+
+// One checked write applied to the file's lines.
+void ApplyEdit(std::vector<Line>& lines, const ProfileText& section, const ProfileText& key,
+               const ProfileText& value) {
     size_t header = FindSection(lines, Trim(*section.text));
     if (!key.text) {  // delete the section
-        if (header == std::string::npos) return true;
+        if (header == std::string::npos) return;
         lines.erase(lines.begin() + long(header), lines.begin() + long(SectionEnd(lines, header)));
     } else if (!value.text) {  // delete the key
-        if (header == std::string::npos) return true;
+        if (header == std::string::npos) return;
         size_t at = FindKey(lines, header, Trim(*key.text));
-        if (at == std::string::npos) return true;
+        if (at == std::string::npos) return;
         lines.erase(lines.begin() + long(at));
     } else {
         std::string k = Trim(*key.text);
@@ -210,6 +216,9 @@ bool WritePrivateProfileString(const ProfileText& section, const ProfileText& ke
             }
         }
     }
+}
+
+bool Store(const std::vector<Line>& lines, const std::string& file) {
     return imaging::WriteFileAtomically(file, [&](FILE* f) {
         for (const Line& l : lines) {
             if (std::fwrite(l.raw.data(), 1, l.raw.size(), f) != l.raw.size()) return false;
@@ -217,6 +226,36 @@ bool WritePrivateProfileString(const ProfileText& section, const ProfileText& ke
         }
         return true;
     });
+}
+
+}  // namespace
+
+bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key,
+                               const ProfileText& value, const std::string& file) {
+    if (file.empty() || !EditOk(section, key, value)) return false;
+    bool existed;
+    std::vector<Line> lines = Load(file, existed);
+    // Deleting what is not there leaves the file as it is.
+    const size_t header = FindSection(lines, Trim(*section.text));
+    if (header == std::string::npos && (!key.text || !value.text)) return true;
+    if (key.text && !value.text && FindKey(lines, header, Trim(*key.text)) == std::string::npos) return true;
+    ApplyEdit(lines, section, key, value);
+    return Store(lines, file);
+}
+
+bool WritePrivateProfileStrings(const std::string& section, const std::vector<ProfileEdit>& edits,
+                                const std::string& file) {
+    if (file.empty()) return false;
+    for (const ProfileEdit& e : edits)
+        if (!e.key.text || !EditOk(section, e.key, e.value)) return false;
+    bool existed;
+    std::vector<Line> lines = Load(file, existed);
+    const std::vector<Line> before = lines;
+    for (const ProfileEdit& e : edits) ApplyEdit(lines, section, e.key, e.value);
+    if (lines.size() == before.size() &&
+        std::equal(lines.begin(), lines.end(), before.begin(), [](const Line& x, const Line& y) { return x.raw == y.raw; }))
+        return true;
+    return Store(lines, file);
 }
 
 int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,

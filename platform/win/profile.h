@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -45,6 +46,17 @@ int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& k
 // the file cannot be written (for instance its folder does not exist).
 bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key,
                                const ProfileText& value, const std::string& file);
+
+// Several writes to one section of one file, in order, as WritePrivateProfileString would make
+// them (a null value deletes the key), with the file rewritten once: all of them or, when one is
+// refused or the file cannot be written, none. Null keys are refused. Nothing is written when the
+// file would stay as it is.
+struct ProfileEdit {
+    ProfileText key;
+    ProfileText value;
+};
+bool WritePrivateProfileStrings(const std::string& section, const std::vector<ProfileEdit>& edits,
+                                const std::string& file);
 
 // The key's leading decimal number (optional sign, "12abc" gives 12, "abc" gives 0); the default
 // when the key is missing or empty. Values beyond 32 bits are clamped.

@@ -290,3 +290,38 @@ TEST(GdiProc, LibraryProbe) {
     EXPECT_EQ(other, 0);
     imaging::SetAvailable(true);
 }
+
+// A 32-bit bitmap is encoded from its own rows: the same file as from a 24-bit copy of it,
+// whichever way its rows are stored and whatever its fourth bytes hold.
+TEST(GdiProc, ThirtyTwoBitBitmapsSaveAsTheirTwentyFourBitCopies) {
+    TempDir dir;
+    for (bool topDown : {false, true}) {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+        clsDIB d;
+        ASSERT_TRUE(d.CreateBlankDIB(29, 17, 32, 0xFFFFFF, topDown));
+        for (int y = 0; y < 17; ++y)
+            for (int x = 0; x < 29; ++x)
+                Px(d, x, y) = uint32_t((x * 9) & 255) | uint32_t((y * 15) & 255) << 8 |
+                              uint32_t((x * y) & 255) << 16 | uint32_t((x + y) & 1 ? 0xFF : 0x00) << 24;
+        clsDIB copy;
+        ASSERT_TRUE(copy.CreateBlankDIB(29, 17, 24, 0xFFFFFF, false, false));
+        copy.PaintFromDIBtoDIB(d, copy);
+        ASSERT_EQ(copy.DIBbpp(), 24);
+        ASSERT_TRUE(SaveDIBAsJPEG(d, dir / "d.jpg", gpfJPEG, 80));
+        ASSERT_TRUE(SaveDIBAsJPEG(copy, dir / "c.jpg", gpfJPEG, 80));
+        EXPECT_TRUE(ReadBytes(dir / "d.jpg") == ReadBytes(dir / "c.jpg"));
+        for (int format : {gpfPNG, gpfTIFF}) {
+            const std::string ext = format == gpfPNG ? ".png" : ".tif";
+            ASSERT_TRUE(SaveDIB24(d, dir / ("d" + ext), format));
+            ASSERT_TRUE(SaveDIB24(copy, dir / ("c" + ext), format));
+            EXPECT_TRUE(ReadBytes(dir / ("d" + ext)) == ReadBytes(dir / ("c" + ext))) << ext;
+            // Upright: ImageMagick's first pixel is the top-left one.
+            const auto rgba = MagickRGBA(dir / ("d" + ext));
+            ASSERT_EQ(rgba.size(), size_t(29 * 17 * 4));
+            const uint32_t top = Px(d, 0, topDown ? 0 : 16);
+            EXPECT_EQ(rgba[0], top >> 16 & 255);
+            EXPECT_EQ(rgba[1], top >> 8 & 255);
+            EXPECT_EQ(rgba[2], top & 255);
+        }
+    }
+}

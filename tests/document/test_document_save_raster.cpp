@@ -657,3 +657,121 @@ TEST_F(RasterSaveTest, FittedInViewModeTheFileHasTheDisplayedSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The document's undo work files in the folder other than the ring's "001" .. "011".
+std::vector<std::string> StrayUndoFiles(const std::string& dir, const frmOrvikPaint* d) {
+    std::vector<std::string> stray;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (e.path().extension() != d->UndoFileExt) continue;
+        const std::string p = e.path().string();
+        bool ring = false;
+        for (int n = 1; n <= 11; ++n) {
+            char num[8];
+            std::snprintf(num, sizeof num, "%03d", n);
+            ring = ring || p == d->UndoPathPrefix + num + d->UndoFileExt;
+        }
+        if (!ring) stray.push_back(name);
+    }
+    return stray;
+}
+
+std::string RingFile(const frmOrvikPaint* d, int n) {
+    char num[8];
+    std::snprintf(num, sizeof num, "%03d", n);
+    return d->UndoPathPrefix + num + d->UndoFileExt;
+}
+
+}  // namespace
+
+TEST_F(RasterSaveTest, TheRestartedHistoryHoldsTheSavedImageWhetherItsNewestSnapshotDidOrNot) {
+    struct Case {
+        const char* what;
+        bool snapshotted;  // the image's own snapshot is the ring's newest
+    } cases[] = {{"newest snapshot is the image", true}, {"image changed after the newest snapshot", false}};
+    for (Fmt f : {Fmt::BMP, Fmt::TGA, Fmt::PCX, Fmt::TIFF}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(Ext(f)) + ", " + c.what);
+            frmOrvikPaint* d = NewBlank(32, 16);
+            ASSERT_NE(d, nullptr);
+            Fill(d, {0x102030, 0x405060, 0x708090});
+            if (c.snapshotted) d->prepareRedo();
+            ASSERT_EQ(d->UndoIndex, c.snapshotted ? 2 : 1);
+            answerPath = work.dir + "restart" + Ext(f);
+            Save(d, f);
+            ASSERT_TRUE(fs::exists(answerPath));
+            EXPECT_EQ(d->UndoIndex, 1);
+            EXPECT_EQ(d->UndoTop, 1);
+            EXPECT_TRUE(fs::exists(RingFile(d, 1)));
+            EXPECT_FALSE(fs::exists(RingFile(d, 2)));
+            EXPECT_EQ(StrayUndoFiles(work.dir, d), std::vector<std::string>{});
+            // Painted over and undone, the canvas is the saved image again.
+            Fill(d, {0xFFFFFF});
+            d->prepareRedo();
+            d->mnuEditUndo_Click();
+            EXPECT_EQ(At(d, 0, 0), 0x102030u);
+            EXPECT_EQ(At(d, 1, 0), 0x405060u);
+            EXPECT_EQ(At(d, 2, 0), 0x708090u);
+            basOrvikMDIPublic::ClosingAll = -1;
+            d->Unload();
+            basOrvikMDIPublic::ClosingAll = 0;
+            fs::remove(answerPath);
+        }
+    }
+}
+
+TEST_F(RasterSaveTest, AFailedWriteLeavesTheRingAsItWasAndNoSnapshotOfTheUnsavedImage) {
+    for (Fmt f : {Fmt::BMP, Fmt::TGA, Fmt::TIFF}) {
+        SCOPED_TRACE(Ext(f));
+        frmOrvikPaint* d = NewBlank(32, 16);
+        ASSERT_NE(d, nullptr);
+        Fill(d, {0x000000});
+        d->prepareRedo();
+        const std::string first = Bytes(RingFile(d, 1)), second = Bytes(RingFile(d, 2));
+        Fill(d, {0x00FF00});  // not in the ring
+        answerPath = work.dir + "fails" + Ext(f);
+        imaging::SetWriteFailureForTests([p = answerPath](const std::string& path) { return path == p; });
+        Save(d, f);
+        imaging::SetWriteFailureForTests(nullptr);
+        EXPECT_FALSE(fs::exists(answerPath));
+        EXPECT_EQ(d->UndoIndex, 2);
+        EXPECT_EQ(d->UndoTop, 2);
+        EXPECT_EQ(Bytes(RingFile(d, 1)), first);
+        EXPECT_EQ(Bytes(RingFile(d, 2)), second);
+        EXPECT_FALSE(fs::exists(RingFile(d, 3)));
+        EXPECT_EQ(StrayUndoFiles(work.dir, d), std::vector<std::string>{});
+        basOrvikMDIPublic::ClosingAll = -1;
+        d->Unload();
+        basOrvikMDIPublic::ClosingAll = 0;
+    }
+}
+
+// Reducing a photo's colours for the file leaves the picture on the canvas as it was.
+TEST_F(RasterSaveTest, AnEightBitBmpOfMoreThan256ColoursLeavesTheCanvasUndithered) {
+    frmOrvikPaint* d = NewBlank(32, 16);
+    ASSERT_NE(d, nullptr);
+    Fill(d, Distinct(300));
+    std::vector<uint32_t> before;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) before.push_back(At(d, x, y));
+    answerPath = work.dir + "reduced.bmp";
+    d->SaveAsBMP(2);
+    forms::DoEvents();
+    ASSERT_TRUE(fs::exists(answerPath));
+    const std::string f = Tool({"file", "-b", answerPath});
+    EXPECT_NE(f.find("32 x 16 x 8"), std::string::npos) << f;
+    std::vector<uint32_t> after;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) after.push_back(At(d, x, y));
+    EXPECT_TRUE(after == before);
+    // The restarted history starts from the picture too.
+    Fill(d, {0xFFFFFF});
+    d->prepareRedo();
+    d->mnuEditUndo_Click();
+    std::vector<uint32_t> undone;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) undone.push_back(At(d, x, y));
+    EXPECT_TRUE(undone == before);
+}

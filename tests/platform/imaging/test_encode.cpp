@@ -491,3 +491,73 @@ TEST(ImagingSafeWrite, ReplacesOnlyOnSuccess) {
     EXPECT_EQ(dir.Count(), 2u);
     EXPECT_FALSE(imaging::WritePathAtomically(dir.path, writeNamed("x")));
 }
+
+// Rows read where they lie give the very file the opaque image gives: bottom-up memory, rows
+// padded past their pixels and any fourth byte.
+TEST(ImagingEncode, RowsInPlaceWriteTheImagesFile) {
+    TempDir dir;
+    const Image img = Sample(37, 23, false);
+    struct Layout {
+        const char* name;
+        bool bottomUp;
+        int pad;  // bytes after each row's pixels
+        uint8_t fourth;
+    } layouts[] = {{"top-down, tight", false, 0, 0}, {"bottom-up", true, 0, 0}, {"padded", false, 12, 0x5A},
+                   {"bottom-up, padded, fourth byte set", true, 4, 0xFF}};
+    using Encode = std::function<bool(const std::string&, bool rows, const imaging::PixelRows&)>;
+    const struct Codec {
+        const char* name;
+        Encode encode;
+    } codecs[] = {
+        {"jpeg",
+         [&](const std::string& p, bool rows, const imaging::PixelRows& r) {
+             return rows ? imaging::EncodeJPEG(p, r, 80) : imaging::EncodeJPEG(p, img, 80);
+         }},
+        {"png",
+         [&](const std::string& p, bool rows, const imaging::PixelRows& r) {
+             return rows ? imaging::EncodePNG(p, r) : imaging::EncodePNG(p, img);
+         }},
+        {"tif",
+         [&](const std::string& p, bool rows, const imaging::PixelRows& r) {
+             return rows ? imaging::EncodeTIFF(p, r) : imaging::EncodeTIFF(p, img, 24);
+         }},
+    };
+    const size_t rowBytes = size_t(img.width) * 4;
+    for (const Layout& l : layouts) {
+        const size_t stride = rowBytes + size_t(l.pad);
+        std::vector<uint8_t> memory(stride * size_t(img.height), 0xEE);
+        for (int y = 0; y < img.height; ++y) {
+            uint8_t* dst = memory.data() + size_t(l.bottomUp ? img.height - 1 - y : y) * stride;
+            std::memcpy(dst, img.bgra.data() + size_t(y) * rowBytes, rowBytes);
+            for (int x = 0; x < img.width; ++x) dst[x * 4 + 3] = l.fourth;
+        }
+        imaging::PixelRows rows;
+        rows.width = img.width;
+        rows.height = img.height;
+        rows.row0 = memory.data() + (l.bottomUp ? size_t(img.height - 1) * stride : 0);
+        rows.stride = l.bottomUp ? -ptrdiff_t(stride) : ptrdiff_t(stride);
+        for (const Codec& c : codecs) {
+            SCOPED_TRACE(std::string(l.name) + " " + c.name);
+            const std::string want = dir / (std::string("image.") + c.name), got = dir / (std::string("rows.") + c.name);
+            ASSERT_TRUE(c.encode(want, false, rows));
+            ASSERT_TRUE(c.encode(got, true, rows));
+            EXPECT_TRUE(ReadBytes(got) == ReadBytes(want));
+            EXPECT_EQ(MagickRGBA(got), MagickRGBA(want));
+        }
+    }
+    // Rows that overlap or are missing are refused, and nothing is written.
+    imaging::PixelRows bad;
+    bad.width = 4;
+    bad.height = 2;
+    std::vector<uint8_t> small(64);
+    bad.row0 = small.data();
+    bad.stride = 8;  // less than four pixels
+    EXPECT_FALSE(imaging::EncodeJPEG(dir / "bad.jpg", bad, 75));
+    EXPECT_FALSE(imaging::EncodePNG(dir / "bad.png", bad));
+    EXPECT_FALSE(imaging::EncodeTIFF(dir / "bad.tif", bad));
+    bad.stride = 16;
+    bad.row0 = nullptr;
+    EXPECT_FALSE(imaging::EncodePNG(dir / "bad.png", bad));
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.jpg") || std::filesystem::exists(dir / "bad.png") ||
+                 std::filesystem::exists(dir / "bad.tif"));
+}

@@ -141,3 +141,50 @@ TEST_F(Profile, FolderThatDoesNotExistFailsCleanly) {
     EXPECT_EQ(win::GetPrivateProfileString("S", "k", "d", out, f), 1);
     EXPECT_EQ(out, "d");
 }
+
+// The same edits made one by one and as one rewrite leave the same bytes.
+TEST_F(Profile, EditsInOneRewriteMatchThemOneByOne) {
+    using Edit = win::ProfileEdit;
+    const std::optional<std::string> none;
+    struct Case {
+        const char* start;  // nullptr: no file
+        std::vector<Edit> edits;
+    } cases[] = {
+        {nullptr, {{"1.", "/a"}}},
+        {nullptr, {{"1.", none}, {"2.", none}}},  // only deletes of what is not there: no file made
+        {"[File History]\r\n1.=/b\r\n2.=/c\r\n\r\n[Other]\r\nx=1\r\n",
+         {{"1.", none}, {"2.", none}, {"3.", none}, {"1.", "/a"}, {"2.", "/b"}, {"3.", "/c"}, {"4.", ""}}},
+        {"; note\r\n[file history]\r\nkeep me\r\n2.=/z\r\n", {{"2.", none}, {"1.", "/y"}, {"2.", "/z"}}},
+        {"[File History]\r\n1.=/a\r\n", {{"1.", "/a"}}},  // no change
+        {"[Options]\r\nk=1\r\n", {{"1.", "/n"}, {"1.", "/m"}}},  // new section, then a key rewritten
+    };
+    const std::string single = dir_ + "/single.ini";
+    for (const Case& c : cases) {
+        std::remove(file_.c_str());
+        std::remove(single.c_str());
+        if (c.start) {
+            Put(c.start);
+            std::ofstream(single, std::ios::binary) << c.start;
+        }
+        for (const Edit& e : c.edits) ASSERT_TRUE(win::WritePrivateProfileString("File History", e.key, e.value, single));
+        ASSERT_TRUE(win::WritePrivateProfileStrings("File History", c.edits, file_));
+        std::ifstream in(single, std::ios::binary);
+        std::stringstream want;
+        want << in.rdbuf();
+        EXPECT_EQ(Contents(), want.str()) << (c.start ? c.start : "(no file)");
+        EXPECT_EQ(access(file_.c_str(), F_OK) == 0, access(single.c_str(), F_OK) == 0);
+    }
+    std::remove(single.c_str());
+}
+
+TEST_F(Profile, OneRefusedEditWritesNone) {
+    Put("[File History]\r\n1.=/a\r\n");
+    const std::string before = Contents();
+    const std::optional<std::string> none;
+    EXPECT_FALSE(win::WritePrivateProfileStrings("File History", {{"1.", none}, {"2.", "bad\nvalue"}}, file_));
+    EXPECT_FALSE(win::WritePrivateProfileStrings("File History", {{"1.", none}, {nullptr, "v"}}, file_));
+    EXPECT_FALSE(win::WritePrivateProfileStrings("File History", {{"1.", none}, {"k=", "v"}}, file_));
+    EXPECT_FALSE(win::WritePrivateProfileStrings("Bad]", {{"1.", "v"}}, file_));
+    EXPECT_FALSE(win::WritePrivateProfileStrings("File History", {{"1.", "v"}}, dir_ + "/missing/x.ini"));
+    EXPECT_EQ(Contents(), before);
+}

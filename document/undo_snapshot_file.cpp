@@ -1,0 +1,86 @@
+#include "document/undo_snapshot_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void SnapshotHeader(int32_t w, int32_t h, uint8_t (&head)[54]) {
+    const size_t row = size_t(w) * 4;
+    std::memset(head, 0, sizeof head);
+    head[0] = 'B';
+    head[1] = 'M';
+    auto put32 = [&head](int at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) head[at + k] = uint8_t(v >> (8 * k));
+    };
+    put32(2, uint32_t(54 + row * size_t(h)));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, uint32_t(w));
+    put32(22, uint32_t(h));
+    head[26] = 1;
+    head[28] = 32;
+}
+
+bool RowsOk(const uint8_t* bits, int32_t w, int32_t h, size_t stride) {
+    return bits && w > 0 && h > 0 && stride >= size_t(w) * 4;
+}
+
+// File row i (bottom first) in memory.
+const uint8_t* FileRow(const uint8_t* bits, int32_t h, size_t stride, bool topDown, int32_t i) {
+    return bits + size_t(topDown ? h - 1 - i : i) * stride;
+}
+
+}  // namespace
+
+bool WriteSnapshotRows(const std::string& path, const uint8_t* bits, int32_t w, int32_t h, size_t stride,
+                       bool topDown) {
+    if (!RowsOk(bits, w, h, stride)) return false;
+    const size_t row = size_t(w) * 4;
+    uint8_t head[54];
+    SnapshotHeader(w, h, head);
+    // A work file: the caller writes it aside and moves it into the ring, so it is written straight
+    // from the section's memory, without a copy and without waiting for the disk.
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(head, 1, sizeof head, f) == sizeof head;
+    if (ok && !topDown && stride == row) {
+        ok = std::fwrite(bits, 1, row * size_t(h), f) == row * size_t(h);
+    } else {
+        for (int32_t y = 0; ok && y < h; ++y) ok = std::fwrite(FileRow(bits, h, stride, topDown, y), 1, row, f) == row;
+    }
+    if (std::fclose(f) != 0) ok = false;
+    return ok;
+}
+
+bool SnapshotFileHolds(const std::string& path, const uint8_t* bits, int32_t w, int32_t h, size_t stride,
+                       bool topDown) {
+    if (!RowsOk(bits, w, h, stride)) return false;
+    const size_t row = size_t(w) * 4;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) != 54 + uint64_t(row) * uint64_t(h))
+        return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t want[54], head[54];
+    SnapshotHeader(w, h, want);
+    bool same = std::fread(head, 1, sizeof head, f) == sizeof head && std::memcmp(head, want, sizeof head) == 0;
+    // Some rows at a time, so that the buffer stays small and warm.
+    const int32_t batch = int32_t(std::max<size_t>(1, (size_t(1) << 20) / row));
+    std::vector<uint8_t> buf(size_t(batch) * row);
+    for (int32_t y = 0; same && y < h; y += batch) {
+        const int32_t n = std::min(batch, h - y);
+        if (std::fread(buf.data(), 1, size_t(n) * row, f) != size_t(n) * row) {
+            same = false;
+            break;
+        }
+        for (int32_t i = 0; same && i < n; ++i)
+            same = std::memcmp(buf.data() + size_t(i) * row, FileRow(bits, h, stride, topDown, y + i), row) == 0;
+    }
+    std::fclose(f);
+    return same;
+}
