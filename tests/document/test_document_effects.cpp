@@ -261,6 +261,26 @@ TEST_F(EffectsTest, BrightenAndDarkenMoveEveryChannelAndLeaveTheTopLeftColourWhe
     }
 }
 
+TEST_F(EffectsTest, TheFunctionKeysBrightenAndDarken) {
+    // Colours that no step clamps, so darkening undoes brightening.
+    const uint32_t C2 = RGB(50, 150, 200);
+    frmOrvikPaint* d = Doc(4, 4, [C2](int x, int) { return x == 0 ? C0 : C2; });
+    ASSERT_TRUE(d);
+    const std::vector<std::pair<const char*, std::vector<uint32_t>>> keys = {
+        {"F3", {Shift(C0, 13), Shift(C2, 13)}},
+        {"F5", {C0, C2}},
+        {"F4", {C0, Shift(C2, 13)}},
+        {"F6", {C0, C2}},
+    };
+    for (const auto& [key, want] : keys) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(d->PressShortcut(key));
+        EXPECT_EQ(Px(d->Viewport.DIB, 0, 3), want[0]);
+        EXPECT_EQ(Px(d->Viewport.DIB, 3, 3), want[1]);
+    }
+    EXPECT_EQ(d->UndoIndex, 5);
+}
+
 TEST_F(EffectsTest, BrighteningAWhiteImageChangesNothingVisibleButIsAnUndoStep) {
     frmOrvikPaint* d = NewBlank(8, 8);
     ASSERT_TRUE(d);
