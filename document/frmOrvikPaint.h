@@ -387,8 +387,67 @@ public:
 
     // ==== Effects and colour depth (frmOrvikPaint_effects.cpp, frmOrvikPaint_bpp.cpp) ====
 public:
+    // The Effects menu opens: its items enabled by the image and the screen mode.
+    void mnuEffects_Click();
+    // An Effects item: a dialog, invert, sepia, or the preparation of a submenu (which records
+    // nothing).
+    void mnuEffectsSub_Click(int Index);
     virtual void mnuEffectsBrightenSub_Click(int Index);
     virtual void mnuEffectsDarkenSub_Click(int Index);
+    void mnuEffectsSoftenSub_Click(int Index);
+    void mnuEffectsSharpenSub_Click(int Index);
+    void mnuEffectsGrayscaleSub_Click(int Index);
+    void mnuEffectsBWSub_Click(int Index);
+    void mnuEffectsBWasColorReductionSub_Click(int Index);
+    void mnuEffectsNightVisionSub_Click(int Index);
+    void mnuEffectsSubGradientSub_Click(int Index);
+    void mnuEffectsAddNoiseSub_Click(int Index);
+    void mnuEffectsPixelateSub_Click(int Index);
+    void mnuEffectsGrainizeSub_Click(int Index);
+    void mnu3DDrawSub_Click(int Index);
+    // The BPP menu: index 0 opens the reductions (enabled by the image's actual depth), 2 web-safe.
+    void mnuBPPSub_Click(int Index);
+    void mnuColorReductionSub_Click(int Index);
+    void mnuColorReductionBWSub_Click(int Index);
+
+    // The designate-colour dialog until its window is built: shown with the picture to pick from
+    // (DialogMode and DialogFlag set), it leaves DialogCancelled and DialogColor. Unset, the
+    // commands that need it say "not available yet" and change nothing.
+    static inline std::function<void(clsDIB& picture)> DesignateColorDialog;
+
+protected:
+    void WireEffectsMenus();
+
+private:
+    // Sets CommandBusy for its span when it was clear; false (and nothing set) when it was set.
+    class CommandBusyScope {
+    public:
+        explicit CommandBusyScope(int16_t& flag) : flag_(flag), set_(flag == 0) {
+            if (set_) flag_ = -1;
+        }
+        ~CommandBusyScope() {
+            if (set_) flag_ = 0;
+        }
+        CommandBusyScope(const CommandBusyScope&) = delete;
+        CommandBusyScope& operator=(const CommandBusyScope&) = delete;
+        explicit operator bool() const { return set_; }
+
+    private:
+        int16_t& flag_;
+        bool set_;
+    };
+    // Brighten (true) or darken the floating region or the whole image; Index as the submenus.
+    void BrightenOrDarken(int Index, bool brighten);
+    // The designate-colour dialog over a copy of target; false when cancelled, or when the dialog
+    // is not there (then "not available yet" with what).
+    bool DesignateColor(clsDIB& target, int16_t mode, int16_t flag, uint32_t& color, const std::string& what);
+    // A whole-image filter as one editing step.
+    void RunImageFilter(const std::function<void(clsDIB&)>& filter, bool keepBrowser = false);
+    // An effect dialog of a later step by its window name; the after-steps when it applied.
+    void RunEffectDialog(const char* window, const std::string& what, bool showSize = false);
+    // A reduction of the canvas image in place as one editing step; nothing recorded when the
+    // palette or dither object failed.
+    void RunReduction(const std::function<bool()>& reduce);
     // ==== end effects ====
 
     // ==== Layer commands (frmOrvikPaint_layer.cpp; the dialog is frmOrvikLayerOp) ====

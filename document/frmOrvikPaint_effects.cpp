@@ -1,5 +1,318 @@
-// The Effects menu and the colour-depth commands.
+// The Effects menu: its dispatch, brighten and darken (region or whole), the whole-image filters
+// and the effect dialogs of later steps, reached by their window names.
+#include "app/IMainFrame.h"
+#include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
+#include "filters/clsDIBFilter.h"
+#include "platform/basic/titles.h"
+#include "platform/gdi/gdi.h"
 
-void frmOrvikPaint::mnuEffectsBrightenSub_Click(int) { NotAvailableYet("Brighten"); }
-void frmOrvikPaint::mnuEffectsDarkenSub_Click(int) { NotAvailableYet("Darken"); }
+namespace {
+
+using MenuArray = forms::ControlArray<forms::Menu>;
+
+// The caption as the user reads it: access-key marks gone, "&&" kept as "&".
+std::string Plain(const std::string& caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') out += caption[i];
+        else if (i + 1 < caption.size() && caption[i + 1] == '&') out += caption[i++];
+    }
+    return out;
+}
+
+// The pixel at image position (0, 0) as 0x00BBGGRR.
+int32_t TopLeftColor(clsDIB& dib) {
+    const gdi::COLORREF c = gdi::GetPixel(dib.DIBhDC(), 0, 0);
+    return c == gdi::CLR_INVALID ? -1 : int32_t(c & 0xFFFFFF);
+}
+
+// The Effects items whose dialogs are later steps: window name and the panel passed in DialogMode
+// (-1: none).
+struct EffectDialog {
+    int index;
+    const char* window;
+    int16_t mode;
+};
+constexpr EffectDialog kEffectDialogs[] = {
+    {6, "frmOrvikContrast", 0},     {8, "frmOrvikContrast", 1},   {9, "frmOrvikContrast", 2},
+    {16, "frmOrvikCast", -1},       {18, "frmOrvikAdjEle", -1},   {19, "frmOrvikSwapEle", -1},
+    {20, "frmOrvikColorTheme", -1}, {22, "frmOrvikTile", -1},     {29, "frmOrvikTraceEdges", -1},
+    {30, "frmOrvikGrid", -1},       {31, "frmOrvikAddShadow", -1}, {34, "frmOrvikPerspective", -1},
+    {35, "frmOrvikSlant", -1},      {36, "frmOrvikBevel", -1},
+};
+
+}  // namespace
+
+void frmOrvikPaint::WireEffectsMenus() {
+    auto wire = [this](MenuArray& a, void (frmOrvikPaint::*h)(int)) {
+        a.ForEach([this, h](forms::Menu& m, int i) { m.Click.Connect([this, h, i] { (this->*h)(i); }); });
+    };
+    mnuEffects.Click.Connect([this] { mnuEffects_Click(); });
+    wire(mnuEffectsSub, &frmOrvikPaint::mnuEffectsSub_Click);
+    wire(mnuEffectsBrightenSub, &frmOrvikPaint::mnuEffectsBrightenSub_Click);
+    wire(mnuEffectsDarkenSub, &frmOrvikPaint::mnuEffectsDarkenSub_Click);
+    wire(mnuEffectsSoftenSub, &frmOrvikPaint::mnuEffectsSoftenSub_Click);
+    wire(mnuEffectsSharpenSub, &frmOrvikPaint::mnuEffectsSharpenSub_Click);
+    wire(mnuEffectsGrayscaleSub, &frmOrvikPaint::mnuEffectsGrayscaleSub_Click);
+    wire(mnuEffectsBWSub, &frmOrvikPaint::mnuEffectsBWSub_Click);
+    wire(mnuEffectsBWasColorReductionSub, &frmOrvikPaint::mnuEffectsBWasColorReductionSub_Click);
+    wire(mnuEffectsNightVisionSub, &frmOrvikPaint::mnuEffectsNightVisionSub_Click);
+    wire(mnuEffectsSubGradientSub, &frmOrvikPaint::mnuEffectsSubGradientSub_Click);
+    wire(mnuEffectsAddNoiseSub, &frmOrvikPaint::mnuEffectsAddNoiseSub_Click);
+    wire(mnuEffectsPixelateSub, &frmOrvikPaint::mnuEffectsPixelateSub_Click);
+    wire(mnuEffectsGrainizeSub, &frmOrvikPaint::mnuEffectsGrainizeSub_Click);
+    wire(mnu3DDrawSub, &frmOrvikPaint::mnu3DDrawSub_Click);
+    wire(mnuBPPSub, &frmOrvikPaint::mnuBPPSub_Click);
+    wire(mnuColorReductionSub, &frmOrvikPaint::mnuColorReductionSub_Click);
+    wire(mnuColorReductionBWSub, &frmOrvikPaint::mnuColorReductionBWSub_Click);
+}
+
+// ---- The menu and its dispatch ----
+
+void frmOrvikPaint::mnuEffects_Click() {
+    AbortUnfinishedShape();
+    const bool image = Viewport.DIB.DIBhDIB() != nullptr;
+    IMainFrame* f = IMainFrame::Current();
+    const bool paintMode = f && f->picContainerLeft.Visible();
+    // In view mode only the four tone submenus stay.
+    mnuEffectsSub.ForEach([image, paintMode](forms::Menu& m, int i) {
+        if (m.IsSeparator()) return;
+        m.SetEnabled(image && (paintMode || i == 0 || i == 1 || i == 3 || i == 4));
+    });
+}
+
+void frmOrvikPaint::mnuEffectsSub_Click(int Index) {
+    if (!Viewport.DIB.DIBhDIB()) return;
+    if (Index >= 2) {
+        FinishRegionOperation();
+        Viewport.ViewportPicPaint();
+        SetMeasureText("");
+    }
+    if (Index == 0 || Index == 1 || Index == 3 || Index == 4) basOrvikMain::CloseFloatingFormsKeepBrowser();
+    else basOrvikMain::CloseFloatingForms();
+    if (!Viewport.DIB.DIBhDIB()) return;
+    basOrvikMain::DialogWidth = Viewport.DIB.DIBWidth();
+    basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
+
+    for (const EffectDialog& e : kEffectDialogs) {
+        if (e.index != Index) continue;
+        if (e.mode >= 0) basOrvikMain::DialogMode = e.mode;
+        RunEffectDialog(e.window, Plain(mnuEffectsSub[Index].Caption()), Index == 34 || Index == 35);
+        return;
+    }
+    switch (Index) {
+        case 11:
+        case 14: {
+            // A black-and-white image has nothing to turn grey or black and white.
+            const bool bw = Viewport.DIB.BPPperActualDIB(Viewport.DIB, false) == 1;
+            MenuArray& items = Index == 11 ? mnuEffectsGrayscaleSub : mnuEffectsBWSub;
+            items.ForEach([bw](forms::Menu& m, int) { m.SetEnabled(!bw); });
+            break;
+        }
+        case 12:
+            RunImageFilter([this](clsDIB& dib) { cFilter->Negative(dib); });
+            break;
+        case 13:
+            RunImageFilter([this](clsDIB& dib) { cFilter->Colorize(dib, 0.5f, 1.0f, 0.25f); });
+            break;
+        default:
+            // The other items only open their submenus: nothing is recorded for that.
+            break;
+    }
+}
+
+void frmOrvikPaint::RunImageFilter(const std::function<void(clsDIB&)>& filter, bool keepBrowser) {
+    EditingCommand cmd(*this, {.guardBusy = true, .keepBrowser = keepBrowser});
+    if (!cmd || !cFilter) return;
+    filter(Viewport.DIB);
+    cmd.Changed();
+}
+
+void frmOrvikPaint::RunEffectDialog(const char* window, const std::string& what, bool showSize) {
+    EditingCommand cmd(*this, {.guardBusy = true, .hourglass = false});
+    if (!cmd) return;
+    basOrvikMain::DialogWidth = Viewport.DIB.DIBWidth();
+    basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
+    // A dialog that closes without answering counts as cancelled.
+    basOrvikMain::DialogCancelled = -1;
+    if (!ShowLaterOrSay(window, what.c_str())) return;
+    if (basOrvikMain::DialogCancelled == -1 || !Viewport.DIB.DIBhDIB()) return;
+    if (showSize) ShowImageSizeStatus();
+    cmd.Changed();
+}
+
+// ---- Brighten and darken ----
+
+void frmOrvikPaint::mnuEffectsBrightenSub_Click(int Index) { BrightenOrDarken(Index, true); }
+void frmOrvikPaint::mnuEffectsDarkenSub_Click(int Index) { BrightenOrDarken(Index, false); }
+
+bool frmOrvikPaint::DesignateColor(clsDIB& target, int16_t mode, int16_t flag, uint32_t& color,
+                                   const std::string& what) {
+    if (!DesignateColorDialog) {
+        NotAvailableYet(what);
+        return false;
+    }
+    basOrvikMain::DialogMode = mode;
+    basOrvikMain::DialogFlag = flag;
+    clsDIB picture;
+    if (!picture.CreateBlankDIB(target.DIBWidth(), target.DIBHeight(), 32)) return false;
+    picture.PaintFromDIBtoDIB(target, picture);
+    basOrvikMain::DialogCancelled = -1;
+    DesignateColorDialog(picture);
+    forms::DoEvents();
+    if (basOrvikMain::DialogCancelled != 0) return false;
+    color = uint32_t(basOrvikMain::DialogColor) & 0xFFFFFF;
+    return true;
+}
+
+void frmOrvikPaint::BrightenOrDarken(int Index, bool brighten) {
+    if (Index < 0 || Index > 6 || Index == 3 || !Viewport.DIB.DIBhDIB() || !cFilter) return;
+    // The floating region stays and is changed itself; the floating windows stay open (the tool-bar
+    // buttons call this directly).
+    CommandBusyScope running(CommandBusy);
+    if (!running) return;
+    AbortUnfinishedShape();
+    float factor = Index <= 2 ? 0.05f : 0.02f;
+    if (!brighten) factor = -factor;
+    const bool designated = Index == 2 || Index == 6;
+
+    const bool region = Viewport.RegionMoveReady();
+    bool masked = false;
+    if (region) {
+        const int32_t op = Viewport.CanvasOp();
+        masked = (op == CanvasOpRectangleRegion && (Viewport.RegionTransparent() || Viewport.TranslucentTransparent())) ||
+                 op == CanvasOpOvalRegion || op == CanvasOpLasso;
+    }
+    clsDIB& target = region ? Viewport.DIBregion : Viewport.DIB;
+    if (!target.DIBhDIB()) return;
+
+    int32_t exclude = -1;
+    if (masked) {
+        if (designated) {
+            forms::MsgBox("This function is allowable for whole image or rectangular region only.\r\n"
+                          "Current region is not a rectangular region.",
+                          forms::vbOKOnly | forms::vbInformation, basic::MessageTitle);
+            return;
+        }
+        // Black against the mask's white is exactly the see-through part.
+        exclude = 0;
+    } else if (Index == 1 || Index == 5) {
+        exclude = TopLeftColor(target);
+    } else if (designated) {
+        uint32_t c = 0;
+        const std::string what = Plain((brighten ? mnuEffectsBrightenSub : mnuEffectsDarkenSub)[Index].Caption());
+        if (!DesignateColor(target, 2, 0, c, what)) return;
+        exclude = int32_t(c);
+    }
+
+    forms::BusyPointer busy;
+    if (region) {
+        if (masked) cFilter->BrightenDarken2(Viewport.DIBregion, Viewport.DIBmask, factor, exclude, true);
+        else cFilter->BrightenDarken(Viewport.DIBregion, factor, exclude, true);
+        Viewport.UpdateRegionDragging();
+    } else {
+        cFilter->BrightenDarken(Viewport.DIB, factor, exclude, true);
+    }
+    AfterImageChanged();
+}
+
+// ---- Soften and sharpen (whole image) ----
+
+void frmOrvikPaint::mnuEffectsSoftenSub_Click(int Index) {
+    if (Index == 0) RunImageFilter([this](clsDIB& dib) { cFilter->Soften(dib, 5, -1); }, true);
+    else if (Index == 1) RunImageFilter([this](clsDIB& dib) { cFilter->SoftenMilder(dib, 95); }, true);
+}
+
+void frmOrvikPaint::mnuEffectsSharpenSub_Click(int Index) {
+    if (Index == 0) RunImageFilter([this](clsDIB& dib) { cFilter->Sharpen(dib, 0.05f, -1); }, true);
+    else if (Index == 1) RunImageFilter([this](clsDIB& dib) { cFilter->Sharpen(dib, 0.03f, -1); }, true);
+}
+
+// ---- Grayscale, mask, night vision, gradient, noise, pixelate, grain, 3D ----
+
+void frmOrvikPaint::mnuEffectsGrayscaleSub_Click(int Index) {
+    if (Index < 0 || Index > 1 || !Viewport.DIB.DIBhDIB()) return;
+    forms::DoEvents();
+    RunImageFilter([this, Index](clsDIB& dib) { cFilter->Grayscale(dib, Index); });
+}
+
+void frmOrvikPaint::mnuEffectsBWSub_Click(int Index) {
+    if (Index != 1) return;  // 0 opens the black-and-white submenu
+    EditingCommand cmd(*this, {.guardBusy = true, .hourglass = false});
+    if (!cmd) return;
+    uint32_t c = 0;
+    if (!DesignateColor(Viewport.DIB, 3, -1, c, Plain(mnuEffectsBWSub[1].Caption()))) return;
+    const int32_t w = Viewport.DIB.DIBWidth(), h = Viewport.DIB.DIBHeight();
+    if (!DIBtemp.CreateBlankDIB(w, h, 32)) return;
+    DIBtemp.CreateMask_FromImage(Viewport.DIB, DIBtemp, c);
+    // The canvas holds the two-colour mask, in a bitmap of its own.
+    Viewport.DIB.CreateBlankDIB(w, h, 32);
+    Viewport.DIB.PaintFromDIBtoDIB(DIBtemp, Viewport.DIB);
+    DIBtemp.ClearUp();
+    cmd.Changed();
+}
+
+void frmOrvikPaint::mnuEffectsBWasColorReductionSub_Click(int Index) { mnuColorReductionBWSub_Click(Index); }
+
+void frmOrvikPaint::mnuEffectsNightVisionSub_Click(int Index) {
+    if (Index < 0 || Index > 5) return;
+    // Brighten by 0.1 for options 2a and 2b; noise 20 or 10; night vision 30 for the dusk options.
+    const bool brighten = Index == 2 || Index == 3;
+    const int32_t noise = Index % 2 == 0 ? 20 : 10;
+    const int32_t vision = Index >= 4 ? 30 : 0;
+    RunImageFilter([this, brighten, noise, vision](clsDIB& dib) {
+        if (brighten) cFilter->BrightenDarken(dib, 0.1f, -1, false);
+        cFilter->AddNoise(dib, noise, true);
+        cFilter->NightVision(dib, vision);
+    });
+}
+
+void frmOrvikPaint::mnuEffectsSubGradientSub_Click(int Index) {
+    if (Index < 0 || Index > 2 || !Viewport.DIB.DIBhDIB()) return;
+    forms::DoEvents();
+    if (Index == 1 && Viewport.DIB.CountColorsDIB(Viewport.DIB) == 1) {
+        forms::MsgBox("No painted area yet.", forms::vbOKOnly, basic::MessageTitle);
+        return;
+    }
+    basOrvikMain::DialogText = std::to_string(Index);
+    RunEffectDialog("frmOrvikGradient", Plain(mnuEffectsSubGradientSub[Index].Caption()));
+}
+
+void frmOrvikPaint::mnuEffectsAddNoiseSub_Click(int Index) {
+    if (Index != 0 && Index != 1 && Index != 3) return;
+    if (!Viewport.DIB.DIBhDIB()) return;
+    forms::DoEvents();
+    const int32_t percent = (Index + 1) * 10;
+    RunImageFilter([this, percent](clsDIB& dib) { cFilter->AddNoise(dib, percent, true); });
+}
+
+void frmOrvikPaint::mnuEffectsPixelateSub_Click(int Index) {
+    if (Index < 0 || Index > 3 || !Viewport.DIB.DIBhDIB()) return;
+    forms::DoEvents();
+    RunImageFilter([this, Index](clsDIB& dib) { cFilter->Pixelate(dib, Index + 3); });
+}
+
+void frmOrvikPaint::mnuEffectsGrainizeSub_Click(int Index) {
+    if (Index < 0 || Index > 1 || !Viewport.DIB.DIBhDIB()) return;
+    forms::DoEvents();
+    const float weight = float(Index * 4) / 10.0f + 1.2f;
+    RunImageFilter([this, weight](clsDIB& dib) { cFilter->Grainize(dib, weight); });
+}
+
+void frmOrvikPaint::mnu3DDrawSub_Click(int Index) {
+    if (Index < 0 || Index > 1 || !Viewport.DIB.DIBhDIB()) return;
+    // The cube dialog works from 24 pixels on, as the message says.
+    constexpr int32_t kMinSide = 24;
+    if (Viewport.DIB.DIBWidth() < kMinSide || Viewport.DIB.DIBHeight() < kMinSide) {
+        forms::MsgBox(std::string("Minimum width/height of container/image 24 pixels.\r\n"
+                                  "(You may use a temporary/blank container to receive the drawn\r\n") +
+                          (Index == 0 ? "sphere" : "cube") +
+                          " first, then use Region to copy and paste it onto your picture.)\r\n",
+                      forms::vbOKOnly, basic::MessageTitle);
+        return;
+    }
+    // The sphere and cube dialogs and the placing of their picture as a floating region are later
+    // steps.
+    NotAvailableYet(Plain(mnu3DDrawSub[Index].Caption()));
+}

@@ -390,15 +390,8 @@ void frmOrvikPaint::WireMenus() {
     Later(mnuRotateSub[5]);
     LaterAll(mnuTextSub);
 
-    // Effects
-    mnuEffects.Click.Connect([this] { EnableByImage(mnuEffectsSub); });
-    wire(mnuEffectsBrightenSub, &frmOrvikPaint::mnuEffectsBrightenSub_Click);
-    wire(mnuEffectsDarkenSub, &frmOrvikPaint::mnuEffectsDarkenSub_Click);
-    LaterAll(mnuEffectsSub);
-    for (MenuArray* a : {&mnuEffectsSoftenSub, &mnuEffectsSharpenSub, &mnuEffectsGrayscaleSub, &mnuEffectsBWSub,
-                         &mnuEffectsBWasColorReductionSub, &mnuEffectsNightVisionSub, &mnuEffectsSubGradientSub,
-                         &mnuEffectsAddNoiseSub, &mnuEffectsPixelateSub, &mnuEffectsGrainizeSub, &mnu3DDrawSub})
-        LaterAll(*a);
+    // Effects, and the BPP items
+    WireEffectsMenus();
 
     // Layer, Resize, BPP
     mnuLayer.Click.Connect([this] { EnableByImage(mnuLayerSub); });
@@ -410,9 +403,6 @@ void frmOrvikPaint::WireMenus() {
     LaterAll(mnuResizeSub);
     LaterAll(mnuResizeSubStreamlineSub);
     mnuBPP.Click.Connect([this] { EnableByImage(mnuBPPSub); });
-    LaterAll(mnuBPPSub);
-    LaterAll(mnuColorReductionSub);
-    LaterAll(mnuColorReductionBWSub);
 
     // Options, Windows, Help
     wire(mnuOptionsSub, &frmOrvikPaint::mnuOptionsSub_Click);

@@ -122,8 +122,8 @@ TEST_F(MenusTest, ACommandOfALaterStepSaysSoAndChangesNothing) {
     EXPECT_TRUE(HasBox(boxes, "Hollow ...."));
     EXPECT_TRUE(HasBox(boxes, "not available yet"));
     boxes.clear();
-    d->mnuEffectsSub[12].DoClick();
-    EXPECT_TRUE(HasBox(boxes, "Invert  (Negative)"));
+    d->mnuEffectsSub[16].DoClick();
+    EXPECT_TRUE(HasBox(boxes, "Cast / Emboss / Engrave ...."));
     EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 100);
 }
 
