@@ -200,14 +200,14 @@ TEST_F(GeometryTest, TwoFlipsGiveTheImageBackInTwoSteps) {
 TEST_F(GeometryTest, AQuarterTurnOfAFloatingRegionKeepsItFloating) {
     frmOrvikPaint* d = Patterned(20, 16);
     ASSERT_NE(d, nullptr);
-    Float(*d, *frame, 2, 3, 4, 2, 14, [](int x, int y) { return 0x10 * (x + 1) + 0x1000 * (y + 1); });
+    Float(*d, *frame, 2, 3, 4, 3, 14, [](int x, int y) { return 0x10 * (x + 1) + 0x1000 * (y + 1); });
     Place(*d, 2, 3);
     ASSERT_TRUE(d->Viewport.RegionMoveReady());
     d->mnuRotateSub[3].DoClick();
     EXPECT_TRUE(d->Viewport.RegionMoveReady());
     EXPECT_EQ(frame->imgTools[14].Appearance(), 1);  // the tool stays chosen
-    EXPECT_EQ(Mismatch(d->Viewport.DIBregion, 2, 4,
-                       [](int x, int y) { return uint32_t(0x10 * (y + 1) + 0x1000 * (2 - x)); }),
+    EXPECT_EQ(Mismatch(d->Viewport.DIBregion, 3, 4,
+                       [](int x, int y) { return uint32_t(0x10 * (y + 1) + 0x1000 * (3 - x)); }),
               "");
     EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 20);
     EXPECT_EQ(d->UndoIndex, 2);
@@ -396,7 +396,10 @@ TEST_F(GeometryTest, CropPerImageChecksAndReminders) {
     Place(*d, 2, 2);
     d->mnuEditCropPerImageInsideRegion_Click();
     EXPECT_EQ(boxes, std::vector<std::string>{"Mask size discrepant"});
-    ExpectUnchanged(*d, 16, 12);
+    EXPECT_TRUE(d->Viewport.PasteOnText());
+    EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 16);
+    EXPECT_EQ(d->UndoIndex, 1);
+    EXPECT_EQ(d->DocRecord.Dirty, 0);
     basOrvikMDIPublic::ClosingAll = -1;
     d->Unload();
     basOrvikMDIPublic::ClosingAll = 0;
