@@ -380,9 +380,46 @@ private:
     bool LoadUndoSnapshot(int n);
     // ==== end edit ====
 
-    // ==== Crop, clean-up, clipboard, capture, rotate and resize (frmOrvikPaint_geometry.cpp) ====
+    // ==== Crop, clean-up, clipboard, capture, rotate and resize (frmOrvikPaint_geometry.cpp,
+    //      frmOrvikPaint_crop.cpp, frmOrvikPaint_resize.cpp) ====
 public:
+    // 0 to 3 mirror or turn the floating region or the whole image; 5 the rotate dialog.
     virtual void mnuRotateSub_Click(int Index);
+    // The floating region becomes the image.
+    void mnuEditCrop_Click();
+    // The floating picture or text as a stencil over the image under it.
+    void mnuEditCropPerImageInsideRegion_Click();
+    // The Cleanse Canvas submenu opens.
+    void mnuEditCleanseCanvas_Click();
+    // 0 the whole image white, 1 all but the floating region.
+    void mnuEditCleanseCanvasSub_Click(int Index);
+    void mnuEditClearClipboard_Click();
+    virtual void mnuEditCaptureRegionFromDesktop_Click();
+    // 0 reset size, 2 adjust edges, 4 shift image; 6 only opens the streamline submenu.
+    virtual void mnuResizeSub_Click(int Index);
+    void mnuResizeSubStreamlineSub_Click(int Index);
+    // Cleanse Can&vas: "Cleanse &Whole " and "Cleanse Areas &Ouitside Region".
+    forms::ControlArray<forms::Menu> mnuEditCleanseCanvasSub{*this, 2};
+
+protected:
+    // Places the Cleanse Canvas items (WireMenus).
+    void BuildCleanseMenu();
+    // The desktop window in region mode, the main window hidden meanwhile; the answer is in the
+    // dialog-exchange state.
+    virtual void ShowDesktopCapture();
+
+private:
+    void ResetImageSize();
+    void AdjustImageEdges();
+    void RunShiftImage();
+    // The floating region's picture as crop and cleanse take it (by the region's kind), at the
+    // region's size; false when there is no region picture.
+    bool RenderRegionPicture(clsDIB& out);
+    // The canvas emptied and its image replaced by a copy of from (which is released); false when
+    // the new image could not be made (the old one stays).
+    bool ReplaceImageWith(clsDIB& from);
+    // Zoom 1 through the main window's zoom controls, as the resize commands need it.
+    void ResizeZoomToOne();
     // ==== end geometry ====
 
     // ==== Effects and colour depth (frmOrvikPaint_effects.cpp, frmOrvikPaint_bpp.cpp) ====

@@ -1,31 +1,48 @@
-// Crop, canvas clean-up, clipboard, desktop capture, rotate and resize commands.
+// The Rotate menu: mirror or turn the floating region or the whole image, and the dialog that
+// rotates the whole image by any angle.
 #include "app/IMainFrame.h"
+#include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 
-namespace {
-
-void ClearPanel2() {
-    if (IMainFrame* f = IMainFrame::Current()) f->lblStatusPanel[2].SetCaption("");
-}
-
-}  // namespace
-
 void frmOrvikPaint::mnuRotateSub_Click(int Index) {
-    if (Index < 0 || Index > 3 || !Viewport.DIB.DIBhDIB()) return;
-    // Turning a floating region comes with the edit commands.
-    if (Viewport.RegionMoveReady()) {
-        NotAvailableYet("Rotate region");
+    using namespace basOrvikMain;
+    if (Index < 0 || Index > 5 || Index == 4 || !Viewport.DIB.DIBhDIB()) return;
+    // Until the dialog is built the item says so and changes nothing.
+    if (Index == 5 && !LaterWindowRegistered("frmOrvikRotate")) {
+        NotAvailableYet("Rotate At Any Angle   (Whole)  ....");
         return;
     }
     try {
-        basOrvikMain::CloseFloatingForms();
         AbortUnfinishedShape();
-        ClearPanel2();
-        Viewport.doRotateOperation(static_cast<int16_t>(Index));
-        RepaintCanvas();
+        IMainFrame* f = IMainFrame::Current();
+        if (Index == 5) {
+            // The dialog turns the whole image: a floating region goes into it first.
+            FinishRegionOperation();
+            if (!Viewport.DIB.DIBhDIB()) return;
+            DialogWidth = Viewport.DIB.DIBWidth();
+            DialogHeight = Viewport.DIB.DIBHeight();
+            if (f) f->FlatAllToolsImages();
+            CloseFloatingForms();
+            DialogCancelled = -1;  // a dialog that never answers has not rotated
+            ShowLaterWindow("frmOrvikRotate");
+            if (DialogCancelled != 0 || !Viewport.DIB.DIBhDIB()) return;
+            Viewport.ViewportResize();
+            RefreshViewButtons();
+            if (Viewport.HasScrollBarVisible()) Viewport.SetScrollValues(0, 0, true, true);
+        } else if (Viewport.RegionMoveReady()) {
+            // The region keeps floating, its tool stays chosen.
+            Viewport.doRotateOperation(static_cast<int16_t>(Index));
+        } else {
+            if (f) f->FlatAllToolsImages();
+            Viewport.ViewportPicPaint();
+            Viewport.doRotateOperation(static_cast<int16_t>(Index));
+            RepaintCanvas();
+            Viewport.SetScrollValues(0, 0, true, true);
+        }
         prepareRedo();
         MarkDirty(-1);
+        RepaintPanoramic();
         ShowImageSizeStatus();
     } catch (...) {
     }

@@ -379,15 +379,19 @@ void frmOrvikPaint::WireMenus() {
         basOrvikMain::FileSpec.clear();
         basOrvikMain::NewPaintWindow([](int16_t slot) { return "Untitled_" + std::to_string(slot); });
     });
-    for (forms::Menu* m : {&mnuEditCutAndCopy, &mnuEditCrop, &mnuEditCropPerImageInsideRegion, &mnuEditPurgeUndo,
-                           &mnuEditCleanseCanvas, &mnuEditClearClipboard, &mnuEditCaptureRegionFromDesktop})
-        Later(*m);
+    for (forms::Menu* m : {&mnuEditCutAndCopy, &mnuEditPurgeUndo}) Later(*m);
+    on(mnuEditCrop, &frmOrvikPaint::mnuEditCrop_Click);
+    on(mnuEditCropPerImageInsideRegion, &frmOrvikPaint::mnuEditCropPerImageInsideRegion_Click);
+    BuildCleanseMenu();
+    on(mnuEditCleanseCanvas, &frmOrvikPaint::mnuEditCleanseCanvas_Click);
+    wire(mnuEditCleanseCanvasSub, &frmOrvikPaint::mnuEditCleanseCanvasSub_Click);
+    on(mnuEditClearClipboard, &frmOrvikPaint::mnuEditClearClipboard_Click);
+    on(mnuEditCaptureRegionFromDesktop, &frmOrvikPaint::mnuEditCaptureRegionFromDesktop_Click);
     mnuEditClearToolBoxSelection.Click.Connect([this] { Do_imgToolsClick(19); });
 
-    // Rotate (the dialog of any angle is a later step), Text
+    // Rotate, Text
     mnuRotate.Click.Connect([this] { EnableByImage(mnuRotateSub); });
-    for (int i = 0; i < 4; ++i) mnuRotateSub[i].Click.Connect([this, i] { mnuRotateSub_Click(i); });
-    Later(mnuRotateSub[5]);
+    wire(mnuRotateSub, &frmOrvikPaint::mnuRotateSub_Click);
     LaterAll(mnuTextSub);
 
     // Effects, and the BPP items
@@ -400,8 +404,8 @@ void frmOrvikPaint::WireMenus() {
         const bool image = Viewport.DIB.DIBhDIB() != nullptr;
         for (int i : {0, 2, 4}) mnuResizeSub[i].SetEnabled(image);
     });
-    LaterAll(mnuResizeSub);
-    LaterAll(mnuResizeSubStreamlineSub);
+    wire(mnuResizeSub, &frmOrvikPaint::mnuResizeSub_Click);
+    wire(mnuResizeSubStreamlineSub, &frmOrvikPaint::mnuResizeSubStreamlineSub_Click);
     mnuBPP.Click.Connect([this] { EnableByImage(mnuBPPSub); });
 
     // Options, Windows, Help

@@ -19,6 +19,8 @@ public:
     virtual bool GetImage(Picture& out) = 0;
     // Replaces the clipboard's content with a 32-bit image without alpha; rows top first.
     virtual bool SetImage(const uint8_t* bgra, int width, int height) = 0;
+    // Empties the clipboard; false when it could not (a service that cannot says so).
+    virtual bool Clear() { return false; }
 };
 
 ClipboardService* Clipboard();  // nullptr when none is installed

@@ -92,6 +92,11 @@ public:
         QGuiApplication::clipboard()->setImage(img);
         return true;
     }
+
+    bool Clear() override {
+        QGuiApplication::clipboard()->clear();
+        return true;
+    }
 };
 }  // namespace
 

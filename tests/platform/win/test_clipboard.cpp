@@ -90,6 +90,24 @@ TEST(ClipboardPaste, AnImageWithAlphaIsComposedOnWhite) {
     imaging::SetClipboard(nullptr);
 }
 
+TEST(ClipboardClear, EmptiesWhatTheProgramOrAnotherPutThere) {
+    win::InstallClipboard();
+    imaging::ClipboardService* cb = imaging::Clipboard();
+    ASSERT_NE(cb, nullptr);
+    const uint8_t px[4] = {1, 2, 3, 0};
+    ASSERT_TRUE(cb->SetImage(px, 1, 1));
+    ASSERT_TRUE(cb->HasImage());
+    EXPECT_TRUE(cb->Clear());
+    EXPECT_FALSE(cb->HasImage());
+    imaging::Picture pic;
+    EXPECT_FALSE(cb->GetImage(pic));
+    QGuiApplication::clipboard()->setText("not a picture");
+    EXPECT_TRUE(cb->Clear());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    EXPECT_TRUE(cb->Clear());  // an empty clipboard stays empty
+    imaging::SetClipboard(nullptr);
+}
+
 namespace {
 std::vector<std::string> g_log;
 void StepA() { g_log.push_back(QCoreApplication::instance() ? "A with app" : "A without app"); }
