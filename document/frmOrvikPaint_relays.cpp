@@ -3,6 +3,7 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
+#include "document/frmOrvikStampOrBrush.h"
 #include "platform/basic/numeric.h"
 
 // The main window calls these on its active document whenever one of its tool controls changes;
@@ -30,10 +31,14 @@ bool WholeNumber(const std::string& text, int16_t& out) {
 bool frmOrvikPaint::CanvasHasImage() const { return Viewport.DIB.DIBhDIB() != nullptr; }
 
 void frmOrvikPaint::ShowStampOrBrushDialog() {
-    if (StampOrBrushDialog)
+    if (StampOrBrushDialog) {
         StampOrBrushDialog(*this);
-    else
-        NotAvailableYet("Custom brush, pattern and stamp dialog");
+        return;
+    }
+    frmOrvikStampOrBrush& dlg = forms::Default<frmOrvikStampOrBrush>();
+    dlg.Show(forms::Modal);
+    // Left without Proceed or Abort: nothing was handed over.
+    if (dlg.Loaded()) dlg.Unload();
 }
 
 void frmOrvikPaint::ShowTextStampDialog() {

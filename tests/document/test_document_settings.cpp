@@ -1,6 +1,7 @@
 #include <functional>
 #include <set>
 
+#include "document/frmOrvikStampOrBrush.h"
 #include "platform/basic/numeric.h"
 #include "tests/document/settings_fixture.h"
 
@@ -358,10 +359,14 @@ TEST_F(SettingsTest, CustomPatternOfNoSizeYieldsNoBitmap) {
 TEST_F(SettingsTest, BrushAndPatternCommandsNeedTheirDialog) {
     SettingsDocument* d = WithImage();
     ASSERT_NE(d, nullptr);
+    // The dialog aborted: nothing handed over, nothing built.
+    forms::SetModalFormHook([](forms::Form& f) {
+        if (auto* dlg = dynamic_cast<frmOrvikStampOrBrush*>(&f)) dlg->cmdAbort.DoClick();
+    });
     d->Do_cmdCustomBrushClick();
     d->Do_cmdCustomPatternClick();
-    EXPECT_EQ(boxes.size(), 2u);
-    EXPECT_TRUE(doc_test::HasBox(boxes, "not available yet"));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(basOrvikMain::DialogText, "");
     EXPECT_FALSE(d->Viewport.CustomBrushPresent());
     EXPECT_FALSE(d->Viewport.CustomPatternPresent());
 
@@ -459,7 +464,10 @@ TEST_F(SettingsTest, StampFromAPictureRebuildsFromTheBoxesEvenWhenTheDialogIsCan
     ASSERT_NE(d, nullptr);
     DrawSolid(frame->picStamp, 96, 96, 0x00FF00);
     DrawMask(frame->picStampMask, 96, 96, 10, 20, 6, 3);
-    d->Do_cmdStampLoadClick(1);  // the dialog is not there: as if cancelled
+    forms::SetModalFormHook([](forms::Form& f) {
+        if (auto* dlg = dynamic_cast<frmOrvikStampOrBrush*>(&f)) dlg->cmdAbort.DoClick();
+    });
+    d->Do_cmdStampLoadClick(1);  // the dialog aborted
     ASSERT_TRUE(d->Viewport.StampPresent());
     EXPECT_EQ(d->Viewport.DIBStamp.DIBWidth(), 6);
     EXPECT_EQ(d->Viewport.DIBStamp.DIBHeight(), 3);
