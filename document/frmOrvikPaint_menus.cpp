@@ -370,17 +370,13 @@ void frmOrvikPaint::WireMenus() {
     on(mnuEditCopy, &frmOrvikPaint::mnuEditCopy_Click);
     on(mnuEditPaste, &frmOrvikPaint::mnuEditPaste_Click);
     wire(mnuEditPasteTransparentSub, &frmOrvikPaint::mnuEditPasteTransparentSub_Click);
-    LaterAll(mnuEditPasteTranslucentTransparentSub);
-    LaterAll(mnuEditPasteTranslucentNotTransparentSub);
-    mnuEditPasteNewWindow.Click.Connect([this] {
-        if (IMainFrame* fr = IMainFrame::Current(); fr && fr->ckbFitIn.Value() != forms::vbUnchecked)
-            fr->ckbFitIn.SetValue(forms::vbUnchecked);
-        basOrvikMain::OpenMode = basOrvikMain::OpenModePasteClipboard;
-        basOrvikMain::FileSpec.clear();
-        basOrvikMain::NewPaintWindow([](int16_t slot) { return "Untitled_" + std::to_string(slot); });
-    });
-    for (forms::Menu* m : {&mnuEditCutAndCopy, &mnuEditCrop, &mnuEditCropPerImageInsideRegion, &mnuEditPurgeUndo,
-                           &mnuEditCleanseCanvas, &mnuEditClearClipboard, &mnuEditCaptureRegionFromDesktop})
+    wire(mnuEditPasteTranslucentTransparentSub, &frmOrvikPaint::mnuEditPasteTranslucentTransparentSub_Click);
+    wire(mnuEditPasteTranslucentNotTransparentSub, &frmOrvikPaint::mnuEditPasteTranslucentNotTransparentSub_Click);
+    on(mnuEditPasteNewWindow, &frmOrvikPaint::mnuEditPasteNewWindow_Click);
+    on(mnuEditCutAndCopy, &frmOrvikPaint::mnuEditCutAndCopy_Click);
+    on(mnuEditPurgeUndo, &frmOrvikPaint::mnuEditPurgeUndo_Click);
+    for (forms::Menu* m : {&mnuEditCrop, &mnuEditCropPerImageInsideRegion, &mnuEditCleanseCanvas,
+                           &mnuEditClearClipboard, &mnuEditCaptureRegionFromDesktop})
         Later(*m);
     mnuEditClearToolBoxSelection.Click.Connect([this] { Do_imgToolsClick(19); });
 
@@ -388,7 +384,8 @@ void frmOrvikPaint::WireMenus() {
     mnuRotate.Click.Connect([this] { EnableByImage(mnuRotateSub); });
     for (int i = 0; i < 4; ++i) mnuRotateSub[i].Click.Connect([this, i] { mnuRotateSub_Click(i); });
     Later(mnuRotateSub[5]);
-    LaterAll(mnuTextSub);
+    on(mnuText, &frmOrvikPaint::mnuText_Click);
+    wire(mnuTextSub, &frmOrvikPaint::mnuTextSub_Click);
 
     // Effects
     mnuEffects.Click.Connect([this] { EnableByImage(mnuEffectsSub); });
