@@ -13,6 +13,32 @@ namespace {
 
 constexpr int kUndoFiles = 11;
 
+// A snapshot in the ring's own layout (a 54-byte header, 32 bits, rows from the bottom, nothing
+// after them) is read straight into the canvas, the fourth byte kept. Any other file is left to
+// the general reader (false, the canvas untouched); so is a read that fails after the checks.
+bool ReadOwnSnapshot(const std::string& path, clsDIB& into) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t h[54];
+    const bool head = std::fread(h, 1, sizeof h, f) == sizeof h;
+    auto u32 = [&h](int at) { return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 3]) << 24; };
+    const int64_t w = int32_t(u32(18)), ht = int32_t(u32(22));
+    bool ok = head && h[0] == 'B' && h[1] == 'M' && u32(10) == 54 && u32(14) == 40 && (h[26] | h[27] << 8) == 1 &&
+              (h[28] | h[29] << 8) == 32 && u32(30) == 0 && w >= 1 && ht >= 1 && w <= 32760 && ht <= 32760 &&
+              w * ht <= 25000000;
+    // The file holds exactly the rows: a short or padded file goes to the general reader.
+    ok = ok && std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) == long(54 + w * ht * 4) &&
+         std::fseek(f, 54, SEEK_SET) == 0;
+    // A canvas of the same size is read over in place; a new one is not filled, every byte is read.
+    const bool same = into.DIBhDIB() && into.DIBWidth() == w && into.DIBHeight() == ht &&
+                      into.DIBHeader().biBitCount == 32 && into.DIBHeader().biHeight > 0;
+    ok = ok && (same || into.CreateBlankDIB(int32_t(w), int32_t(ht), 32, 0, false)) &&
+         into.BytesPerScanline() == int32_t(w * 4);
+    ok = ok && std::fread(into.DIBBitsPtr(), 1, size_t(w * ht * 4), f) == size_t(w * ht * 4);
+    std::fclose(f);
+    return ok;
+}
+
 void ClearPanel2() {
     if (IMainFrame* f = IMainFrame::Current()) f->lblStatusPanel[2].SetCaption("");
 }
@@ -84,17 +110,18 @@ bool frmOrvikPaint::LoadUndoSnapshot(int n) {
     const int16_t magnify = Viewport.Magnify();
     int32_t x = 0, y = 0;
     Viewport.GetScrollValues(x, y);
-    // Our own reader: the platform's picture loader would drop the fourth byte.
-    clsDIB snap;
-    if (!snap.CreateDIBFromFile(path, false, false) || snap.DIBWidth() < 1 || snap.DIBHeight() < 1) return false;
-    if (!Viewport.DIB.CreateBlankDIB(snap.DIBWidth(), snap.DIBHeight(), 32, 0xFFFFFF, false)) return false;
-    if (snap.DIBHeader().biBitCount == 32 && snap.BytesPerScanline() == Viewport.DIB.BytesPerScanline()) {
-        // Both sections hold the bottom row first: the bytes, the fourth one too, go over as they are.
-        std::memcpy(Viewport.DIB.DIBBitsPtr(), snap.DIBBitsPtr(), size_t(snap.DIBSize()));
-    } else {
-        Viewport.DIB.PaintFromDIBtoDIB(snap, Viewport.DIB);
+    // Our own readers: the platform's picture loader would drop the fourth byte.
+    if (!ReadOwnSnapshot(path, Viewport.DIB)) {
+        clsDIB snap;
+        if (!snap.CreateDIBFromFile(path, false, false) || snap.DIBWidth() < 1 || snap.DIBHeight() < 1) return false;
+        if (!Viewport.DIB.CreateBlankDIB(snap.DIBWidth(), snap.DIBHeight(), 32, 0xFFFFFF, false)) return false;
+        if (snap.DIBHeader().biBitCount == 32 && snap.BytesPerScanline() == Viewport.DIB.BytesPerScanline()) {
+            // Both sections hold the bottom row first: the bytes, the fourth one too, go over as they are.
+            std::memcpy(Viewport.DIB.DIBBitsPtr(), snap.DIBBitsPtr(), size_t(snap.DIBSize()));
+        } else {
+            Viewport.DIB.PaintFromDIBtoDIB(snap, Viewport.DIB);
+        }
     }
-    snap.ClearUp();
     RefreshViewButtons();
     if (basOrvikMain::ViewScreenMode != 0)
         if (IMainFrame* f = IMainFrame::Current()) f->FlatAllToolsImages();

@@ -171,6 +171,18 @@ TEST_F(RingTest, ASnapshotOfTwentyFourBitsFromAnotherWriterLoads) {
     EXPECT_EQ(At(d, 6, 1), 0x40C020u);
 }
 
+TEST_F(RingTest, ATruncatedSnapshotLeavesTheImageAsItIs) {
+    EditDocument* d = Blank(6, 5);
+    ASSERT_NE(d, nullptr);
+    Edit(d);
+    d->mnuEditUndo_Click();
+    std::filesystem::resize_file(d->UndoSnapshotPath(2), 54 + 6 * 4 * 2);
+    d->mnuEditRedo_Click();
+    EXPECT_TRUE(Whole(d, 0xFFFFFF));
+    EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 6);
+    EXPECT_EQ(d->Viewport.DIB.DIBHeight(), 5);
+}
+
 TEST_F(RingTest, PurgeUndoAnsweredNoChangesNothing) {
     EditDocument* d = Blank(4, 4);
     ASSERT_NE(d, nullptr);
