@@ -366,18 +366,63 @@ public:
     virtual void mnuEditPasteTransparentSub_Click(int Index);
     // 0 opaque, 1 transparent, 2 translucent; false when nothing was pasted.
     virtual bool PasteFromClipboard(int mode);
+    void mnuEditPurgeUndo_Click();
+    void mnuEditCutAndCopy_Click();
+    void mnuEditPasteTranslucentTransparentSub_Click(int Index);
+    void mnuEditPasteTranslucentNotTransparentSub_Click(int Index);
+    void mnuEditPasteNewWindow_Click();
+    // The Text menu: its enabling when it opens, and an item's dialog with its result floated.
+    void mnuText_Click();
+    void mnuTextSub_Click(int Index);
+
+    // How a picture-and-mask result (picTemp, picTempMask) floats on the canvas.
+    struct FloatingPicture {
+        bool snapshotFirst = false;  // an undo step of the image before it floats
+        bool asText = false;         // PasteOnText (a right click edits it again), else PasteOn
+        bool transparent = false, translucent = false, translucentTransparent = false;
+        int16_t percent = -1;        // TranslucentPercent; -1 leaves it
+        bool colourFromPicture = false;  // TransparentColor = the picture's top-left pixel
+    };
+    // Floats the result at the top-left of the visible part; false when either box is empty.
+    bool FloatPictureAndMask(const FloatingPicture& how);
+
+    // The paste options between the menu click and the paste.
+    int16_t PasteTransparentPerTopPixel = 0, PasteTranslucentTransparent = 0, PasteTranslucentPercent = 100;
+
+    // Stand-ins for windows of a later step, unset until they are built (the command then says
+    // "not available yet" and changes nothing). The colour dialog is given the picture and
+    // leaves DialogCancelled and DialogColor; a text dialog is given the Text item and leaves
+    // picTemp, picTempMask and DialogCancelled.
+    static inline std::function<void(frmOrvikPaint&, clsDIB& picture)> DesignateColorDialog;
+    static inline std::function<void(frmOrvikPaint&, int Index)> TextDialog;
 
 protected:
     // UndoPathPrefix + "001".."011" + UndoFileExt.
     std::string UndoSnapshotPath(int n) const;
     // Deletes every snapshot; the ring starts empty (UndoIndex = UndoTop = 0).
     void PurgeUndo();
+    // The one write of a step into path; the ring reports a failure and does not advance.
+    virtual bool WriteUndoStep(const std::string& path);
 
 private:
     // The canvas image as a 32-bit BMP, the fourth byte kept; false when nothing was written.
     bool WriteUndoSnapshot(const std::string& path);
     // Snapshot n into the canvas (its size may differ); false when it could not be read.
     bool LoadUndoSnapshot(int n);
+    // Undo's step back, shared by Cut of a floating paste: the paste's own snapshot leaves the
+    // redo range.
+    void StepBackOverPaste(bool pasted);
+    // The paste of a picture larger than the image or in view mode: the picture in DIBtemp
+    // becomes the image (cleanse: the canvas is emptied first).
+    void TakePictureAsImage(bool cleanse);
+    // The document record after a paste that made a new image.
+    void RecordPastedImage();
+    // The see-through colour of a transparent paste from the colour dialog; false when cancelled.
+    bool DesignatedColour(uint32_t& colour);
+    // A step whose snapshot could not be written: said in a box; the ring stays where it was.
+    void ReportLostUndoStep(const std::string& path);
+    // The canvas differs from the newest snapshot (its write failed): Undo goes back to it.
+    bool UndoStepLost_ = false;
     // ==== end edit ====
 
     // ==== Crop, clean-up, clipboard, capture, rotate and resize (frmOrvikPaint_geometry.cpp,
@@ -447,10 +492,8 @@ public:
     void mnuColorReductionSub_Click(int Index);
     void mnuColorReductionBWSub_Click(int Index);
 
-    // The designate-colour dialog until its window is built: shown with the picture to pick from
-    // (DialogMode and DialogFlag set), it leaves DialogCancelled and DialogColor. Unset, the
-    // commands that need it say "not available yet" and change nothing.
-    static inline std::function<void(clsDIB& picture)> DesignateColorDialog;
+    // The designate-colour dialog is the stand-in DesignateColorDialog of the paste commands,
+    // shown with DialogMode and DialogFlag set.
 
 protected:
     void WireEffectsMenus();

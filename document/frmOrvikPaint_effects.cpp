@@ -159,7 +159,7 @@ bool frmOrvikPaint::DesignateColor(clsDIB& target, int16_t mode, int16_t flag, u
     if (!picture.CreateBlankDIB(target.DIBWidth(), target.DIBHeight(), 32)) return false;
     picture.PaintFromDIBtoDIB(target, picture);
     basOrvikMain::DialogCancelled = -1;
-    DesignateColorDialog(picture);
+    DesignateColorDialog(*this, picture);
     forms::DoEvents();
     if (basOrvikMain::DialogCancelled != 0) return false;
     color = uint32_t(basOrvikMain::DialogColor) & 0xFFFFFF;

@@ -370,16 +370,11 @@ void frmOrvikPaint::WireMenus() {
     on(mnuEditCopy, &frmOrvikPaint::mnuEditCopy_Click);
     on(mnuEditPaste, &frmOrvikPaint::mnuEditPaste_Click);
     wire(mnuEditPasteTransparentSub, &frmOrvikPaint::mnuEditPasteTransparentSub_Click);
-    LaterAll(mnuEditPasteTranslucentTransparentSub);
-    LaterAll(mnuEditPasteTranslucentNotTransparentSub);
-    mnuEditPasteNewWindow.Click.Connect([this] {
-        if (IMainFrame* fr = IMainFrame::Current(); fr && fr->ckbFitIn.Value() != forms::vbUnchecked)
-            fr->ckbFitIn.SetValue(forms::vbUnchecked);
-        basOrvikMain::OpenMode = basOrvikMain::OpenModePasteClipboard;
-        basOrvikMain::FileSpec.clear();
-        basOrvikMain::NewPaintWindow([](int16_t slot) { return "Untitled_" + std::to_string(slot); });
-    });
-    for (forms::Menu* m : {&mnuEditCutAndCopy, &mnuEditPurgeUndo}) Later(*m);
+    wire(mnuEditPasteTranslucentTransparentSub, &frmOrvikPaint::mnuEditPasteTranslucentTransparentSub_Click);
+    wire(mnuEditPasteTranslucentNotTransparentSub, &frmOrvikPaint::mnuEditPasteTranslucentNotTransparentSub_Click);
+    on(mnuEditPasteNewWindow, &frmOrvikPaint::mnuEditPasteNewWindow_Click);
+    on(mnuEditCutAndCopy, &frmOrvikPaint::mnuEditCutAndCopy_Click);
+    on(mnuEditPurgeUndo, &frmOrvikPaint::mnuEditPurgeUndo_Click);
     on(mnuEditCrop, &frmOrvikPaint::mnuEditCrop_Click);
     on(mnuEditCropPerImageInsideRegion, &frmOrvikPaint::mnuEditCropPerImageInsideRegion_Click);
     BuildCleanseMenu();
@@ -392,7 +387,8 @@ void frmOrvikPaint::WireMenus() {
     // Rotate, Text
     mnuRotate.Click.Connect([this] { EnableByImage(mnuRotateSub); });
     wire(mnuRotateSub, &frmOrvikPaint::mnuRotateSub_Click);
-    LaterAll(mnuTextSub);
+    on(mnuText, &frmOrvikPaint::mnuText_Click);
+    wire(mnuTextSub, &frmOrvikPaint::mnuTextSub_Click);
 
     // Effects, and the BPP items
     WireEffectsMenus();

@@ -358,7 +358,7 @@ TEST_F(EffectsTest, TheDesignatedColourIsLeftAndACancelledDialogChangesNothing) 
 
     std::vector<uint32_t> shown;
     int16_t reply = 0;
-    frmOrvikPaint::DesignateColorDialog = [&](clsDIB& picture) {
+    frmOrvikPaint::DesignateColorDialog = [&](frmOrvikPaint&, clsDIB& picture) {
         EXPECT_EQ(basOrvikMain::DialogMode, 2);
         EXPECT_EQ(basOrvikMain::DialogFlag, 0);
         EXPECT_EQ(picture.DIBHeader().biBitCount, 32);
@@ -494,7 +494,7 @@ TEST_F(EffectsTest, AsMaskTurnsTheDesignatedColourWhiteAndTheRestBlack) {
     d->mnuEffectsBWSub[1].DoClick();
     EXPECT_TRUE(NotAvailable("As Mask  .... "));
     int16_t reply = -1;
-    frmOrvikPaint::DesignateColorDialog = [&](clsDIB&) {
+    frmOrvikPaint::DesignateColorDialog = [&](frmOrvikPaint&, clsDIB&) {
         EXPECT_EQ(basOrvikMain::DialogMode, 3);
         EXPECT_EQ(basOrvikMain::DialogFlag, -1);
         basOrvikMain::DialogColor = Ref(C0);

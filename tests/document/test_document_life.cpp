@@ -592,8 +592,9 @@ TEST_F(LifeTest, CommandsOfLaterStepsSayNotAvailableAndChangeNothing) {
     frmOrvikPaint* d = NewBlank(8, 6);
     ASSERT_NE(d, nullptr);
     clip.has = true, clip.w = 4, clip.h = 4;
-    EXPECT_FALSE(d->PasteFromClipboard(0));
-    d->mnuEditCut_Click();
+    // The colour dialog and the text dialogs are not built yet.
+    d->mnuEditPasteTransparentSub_Click(0);
+    d->mnuTextSub_Click(0);
     EXPECT_EQ(boxes.size(), 2u);
     for (const auto& b : boxes) EXPECT_NE(b.find("not available yet"), std::string::npos);
     EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 8);

@@ -1,0 +1,151 @@
+// The edit tests' world: documents on the stand-in frame in paint mode, the system clipboard of
+// the windowing layer (in-process on the offscreen platform), a document whose snapshot writes
+// can be made to fail, and helpers that read pixels and fill the clipboard.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/imaging/clipboard.h"
+#include "platform/win/clipboard.h"
+#include "tests/document/document_fixture.h"
+
+namespace edit_test {
+
+// A document whose next snapshot writes fail while failWrites is set.
+struct EditDocument : frmOrvikPaint {
+    int failWrites = 0;  // the number of writes still to fail
+    int writes = 0;
+    bool WriteUndoStep(const std::string& path) override {
+        ++writes;
+        if (failWrites > 0) {
+            --failWrites;
+            return false;
+        }
+        return frmOrvikPaint::WriteUndoStep(path);
+    }
+    using frmOrvikPaint::UndoSnapshotPath;
+    using frmOrvikPaint::PurgeUndo;
+};
+
+struct EditTest : doc_test::DocumentTest {
+    imaging::ClipboardService* savedClipboard = nullptr;
+
+    void SetUp() override {
+        DocumentTest::SetUp();
+        savedClipboard = imaging::Clipboard();
+        win::InstallClipboard();
+        basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<EditDocument>(); });
+        frmOrvikPaint::DesignateColorDialog = nullptr;
+        frmOrvikPaint::TextDialog = nullptr;
+        basOrvikMain::ViewScreenMode = 0;
+        PaintMode();
+    }
+    void TearDown() override {
+        frmOrvikPaint::DesignateColorDialog = nullptr;
+        frmOrvikPaint::TextDialog = nullptr;
+        basOrvikMain::ViewScreenMode = 0;
+        DocumentTest::TearDown();
+        imaging::SetClipboard(savedClipboard);
+    }
+
+    void PaintMode() {
+        frame->picContainerLeft.SetVisible(true);
+        frame->fraPaintMagnify.SetVisible(true);
+        frame->fraViewMagnify.SetVisible(false);
+        basOrvikMain::ViewScreenMode = 0;
+    }
+    void ViewMode() {
+        frame->picContainerLeft.SetVisible(false);
+        frame->fraPaintMagnify.SetVisible(false);
+        frame->fraViewMagnify.SetVisible(true);
+        basOrvikMain::ViewScreenMode = -1;
+    }
+
+    EditDocument* Blank(int w, int h, uint32_t colour = 0xFFFFFF) {
+        auto* d = dynamic_cast<EditDocument*>(NewBlank(w, h));
+        if (!d) return nullptr;
+        if (colour != 0xFFFFFF) {
+            Fill(d->Viewport.DIB, 0, 0, w, h, colour);
+            d->PurgeUndo();
+            d->prepareRedo();
+        }
+        boxes.clear();
+        return d;
+    }
+
+    // 0x00BBGGRR at image pixel (x, y).
+    static uint32_t At(const clsDIB& d, int x, int y) { return gdi::GetPixel(d.DIBhDC(), x, y) & 0xFFFFFF; }
+    static uint32_t At(frmOrvikPaint* d, int x, int y) { return At(d->Viewport.DIB, x, y); }
+    static void Fill(clsDIB& d, int x, int y, int w, int h, uint32_t colour) {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) gdi::SetPixel(d.DIBhDC(), i, j, colour);
+    }
+
+    // A clipboard that holds no picture (text, say), put in place of the system's.
+    struct NoPictureClipboard : imaging::ClipboardService {
+        bool OpenedElsewhere() override { return false; }
+        bool HasImage() override { return false; }
+        bool GetImage(imaging::Picture&) override { return false; }
+        bool SetImage(const uint8_t*, int, int) override { return false; }
+    };
+    // A picture of w x h pixels on the clipboard: colour(x, y) as 0x00BBGGRR.
+    template <class F>
+    static bool PutOnClipboard(int w, int h, F colour) {
+        std::vector<uint8_t> bgra(size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t c = colour(x, y);
+                uint8_t* p = &bgra[(size_t(y) * w + x) * 4];
+                p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = 0xFF;
+            }
+        imaging::ClipboardService* cb = imaging::Clipboard();
+        return cb && cb->SetImage(bgra.data(), w, h);
+    }
+    // What the clipboard holds, as 0x00BBGGRR rows; empty when it holds no image.
+    struct Clip {
+        int w = 0, h = 0;
+        std::vector<uint32_t> px;
+        uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
+    };
+    static Clip ReadClipboard() {
+        Clip c;
+        imaging::ClipboardService* cb = imaging::Clipboard();
+        imaging::Picture pic;
+        if (!cb || !cb->HasImage() || !cb->GetImage(pic) || pic.IsEmpty()) return c;
+        c.w = pic.Width(), c.h = pic.Height();
+        gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
+        gdi::HGDIOBJ old = gdi::SelectObject(dc, pic.Handle());
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) c.px.push_back(gdi::GetPixel(dc, x, y) & 0xFFFFFF);
+        gdi::SelectObject(dc, old);
+        gdi::DeleteDC(dc);
+        return c;
+    }
+
+    // A selection of w x h image pixels lifted at (x, y) with the rectangle (or oval) tool, as
+    // the canvas's selection leaves it.
+    void Select(frmOrvikPaint* d, int x, int y, int w, int h, int16_t tool = 14) {
+        d->Do_imgToolsClick(tool);
+        ucViewport& v = d->Viewport;
+        v.DIBregion.CreateBlankDIB(w, h, 32, 0xFFFFFF);
+        v.DIBregion.PaintFromDIBtoDIB(v.DIB, v.DIBregion, 0, 0, w, h, x, y);
+        if (tool == 15) {
+            v.DIBmask.CreateBlankDIB(w, h, 32, 0xFFFFFF);
+            v.CutRegionOval(v.DIBmask, 0, 0, w - 1, h - 1, 0);
+            v.ClearAreasOutsideImageShape(v.DIBregion, v.DIBmask, 0);
+        }
+        v.PrepareRegionDragging(x, y, x + w - 1, y + h - 1);
+        // The lift drew the whole box; a selection shows the image as it was.
+        if (tool == 15) {
+            v.DIB.PaintFromDIBtoDIB(v.DIBsnap, v.DIB);
+            v.UpdateRegionDragging();
+        }
+    }
+
+    static bool Exists(const std::string& p) { return std::filesystem::exists(p); }
+};
+
+}  // namespace edit_test
