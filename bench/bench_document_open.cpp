@@ -100,22 +100,9 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 5;
-    std::string dir = (fs::temp_directory_path() / ("orvik_bench_open_" + std::to_string(::getpid()))).string();
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--rounds" && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-        else
-            dir = a;
-    }
-    fs::create_directories(dir);
-    if (dir.back() != '/') dir += '/';
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    win::EnsureApplication();
-    basOrvikMain::ProgramFolder = dir;
-    basOrvikMain::TempFolder = dir;
+    BenchSetup setup(argc, argv, "open");
+    const int rounds = setup.rounds;
+    const std::string& dir = setup.dir;
     basOrvikMain::BuildFileFilters(0);
     InstallGIFIntoImaging();
     InstallIconsIntoImaging();

@@ -1,9 +1,17 @@
 // The least main window a document needs in a bench: its controls, and routines that do nothing.
 #pragma once
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/IMainFrame.h"
+#include "app/basOrvikMain.h"
+#include "platform/win/clipboard.h"
 
 class BenchFrame : public IMainFrame {
 public:
@@ -26,4 +34,29 @@ public:
     void mnuFileExit_Click() override {}
     void updateColorToUse() override {}
     void NoOperation() override {}
+};
+
+// "[--rounds N] [work folder]": the work folder (made, ending in "/") is also the program's and
+// the temporary folder; the offscreen platform unless another is asked for.
+struct BenchSetup {
+    int rounds = 5;
+    std::string dir;
+    BenchSetup(int argc, char** argv, const std::string& name) {
+        namespace fs = std::filesystem;
+        dir = (fs::temp_directory_path() / ("orvik_bench_" + name + "_" + std::to_string(::getpid()))).string();
+        for (int i = 1; i < argc; ++i) {
+            const std::string a = argv[i];
+            if (a == "--rounds" && i + 1 < argc)
+                rounds = std::max(1, std::atoi(argv[++i]));
+            else
+                dir = a;
+        }
+        fs::create_directories(dir);
+        if (dir.back() != '/') dir += '/';
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        win::EnsureApplication();
+        basOrvikMain::ProgramFolder = dir;
+        basOrvikMain::TempFolder = dir;
+    }
 };
