@@ -304,7 +304,8 @@ def journey_view(args, home, screen):
 
 
 def journey_paint(args, home, screen):
-    """Pick the brush, paint, change the colour, paint again, close the document answering No, then Yes."""
+    """Pick the brush, paint, change the colour, paint again, undo and redo, close the document answering
+    No, then Yes."""
     prog, picture, frame, s, area = start(args, home, screen)
     try:
         canvas = canvas_of_size(s, PICTURE[0], PICTURE[1], area)
@@ -320,6 +321,16 @@ def journey_paint(args, home, screen):
         s = wait_for("paint in black", lambda: (lambda t: count_colour(t, canvas, BLACK) > 50 and t)(
             take(screen, "stroke_2")), limit=15, step=0.5)
         check(count_colour(s, canvas, FIRST_COLOUR) > 50, "the first stroke stays beside the black one")
+        # Undo takes the black stroke away and keeps the first; Redo brings it back.
+        xdo("windowfocus", frame)
+        key("ctrl+u")
+        s = wait_for("the undo", lambda: (lambda t: count_colour(t, canvas, BLACK) < 5 and t)(take(screen, "undone")),
+                     limit=15, step=0.5)
+        check(count_colour(s, canvas, FIRST_COLOUR) > 50, "Undo takes the black stroke away and keeps the first")
+        key("ctrl+r")
+        s = wait_for("the redo", lambda: (lambda t: count_colour(t, canvas, BLACK) > 50 and t)(take(screen, "redone")),
+                     limit=15, step=0.5)
+        check(True, "Redo brings the black stroke back")
         # Close the document: the question comes; No keeps it.
         move(x0 + w // 2, y0 + h // 2)
         key("ctrl+F4")
