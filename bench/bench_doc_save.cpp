@@ -63,16 +63,8 @@ int main(int argc, char** argv) {
     basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<frmOrvikPaint>(); });
     auto frame = std::make_unique<BenchFrame>();
     frame->Show();
-    basOrvikMain::OpenMode = basOrvikMain::OpenModeNewBlank;
-    basOrvikMain::DialogWidth = W;
-    basOrvikMain::DialogHeight = H;
-    const int16_t slot = basOrvikMain::AllocDocumentSlot();
-    auto* doc = dynamic_cast<frmOrvikPaint*>(&basOrvikMDIPublic::PaintWindows(slot));
+    frmOrvikPaint* doc = OpenBlankBenchDocument(W, H);
     if (!doc) return 1;
-    doc->Tag = std::to_string(slot);
-    doc->SetCaption("Untitled_" + doc->Tag);
-    doc->Show();
-    forms::DoEvents();
     clsDIB& canvas = doc->Viewport.DIB;
     if (canvas.DIBWidth() != W || canvas.DIBHeight() != H) {
         std::fprintf(stderr, "no %d x %d document\n", W, H);

@@ -120,14 +120,8 @@ int main(int argc, char** argv) {
     BenchFrame frame;
     frame.Show();
     basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<frmOrvikPaint>(); });
-    basOrvikMain::OpenMode = basOrvikMain::OpenModeNewBlank;
-    basOrvikMain::DialogWidth = 64, basOrvikMain::DialogHeight = 48;
-    const int16_t slot = basOrvikMain::AllocDocumentSlot();
-    auto* doc = dynamic_cast<frmOrvikPaint*>(&basOrvikMDIPublic::PaintWindows(slot));
+    frmOrvikPaint* doc = OpenBlankBenchDocument(64, 48);
     if (!doc) return 1;
-    doc->Tag = std::to_string(slot);
-    doc->Show();
-    forms::DoEvents();
 
     std::printf("%-34s %8s %8s %s\n", "file", "bare s", "ours s", "bare / ours per round");
     for (const std::string& p : {jpg, png, gif}) {

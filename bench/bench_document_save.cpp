@@ -107,16 +107,8 @@ int main(int argc, char** argv) {
     frame->Show();
     forms::DoEvents();
 
-    basOrvikMain::OpenMode = basOrvikMain::OpenModeNewBlank;
-    basOrvikMain::DialogWidth = W;
-    basOrvikMain::DialogHeight = H;
-    const int16_t slot = basOrvikMain::AllocDocumentSlot();
-    auto* d = static_cast<Doc*>(dynamic_cast<frmOrvikPaint*>(&basOrvikMDIPublic::PaintWindows(slot)));
+    auto* d = static_cast<Doc*>(OpenBlankBenchDocument(W, H));
     if (!d) return 1;
-    d->Tag = std::to_string(slot);
-    d->SetCaption("Untitled_" + d->Tag);
-    d->Show();
-    forms::DoEvents();
     clsDIB& canvas = d->Viewport.DIB;
     if (canvas.DIBWidth() != W || canvas.DIBHeight() != H) {
         std::fprintf(stderr, "no %d x %d document\n", W, H);

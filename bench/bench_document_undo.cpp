@@ -65,14 +65,8 @@ int main(int argc, char** argv) {
     BenchFrame frame;
     frame.Show();
     basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<frmOrvikPaint>(); });
-    basOrvikMain::OpenMode = basOrvikMain::OpenModeNewBlank;
-    basOrvikMain::DialogWidth = 6000, basOrvikMain::DialogHeight = 4000;
-    const int16_t slot = basOrvikMain::AllocDocumentSlot();
-    auto* doc = dynamic_cast<frmOrvikPaint*>(&basOrvikMDIPublic::PaintWindows(slot));
+    frmOrvikPaint* doc = OpenBlankBenchDocument(6000, 4000);
     if (!doc) return 1;
-    doc->Tag = std::to_string(slot);
-    doc->Show();
-    forms::DoEvents();
     clsDIB& dib = doc->Viewport.DIB;
     if (dib.DIBWidth() != 6000 || doc->UndoIndex != 1) {
         std::fprintf(stderr, "no 6000 x 4000 document\n");

@@ -10,6 +10,9 @@
 #include <string>
 
 #include "app/IMainFrame.h"
+#include "app/basOrvikMDIPublic.h"
+#include "document/frmOrvikPaint.h"
+#include "platform/forms/forms.h"
 #include "app/basOrvikMain.h"
 #include "platform/win/clipboard.h"
 
@@ -60,3 +63,19 @@ struct BenchSetup {
         basOrvikMain::TempFolder = dir;
     }
 };
+
+// A new blank w x h document opened as the New command opens it, shown and settled; null when
+// none could be made.
+inline frmOrvikPaint* OpenBlankBenchDocument(int w, int h) {
+    basOrvikMain::OpenMode = basOrvikMain::OpenModeNewBlank;
+    basOrvikMain::DialogWidth = w;
+    basOrvikMain::DialogHeight = h;
+    const int16_t slot = basOrvikMain::AllocDocumentSlot();
+    auto* doc = dynamic_cast<frmOrvikPaint*>(&basOrvikMDIPublic::PaintWindows(slot));
+    if (!doc) return nullptr;
+    doc->Tag = std::to_string(slot);
+    doc->SetCaption("Untitled_" + doc->Tag);
+    doc->Show();
+    forms::DoEvents();
+    return doc;
+}

@@ -463,8 +463,6 @@ private:
     // The canvas emptied and its image replaced by a copy of from (which is released); false when
     // the new image could not be made (the old one stays).
     bool ReplaceImageWith(clsDIB& from);
-    // Zoom 1 through the main window's zoom controls, as the resize commands need it.
-    void ResizeZoomToOne();
     // ==== end geometry ====
 
     // ==== Effects and colour depth (frmOrvikPaint_effects.cpp, frmOrvikPaint_bpp.cpp) ====
@@ -554,9 +552,8 @@ public:
 protected:
     void ImageWindowSize(int32_t& W, int32_t& H);
     void FitWindowToImage();
-
-private:
-    // The zoom back to 1 of the fitting and the rulers, through the frame's zoom controls.
+    // The zoom back to 1 of the fitting, the rulers and the resize commands, through the frame's
+    // zoom controls.
     void ZoomBackToOne();
     // ==== end layout ====
 

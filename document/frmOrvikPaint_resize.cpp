@@ -40,16 +40,6 @@ ResizeItem ResizeItemOf(int Index) {
 
 }  // namespace
 
-void frmOrvikPaint::ResizeZoomToOne() {
-    IMainFrame* f = IMainFrame::Current();
-    if (!f) return;
-    if (f->fraPaintMagnify.Visible()) {
-        f->cboMagnify.SetListIndex(0);  // its Click passes zoom 1 on to the document
-    } else if (f->ckbFitIn.Value() != forms::vbChecked && basic::Val(f->txbZoomScale.Text()) > 1) {
-        Do_cmdZoomClick(5);
-    }
-}
-
 void frmOrvikPaint::mnuResizeSub_Click(int Index) {
     using namespace basOrvikMain;
     // Item 6 only opens its submenu: nothing is committed or reset for that.
@@ -69,7 +59,7 @@ void frmOrvikPaint::mnuResizeSub_Click(int Index) {
                           forms::vbOKOnly | forms::vbInformation, basic::MessageTitle);
             return;
         }
-        ResizeZoomToOne();
+        ZoomBackToOne();
         frmOrvikPanoramic::CloseIfOpen();
         DialogWidth = Viewport.DIB.DIBWidth();
         DialogHeight = Viewport.DIB.DIBHeight();
