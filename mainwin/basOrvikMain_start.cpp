@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "animation/basGIFaniWindows.h"
 #include "app/basOrvikMain.h"
 #include "app/preview/frmOrvikDialogEx.h"
 #include "canvas/ICanvasHost.h"
@@ -79,6 +80,7 @@ void InstallServices() {
     clsCurANI::MessageSink = MessageSinkBox;
     frmOrvikDialogEx::Register();
     basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<frmOrvikPaint>(); });
+    basGIFaniWindows::RegisterAnimationWindows();
     frmOrvikPalette::ActiveImage = []() -> clsDIB* {
         forms::MDIForm* frame = forms::TheMDIForm();
         if (!frame || !frame->Loaded()) return nullptr;

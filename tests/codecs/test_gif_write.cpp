@@ -52,72 +52,7 @@ using giffx::WriteWithGiflib;
 using Frame = giffx::GLFrame;
 using Anim = giffx::GLAnim;
 
-std::vector<RGB> MapColours(const ColorMapObject* m) {
-    std::vector<RGB> t;
-    if (m)
-        for (int i = 0; i < m->ColorCount; ++i) t.push_back(RGB{m->Colors[i].Red, m->Colors[i].Green, m->Colors[i].Blue});
-    return t;
-}
-
-// The whole file as giflib reads it; false when giflib refuses it.
-bool ReadWithGiflib(const std::string& path, Anim& a) {
-    a = Anim{};
-    Bytes raw = ReadFile(path);
-    if (raw.size() < 6) return false;
-    a.version.assign(raw.begin() + 3, raw.begin() + 6);
-    int err = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
-    if (!gif) return false;
-    if (DGifSlurp(gif) != GIF_OK) {
-        DGifCloseFile(gif, &err);
-        return false;
-    }
-    a.w = gif->SWidth;
-    a.h = gif->SHeight;
-    a.bg = gif->SBackGroundColor;
-    a.aspect = gif->AspectByte;
-    a.global = MapColours(gif->SColorMap);
-    int lastFunction = -1;
-    bool inLoop = false;
-    auto scan = [&](const ExtensionBlock* blocks, int n) {
-        for (int k = 0; k < n; ++k) {
-            const ExtensionBlock& e = blocks[k];
-            if (e.Function != CONTINUE_EXT_FUNC_CODE) lastFunction = e.Function;
-            if (e.Function == APPLICATION_EXT_FUNC_CODE)
-                inLoop = e.ByteCount == 11 && std::memcmp(e.Bytes, "NETSCAPE2.0", 11) == 0;
-            else if (e.Function == CONTINUE_EXT_FUNC_CODE && lastFunction == APPLICATION_EXT_FUNC_CODE && inLoop &&
-                     e.ByteCount == 3 && e.Bytes[0] == 1)
-                a.loops = e.Bytes[1] | (e.Bytes[2] << 8);
-            else if (e.Function == COMMENT_EXT_FUNC_CODE ||
-                     (e.Function == CONTINUE_EXT_FUNC_CODE && lastFunction == COMMENT_EXT_FUNC_CODE))
-                a.comment.append(reinterpret_cast<const char*>(e.Bytes), size_t(e.ByteCount));
-        }
-    };
-    for (int n = 0; n < gif->ImageCount; ++n) {
-        const SavedImage& si = gif->SavedImages[n];
-        scan(si.ExtensionBlocks, si.ExtensionBlockCount);
-        Frame f;
-        f.w = si.ImageDesc.Width;
-        f.h = si.ImageDesc.Height;
-        f.left = si.ImageDesc.Left;
-        f.top = si.ImageDesc.Top;
-        f.interlace = si.ImageDesc.Interlace;
-        f.px.assign(si.RasterBits, si.RasterBits + size_t(f.w) * f.h);
-        f.local = MapColours(si.ImageDesc.ColorMap);
-        GraphicsControlBlock gcb{};
-        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-        if (DGifSavedExtensionToGCB(gif, n, &gcb) == GIF_OK) {
-            f.disposal = gcb.DisposalMode;
-            f.delay = gcb.DelayTime;
-            f.userInput = gcb.UserInputFlag;
-            f.transparent = gcb.TransparentColor;
-        }
-        a.frames.push_back(std::move(f));
-    }
-    scan(gif->ExtensionBlocks, gif->ExtensionBlockCount);
-    DGifCloseFile(gif, &err);
-    return true;
-}
+using giffx::ReadWithGiflib;
 
 void ExpectSameAnim(const Anim& want, const Anim& got) {
     EXPECT_EQ(got.w, want.w);

@@ -1,0 +1,299 @@
+// The animation window "Voruzeve GIF Main Screen": a modal editor of one animated GIF. It holds
+// the animation in cGIF, shows the current frame in the preview with the frame selector, a
+// frame-data list, one of five operation panels and a status bar, with a vertical film strip of
+// four thumbnails beside them. The animation dialogs of later windows read and change cGIF
+// directly while the window waits for them.
+//
+// The bodies are split by topic, one file per region below: the window's life cycle, layout,
+// settings and recent lists (frmOrvikGIFani.cpp), file commands, Inquiry and Help (_files), loading,
+// frame selection and file information (_load), the preview's binding and relays (_preview; the
+// preview itself is basGIFaniPreview), the main buttons and extraction (_main), the work-file
+// exchange and whole-animation undo (_exchange), the minimise, modify-settings, resize and
+// frame-series panels (_minimize, _settings, _resize, _series), palette brighten and darken
+// (_palette) and incoming frame images (_incoming).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animation/basGIFaniPreview.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/menu.h"
+
+class clsDIB;
+class clsGIF;
+class clsPal;
+class clsPalDither;
+
+// The operation panels (fraOperation's index).
+enum GIFaniOperationPanel : int16_t {
+    GIFaniPanelMain = 0,
+    GIFaniPanelMinimize = 1,
+    GIFaniPanelModifySettings = 2,
+    GIFaniPanelFrameSeries = 3,
+    GIFaniPanelResize = 4,
+};
+
+class frmOrvikGIFani : public forms::Form {
+public:
+    frmOrvikGIFani();
+    ~frmOrvikGIFani() override;
+
+    // The window's minimum outer size in twips.
+    static constexpr int MinWidthTwips = 12015, MinHeightTwips = 9000;
+    // The inner size, in pixels, of the pictures that hold each panel's controls (picMain,
+    // picBuildMinimize, picModifySettings, picEditSeries, picResize); the window centres them.
+    static constexpr int PanelPictureWidth = 560, PanelPictureHeight = 150;
+
+    // ---- Controls shared by the regions (names as in the design) ----
+    // Tool bar
+    forms::PictureBox picToolBar{*this};
+    forms::ControlArray<forms::PictureBox> picToolButtonsContainer{*this, 2};
+    forms::CommandButton cmdGIFaniOpen{*this}, cmdGIFaniSave{*this};
+    forms::ControlArray<forms::CommandButton> cmdPaletteBrightenDarken{*this, 3};
+    forms::Label lblInfoOrigFile{*this};
+    // Preview and frame selector
+    forms::PictureBox picDispBase{*this}, picFrame{*this}, picDisp{*this};
+    forms::ComboBox cboFrame{*this};
+    forms::ControlArray<forms::CommandButton> cmdUpDown{*this, 2};
+    forms::Label lblCurrentFrameCount{*this}, lblBgdInfo{*this};
+    forms::ComboBox cboBgdPattern{*this};
+    // Frame data
+    forms::ComboBox cboFrameData{*this};
+    forms::CommandButton cmdListDataSummary{*this};
+    // Film strip
+    forms::PictureBox picFilm{*this}, picFilmEdge{*this};
+    forms::VScrollBar vsbFilm{*this};
+    // Operation panels and the pictures inside them
+    forms::ControlArray<forms::Frame> fraOperation{*this, 5};
+    forms::PictureBox picMain{*this}, picBuildMinimize{*this}, picModifySettings{*this}, picEditSeries{*this},
+        picResize{*this};
+    // Panel 0: the main buttons (the Animate / Stop pair is 16 / 17)
+    forms::ControlArray<forms::CommandButton> cmdGIFaniMain{*this, 20};
+    forms::CheckBox ckbSaveAsTransparent{*this}, ckbAtFullFrameSize{*this};
+    // Panel 1 (Animate / Stop 1 / 2), panel 2 (3 / 4), panel 3 (11 / 12), panel 4 (1 / 2)
+    forms::ControlArray<forms::CommandButton> cmdMinimize{*this, 5};
+    forms::ControlArray<forms::CommandButton> cmdModifySettings{*this, 6};
+    forms::ControlArray<forms::CommandButton> cmdEditImageSeries{*this, 14};
+    forms::ControlArray<forms::CommandButton> cmdResize{*this, 5};
+    // Lists filled at load
+    forms::ComboBox cboScopeModifySettings{*this}, cboScopeModifySettingsSpecificItem{*this};
+    forms::ControlArray<forms::ComboBox> cboResizePercent{*this, 2};
+    forms::ComboBox cboRightBottom{*this};
+    forms::ComboBox cboDelay{*this}, cboDisposal{*this}, cboPaletteScope{*this}, cboPosLeft{*this}, cboPosTop{*this},
+        cboPaletteSorted{*this};
+    // Status bar
+    forms::PictureBox picStatusBar{*this}, picProgressContainer{*this}, picProgress{*this}, picCorner{*this},
+        piclblFileSize{*this};
+    forms::Label lblFileSpec{*this}, lblFileSize{*this};
+    // Player
+    forms::Timer Timer1{*this};
+    // Hidden work pictures
+    forms::PictureBox picTemp{*this}, picTemp2{*this}, picTempMask{*this}, picNoAutoRedraw{*this}, picPattern{*this};
+
+    // ---- State shared by the regions (flags: -1 true, 0 false) ----
+    std::unique_ptr<clsGIF> cGIF;  // made at load; read and written in place by the animation dialogs
+    std::unique_ptr<clsDIB> DisplayDIB, BackgroundDIB, PatternDIB, ComposeDIB, ScratchDIB;
+    std::unique_ptr<clsPal> cPAL;
+    std::unique_ptr<clsPalDither> cPalDither;
+    std::string CurrentFilePath;
+    std::string DisplayTitle;
+    std::string FileSizeText;
+    int16_t FrameCountCache = 0;
+    int16_t AnimationChanged = 0;
+    int16_t PanelChangesPending = 0;
+    int16_t PaletteChangesPending = 0;
+    int16_t WindowBusy = 0;
+    int16_t FirstActivationPending = 0;
+    int16_t FileMissingOnOpen = 0;
+    std::string ExtractFolder;
+    int32_t FilmBaseHeight = 0, DisplayBaseWidth = 0, DisplayBaseHeight = 0;  // pixels
+    int16_t RememberedMaximised = 0;
+    std::string RestoreFilePath;  // TempFolder + "tmpRestore.tmp"
+    std::string BrowserPagePath;  // TempFolder + "tmpAnimateInBrs.htm"
+    std::string BrowserGIFPath;   // TempFolder + "tmpIEBrsShow.gif"
+    uint32_t DisplayBackColor = 0xC0C0C0, FilmBackColor = 0xC0C0C0;
+    int16_t FilmCellCount = 4;
+
+    // The preview, film strip and player, bound to the controls above.
+    basGIFaniPreview Preview;
+
+    // Any of the three change flags is set.
+    bool HasUnsavedChanges() const { return AnimationChanged != 0 || PanelChangesPending != 0 || PaletteChangesPending != 0; }
+    // Shows a window of a later step by its name (see app/basOrvikLaterWindows.h); when none is
+    // registered says "not available yet" with `what` and returns false.
+    static bool ShowAnimationDialog(const std::string& name, const std::string& what);
+    // The message-box title of the window's messages.
+    static const char* const BoxTitle;  // "Orvik Vevud & Ivedazir AVU Zodere"
+
+    // ==== Window life cycle, layout, settings and recent lists (frmOrvikGIFani.cpp) ====
+public:
+    void ShowOperationPanel(int inIndex);
+    void ResetSession();
+    void FillSettingsLists();
+    void ReadScreenPos(std::string& outLeft, std::string& outTop, std::string& outWidth, std::string& outHeight,
+                       std::string& outWinState);
+    void WriteScreenPos(int inLeft, int inTop, int inWidth, int inHeight);
+    void ListGIFFileHistory();
+    void AddToGIFFileHistory(const std::string& inPath);
+    void AddToMainFileHistory(const std::string& inPath);
+    std::string ReadExtractFolder();
+    void WriteExtractFolder(const std::string& inFolder);
+    // Stops playback, empties the frame lists and cGIF, blanks the labels and the preview and draws
+    // the empty film strip.
+    void ResetAnimationView();
+    void picStatusBar_Resize();
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+    void Form_Resize() override;
+    void Form_Unload(int& Cancel) override;
+
+private:
+    // Places and sizes the controls at the minimum size (the design) and builds the menus.
+    void DesignWindow();
+    // ==== end window ====
+
+    // ==== File commands, Inquiry and Help (frmOrvikGIFani_files.cpp) ====
+public:
+    void ShowFileSize();
+
+private:
+    // Connects the region's menu items and tool-bar buttons.
+    void WireFileCommands();
+    // ==== end file commands ====
+
+    // ==== Loading, frame selection and file information (frmOrvikGIFani_load.cpp) ====
+public:
+    // -1 when the file was loaded, 0 otherwise.
+    int16_t LoadAnimationFile(const std::string& inFileSpec, int16_t inShowMessages);
+    void cboFrame_Click();
+    void ShowFileInfo();
+    void ShowCurrentInfo();
+    void SaveFramePosition();
+    void RestoreFramePosition();
+    void FillFrameDataList();
+    void SnapshotPalettes();
+    void cboFrameData_Click();
+    void cmdListDataSummary_Click();
+
+    std::string GlobalExistsText;
+    int16_t SavedFrameNumber = 0, SavedFilmPosition = 0;
+    int16_t HoldFilmScroll = 0;
+    int16_t AnyLocalPalette = 0, AnyTransparency = 0, AnyInterlaced = 0;
+    std::vector<int16_t> GlobalPaletteSnapshot;                // 1024 elements, or 1 without a global palette
+    std::vector<std::array<int16_t, 1024>> LocalPaletteSnapshots;  // [frame - 1]
+
+private:
+    void WireLoading();
+    // ==== end loading ====
+
+    // ==== The preview's binding and relays (frmOrvikGIFani_preview.cpp) ====
+private:
+    GIFaniPreviewHost PreviewHost();
+    void WirePreview();
+    // ==== end preview ====
+
+    // ==== Main operation buttons and frame extraction (frmOrvikGIFani_main.cpp) ====
+public:
+    void cmdGIFaniMain_Click(int Index);
+    bool ExtractFrameToGIF(const std::string& inPath, int inFrame, bool inUniformSize, bool inTransparent);
+    void MakeFrameDiff(int inFrame);
+    void CopyFrameToClipboard();
+    void ExtractCurrentFrame();
+    void ExtractAllFrames();
+    void ExtractFrameDiffs();
+    void AnimateInBrowser();
+    void SelectFrameAndExit();
+
+private:
+    // Places the twenty buttons and two check boxes in picMain and connects them.
+    void DesignMainPanel();
+    // ==== end main buttons ====
+
+    // ==== Work-file exchange and whole-animation undo (frmOrvikGIFani_exchange.cpp) ====
+public:
+    void RunBlendDialog();
+    void RunEditPaletteDialog();
+    void RunChangeBPPDialog();
+    // True when the file gave at least one frame.
+    bool ReloadAnimation(const std::string& inPath, bool inRebuild);
+    // The undo backup a panel writes when it opens: the whole animation, with its comment when it
+    // has one, to RestoreFilePath. True on success.
+    bool WriteRestoreBackup();
+    // ==== end exchange ====
+
+    // ==== Minimize-file-size panel (frmOrvikGIFani_minimize.cpp) ====
+public:
+    void OpenMinimizePanel();
+    void ResetMinimizeOptions();
+    void cmdMinimize_Click(int Index);
+    bool MinimizeAnimation();
+
+private:
+    void DesignMinimizePanel();
+    // ==== end minimize ====
+
+    // ==== Modify-settings panel (frmOrvikGIFani_settings.cpp) ====
+public:
+    void OpenSettingsPanel();
+    void ShowFrameSettings();
+    void FillPositionLists();
+    void cmdModifySettings_Click(int Index);
+
+private:
+    void DesignSettingsPanel();
+    // ==== end settings ====
+
+    // ==== Palette brighten and darken (frmOrvikGIFani_palette.cpp) ====
+public:
+    void cmdPaletteBrightenDarken_Click(int Index);
+    void RestorePalettesFromSnapshot();
+
+private:
+    void WirePaletteButtons();
+    // ==== end palette ====
+
+    // ==== Resize panel and animation resizing (frmOrvikGIFani_resize.cpp) ====
+public:
+    void OpenResizePanel();
+    void cmdResize_Click(int Index);
+    void ResetResizeControls(bool inEnabled);
+    void EnableResizeOffsets();
+    void PreviewResize();
+    void ListFramesForResize();
+    bool ResizeAnimation();
+    bool RequantizeIntoPalette(int inFrame);
+
+private:
+    void DesignResizePanel();
+    // ==== end resize ====
+
+    // ==== Frame-series panel and frame operations (frmOrvikGIFani_series.cpp) ====
+public:
+    void OpenFrameSeriesPanel();
+    void cmdEditImageSeries_Click(int Index);
+    void AfterSeriesOperation();
+    void RefreshFrameSeries();
+    void RebuildBackgrounds();
+
+private:
+    void DesignSeriesPanel();
+    // ==== end series ====
+
+    // ==== Incoming frame images and the frame dialogs (frmOrvikGIFani_incoming.cpp) ====
+public:
+    void ReplaceFrame();
+    void LoadFrameBefore();
+    void LoadFrameAfter();
+    bool LoadIncomingImage(const std::string& inPath);
+    void RunEditSettingDialog();
+    void RunEditImageDialog();
+    // ==== end incoming ====
+};

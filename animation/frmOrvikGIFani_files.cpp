@@ -1,0 +1,4 @@
+#include "animation/frmOrvikGIFani.h"
+
+void frmOrvikGIFani::ShowFileSize() {}
+void frmOrvikGIFani::WireFileCommands() {}

@@ -1,0 +1,4 @@
+#include "animation/frmOrvikGIFani.h"
+
+GIFaniPreviewHost frmOrvikGIFani::PreviewHost() { return {}; }
+void frmOrvikGIFani::WirePreview() {}
