@@ -37,6 +37,7 @@ ZOOM_IN = (220 + 50 + 12, 6 + 13)  # on the tool bar: cmdZoom(0) inside fraPaint
 ZOOM_OUT = (220 + 74 + 12, 6 + 13)
 BRUSH = (2 + 8 + 12, 0 + 16 + 12)  # on the left panel: imgTools(0) inside the tool box
 BLACK_AND_WHITE = (2 + 90 + 8, 170 + 18 + 8)  # imgBlackAndWhite inside the colour frame
+SELECT_RECTANGLE = (2 + 8 + 62 + 12, 0 + 16 + 90 + 12)  # imgTools(14)
 
 PICTURE = (200, 120)
 
@@ -465,7 +466,76 @@ def journey_files(args, home, screen):
         prog.stop()
 
 
-JOURNEYS = {"view": journey_view, "paint": journey_paint, "files": journey_files}
+def colour_box(w, h, rgb, colour, slack=0):
+    """The bounding box (x0, y0, x1, y1) of the pixels of a colour in rgb bytes of a w x h image, or None."""
+    xs, ys = [], []
+    for y in range(h):
+        for x in range(w):
+            i = (y * w + x) * 3
+            if near(rgb[i:i + 3], colour, slack):
+                xs.append(x)
+                ys.append(y)
+    return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+
+def journey_edit(args, home, screen):
+    """Paint a stroke, select a region, cut and copy it, paste it back, crop to the pasted region, turn the
+    picture right and save it; the file read back by ImageMagick holds the turned piece."""
+    prog, picture, frame, s, area = start(args, home, screen)
+    try:
+        canvas = canvas_of_size(s, PICTURE[0], PICTURE[1], area)
+        x0, y0, w, h = canvas
+        left = (x0, y0, w // 2, h)
+        right = (x0 + w // 2 + 10, y0, w // 2 - 10, h)
+        click(0 + BRUSH[0], area[1] + BRUSH[1])
+        drag(x0 + 20, y0 + 40, x0 + w - 20, y0 + 40)
+        wait_for("the stroke", lambda: count_colour(take(screen, "stroke"), left, FIRST_COLOUR) > 50, limit=15, step=0.5)
+        # A region over the left half of the stroke, then Cut & Copy (Ctrl+Y): the left half goes white.
+        click(0 + SELECT_RECTANGLE[0], area[1] + SELECT_RECTANGLE[1])
+        drag(x0 + 10, y0 + 10, x0 + 100, y0 + 110)
+        xdo("windowfocus", frame)
+        key("ctrl+y")
+        s = wait_for("the cut", lambda: (lambda t: count_colour(t, left, FIRST_COLOUR) < 5 and t)(take(screen, "cut")),
+                     limit=15, step=0.5)
+        check(count_colour(s, right, FIRST_COLOUR) > 50, "Cut & Copy erases the region and keeps the rest")
+        # Paste Opaque (Ctrl+V) floats the piece back onto the canvas.
+        key("ctrl+v")
+        wait_for("the paste", lambda: count_colour(take(screen, "pasted"), left, FIRST_COLOUR) > 50, limit=15, step=0.5)
+        check(True, "Paste brings the piece back as a floating region")
+        # Edit > Crop Per Region, then Rotate > Turn Right 90 Degree.
+        key("alt+e")
+        time.sleep(0.5)
+        key("o")
+        time.sleep(1.0)
+        take(screen, "cropped")
+        key("alt+r")
+        time.sleep(0.5)
+        key("r")
+        time.sleep(1.0)
+        take(screen, "turned")
+        # Save As PNG through the File menu, answering No to the offer to load it.
+        target = os.path.join(home, "edited.png")
+        move(x0 + w // 2, y0 + h + 60)
+        xdo("windowfocus", frame)
+        menu_path("alt+f", 9, ["Right", "n"])
+        answer_file_dialog("Save As", target)
+        wait_for("the reload question", lambda: len(find_windows("^" + FRAME_TITLE + "$")) > 1, limit=30)
+        key("n")
+        wait_for("the question to go", lambda: len(find_windows("^" + FRAME_TITLE + "$")) == 1, limit=15)
+        got = read_image(target)
+        check(got is not None, "the edited picture was saved")
+        fw, fh, rgb = got
+        # The region was 90 x 100: cropped and turned it is about 100 wide and 90 high.
+        check(abs(fw - 100) <= 3 and abs(fh - 90) <= 3, "the file is the turned crop (%d x %d)" % (fw, fh))
+        box = colour_box(fw, fh, rgb, FIRST_COLOUR, 8)
+        check(box is not None and box[3] - box[1] > 3 * (box[2] - box[0] + 1),
+              "the stroke of the piece stands upright after the turn (%s)" % (box,))
+        check(prog.running(), "the program stays")
+    finally:
+        prog.stop()
+
+
+JOURNEYS = {"view": journey_view, "paint": journey_paint, "files": journey_files, "edit": journey_edit}
 
 
 # ---- Running ----
