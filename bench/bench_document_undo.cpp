@@ -7,6 +7,7 @@
 //     canvas out (the queued events run after it, which paints).
 //   - peer, write: fopen, fwrite of a BMP header and the image's bytes, fclose; peer, read:
 //     fopen, fread of the whole file into a buffer, fclose.
+// Both writes start after a sync (untimed), so that neither is slowed by the other's dirty pages.
 // The sides take turns for --rounds rounds (default 5) after one untimed pass; printed are the
 // ratios peer / ours per round (> 1: ours is faster) as a range and median.
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
@@ -90,11 +93,17 @@ int main(int argc, char** argv) {
     Range stepR, undoR;
     double bestPeerW = 1e9, bestOursW = 1e9, bestPeerR = 1e9, bestOursR = 1e9;
     for (int r = -1; r < rounds; ++r) {
+        // Each write starts with no dirty pages of the other side's file waiting: the kernel
+        // throttles a writer by what is still unwritten, whoever wrote it.
+        ::sync();
         auto t0 = Clock::now();
         if (!PlainWrite(peerFile, head, sizeof head, dib.DIBBitsPtr(), size)) return 1;
+        const auto peerWrite = Clock::now() - t0;
+        ::sync();
         auto t1 = Clock::now();
         doc->prepareRedo();
         auto t2 = Clock::now();
+        t0 = t1 - peerWrite;
         if (doc->UndoIndex != 3) {
             std::fprintf(stderr, "the step was not kept\n");
             return 1;

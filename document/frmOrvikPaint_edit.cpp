@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kUndoFiles = 11;
 
+// A snapshot leaves the ring at once; its blocks are freed off the UI thread.
+void DiscardSnapshot(const std::string& path) {
+    if (basOrvikMain::FileExists(path) && !basOrvikMain::IsFileProtected(path)) DiscardFileLater(path);
+}
+
 // A snapshot in the ring's own layout (a 54-byte header, 32 bits, rows from the bottom, nothing
 // after them) is read straight into the canvas, the fourth byte kept. Any other file is left to
 // the general reader (false, the canvas untouched); so is a read that fails after the checks.
@@ -116,6 +121,10 @@ void frmOrvikPaint::prepareRedo() {
     if (!Viewport.DIB.DIBhDIB() || UndoPathPrefix.empty()) return;
     // Written aside first: a failed write leaves the ring as it was.
     const std::string staged = UndoPathPrefix + "new" + UndoFileExt;
+    // The redo state this step replaces lends its file: overwriting it costs less than freeing it
+    // and allocating a new one (a failed write loses only that state, which goes anyway).
+    if (UndoIndex < kUndoFiles && UndoTop > UndoIndex && !basOrvikMain::FileExists(staged))
+        std::rename(UndoSnapshotPath(UndoIndex + 1).c_str(), staged.c_str());
     if (!WriteUndoStep(staged)) {
         basOrvikMain::DeleteFileIfFree(staged);
         ReportLostUndoStep(staged);
@@ -124,7 +133,7 @@ void frmOrvikPaint::prepareRedo() {
     forms::DoEvents();
     if (UndoIndex >= kUndoFiles) {
         for (int n = 2; n <= kUndoFiles; ++n) {
-            basOrvikMain::DeleteFileIfFree(UndoSnapshotPath(n));
+            DiscardSnapshot(UndoSnapshotPath(n));
             if (n <= kUndoFiles - 1 && basOrvikMain::FileExists(UndoSnapshotPath(n + 1)))
                 std::rename(UndoSnapshotPath(n + 1).c_str(), UndoSnapshotPath(n).c_str());
             forms::DoEvents();
@@ -132,6 +141,8 @@ void frmOrvikPaint::prepareRedo() {
         UndoIndex = kUndoFiles - 1;
     }
     const std::string target = UndoSnapshotPath(UndoIndex + 1);
+    // A redo state the new step replaces goes first, so that the rename has nothing to free.
+    DiscardSnapshot(target);
     if (std::rename(staged.c_str(), target.c_str()) != 0) {
         basOrvikMain::DeleteFileIfFree(staged);
         ReportLostUndoStep(target);
@@ -140,7 +151,7 @@ void frmOrvikPaint::prepareRedo() {
     UndoStepLost_ = false;
     UndoIndex = static_cast<int16_t>(UndoIndex + 1);
     UndoTop = UndoIndex;
-    for (int n = UndoTop + 1; n <= kUndoFiles; ++n) basOrvikMain::DeleteFileIfFree(UndoSnapshotPath(n));
+    for (int n = UndoTop + 1; n <= kUndoFiles; ++n) DiscardSnapshot(UndoSnapshotPath(n));
     try {
         updateEditButtons();
     } catch (...) {
@@ -151,7 +162,7 @@ void frmOrvikPaint::ReportLostUndoStep(const std::string& path) {
     // The canvas now differs from the newest snapshot: the next Undo goes back to that one, and
     // the states Redo could reach no longer follow from the image.
     UndoStepLost_ = UndoIndex >= 1;
-    for (int n = UndoIndex + 1; n <= kUndoFiles; ++n) basOrvikMain::DeleteFileIfFree(UndoSnapshotPath(n));
+    for (int n = UndoIndex + 1; n <= kUndoFiles; ++n) DiscardSnapshot(UndoSnapshotPath(n));
     if (UndoTop > UndoIndex) UndoTop = UndoIndex;
     try {
         updateEditButtons();
@@ -213,7 +224,7 @@ void frmOrvikPaint::mnuEditUndoAll_Click() {
                           forms::vbYesNo | forms::vbQuestion, basic::MessageTitle) == forms::vbNo)
             return;
         ClearPanel2();
-        for (int n = 2; n <= kUndoFiles; ++n) basOrvikMain::DeleteFileIfFree(UndoSnapshotPath(n));
+        for (int n = 2; n <= kUndoFiles; ++n) DiscardSnapshot(UndoSnapshotPath(n));
         UndoIndex = UndoTop = 1;
         UndoStepLost_ = false;
         if (basOrvikMain::FileExists(UndoSnapshotPath(1)))

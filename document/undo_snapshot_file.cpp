@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -84,3 +88,77 @@ bool SnapshotFileHolds(const std::string& path, const uint8_t* bits, int32_t w, 
     std::fclose(f);
     return same;
 }
+
+namespace {
+
+// One worker for the whole program; it empties its queue before the program ends.
+class Discarder {
+public:
+    ~Discarder() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        if (worker_.joinable()) worker_.join();
+    }
+    void Add(std::string path) {
+        std::lock_guard<std::mutex> lock(m_);
+        queue_.push_back(std::move(path));
+        if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+        cv_.notify_all();
+    }
+    void Finish() {
+        std::unique_lock<std::mutex> lock(m_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+    uint64_t Next() {
+        std::lock_guard<std::mutex> lock(m_);
+        return ++counter_;
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            std::string path = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            std::remove(path.c_str());
+            lock.lock();
+            busy_ = false;
+            if (queue_.empty()) idle_.notify_all();
+        }
+    }
+    std::mutex m_;
+    std::condition_variable cv_, idle_;
+    std::deque<std::string> queue_;
+    std::thread worker_;
+    bool stop_ = false, busy_ = false;
+    uint64_t counter_ = 0;
+};
+
+Discarder& TheDiscarder() {
+    static Discarder d;
+    return d;
+}
+
+}  // namespace
+
+void DiscardFileLater(const std::string& path) {
+    struct stat st;
+    if (path.empty() || lstat(path.c_str(), &st) != 0) return;
+    Discarder& d = TheDiscarder();
+    // Beside the file: a rename within its folder never copies.
+    const std::string aside = path + "." + std::to_string(d.Next()) + ".discard";
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        std::remove(path.c_str());
+        return;
+    }
+    d.Add(aside);
+}
+
+void FinishDiscards() { TheDiscarder().Finish(); }

@@ -14,3 +14,11 @@ bool WriteSnapshotRows(const std::string& path, const uint8_t* bits, int32_t w, 
 // True when the file at path is, byte for byte, what WriteSnapshotRows would write of these rows.
 bool SnapshotFileHolds(const std::string& path, const uint8_t* bits, int32_t w, int32_t h, size_t stride,
                        bool topDown);
+
+// Takes the file away from its name at once and frees its blocks on a worker thread: replacing or
+// dropping a large snapshot then costs the caller a rename, not the freeing of a hundred megabytes.
+// A file that cannot be renamed is deleted here. Files whose name ends in ".discard" are this
+// routine's own.
+void DiscardFileLater(const std::string& path);
+// Returns when every file handed to DiscardFileLater is gone.
+void FinishDiscards();

@@ -3,6 +3,7 @@
 // copy against the system clipboard.
 #include <filesystem>
 
+#include "document/undo_snapshot_file.h"
 #include "tests/document/edit_fixture.h"
 #include "tests/test_util/run_tool.h"
 
@@ -84,8 +85,11 @@ TEST_F(RingTest, SequencesOfEditsAndUndoCommands) {
         basOrvikMDIPublic::ClosingAll = -1;
         d->Unload();
         basOrvikMDIPublic::ClosingAll = 0;
-        // Closing the window takes its snapshots with it.
+        // Closing the window takes its snapshots with it, and the dropped states leave nothing behind.
         for (const auto& f : files) EXPECT_FALSE(Exists(f)) << f;
+        FinishDiscards();
+        for (const auto& e : std::filesystem::directory_iterator(work.dir))
+            EXPECT_EQ(e.path().string().find(".m_Temp"), std::string::npos) << e.path();
     }
     asked.insert(asked.end(), boxes.begin(), boxes.end());
     EXPECT_EQ(asked, (std::vector<std::string>{"There will not be Redo after Undo All.  Sure to Undo All?",
