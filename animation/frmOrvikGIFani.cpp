@@ -184,6 +184,7 @@ void frmOrvikGIFani::DesignWindow() {
     picFilm.BackColor = 0xC0C0C0;
     picFilm.FontName = "Tahoma";
     picFilm.FontSize = 8.25;
+    picFilm.Cls();
     PlacePx(vsbFilm, kFilmLeft + kFilmW, kFilmTop, kScrollW, kFilmH);
     // The edge picture: black with five white squares of 5 x 5.
     picFilmEdge.SetBorderStyle(0);
