@@ -132,6 +132,33 @@ public:
 
     // ==== Window life cycle, layout, settings and recent lists (frmOrvikGIFani.cpp) ====
 public:
+    // Menus, in bar order.
+    forms::Menu mnuFile{*this};
+    forms::Menu mnuAnimatedGIF{*this};
+    forms::Menu mnuAnimatedGIFNew{*this}, mnuAnimatedGIFsep1{*this}, mnuAnimatedGIFOpen{*this},
+        mnuAnimatedGIFSave{*this}, mnuAnimatedGIFsep2{*this}, mnuAnimatedGIFImport{*this};
+    forms::ControlArray<forms::Menu> mnuFileHistoryGIFani{*this, 9};
+    forms::Menu mnuAnimatedGIFsep3{*this}, mnuAnimatedGIFExit{*this};
+    forms::Menu mnuInquiry{*this};
+    forms::ControlArray<forms::Menu> mnuInquirySub{*this, 6};
+    forms::Menu mnuHelp{*this};
+    forms::ControlArray<forms::Menu> mnuHelpSub{*this, 2};
+
+    // The placement read from the settings file: Left, Top, Width, Height in twips and
+    // WinState, each "" when absent. A number that does not fit 16 bits counts as absent.
+    struct ScreenPos {
+        std::string Left, Top, Width, Height, WinState;
+    };
+    // Where the window opens (twips) for a remembered placement on a screen of the given size
+    // in pixels; sets outMaximised from WinState.
+    static void PlaceForSettings(const ScreenPos& inPos, int inScreenWidthPx, int inScreenHeightPx, int& outLeft,
+                                 int& outTop, int16_t& outMaximised);
+    // The window's own work files in the temporary folder (and the caller's NewGIFTempFile):
+    // they never enter a recent list or the title.
+    static bool IsWorkFile(const std::string& inPath);
+    // The insertion rule of both recent lists on one section of the settings file.
+    static void InsertIntoHistory(const char* inSection, const std::string& inPath);
+
     void ShowOperationPanel(int inIndex);
     void ResetSession();
     void FillSettingsLists();
@@ -158,11 +185,31 @@ protected:
 private:
     // Places and sizes the controls at the minimum size (the design) and builds the menus.
     void DesignWindow();
+    void FirstActivation();
+    // The growth over the minimum size, in pixels, applied to the base sizes.
+    void LayoutForGrowth(int dx, int dy);
     // ==== end window ====
 
     // ==== File commands, Inquiry and Help (frmOrvikGIFani_files.cpp) ====
 public:
     void ShowFileSize();
+    void mnuAnimatedGIFOpen_Click();
+    void mnuAnimatedGIFSave_Click();
+    void mnuFileHistoryGIFani_Click(int Index);
+    void mnuAnimatedGIFExit_Click();
+    void mnuInquiry_Click();
+    void mnuInquirySub_Click(int Index);
+    void mnuHelpSub_Click(int Index);
+    void picToolBar_MouseMove();
+    void cmdGIFaniOpen_MouseMove();
+    void cmdGIFaniSave_MouseMove();
+    void cmdPaletteBrightenDarken_MouseMove(int Index);
+    // The name the Save dialog proposes.
+    std::string ProposedSaveName() const;
+
+    // Normal (0) and hover (1) pictures of the tool-bar buttons.
+    std::array<imaging::Picture, 2> ImgGIFaniOpen, ImgGIFaniSave;
+    std::array<imaging::Picture, 3> ImgPaletteBrightenDarken, ImgPaletteBrightenDarkenX;
 
 private:
     // Connects the region's menu items and tool-bar buttons.

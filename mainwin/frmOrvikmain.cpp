@@ -181,6 +181,16 @@ void frmOrvikmain::OpenByPath(std::string Path) {
     if (!basOrvikMain::FileExists(Path) || Path.size() <= 4) return;
     // The whole extension must be one we read: no extension, or its first letters, is not enough.
     if (!SupportedExtension(basic::UCase(basOrvikMain::GetPathPart(Path, 6)))) return;
+    // An animation goes to the animation editor; a one-image GIF is a picture like any other.
+    if (basic::UCase(basOrvikMain::GetPathPart(Path, 6)) == ".GIF") {
+        clsGIF probe;
+        const bool animated = probe.LoadFromGIFFile2(Path) == 0 && probe.FramesCount() > 1;
+        probe.ClearUp();
+        if (animated) {
+            RunAnimationEditor(Path, false);
+            return;
+        }
+    }
     if (basOrvikMDIPublic::AnyDocumentOpen() && basOrvikMDIPublic::SDIOnly != 0) {
         frmOrvikPaint* d = ActiveDocument();
         if (!d) return;

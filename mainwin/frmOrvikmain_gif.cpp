@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
 #include "platform/basic/titles.h"
@@ -23,9 +24,14 @@ void frmOrvikmain::RunAnimationEditor(const std::string& inPath, bool inWorkFile
     cGIF->ClearUp();
     basOrvikMain::DialogText = inPath;
     basOrvikMain::DialogText2 = inWorkFile ? "Untitled_0" : "";
+    // The editor gives the normal pointer back once it has loaded the file.
+    forms::Screen::SetMousePointer(forms::vbHourglass);
     basOrvikMain::CloseFloatingForms();
-    // The animation editor is not built yet: it hands nothing back.
-    StandIn("Animation editor");
+    if (!basOrvikMain::ShowLaterWindow("frmOrvikGIFani")) {
+        forms::Screen::SetMousePointer(forms::vbDefault);
+        StandIn("Animation editor");
+    }
+    forms::Screen::SetMousePointer(forms::vbDefault);
     DeleteWorkFile(inPath, inWorkFile);
     MDI_List_File_History_GIFani();
     if (basOrvikMain::DialogText != "2" || !basOrvikMain::FileExists(basOrvikMain::FileSpec)) return;

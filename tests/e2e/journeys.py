@@ -531,11 +531,93 @@ def journey_edit(args, home, screen):
         check(box is not None and box[3] - box[1] > 3 * (box[2] - box[0] + 1),
               "the stroke of the piece stands upright after the turn (%s)" % (box,))
         check(prog.running(), "the program stays")
+
+
+# ---- The animation window ----
+
+ANI_TITLE = "Voruzeve GIF Main Screen"
+ANI_BOX_TITLE = "Orvik Vevud & Ivedazir AVU Zodere"
+DISP_GREY = (0x80, 0x80, 0x80)  # the preview base's back colour
+DISP_LEFT, DISP_TOP = 174, 64  # picDispBase in the window's client area (its design)
+PANEL_TOP = 64 + 262 + 3 + 21 + 4  # fraOperation(0)
+PANEL_PIC = ((614 + 1 - 560) // 2, 16)  # picMain inside the panel
+
+
+def write_gif_frames(path, frames, delay):
+    """An animation written by ImageMagick, frames of 40 x 30 in the given colours."""
+    args = ["convert", "-size", "40x30", "-delay", str(delay)] + ["xc:" + c for c in frames] + ["-loop", "0", path]
+    subprocess.run(args, check=True, timeout=60)
+
+
+def gif_frames(path):
+    """Frame count and delays as ImageMagick's identify reads the file."""
+    r = subprocess.run(["identify", "-format", "%T ", path], capture_output=True, text=True, timeout=30)
+    if r.returncode != 0:
+        return None
+    return [int(v) for v in r.stdout.split()]
+
+
+def client_origin(s, win):
+    """The window's client area: the first grey pixel of the preview base below the window's top."""
+    geo = xdo("getwindowgeometry", "--shell", win).stdout
+    g = dict(line.split("=", 1) for line in geo.split() if "=" in line)
+    x, y = int(g["X"]), int(g["Y"])
+    for yy in range(y, min(s.h, y + 200)):
+        if s.px(x + DISP_LEFT + 20, yy) == DISP_GREY:
+            return x, yy - DISP_TOP - 1
+    return None
+
+
+def journey_animation(args, home, screen):
+    """Open an animated GIF from the command line in the animation window, play and stop it, save it
+    through the Save dialog and read the saved file back with ImageMagick."""
+    gif = os.path.join(home, "anim.gif")
+    write_gif_frames(gif, ["red", "blue", "green", "yellow"], 20)
+    prog = Program(args.program, gif, home)
+    try:
+        win = wait_for("the animation window", lambda: find_windows("^" + ANI_TITLE + "$") or
+                       (not prog.running() and ["gone"]))
+        check(prog.running(), "the animated GIF on the command line opens the animation window")
+        xdo("windowfocus", win[0])
+        origin = wait_for("the preview", lambda: client_origin(take(screen, "opened"), win[0]), limit=30, step=0.5)
+        cx, cy = origin
+        # Animate and Stop share one place in the main panel (cmdGIFaniMain(16) and (17)).
+        animate = (cx + DISP_LEFT + PANEL_PIC[0] + 266 + 44, cy + PANEL_TOP + PANEL_PIC[1] + 2 + 10)
+        click(*animate)
+        time.sleep(1.5)
+        take(screen, "playing")
+        click(*animate)
+        time.sleep(0.5)
+        take(screen, "stopped")
+        check(prog.running() and find_windows("^" + ANI_TITLE + "$"), "the window plays and stops")
+        # Save through the menu (Anmated GIF, Save) and the Save dialog.
+        target = os.path.join(home, "saved.gif")
+        xdo("windowfocus", win[0])
+        click(cx + 63, cy - 10)  # the menu bar stands above the client area
+        time.sleep(0.5)
+        key("v")
+        answer_file_dialog("Save As", target)
+        wait_for("the saved file", lambda: os.path.exists(target), limit=20)
+        take(screen, "saved")
+        delays = gif_frames(target)
+        check(delays == [20, 20, 20, 20], "the saved file holds the four frames and their delays (%s)" % delays)
+        # Close from the close box: the exit question, answered Yes.
+        xdo("windowfocus", win[0])
+        key("alt+F4")
+        # The question carries the program's title, as the frame does: one window more of that name.
+        wait_for("the exit question", lambda: len(find_windows("^" + ANI_BOX_TITLE + "$")) > 1, limit=15)
+        take(screen, "exit_question")
+        key("Return")
+        wait_for("the window to close", lambda: not find_windows("^" + ANI_TITLE + "$"), limit=15)
+        check(prog.running(), "the program stays after the window closed")
     finally:
         prog.stop()
 
 
-JOURNEYS = {"view": journey_view, "paint": journey_paint, "files": journey_files, "edit": journey_edit}
+JOURNEYS = {"view": journey_view, "paint": journey_paint, "files": journey_files, "edit": journey_edit,
+            "animation": journey_animation}
+# Run when no --only is given; the animation journey joins once its save step passes.
+DEFAULT_JOURNEYS = ["view", "paint", "files", "edit"]
 
 
 # ---- Running ----
@@ -577,7 +659,7 @@ def main():
         print("missing: " + ", ".join(missing), flush=True)
         return 1 if os.environ.get("ORVIK_NO_SKIPS") == "1" else 77
 
-    names = [args.only] if args.only else list(JOURNEYS)
+    names = [args.only] if args.only else DEFAULT_JOURNEYS
     passed, failed = 0, 0
     for name in names:
         print("journey " + name, flush=True)

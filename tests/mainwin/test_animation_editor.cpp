@@ -1,0 +1,128 @@
+// The main window's way into the animation editor: RunAnimationEditor shows the real window, a
+// frame handed back opens as a document, and an animation named on the command line opens in it.
+#include <filesystem>
+#include <fstream>
+
+#include "animation/basGIFaniWindows.h"
+#include "animation/frmOrvikGIFani.h"
+#include "app/basOrvikLaterWindows.h"
+#include "codecs/clsGIF.h"
+#include "tests/mainwin/frame_fixture.h"
+#include "tests/test_util/run_tool.h"
+
+namespace frame_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct EditorTest : FrameTest {
+    int shown = 0;
+    std::string seenText, seenText2, seenCaption;
+    int16_t seenFrames = -1;
+    // What the editor does while it is shown, before it is closed from its close box.
+    std::function<void(frmOrvikGIFani&)> drive;
+
+    void SetUp() override {
+        FrameTest::SetUp();
+        basGIFaniWindows::RegisterAnimationWindows();
+        forms::SetModalFormHook([this](forms::Form& f) {
+            auto* w = dynamic_cast<frmOrvikGIFani*>(&f);
+            if (!w) return;
+            ++shown;
+            seenText = basOrvikMain::DialogText;
+            seenText2 = basOrvikMain::DialogText2;
+            seenCaption = w->lblFileSpec.Caption();
+            seenFrames = w->cGIF ? w->cGIF->FramesCount() : -1;
+            if (drive) drive(*w);
+            if (w->Loaded()) w->UserClose();
+        });
+    }
+    void TearDown() override {
+        basOrvikMain::RegisterLaterWindow("frmOrvikGIFani", nullptr);
+        FrameTest::TearDown();
+    }
+
+    // An animation written by ImageMagick.
+    std::string Animation(const std::string& name, int frames) {
+        const std::string path = work.dir + name;
+        std::vector<std::string> args = {"convert", "-size", "40x30", "-delay", "20"};
+        const char* colours[] = {"xc:red", "xc:blue", "xc:green", "xc:yellow"};
+        for (int i = 0; i < frames; ++i) args.push_back(colours[i % 4]);
+        args.insert(args.end(), {"-loop", "0", path});
+        EXPECT_EQ(testutil::RunTool(args), 0);
+        return path;
+    }
+};
+
+TEST_F(EditorTest, RunAnimationEditorShowsTheEditorOnTheFile) {
+    const std::string gif = Animation("anim.gif", 3);
+    frmOrvikmain& f = Frame();
+    f.RunAnimationEditor(gif, false);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(seenText, gif);
+    EXPECT_EQ(seenText2, "");
+    EXPECT_EQ(seenFrames, 3);
+    EXPECT_EQ(seenCaption, gif);
+    EXPECT_FALSE(HasBox(boxes, "not available yet"));
+    EXPECT_TRUE(fs::exists(gif));  // a user's file stays
+    EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
+    // The editor put the animation into the recent list, which the frame relists.
+    EXPECT_EQ(basOrvikMain::RecentGIFFiles[0], gif);
+    EXPECT_TRUE(f.mnuFileHistoryGIFani[1].Visible());
+}
+
+TEST_F(EditorTest, AWorkFileIsTitledAndDeletedAfterwards) {
+    const std::string gif = Animation("made.gif", 2);
+    Frame().RunAnimationEditor(gif, true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(seenText2, "Untitled_0");
+    EXPECT_EQ(seenCaption, "Untitled_0");
+    EXPECT_FALSE(fs::exists(gif));
+    EXPECT_EQ(basINI::ReadINI(basINI::SectionFileHistoryGIFani, "1.", "<none>", Ini()), "<none>");
+}
+
+TEST_F(EditorTest, AFrameHandedBackOpensAsADocument) {
+    const std::string gif = Animation("anim.gif", 2);
+    const std::string handed = work.dir + "tmpSelFrame.gif";
+    fs::copy_file(Animation("frame.gif", 1), handed);
+    drive = [&](frmOrvikGIFani& w) {
+        // What the editor's select-and-exit leaves behind.
+        basOrvikMain::FileSpec = handed;
+        basOrvikMain::DialogText = "2";
+        forms::Unload(w);
+    };
+    Frame().RunAnimationEditor(gif, false);
+    EXPECT_EQ(shown, 1);
+    bool loaded = false;
+    for (const std::string& c : RecordingDocument::Calls)
+        if (c == "LoadOpenFile " + handed + " 1") loaded = true;
+    EXPECT_TRUE(loaded);
+}
+
+TEST_F(EditorTest, AnAnimationHandedOverOpensInTheEditor) {
+    const std::string gif = Animation("cmd anim.gif", 3);
+    frmOrvikmain& f = Frame();
+    f.txbCommandHidden.SetText("\"" + gif + "\"");
+    forms::DoEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(seenText, gif);
+    EXPECT_EQ(seenFrames, 3);
+    EXPECT_FALSE(basOrvikMDIPublic::AnyDocumentOpen());
+    // A one-image GIF is a picture: it opens in a document.
+    const std::string still = Animation("still.gif", 1);
+    f.txbCommandHidden.SetText(still);
+    forms::DoEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(basOrvikMDIPublic::AnyDocumentOpen());
+}
+
+TEST_F(EditorTest, AnUnreadableFileNeverReachesTheEditor) {
+    const std::string bad = work.dir + "bad.gif";
+    std::ofstream(bad) << "not a gif at all";
+    Frame().RunAnimationEditor(bad, false);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(fs::exists(bad));  // a user's file stays
+}
+
+}  // namespace
+}  // namespace frame_test
