@@ -531,6 +531,8 @@ def journey_edit(args, home, screen):
         check(box is not None and box[3] - box[1] > 3 * (box[2] - box[0] + 1),
               "the stroke of the piece stands upright after the turn (%s)" % (box,))
         check(prog.running(), "the program stays")
+    finally:
+        prog.stop()
 
 
 # ---- The animation window ----
