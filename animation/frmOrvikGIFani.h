@@ -269,11 +269,19 @@ public:
     void RunBlendDialog();
     void RunEditPaletteDialog();
     void RunChangeBPPDialog();
-    // True when the file gave at least one frame.
+    // True when the file gave at least one frame. The file is read into a separate animation
+    // that takes cGIF's place only then; otherwise cGIF, the view and the flags stay as they were
+    // and a message says so.
     bool ReloadAnimation(const std::string& inPath, bool inRebuild);
-    // The undo backup a panel writes when it opens: the whole animation, with its comment when it
-    // has one, to RestoreFilePath. True on success.
+    // The undo backup a panel writes when it opens: stops the preview and writes the whole
+    // animation, with its comment when it has one, to RestoreFilePath under the hourglass. True
+    // on success; a failure says "Failed to save backup for undo; operation cancelled." itself.
     bool WriteRestoreBackup();
+
+private:
+    enum class WorkFileDialog { Blend, EditPalette, ChangeBPP };
+    // The window's side of the exchange with one of the three dialogs.
+    void RunWorkFileExchange(WorkFileDialog inDialog);
     // ==== end exchange ====
 
     // ==== Minimize-file-size panel (frmOrvikGIFani_minimize.cpp) ====

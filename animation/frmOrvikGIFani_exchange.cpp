@@ -1,7 +1,164 @@
-#include "animation/frmOrvikGIFani.h"
+// The work-file exchange with the superimpose / add-background dialog, the palette editor and
+// the colour-depth dialog; the panels' undo backup; the reload both end in.
+#include <memory>
+#include <string>
 
-void frmOrvikGIFani::RunBlendDialog() {}
-void frmOrvikGIFani::RunEditPaletteDialog() {}
-void frmOrvikGIFani::RunChangeBPPDialog() {}
-bool frmOrvikGIFani::ReloadAnimation(const std::string& inPath, bool inRebuild) { return false; }
-bool frmOrvikGIFani::WriteRestoreBackup() { return false; }
+#include "animation/frmOrvikGIFani.h"
+#include "app/basOrvikMain.h"
+#include "codecs/clsGIF.h"
+#include "platform/win/files.h"
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+struct DialogFacts {
+    const char* form;
+    const char* what;
+    const char* workFile;
+};
+
+const char* CommentOf(clsGIF& g, std::string& keep) {
+    keep = g.hasComment() ? g.CommentText() : std::string();
+    return keep.c_str();
+}
+
+}  // namespace
+
+void frmOrvikGIFani::RunBlendDialog() { RunWorkFileExchange(WorkFileDialog::Blend); }
+void frmOrvikGIFani::RunEditPaletteDialog() { RunWorkFileExchange(WorkFileDialog::EditPalette); }
+void frmOrvikGIFani::RunChangeBPPDialog() { RunWorkFileExchange(WorkFileDialog::ChangeBPP); }
+
+void frmOrvikGIFani::RunWorkFileExchange(WorkFileDialog inDialog) {
+    using namespace basOrvikMain;
+    if (FrameCountCache < 1 || !cGIF) return;
+    Preview.StopPlayback();
+    const bool blend = inDialog == WorkFileDialog::Blend, palette = inDialog == WorkFileDialog::EditPalette;
+    DialogFacts facts{"frmOrvikGIFaniChangeBPP", "Change color depth", "tmpChangeBPP.tmp"};
+    if (blend)
+        facts = {"frmOrvikGIFaniSupImpOrAddBkgd",
+                 DialogMode == 2 ? "Add background to frames" : "Superimpose image on frames", "tmpBlendIn.tmp"};
+    else if (palette)
+        facts = {"frmOrvikGIFaniEditPalette", "View / edit palette", "tmpEditPalette.tmp"};
+    if (!palette && IsFormLoaded(facts.form)) return;
+
+    WindowBusy = -1;
+    auto busy = palette ? nullptr : std::make_unique<forms::BusyPointer>();
+    SaveFramePosition();
+    FileSpec = TempFolder + facts.workFile;
+    bool saved = false;
+    try {
+        std::string comment;
+        saved = cGIF->Save(FileSpec, 0, CommentOf(*cGIF, comment));
+    } catch (...) {
+        saved = false;
+    }
+    WindowBusy = 0;
+    if (!saved) {
+        busy.reset();
+        forms::MsgBox("Failed to save backup for undo; operation cancelled.", forms::vbOKOnly, BoxTitle);
+        return;
+    }
+    if (palette) {
+        if (IsFormLoaded(facts.form)) return;
+        busy = std::make_unique<forms::BusyPointer>();
+    }
+
+    // The superimpose dialog reads no frame number, so nothing may stand there that reads as its
+    // answer "1" afterwards; the other two read the number and empty it at once.
+    DialogText = blend ? std::string() : std::to_string(cboFrame.ListIndex() + 1);
+    if (!blend) DialogText2 = std::to_string(vsbFilm.Value());
+    const bool shown = ShowAnimationDialog(facts.form, facts.what);
+    if (!palette) busy.reset();
+
+    if (shown && DialogText == "1" && !FileSpec.empty()) {
+        const std::string paletteAnswer = DialogText2;
+        const int64_t length = win::FileLength(FileSpec);
+        if (ReloadAnimation(FileSpec, blend)) {
+            if (length >= 0) FileSizeText = std::to_string(length);
+            if (palette) {
+                if (paletteAnswer == "1") {
+                    busy.reset();
+                    if (forms::MsgBox(std::string("Since you have edited the palette, proceed to check and remove") +
+                                          kCrLf + "unused/duplicate entries in palette if any?" + kCrLf,
+                                      forms::vbYesNo | forms::vbQuestion, BoxTitle) == forms::vbYes) {
+                        forms::BusyPointer cleaning;
+                        if (cGIF->GlobalPaletteExists()) {
+                            cGIF->RemoveUnusedGlobalEntries();
+                            cGIF->RemoveDuplicateGlobalEntries();
+                        }
+                        for (int i = 1; i <= cGIF->FramesCount(); ++i) {
+                            if (!cGIF->LocalPaletteUsed(i)) continue;
+                            cGIF->RemoveUnusedLocalEntries(i);
+                            cGIF->RemoveDuplicateLocalEntries(i);
+                        }
+                        cGIF->Remask_All_Frames();
+                    }
+                }
+                busy = std::make_unique<forms::BusyPointer>();
+                Preview.FillFrameList();
+            }
+            RestoreFramePosition();
+            ShowFileSize();
+            SnapshotPalettes();
+            AnimationChanged = -1;
+            PanelChangesPending = 0;
+            PaletteChangesPending = 0;
+            cmdPaletteBrightenDarken[2].SetEnabled(false);
+        }
+    }
+    if (!FileSpec.empty() && win::FileExists(FileSpec)) win::DeleteFile(FileSpec);
+}
+
+bool frmOrvikGIFani::ReloadAnimation(const std::string& inPath, bool inRebuild) {
+    auto fresh = std::make_unique<clsGIF>();
+    int32_t code = GIF_LoadFailed;
+    try {
+        code = fresh->LoadFromGIFFile(inPath);
+    } catch (...) {
+        code = GIF_LoadFailed;
+    }
+    forms::DoEvents();
+    if (code == GIF_OK && fresh->FramesCount() < 1) code = GIF_NoFrame;
+    if (code != GIF_OK) {
+        // The animation in memory is all the user has of the unsaved work: keep it.
+        forms::MsgBox("Failed to reload the animation; it is kept as it was." + std::string(kCrLf) +
+                          clsGIF::ErrMessageText(code),
+                      forms::vbOKOnly | forms::vbExclamation, BoxTitle);
+        return false;
+    }
+    cGIF.swap(fresh);
+    Preview.Bind(PreviewHost());
+    fresh.reset();
+    FrameCountCache = cGIF->FramesCount();
+    SnapshotPalettes();
+    Preview.FillFrameList();
+    if (fraOperation[4].Visible() || inRebuild) Preview.MakeBackgrounds();
+    ShowCurrentInfo();
+    picFilm.BackColor = FilmBackColor;
+    picFilm.Cls();
+    Preview.DrawFilmThumbnails(1);
+    cboFrame_Click();
+    cmdGIFaniMain[16].SetVisible(true);
+    cmdGIFaniMain[17].SetVisible(false);
+    return true;
+}
+
+bool frmOrvikGIFani::WriteRestoreBackup() {
+    Preview.StopPlayback();
+    if (!cGIF) return false;
+    if (RestoreFilePath.empty()) RestoreFilePath = basOrvikMain::TempFolder + "tmpRestore.tmp";
+    forms::BusyPointer busy;
+    bool ok = false;
+    try {
+        std::string comment;
+        ok = cGIF->Save(RestoreFilePath, 0, CommentOf(*cGIF, comment));
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) {
+        busy.Restore();
+        forms::MsgBox("Failed to save backup for undo; operation cancelled.", forms::vbOKOnly, BoxTitle);
+    }
+    return ok;
+}

@@ -116,6 +116,15 @@ bool ZlibVersionUsable(const char* version) {
 
 bool ZlibUsable() { return ZlibVersionUsable(zlibVersion()); }
 
+namespace {
+URLOpener& TestURLOpener() {
+    static URLOpener opener;
+    return opener;
+}
+}  // namespace
+
+void SetURLOpener(URLOpener opener) { TestURLOpener() = std::move(opener); }
+
 bool OpenURL(const std::string& pathOrUrl) {
     if (pathOrUrl.empty()) return false;
     QString text = QString::fromStdString(pathOrUrl);
@@ -123,6 +132,7 @@ bool OpenURL(const std::string& pathOrUrl) {
     if (pathOrUrl[0] == '/' || url.scheme().size() < 2)  // a path, relative ones from the current folder
         url = QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
     if (!url.isValid()) return false;
+    if (TestURLOpener()) return TestURLOpener()(url.toEncoded().toStdString());
     EnsureApplication();
     return QDesktopServices::openUrl(url);
 }

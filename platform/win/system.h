@@ -42,6 +42,10 @@ bool ZlibVersionUsable(const char* version);
 // Hands a URL ("https://...", "mailto:...", "file:...") or a local path to the desktop's opener,
 // never through a shell. False for empty or malformed input or when nothing could open it.
 bool OpenURL(const std::string& pathOrUrl);
+// Tests put an opener of their own in place of the desktop's: it receives the URL as the desktop
+// would (percent-encoded) and answers for it. nullptr restores the desktop's.
+using URLOpener = std::function<bool(const std::string& url)>;
+void SetURLOpener(URLOpener opener);
 
 // The folder of the running program, ending in "/"; empty when unknown.
 std::string ExecutableFolder();

@@ -2,6 +2,9 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/system.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 TEST(System, MemoryStatus) {
@@ -35,6 +38,33 @@ TEST(System, ZlibVersions) {
 }
 
 TEST(System, OpenUrlRefusesEmpty) { EXPECT_FALSE(win::OpenURL("")); }
+
+// The hook gets what the desktop would get: paths become encoded file URLs; its answer is the result.
+TEST(System, OpenUrlThroughTheTestOpener) {
+    std::vector<std::string> seen;
+    bool answer = true;
+    win::SetURLOpener([&](const std::string& url) {
+        seen.push_back(url);
+        return answer;
+    });
+    struct Case { std::string in, want; } cases[] = {
+        {"file:///tmp/a%20b/page.htm", "file:///tmp/a%20b/page.htm"},
+        {"/tmp/a b/p#1.htm", "file:///tmp/a%20b/p%231.htm"},
+        {"https://example.org/x?y=1", "https://example.org/x?y=1"},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        EXPECT_TRUE(win::OpenURL(c.in)) << c.in;
+        ASSERT_EQ(seen.size(), 1u) << c.in;
+        EXPECT_EQ(seen[0], c.want);
+    }
+    answer = false;
+    EXPECT_FALSE(win::OpenURL("file:///tmp/x.htm"));
+    seen.clear();
+    EXPECT_FALSE(win::OpenURL(""));
+    EXPECT_TRUE(seen.empty());
+    win::SetURLOpener(nullptr);
+}
 
 TEST(System, HelpFileBesideTheProgram) {
     const std::string folder = win::ExecutableFolder();
