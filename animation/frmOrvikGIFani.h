@@ -291,8 +291,16 @@ public:
     void cmdMinimize_Click(int Index);
     bool MinimizeAnimation();
 
+    forms::CheckBox ckbRemoveUnusedPalette{*this}, ckbRemoveDuplicateEntries{*this}, ckbRemoveInterlace{*this},
+        ckbRemoveSlackTransparentAreas{*this}, ckbRemoveComments{*this}, ckbLocalToGlobalPalette{*this};
+    forms::Label lblMinimizedFileSize{*this};
+
 private:
     void DesignMinimizePanel();
+    void MinimizeOption_Click();
+    void ProceedMinimize();
+    void UndoMinimize();
+    void CloseMinimizePanel();
     // ==== end minimize ====
 
     // ==== Modify-settings panel (frmOrvikGIFani_settings.cpp) ====
@@ -301,9 +309,27 @@ public:
     void ShowFrameSettings();
     void FillPositionLists();
     void cmdModifySettings_Click(int Index);
+    void txbLoops_Change();
+    void txbLoops_KeyPress(int& KeyAscii);
+    void picFrameTransparentColor_Click();
+
+    forms::TextBox txbLoops{*this}, txbModifyComment{*this};
+    forms::CheckBox ckbInterlaced{*this};
+    forms::PictureBox picFrameTransparentColor{*this};
+    // 0 "Delay", 1 "Disposal", 2 "[Left,Top] ", 3 "Palette scope", 4 the transparency line,
+    // 5 "(Run Edit Palette)", 6 "Palette sorted", 7 "Loops".
+    forms::ControlArray<forms::Label> lblSettings{*this, 8};
 
 private:
     void DesignSettingsPanel();
+    // The lists hold what the frame really has: a value outside a list's range is shown as an
+    // extra entry (removed at the next showing), so that "All items" writes back what it read.
+    bool delayExtraShown_ = false, disposalExtraShown_ = false;
+    std::string shownLoopsText_;
+    // True when the change (or the undo) was made; false when it ended early.
+    bool ProceedSettings();
+    bool UndoSettings();
+    void CloseSettingsPanel();
     // ==== end settings ====
 
     // ==== Palette brighten and darken (frmOrvikGIFani_palette.cpp) ====
