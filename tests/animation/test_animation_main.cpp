@@ -369,8 +369,11 @@ TEST_F(MainPanelTest, CopyToClipboardAtFrameSizeWithTheTransparentColourPainted)
         3);
     // Without a clipboard nothing is reported either.
     imaging::SetClipboard(nullptr);
-    WithPlaced([&](frmOrvikGIFani& w) { w.CopyFrameToClipboard(); });
-    EXPECT_TRUE(boxes.empty());
+    // (Closing the window afterwards asks its own question.)
+    WithPlaced([&](frmOrvikGIFani& w) {
+        w.CopyFrameToClipboard();
+        EXPECT_TRUE(boxes.empty());
+    });
     imaging::SetClipboard(saved);
 }
 
