@@ -395,6 +395,8 @@ TEST_F(PreviewTest, PaletteSnapshot) {
 }
 
 // The data summary gets the frame and the title; with nothing loaded the button does nothing.
+// The stand-in plays the summary's side: it reads the frame to start at, the title and the source
+// (2: the window's animation) and changes nothing in the window.
 TEST_F(PreviewTest, DataSummaryIsShownWithTheCurrentFrame) {
     const std::string path = Write("five.gif", anim_test::Frames(5, 40, 30));
     int shown = 0;
