@@ -8,7 +8,6 @@
 //   measurement on a bare timer of a fixed 50 ms that does nothing, as the floor of what the
 //   platform's timer gives.
 // "[--rounds N] [work folder]".
-#include <gif_lib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +27,9 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/win/clipboard.h"
+
+// After our headers: giflib defines GIF_OK as a macro.
+#include <gif_lib.h>
 
 namespace {
 
