@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class clsDIB;
 class clsGIF;
@@ -24,6 +25,12 @@ enum GIFaniBackgroundPattern : int16_t {
     GIFaniBgdTransparent = 1,  // "Show Transparent Color"
     GIFaniBgdPattern = 2,      // "Add Pattern To Transparent Area"
     GIFaniBgdActualSize = 3,   // "At Actual Frame Sizes" (the animation window only)
+};
+
+// One panel's Animate / Stop pair.
+struct GIFaniPlayerButtons {
+    forms::CommandButton* Animate = nullptr;
+    forms::CommandButton* Stop = nullptr;
 };
 
 // The host's surfaces, controls and shared state; pointers stay valid for the preview's life.
@@ -55,13 +62,22 @@ struct GIFaniPreviewHost {
     // Called after every load or reload refill of the frame list (the animation window's
     // frame-data list); may be empty.
     std::function<void()> AfterFillFrameList;
+
+    // ---- where hosts differ ----
+    // The Animate / Stop pair of the panel the host shows now (a host with one pair returns it);
+    // may be empty when the only pair is the one that started the player.
+    std::function<GIFaniPlayerButtons()> VisiblePlayerButtons;
+    // Whether the pattern list offers "At Actual Frame Sizes" (the animation window); elsewhere
+    // a selection of 3 counts as 1.
+    bool ActualSizePattern = true;
 };
 
 class basGIFaniPreview {
 public:
-    basGIFaniPreview() = default;
+    basGIFaniPreview();
+    ~basGIFaniPreview();
     // Binds the preview to its host (again after the host made its objects).
-    void Bind(const GIFaniPreviewHost& host) { host_ = host; }
+    void Bind(const GIFaniPreviewHost& host);
 
     void MakeBackgrounds();
     void FitDisplay();
@@ -77,11 +93,33 @@ public:
     void StepFrame(int inIndex);
     // The panel's Animate / Stop pair.
     void StartPlayback(forms::CommandButton& inAnimate, forms::CommandButton& inStop);
+    // What the same pair's Stop button does: shows Animate again, stops the timer and redraws the
+    // selected frame.
+    void StopButton_Click(forms::CommandButton& inAnimate, forms::CommandButton& inStop);
     void StopPlayback();
     void PlayNextFrame();
+    // Readies the running composition for inFrame, the frame about to be drawn: disposes of the
+    // frame drawn before it (2 its rectangle back to the backdrop, 3 back to what was under it),
+    // starts afresh at frame 1, and keeps what inFrame will cover when inFrame restores to
+    // previous.
     void PrepareByDisposal(clsDIB& inDest, int inFrame);
     // Click of the pattern list.
     void cboBgdPattern_Click();
+    // Fills the number column and the interior of every cell with the film colour.
+    void ClearFilmCells();
+
+    // The backdrop of frame n into a whole target, or into one rectangle of it.
+    void ApplyBackdrop(clsDIB& inDest, int inFrame);
+    void ApplyBackdropRect(clsDIB& inDest, int inFrame, int inX, int inY, int inW, int inH);
+    // The selection of the pattern list as the preview uses it (0..3).
+    int Pattern() const;
+    // The player's interval for a frame delay in hundredths of a second (the file's unsigned
+    // 16 bits): ten milliseconds a hundredth, at least 10, at most the timer's maximum.
+    static int32_t PlayerInterval(int16_t inDelay);
+    static constexpr int32_t TimerMaxInterval = 65535;
+    // The film's edge picture and the pattern tile as the design has them.
+    static void DrawFilmEdgePicture(forms::PictureBox& inBox);
+    static void DrawPatternTile(forms::PictureBox& inBox);
 
     // State shared with the host's other routines.
     int16_t PlayerFrame = 0;
@@ -97,8 +135,21 @@ public:
     const GIFaniPreviewHost& Host() const { return host_; }
 
 private:
+    int FrameCount() const;
+    bool Busy() const { return host_.WindowBusy && *host_.WindowBusy != 0; }
+    bool FrameListEmpty() const;
+    uint32_t FilmColor() const;
+    void DrawSelectionMark(int inCell, uint32_t inColor);
+    void FillCellInterior(int inCell);
+
     GIFaniPreviewHost host_;
     // The pair whose Animate started the player (null while stopped).
     forms::CommandButton* playAnimate_ = nullptr;
     forms::CommandButton* playStop_ = nullptr;
+    bool stopping_ = false;
+    // The frame the player drew last (0: none since the composition was last started) and, for
+    // a frame that restores to previous, what its rectangle covered before it was drawn.
+    int lastDrawn_ = 0;
+    std::unique_ptr<clsDIB> savedUnder_;
+    int savedFrame_ = 0;
 };
