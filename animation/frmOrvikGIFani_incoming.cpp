@@ -42,7 +42,7 @@ struct SizeProbe : imaging::PixelSink {
 // A picture file of another format as a one-frame GIF: its colours when there are at most 256
 // (255 besides a see-through entry), else an optimal palette with each pixel on its nearest entry.
 // Pixels less than half opaque take entry 0, in the colour the animation's first frame treats as
-// transparent, so that the insertion, which takes frame 1's transparent colour, finds them there.
+// transparent: the insertion gives the new frame frame 1's transparency and finds that colour there.
 bool WriteIncomingAsGIF(const imaging::Image& img, const std::string& out, bool firstTransparent, uint32_t firstColour) {
     const int w = img.width, h = img.height;
     const size_t count = size_t(w) * size_t(h);
@@ -53,7 +53,10 @@ bool WriteIncomingAsGIF(const imaging::Image& img, const std::string& out, bool 
                 anyClear = true;
                 break;
             }
-    const int first = anyClear ? 1 : 0;
+    // Entry 0 is kept for the see-through colour whenever frame 1 is transparent, so that the
+    // insertion's lookup of that colour finds an entry no visible pixel uses.
+    const bool reserve = anyClear || firstTransparent;
+    const int first = reserve ? 1 : 0;
     std::vector<uint32_t> colours;  // 0x00BBGGRR
     std::unordered_map<uint32_t, uint8_t> index;
     std::vector<uint8_t> px(count, 0);
@@ -109,7 +112,7 @@ bool WriteIncomingAsGIF(const imaging::Image& img, const std::string& out, bool 
             px[i] = it->second;
         }
     }
-    if (anyClear) colours.insert(colours.begin(), firstTransparent ? firstColour : 0xFFFFFF);
+    if (reserve) colours.insert(colours.begin(), firstTransparent ? firstColour : 0xFFFFFF);
     while (colours.size() < 2) colours.push_back(0);
 
     clsGIF g;
@@ -129,7 +132,9 @@ bool WriteIncomingAsGIF(const imaging::Image& img, const std::string& out, bool 
         std::copy_n(&px[size_t(y) * size_t(w)], size_t(w), row);
     }
     g.UpdateLocalPalettePerLocal(1);
-    return g.Save(out, 0);
+    // The insertion refuses files under 101 bytes, which a small picture makes: a comment of
+    // blanks pads it (only the image is taken).
+    return g.Save(out, 0, std::string(101, ' '));
 }
 
 }  // namespace
