@@ -424,8 +424,8 @@ bool frmOrvikGIFani::ResizeAnimation() {
             if (rebuildFirst) {
                 dw = newW;
                 dh = newH;
-                dl = cGIF->FrameLeft(1);
-                dt = cGIF->FrameTop(1);
+                dl = 0;
+                dt = 0;
             }
             if (enlargeScreenOnly && !rebuildFirst && dw == w && dh == h) {
                 // Same pixels: only the place changes.
@@ -441,8 +441,8 @@ bool frmOrvikGIFani::ResizeAnimation() {
                     for (int32_t x = 0; x < dw; ++x) {
                         int32_t sx, sy;
                         if (rebuildFirst) {
-                            sx = x - in.o;
-                            sy = y - in.t;
+                            sx = x - g.L;
+                            sy = y - g.T;
                         } else if (in.bgdOnly || (dw == w && dh == h && g.sw == w && g.sh == h)) {
                             // Cut, not rescaled: the top-left part stays.
                             sx = x;
