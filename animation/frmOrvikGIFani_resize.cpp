@@ -490,7 +490,12 @@ bool frmOrvikGIFani::ResizeAnimation() {
         // Back to the animation as the panel found it; without its backup, the resized frames stay
         // in memory with their masks rebuilt.
         const bool restored = basOrvikMain::FileExists(RestoreFilePath) && ReloadAnimation(RestoreFilePath, true);
-        if (!restored && cGIF->FramesCount() > 0) cGIF->Remask_All_Frames();
+        if (!restored) {
+            // The animation did change: count it, and allow no second resize on top of it.
+            if (cGIF->FramesCount() > 0) cGIF->Remask_All_Frames();
+            PanelChangesPending = -1;
+            ResetResizeControls(false);
+        }
         forms::MsgBox(failure + crlf + (restored ? "The animation is back at its size before." : "The resized animation is kept in memory."),
                       forms::vbExclamation, BoxTitle);
         return false;

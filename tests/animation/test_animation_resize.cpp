@@ -302,10 +302,13 @@ TEST_F(PanelTest, AFailedWriteIsReportedAndNothingIsReloadedFromDisk) {
         const std::string temp = basOrvikMain::TempFolder;
         basOrvikMain::TempFolder = work.dir + "gone/";
         w.RestoreFilePath = basOrvikMain::TempFolder + "tmpRestore.tmp";
-        const bool done = Proceed(w, {50});
+        Choose(w, {50});
+        EXPECT_FALSE(w.ResizeAnimation());
         basOrvikMain::TempFolder = temp;
-        EXPECT_FALSE(done);
-        EXPECT_FALSE(w.cmdResize[3].Enabled());
+        // What stays in memory counts as a change of the panel, and one resize is the panel's lot.
+        EXPECT_EQ(w.PanelChangesPending, -1);
+        EXPECT_TRUE(w.cmdResize[3].Enabled());
+        EXPECT_FALSE(w.cboResizePercent[0].Enabled());
         // The animation in memory is not the file on disk again.
         EXPECT_EQ(w.cGIF->FrameDelay(2), 55);
         EXPECT_EQ(w.cGIF->BgdWidth(), 20);
@@ -324,8 +327,10 @@ TEST_F(PanelTest, AFailedReadBackIsReportedAndNothingIsReloadedFromDisk) {
         w.RestoreFilePath = work.dir + "no-backup.tmp";
         // The file is cut short between the write and the read.
         w.ResizeWorkFileWritten = [](const std::string& file) { std::filesystem::resize_file(file, 40); };
-        EXPECT_FALSE(Proceed(w, {50}));
+        Choose(w, {50});
+        EXPECT_FALSE(w.ResizeAnimation());
         w.ResizeWorkFileWritten = nullptr;
+        EXPECT_EQ(w.PanelChangesPending, -1);
         EXPECT_EQ(w.cGIF->FramesCount(), 2);
         EXPECT_EQ(w.cGIF->FrameDelay(2), 55);
         EXPECT_EQ(w.cGIF->BgdWidth(), 20);
