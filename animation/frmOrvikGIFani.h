@@ -351,6 +351,20 @@ public:
     void ListFramesForResize();
     bool ResizeAnimation();
     bool RequantizeIntoPalette(int inFrame);
+    void ckbResizeBgdOnly_Click();
+    void cboResizePercent_Click(int Index);
+    void cboResizeOffset_Click(int Index);
+    void cboRightBottom_Click();
+    void cboResizeData_Click();
+
+    forms::CheckBox ckbResizeBgdOnly{*this};
+    forms::ControlArray<forms::ComboBox> cboResizeOffset{*this, 2};
+    forms::ComboBox cboResizeData{*this};
+    forms::Label lblNewSize{*this};
+    forms::ControlArray<forms::Label> lblResize{*this, 3};
+    // Runs after the resized animation was written to its work file, before it is read back (a
+    // test damages the file here).
+    std::function<void(const std::string&)> ResizeWorkFileWritten;
 
 private:
     void DesignResizePanel();
@@ -363,9 +377,27 @@ public:
     void AfterSeriesOperation();
     void RefreshFrameSeries();
     void RebuildBackgrounds();
+    void cmdShift_Click(int Index);
+    void cmdEditImageSeriesCopy_Click(int Index);
+    void InsertBlankFrame();
+    void InsertBlankFrameAfter();
+    void DuplicateFrame();
+    void DuplicateFrameAfter();
+    void DeleteFrame();
+
+    forms::ControlArray<forms::CommandButton> cmdShift{*this, 2};
+    forms::ControlArray<forms::ComboBox> cboEditSeries{*this, 4};
+    forms::ControlArray<forms::CommandButton> cmdEditImageSeriesCopy{*this, 4};
+    forms::ControlArray<forms::Label> lblEditSeries{*this, 4};
 
 private:
     void DesignSeriesPanel();
+    // The limit message when the animation already holds the most frames; true when refused.
+    bool SeriesAtFrameLimit();
+    void SetShiftButtons();
+    void FillSeriesTargets();
+    // The pattern choice kept while the panel is open.
+    int SeriesKeptPattern = 0;
     // ==== end series ====
 
     // ==== Incoming frame images and the frame dialogs (frmOrvikGIFani_incoming.cpp) ====
@@ -376,5 +408,10 @@ public:
     bool LoadIncomingImage(const std::string& inPath);
     void RunEditSettingDialog();
     void RunEditImageDialog();
+
+private:
+    // The Open dialog and the checks shared by the three file buttons; the path of a one-frame GIF
+    // to take in (the file itself, or a work file made from another format), or "".
+    std::string ChooseIncomingFrame();
     // ==== end incoming ====
 };

@@ -1,8 +1,303 @@
+// The Edit-frame-series panel: frames inserted, duplicated, deleted, shifted, copied, moved and
+// swapped in place, each change followed by one common refresh.
 #include "animation/frmOrvikGIFani.h"
+#include "app/basOrvikMain.h"
+#include "codecs/clsGIF.h"
+#include "platform/basic/numeric.h"
 
-void frmOrvikGIFani::OpenFrameSeriesPanel() {}
-void frmOrvikGIFani::cmdEditImageSeries_Click(int Index) {}
-void frmOrvikGIFani::AfterSeriesOperation() {}
-void frmOrvikGIFani::RefreshFrameSeries() {}
-void frmOrvikGIFani::RebuildBackgrounds() {}
-void frmOrvikGIFani::DesignSeriesPanel() {}
+namespace {
+constexpr int kMaxFrames = 120;
+const std::string kCrLf = "\r\n";
+}  // namespace
+
+void frmOrvikGIFani::DesignSeriesPanel() {
+    auto in = [this](forms::Control& c, int x, int y, int w, int h) {
+        c.SetContainer(&picEditSeries);
+        c.Move(x * forms::TwipsPerPixel, y * forms::TwipsPerPixel, w * forms::TwipsPerPixel,
+               h * forms::TwipsPerPixel);
+    };
+    const char* captions[] = {"+ Blk Before", "+ Blk After", "+ Dup Before", "+ Dup After", "Edit Setting",
+                              "Edit Image",   "+ Ld Before", "+ Ld After",   "Delete",      "Replace",
+                              "Undo",         "Animate",     "Stop",         "Close"};
+    // Two rows of buttons; Animate and Stop (11, 12) share one place.
+    for (int i = 0; i < 14; ++i) {
+        cmdEditImageSeries[i].SetCaption(captions[i]);
+        const int slot = i <= 11 ? i : i - 1;
+        in(cmdEditImageSeries[i], 4 + (slot % 7) * 79, 4 + (slot / 7) * 30, 76, 26);
+        cmdEditImageSeries[i].Click.Connect([this, i] { cmdEditImageSeries_Click(i); });
+    }
+    cmdEditImageSeries[12].SetVisible(false);
+    const char* shifts[] = {"<< Shift", "Shift >>"};
+    for (int i = 0; i < 2; ++i) {
+        cmdShift[i].SetCaption(shifts[i]);
+        in(cmdShift[i], 4 + i * 79, 70, 76, 26);
+        cmdShift[i].Click.Connect([this, i] { cmdShift_Click(i); });
+    }
+    const char* labels[] = {"Copy to", "Copy from", "Move to", "Swap with"};
+    for (int i = 0; i < 4; ++i) {
+        lblEditSeries[i].SetCaption(labels[i]);
+        in(lblEditSeries[i], 166 + i * 98, 66, 94, 16);
+        in(cboEditSeries[i], 166 + i * 98, 84, 50, 21);
+        cboEditSeries[i].Style = 2;
+        cmdEditImageSeriesCopy[i].SetCaption("Go");
+        in(cmdEditImageSeriesCopy[i], 218 + i * 98, 83, 40, 23);
+        cmdEditImageSeriesCopy[i].Click.Connect([this, i] { cmdEditImageSeriesCopy_Click(i); });
+    }
+}
+
+void frmOrvikGIFani::SetShiftButtons() {
+    const int idx = cboFrame.ListIndex();
+    cmdShift[0].SetEnabled(idx > 0);
+    cmdShift[1].SetEnabled(idx >= 0 && idx < cboFrame.ListCount() - 1);
+}
+
+void frmOrvikGIFani::FillSeriesTargets() {
+    for (int i = 0; i < 4; ++i) {
+        cboEditSeries[i].Clear();
+        for (int n = 1; n <= cboFrame.ListCount(); ++n) cboEditSeries[i].AddItem(std::to_string(n));
+        if (cboEditSeries[i].ListCount() > 0) cboEditSeries[i].SetListIndex(0);
+    }
+}
+
+void frmOrvikGIFani::OpenFrameSeriesPanel() {
+    Preview.StopPlayback();
+    if (!cGIF || cGIF->FramesCount() < 1) return;
+    forms::DoEvents();
+    SeriesKeptPattern = cboBgdPattern.ListIndex();
+    if (cboBgdPattern.ListCount() > GIFaniBgdTransparent) cboBgdPattern.SetListIndex(GIFaniBgdTransparent);
+    ShowOperationPanel(GIFaniPanelFrameSeries);
+    forms::DoEvents();
+    SetShiftButtons();
+    FillSeriesTargets();
+    forms::BusyPointer busy;
+    if (WriteRestoreBackup()) {
+        cmdEditImageSeries[10].SetEnabled(false);
+        cmdEditImageSeries[12].SetVisible(false);
+        cmdEditImageSeries[11].SetVisible(true);
+    } else {
+        busy.Restore();
+        forms::MsgBox("Failed to save backup for undo; operation cancelled.", forms::vbOKOnly, BoxTitle);
+    }
+}
+
+void frmOrvikGIFani::cmdEditImageSeries_Click(int Index) {
+    if (Index != 11 && Index != 12 && cmdEditImageSeries[12].Visible()) Preview.StopPlayback();
+    if (Index != 10 && Index != 13 && cboFrame.ListCount() < 1) return;
+    switch (Index) {
+    case 0: InsertBlankFrame(); break;
+    case 1: InsertBlankFrameAfter(); break;
+    case 2: DuplicateFrame(); break;
+    case 3: DuplicateFrameAfter(); break;
+    case 4: RunEditSettingDialog(); break;
+    case 5: RunEditImageDialog(); break;
+    case 6: LoadFrameBefore(); break;
+    case 7: LoadFrameAfter(); break;
+    case 8: DeleteFrame(); break;
+    case 9: ReplaceFrame(); break;
+    case 10:
+        if (basOrvikMain::FileExists(RestoreFilePath)) {
+            SaveFramePosition();
+            ReloadAnimation(RestoreFilePath, false);
+            SetShiftButtons();
+            FillSeriesTargets();
+            cmdEditImageSeries[10].SetEnabled(false);
+            RestoreFramePosition();
+            RebuildBackgrounds();
+            if (cboFrame.ListCount() > 0) cboFrame.SetListIndex(0);
+            Preview.DrawFilmThumbnails(1);
+            PanelChangesPending = 0;
+            cmdPaletteBrightenDarken[2].SetEnabled(false);
+        } else {
+            cmdEditImageSeries[10].SetEnabled(false);
+            forms::MsgBox("Temporary file for restore missing.", forms::vbExclamation, BoxTitle);
+        }
+        break;
+    case 11: Preview.StartPlayback(cmdEditImageSeries[11], cmdEditImageSeries[12]); break;
+    case 12: Preview.StopPlayback(); break;
+    case 13:
+        basOrvikMain::DeleteWorkFile(RestoreFilePath);
+        if (cmdEditImageSeries[10].Enabled()) {
+            ShowFileSize();
+            SnapshotPalettes();
+            AnimationChanged = -1;
+            PanelChangesPending = 0;
+            PaletteChangesPending = 0;
+            cmdPaletteBrightenDarken[2].SetEnabled(false);
+        }
+        ShowOperationPanel(GIFaniPanelMain);
+        if (SeriesKeptPattern >= 0 && SeriesKeptPattern < cboBgdPattern.ListCount())
+            cboBgdPattern.SetListIndex(SeriesKeptPattern);
+        break;
+    default: break;
+    }
+}
+
+bool frmOrvikGIFani::SeriesAtFrameLimit() {
+    if (cboFrame.ListCount() < kMaxFrames && cGIF->FramesCount() < kMaxFrames) return false;
+    forms::MsgBox("Will exceed max number of frames allowed; " + std::to_string(kMaxFrames) + " being the limit.",
+                  forms::vbOKOnly, BoxTitle);
+    return true;
+}
+
+void frmOrvikGIFani::InsertBlankFrame() {
+    if (SeriesAtFrameLimit()) return;
+    const int k = cboFrame.ListIndex() + 1;
+    if (k == 1 && forms::MsgBox("Inserting first frame might affect backgound width and height, thus" + kCrLf +
+                                    "possibly affecting subsequent frame.   Proceed still?",
+                                forms::vbYesNo | forms::vbQuestion, BoxTitle) != forms::vbYes)
+        return;
+    cGIF->FrameInsertBlank(k, 0, 0);
+    ++FrameCountCache;
+    if (k == 1) RebuildBackgrounds();
+    AfterSeriesOperation();
+}
+
+void frmOrvikGIFani::InsertBlankFrameAfter() {
+    if (SeriesAtFrameLimit()) return;
+    const int k = cboFrame.ListIndex() + 1;
+    cGIF->FrameInsertBlank(k + 1, 0, 0);
+    ++FrameCountCache;
+    AfterSeriesOperation();
+    cboFrame.SetListIndex(cboFrame.ListIndex() + 1);
+}
+
+void frmOrvikGIFani::DuplicateFrame() {
+    if (SeriesAtFrameLimit()) return;
+    const int k = cboFrame.ListIndex() + 1;
+    cGIF->FrameInsertBlank(k, 0, 0);
+    if (!cGIF->FrameCopy(k + 1, k)) forms::MsgBox("Failed to duplicate the image.");
+    ++FrameCountCache;
+    AfterSeriesOperation();
+}
+
+void frmOrvikGIFani::DuplicateFrameAfter() {
+    if (SeriesAtFrameLimit()) return;
+    const int k = cboFrame.ListIndex() + 1;
+    cGIF->FrameInsertBlank(k + 1, 0, 0);
+    if (!cGIF->FrameCopy(k, k + 1)) forms::MsgBox("Failed to duplicate the image.");
+    ++FrameCountCache;
+    AfterSeriesOperation();
+    cboFrame.SetListIndex(cboFrame.ListIndex() + 1);
+}
+
+void frmOrvikGIFani::DeleteFrame() {
+    if (cGIF->FramesCount() == 1) {
+        forms::MsgBox("Not allowed to delete the only frame in file.", forms::vbOKOnly, BoxTitle);
+        return;
+    }
+    const int k = cboFrame.ListIndex() + 1;
+    if (k == 1 && forms::MsgBox("Deleting first frame might affect backgound width and height, thus" + kCrLf +
+                                    "possibly affecting subsequent frame(s).  Proceed still?",
+                                forms::vbYesNo | forms::vbQuestion, BoxTitle) != forms::vbYes)
+        return;
+    cGIF->FrameDelete(k);
+    --FrameCountCache;
+    if (k == 1) RebuildBackgrounds();
+    AfterSeriesOperation();
+}
+
+void frmOrvikGIFani::cmdShift_Click(int Index) {
+    if (cmdEditImageSeries[12].Visible()) Preview.StopPlayback();
+    if (cboFrame.ListCount() < 1) return;
+    int16_t& k = Preview.PlayerFrame;
+    if (Index == 1) {
+        if (cboFrame.ListIndex() == cboFrame.ListCount() - 1) {
+            forms::MsgBox("Your are at the last frame.", forms::vbOKOnly, BoxTitle);
+            return;
+        }
+        if (k == 1 && forms::MsgBox("Shifting first frame might affect subsequent ones." + kCrLf + kCrLf + "Proceed?" + kCrLf,
+                                    forms::vbYesNo | forms::vbQuestion, BoxTitle) != forms::vbYes)
+            return;
+        cGIF->FrameMoveDown(k);
+        k = int16_t(std::min(k + 1, cboFrame.ListCount()));
+    } else {
+        if (cboFrame.ListIndex() == 0) {
+            forms::MsgBox("Your are at the first frame.", forms::vbOKOnly, BoxTitle);
+            return;
+        }
+        if (k == 2 && forms::MsgBox("Shifting another frame to first frame might affect subsequent ones." + kCrLf + kCrLf +
+                                        "Proceed?" + kCrLf,
+                                    forms::vbYesNo | forms::vbQuestion, BoxTitle) != forms::vbYes)
+            return;
+        cGIF->FrameMoveUp(k);
+        k = int16_t(std::max(k - 1, 1));
+    }
+    AfterSeriesOperation();
+}
+
+void frmOrvikGIFani::cmdEditImageSeriesCopy_Click(int Index) {
+    if (cmdEditImageSeries[12].Visible()) Preview.StopPlayback();
+    if (cboFrame.ListCount() < 1 || Index < 0 || Index > 3) return;
+    const int current = cboFrame.ListIndex() + 1;
+    const int chosen = int(basic::Val(cboEditSeries[Index].Text()));
+    const int from = Index == 1 ? chosen : current;
+    const int to = Index == 1 ? current : chosen;
+    const std::string f = std::to_string(from), t = std::to_string(to);
+    if (from == to) {
+        forms::MsgBox("Cannot move/copy to the same frame", forms::vbOKOnly, BoxTitle);
+        return;
+    }
+    const bool copy = Index <= 1, move = Index == 2;
+    const bool first = copy ? to == 1 : (from == 1 || to == 1);
+    std::string question;
+    if (first) {
+        const std::string op = copy ? "Copy from " + f + " to " + t : move ? "Move from " + f + " to " + t : "Swap " + f + " with " + t;
+        const std::string warn = copy ? "Copying to first frame might affect subsequent ones."
+                                 : move ? "Moving first frame might affect subsequent ones."
+                                        : "Swapping first frame with another frame might affect subsequent ones.";
+        question = op + "." + kCrLf + warn + kCrLf + kCrLf + "Proceed?" + kCrLf;
+    } else {
+        question = copy ? "Proceed to copy from " + f + " to " + t + "?"
+                 : move ? "Proceed to move current frame from position " + f + " to position " + t + "?"
+                        : "Proceed to swap current frame with " + t + "?";
+    }
+    if (forms::MsgBox(question, forms::vbYesNo | forms::vbQuestion, BoxTitle) != forms::vbYes) return;
+    const bool ok = copy ? cGIF->FrameCopy(from, to) : move ? cGIF->FrameMoveTo(from, to) : cGIF->FrameSwap(from, to);
+    if (ok) {
+        AfterSeriesOperation();
+    } else {
+        forms::MsgBox(copy ? "Failed to copy from " + f + " to " + t + "."
+                      : move ? "Failed to move from " + f + " to " + t + "."
+                             : "Failed to swap " + f + " with " + t + ".",
+                      forms::vbOKOnly, BoxTitle);
+    }
+}
+
+void frmOrvikGIFani::AfterSeriesOperation() {
+    RefreshFrameSeries();
+    PanelChangesPending = -1;
+    SetShiftButtons();
+    FillSeriesTargets();
+    cmdEditImageSeries[10].SetEnabled(true);
+    ShowFileSize();
+}
+
+void frmOrvikGIFani::RefreshFrameSeries() {
+    ShowCurrentInfo();
+    Preview.FillFrameList();
+    Preview.SetFilmScrollRange();
+    Preview.DrawFilmThumbnails(1);
+    int16_t& k = Preview.PlayerFrame;
+    if (k <= 0) k = 1;
+    // The list and the animation hold as many frames once the list is refilled.
+    const int count = std::min<int>(cboFrame.ListCount(), cGIF->FramesCount());
+    if (k > count) k = int16_t(count);
+    if (k >= 1) {
+        const int16_t keep = k;
+        cboFrame.SetListIndex(k - 1);
+        k = keep;
+    }
+    if (k > 4) {
+        if (k - 4 >= vsbFilm.Max()) vsbFilm.SetValue(vsbFilm.Max());
+        else vsbFilm.SetValue(k - 3);
+    }
+    SetShiftButtons();
+    FillFrameDataList();
+    cboFrame_Click();
+}
+
+void frmOrvikGIFani::RebuildBackgrounds() {
+    // The preview's backgrounds at the (possibly new) logical screen size; the film is redrawn by
+    // the refresh that follows.
+    Preview.MakeBackgrounds();
+}
