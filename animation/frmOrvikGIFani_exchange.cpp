@@ -127,8 +127,7 @@ bool frmOrvikGIFani::ReloadAnimation(const std::string& inPath, bool inRebuild) 
                       forms::vbOKOnly | forms::vbExclamation, BoxTitle);
         return false;
     }
-    cGIF.swap(fresh);
-    Preview.Bind(PreviewHost());
+    cGIF->SwapAnimation(*fresh);
     fresh.reset();
     FrameCountCache = cGIF->FramesCount();
     SnapshotPalettes();

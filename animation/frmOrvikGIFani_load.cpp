@@ -77,8 +77,7 @@ int16_t frmOrvikGIFani::LoadAnimationFile(const std::string& inFileSpec, int16_t
     if (taken) {
         picDisp.SetPicture(imaging::Picture());
         picDisp.Cls();
-        cGIF.swap(incoming);
-        Preview.Bind(PreviewHost());
+        cGIF->SwapAnimation(*incoming);
         // A work file is the edited animation coming back: the title, the path and the list
         // of recent images keep naming the user's file.
         if (!workFile) {
@@ -103,8 +102,7 @@ int16_t frmOrvikGIFani::LoadAnimationFile(const std::string& inFileSpec, int16_t
         forms::BusyPointer again;
         auto previous = std::make_unique<clsGIF>();
         if (previous->LoadFromGIFFile(CurrentFilePath) == 0 && previous->FramesCount() >= 1) {
-            cGIF.swap(previous);
-            Preview.Bind(PreviewHost());
+            cGIF->SwapAnimation(*previous);
             FrameCountCache = cGIF->FramesCount();
             FileSizeText = FileLengthText(CurrentFilePath);
             ShowFileInfo();

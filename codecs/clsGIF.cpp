@@ -368,3 +368,20 @@ void clsGIF::LocalPaletteR_G_B_Change(int inFrame, int inPos, int16_t inR, int16
     p[size_t(inPos) * 4 + 1] = uint8_t(inG);
     p[size_t(inPos) * 4 + 2] = uint8_t(inR);
 }
+
+void clsGIF::SwapAnimation(clsGIF& other) noexcept {
+    using std::swap;
+    swap(Signature_, other.Signature_);
+    swap(Version_, other.Version_);
+    swap(Screen_, other.Screen_);
+    swap(NetscapeLoops_, other.NetscapeLoops_);
+    swap(GlobalPaletteExists_, other.GlobalPaletteExists_);
+    swap(GlobalPaletteSorted_, other.GlobalPaletteSorted_);
+    swap(GlobalPaletteEntries_, other.GlobalPaletteEntries_);
+    swap(GlobalPalette_, other.GlobalPalette_);
+    swap(FramesCount_, other.FramesCount_);
+    swap(Frames_, other.Frames_);
+    swap(Controls_, other.Controls_);
+    swap(CommentText_, other.CommentText_);
+    swap(StreamEnd_, other.StreamEnd_);
+}

@@ -98,6 +98,9 @@ public:
 
     // ---- document ----
     void ClearUp();
+    // Exchanges the animations (screen, palettes, frames, loops, comment) of two objects; the
+    // codec's work tables stay. Holders of either object keep their pointer and see the other's.
+    void SwapAnimation(clsGIF& other) noexcept;
     void UpdateLocalPalettePerGlobal(int inFrame);
     void UpdateLocalPalettePerLocal(int inFrame);
     void FrameMask(int inFrame, uint8_t inIndex);

@@ -63,7 +63,7 @@ struct AnimationTest : ::testing::Test {
         return a;
     };
     // Runs while the animation window is shown modally; the window is closed from its close box
-    // afterwards when it is still loaded (answer decides the questions).
+    // afterwards when it is still loaded, its questions answered Yes and left out of boxes.
     std::function<void(frmOrvikGIFani&)> drive;
     // Other modal forms (the window's dialogs) go here.
     std::function<void(forms::Form&)> otherModal;
@@ -80,10 +80,22 @@ struct AnimationTest : ::testing::Test {
             return answer(prompt);
         });
         forms::SetCommonDialogHook([this](const forms::DialogRequest& r) { return dialog(r); });
+        // The codec's own messages reach the box hook as they do in the program.
+        clsGIF::MessageSink = [](const std::string& text, const std::string& title, int32_t flags) {
+            forms::MsgBox(text, int(flags), title);
+        };
         forms::SetModalFormHook([this](forms::Form& f) {
             if (auto* w = dynamic_cast<frmOrvikGIFani*>(&f)) {
                 if (drive) drive(*w);
-                if (w->Loaded()) w->UserClose();
+                // The fixture's own closing: its questions are answered Yes and not recorded.
+                if (w->Loaded()) {
+                    const std::vector<Box> kept = boxes;
+                    auto keptAnswer = answer;
+                    answer = [](const std::string&) { return forms::vbYes; };
+                    if (!w->UserClose() && w->Loaded()) forms::Unload(*w);
+                    boxes = kept;
+                    answer = keptAnswer;
+                }
                 return;
             }
             if (otherModal) otherModal(f);
@@ -92,6 +104,7 @@ struct AnimationTest : ::testing::Test {
 
     void TearDown() override {
         forms::UnloadAll();
+        clsGIF::MessageSink = nullptr;
         forms::SetMsgBoxHook(nullptr);
         forms::SetModalFormHook(nullptr);
         forms::SetCommonDialogHook(nullptr);

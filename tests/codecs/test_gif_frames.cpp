@@ -645,3 +645,32 @@ TEST(GifFrames, InsertImageIntoATransparentAnimationFindsTheColour) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(MaskBit(g, 3, x, y), px[size_t(y * 4 + x)] == 1);
 }
+
+// The animation window swaps a freshly read animation into the object that every dialog holds.
+TEST(GifFrames, SwapAnimationExchangesEverythingTheFileHolds) {
+    GLAnim a = Numbered(3), b = Numbered(5);
+    a.comment = kPad + "first";
+    b.comment = kPad + "second";
+    b.loops = 7;
+    clsGIF g, h;
+    Load(g, a, "swap_a.gif");
+    Load(h, b, "swap_b.gif");
+    const std::vector<int> orderA = Order(g), orderB = Order(h);
+    clsDIB* frameOfB = h.FrameDIBXOR(2);
+    g.SwapAnimation(h);
+    EXPECT_EQ(g.FramesCount(), 5);
+    EXPECT_EQ(h.FramesCount(), 3);
+    EXPECT_EQ(Order(g), orderB);
+    EXPECT_EQ(Order(h), orderA);
+    EXPECT_EQ(g.CommentText(), kPad + "second");
+    EXPECT_EQ(h.CommentText(), kPad + "first");
+    EXPECT_EQ(g.NetscapeLoops(), 7);
+    // The frames themselves move, not copies of them.
+    EXPECT_EQ(g.FrameDIBXOR(2), frameOfB);
+    // And the object still writes: the saved file is the swapped-in animation.
+    ASSERT_TRUE(g.Save(WorkPath("swap_out.gif")));
+    GLAnim back;
+    ASSERT_TRUE(ReadWithGiflib(WorkPath("swap_out.gif"), back));
+    EXPECT_EQ(back.frames.size(), 5u);
+    EXPECT_EQ(back.loops, 7);
+}
