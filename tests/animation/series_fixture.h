@@ -25,9 +25,6 @@ struct PanelTest : AnimationTest {
             w.cboResizePercent[1].SetListIndex(0);
             w.cboRightBottom.SetListIndex(0);
         }
-        // The current frame follows the list as the window's frame selection keeps it.
-        // (Connected again on every load: each connection sets the same value.)
-        w.cboFrame.Click.Connect([&w] { w.Preview.PlayerFrame = int16_t(w.cboFrame.ListIndex() + 1); });
         ListFrames(w);
         Select(w, 1);
     }
