@@ -541,6 +541,8 @@ ANI_TITLE = "Voruzeve GIF Main Screen"
 ANI_BOX_TITLE = "Orvik Vevud & Ivedazir AVU Zodere"
 DISP_GREY = (0x80, 0x80, 0x80)  # the preview base's back colour
 DISP_LEFT, DISP_TOP = 174, 64  # picDispBase in the window's client area (its design)
+DISP_SIZE = (614, 262)
+RED, BLUE, GREEN, YELLOW = (255, 0, 0), (0, 0, 255), (0, 128, 0), (255, 255, 0)  # ImageMagick's names
 PANEL_TOP = 64 + 262 + 3 + 21 + 4  # fraOperation(0)
 PANEL_PIC = ((614 + 1 - 560) // 2, 16)  # picMain inside the panel
 
@@ -560,19 +562,43 @@ def gif_frames(path):
 
 
 def client_origin(s, win):
-    """The window's client area: the first grey pixel of the preview base below the window's top."""
+    """The window's client area below its menu bar: the tool bar's white top edge under the window's top."""
     geo = xdo("getwindowgeometry", "--shell", win).stdout
     g = dict(line.split("=", 1) for line in geo.split() if "=" in line)
     x, y = int(g["X"]), int(g["Y"])
-    for yy in range(y, min(s.h, y + 200)):
-        if s.px(x + DISP_LEFT + 20, yy) == DISP_GREY:
-            return x, yy - DISP_TOP - 1
+    for yy in range(y, min(s.h, y + 60)):
+        if s.px(x + 5, yy) == WHITE:
+            return x, yy
     return None
 
 
+def preview_colour(screen, cx, cy, label):
+    """The colour at the middle of the preview (the frames of the fixture are plain colours)."""
+    return take(screen, label).px(cx + DISP_LEFT + DISP_SIZE[0] // 2, cy + DISP_TOP + DISP_SIZE[1] // 2)
+
+
+def titled(name):
+    return len(find_windows("^" + name + "$"))
+
+
+def answer_box_if_asked(screen, label, before, limit=3):
+    """Presses Return on a question of the window (one window more with the program's title than
+    before) when one comes within limit seconds."""
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        if titled(ANI_BOX_TITLE) > before:
+            take(screen, label)
+            key("Return")
+            wait_for("the question to go", lambda: titled(ANI_BOX_TITLE) == before, limit=15)
+            return True
+        time.sleep(0.2)
+    return False
+
+
 def journey_animation(args, home, screen):
-    """Open an animated GIF from the command line in the animation window, play and stop it, save it
-    through the Save dialog and read the saved file back with ImageMagick."""
+    """Open an animated GIF from the command line in the animation window, play and stop it, delete a
+    frame in the frame-series panel, change the delays in the modify-settings panel, save through the
+    Save dialog (the file read back by ImageMagick) and open the saved file again."""
     gif = os.path.join(home, "anim.gif")
     write_gif_frames(gif, ["red", "blue", "green", "yellow"], 20)
     prog = Program(args.program, gif, home)
@@ -581,45 +607,85 @@ def journey_animation(args, home, screen):
                        (not prog.running() and ["gone"]))
         check(prog.running(), "the animated GIF on the command line opens the animation window")
         xdo("windowfocus", win[0])
-        origin = wait_for("the preview", lambda: client_origin(take(screen, "opened"), win[0]), limit=30, step=0.5)
-        cx, cy = origin
+        cx, cy = wait_for("the window's client area", lambda: client_origin(take(screen, "opened"), win[0]),
+                          limit=30, step=0.5)
+        at = lambda x, y: (cx + x, cy + y)
+        panel = lambda x, y: at(DISP_LEFT + PANEL_PIC[0] + x, PANEL_TOP + PANEL_PIC[1] + y)
+        check(preview_colour(screen, cx, cy, "opened") == RED, "the preview shows frame 1")
         # Animate and Stop share one place in the main panel (cmdGIFaniMain(16) and (17)).
-        animate = (cx + DISP_LEFT + PANEL_PIC[0] + 266 + 44, cy + PANEL_TOP + PANEL_PIC[1] + 2 + 10)
-        click(*animate)
-        time.sleep(1.5)
-        take(screen, "playing")
-        click(*animate)
+        click(*panel(266 + 44, 2 + 10))
+        seen = set()
+        end = time.monotonic() + 3
+        while time.monotonic() < end and len(seen) < 3:
+            seen.add(preview_colour(screen, cx, cy, "playing"))
+        check(len(seen & {RED, BLUE, GREEN, YELLOW}) >= 3, "the player runs through the frames (%s)" % sorted(seen))
+        click(*panel(266 + 44, 2 + 10))
         time.sleep(0.5)
-        take(screen, "stopped")
-        check(prog.running() and find_windows("^" + ANI_TITLE + "$"), "the window plays and stops")
-        # Save through the menu (Anmated GIF, Save) and the Save dialog.
+        # Frame 2 (the next-frame button), then the frame-series panel: Delete, Close.
+        click(*at(DISP_LEFT + DISP_SIZE[0] - 11, 38 + 10))
+        wait_for("frame 2 in the preview", lambda: preview_colour(screen, cx, cy, "frame_2") == BLUE, limit=10,
+                 step=0.3)
+        click(*panel(442 + 44, 94 + 16))  # "Frames" (cmdGIFaniMain(11))
+        time.sleep(1.0)
+        take(screen, "series_panel")
+        boxes = titled(ANI_BOX_TITLE)
+        click(*panel(83 + 38, 34 + 13))  # "Delete" (cmdEditImageSeries(8))
+        answer_box_if_asked(screen, "delete_question", boxes)
+        wait_for("frame 3 in its place", lambda: preview_colour(screen, cx, cy, "deleted") == GREEN, limit=10, step=0.3)
+        click(*panel(399 + 38, 34 + 13))  # "Close" (cmdEditImageSeries(13))
+        time.sleep(1.0)
+        # The modify-settings panel: delay 50 for all frames, Proceed, Close.
+        click(*panel(266 + 44, 94 + 16))  # "Settings" (cmdGIFaniMain(9))
+        time.sleep(1.0)
+        take(screen, "settings_panel")
+        click(*panel(180 + 125, 4 + 10))  # the item list
+        time.sleep(0.5)
+        key("Home")
+        key("Down")  # "Delay only"
+        key("Return")
+        time.sleep(0.3)
+        click(*panel(44 + 29, 32 + 10))  # the delay list
+        time.sleep(0.5)
+        xdo("type", "--delay", "40", "50")
+        key("Return")
+        time.sleep(0.3)
+        take(screen, "delay_50")
+        click(*panel(460 + 48, 4 + 13))  # "Proceed"
+        while answer_box_if_asked(screen, "settings_question", boxes):
+            pass
+        click(*panel(460 + 48, 76 + 13))  # "Close"
+        answer_box_if_asked(screen, "close_question", boxes, limit=1)
+        time.sleep(0.5)
+        take(screen, "settings_closed")
+        # Save through the menu and the Save dialog.
         target = os.path.join(home, "saved.gif")
         xdo("windowfocus", win[0])
-        click(cx + 63, cy - 10)  # the menu bar stands above the client area
+        # Anmated GIF > Save: "New &Voruzeve" (disabled) and "Sa&ve" share the access key, so V
+        # moves to Save and Return chooses it.
+        key("alt+a")
         time.sleep(0.5)
         key("v")
+        time.sleep(0.3)
+        key("Return")
         answer_file_dialog("Save As", target)
         wait_for("the saved file", lambda: os.path.exists(target), limit=20)
         take(screen, "saved")
         delays = gif_frames(target)
-        check(delays == [20, 20, 20, 20], "the saved file holds the four frames and their delays (%s)" % delays)
-        # Close from the close box: the exit question, answered Yes.
+        check(delays == [50, 50, 50], "the saved file holds three frames of delay 50 (%s)" % delays)
+        # Open it again (Ctrl+G): the preview shows its first frame.
         xdo("windowfocus", win[0])
-        key("alt+F4")
-        # The question carries the program's title, as the frame does: one window more of that name.
-        wait_for("the exit question", lambda: len(find_windows("^" + ANI_BOX_TITLE + "$")) > 1, limit=15)
-        take(screen, "exit_question")
-        key("Return")
-        wait_for("the window to close", lambda: not find_windows("^" + ANI_TITLE + "$"), limit=15)
-        check(prog.running(), "the program stays after the window closed")
+        key("ctrl+g")
+        answer_file_dialog("Open", target)
+        time.sleep(1.0)
+        check(preview_colour(screen, cx, cy, "reopened") == RED, "the saved animation opens again")
+        check(prog.running(), "the program stays")
     finally:
         prog.stop()
 
 
 JOURNEYS = {"view": journey_view, "paint": journey_paint, "files": journey_files, "edit": journey_edit,
             "animation": journey_animation}
-# Run when no --only is given; the animation journey joins once its save step passes.
-DEFAULT_JOURNEYS = ["view", "paint", "files", "edit"]
+DEFAULT_JOURNEYS = ["view", "paint", "files", "edit", "animation"]
 
 
 # ---- Running ----
