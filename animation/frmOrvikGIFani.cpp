@@ -46,7 +46,7 @@ constexpr int kToolBarH = 34, kStatusH = 22;
 constexpr int kFilmLeft = 2, kFilmTop = kToolBarH + 2, kFilmW = 150, kFilmH = 494, kScrollW = 17;
 constexpr int kDispLeft = 174, kDispTop = kToolBarH + 30, kDispW = 614, kDispH = 262;
 constexpr int kRowH = 21, kSummaryW = 64, kPanelH = 172, kPanelCaption = 16;
-constexpr int kUpDownW = 22, kFrameListW = 64, kCountW = 150;
+constexpr int kUpDownW = 22, kFrameListW = 64, kCountW = 240;
 
 // A leading number that fits 16 bits, as the placement entries must; anything else is absent.
 bool Fits16(const std::string& text) {
@@ -155,6 +155,8 @@ void frmOrvikGIFani::DesignWindow() {
     PlaceIn(picDisp, picDispBase, 0, 0, kDispW - 4, kDispH - 4);
     picDisp.SetBorderStyle(0);
     picDisp.BackColor = 0xC0C0C0;
+    // A surface keeps what it holds when its back colour changes: clear them to it.
+    for (forms::PictureBox* b : {&picDispBase, &picFrame, &picDisp}) b->Cls();
 
     // Frame data.
     cboFrameData.Style = 2;
@@ -176,6 +178,7 @@ void frmOrvikGIFani::DesignWindow() {
         p.BackColor = forms::vbButtonFace;
         PlaceIn(p, fraOperation[i], (kDispW + 1 - PanelPictureWidth) / 2, kPanelCaption, PanelPictureWidth,
                 PanelPictureHeight);
+        p.Cls();
     }
 
     // Film strip.

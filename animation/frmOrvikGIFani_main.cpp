@@ -116,6 +116,7 @@ void frmOrvikGIFani::DesignMainPanel() {
     ckbAtFullFrameSize.SetCaption("Uniform size");
     ckbAtFullFrameSize.SetToolTipText("Uniform size for Select or Extract");
     ckbAtFullFrameSize.SetValue(1);
+    for (forms::CheckBox* c : {&ckbSaveAsTransparent, &ckbAtFullFrameSize}) c->BackColor = forms::vbButtonFace;
 }
 
 void frmOrvikGIFani::cmdGIFaniMain_Click(int Index) {
