@@ -357,7 +357,7 @@ bool frmOrvikGIFani::IsWorkFile(const std::string& inPath) {
     static const char* const names[] = {"tmpRestore.tmp",    "tmpAnimateInBrs.htm", "tmpIEBrsShow.gif",
                                         "GIFaniMin.tmp",     "tmpBlendIn.tmp",      "tmpChangeBPP.tmp",
                                         "tmpEditPalette.tmp", "tmpResizedIntermediary.tmp", "tmpSelFrame.gif",
-                                        "xxGIF256.bmp"};
+                                        "tmpIncomingFrame.gif", "xxGIF256.bmp"};
     for (const char* n : names)
         if (inPath == basOrvikMain::TempFolder + n) return true;
     return false;

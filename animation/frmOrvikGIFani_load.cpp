@@ -27,15 +27,6 @@ std::string Grouped(const std::string& decimal) {
     return basic::Format(v, "#,#0");
 }
 
-// The window's own work files (".tmp" in the temporary folder, such as the resize's
-// intermediary): they stand for the animation being edited, not for a file the user opened.
-bool IsWorkFile(const std::string& path) {
-    if (path.size() < 4 || !basOrvikMain::InTempFolder(path)) return false;
-    std::string ext = path.substr(path.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext == ".tmp";
-}
-
 const char* DisposalName(int d) {
     switch (d) {
         case 0: return "Unspecified";
@@ -131,7 +122,15 @@ void frmOrvikGIFani::cboFrame_Click() {
     int panel = -1;
     for (int i = GIFaniPanelMain; i <= GIFaniPanelResize && panel < 0; ++i)
         if (fraOperation[i].Visible()) panel = i;
-    if (panel == GIFaniPanelModifySettings) ShowFrameSettings();
+    if (panel == GIFaniPanelModifySettings) {
+        ShowFrameSettings();
+    } else if (panel == GIFaniPanelFrameSeries) {
+        SetShiftButtons();
+    } else if (panel == GIFaniPanelResize && cboResizeData.ListCount() == cboFrame.ListCount()) {
+        WindowBusy = -1;
+        cboResizeData.SetListIndex(idx);
+        WindowBusy = 0;
+    }
     Preview.PlayerFrame = int16_t(idx + 1);
     if (HoldFilmScroll != 0 || cGIF->FramesCount() <= 4) return;
     const int v = vsbFilm.Value();

@@ -152,7 +152,7 @@ TEST_F(PreviewTest, FallbackReloadsTheFileHeldBefore) {
     });
 }
 
-// A work file of the window (".tmp" in the temporary folder) comes back as the animation being
+// A work file of the window (the resize's intermediary in the temporary folder) comes back as the animation being
 // edited: the path, the title and the recent-image list keep naming the user's file; a refused
 // work file leaves the animation in memory rather than reading the user's file again.
 TEST_F(PreviewTest, WorkFilesStayOutOfTheTitleAndTheRecentList) {

@@ -280,3 +280,21 @@ TEST_F(PanelTest, OpeningWithoutAWritableBackupSaysSo) {
 }
 
 }  // namespace
+
+// Choosing a frame while the panel is up keeps its shift buttons in step with the frame.
+TEST_F(PanelTest, TheShiftButtonsFollowTheFrameChosen) {
+    const std::string path = Write("five.gif", anim_test::Frames(5));
+    Open(path, [&](frmOrvikGIFani& w) {
+        Load(w, path);
+        OpenSeries(w);
+        const struct {
+            int frame;
+            bool earlier, later;
+        } cases[] = {{1, false, true}, {3, true, true}, {5, true, false}, {2, true, true}};
+        for (const auto& c : cases) {
+            w.cboFrame.SetListIndex(c.frame - 1);  // as the user picks it in the frame list
+            EXPECT_EQ(w.cmdShift[0].Enabled(), c.earlier) << c.frame;
+            EXPECT_EQ(w.cmdShift[1].Enabled(), c.later) << c.frame;
+        }
+    });
+}
