@@ -73,6 +73,15 @@ frmOrvikGIFani::frmOrvikGIFani() {
 
 frmOrvikGIFani::~frmOrvikGIFani() = default;
 
+void frmOrvikGIFani::CommitAnimationChange() {
+    ShowFileSize();
+    SnapshotPalettes();
+    AnimationChanged = -1;
+    PanelChangesPending = 0;
+    PaletteChangesPending = 0;
+    cmdPaletteBrightenDarken[2].SetEnabled(false);
+}
+
 bool frmOrvikGIFani::ShowAnimationDialog(const std::string& name, const std::string& what) {
     if (basOrvikMain::ShowLaterWindow(name)) return true;
     frmOrvikPaint::NotAvailableYet(what);

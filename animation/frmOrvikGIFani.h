@@ -122,6 +122,9 @@ public:
     // The preview, film strip and player, bound to the controls above.
     basGIFaniPreview Preview;
 
+    // A change is committed: the file size line and the palette snapshot are taken anew, the
+    // animation counts as changed, nothing is pending and the palette undo goes.
+    void CommitAnimationChange();
     // Any of the three change flags is set.
     bool HasUnsavedChanges() const { return AnimationChanged != 0 || PanelChangesPending != 0 || PaletteChangesPending != 0; }
     // Shows a window of a later step by its name (see app/basOrvikLaterWindows.h); when none is

@@ -99,12 +99,7 @@ void frmOrvikGIFani::RunWorkFileExchange(WorkFileDialog inDialog) {
                 Preview.FillFrameList();
             }
             RestoreFramePosition();
-            ShowFileSize();
-            SnapshotPalettes();
-            AnimationChanged = -1;
-            PanelChangesPending = 0;
-            PaletteChangesPending = 0;
-            cmdPaletteBrightenDarken[2].SetEnabled(false);
+            CommitAnimationChange();
         }
     }
     if (!FileSpec.empty() && win::FileExists(FileSpec)) win::DeleteFile(FileSpec);

@@ -96,15 +96,7 @@ void frmOrvikGIFani::cmdMinimize_Click(int Index) {
             Preview.StartPlayback(cmdMinimize[1], cmdMinimize[2]);
             break;
         case 2:
-            if (FrameCountCache > 1) {
-                cmdMinimize[1].SetVisible(true);
-                cmdMinimize[2].SetVisible(false);
-                Timer1.SetEnabled(false);
-                forms::DoEvents();
-                cboFrame_Click();
-            } else {
-                Timer1.SetEnabled(false);
-            }
+            Preview.StopButton_Click(cmdMinimize[1], cmdMinimize[2]);
             break;
         case 3:
             UndoMinimize();
@@ -270,12 +262,7 @@ void frmOrvikGIFani::CloseMinimizePanel() {
     if (!RestoreFilePath.empty() && basOrvikMain::FileExists(RestoreFilePath))
         basOrvikMain::DeleteWorkFile(RestoreFilePath);
     if (cmdMinimize[3].Enabled()) {
-        ShowFileSize();
-        SnapshotPalettes();
-        AnimationChanged = -1;
-        PanelChangesPending = 0;
-        PaletteChangesPending = 0;
-        cmdPaletteBrightenDarken[2].SetEnabled(false);
+        CommitAnimationChange();
     }
     ShowOperationPanel(GIFaniPanelMain);
 }

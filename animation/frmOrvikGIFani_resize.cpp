@@ -238,12 +238,7 @@ void frmOrvikGIFani::cmdResize_Click(int Index) {
     case 4:
         Preview.StopPlayback();
         if (cmdResize[3].Enabled()) {
-            ShowFileSize();
-            SnapshotPalettes();
-            AnimationChanged = -1;
-            PanelChangesPending = 0;
-            PaletteChangesPending = 0;
-            cmdPaletteBrightenDarken[2].SetEnabled(false);
+            CommitAnimationChange();
         }
         ShowOperationPanel(GIFaniPanelMain);
         break;

@@ -117,12 +117,7 @@ void frmOrvikGIFani::cmdEditImageSeries_Click(int Index) {
     case 13:
         basOrvikMain::DeleteWorkFile(RestoreFilePath);
         if (cmdEditImageSeries[10].Enabled()) {
-            ShowFileSize();
-            SnapshotPalettes();
-            AnimationChanged = -1;
-            PanelChangesPending = 0;
-            PaletteChangesPending = 0;
-            cmdPaletteBrightenDarken[2].SetEnabled(false);
+            CommitAnimationChange();
         }
         ShowOperationPanel(GIFaniPanelMain);
         if (SeriesKeptPattern >= 0 && SeriesKeptPattern < cboBgdPattern.ListCount())

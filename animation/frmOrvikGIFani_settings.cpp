@@ -272,15 +272,7 @@ void frmOrvikGIFani::cmdModifySettings_Click(int Index) {
             Preview.StartPlayback(cmdModifySettings[3], cmdModifySettings[4]);
             break;
         case 4:
-            if (FrameCountCache > 1) {
-                cmdModifySettings[3].SetVisible(true);
-                cmdModifySettings[4].SetVisible(false);
-                Timer1.SetEnabled(false);
-                forms::DoEvents();
-                cboFrame_Click();
-            } else {
-                Timer1.SetEnabled(false);
-            }
+            Preview.StopButton_Click(cmdModifySettings[3], cmdModifySettings[4]);
             break;
         case 5:
             CloseSettingsPanel();
@@ -512,12 +504,7 @@ bool frmOrvikGIFani::UndoSettings() {
 
 void frmOrvikGIFani::CloseSettingsPanel() {
     if (cmdModifySettings[1].Visible()) {
-        ShowFileSize();
-        SnapshotPalettes();
-        AnimationChanged = -1;
-        PanelChangesPending = 0;
-        PaletteChangesPending = 0;
-        cmdPaletteBrightenDarken[2].SetEnabled(false);
+        CommitAnimationChange();
     }
     const int16_t wasBusy = WindowBusy;
     WindowBusy = -1;

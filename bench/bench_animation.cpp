@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "animation/frmOrvikGIFani.h"
+#include "bench/document_bench_frame.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
 #include "platform/forms/controls.h"
@@ -112,22 +113,9 @@ void Summarise(const char* what, const std::vector<double>& dev) {
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    int rounds = 5;
-    std::string dir = (fs::temp_directory_path() / ("orvik_bench_animation_" + std::to_string(::getpid()))).string();
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--rounds" && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-        else
-            dir = a;
-    }
-    fs::create_directories(dir);
-    if (dir.back() != '/') dir += '/';
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    win::EnsureApplication();
-    basOrvikMain::ProgramFolder = dir;
-    basOrvikMain::TempFolder = dir;
+    BenchSetup setup(argc, argv, "animation");
+    const int rounds = setup.rounds;
+    const std::string& dir = setup.dir;
 
     const std::string big = dir + "film640.gif", play = dir + "play.gif";
     if (!WriteAnimation(big, 640, 480, 120, {5}) || !WriteAnimation(play, 160, 120, 120, {2, 3, 5, 9, 4, 6, 8, 7})) {
