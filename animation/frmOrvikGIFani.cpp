@@ -82,6 +82,13 @@ void frmOrvikGIFani::CommitAnimationChange() {
     cmdPaletteBrightenDarken[2].SetEnabled(false);
 }
 
+void frmOrvikGIFani::ShowStatusProgress(bool inProgress) {
+    // The title lives inside the progress container: the container stays shown either way.
+    if (inProgress) lblFileSpec.SetVisible(false);
+    basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, inProgress, true);
+    if (!inProgress) lblFileSpec.SetVisible(true);
+}
+
 bool frmOrvikGIFani::ShowAnimationDialog(const std::string& name, const std::string& what) {
     if (basOrvikMain::ShowLaterWindow(name)) return true;
     frmOrvikPaint::NotAvailableYet(what);
@@ -555,10 +562,7 @@ void frmOrvikGIFani::Form_Activate() {
 void frmOrvikGIFani::FirstActivation() {
     FirstActivationPending = 0;
     Step([] { forms::DoEvents(); });
-    Step([this] {
-        basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, false, true);
-        lblFileSpec.SetVisible(true);
-    });
+    Step([this] { ShowStatusProgress(false); });
     Step([this] { ResetSession(); });
     Step([this] {
         FilmBaseHeight = picFilm.Height() / kTw;

@@ -125,6 +125,8 @@ public:
     // A change is committed: the file size line and the palette snapshot are taken anew, the
     // animation counts as changed, nothing is pending and the palette undo goes.
     void CommitAnimationChange();
+    // The status bar shows the progress bar in place of the title (true), or the title again.
+    void ShowStatusProgress(bool inProgress);
     // Any of the three change flags is set.
     bool HasUnsavedChanges() const { return AnimationChanged != 0 || PanelChangesPending != 0 || PaletteChangesPending != 0; }
     // Shows a window of a later step by its name (see app/basOrvikLaterWindows.h); when none is

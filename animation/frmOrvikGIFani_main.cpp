@@ -329,14 +329,12 @@ struct ExtractionSpan {
     forms::BusyPointer busy;
     explicit ExtractionSpan(frmOrvikGIFani& win) : w(win) {
         w.WindowBusy = -1;
-        w.lblFileSpec.SetVisible(false);
-        basOrvikMain::ResetProgressBar(w.picProgressContainer, w.picProgress, true, true);
+        w.ShowStatusProgress(true);
     }
     ~ExtractionSpan() { End(); }
     void End() {
         if (!w.WindowBusy) return;
-        basOrvikMain::ResetProgressBar(w.picProgressContainer, w.picProgress, false, true);
-        w.lblFileSpec.SetVisible(true);
+        w.ShowStatusProgress(false);
         w.WindowBusy = 0;
         busy.Restore();
     }

@@ -173,8 +173,7 @@ bool frmOrvikGIFani::MinimizeAnimation() {
     bool result = false;
     {
         forms::BusyPointer busy;
-        lblFileSpec.SetVisible(false);
-        basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, true, true);
+        ShowStatusProgress(true);
         auto progress = [this](int percent) {
             basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, percent, true);
         };
@@ -230,8 +229,7 @@ bool frmOrvikGIFani::MinimizeAnimation() {
             progress(100);
             result = g.Remask_All_Frames();
         }
-        lblFileSpec.SetVisible(true);
-        basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, false, false);
+        ShowStatusProgress(false);
     }
     forms::DoEvents();
     return result;

@@ -402,8 +402,7 @@ bool frmOrvikGIFani::ResizeAnimation() {
     {
         forms::BusyPointer busy;
         WindowBusy = -1;
-        lblFileSpec.SetVisible(false);
-        basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, true, true);
+        ShowStatusProgress(true);
         const int32_t newW = std::max<int32_t>(s.newW, 1), newH = std::max<int32_t>(s.newH, 1);
         cGIF->BgdChangeSize(int16_t(newW), int16_t(newH));
         for (int i = 1; i <= n; ++i) {
@@ -460,8 +459,7 @@ bool frmOrvikGIFani::ResizeAnimation() {
         ScratchDIB->ClearUp();
         picTemp.Cls();
         picTemp2.Cls();
-        basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, false, false);
-        lblFileSpec.SetVisible(true);
+        ShowStatusProgress(false);
         WindowBusy = 0;
     }
 

@@ -296,6 +296,10 @@ TEST_F(MinimizePanel, UndoReturnsToTheOpeningStateAndCloseCommits) {
         w.ckbRemoveUnusedPalette.SetValue(forms::vbChecked);
         w.cmdMinimize[0].DoClick();
         EXPECT_EQ(w.cGIF->GlobalPaletteEntries(), 4);
+        // The progress bar gives the status bar back to the title afterwards.
+        EXPECT_TRUE(w.picProgressContainer.Visible());
+        EXPECT_TRUE(w.lblFileSpec.Visible());
+        EXPECT_FALSE(w.picProgress.Visible());
         w.cmdPaletteBrightenDarken[2].SetEnabled(true);
         w.cmdMinimize[3].DoClick();
         if (reloadWorks) {

@@ -40,6 +40,9 @@ bool Proceed(frmOrvikGIFani& w, const Choice& c) {
     EXPECT_EQ(w.cmdResize[0].Enabled(), c.percent != 100);
     const int16_t changed = w.PanelChangesPending;
     w.cmdResize_Click(0);
+    // The title comes back in the status bar after the progress bar.
+    EXPECT_TRUE(w.picProgressContainer.Visible());
+    EXPECT_TRUE(w.lblFileSpec.Visible());
     return w.PanelChangesPending != changed;
 }
 
