@@ -90,9 +90,7 @@ void frmOrvikGIFani::ShowStatusProgress(bool inProgress) {
 }
 
 bool frmOrvikGIFani::ShowAnimationDialog(const std::string& name, const std::string& what) {
-    if (basOrvikMain::ShowLaterWindow(name)) return true;
-    frmOrvikPaint::NotAvailableYet(what);
-    return false;
+    return frmOrvikPaint::ShowLaterOrSay(name, what);
 }
 
 // ---- Design ----
@@ -206,15 +204,9 @@ void frmOrvikGIFani::DesignWindow() {
     picFilm.Cls();
     PlacePx(vsbFilm, kFilmLeft + kFilmW, kFilmTop, kScrollW, kFilmH);
     // The edge picture: black with five white squares of 5 x 5.
-    picFilmEdge.SetBorderStyle(0);
     picFilmEdge.SetVisible(false);
-    picFilmEdge.ResizeInnerPixels(7, 51);
     picFilmEdge.AutoRedraw = true;
-    picFilmEdge.SetScaleMode(forms::vbPixels);
-    picFilmEdge.BackColor = 0x000000;
-    picFilmEdge.Cls();
-    for (int k = 0; k < 5; ++k) picFilmEdge.Line(1, 3 + 10 * k, 5, 7 + 10 * k, 0xFFFFFF, true, true);
-    picFilmEdge.SetPictureFromImage();
+    basGIFaniPreview::DrawFilmEdgePicture(picFilmEdge);
 
     // Status bar: the title and progress, the sizing corner, the file size.
     picStatusBar.SetAlign(forms::vbAlignBottom);
@@ -243,14 +235,8 @@ void frmOrvikGIFani::DesignWindow() {
         p->SetBorderStyle(0);
     }
     picTemp.AutoRedraw = picTemp2.AutoRedraw = picTempMask.AutoRedraw = true;
-    picPattern.ResizeInnerPixels(16, 16);
     picPattern.AutoRedraw = true;
-    picPattern.SetScaleMode(forms::vbPixels);
-    picPattern.BackColor = 0xFFFFFF;
-    picPattern.Cls();
-    picPattern.Line(0, 0, 7, 7, 0xC0C0C0, true, true);
-    picPattern.Line(8, 8, 15, 15, 0xC0C0C0, true, true);
-    picPattern.SetPictureFromImage();
+    basGIFaniPreview::DrawPatternTile(picPattern);
 
     picStatusBar.Resize.Connect([this] { picStatusBar_Resize(); });
 }

@@ -198,6 +198,9 @@ private:
     // ==== File commands, Inquiry and Help (frmOrvikGIFani_files.cpp) ====
 public:
     void ShowFileSize();
+    // The size in bytes the animation takes as a file with that comment (written to a scratch
+    // file and measured); -1 when it could not be written.
+    int64_t MeasureSavedSize(const std::string& inComment);
     void mnuAnimatedGIFOpen_Click();
     void mnuAnimatedGIFSave_Click();
     void mnuFileHistoryGIFani_Click(int Index);

@@ -141,7 +141,6 @@ bool frmOrvikGIFani::ReloadAnimation(const std::string& inPath, bool inRebuild) 
 bool frmOrvikGIFani::WriteRestoreBackup() {
     Preview.StopPlayback();
     if (!cGIF) return false;
-    if (RestoreFilePath.empty()) RestoreFilePath = basOrvikMain::TempFolder + "tmpRestore.tmp";
     forms::BusyPointer busy;
     bool ok = false;
     try {

@@ -4,6 +4,7 @@
 #include "animation/frmOrvikGIFani.h"
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
+#include "platform/win/files.h"
 #include "app/clsOrvikDialog.h"
 #include "codecs/clsGIF.h"
 #include "platform/basic/format.h"
@@ -226,13 +227,15 @@ void frmOrvikGIFani::mnuHelpSub_Click(int Index) {
 
 void frmOrvikGIFani::ShowFileSize() {
     if (!cGIF) return;
+    const int64_t size = MeasureSavedSize(CommentOf(*cGIF));
+    if (size < 0) return;
+    FileSizeText = std::to_string(size);
+    lblFileSize.SetCaption("File size:  " + basic::Format(static_cast<double>(size), "#,#0") + " bytes");
+}
+
+int64_t frmOrvikGIFani::MeasureSavedSize(const std::string& inComment) {
     const std::string work = basOrvikMain::TempFolder + "GIFaniMin.tmp";
-    if (!cGIF->Save(work, 0, CommentOf(*cGIF))) return;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(work, ec);
-    if (!ec) {
-        FileSizeText = std::to_string(size);
-        lblFileSize.SetCaption("File size:  " + basic::Format(static_cast<double>(size), "#,#0") + " bytes");
-    }
-    std::filesystem::remove(work, ec);
+    const int64_t size = cGIF && cGIF->Save(work, 0, inComment) ? win::FileLength(work) : -1;
+    basOrvikMain::DeleteWorkFile(work);
+    return size;
 }

@@ -447,8 +447,6 @@ void frmOrvikGIFani::CopyFrameToClipboard() {
 void frmOrvikGIFani::AnimateInBrowser() {
     Preview.StopPlayback();
     if (!cGIF || cGIF->FramesCount() == 0) return;
-    if (BrowserGIFPath.empty()) BrowserGIFPath = basOrvikMain::TempFolder + "tmpIEBrsShow.gif";
-    if (BrowserPagePath.empty()) BrowserPagePath = basOrvikMain::TempFolder + "tmpAnimateInBrs.htm";
     if (!cGIF->Save(BrowserGIFPath, 0, "")) {
         forms::MsgBox("Failed to obtain temp file.", forms::vbOKOnly, BoxTitle);
         return;

@@ -135,15 +135,10 @@ void frmOrvikGIFani::ProceedMinimize() {
     MinimizeAnimation();  // whatever it changed stays, as the Part has it
     forms::DoEvents();
 
-    const std::string scratch = basOrvikMain::TempFolder + "GIFaniMin.tmp";
-    std::string newSize = "?";
-    if (cGIF->Save(scratch, 0, "")) {
-        const int64_t n = win::FileLength(scratch);
-        if (n >= 0) newSize = basic::Format(double(n), "#,#0");
-    }
+    const int64_t n = MeasureSavedSize("");
+    const std::string newSize = n >= 0 ? basic::Format(double(n), "#,#0") : "?";
     lblMinimizedFileSize.SetCaption("Orig file size:  " + basic::Format(basic::Val(FileSizeText), "#,#0") +
                                     "       New:  " + newSize + " bytes");
-    if (basOrvikMain::FileExists(scratch)) basOrvikMain::DeleteWorkFile(scratch);
     WindowBusy = 0;
 
     Preview.FillFrameList();

@@ -46,20 +46,14 @@ GIFaniPreviewHost frmOrvikGIFani::PreviewHost() {
 }
 
 void frmOrvikGIFani::WirePreview() {
-    // The surfaces the preview draws on count in pixels; the film prints its numbers in Tahoma.
+    // The surfaces the preview draws on count in pixels (the design draws the film's edge
+    // picture, the pattern tile and its font).
     picDispBase.SetScaleMode(forms::vbPixels);
     picDisp.SetScaleMode(forms::vbPixels);
     picFilm.SetScaleMode(forms::vbPixels);
     picFrame.SetScaleMode(forms::vbPixels);
     picTemp.SetScaleMode(forms::vbPixels);
-    picFilm.FontName = "Tahoma";
-    picFilm.FontSize = 8.25;
     picFilm.ForeColor = 0x000000;
-    // The design's edge picture and pattern tile, unless the design gave them already.
-    if (!picFilmEdge.HasPicture()) basGIFaniPreview::DrawFilmEdgePicture(picFilmEdge);
-    if (!picPattern.HasPicture()) basGIFaniPreview::DrawPatternTile(picPattern);
-    // The player's first tick comes after the design's 50 ms.
-    if (Timer1.Interval() == 0) Timer1.SetInterval(50);
 
     picDisp.Click.Connect([this] { Preview.StopPlayback(); });
     picDispBase.Click.Connect([this] { Preview.StopPlayback(); });

@@ -320,6 +320,18 @@ bool frmOrvikGIFani::ProceedSettings() {
         std::fill(g.GlobalPalettePtr(), g.GlobalPalettePtr() + 1024, uint8_t(0));
     };
 
+    // The per-frame fields the chosen item writes.
+    auto writeFrameFields = [&](int f) {
+        const bool all = item == ItemAll;
+        if (all || item == ItemDelay) g.FrameDelay(f, delay);
+        if (all || item == ItemDisposal) g.FrameDisposalMethod(f, disposal);
+        if (all || item == ItemLeftTop) {
+            g.FrameLeft(f, left);
+            g.FrameTop(f, top);
+        }
+        if (all || item == ItemInterlace) g.FrameInterlaced(f, interlaced);
+    };
+
     if (scope == 0) {
         std::string q;
         if (localWanted)
@@ -339,31 +351,10 @@ bool frmOrvikGIFani::ProceedSettings() {
             q = "Proceed to change settings of all frames?";
         if (!ask(q)) return false;
 
-        bool paletteStep = false, sortStep = false;
-        for (int f = 1; f <= FrameCountCache; ++f) {
-            switch (item) {
-                case ItemAll:
-                    g.FrameDelay(f, delay);
-                    g.FrameDisposalMethod(f, disposal);
-                    g.FrameLeft(f, left);
-                    g.FrameTop(f, top);
-                    g.FrameInterlaced(f, interlaced);
-                    g.NetscapeLoops(loops);
-                    paletteStep = sortStep = true;
-                    break;
-                case ItemDelay: g.FrameDelay(f, delay); break;
-                case ItemDisposal: g.FrameDisposalMethod(f, disposal); break;
-                case ItemLeftTop:
-                    g.FrameLeft(f, left);
-                    g.FrameTop(f, top);
-                    break;
-                case ItemPaletteScope: paletteStep = true; break;
-                case ItemInterlace: g.FrameInterlaced(f, interlaced); break;
-                case ItemSorted: sortStep = true; break;
-                case ItemLoops: g.NetscapeLoops(loops); break;
-                default: break;
-            }
-        }
+        for (int f = 1; f <= FrameCountCache; ++f) writeFrameFields(f);
+        if (item == ItemAll || item == ItemLoops) g.NetscapeLoops(loops);
+        const bool paletteStep = item == ItemAll || item == ItemPaletteScope;
+        const bool sortStep = item == ItemAll || item == ItemSorted;
         if (item == ItemAll || item == ItemComment) g.CommentText(comment);
         if (sortStep) {
             if (g.GlobalPaletteExists()) {
@@ -454,31 +445,12 @@ bool frmOrvikGIFani::ProceedSettings() {
                     forms::MsgBox("Failed to change current frame to global palette", forms::vbOKOnly, BoxTitle);
             }
         };
-        switch (item) {
-            case ItemAll:
-                g.FrameDelay(f, delay);
-                g.FrameDisposalMethod(f, disposal);
-                g.FrameLeft(f, left);
-                g.FrameTop(f, top);
-                g.FrameInterlaced(f, interlaced);
-                sortFrame();
-                g.NetscapeLoops(loops);
-                g.CommentText(comment);
-                paletteStep();
-                break;
-            case ItemDelay: g.FrameDelay(f, delay); break;
-            case ItemDisposal: g.FrameDisposalMethod(f, disposal); break;
-            case ItemLeftTop:
-                g.FrameLeft(f, left);
-                g.FrameTop(f, top);
-                break;
-            case ItemPaletteScope: paletteStep(); break;
-            case ItemInterlace: g.FrameInterlaced(f, interlaced); break;
-            case ItemSorted: sortFrame(); break;
-            case ItemLoops: g.NetscapeLoops(loops); break;
-            case ItemComment: g.CommentText(comment); break;
-            default: break;
-        }
+        const bool all = item == ItemAll;
+        writeFrameFields(f);
+        if (all || item == ItemSorted) sortFrame();
+        if (all || item == ItemLoops) g.NetscapeLoops(loops);
+        if (all || item == ItemComment) g.CommentText(comment);
+        if (all || item == ItemPaletteScope) paletteStep();
     }
     cmdModifySettings[1].SetVisible(true);
     cmdModifySettings[1].SetEnabled(true);

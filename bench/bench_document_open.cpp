@@ -148,12 +148,5 @@ int main(int argc, char** argv) {
         std::printf("%-34s %8.3f %8.3f %.2f .. %.2f, median %.2f\n", fs::path(p).filename().c_str(), bestBare, bestOurs,
                     sorted.front(), sorted.back(), sorted[sorted.size() / 2]);
     }
-    basOrvikMDIPublic::ClosingAll = -1;
-    basOrvikMain::UnloadAllDocuments();
-    forms::UnloadAll();
-    frame.Unload();
-    fs::remove_all(dir);
-    std::fflush(stdout);
-    win::EndApplication();
-    return 0;
+    return EndDocumentBench(frame, dir);
 }

@@ -125,12 +125,5 @@ int main(int argc, char** argv) {
     stepR.Print("step (snapshot write)", bestPeerW, bestOursW);
     undoR.Print("undo (snapshot read)", bestPeerR, bestOursR);
 
-    basOrvikMDIPublic::ClosingAll = -1;
-    basOrvikMain::UnloadAllDocuments();
-    forms::UnloadAll();
-    frame.Unload();
-    fs::remove_all(dir);
-    std::fflush(stdout);
-    win::EndApplication();
-    return 0;
+    return EndDocumentBench(frame, dir);
 }

@@ -79,3 +79,16 @@ inline frmOrvikPaint* OpenBlankBenchDocument(int w, int h) {
     forms::DoEvents();
     return doc;
 }
+
+// The end of a document bench: the documents and the frame closed, the work folder removed, the
+// application ended. The program's exit code.
+inline int EndDocumentBench(forms::Form& frame, const std::string& dir) {
+    basOrvikMDIPublic::ClosingAll = -1;
+    basOrvikMain::UnloadAllDocuments();
+    forms::UnloadAll();
+    frame.Unload();
+    std::filesystem::remove_all(dir);
+    std::fflush(stdout);
+    win::EndApplication();
+    return 0;
+}

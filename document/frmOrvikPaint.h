@@ -85,6 +85,8 @@ public:
 
     // "not available yet" for a command whose window is not built.
     static void NotAvailableYet(const std::string& what);
+    // Shows a window of a later step by its name; says "not available yet" (what) without it.
+    static bool ShowLaterOrSay(const std::string& name, const std::string& what);
 
     // ==== Life cycle, open modes and closing (frmOrvikPaint.cpp) ====
 public:
@@ -312,8 +314,6 @@ private:
     // unsaved changes, then names the document caption and marks it changed. The work file is
     // deleted afterwards (keepOnFailure: not when the load failed). False when nothing was loaded.
     bool TakeHandBackHere(const std::string& path, int loadType, const std::string& caption, bool keepOnFailure);
-    // Shows a window of a later step by its name; says "not available yet" (what) without it.
-    static bool ShowLaterOrSay(const char* name, const char* what);
     // The animation RunAnimationEditor is opening.
     std::string AnimationFileSpec;
     // ==== end animation ====

@@ -25,7 +25,7 @@ std::string AskGIFPath(forms::Form* owner) {
 
 }  // namespace
 
-bool frmOrvikPaint::ShowLaterOrSay(const char* name, const char* what) {
+bool frmOrvikPaint::ShowLaterOrSay(const std::string& name, const std::string& what) {
     if (basOrvikMain::ShowLaterWindow(name)) return true;
     NotAvailableYet(what);
     return false;

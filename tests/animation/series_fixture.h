@@ -1,6 +1,6 @@
 // The animation window with an animation loaded into it for the panel tests of resizing, frame
-// series and incoming images: the file read into cGIF, the frame list and the panel's lists as the
-// window's load fills them, and every saved result read back by giflib.
+// series and incoming images, loaded through the window's loader, and every saved result read back
+// by giflib.
 #pragma once
 
 #include "tests/animation/animation_fixture.h"
@@ -8,24 +8,9 @@
 namespace anim_test {
 
 struct PanelTest : AnimationTest {
-    // Loads the file into the window's animation and lists its frames as the loader does; safe
-    // when the window's first activation has loaded it already.
+    // Loads the file through the window's loader (frame 1 selected).
     void Load(frmOrvikGIFani& w, const std::string& path) {
-        ASSERT_EQ(w.cGIF->LoadFromGIFFile(path), 0) << path;
-        w.FrameCountCache = w.cGIF->FramesCount();
-        if (w.RestoreFilePath.empty()) w.RestoreFilePath = basOrvikMain::TempFolder + "tmpRestore.tmp";
-        if (w.cboResizePercent[0].ListCount() == 0) {
-            for (int p = 10; p <= 300; ++p) w.cboResizePercent[0].AddItem(std::to_string(p));
-            w.cboResizePercent[1].AddItem("Width/Height");
-            w.cboResizePercent[1].AddItem("Area");
-            for (const char* s : {"Allow change both right & bottom sides", "Preserve right side",
-                                  "Preserve bottom side", "Preserve right & bottom sides"})
-                w.cboRightBottom.AddItem(s);
-            w.cboResizePercent[0].SetListIndex(90);
-            w.cboResizePercent[1].SetListIndex(0);
-            w.cboRightBottom.SetListIndex(0);
-        }
-        ListFrames(w);
+        ASSERT_EQ(w.LoadAnimationFile(path, 0), -1) << path;
         Select(w, 1);
     }
 

@@ -22,7 +22,7 @@ const char* FormName(Kind k) {
 // frameless write-back answered "1", or a write-back answered "2".
 enum class End { Close, CloseBox, Damaged, Frameless, AnswerTwo };
 
-// The dialog side of the exchange as Parts 0.15 and 0.21 give it.
+// The dialog side of the exchange, as the superimpose, palette and colour-depth dialogs play it.
 struct StandIn {
     Kind kind = Kind::Blend;
     bool change = false;

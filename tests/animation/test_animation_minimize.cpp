@@ -302,9 +302,7 @@ TEST_F(MinimizePanel, UndoReturnsToTheOpeningStateAndCloseCommits) {
         EXPECT_FALSE(w.picProgress.Visible());
         w.cmdPaletteBrightenDarken[2].SetEnabled(true);
         w.cmdMinimize[3].DoClick();
-        if (reloadWorks) {
-            EXPECT_EQ(w.cGIF->GlobalPaletteEntries(), 16);
-        }
+        EXPECT_EQ(w.cGIF->GlobalPaletteEntries(), 16);
         EXPECT_FALSE(w.cmdMinimize[3].Enabled());
         EXPECT_TRUE(w.cmdMinimize[0].Enabled());
         EXPECT_EQ(w.ckbRemoveUnusedPalette.Value(), forms::vbUnchecked);

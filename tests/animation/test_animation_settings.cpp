@@ -343,9 +343,7 @@ TEST_F(SettingsPanel, UndoAndClose) {
         EXPECT_EQ(w.cGIF->FrameDelay(2), 77);
         w.cmdPaletteBrightenDarken[2].SetEnabled(true);
         w.cmdModifySettings[1].DoClick();
-        if (reloadWorks) {
-            EXPECT_EQ(w.cGIF->FrameDelay(2), 11);
-        }
+        EXPECT_EQ(w.cGIF->FrameDelay(2), 11);
         EXPECT_FALSE(w.cmdModifySettings[1].Visible());
         EXPECT_TRUE(w.cmdModifySettings[0].Visible());
         EXPECT_EQ(w.PanelChangesPending, 0);
