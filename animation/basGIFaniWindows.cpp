@@ -1,6 +1,7 @@
 #include "animation/basGIFaniWindows.h"
 
 #include "animation/frmOrvikGIFani.h"
+#include "animation/frmOrvikGIFaniEditImage.h"
 #include "app/basOrvikLaterWindows.h"
 
 namespace basGIFaniWindows {
@@ -10,6 +11,8 @@ void RegisterAnimationWindows() {
         // A fresh window each time: its unload drops the instance.
         forms::Default<frmOrvikGIFani>().Show(forms::Modal);
     });
+    basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniEditImage",
+                                      [] { forms::Default<frmOrvikGIFaniEditImage>().Show(forms::Modal); });
 }
 
 }  // namespace basGIFaniWindows

@@ -1,0 +1,17 @@
+#include "tests/animation/editimage_fixture.h"
+
+using namespace anim_test;
+
+TEST_F(EditImageTest, ProbeOpensTheEditorOnTheSelectedFrame) {
+    const std::string path = Write("walk.gif", Frames(3));
+    bool ran = false;
+    Edit(path, 2, [&](frmOrvikGIFaniEditImage& e) {
+        ran = true;
+        EXPECT_EQ(basOrvikMain::DialogText3, "2");
+        EXPECT_EQ(basOrvikMain::DialogText2, "walk");
+        EXPECT_NE(frmOrvikGIFaniEditImage::Animation(), nullptr);
+        EXPECT_TRUE(e.Loaded());
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(editorResult, -1);
+}
