@@ -2,6 +2,7 @@
 
 #include "animation/frmOrvikGIFani.h"
 #include "animation/frmOrvikGIFaniEditImage.h"
+#include "animation/frmOrvikGIFaniSupImpOrAddBkgd.h"
 #include "app/basOrvikLaterWindows.h"
 
 namespace basGIFaniWindows {
@@ -13,6 +14,8 @@ void RegisterAnimationWindows() {
     });
     basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniEditImage",
                                       [] { forms::Default<frmOrvikGIFaniEditImage>().Show(forms::Modal); });
+    basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniSupImpOrAddBkgd",
+                                      [] { forms::Default<frmOrvikGIFaniSupImpOrAddBkgd>().Show(forms::Modal); });
 }
 
 }  // namespace basGIFaniWindows

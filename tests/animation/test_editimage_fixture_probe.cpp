@@ -15,3 +15,16 @@ TEST_F(EditImageTest, ProbeOpensTheEditorOnTheSelectedFrame) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(editorResult, -1);
 }
+
+#include "tests/animation/blend_fixture.h"
+
+TEST_F(BlendTest, ProbeOpensTheDialogOnItsOwnCopy) {
+    const std::string path = Write("walk.gif", Frames(3));
+    bool ran = false;
+    Blend(path, 1, [&](frmOrvikGIFaniSupImpOrAddBkgd& d) {
+        ran = true;
+        EXPECT_EQ(d.FrameCount, 3);
+        EXPECT_EQ(d.WorkFile, basOrvikMain::FileSpec);
+    });
+    EXPECT_TRUE(ran);
+}

@@ -1,0 +1,53 @@
+// The superimpose and background dialog's world: the animation window open on a fixture
+// animation, the dialog opened from it in one mode as the window's Superimpose and Add
+// background buttons open it, and driven while it is shown modally.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "animation/frmOrvikGIFaniSupImpOrAddBkgd.h"
+#include "tests/animation/animation_fixture.h"
+
+namespace anim_test {
+
+struct BlendTest : AnimationTest {
+    // Runs while the dialog is shown; other modal forms go to blendModal.
+    std::function<void(frmOrvikGIFaniSupImpOrAddBkgd&)> driveBlend;
+    std::function<void(forms::Form&)> blendModal;
+
+    void SetUp() override {
+        AnimationTest::SetUp();
+        basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniSupImpOrAddBkgd",
+                                          [] { forms::Default<frmOrvikGIFaniSupImpOrAddBkgd>().Show(forms::Modal); });
+        otherModal = [this](forms::Form& f) {
+            if (auto* d = dynamic_cast<frmOrvikGIFaniSupImpOrAddBkgd*>(&f)) {
+                if (driveBlend) driveBlend(*d);
+                if (d->Loaded()) forms::Unload(*d);
+                return;
+            }
+            if (blendModal) blendModal(f);
+        };
+    }
+
+    void TearDown() override {
+        basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniSupImpOrAddBkgd", nullptr);
+        AnimationTest::TearDown();
+    }
+
+    // Opens the animation at path, runs the blend dialog in mode (1 superimpose, 2 add
+    // background) with check driving it, then runs after on the animation window.
+    void Blend(const std::string& path, int mode, const std::function<void(frmOrvikGIFaniSupImpOrAddBkgd&)>& check,
+               const std::function<void(frmOrvikGIFani&)>& after = nullptr) {
+        Open(path, [&](frmOrvikGIFani& w) {
+            ASSERT_GT(w.FrameCountCache, 0) << path;
+            basOrvikMain::DialogMode = int16_t(mode);
+            driveBlend = check;
+            w.RunBlendDialog();
+            driveBlend = nullptr;
+            if (after) after(w);
+        });
+    }
+};
+
+}  // namespace anim_test
