@@ -8,6 +8,7 @@
 
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
+#include "document/canvas_readouts.h"
 #include "document/frmOrvikPaint.h"
 
 #include "document/frmOrvikPanoramic.h"
@@ -21,12 +22,8 @@ std::string N(int64_t v) { return std::to_string(v); }
 // Angles and radii are shown whole, halves to even.
 std::string Whole(double v) { return std::to_string(basic::CLng(v)); }
 
-std::string ColorText(int32_t c) {
-    const uint32_t u = static_cast<uint32_t>(c);
-    return "RGB(" + N(u & 255) + ", " + N((u >> 8) & 255) + ", " + N((u >> 16) & 255) + ")";
-}
-
-std::string SizeText(int64_t w, int64_t h) { return N(w) + " x " + N(h); }
+using canvas_readouts::ColorText;
+using canvas_readouts::SizeText;
 
 // One step of a handler whose steps go on when one fails.
 template <class F>
@@ -254,7 +251,7 @@ void frmOrvikPaint::Viewport_NotifyViewportMouseMove() {
 void frmOrvikPaint::Viewport_MonitorXYdata(int32_t inX, int32_t inY, int32_t inColor) {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    Step([&] { SetMeasureText("x = " + N(inX) + "   y = " + N(inY) + "   " + ColorText(inColor)); });
+    Step([&] { SetMeasureText(canvas_readouts::XYText(inX, inY, inColor)); });
     if (Viewport.CanvasOp() != CanvasOpHandScroll || !f->picContainerLeft.Visible()) return;
     DrawPixelGrid(inX, inY, static_cast<uint32_t>(inColor) & 0xFFFFFF);
 }
@@ -330,17 +327,11 @@ void frmOrvikPaint::Viewport_NoStamp() {
 // ---- Measurements (panel 2) ----
 
 void frmOrvikPaint::Viewport_DispPointOfClick(int32_t inX1, int32_t inY1, int32_t inColor) {
-    SetMeasureText("[" + N(inX1) + ", " + N(inY1) + "]   " + ColorText(inColor));
+    SetMeasureText(canvas_readouts::PointText(inX1, inY1, inColor));
 }
 
 void frmOrvikPaint::Viewport_DispMeasureRectangle(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2) {
-    const int64_t w = std::llabs(int64_t(inX2) - inX1) + 1, h = std::llabs(int64_t(inY2) - inY1) + 1;
-    if (w < 2 && h < 2) {
-        SetMeasureText("");
-        return;
-    }
-    SetMeasureText("Start [" + N(std::min(inX1, inX2)) + ", " + N(std::min(inY1, inY2)) + "]" + "   W=" + N(w) +
-                   " H=" + N(h));
+    SetMeasureText(canvas_readouts::RectangleText(inX1, inY1, inX2, inY2));
 }
 
 void frmOrvikPaint::Viewport_DispMeasureRectangleRotated(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2,
@@ -351,24 +342,18 @@ void frmOrvikPaint::Viewport_DispMeasureRectangleRotated(int32_t inX1, int32_t i
 
 void frmOrvikPaint::Viewport_DispMeasureLine(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2,
                                              double inAngle) {
-    const double dx = std::fabs(double(inX2) - inX1), dy = std::fabs(double(inY2) - inY1);
-    const int64_t len = int64_t(basic::CLng(std::sqrt(dx * dx + dy * dy))) + 1;
-    SetMeasureText("[" + N(inX1) + "," + N(inY1) + "]  [" + N(inX2) + "," + N(inY2) + "]   L=" + N(len) +
-                   "   A=" + Whole(inAngle));
+    // The document counts both end pixels.
+    const int64_t len = canvas_readouts::LineLength(inX1, inY1, inX2, inY2) + 1;
+    SetMeasureText(canvas_readouts::LineText(inX1, inY1, inX2, inY2, len, inAngle));
 }
 
 void frmOrvikPaint::Viewport_DispMeasureArc(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2,
                                             int32_t inCenterX, int32_t inCenterY, int32_t inRadius) {
-    SetMeasureText("[" + N(inX1) + "," + N(inY1) + "]  [" + N(inX2) + "," + N(inY2) + "]  C=[" + N(inCenterX) + "," +
-                   N(inCenterY) + "]  R=" + N(inRadius));
+    SetMeasureText(canvas_readouts::ArcText(inX1, inY1, inX2, inY2, inCenterX, inCenterY, inRadius));
 }
 
 void frmOrvikPaint::Viewport_DispMeasureOval(int32_t xc, int32_t yc, float radius, int32_t inW, int32_t inH) {
-    if (!(radius >= 1)) {
-        SetMeasureText("");
-        return;
-    }
-    SetMeasureText("[" + N(xc) + ", " + N(yc) + "]  Radius " + Whole(radius) + "   w=" + N(inW) + "  h=" + N(inH));
+    SetMeasureText(canvas_readouts::OvalText(xc, yc, radius, inW, inH));
 }
 
 void frmOrvikPaint::Viewport_DispMeasureOvalRotated(int32_t xc, int32_t yc, int32_t inDistance, double inAngle) {
