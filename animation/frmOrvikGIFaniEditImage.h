@@ -137,6 +137,18 @@ public:
     void RepaintViewport();
     void cmdZoom_Click(int Index);
     void cboMagnify_Click();
+    // The first drawing colour: the one of the last opening when the frame's palette has it,
+    // else palette entry 0.
+    void PickFirstColor();
+    // Status panel 0 to 4's text.
+    void SetStatusText(int inPanel, const std::string& inText);
+
+private:
+    // Packs status panels 1 to 5 (1 to 4 when maximised) against the bar's right end; panel 0
+    // takes the rest.
+    void PlaceStatusPanels(bool inMaximised);
+
+public:
     // ==== end window ====
 
     // ==== Toolbox, brush, colour box and the canvas's events (frmOrvikGIFaniEditImage_tools.cpp) ====
@@ -153,6 +165,28 @@ public:
     void SetDrawingColor(uint32_t inColor);
     // "RGB(r, g, b)" of a 0x00BBGGRR colour.
     static std::string ColorText(int32_t inColor);
+
+private:
+    void cboBrushSize_Click();
+    void ckbAllowAntialias_Click();
+    void picColorToUse_MouseMove();
+    void picColorToUse_MouseUp();
+    // The canvas's events.
+    void Viewport_NotifyToPrepareUndo();
+    void Viewport_NotifyDragResize();
+    void Viewport_NotifyDragResizeProforma(int32_t inW, int32_t inH);
+    void Viewport_NotifyClickData(int32_t inButton, int32_t inX, int32_t inY, int32_t inColor);
+    void Viewport_NotifyRegionStatus();
+    void Viewport_NotifyScroll();
+    void Viewport_MonitorXYdata(int32_t inX, int32_t inY, int32_t inColor);
+    void Viewport_DispPointOfClick(int32_t inX1, int32_t inY1, int32_t inColor);
+    void Viewport_DispMeasureRectangle(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2);
+    void Viewport_DispMeasureLine(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2, double inAngle);
+    void Viewport_DispMeasureArc(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2, int32_t inCenterX,
+                                 int32_t inCenterY, int32_t inRadius);
+    void Viewport_DispMeasureOval(int32_t xc, int32_t yc, float radius, int32_t inW, int32_t inH);
+
+public:
     // ==== end tools ====
 
     // ==== Applying edits to frames (frmOrvikGIFaniEditImage_apply.cpp) ====
