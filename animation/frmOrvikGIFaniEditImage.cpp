@@ -46,7 +46,7 @@ constexpr int kToolBarH = 34, kProgressH = 12, kStatusH = 22;
 constexpr int kLeftTop = kToolBarH + kProgressH + 2, kLeftW = 140, kLeftH = 502;
 constexpr int kTranspTop = kLeftTop + 2, kTranspH = 14;
 constexpr int kCanvasLeft = 2 + kLeftW + 4, kCanvasTop = kTranspTop + kTranspH + 12;
-constexpr int kPanelH = 18, kCornerSize = 14;
+constexpr int kPanelH = 18, kCornerSize = 14, kLabelInset = 3;
 // Widths of status panels 1 to 5; panel 0 takes what is left.
 constexpr int kPanelW[6] = {0, 110, 130, 290, 100, kCornerSize};
 
@@ -320,7 +320,8 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
             p.SetBorderStyle(1);
             PlacePx(p, 0, 2, std::max(kPanelW[i], 20), kPanelH);
             p.Cls();
-            PlaceIn(lblStatusPanel[i], p, 1, 0, std::max(kPanelW[i], 20) - 6, 14);
+            // Inside the panel's sunken edge.
+            PlaceIn(lblStatusPanel[i], p, kLabelInset, 2, std::max(kPanelW[i], 20) - 2 * kLabelInset, 14);
             lblStatusPanel[i].SetCaption(panelCaptions[i]);
         } else {
             p.SetBorderStyle(0);
@@ -357,7 +358,7 @@ void frmOrvikGIFaniEditImage::PlaceStatusPanels(bool inMaximised) {
     Step([&] { picStatusPanel[5].SetVisible(!inMaximised); });
     const int w0 = std::max(1, barW - packed - (inMaximised ? 10 : 12));
     Step([&] { picStatusPanel[0].SetWidth(Px(w0)); });
-    Step([&] { lblStatusPanel[0].SetWidth(Px(w0)); });
+    Step([&] { lblStatusPanel[0].SetWidth(Px(std::max(1, w0 - 2 * kLabelInset))); });
 }
 
 // ---- Shared routines ----

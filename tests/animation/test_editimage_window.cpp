@@ -570,7 +570,8 @@ void ExpectLayout(E& e, bool maximised, const char* what) {
             << what << " " << i;
     }
     EXPECT_EQ(EditorWindowTest::Px(e.picStatusPanel[0].Width()), barW - packed - (maximised ? 10 : 12)) << what;
-    EXPECT_EQ(e.lblStatusPanel[0].Width(), e.picStatusPanel[0].Width()) << what;
+    // Its label follows it, inside the panel's edge.
+    EXPECT_EQ(e.lblStatusPanel[0].Width(), e.picStatusPanel[0].Width() - 6 * kTw) << what;
     EXPECT_LE(Right(e.picStatusPanel[0]), EditorWindowTest::Px(e.picStatusPanel[1].Left())) << what;
     // The canvas fills the rest right of the tool column down to the status bar.
     const int left = Right(e.picContainerLeft[0]) + 4;
