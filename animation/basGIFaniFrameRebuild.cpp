@@ -22,7 +22,7 @@ int FindPaletteColor(clsPal& inPal, uint32_t inColor) {
 }
 
 bool RebuildFrameFromPicture(clsGIF& inGIF, int inFrame, clsDIB& inPicture, int32_t inTranspColor,
-                             GIFaniRebuildPalette inPalette, GIFaniRebuildWork& inWork) {
+                             GIFaniRebuildPalette inPalette, GIFaniRebuildWork& inWork, int inKeepIndex) {
     DeleteWorkFile(inWork.WorkBmp);
     DeleteWorkFile(inWork.WorkGif);
     bool ok = false;
@@ -57,7 +57,7 @@ bool RebuildFrameFromPicture(clsGIF& inGIF, int inFrame, clsDIB& inPicture, int3
                     inGIF.UpdateLocalPalettePerLocal(inFrame);
                 } else {
                     inGIF.FrameTransparentColorIndex(inFrame, uint8_t(at));
-                    if (at != 0) inGIF.MoveLocalTransparentEntry(inFrame, 0);
+                    if (at != 0 && at != inKeepIndex) inGIF.MoveLocalTransparentEntry(inFrame, 0);
                     inGIF.FrameMask(inFrame, inGIF.FrameTransparentColorIndex(inFrame));
                 }
             }

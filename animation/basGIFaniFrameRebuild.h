@@ -29,10 +29,11 @@ enum class GIFaniRebuildPalette {
 // (0x00BBGGRR, -1 for none) is the frame's transparent colour from before the rebuild: a
 // transparent frame stays transparent at the first entry of the new palette with that colour,
 // moved to entry 0 with the pixels renumbered and the mask rebuilt; without such an entry (or
-// with -1) the frame becomes opaque with transparent index 0. False when a step failed; the
-// frame is then as it was. Both work files are deleted before and after.
+// with -1) the frame becomes opaque with transparent index 0. inKeepIndex (the frame's former
+// transparent index, or -1): when the colour lands at that entry it stays there instead. False
+// when a step failed; the frame is then as it was. Both work files are deleted before and after.
 bool RebuildFrameFromPicture(clsGIF& inGIF, int inFrame, clsDIB& inPicture, int32_t inTranspColor,
-                             GIFaniRebuildPalette inPalette, GIFaniRebuildWork& inWork);
+                             GIFaniRebuildPalette inPalette, GIFaniRebuildWork& inWork, int inKeepIndex = -1);
 
 // The first of entries 0..255 of inPal with exactly this colour (0x00BBGGRR), or -1.
 int FindPaletteColor(clsPal& inPal, uint32_t inColor);

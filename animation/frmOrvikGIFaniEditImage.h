@@ -198,8 +198,25 @@ public:
     void ckbTickAll_Click();
     void lisSelection_Click();
     void EnableCommands(bool enabled);
+    // False when nothing was applied (no image, or a step failed): the frame is then as it was.
     bool ApplyToFrame(clsDIB& inImage, int inFrame);
     bool ImagesDiffer(clsDIB& a, clsDIB& b);
+    // Raised with each percent the multi-frame apply puts on the progress bar.
+    basic::Event<int32_t> ApplyProgress;
+
+private:
+    bool FitsGlobalPalette();
+    bool RemapToGlobalPalette(clsDIB& inImage, int inFrame);
+    bool BuildChangeImage(clsDIB& inOrig, clsDIB& inEdited, clsDIB& inChange, clsDIB& inChangeMask, int16_t& red,
+                          int16_t& green, int16_t& blue);
+    bool PasteChanges(clsDIB& inChange, clsDIB& inChangeMask, clsDIB& inTarget, int inEditedLeft, int inEditedTop,
+                      int inTargetLeft, int inTargetTop);
+    int TickCount() const;
+    void ShowTickCount();
+    void CloseTickPanel();
+    void SetApplyProgress(int32_t percent);
+
+public:
     // ==== end apply ====
 
     // ==== File, Text, Inquiry and Help commands (frmOrvikGIFaniEditImage_file.cpp) ====

@@ -142,6 +142,9 @@ public:
                               const std::string& inComment = "");
 
     // ---- frame operations ----
+    // The size the reader takes for an image after the first one: at most 2000 a side and
+    // 3,000,000 pixels. Frame replacement and insertion refuse larger images likewise.
+    static bool LaterImageSizeAllowed(int32_t inWidth, int32_t inHeight);
     bool FrameCopy(int inFrom, int inTo);
     bool FrameReplaceImage(const std::string& inFileSpec, int inFrame);
     bool FrameInsertImage(const std::string& inFileSpec, int inFrame);

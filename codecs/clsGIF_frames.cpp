@@ -11,11 +11,7 @@ namespace {
 constexpr int32_t kLaterSide = 2000;
 constexpr int64_t kLaterPixels = 3000000;
 
-bool LaterImageOk(const clsDIB* img) {
-    if (!img) return false;
-    int32_t w = img->DIBWidth(), h = img->DIBHeight();
-    return w >= 1 && h >= 1 && w <= kLaterSide && h <= kLaterSide && int64_t(w) * h <= kLaterPixels;
-}
+bool LaterImageOk(const clsDIB* img) { return img && clsGIF::LaterImageSizeAllowed(img->DIBWidth(), img->DIBHeight()); }
 
 // The animation-level fields the one-image reader overwrites.
 struct AnimationFields {
@@ -28,6 +24,11 @@ struct AnimationFields {
 };
 
 }  // namespace
+
+bool clsGIF::LaterImageSizeAllowed(int32_t inWidth, int32_t inHeight) {
+    return inWidth >= 1 && inHeight >= 1 && inWidth <= kLaterSide && inHeight <= kLaterSide &&
+           int64_t(inWidth) * inHeight <= kLaterPixels;
+}
 
 void clsGIF::SwapFrames(int a, int b) {
     if (!ValidFrame(a) || !ValidFrame(b) || a == b) return;

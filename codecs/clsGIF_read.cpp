@@ -228,9 +228,7 @@ int32_t clsGIF::LoadStream(const std::vector<uint8_t>& s, bool inDecodeImage) {
                     pos += 9;
                     if (pos > end) return GIF_OutOfBounds;
                     const int32_t w = DescriptorSide(d + 4), h = DescriptorSide(d + 6);
-                    bool sizeOk = images == 1 ? basic::ImageSizeAllowed(w, h)
-                                              : (w >= 1 && h >= 1 && w <= 2000 && h <= 2000 &&
-                                                 int64_t(w) * h <= 3000000);
+                    bool sizeOk = images == 1 ? basic::ImageSizeAllowed(w, h) : LaterImageSizeAllowed(w, h);
                     if (!sizeOk) return GIF_BadSize;
                     fr.Left = DescriptorPosition(d);
                     fr.Top = DescriptorPosition(d + 2);

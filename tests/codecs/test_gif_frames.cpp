@@ -674,3 +674,33 @@ TEST(GifFrames, SwapAnimationExchangesEverythingTheFileHolds) {
     EXPECT_EQ(back.frames.size(), 5u);
     EXPECT_EQ(back.loops, 7);
 }
+
+// The size rule for images after the first: what the reader takes is what callers may install.
+TEST(GifFrames, LaterImageSizeRule) {
+    struct Case {
+        int w, h;
+        bool ok;
+    } cases[] = {{1, 1, true},    {2000, 1500, true}, {1500, 2000, true}, {2001, 1, false}, {1, 2001, false},
+                 {2000, 1501, false}, {0, 10, false}, {10, 0, false},     {-5, 10, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(clsGIF::LaterImageSizeAllowed(c.w, c.h), c.ok) << c.w << " x " << c.h;
+        // The reader agrees on a second image of that size (sizes a file can hold).
+        if (c.w < 1 || c.h < 1 || c.w > 2001 || c.h > 2001) continue;
+        GLAnim a;
+        a.w = 2100;
+        a.h = 2100;
+        a.global = {RGB{0, 0, 0}, RGB{255, 255, 255}};
+        a.comment = std::string(120, 'x');  // above the reader's smallest file
+        for (int k = 0; k < 2; ++k) {
+            GLFrame f;
+            f.w = k ? c.w : 4;
+            f.h = k ? c.h : 4;
+            f.px.assign(size_t(f.w) * f.h, 1);
+            a.frames.push_back(f);
+        }
+        const std::string path = WorkPath("later_size.gif");
+        ASSERT_TRUE(WriteWithGiflib(path, a));
+        clsGIF g;
+        EXPECT_EQ(g.LoadFromGIFFile(path) == 0, c.ok) << c.w << " x " << c.h;
+    }
+}
