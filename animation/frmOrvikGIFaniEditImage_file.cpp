@@ -93,8 +93,6 @@ void frmOrvikGIFaniEditImage::mnuFile_Click() {
 // ---- Reload ----
 
 void frmOrvikGIFaniEditImage::mnuFileReload_Click() {
-    // A region still floating goes first, so that nothing of it is put back over the frame.
-    if (Viewport.RegionMoveReady()) Viewport.SetCanvasOp(CanvasOpHandScroll);
     if (Viewport.DIB.CreateBlankDIB(FrameWidth, FrameHeight, 32, 0xFFFFFF, false, true))
         Viewport.DIB.PaintFromDIBtoDIB(DIBorig, Viewport.DIB);
     Viewport.ViewportResize();
@@ -215,6 +213,7 @@ void frmOrvikGIFaniEditImage::mnuTextSub_Click(int Index) {
                 EnableApplyButtons();
                 return;
             }
+            Viewport.SetPasteOnText(false);
         }
         DIBtemp.ClearUp();
         forms::MsgBox("Text writing has been unsuccessful.", forms::vbOKOnly, BoxTitle);

@@ -16,6 +16,7 @@ struct TextHost : forms::Form, ICanvasHost {
     }
 };
 
+// The picture of a text as the dialogs leave it: ink on black, and (ink black) its mask.
 void Put(forms::PictureBox& box, int w, int h, uint32_t ink, uint32_t back) {
     void* bits = nullptr;
     gdi::HBITMAP bmp = gdi::CreateSection32(w, h, &bits);
@@ -50,7 +51,7 @@ TEST(FloatText, TheTextFloatsAtTheGivenDisplayPointWithItsBackgroundLeftOut) {
         v.ViewportResize();
         v.SetCanvasOp(CanvasOpRectangleRegion);
         v.SetPasteOnText(true);
-        Put(h.picTemp, 9, 5, 0x0000FF, 0xFFFFFF);
+        Put(h.picTemp, 9, 5, 0x0000FF, 0x000000);
         Put(h.picTempMask, 9, 5, 0x000000, 0xFFFFFF);
         ASSERT_TRUE(FloatTextRegion(h, c.dispX, c.dispY, c.percent, c.show)) << c.zoom;
         EXPECT_TRUE(v.RegionMoveReady());
@@ -58,7 +59,7 @@ TEST(FloatText, TheTextFloatsAtTheGivenDisplayPointWithItsBackgroundLeftOut) {
         EXPECT_TRUE(v.RegionTranslucent());
         EXPECT_TRUE(v.TranslucentTransparent());
         EXPECT_EQ(v.TranslucentPercent(), c.percent);
-        EXPECT_EQ(v.TransparentColor(), 0xFFFFFFu);
+        EXPECT_EQ(v.TransparentColor(), 0u) << "the picture's background";
         int32_t x1, y1, x2, y2;
         v.GetDIBRegionData(x1, y1, x2, y2);
         EXPECT_EQ(x1, c.imageX) << c.zoom;
@@ -86,7 +87,7 @@ TEST(FloatText, WithoutBothPicturesNothingFloats) {
         ASSERT_TRUE(v.DIB.CreateBlankDIB(50, 40, 32, 0x202020));
         v.ViewportResize();
         v.SetCanvasOp(CanvasOpRectangleRegion);
-        Put(h.picTemp, 9, 5, 0x0000FF, 0xFFFFFF);
+        Put(h.picTemp, 9, 5, 0x0000FF, 0x000000);
         Put(h.picTempMask, 9, 5, 0x000000, 0xFFFFFF);
         (missing == 0 ? h.picTemp : h.picTempMask).SetPicture(imaging::Picture());
         EXPECT_FALSE(FloatTextRegion(h, 0, 0, 100)) << missing;
