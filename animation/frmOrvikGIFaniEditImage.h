@@ -230,6 +230,20 @@ public:
     void Viewport_NotifyRightClickOnPastedText();
     void mnuInquiryColorCount_Click();
     void mnuHelpSub_Click(int Index);
+    // The File, Text and Inquiry menus opening: their items' enabled states.
+    void mnuFile_Click();
+    void mnuText_Click();
+    void mnuInquiry_Click();
+
+private:
+    // Tool-bar buttons 0, 3 and 4: the focus goes to the tool bar, then the command runs.
+    void cmdTBFile_Click(int Index);
+    // Shows the text dialog and takes its answer (0 rendered); the editor's own result stays
+    // -1, since nothing has been applied while the editor is open. Without a text dialog it
+    // says so and answers -1.
+    int16_t RunTextDialog(const std::string& what);
+
+public:
     // ==== end file commands ====
 
     // ==== Undo snapshots (frmOrvikGIFaniEditImage_undo.cpp) ====
@@ -283,6 +297,23 @@ public:
     void WritePaletteFolder(const std::string& folder);
     void cmdLoadPal_Click(int Index);
     void cmdPalette256_Click();
+    // The palette the grid shows: the custom one exactly while "Frame Palette" is enabled.
+    const PaletteTable& ShownPalette() const;
+    // What a mouse release at (X, Y) of the grid does (pixels): the left button takes the
+    // swatch's colour as the drawing colour.
+    void picPalette_MouseUp(int Button, int Shift, float X, float Y);
+    void picPalette_MouseMove(int Button, int Shift, float X, float Y);
+    void picTranspColor_MouseMove(int Button, int Shift, float X, float Y);
+    void picTranspColor_MouseUp(int Button, int Shift, float X, float Y);
+
+private:
+    // The grid cell under (X, Y), or -1 outside the swatches.
+    int PaletteCellAt(float X, float Y) const;
+    int16_t CountLineBreaks(const std::string& text);
+    // Set when the block CountLineBreaks saw last ended with CR.
+    bool LineBlockEndedWithCR = false;
+
+public:
     // ==== end palette ====
 
 private:
