@@ -445,3 +445,46 @@ TEST_F(BlendWindowTest, PuttingThePictureDownEndsTheFloating) {
         EXPECT_EQ(d.WorkDone, -1);
     });
 }
+
+TEST_F(BlendWindowTest, AClickBesideTheFloatingPictureFixesIt) {
+    Blend(Write("three.gif", Frames(3)), 1, [&](frmOrvikGIFaniSupImpOrAddBkgd& d) {
+        PasteSmall(*this, d);
+        ASSERT_TRUE(d.ucViewport1.RegionMoveReady());
+        // The press as the canvas's surface reports it, in its pixels.
+        d.ucViewport1.picDisp.MouseDown.Raise(forms::vbLeftButton, 0, 30, 20);
+        d.ucViewport1.picDisp.MouseUp.Raise(forms::vbLeftButton, 0, 30, 20);
+        EXPECT_FALSE(d.ucViewport1.RegionMoveReady());
+        EXPECT_EQ(d.ucViewport1.CanvasOp(), CanvasOpHandScroll);
+        EXPECT_FALSE(d.cmdFixRegion.Enabled());
+        EXPECT_TRUE(d.cmdOperation[0].Enabled());
+    });
+}
+
+// What shows under a frame's transparent pixels, by the pattern list's choice.
+TEST_F(BlendWindowTest, PatternsUnderTransparentPixels) {
+    GLAnim a = Frames(2);
+    GLFrame& f = a.frames[0];
+    f.transparent = 3;
+    f.disposal = 2;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) f.px[size_t(y) * a.w + x] = uint8_t(x < 20 ? 3 : 1);
+    const uint32_t white = 0xFFFFFF, transparent = Ref(a.global[3]);
+    struct Row {
+        int pattern;
+        uint32_t at1, at9;  // pixels (1, 1) and (9, 1)
+    };
+    Blend(Write("see.gif", a), 1, [&](frmOrvikGIFaniSupImpOrAddBkgd& d) {
+        for (const Row& r : {Row{1, transparent, transparent}, Row{0, white, white}, Row{2, kSilver, white},
+                             Row{1, transparent, transparent}}) {
+            d.cboBgdPattern.SetListIndex(r.pattern);
+            EXPECT_EQ(d.CurrentFrame, 1);
+            const clsDIB& c = d.ucViewport1.DIB;
+            EXPECT_EQ(At(c, 1, 1), r.at1) << r.pattern;
+            EXPECT_EQ(At(c, 9, 1), r.at9) << r.pattern;
+            // The tile repeats every 16 pixels.
+            EXPECT_EQ(At(c, 17, 1), At(c, 1, 1)) << r.pattern;
+            EXPECT_EQ(At(c, 9, 9), At(c, 1, 1)) << r.pattern;
+            EXPECT_EQ(At(c, 30, 15), Ref(a.global[1])) << r.pattern;
+        }
+    });
+}
