@@ -75,6 +75,8 @@ void basGIFaniPreview::ApplyBackdrop(clsDIB& inDest, int inFrame) {
         inDest.ColorBackGroundDIB(inDest, c);
     } else if (HasBitmap(host_.PatternDIB)) {
         inDest.PaintFromDIBtoDIB(*host_.PatternDIB, inDest);
+    } else if (host_.picPattern) {
+        inDest.TileDIB(inDest, *host_.picPattern);
     }
 }
 
@@ -88,6 +90,16 @@ void basGIFaniPreview::ApplyBackdropRect(clsDIB& inDest, int inFrame, int inX, i
         basOrvikMain::FillRectOleColor(inDest.DIBhDC(), host_.gif->FrameTransparentColor(inFrame), inX, inY, inW, inH);
     } else if (HasBitmap(host_.PatternDIB)) {
         inDest.PaintFromDIBtoDIB(*host_.PatternDIB, inDest, inX, inY, inW, inH, inX, inY);
+    } else if (host_.picPattern) {
+        // The tiles stay on the screen's grid: tile a scratch from the grid line before the
+        // rectangle and copy the rectangle's part.
+        const int tw = host_.picPattern->InnerWidthPixels(), th = host_.picPattern->InnerHeightPixels();
+        if (tw < 1 || th < 1 || inX < 0 || inY < 0) return;
+        const int ox = inX % tw, oy = inY % th;
+        clsDIB scratch;
+        if (!scratch.CreateBlankDIB(ox + inW, oy + inH, 32, 0xFFFFFF)) return;
+        scratch.TileDIB(scratch, *host_.picPattern);
+        inDest.PaintFromDIBtoDIB(scratch, inDest, inX, inY, inW, inH, ox, oy);
     }
 }
 
@@ -129,6 +141,10 @@ void basGIFaniPreview::FitDisplay() {
 }
 
 void basGIFaniPreview::DrawCurrentFrame() {
+    if (host_.ShowComposition) {
+        DrawComposedFrame();
+        return;
+    }
     if (host_.Timer1 && host_.Timer1->Enabled()) host_.Timer1->SetEnabled(false);
     if (!host_.gif || FrameListEmpty() || !host_.picFrame || !HasBitmap(host_.DisplayDIB)) return;
     const int n = host_.cboFrame->ListIndex() + 1;
@@ -148,6 +164,20 @@ void basGIFaniPreview::DrawCurrentFrame() {
     }
     frame.SetPictureFromImage();
     StretchToDisplay();
+}
+
+void basGIFaniPreview::DrawComposedFrame() {
+    if (!host_.gif || FrameCount() < 1) {
+        if (host_.Timer1) host_.Timer1->SetEnabled(false);
+        return;
+    }
+    const int n = host_.CurrentFrame ? *host_.CurrentFrame : PlayerFrame;
+    if (n < 1 || n > FrameCount() || !HasBitmap(host_.ComposeDIB)) return;
+    clsDIB& compose = *host_.ComposeDIB;
+    PrepareByDisposal(compose, n);
+    host_.gif->FrameDraw(compose.DIBhDC(), n, 0, 0, false, true);
+    lastDrawn_ = n;
+    host_.ShowComposition(compose);
 }
 
 void basGIFaniPreview::StretchToDisplay() {
@@ -403,6 +433,7 @@ void basGIFaniPreview::StartPlayback(forms::CommandButton& inAnimate, forms::Com
         playAnimate_ = &inAnimate;
         playStop_ = &inStop;
         PlayerFrame = 0;
+        if (host_.CurrentFrame) *host_.CurrentFrame = 0;
         GIFaniPlayMode = 2;
         lastDrawn_ = 0;
         host_.Timer1->SetEnabled(true);
@@ -446,6 +477,15 @@ void basGIFaniPreview::PlayNextFrame() {
     if (!HasBitmap(host_.DisplayDIB) || !HasBitmap(host_.ComposeDIB) || !host_.gif) return;
     const int count = FrameCount();
     if (count < 1) return;
+    if (host_.ShowComposition) {
+        // Always by the frames' delays, drawn as a chosen frame is drawn.
+        int16_t& cur = host_.CurrentFrame ? *host_.CurrentFrame : PlayerFrame;
+        ++cur;
+        if (cur < 1 || cur > count) cur = 1;
+        if (host_.Timer1) host_.Timer1->SetInterval(PlayerInterval(host_.gif->FrameDelay(cur)));
+        DrawComposedFrame();
+        return;
+    }
     ++PlayerFrame;
     if (PlayerFrame < 1 || PlayerFrame > count) PlayerFrame = 1;
     const int n = PlayerFrame;

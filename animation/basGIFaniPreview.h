@@ -70,6 +70,15 @@ struct GIFaniPreviewHost {
     // Whether the pattern list offers "At Actual Frame Sizes" (the animation window); elsewhere
     // a selection of 3 counts as 1.
     bool ActualSizePattern = true;
+    // A host that shows the frames itself (a canvas) instead of through picFrame and picDisp:
+    // DrawCurrentFrame composes the current frame on ComposeDIB by disposal, hands it over here
+    // and leaves the player running (the player draws through it). DisplayDIB is then the
+    // host's display bitmap, whose emptiness stops the player's ticks.
+    std::function<void(clsDIB&)> ShowComposition;
+    // The host's current frame, drawn by DrawCurrentFrame and advanced by the player; without
+    // it the frame list's selection is drawn and PlayerFrame is advanced.
+    int16_t* CurrentFrame = nullptr;
+    // Without a PatternDIB, pattern 2 tiles picPattern straight into the target.
 };
 
 class basGIFaniPreview {
@@ -140,6 +149,8 @@ private:
     bool FrameListEmpty() const;
     uint32_t FilmColor() const;
     void DrawSelectionMark(int inCell, uint32_t inColor);
+    // DrawCurrentFrame of a host with ShowComposition.
+    void DrawComposedFrame();
     void FillCellInterior(int inCell);
 
     GIFaniPreviewHost host_;

@@ -113,6 +113,10 @@ public:
     void StopPlayback();
     void ucViewport1_NotifyRegionStatus();
     void ucViewport1_DispMeasureRectangle(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2);
+    // The preview's view of this dialog: the canvas shows the composed frames.
+    GIFaniPreviewHost PreviewHost();
+    // ucViewport1.DIB holds a bitmap.
+    bool CanvasHasImage() const;
     // ==== end window ====
 
     // ==== Incoming picture and the tick list (frmOrvikGIFaniSupImpOrAddBkgd_incoming.cpp) ====
@@ -126,6 +130,11 @@ public:
     void lisSelection_Click();
     // The number of ticked items of lisSelection.
     int TickCount() const;
+    // The picture loader's picture of path into picAuto as a plain bitmap; false (with the
+    // message for a picture without a bitmap) when there is none.
+    bool LoadPictureIntoAuto(const std::string& path);
+    // Mode 1: picAuto's W x H picture becomes DIBincoming and floats at the canvas's top-left.
+    bool FloatIncomingPicture(int32_t W, int32_t H);
     // ==== end incoming ====
 
     // ==== Fixing the picture, the operations, Restore and Close (frmOrvikGIFaniSupImpOrAddBkgd_blend.cpp) ====
