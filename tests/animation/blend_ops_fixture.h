@@ -174,8 +174,10 @@ struct AtYield {
         saved = basic::DoEventsHandler();
         basic::SetDoEventsHandler([] {
             if (step) {
-                auto s = step;
-                if (s()) step = nullptr;
+                // Out while it runs: the step's own yields pass it by.
+                auto s = std::move(step);
+                step = nullptr;
+                if (!s()) step = std::move(s);
             }
             if (saved) saved();
         });
