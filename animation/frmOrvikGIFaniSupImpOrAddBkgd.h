@@ -144,6 +144,21 @@ public:
     void SuperimposeOnFrames();
     void AddBackgroundToFrames();
     void cmdOperation_Click(int Index);
+    // Set when a reload left cGIF empty (the add-background reload, Restore): Close then hands
+    // nothing back, so the window keeps its animation. A good Restore clears it.
+    int16_t SaveBlocked = 0;
+    // Close was clicked while an operation ran: the run stops at its next frame and closes.
+    int16_t CloseRequested = 0;
+
+private:
+    // An operation's frame loop is under way (Busy is also set while lists fill).
+    int16_t OperationRunning = 0;
+    // Empties the answer and unloads (the work file stays for the window to delete).
+    void CloseWithoutAnswer();
+    // Ends an operation run: closes when Close came in meanwhile.
+    void CloseIfRequested();
+    // Tells which frames of the run stayed as they were (inList: "3, 5"); nothing when empty.
+    void ReportFailedFrames(const std::string& inList);
     // ==== end blend ====
 
 private:

@@ -70,5 +70,6 @@ void DoEvents() {
     if (g_doEvents) g_doEvents();
 }
 void SetDoEventsHandler(void (*handler)()) { g_doEvents = handler; }
+DoEventsFn DoEventsHandler() { return g_doEvents; }
 
 }  // namespace basic

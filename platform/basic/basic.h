@@ -32,6 +32,9 @@ double Timer();
 // nothing until the window layer installs its handler (image code stays free of it).
 void DoEvents();
 void SetDoEventsHandler(void (*handler)());
+// The handler installed now (null before the window layer's), so a test can wrap it and put it back.
+using DoEventsFn = void (*)();
+DoEventsFn DoEventsHandler();
 // The local date and time.
 DateTime Now();
 
