@@ -97,7 +97,6 @@ void frmOrvikGIFaniEditImage::EnableApplyButtons() {
 void frmOrvikGIFaniEditImage::DesignWindow() {
     Move(0, 0, MinWidthTwips, MinHeightTwips);
     BorderStyle = 2;
-    MinButton = false;
 
     // Menus, in bar order.
     forms::PlaceItem(mnuFile, nullptr, "&File");
@@ -563,7 +562,9 @@ void frmOrvikGIFaniEditImage::Form_Activate() {
     });
     clsGIF* g = Animation();
     Step([&] {
-        FrameNo = static_cast<int16_t>(basic::CLng(basic::Val(basOrvikMain::DialogText3)));
+        // A number beyond 16 bits names no frame (it must not wrap onto one).
+        const double v = basic::Val(basOrvikMain::DialogText3);
+        FrameNo = v >= -32768.5 && v < 32767.5 ? static_cast<int16_t>(basic::CLng(v)) : 0;
         BaseFileName = basOrvikMain::DialogText2;
         if (!g) return;
         FrameCount = g->FramesCount();

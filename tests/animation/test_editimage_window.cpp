@@ -714,3 +714,37 @@ TEST_F(EditorWindowTest, EachOpeningIsAFreshWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace anim_test;
+
+TEST_F(EditorWindowTest, AFrameNumberThatNamesNoFrameLoadsNothing) {
+    const std::string path = Write("walk.gif", Frames(3));
+    const struct {
+        const char* text;
+        bool loads;
+    } cases[] = {{"3", true}, {"1", true}, {"4", false}, {"0", false}, {"-1", false},
+                 {"65537", false}, {"98306", false}, {"abc", false}, {"", false}};
+    Open(path, [&](frmOrvikGIFani&) {
+        for (const auto& c : cases) {
+            basOrvikMain::DialogText3 = c.text;
+            bool ran = false;
+            driveEditor = [&](frmOrvikGIFaniEditImage& e) {
+                ran = true;
+                EXPECT_EQ(e.DIBorig.DIBhDIB() != nullptr, c.loads) << c.text;
+                if (!c.loads) {
+                    EXPECT_EQ(e.lblTranspColor.Caption(), "(No transparent color)") << c.text;
+                    EXPECT_EQ(e.FrameWidth, 0) << c.text;
+                }
+                EXPECT_EQ(e.FrameCount, 3) << c.text;
+            };
+            forms::Default<frmOrvikGIFaniEditImage>().Show(forms::Modal);
+            driveEditor = nullptr;
+            EXPECT_TRUE(ran) << c.text;
+            EXPECT_EQ(basOrvikMain::DialogCancelled, -1) << c.text;
+        }
+    });
+}
+
+}  // namespace
