@@ -11,6 +11,15 @@
 // The sides take turns for --rounds rounds (default 5); printed are the ratios ImageMagick / ours
 // per round (> 1: we are faster) as a range and median; both results are checked to hold the
 // rectangle's colour in every frame.
+// Our headers first: giflib's macros (GIF_OK) would otherwise clash with the codec's names.
+#include "codecs/clsGIF.h"
+
+#include "animation/frmOrvikGIFani.h"
+#include "animation/frmOrvikGIFaniEditImage.h"
+#include "app/basOrvikMain_windows.h"
+#include "bench/document_bench_frame.h"
+#include "platform/forms/forms.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -18,13 +27,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include "animation/frmOrvikGIFani.h"
-#include "animation/frmOrvikGIFaniEditImage.h"
-#include "app/basOrvikMain_windows.h"
-#include "bench/document_bench_frame.h"
-#include "codecs/clsGIF.h"
-#include "platform/forms/forms.h"
 
 namespace {
 
