@@ -488,3 +488,43 @@ TEST_F(BlendWindowTest, PatternsUnderTransparentPixels) {
         }
     });
 }
+
+// A frame that goes back to the background gives its rectangle back to the tiled pattern, the
+// tiles on the screen's grid.
+TEST_F(BlendWindowTest, PlayerDisposesToTheTiledPattern) {
+    GLAnim a = Frames(2);
+    GLFrame& f1 = a.frames[0];
+    f1.w = f1.h = 10;
+    f1.left = 20;
+    f1.top = 10;
+    f1.transparent = 3;
+    f1.disposal = 2;
+    f1.px.assign(100, 3);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 5; x < 10; ++x) f1.px[size_t(y) * 10 + x] = 1;
+    GLFrame& f2 = a.frames[1];
+    f2.w = f2.h = 4;
+    f2.disposal = 1;
+    f2.px.assign(16, 2);
+    const uint32_t white = 0xFFFFFF;
+    Blend(Write("dispose.gif", a), 1, [&](frmOrvikGIFaniSupImpOrAddBkgd& d) {
+        d.cboBgdPattern.SetListIndex(2);
+        d.StartPlayer();
+        d.Timer1.Fire();
+        const clsDIB& c = d.ucViewport1.DIB;
+        ASSERT_EQ(d.CurrentFrame, 1);
+        EXPECT_EQ(At(c, 25, 10), Ref(a.global[1]));
+        EXPECT_EQ(At(c, 1, 1), kSilver);
+        EXPECT_EQ(At(c, 9, 1), white);
+        d.Timer1.Fire();
+        ASSERT_EQ(d.CurrentFrame, 2);
+        EXPECT_EQ(At(c, 1, 1), Ref(a.global[2]));
+        // In a 16-pixel tile (25, 10) is (9, 10), (21, 17) is (5, 1), (29, 19) is (13, 3) and
+        // (20, 10) is (4, 10).
+        EXPECT_EQ(At(c, 25, 10), kSilver);
+        EXPECT_EQ(At(c, 21, 17), kSilver);
+        EXPECT_EQ(At(c, 29, 19), white);
+        EXPECT_EQ(At(c, 20, 10), white);
+        d.StopPlayer();
+    });
+}
