@@ -9,6 +9,7 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "document/canvas_readouts.h"
+#include "document/basFloatText.h"
 #include "document/frmOrvikPaint.h"
 
 #include "document/frmOrvikPanoramic.h"
@@ -159,24 +160,11 @@ bool frmOrvikPaint::FloatTextFromDialog(int32_t x1, int32_t y1, int16_t percent)
     ucViewport& v = Viewport;
     // The image as it was under the floating text comes back first.
     v.DIBsnap.PaintFromDIBtoDIB(v.DIBsnap, v.DIB);
-    v.SetRegionTransparent(false);
-    v.SetRegionTranslucent(true);
-    v.SetTranslucentTransparent(true);
-    v.SetTranslucentPercent(percent);
-    if (!v.DIBregion.CreateDIBFromPic(picTemp.Picture(), true) ||
-        !v.DIBmask.CreateDIBFromPic(picTempMask.Picture(), true))
-        return false;
-    v.SetTransparentColor(gdi::GetPixel(v.DIBregion.DIBhDC(), 0, 0) & 0xFFFFFF);
-    const int32_t w = picTemp.InnerWidthPixels(), h = picTemp.InnerHeightPixels(), m = std::max<int32_t>(1, v.Magnify());
+    const int32_t m = std::max<int32_t>(1, v.Magnify());
     // The region's start is in image pixels, the dragging takes display pixels.
     int32_t sx = x1 * m, sy = y1 * m;
     if (x1 < 0 || y1 < 0) sx = sy = 0;
-    v.PrepareRegionDragging(sx, sy, sx + (w - 1) * m, sy + (h - 1) * m);
-    if (percent < 100)
-        v.UpdateRegionDragging_Process_Translucent();
-    else
-        v.ViewportResize();
-    return true;
+    return FloatTextRegion(*this, sx, sy, percent, FloatTextShow::Layout);
 }
 
 void frmOrvikPaint::Viewport_NotifyRegionMoved() {

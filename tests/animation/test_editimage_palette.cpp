@@ -343,7 +343,7 @@ TEST_F(PaletteTest, ThePaletteFolderIsKeptInTheSettingsFile) {
     fs::remove_all(folder);
     EditPrimed(anim, 1, [&](frmOrvikGIFaniEditImage& e) {
         EXPECT_EQ(e.ReadPaletteFolder(), "");
-        e.WritePaletteFolder(work.dir + "other");
+        e.PaletteFolder = work.dir + "other";  // the window's unload writes it
     });
     EXPECT_EQ(basINI::ReadINI("Last Folder", "PAL_GIFani", "?", ini), work.dir + "other");
     EXPECT_EQ(basINI::ReadINI("Last Folder", "PAL", "?", ini), "/elsewhere");
