@@ -150,7 +150,11 @@ bool PasteClipboardToPicture(forms::PictureBox& box) {
     imaging::Picture pic;
     if (!cb->GetImage(pic)) return false;
     box.SetPicture(pic);
-    box.SetPicture(box.Image());
+    // A box that sizes itself to its picture but cannot take this one (a side above 32,760)
+    // keeps the picture itself: its drawn image would be a cut-off piece of it at the old size,
+    // and callers read the picture's size to refuse what is too large.
+    if (!box.AutoSize || (box.InnerWidthPixels() == pic.Width() && box.InnerHeightPixels() == pic.Height()))
+        box.SetPicture(box.Image());
     return !box.Picture().IsEmpty();
 }
 

@@ -282,6 +282,35 @@ TEST_F(ClipboardHelpers, PasteClipboardToPicture) {
     EXPECT_FALSE(PasteClipboardToPicture(f.box));
 }
 
+TEST_F(ClipboardHelpers, PasteClipboardToPictureKeepsTheTrueSizeOfAPictureTooLargeForTheBox) {
+    struct Case {
+        bool autoSize;
+        int w, h;
+        int pictureW, pictureH;  // what the box's picture holds afterwards
+    };
+    const Case cases[] = {
+        {true, 8, 6, 8, 6},
+        {true, 32760, 1, 32760, 1},
+        {true, 32761, 1, 32761, 1},
+        {true, 1, 32761, 1, 32761},
+        {false, 8, 6, 20, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (c.autoSize ? " auto" : ""));
+        BoxForm f;
+        f.box.SetScaleMode(forms::vbPixels);
+        ClearPicBoxAndSize(f.box, 20, 20);
+        f.box.AutoSize = c.autoSize;
+        fake_.has = true;
+        fake_.w = c.w;
+        fake_.h = c.h;
+        fake_.color = 0x3366CC;
+        EXPECT_TRUE(PasteClipboardToPicture(f.box));
+        EXPECT_EQ(f.box.Picture().Width(), c.pictureW);
+        EXPECT_EQ(f.box.Picture().Height(), c.pictureH);
+    }
+}
+
 // ---- filling rectangles ----
 
 TEST(FillHelpers, FillRectOleColor) {
