@@ -57,6 +57,7 @@ frmOrvikPaint::frmOrvikPaint() : ICanvasHost(this) {
     Viewport.Move(0, 0, 9000, 6600);
     BuildMenus();
     WireCanvasEvents();
+    WireUndoRing();
     MouseMove.Connect([this](int Button, int Shift, float X, float Y) { Form_MouseMove(Button, Shift, X, Y); });
 }
 
@@ -374,11 +375,4 @@ void frmOrvikPaint::ClearStatusPanels() {
     f->lblStatusPanel[2].FontBold = false;
 }
 
-void frmOrvikPaint::DeleteUndoFiles() {
-    // Without a prefix the names would fall in the working folder.
-    if (UndoPathPrefix.empty()) return;
-    for (int n = 1; n <= 11; ++n) {
-        basOrvikMain::DeleteFileIfFree(UndoSnapshotPath(n));
-        forms::DoEvents();
-    }
-}
+void frmOrvikPaint::DeleteUndoFiles() { UndoRing.DeleteAll(true); }

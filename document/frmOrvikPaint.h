@@ -21,6 +21,7 @@
 
 #include "app/IPaintDocument.h"
 #include "canvas/ICanvasHost.h"
+#include "document/UndoSnapshotRing.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/menu.h"
 
@@ -78,10 +79,13 @@ public:
     int32_t MinWindowWidth = 0, MinWindowHeight = 0;  // twips
     int32_t MaxCanvasWidth = 0, MaxCanvasHeight = 0;
     int32_t SavedScrollX = 0, SavedScrollY = 0;
-    std::string UndoPathPrefix;  // TempFolder + tag
-    std::string UndoFileExt;     // ".m_Temp"
+    // The undo history; the three names below are its state under the window's own names.
+    UndoSnapshotRing UndoRing{"", ""};
+    std::string& UndoPathPrefix = UndoRing.Prefix;  // TempFolder + tag
+    std::string& UndoFileExt = UndoRing.Ext;        // ".m_Temp"
     std::string ShortDateOrder;
-    int16_t UndoIndex = 0, UndoTop = 0;
+    int16_t& UndoIndex = UndoRing.Index;
+    int16_t& UndoTop = UndoRing.Top;
 
     // "not available yet" for a command whose window is not built.
     static void NotAvailableYet(const std::string& what);
@@ -405,8 +409,8 @@ protected:
     virtual bool WriteUndoStep(const std::string& path);
 
 private:
-    // The canvas image as a 32-bit BMP, the fourth byte kept; false when nothing was written.
-    bool WriteUndoSnapshot(const std::string& path);
+    // Gives the undo history its writer and its report of a lost step (the constructor).
+    void WireUndoRing();
     // Snapshot n into the canvas (its size may differ); false when it could not be read.
     bool LoadUndoSnapshot(int n);
     // Undo's step back, shared by Cut of a floating paste: the paste's own snapshot leaves the
@@ -421,8 +425,6 @@ private:
     bool DesignatedColour(uint32_t& colour);
     // A step whose snapshot could not be written: said in a box; the ring stays where it was.
     void ReportLostUndoStep(const std::string& path);
-    // The canvas differs from the newest snapshot (its write failed): Undo goes back to it.
-    bool UndoStepLost_ = false;
     // ==== end edit ====
 
     // ==== Crop, clean-up, clipboard, capture, rotate and resize (frmOrvikPaint_geometry.cpp,

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/clsDIB.h"
+
 namespace {
 
 void SnapshotHeader(int32_t w, int32_t h, uint8_t (&head)[54]) {
@@ -87,6 +89,63 @@ bool SnapshotFileHolds(const std::string& path, const uint8_t* bits, int32_t w, 
     }
     std::fclose(f);
     return same;
+}
+
+bool WriteImageSnapshot(clsDIB& dib, const std::string& path) {
+    if (!dib.DIBhDIB()) return false;
+    clsDIB work;
+    clsDIB* src = &dib;
+    if (dib.DIBHeader().biBitCount != 32) {
+        if (!work.CreateBlankDIB(dib.DIBWidth(), dib.DIBHeight(), 32)) return false;
+        work.PaintFromDIBtoDIB(dib, work);
+        src = &work;
+    }
+    return WriteSnapshotRows(path, src->DIBBitsPtr(), src->DIBWidth(), src->DIBHeight(),
+                             size_t(src->BytesPerScanline()), src->DIBHeader().biHeight < 0);
+}
+
+namespace {
+
+// A snapshot in the ring's own layout (a 54-byte header, 32 bits, rows from the bottom, nothing
+// after them) is read straight into the image, the fourth byte kept. Any other file is left to
+// the general reader (false, the image untouched); so is a read that fails after the checks.
+bool ReadOwnSnapshot(const std::string& path, clsDIB& into) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t h[54];
+    const bool head = std::fread(h, 1, sizeof h, f) == sizeof h;
+    auto u32 = [&h](int at) { return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 3]) << 24; };
+    const int64_t w = int32_t(u32(18)), ht = int32_t(u32(22));
+    bool ok = head && h[0] == 'B' && h[1] == 'M' && u32(10) == 54 && u32(14) == 40 && (h[26] | h[27] << 8) == 1 &&
+              (h[28] | h[29] << 8) == 32 && u32(30) == 0 && w >= 1 && ht >= 1 && w <= 32760 && ht <= 32760 &&
+              w * ht <= 25000000;
+    // The file holds exactly the rows: a short or padded file goes to the general reader.
+    ok = ok && std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) == long(54 + w * ht * 4) &&
+         std::fseek(f, 54, SEEK_SET) == 0;
+    // An image of the same size is read over in place; a new one is not filled, every byte is read.
+    const bool same = into.DIBhDIB() && into.DIBWidth() == w && into.DIBHeight() == ht &&
+                      into.DIBHeader().biBitCount == 32 && into.DIBHeader().biHeight > 0;
+    ok = ok && (same || into.CreateBlankDIB(int32_t(w), int32_t(ht), 32, 0, false)) &&
+         into.BytesPerScanline() == int32_t(w * 4);
+    ok = ok && std::fread(into.DIBBitsPtr(), 1, size_t(w * ht * 4), f) == size_t(w * ht * 4);
+    std::fclose(f);
+    return ok;
+}
+
+}  // namespace
+
+bool ReadImageSnapshot(const std::string& path, clsDIB& into) {
+    if (ReadOwnSnapshot(path, into)) return true;
+    clsDIB snap;
+    if (!snap.CreateDIBFromFile(path, false, false) || snap.DIBWidth() < 1 || snap.DIBHeight() < 1) return false;
+    if (!into.CreateBlankDIB(snap.DIBWidth(), snap.DIBHeight(), 32, 0xFFFFFF, false)) return false;
+    if (snap.DIBHeader().biBitCount == 32 && snap.BytesPerScanline() == into.BytesPerScanline()) {
+        // Both sections hold the bottom row first: the bytes, the fourth one too, go over as they are.
+        std::memcpy(into.DIBBitsPtr(), snap.DIBBitsPtr(), size_t(snap.DIBSize()));
+    } else {
+        into.PaintFromDIBtoDIB(snap, into);
+    }
+    return true;
 }
 
 namespace {

@@ -1,0 +1,122 @@
+#include "document/UndoSnapshotRing.h"
+
+#include <cstdio>
+
+#include "app/basOrvikMain.h"
+#include "document/undo_snapshot_file.h"
+
+namespace {
+
+struct SavingFlag {
+    explicit SavingFlag(bool& f) : f_(f) { f_ = true; }
+    ~SavingFlag() { f_ = false; }
+    bool& f_;
+};
+
+}  // namespace
+
+std::string UndoSnapshotRing::Path(int n) const {
+    char num[8];
+    std::snprintf(num, sizeof num, "%03d", n);
+    return Prefix + num + Ext;
+}
+
+bool UndoSnapshotRing::Exists(int n) const { return basOrvikMain::FileExists(Path(n)); }
+
+// A snapshot leaves the ring at once; its blocks are freed off the UI thread.
+void UndoSnapshotRing::Discard(int n) const {
+    const std::string path = Path(n);
+    if (basOrvikMain::FileExists(path) && !basOrvikMain::IsFileProtected(path)) DiscardFileLater(path);
+}
+
+void UndoSnapshotRing::DropAbove(int n) const {
+    for (int k = n + 1; k <= kFiles; ++k) Discard(k);
+}
+
+void UndoSnapshotRing::Lose(const std::string& path) {
+    // The canvas now differs from the newest snapshot: the next step back goes to that one, and
+    // the states a step forward could reach no longer follow from the image.
+    StepLost = Index >= 1;
+    DropAbove(Index);
+    if (Top > Index) Top = Index;
+    if (Report) Report(path);
+}
+
+bool UndoSnapshotRing::Save() {
+    if (Prefix.empty() || !Write) return false;
+    SavingFlag saving(saving_);
+    // Written aside first: a failed write leaves every file of the ring holding what it held.
+    const std::string staged = Prefix + "new" + Ext;
+    // The redo state this step replaces lends its file: overwriting it costs less than freeing it
+    // and allocating a new one (a failed write loses only that state, which goes anyway).
+    if (Index < kFiles && Top > Index && !basOrvikMain::FileExists(staged))
+        std::rename(Path(Index + 1).c_str(), staged.c_str());
+    bool written = Write(staged);
+    if (!written) {
+        basOrvikMain::DeleteFileIfFree(staged);
+        if (Lost == LostStep::Stay) {
+            Lose(staged);
+            return false;
+        }
+    }
+    if (Yield) Yield();
+    if (Index >= kFiles) {
+        // 002 goes, 003..011 become 002..010: renames, no copies.
+        for (int n = 2; n <= kFiles; ++n) {
+            Discard(n);
+            if (n <= kFiles - 1 && Exists(n + 1)) std::rename(Path(n + 1).c_str(), Path(n).c_str());
+            if (Yield) Yield();
+        }
+        Index = kFiles - 1;
+    }
+    const std::string target = Path(Index + 1);
+    // A redo state the new step replaces goes first, so that the rename has nothing to free; and
+    // a step without a file never leaves an older state under its number.
+    Discard(Index + 1);
+    if (written && std::rename(staged.c_str(), target.c_str()) != 0) {
+        basOrvikMain::DeleteFileIfFree(staged);
+        if (Lost == LostStep::Stay) {
+            Lose(target);
+            return false;
+        }
+    }
+    StepLost = false;
+    Index = static_cast<int16_t>(Index + 1);
+    Top = Index;
+    DropAbove(Top);
+    return true;
+}
+
+int UndoSnapshotRing::StepBack() {
+    // After a lost step the newest snapshot is the state to go back to.
+    if (!StepLost) Index = static_cast<int16_t>(Index - 1);
+    StepLost = false;
+    return Index;
+}
+
+bool UndoSnapshotRing::StepForward() {
+    if (!CanRedo() || !Exists(Index + 1)) return false;
+    Index = static_cast<int16_t>(Index + 1);
+    return true;
+}
+
+void UndoSnapshotRing::UndoAll() {
+    for (int n = 2; n <= kFiles; ++n) Discard(n);
+    Index = Top = 1;
+    StepLost = false;
+}
+
+void UndoSnapshotRing::DeleteAll(bool yieldEach) {
+    // Without a prefix the names would fall in the working folder.
+    if (Prefix.empty()) return;
+    for (int n = 1; n <= kFiles; ++n) {
+        basOrvikMain::DeleteFileIfFree(Path(n));
+        if (yieldEach && Yield) Yield();
+    }
+}
+
+void UndoSnapshotRing::Reset(bool yieldEach) {
+    DeleteAll(yieldEach);
+    Index = Top = 0;
+    StepLost = false;
+}
