@@ -20,6 +20,7 @@
 
 #include "canvas/ICanvasHost.h"
 #include "core/clsDIB.h"
+#include "document/UndoSnapshotRing.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/menu.h"
@@ -181,10 +182,14 @@ public:
     // ==== end file commands ====
 
     // ==== Undo snapshots (frmOrvikGIFaniEditImage_undo.cpp) ====
-    // Connects Undo All, Undo, Redo and their buttons.
+    // Connects Undo All, Undo, Redo and their buttons, and gives the history its writer.
     void WireUndo();
-    int16_t UndoIndex = 0, UndoTop = 0;
-    std::string UndoPathPrefix;
+    // The history (the document's ring: files TempFolder + "Framexxx" + 001..011 + ".tmp"); the
+    // three names below are its state.
+    UndoSnapshotRing UndoRing{"", ".tmp"};
+    int16_t& UndoIndex = UndoRing.Index;
+    int16_t& UndoTop = UndoRing.Top;
+    std::string& UndoPathPrefix = UndoRing.Prefix;
     void SaveUndoSnapshot();
     void RestoreSnapshot(const std::string& path);
     void DeleteUndoSnapshots();
@@ -208,6 +213,12 @@ public:
     void mnuEditCleanseAreasOutsideRegion_Click();
     void mnuRotate_Click();
     void mnuRotateSub_Click(int Index);
+
+private:
+    // Rotate At Any Angle: the rotate dialog turns the whole image in place.
+    void RotateAtAnyAngle();
+
+public:
     // ==== end edit ====
 
     // ==== Palette panel (frmOrvikGIFaniEditImage_palette.cpp) ====
