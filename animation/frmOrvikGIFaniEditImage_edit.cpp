@@ -1,12 +1,319 @@
+// The frame editor's Edit and Rotate menus: cut, copy and paste of the floating region (on the
+// document's cut and copy helpers, with the editor's rules), cleansing outside the region, flips,
+// quarter turns, and the rotate dialog.
 #include "animation/frmOrvikGIFaniEditImage.h"
 
-// ---- stubs ----
-void frmOrvikGIFaniEditImage::WireEdit() {}
-void frmOrvikGIFaniEditImage::mnuEdit_Click() {}
-void frmOrvikGIFaniEditImage::mnuEditCut_Click() {}
-void frmOrvikGIFaniEditImage::mnuEditCutAndCopy_Click() {}
-void frmOrvikGIFaniEditImage::mnuEditCopy_Click() {}
-void frmOrvikGIFaniEditImage::PasteImage(int) {}
-void frmOrvikGIFaniEditImage::mnuEditCleanseAreasOutsideRegion_Click() {}
-void frmOrvikGIFaniEditImage::mnuRotate_Click() {}
-void frmOrvikGIFaniEditImage::mnuRotateSub_Click(int) {}
+#include <cstdint>
+#include <string>
+
+#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikMain.h"
+#include "document/canvas_region_edit.h"
+#include "document/frmOrvikPaint.h"
+#include "platform/basic/format.h"
+#include "platform/imaging/clipboard.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int32_t kMaxSide = 32760;
+constexpr int64_t kMaxPastePixels = 3000000;
+
+// The editor copies a see-through region white at its transparent pixels, a blended one as it is.
+constexpr RegionCopyRules kEditorCopy{false, false};
+
+const char* const kRotateCaption = "Rotate At Any Angle  (Whole)  ....";
+const char* const kPasteTransparentCaption = "Paste Transparent Per Designated Color ....";
+
+bool ClipboardHasPicture() {
+    imaging::ClipboardService* cb = imaging::Clipboard();
+    return cb && cb->HasImage();
+}
+
+std::string SizeText(int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+}  // namespace
+
+void frmOrvikGIFaniEditImage::WireEdit() {
+    // The clipboard's picture is read at its own size.
+    picAuto.SetVisible(false);
+    picAuto.SetScaleMode(forms::vbPixels);
+    picAuto.SetBorderStyle(0);
+    picAuto.AutoRedraw = true;
+    picAuto.AutoSize = true;
+    mnuEdit.Click.Connect([this] { mnuEdit_Click(); });
+    mnuEditCut.Click.Connect([this] { mnuEditCut_Click(); });
+    mnuEditCutAndCopy.Click.Connect([this] { mnuEditCutAndCopy_Click(); });
+    mnuEditCopy.Click.Connect([this] { mnuEditCopy_Click(); });
+    mnuEditPaste.Click.Connect([this] { PasteImage(0); });
+    mnuEditPasteTransparent.Click.Connect([this] { PasteImage(1); });
+    mnuEditCleanseAreasOutsideRegion.Click.Connect([this] { mnuEditCleanseAreasOutsideRegion_Click(); });
+    mnuRotate.Click.Connect([this] { mnuRotate_Click(); });
+    for (int i = 0; i < mnuRotateSub.Count(); ++i) mnuRotateSub[i].Click.Connect([this, i] { mnuRotateSub_Click(i); });
+}
+
+// ---- Menu states ----
+
+void frmOrvikGIFaniEditImage::mnuEdit_Click() {
+    const bool image = HasImage();
+    mnuEditUndoAll.SetEnabled(image && UndoRing.CanUndo());
+    mnuEditUndo.SetEnabled(image && UndoRing.CanUndo());
+    mnuEditRedo.SetEnabled(image && UndoRing.CanRedo());
+    const bool region = image && Viewport.RegionMoveReady();
+    mnuEditCut.SetEnabled(region);
+    mnuEditCutAndCopy.SetEnabled(region);
+    mnuEditCopy.SetEnabled(image);
+    const bool picture = ClipboardHasPicture();
+    mnuEditPaste.SetEnabled(picture);
+    mnuEditPasteTransparent.SetEnabled(picture);
+}
+
+void frmOrvikGIFaniEditImage::mnuRotate_Click() {
+    const bool image = HasImage();
+    for (int i = 0; i < mnuRotateSub.Count(); ++i)
+        if (i != 4) mnuRotateSub[i].SetEnabled(image);
+}
+
+// ---- Region kind and the change ending ----
+
+namespace {
+
+// A rectangle while the rectangle-region tool is the raised toolbox image, else an oval.
+RegionKind EditorRegionKind(frmOrvikGIFaniEditImage& e) {
+    return e.imgTools[10].Appearance() == 1 ? RegionKind::Rectangle : RegionKind::Oval;
+}
+
+void ChangeEnding(frmOrvikGIFaniEditImage& e) {
+    e.SaveUndoSnapshot();
+    e.Viewport.ViewportPicPaint();
+    e.UpdateEditButtons();
+    e.EnableApplyButtons();
+}
+
+}  // namespace
+
+// ---- Cut and copy ----
+
+void frmOrvikGIFaniEditImage::mnuEditCut_Click() {
+    if (!HasImage() || !Viewport.RegionMoveReady()) return;
+    // Not while a snapshot is being written (its yields let menus run).
+    if (UndoRing.Saving()) return;
+    try {
+        lblStatusPanel[3].SetCaption("");
+        if (Viewport.PasteOn()) {
+            // The pasted picture goes; the canvas puts back the image under it.
+            Viewport.SetPasteOn(false);
+        } else {
+            const RegionRect r = RegionInImage(Viewport);
+            EraseRegion(Viewport, EditorRegionKind(*this), DIBtemp);
+            Viewport.ViewportPicPaint();
+            Viewport.SetCanvasOp(CanvasOpHandScroll);
+            lblStatusPanel[4].SetCaption(SizeText(r.Width(), r.Height()));
+            lblStatusPanel[3].SetCaption("");
+        }
+        ChangeEnding(*this);
+    } catch (...) {
+        DIBtemp.ClearUp();
+    }
+}
+
+void frmOrvikGIFaniEditImage::mnuEditCutAndCopy_Click() {
+    if (!HasImage() || !Viewport.RegionMoveReady()) return;
+    mnuEditCopy_Click();
+    mnuEditCut_Click();
+}
+
+void frmOrvikGIFaniEditImage::mnuEditCopy_Click() {
+    if (!HasImage()) return;
+    try {
+        if (imaging::ClipboardService* cb = imaging::Clipboard()) cb->Clear();
+        if (Viewport.RegionMoveReady()) {
+            CopyRegionToClipboard(Viewport, EditorRegionKind(*this), kEditorCopy, DIBtemp);
+        } else {
+            AbortUnfinishedShape();
+            Viewport.DIB.CopyToClipboard();
+        }
+    } catch (...) {
+        DIBtemp.ClearUp();
+    }
+    UpdateEditButtons();
+}
+
+// ---- Paste ----
+
+void frmOrvikGIFaniEditImage::PasteImage(int mode) {
+    if (UndoRing.Saving()) return;
+    // Until the designate-colour dialog is built the transparent paste says so and does nothing.
+    if (mode == 1 && !basOrvikMain::LaterWindowRegistered("frmOrvikDesignateColor")) {
+        frmOrvikPaint::NotAvailableYet(kPasteTransparentCaption);
+        return;
+    }
+    ucViewport& v = Viewport;
+    try {
+        ClearAllTools();
+        lblStatusPanel[3].SetCaption("");
+        int64_t w = 0, h = 0;
+        if (basOrvikMain::PasteClipboardToPicture(picAuto)) {
+            w = picAuto.Picture().Width();
+            h = picAuto.Picture().Height();
+        }
+        auto refuse = [&](const std::string& text) {
+            picAuto.SetPicture(imaging::Picture());
+            forms::MsgBox(text, forms::vbOKOnly, BoxTitle);
+        };
+        if (w <= 0 || h <= 0) return refuse("Failed to fetch image from clipboard.");
+        if (w > kMaxSide || h > kMaxSide) return refuse("Width or height over " + std::to_string(kMaxSide));
+        if (w * h > kMaxPastePixels)
+            return refuse("Width x height of incoming image is greater than " +
+                          basic::Format(kMaxPastePixels, "##,000,000") + " pixels ");
+        const bool got = DIBtemp.CreateDIBFromPic(picAuto.Picture(), true);
+        picAuto.SetPicture(imaging::Picture());
+        if (!got || DIBtemp.DIBWidth() != w || DIBtemp.DIBHeight() != h) {
+            DIBtemp.ClearUp();
+            return;
+        }
+        const int32_t W = int32_t(w), H = int32_t(h);
+
+        if (!HasImage()) {
+            // The picture becomes the image and the base of a new history.
+            if (v.DIB.CreateBlankDIB(W, H, 32, kWhite, false)) v.DIB.PaintFromDIBtoDIB(DIBtemp, v.DIB);
+            DIBtemp.ClearUp();
+            if (!HasImage()) return;
+            v.ViewportResize();
+            v.ViewportPicPaint();
+            ResetUndo();
+            SaveUndoSnapshot();
+            lblStatusPanel[0].SetCaption("Untitled");
+            lblStatusPanel[4].SetCaption(SizeText(W, H));
+            lblStatusPanel[3].SetCaption("");
+            UpdateEditButtons();
+            EnableApplyButtons();
+            return;
+        }
+
+        // The picture floats over the image.
+        const bool made = v.DIBregion.CreateBlankDIB(W, H, 32, kWhite);
+        if (made) v.DIBregion.PaintFromDIBtoDIB(DIBtemp, v.DIBregion);
+        DIBtemp.ClearUp();
+        if (!made) return;
+        if (mode == 1) {
+            // The dialog is given its copy of the picture in DIBtemp.
+            basOrvikMain::DialogMode = 1;
+            basOrvikMain::DialogFlag = -1;
+            basOrvikMain::DialogCancelled = -1;
+            if (DIBtemp.CreateBlankDIB(W, H, 32, kWhite)) DIBtemp.PaintFromDIBtoDIB(v.DIBregion, DIBtemp);
+            basOrvikMain::ShowLaterWindow("frmOrvikDesignateColor");
+            DIBtemp.ClearUp();
+            forms::DoEvents();
+            if (basOrvikMain::DialogCancelled != 0 || !v.DIBmask.CreateBlankDIB(W, H, 32, kWhite)) {
+                v.DIBregion.ClearUp();
+                v.DIBmask.ClearUp();
+                return;
+            }
+            v.DIBregion.Create_ImageMask_Pair(v.DIBregion, v.DIBmask, uint32_t(basOrvikMain::DialogColor) & kWhite);
+        }
+        v.SetCanvasOp(CanvasOpRectangleRegion);
+        imgTools_Click(10);
+        v.SetPasteOn(true);
+        v.SetRegionTransparent(mode == 1);
+        v.SetRegionTranslucent(false);
+        // The image before the picture floats.
+        SaveUndoSnapshot();
+        const int32_t m = v.Magnify() < 1 ? 1 : v.Magnify();
+        v.PrepareRegionDragging(0, 0, m * (W - 1), m * (H - 1));
+        v.UpdateRegionDragging();
+        v.ViewportPicPaint();
+        EnableApplyButtons();
+    } catch (...) {
+        DIBtemp.ClearUp();
+    }
+}
+
+// ---- Cleanse ----
+
+void frmOrvikGIFaniEditImage::mnuEditCleanseAreasOutsideRegion_Click() {
+    if (!HasImage() || !Viewport.RegionMoveReady()) return;
+    if (UndoRing.Saving()) return;
+    ucViewport& v = Viewport;
+    try {
+        // The region's picture stays in DIBtemp for the new image; the clipboard gets a copy of
+        // it, as Copy would put it there.
+        if (imaging::ClipboardService* cb = imaging::Clipboard()) cb->Clear();
+        const bool kept = RegionPictureForCopy(v, EditorRegionKind(*this), kEditorCopy, DIBtemp);
+        if (kept) DIBtemp.CopyToClipboard();
+        const RegionRect r = RegionInImage(v);
+        const int32_t W = v.DIB.DIBWidth(), H = v.DIB.DIBHeight();
+        v.ViewportCleanse();
+        if (v.DIB.CreateBlankDIB(W, H, 32, kWhite, false) && kept)
+            v.DIB.PaintFromDIBtoDIB(DIBtemp, v.DIB, r.x1, r.y1, r.Width(), r.Height());
+        DIBtemp.ClearUp();
+        if (!HasImage()) return;
+        v.ViewportResize();
+        ChangeEnding(*this);
+    } catch (...) {
+        DIBtemp.ClearUp();
+    }
+}
+
+// ---- Flip, turn and rotate ----
+
+void frmOrvikGIFaniEditImage::mnuRotateSub_Click(int Index) {
+    if (Index < 0 || Index > 5 || Index == 4 || !HasImage()) return;
+    if (UndoRing.Saving()) return;
+    if (Index == 5) {
+        RotateAtAnyAngle();
+        return;
+    }
+    ucViewport& v = Viewport;
+    try {
+        if (Index >= 2 &&
+            forms::MsgBox("If rotated image size exceeds background size, it will\r\n"
+                          "be limited to background width and height on return.\r\n",
+                          forms::vbYesNo | forms::vbQuestion, BoxTitle) == forms::vbNo)
+            return;
+        if (v.RegionMoveReady()) {
+            // The region turns and keeps floating.
+            v.doRotateOperation(int16_t(Index));
+        } else {
+            ClearAllTools();
+            v.ViewportPicPaint();
+            v.doRotateOperation(int16_t(Index));
+            v.ViewportPicPaint();
+            v.SetScrollValues(0, 0, true, true);
+            if (Index >= 2) lblStatusPanel[4].SetCaption(SizeText(v.DIB.DIBWidth(), v.DIB.DIBHeight()));
+            lblStatusPanel[3].SetCaption("");
+        }
+        SaveUndoSnapshot();
+        EnableApplyButtons();
+    } catch (...) {
+    }
+}
+
+void frmOrvikGIFaniEditImage::RotateAtAnyAngle() {
+    using namespace basOrvikMain;
+    // Until the rotate dialog is built the item says so and changes nothing.
+    if (!LaterWindowRegistered("frmOrvikRotate")) {
+        frmOrvikPaint::NotAvailableYet(kRotateCaption);
+        return;
+    }
+    ucViewport& v = Viewport;
+    try {
+        DialogWidth = v.DIB.DIBWidth();
+        DialogHeight = v.DIB.DIBHeight();
+        v.SetCanvasOp(CanvasOpHandScroll);
+        ClearAllTools();
+        // The corners the turn uncovers take the frame's transparent colour, else white.
+        DialogFlag = picTranspColor.Visible() ? -1 : 0;
+        if (DialogFlag == -1) DialogColor = int32_t(picTranspColor.BackColor & kWhite);
+        DialogText = "OrvikGIFaniEditImage";
+        DialogCancelled = -1;  // a dialog that never answers has not rotated
+        ShowLaterWindow("frmOrvikRotate");
+        if (DialogCancelled != 0 || !HasImage()) return;
+        v.ViewportResize();
+        if (v.HasScrollBarVisible()) v.SetScrollValues(0, 0, true, true);
+        lblStatusPanel[4].SetCaption(SizeText(v.DIB.DIBWidth(), v.DIB.DIBHeight()));
+        SaveUndoSnapshot();
+        EnableApplyButtons();
+    } catch (...) {
+    }
+}
