@@ -595,10 +595,48 @@ def answer_box_if_asked(screen, label, before, limit=3):
     return False
 
 
+BLACK = (0, 0, 0)
+EDIT_TITLE = "Edit Image"
+# The frame editor's design, in its client area: the filled-rectangle tool, the last swatch of the
+# palette grid (black beyond the frame's entries), the Apply button, the canvas and its size.
+EDIT_TOOL_FILLED_RECT = (2 + 2 + 101 + 12, 48 + 46 + 12)
+EDIT_LAST_SWATCH = (4 + 7 * 14 + 7, 272 + 31 * 7 + 3)
+EDIT_APPLY = (2 + 58 + 25, 3 + 14)
+EDIT_CANVAS = (146, 76, 647, 472)
+
+
+def gif_pixel(path, frame, x, y):
+    """One pixel of one frame of a GIF as ImageMagick reads it."""
+    r = subprocess.run(["convert", "%s[%d]" % (path, frame), "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "rgb:-"],
+                       capture_output=True, timeout=30)
+    return tuple(r.stdout[:3]) if r.returncode == 0 and len(r.stdout) >= 3 else None
+
+
+def edit_frame(screen, cx, cy):
+    """Edit image on the frame the preview shows: a black filled rectangle over the middle of the
+    frame (40 x 30, centred on the canvas), then Apply Edit To Current Frame."""
+    click(*(cx + DISP_LEFT + PANEL_PIC[0] + 442 + 44, cy + PANEL_TOP + PANEL_PIC[1] + 48 + 16))  # "Edit image"
+    win = wait_for("the frame editor", lambda: find_windows("^" + EDIT_TITLE + "$"), limit=20)
+    xdo("windowfocus", win[0])
+    ex, ey = wait_for("the editor's client area", lambda: client_origin(take(screen, "editor"), win[0]), limit=20,
+                      step=0.5)
+    click(ex + EDIT_LAST_SWATCH[0], ey + EDIT_LAST_SWATCH[1])
+    click(ex + EDIT_TOOL_FILLED_RECT[0], ey + EDIT_TOOL_FILLED_RECT[1])
+    left, top, w, h = EDIT_CANVAS
+    mx, my = ex + left + w // 2, ey + top + h // 2
+    drag(mx - 14, my - 10, mx + 10, my + 8)
+    time.sleep(0.5)
+    take(screen, "painted")
+    click(ex + EDIT_APPLY[0], ey + EDIT_APPLY[1])
+    wait_for("the editor to close", lambda: not find_windows("^" + EDIT_TITLE + "$"), limit=20)
+    time.sleep(1.0)
+
+
 def journey_animation(args, home, screen):
-    """Open an animated GIF from the command line in the animation window, play and stop it, delete a
-    frame in the frame-series panel, change the delays in the modify-settings panel, save through the
-    Save dialog (the file read back by ImageMagick) and open the saved file again."""
+    """Open an animated GIF from the command line in the animation window, play and stop it, paint on
+    frame 2 in the frame editor and apply it, delete frame 3 in the frame-series panel, change the
+    delays in the modify-settings panel, save through the Save dialog (the file read back by
+    ImageMagick) and open the saved file again."""
     gif = os.path.join(home, "anim.gif")
     write_gif_frames(gif, ["red", "blue", "green", "yellow"], 20)
     prog = Program(args.program, gif, home)
@@ -625,13 +663,20 @@ def journey_animation(args, home, screen):
         click(*at(DISP_LEFT + DISP_SIZE[0] - 11, 38 + 10))
         wait_for("frame 2 in the preview", lambda: preview_colour(screen, cx, cy, "frame_2") == BLUE, limit=10,
                  step=0.3)
+        edit_frame(screen, cx, cy)
+        check(preview_colour(screen, cx, cy, "applied") == BLACK, "the edit shows in frame 2 of the preview")
+        # Frame 3, then the frame-series panel: Delete, Close.
+        click(*at(DISP_LEFT + DISP_SIZE[0] - 11, 38 + 10))
+        wait_for("frame 3 in the preview", lambda: preview_colour(screen, cx, cy, "frame_3") == GREEN, limit=10,
+                 step=0.3)
         click(*panel(442 + 44, 94 + 16))  # "Frames" (cmdGIFaniMain(11))
         time.sleep(1.0)
         take(screen, "series_panel")
         boxes = titled(ANI_BOX_TITLE)
         click(*panel(83 + 38, 34 + 13))  # "Delete" (cmdEditImageSeries(8))
         answer_box_if_asked(screen, "delete_question", boxes)
-        wait_for("frame 3 in its place", lambda: preview_colour(screen, cx, cy, "deleted") == GREEN, limit=10, step=0.3)
+        wait_for("frame 4 in its place", lambda: preview_colour(screen, cx, cy, "deleted") == YELLOW, limit=10,
+                 step=0.3)
         click(*panel(399 + 38, 34 + 13))  # "Close" (cmdEditImageSeries(13))
         time.sleep(1.0)
         # The modify-settings panel: delay 50 for all frames, Proceed, Close.
@@ -672,6 +717,8 @@ def journey_animation(args, home, screen):
         take(screen, "saved")
         delays = gif_frames(target)
         check(delays == [50, 50, 50], "the saved file holds three frames of delay 50 (%s)" % delays)
+        check(gif_pixel(target, 1, 20, 15) == BLACK and gif_pixel(target, 1, 2, 2) == BLUE,
+              "frame 2 of the saved file holds the painted rectangle on its blue")
         # Open it again (Ctrl+G): the preview shows its first frame.
         xdo("windowfocus", win[0])
         key("ctrl+g")
