@@ -695,4 +695,5 @@ void frmOrvikGIFaniEditImage::Form_Unload(int& Cancel) {
         basOrvikMain::EditFrameLastBrushSize = static_cast<int16_t>(cboBrushSize.ListIndex());
         basOrvikMain::EditFrameLastColor = static_cast<int32_t>(picColorToUse.BackColor & 0xFFFFFF);
     });
+    basOrvikMain::DialogCancelled = FramesChanged ? 0 : -1;
 }

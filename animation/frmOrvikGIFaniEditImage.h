@@ -122,6 +122,9 @@ public:
     int32_t ViewportTop = 0;
     bool Busy = false;
     bool FirstActivation = true;
+    // Frames of the animation were changed; the window's answer on unloading (DialogCancelled 0,
+    // else -1), whatever the dialogs shown meanwhile left in DialogCancelled.
+    bool FramesChanged = false;
 
     // The animation the editor works on: the animation window's, in place (null without one).
     static clsGIF* Animation();

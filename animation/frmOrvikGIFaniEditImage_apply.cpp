@@ -75,6 +75,7 @@ void frmOrvikGIFaniEditImage::mnuFileApplyToCurrentFrame_Click() {
                       BoxTitle);
         return;
     }
+    FramesChanged = true;
     basOrvikMain::DialogCancelled = 0;
     forms::Unload(*this);
 }
@@ -211,6 +212,7 @@ void frmOrvikGIFaniEditImage::cmdApplyToMultiFrames_Click(int Index) {
         CloseTickPanel();
         return;
     }
+    FramesChanged = true;
     basOrvikMain::DialogCancelled = 0;
     forms::Unload(*this);
 }

@@ -413,6 +413,8 @@ TEST_F(EditTest, RotateAtAnyAngleFillsTheCornersWithTheTransparentColourOrWhite)
             EXPECT_TRUE(e.cmdTB[1].Enabled());
             EXPECT_EQ(FilePixels(e.UndoSnapshotPath(2)), Pixels(d));
         });
+        // The dialog's 0 is its own answer: the editor, closed without applying, changed no frame.
+        EXPECT_EQ(editorResult, -1);
     }
 }
 

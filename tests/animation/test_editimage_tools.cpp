@@ -455,6 +455,12 @@ TEST_F(EditorWindowTest, AStrokeWithTheMousePaintsTheImageAndEnablesApply) {
             EXPECT_TRUE(e.cmdTB[2].Enabled()) << c.name;
             // The frame as loaded is untouched.
             EXPECT_NE(PixelAt(e.DIBorig, 12, 10), 0x0000FFu) << c.name;
+            // The stroke is one step of the history.
+            EXPECT_EQ(e.UndoIndex, 2) << c.name;
+            e.mnuEditUndo_Click();
+            EXPECT_EQ(PixelAt(e.Viewport.DIB, 12, 10), PixelAt(e.DIBorig, 12, 10)) << c.name;
+            e.mnuEditRedo_Click();
+            EXPECT_EQ(PixelAt(e.Viewport.DIB, 12, 10), 0x0000FFu) << c.name;
         });
         EXPECT_EQ(editorResult, -1) << c.name;
     }

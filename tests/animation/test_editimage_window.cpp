@@ -515,8 +515,12 @@ TEST_F(EditorWindowTest, AZoomButtonPutsAFloatingRegionDownAndTheListKeepsItFloa
         EXPECT_EQ(e.Viewport.Magnify(), 2);
         EXPECT_TRUE(e.Viewport.RegionMoveReady());
         EXPECT_EQ(e.Viewport.CanvasOp(), CanvasOpRectangleRegion);
-        // A button: the region ends where it lies, in the image.
+        const int16_t before = e.UndoIndex;
+        EXPECT_FALSE(basOrvikMain::FileExists(e.UndoSnapshotPath(before + 1)));
+        // A button: the region ends where it lies, in the image, and the state with it is a step.
         e.cmdZoom_Click(0);
+        EXPECT_EQ(e.UndoIndex, before + 1);
+        EXPECT_TRUE(basOrvikMain::FileExists(e.UndoSnapshotPath(before + 1)));
         EXPECT_EQ(e.Viewport.Magnify(), 3);
         EXPECT_FALSE(e.Viewport.RegionMoveReady());
         EXPECT_EQ(e.Viewport.CanvasOp(), CanvasOpHandScroll);
