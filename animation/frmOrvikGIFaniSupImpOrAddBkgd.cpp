@@ -525,14 +525,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::StopPlayback() {
 
 void frmOrvikGIFaniSupImpOrAddBkgd::ucViewport1_NotifyRegionStatus() {
     if (!CanvasHasImage()) return;
-    cmdFixRegion.SetEnabled(false);
-    cmdOperation[0].SetEnabled(true);
-    if (SuperimposeMode()) ckbTopPixelAsTransparent.SetEnabled(true);
-    ucViewport1.SetRegionMoveReady(false);
-    if (SuperimposeMode())
-        SuperimposeOnFrames();
-    else
-        AddBackgroundToFrames();
+    RunFixedRegion();
     ucViewport1.SetCanvasOp(CanvasOpHandScroll);
 }
 

@@ -141,6 +141,8 @@ public:
     // Connects cmdFixRegion and the operation buttons.
     void WireBlend();
     void cmdFixRegion_Click();
+    // The floating picture is put down: the operation buttons change and the mode's run goes.
+    void RunFixedRegion();
     void SuperimposeOnFrames();
     void AddBackgroundToFrames();
     void cmdOperation_Click(int Index);
@@ -157,6 +159,9 @@ private:
     void CloseWithoutAnswer();
     // Ends an operation run: closes when Close came in meanwhile.
     void CloseIfRequested();
+    // Frees a run's work pictures and ends the run; true when Close came in meanwhile and the
+    // dialog closed.
+    bool EndRun();
     // Tells which frames of the run stayed as they were (inList: "3, 5"); nothing when empty.
     void ReportFailedFrames(const std::string& inList);
     // ==== end blend ====

@@ -79,6 +79,12 @@ void frmOrvikGIFaniSupImpOrAddBkgd::cmdFixRegion_Click() {
                                         : "No incoming image to add background yet");
         return;
     }
+    RunFixedRegion();
+    if (!Loaded()) return;  // Close came in during the run
+    ucViewport1.SetCanvasOp(CanvasOpHandScroll);
+}
+
+void frmOrvikGIFaniSupImpOrAddBkgd::RunFixedRegion() {
     cmdFixRegion.SetEnabled(false);
     cmdOperation[0].SetEnabled(true);
     if (SuperimposeMode()) ckbTopPixelAsTransparent.SetEnabled(true);
@@ -87,8 +93,24 @@ void frmOrvikGIFaniSupImpOrAddBkgd::cmdFixRegion_Click() {
         SuperimposeOnFrames();
     else
         AddBackgroundToFrames();
-    if (!Loaded()) return;  // Close came in during the run
-    ucViewport1.SetCanvasOp(CanvasOpHandScroll);
+}
+
+bool frmOrvikGIFaniSupImpOrAddBkgd::EndRun() {
+    cGIFframe->ClearUp();
+    cPAL->ClearUp();
+    DIBincoming.ClearUp();
+    DIBincomingMask.ClearUp();
+    DIBcomposite.ClearUp();
+    DIBframe.ClearUp();
+    DIBpaletted.ClearUp();
+    forms::DoEvents();
+    Busy = 0;
+    OperationRunning = 0;
+    if (CloseRequested) {
+        CloseIfRequested();
+        return true;
+    }
+    return false;
 }
 
 void frmOrvikGIFaniSupImpOrAddBkgd::SuperimposeOnFrames() {
@@ -147,20 +169,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::SuperimposeOnFrames() {
     DeleteIfThere(workBmp);
     DeleteIfThere(workGif);
     basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, 100, false);
-    cGIFframe->ClearUp();
-    cPAL->ClearUp();
-    DIBincoming.ClearUp();
-    DIBincomingMask.ClearUp();
-    DIBcomposite.ClearUp();
-    DIBframe.ClearUp();
-    DIBpaletted.ClearUp();
-    forms::DoEvents();
-    Busy = 0;
-    OperationRunning = 0;
-    if (CloseRequested) {
-        CloseIfRequested();
-        return;
-    }
+    if (EndRun()) return;
     Preview.FilmFirstFrame = 1;
     Preview.DrawFilmThumbnails(1);
     if (cboFrame.ListCount() > 0) cboFrame.SetListIndex(0);
@@ -287,20 +296,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::AddBackgroundToFrames() {
 
     DeleteIfThere(workBmp);
     DeleteIfThere(workGif);
-    cGIFframe->ClearUp();
-    cPAL->ClearUp();
-    DIBincoming.ClearUp();
-    DIBincomingMask.ClearUp();
-    DIBcomposite.ClearUp();
-    DIBframe.ClearUp();
-    DIBpaletted.ClearUp();
-    forms::DoEvents();
-    Busy = 0;
-    OperationRunning = 0;
-    if (CloseRequested) {
-        CloseIfRequested();
-        return;
-    }
+    if (EndRun()) return;
     basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, false, true);
     hourglass.reset();
     ReportFailedFrames(failed);
