@@ -135,6 +135,9 @@ public:
     bool LoadPictureIntoAuto(const std::string& path);
     // Mode 1: picAuto's W x H picture becomes DIBincoming and floats at the canvas's top-left.
     bool FloatIncomingPicture(int32_t W, int32_t H);
+    // picAuto's picture floats as the incoming one (-1); 0 when there is none (inFailure is
+    // told) or it has too many pixels.
+    int16_t FloatAutoPicture(const char* inFailure);
     // ==== end incoming ====
 
     // ==== Fixing the picture, the operations, Restore and Close (frmOrvikGIFaniSupImpOrAddBkgd_blend.cpp) ====
