@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "animation/basGIFaniPreview.h"
@@ -165,6 +166,9 @@ private:
     // Frees a run's work pictures and ends the run; true when Close came in meanwhile and the
     // dialog closed.
     bool EndRun();
+    // cGIF read again from path; on a failure the hourglass goes, inFailure is told and Close
+    // hands nothing back.
+    bool ReloadAnimation(const std::string& path, const char* inFailure, std::optional<forms::BusyPointer>& hourglass);
     // Tells which frames of the run stayed as they were (inList: "3, 5"); nothing when empty.
     void ReportFailedFrames(const std::string& inList);
     // ==== end blend ====

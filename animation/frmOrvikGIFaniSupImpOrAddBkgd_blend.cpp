@@ -113,6 +113,24 @@ bool frmOrvikGIFaniSupImpOrAddBkgd::EndRun() {
     return false;
 }
 
+bool frmOrvikGIFaniSupImpOrAddBkgd::ReloadAnimation(const std::string& path, const char* inFailure,
+                                                    std::optional<forms::BusyPointer>& hourglass) {
+    int32_t rc = GIF_LoadFailed;
+    try {
+        rc = cGIF->LoadFromGIFFile(path);
+    } catch (...) {
+        rc = GIF_LoadFailed;
+    }
+    if (rc == GIF_OK) return true;
+    hourglass.reset();
+    // The failed load emptied cGIF: nothing is left to hand back, so Close answers nothing
+    // until a Restore.
+    SaveBlocked = -1;
+    FrameCount = 0;
+    cGIF->FlagErrMessage(rc, inFailure, BoxTitle);
+    return false;
+}
+
 void frmOrvikGIFaniSupImpOrAddBkgd::SuperimposeOnFrames() {
     if (Busy || !cGIF) return;
     Busy = -1;
@@ -266,30 +284,17 @@ void frmOrvikGIFaniSupImpOrAddBkgd::AddBackgroundToFrames() {
         if (!saved) {
             hourglass.reset();
             forms::MsgBox("Error: 001  Failed to save to temp file for processed frames");
-        } else {
-            int32_t rc = GIF_LoadFailed;
-            try {
-                rc = cGIF->LoadFromGIFFile(workBmp);
-            } catch (...) {
-                rc = GIF_LoadFailed;
-            }
-            if (rc != GIF_OK) {
-                hourglass.reset();
-                // Nothing is left to hand back: Close answers nothing until a Restore.
-                SaveBlocked = -1;
-                FrameCount = 0;
-                cGIF->FlagErrMessage(rc, "Error: 002  Failed to save to temp file for processed frames.", BoxTitle);
+        } else if (ReloadAnimation(workBmp, "Error: 002  Failed to save to temp file for processed frames.",
+                                   hourglass)) {
+            FrameCount = cGIF->FramesCount();
+            if (FrameCount > 0) {
+                ShowFrameCounts();
+                SetUpDisplay();
+                basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, 100, false);
             } else {
-                FrameCount = cGIF->FramesCount();
-                if (FrameCount > 0) {
-                    ShowFrameCounts();
-                    SetUpDisplay();
-                    basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, 100, false);
-                } else {
-                    hourglass.reset();
-                    SaveBlocked = -1;
-                    forms::MsgBox("Error: 003  Failed to save to temp file for processed frames.");
-                }
+                hourglass.reset();
+                SaveBlocked = -1;
+                forms::MsgBox("Error: 003  Failed to save to temp file for processed frames.");
             }
         }
     }
@@ -343,20 +348,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::cmdOperation_Click(int Index) {
         case 2: {
             std::optional<forms::BusyPointer> hourglass(std::in_place);
             lblIncomingSize.SetCaption("");
-            int32_t rc = GIF_LoadFailed;
-            try {
-                rc = cGIF->LoadFromGIFFile(WorkFile);
-            } catch (...) {
-                rc = GIF_LoadFailed;
-            }
-            if (rc != GIF_OK) {
-                hourglass.reset();
-                // The failed load emptied cGIF: there is nothing left to hand back.
-                SaveBlocked = -1;
-                FrameCount = 0;
-                cGIF->FlagErrMessage(rc, "Failed to restore.", BoxTitle);
-                return;
-            }
+            if (!ReloadAnimation(WorkFile, "Failed to restore.", hourglass)) return;
             FrameCount = cGIF->FramesCount();
             if (FrameCount <= 0) {
                 hourglass.reset();
