@@ -20,7 +20,7 @@ inline bool WriteBenchSourceGIF(const std::string& path, int w, int h, int frame
     ColorMapObject* map = GifMakeMapObject(256, pal.data());
     bool ok = EGifPutScreenDesc(gif, w, h, 8, 0, map) == GIF_OK;
     GifFreeMapObject(map);
-    std::vector<uint8_t> row(size_t(w));
+    std::vector<uint8_t> row(static_cast<size_t>(w));
     for (int k = 0; ok && k < frames; ++k) {
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = 1;
