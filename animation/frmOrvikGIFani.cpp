@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "animation/basGIFaniDesign.h"
 #include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
@@ -20,24 +21,12 @@ const char* const frmOrvikGIFani::BoxTitle = "Orvik Vevud & Ivedazir AVU Zodere"
 
 namespace {
 
+using basGIFaniDesign::PlaceIn;
+using basGIFaniDesign::PlacePx;
+using basGIFaniDesign::Px;
+using basGIFaniDesign::Step;
+
 constexpr int kTw = forms::TwipsPerPixel;
-int Px(int pixels) { return pixels * kTw; }
-
-void PlacePx(forms::Control& c, int x, int y, int w, int h) { c.Move(Px(x), Px(y), Px(w), Px(h)); }
-
-void PlaceIn(forms::Control& c, forms::Control& container, int x, int y, int w, int h) {
-    c.SetContainer(&container);
-    PlacePx(c, x, y, w, h);
-}
-
-// Each step of the life-cycle events goes on after a failing one.
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 // The design at the minimum size, in pixels of the client area (801 x 600 outer pixels less the
 // frame and the menu bar). The film strip stands on the left, so that growing the window widens

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "animation/basGIFaniDesign.h"
 #include "animation/frmOrvikGIFani.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
@@ -18,25 +19,12 @@ const char* const frmOrvikGIFaniEditImage::BoxTitle = "Orvik Vevud & Ivedazir AV
 
 namespace {
 
-constexpr int kTw = forms::TwipsPerPixel;
-constexpr int Px(int pixels) { return pixels * kTw; }
+using basGIFaniDesign::PlaceIn;
+using basGIFaniDesign::PlacePx;
+using basGIFaniDesign::Px;
+using basGIFaniDesign::Step;
+
 int ToPx(int twips) { return forms::TwipsToPixels(twips); }
-
-void PlacePx(forms::Control& c, int x, int y, int w, int h) { c.Move(Px(x), Px(y), Px(w), Px(h)); }
-
-void PlaceIn(forms::Control& c, forms::Control& container, int x, int y, int w, int h) {
-    c.SetContainer(&container);
-    PlacePx(c, x, y, w, h);
-}
-
-// Each step of the life-cycle events goes on after a failing one.
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 // The design at the minimum size, in pixels of the client area (801 x 600 outer pixels less the
 // frame). The tool and palette column stands on the left under the tool bar and the progress

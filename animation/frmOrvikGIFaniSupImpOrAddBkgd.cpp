@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "animation/basGIFaniDesign.h"
 #include "app/basOrvikMain.h"
 #include "app/basOrvikMain_windows.h"
 #include "codecs/clsGIF.h"
@@ -20,22 +21,15 @@ constexpr int kTw = forms::TwipsPerPixel;
 constexpr uint32_t kSilver = 0xC0C0C0, kWhite = 0xFFFFFF, kBlack = 0x000000;
 const char* const kCrLf = "\r\n";
 
-int Px(int pixels) { return pixels * kTw; }
+using basGIFaniDesign::Px;
+using basGIFaniDesign::Step;
+
 int ToPx(int twips) { return twips / kTw; }
 
 // Design places are twips inside the container.
 void PlaceIn(forms::Control& c, forms::Control* container, int left, int top, int width, int height) {
     c.SetContainer(container);
     c.Move(left, top, width, height);
-}
-
-// Each step of the life-cycle events goes on after a failing one.
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
 }
 
 // The picture buttons' faces: an arrow (0 previous, pointing up; 1 next, pointing down) and
@@ -531,14 +525,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::StopPlayback() {
 
 void frmOrvikGIFaniSupImpOrAddBkgd::ucViewport1_NotifyRegionStatus() {
     if (!CanvasHasImage()) return;
-    cmdFixRegion.SetEnabled(false);
-    cmdOperation[0].SetEnabled(true);
-    if (SuperimposeMode()) ckbTopPixelAsTransparent.SetEnabled(true);
-    ucViewport1.SetRegionMoveReady(false);
-    if (SuperimposeMode())
-        SuperimposeOnFrames();
-    else
-        AddBackgroundToFrames();
+    RunFixedRegion();
     ucViewport1.SetCanvasOp(CanvasOpHandScroll);
 }
 

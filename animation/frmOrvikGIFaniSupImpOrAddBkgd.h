@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "animation/basGIFaniPreview.h"
@@ -135,12 +136,17 @@ public:
     bool LoadPictureIntoAuto(const std::string& path);
     // Mode 1: picAuto's W x H picture becomes DIBincoming and floats at the canvas's top-left.
     bool FloatIncomingPicture(int32_t W, int32_t H);
+    // picAuto's picture floats as the incoming one (-1); 0 when there is none (inFailure is
+    // told) or it has too many pixels.
+    int16_t FloatAutoPicture(const char* inFailure);
     // ==== end incoming ====
 
     // ==== Fixing the picture, the operations, Restore and Close (frmOrvikGIFaniSupImpOrAddBkgd_blend.cpp) ====
     // Connects cmdFixRegion and the operation buttons.
     void WireBlend();
     void cmdFixRegion_Click();
+    // The floating picture is put down: the operation buttons change and the mode's run goes.
+    void RunFixedRegion();
     void SuperimposeOnFrames();
     void AddBackgroundToFrames();
     void cmdOperation_Click(int Index);
@@ -157,6 +163,12 @@ private:
     void CloseWithoutAnswer();
     // Ends an operation run: closes when Close came in meanwhile.
     void CloseIfRequested();
+    // Frees a run's work pictures and ends the run; true when Close came in meanwhile and the
+    // dialog closed.
+    bool EndRun();
+    // cGIF read again from path; on a failure the hourglass goes, inFailure is told and Close
+    // hands nothing back.
+    bool ReloadAnimation(const std::string& path, const char* inFailure, std::optional<forms::BusyPointer>& hourglass);
     // Tells which frames of the run stayed as they were (inList: "3, 5"); nothing when empty.
     void ReportFailedFrames(const std::string& inList);
     // ==== end blend ====

@@ -79,6 +79,12 @@ void frmOrvikGIFaniSupImpOrAddBkgd::cmdFixRegion_Click() {
                                         : "No incoming image to add background yet");
         return;
     }
+    RunFixedRegion();
+    if (!Loaded()) return;  // Close came in during the run
+    ucViewport1.SetCanvasOp(CanvasOpHandScroll);
+}
+
+void frmOrvikGIFaniSupImpOrAddBkgd::RunFixedRegion() {
     cmdFixRegion.SetEnabled(false);
     cmdOperation[0].SetEnabled(true);
     if (SuperimposeMode()) ckbTopPixelAsTransparent.SetEnabled(true);
@@ -87,8 +93,42 @@ void frmOrvikGIFaniSupImpOrAddBkgd::cmdFixRegion_Click() {
         SuperimposeOnFrames();
     else
         AddBackgroundToFrames();
-    if (!Loaded()) return;  // Close came in during the run
-    ucViewport1.SetCanvasOp(CanvasOpHandScroll);
+}
+
+bool frmOrvikGIFaniSupImpOrAddBkgd::EndRun() {
+    cGIFframe->ClearUp();
+    cPAL->ClearUp();
+    DIBincoming.ClearUp();
+    DIBincomingMask.ClearUp();
+    DIBcomposite.ClearUp();
+    DIBframe.ClearUp();
+    DIBpaletted.ClearUp();
+    forms::DoEvents();
+    Busy = 0;
+    OperationRunning = 0;
+    if (CloseRequested) {
+        CloseIfRequested();
+        return true;
+    }
+    return false;
+}
+
+bool frmOrvikGIFaniSupImpOrAddBkgd::ReloadAnimation(const std::string& path, const char* inFailure,
+                                                    std::optional<forms::BusyPointer>& hourglass) {
+    int32_t rc = GIF_LoadFailed;
+    try {
+        rc = cGIF->LoadFromGIFFile(path);
+    } catch (...) {
+        rc = GIF_LoadFailed;
+    }
+    if (rc == GIF_OK) return true;
+    hourglass.reset();
+    // The failed load emptied cGIF: nothing is left to hand back, so Close answers nothing
+    // until a Restore.
+    SaveBlocked = -1;
+    FrameCount = 0;
+    cGIF->FlagErrMessage(rc, inFailure, BoxTitle);
+    return false;
 }
 
 void frmOrvikGIFaniSupImpOrAddBkgd::SuperimposeOnFrames() {
@@ -147,20 +187,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::SuperimposeOnFrames() {
     DeleteIfThere(workBmp);
     DeleteIfThere(workGif);
     basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, 100, false);
-    cGIFframe->ClearUp();
-    cPAL->ClearUp();
-    DIBincoming.ClearUp();
-    DIBincomingMask.ClearUp();
-    DIBcomposite.ClearUp();
-    DIBframe.ClearUp();
-    DIBpaletted.ClearUp();
-    forms::DoEvents();
-    Busy = 0;
-    OperationRunning = 0;
-    if (CloseRequested) {
-        CloseIfRequested();
-        return;
-    }
+    if (EndRun()) return;
     Preview.FilmFirstFrame = 1;
     Preview.DrawFilmThumbnails(1);
     if (cboFrame.ListCount() > 0) cboFrame.SetListIndex(0);
@@ -257,50 +284,24 @@ void frmOrvikGIFaniSupImpOrAddBkgd::AddBackgroundToFrames() {
         if (!saved) {
             hourglass.reset();
             forms::MsgBox("Error: 001  Failed to save to temp file for processed frames");
-        } else {
-            int32_t rc = GIF_LoadFailed;
-            try {
-                rc = cGIF->LoadFromGIFFile(workBmp);
-            } catch (...) {
-                rc = GIF_LoadFailed;
-            }
-            if (rc != GIF_OK) {
-                hourglass.reset();
-                // Nothing is left to hand back: Close answers nothing until a Restore.
-                SaveBlocked = -1;
-                FrameCount = 0;
-                cGIF->FlagErrMessage(rc, "Error: 002  Failed to save to temp file for processed frames.", BoxTitle);
+        } else if (ReloadAnimation(workBmp, "Error: 002  Failed to save to temp file for processed frames.",
+                                   hourglass)) {
+            FrameCount = cGIF->FramesCount();
+            if (FrameCount > 0) {
+                ShowFrameCounts();
+                SetUpDisplay();
+                basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, 100, false);
             } else {
-                FrameCount = cGIF->FramesCount();
-                if (FrameCount > 0) {
-                    ShowFrameCounts();
-                    SetUpDisplay();
-                    basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, 100, false);
-                } else {
-                    hourglass.reset();
-                    SaveBlocked = -1;
-                    forms::MsgBox("Error: 003  Failed to save to temp file for processed frames.");
-                }
+                hourglass.reset();
+                SaveBlocked = -1;
+                forms::MsgBox("Error: 003  Failed to save to temp file for processed frames.");
             }
         }
     }
 
     DeleteIfThere(workBmp);
     DeleteIfThere(workGif);
-    cGIFframe->ClearUp();
-    cPAL->ClearUp();
-    DIBincoming.ClearUp();
-    DIBincomingMask.ClearUp();
-    DIBcomposite.ClearUp();
-    DIBframe.ClearUp();
-    DIBpaletted.ClearUp();
-    forms::DoEvents();
-    Busy = 0;
-    OperationRunning = 0;
-    if (CloseRequested) {
-        CloseIfRequested();
-        return;
-    }
+    if (EndRun()) return;
     basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, false, true);
     hourglass.reset();
     ReportFailedFrames(failed);
@@ -347,20 +348,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::cmdOperation_Click(int Index) {
         case 2: {
             std::optional<forms::BusyPointer> hourglass(std::in_place);
             lblIncomingSize.SetCaption("");
-            int32_t rc = GIF_LoadFailed;
-            try {
-                rc = cGIF->LoadFromGIFFile(WorkFile);
-            } catch (...) {
-                rc = GIF_LoadFailed;
-            }
-            if (rc != GIF_OK) {
-                hourglass.reset();
-                // The failed load emptied cGIF: there is nothing left to hand back.
-                SaveBlocked = -1;
-                FrameCount = 0;
-                cGIF->FlagErrMessage(rc, "Failed to restore.", BoxTitle);
-                return;
-            }
+            if (!ReloadAnimation(WorkFile, "Failed to restore.", hourglass)) return;
             FrameCount = cGIF->FramesCount();
             if (FrameCount <= 0) {
                 hourglass.reset();

@@ -30,6 +30,16 @@ void PictureSize(forms::PictureBox& box, int32_t& W, int32_t& H) {
     if (!box.HasPicture()) W = H = 0;
 }
 
+// W x H of the box's picture; false, with inFailure told, when it holds none or an empty one.
+bool FetchedSize(forms::PictureBox& box, int32_t& W, int32_t& H, const char* inFailure) {
+    PictureSize(box, W, H);
+    if (W == 0 || H == 0) {
+        forms::MsgBox(inFailure, forms::vbOKOnly, frmOrvikGIFaniSupImpOrAddBkgd::BoxTitle);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void frmOrvikGIFaniSupImpOrAddBkgd::WireIncoming() {
@@ -83,18 +93,7 @@ int16_t frmOrvikGIFaniSupImpOrAddBkgd::PasteIncomingImage() {
             forms::MsgBox("Failed to fetch image from clipboard.", forms::vbOKOnly, BoxTitle);
             return 0;
         }
-        int32_t W = 0, H = 0;
-        PictureSize(picAuto, W, H);
-        if (W == 0 || H == 0) {
-            forms::MsgBox("Failed to fetch image from clipboard.", forms::vbOKOnly, BoxTitle);
-            return 0;
-        }
-        if (int64_t(W) * H > kMaxIncomingPixels) {
-            picAuto.SetPicture(imaging::Picture());
-            forms::MsgBox(SizeMessage(), forms::vbOKOnly, BoxTitle);
-            return 0;
-        }
-        return FloatIncomingPicture(W, H) ? -1 : 0;
+        return FloatAutoPicture("Failed to fetch image from clipboard.");
     } catch (...) {
         return 0;
     }
@@ -118,21 +117,21 @@ int16_t frmOrvikGIFaniSupImpOrAddBkgd::LoadIncomingImage(const std::string& path
     try {
         if (!basOrvikMain::FileExists(path)) return 0;
         if (!LoadPictureIntoAuto(path)) return 0;
-        int32_t W = 0, H = 0;
-        PictureSize(picAuto, W, H);
-        if (W == 0 || H == 0) {
-            forms::MsgBox("Failed to fetch image from file.", forms::vbOKOnly, BoxTitle);
-            return 0;
-        }
-        if (int64_t(W) * H > kMaxIncomingPixels) {
-            picAuto.SetPicture(imaging::Picture());
-            forms::MsgBox(SizeMessage(), forms::vbOKOnly, BoxTitle);
-            return 0;
-        }
-        return FloatIncomingPicture(W, H) ? -1 : 0;
+        return FloatAutoPicture("Failed to fetch image from file.");
     } catch (...) {
         return 0;
     }
+}
+
+int16_t frmOrvikGIFaniSupImpOrAddBkgd::FloatAutoPicture(const char* inFailure) {
+    int32_t W = 0, H = 0;
+    if (!FetchedSize(picAuto, W, H, inFailure)) return 0;
+    if (int64_t(W) * H > kMaxIncomingPixels) {
+        picAuto.SetPicture(imaging::Picture());
+        forms::MsgBox(SizeMessage(), forms::vbOKOnly, BoxTitle);
+        return 0;
+    }
+    return FloatIncomingPicture(W, H) ? -1 : 0;
 }
 
 bool frmOrvikGIFaniSupImpOrAddBkgd::FloatIncomingPicture(int32_t W, int32_t H) {
@@ -166,11 +165,7 @@ int16_t frmOrvikGIFaniSupImpOrAddBkgd::LoadBackgroundImage(const std::string& pa
         if (!basOrvikMain::FileExists(path)) return 0;
         if (!LoadPictureIntoAuto(path)) return 0;
         int32_t W = 0, H = 0;
-        PictureSize(picAuto, W, H);
-        if (W == 0 || H == 0) {
-            forms::MsgBox("Failed to fetch image from file.", forms::vbOKOnly, BoxTitle);
-            return 0;
-        }
+        if (!FetchedSize(picAuto, W, H, "Failed to fetch image from file.")) return 0;
         if (W > kMaxBackgroundWidth || H > kMaxBackgroundHeight) {
             picAuto.SetPicture(imaging::Picture());
             forms::MsgBox("Width and height cannot exceed 640 x 480", forms::vbOKOnly, BoxTitle);

@@ -13,6 +13,8 @@
 
 #include <gif_lib.h>
 
+#include "bench/gif_bench_source.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,34 +28,6 @@
 namespace {
 
 constexpr int kW = 320, kH = 240, kFrames = 120;
-
-bool WriteSource(const std::string& path) {
-    int err = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
-    if (!gif) return false;
-    EGifSetGifVersion(gif, true);
-    std::vector<GifColorType> pal(256);
-    for (int i = 0; i < 256; ++i) pal[size_t(i)] = GifColorType{uint8_t(i), uint8_t(255 - i), uint8_t(i * 5)};
-    ColorMapObject* map = GifMakeMapObject(256, pal.data());
-    bool ok = EGifPutScreenDesc(gif, kW, kH, 8, 0, map) == GIF_OK;
-    GifFreeMapObject(map);
-    std::vector<uint8_t> row(kW);
-    for (int k = 0; ok && k < kFrames; ++k) {
-        GraphicsControlBlock gcb{};
-        gcb.DisposalMode = 1;
-        gcb.DelayTime = 5;
-        gcb.TransparentColor = k % 3 == 2 ? 255 : -1;
-        GifByteType ext[4];
-        EGifGCBToExtension(&gcb, ext);
-        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK &&
-             EGifPutImageDesc(gif, 0, 0, kW, kH, false, nullptr) == GIF_OK;
-        for (int y = 0; ok && y < kH; ++y) {
-            for (int x = 0; x < kW; ++x) row[size_t(x)] = uint8_t(((x + k) / 6 + (y / 5) * 7) % 255);
-            ok = EGifPutLine(gif, row.data(), kW) == GIF_OK;
-        }
-    }
-    return EGifCloseFile(gif, &err) == GIF_OK && ok;
-}
 
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
@@ -70,7 +44,7 @@ int main(int argc, char** argv) {
     BenchSetup setup(argc, argv, "gif_resize");
     const std::string src = setup.dir + "source.gif", theirs = setup.dir + "gifsicle.gif",
                       ours = setup.dir + "ours.gif";
-    if (!WriteSource(src)) {
+    if (!WriteBenchSourceGIF(src, kW, kH, kFrames)) {
         std::printf("could not write %s\n", src.c_str());
         return 1;
     }
