@@ -526,6 +526,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::StopPlayback() {
 void frmOrvikGIFaniSupImpOrAddBkgd::ucViewport1_NotifyRegionStatus() {
     if (!CanvasHasImage()) return;
     RunFixedRegion();
+    if (!Loaded()) return;  // Close came in during the run
     ucViewport1.SetCanvasOp(CanvasOpHandScroll);
 }
 
