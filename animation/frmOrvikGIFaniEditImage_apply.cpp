@@ -75,8 +75,7 @@ void frmOrvikGIFaniEditImage::mnuFileApplyToCurrentFrame_Click() {
                       BoxTitle);
         return;
     }
-    FramesChanged = true;
-    basOrvikMain::DialogCancelled = 0;
+    FramesChanged = true;  // the unload answers 0
     forms::Unload(*this);
 }
 
@@ -212,8 +211,7 @@ void frmOrvikGIFaniEditImage::cmdApplyToMultiFrames_Click(int Index) {
         CloseTickPanel();
         return;
     }
-    FramesChanged = true;
-    basOrvikMain::DialogCancelled = 0;
+    FramesChanged = true;  // the unload answers 0
     forms::Unload(*this);
 }
 

@@ -159,7 +159,7 @@ void frmOrvikGIFaniEditImage::mnuFileSaveFrame_Click() {
 // ---- Close ----
 
 void frmOrvikGIFaniEditImage::mnuFileClose_Click() {
-    basOrvikMain::DialogCancelled = -1;
+    // Nothing applied: the unload answers -1.
     forms::Unload(*this);
 }
 
@@ -171,11 +171,9 @@ int16_t frmOrvikGIFaniEditImage::RunTextDialog(const std::string& what) {
         forms::MsgBox(what + "\r\n\r\nnot available yet", forms::vbOKOnly | forms::vbInformation, BoxTitle);
         return -1;
     }
-    // The dialog answers through the same variable the editor hands back to the animation
-    // window: nothing has been applied yet, so the editor's own answer is still -1.
-    const int16_t answer = basOrvikMain::DialogCancelled;
-    basOrvikMain::DialogCancelled = -1;
-    return answer;
+    // The dialog answers through the variable the editor's unload sets again for the animation
+    // window (from FramesChanged).
+    return basOrvikMain::DialogCancelled;
 }
 
 void frmOrvikGIFaniEditImage::mnuText_Click() {
