@@ -54,21 +54,21 @@ void ucViewport::Build() {
 }
 
 void ucViewport::UserControl_Initialize() {
-    // 1. largest outer size: 2000 x 1500 screen pixels in twips
+    // The largest outer size: 2000 x 1500 screen pixels, in twips.
     m_CanvasMaxWidth = basic::CLng(static_cast<double>(forms::TwipsPerPixel) * 2000);
     m_CanvasMaxHeight = basic::CLng(static_cast<double>(forms::TwipsPerPixel) * 1500);
     m_ViewportMargin = 1;
-    // 2.
+    // The marquee stands still until a region starts it; it steps every 600 ms.
     StopMarquee();
     Timer1.SetInterval(600);
-    // 3.
+    // Bezier nodes, grips and the drag frame show only while a tool or a resize needs them.
     ShowBezierNodes(false);
     ShowGrips(false);
     ShowDragFrame(false);
-    // 4.
+    // The region brush and pattern images are sources only, never shown.
     for (int i = 0; i < 4; ++i) imgRgnBrush[i].SetVisible(false);
     for (int i = 0; i < 2; ++i) imgPattern[i].SetVisible(false);
-    // 5.
+    // The helper boxes count in pixels and start hidden; the two scratch boxes keep their drawing.
     for (auto* p : {&picGlass, &picRulerVer, &picRulerHor, &picJunctionScrollBars, &picJunctionRulers}) {
         p->SetScaleMode(forms::vbPixels);
         p->SetVisible(false);
@@ -80,17 +80,17 @@ void ucViewport::UserControl_Initialize() {
         p->SetScaleMode(forms::vbPixels);
         p->AutoRedraw = true;
     }
-    // 6. the corner between the bars; bars above the picture
+    // The corner between the scroll bars takes their thickness; the bars show only when needed.
     picJunctionScrollBars.Move(picJunctionScrollBars.Left(), picJunctionScrollBars.Top(), VsbDisp.Width(),
                                HsbDisp.Height());
     HsbDisp.SetVisible(false);
     VsbDisp.SetVisible(false);
     picJunctionScrollBars.BackColor = gdi::GetSysColor(gdi::COLOR_BTNFACE);  // the bars' own colour
     picJunctionScrollBars.Cls();
-    // 7.
+    // The margin round the image is the application workspace grey.
     m_ViewportBackColor = gdi::GetSysColor(gdi::COLOR_APPWORKSPACE);
     BackColor = m_ViewportBackColor;
-    // 8.
+    // The display box and the eight 3 x 3 black grips count in pixels.
     picDisp.SetScaleMode(forms::vbPixels);
     picDisp.AutoRedraw = true;
     for (int i = 0; i < 8; ++i) {
@@ -99,8 +99,8 @@ void ucViewport::UserControl_Initialize() {
         picGrip[i].BackColor = 0;
         picGrip[i].Cls();
     }
-    // 9. the bitmaps are members, empty from their construction.
-    // 10. the glass
+    // The bitmaps are members, empty from their construction.
+    // The magnifying glass: its size, its see-through key colour (the pixel at 1, 1), its picture.
     GlassWidth = basic::CLng(picGlass.ScaleWidth());
     GlassHeight = basic::CLng(picGlass.ScaleHeight());
     {
@@ -109,7 +109,7 @@ void ucViewport::UserControl_Initialize() {
     }
     m_MagnifyGlassFactor = 2;
     if (!picGlass.Picture().IsEmpty()) DIBglass.CreateDIBFromPic(picGlass.Picture());
-    // 11. the remaining defaults
+    // The remaining defaults.
     m_TransparentColor = 0xFFFFFF;
     m_ColorToUse = 0xFFFFFF;
     m_SecondColor = 0;
@@ -135,7 +135,7 @@ void ucViewport::UserControl_Initialize() {
     m_GripsForViewportResizeByDragging = 0;
     LassoPoints.clear();
     LassoPointCount = 0;
-    // 12. 13.
+    // The "Loading" notice is drawn once, ready for the next file.
     DrawLoadingMsg();
     m_AllowAntialiasing = true;
     m_Started = true;

@@ -1,3 +1,5 @@
+// The preview canvas: its child controls, the layout with scroll bars, the painting of the visible
+// part and margin, scrolling, and the pointer's readouts, crosshair and colour pick.
 #include "canvas/ucViewportA.h"
 
 #include <algorithm>

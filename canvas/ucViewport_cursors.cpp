@@ -300,18 +300,17 @@ void ucViewport::AbortShapesInProgress(bool& inAborted) {
 }
 
 void ucViewport::ResetToolState() {
-    // 1.
     StopMarquee();
     ScrollSyncBusy = false;
-    // 2.
+    // The display box's pen back to its defaults: solid, one pixel wide, black, copy pen.
     picDisp.SetToolTipText("");
     picDisp.DrawMode = 13;
     picDisp.DrawStyle = 0;
     picDisp.DrawWidth = 1;
     picDisp.ForeColor = 0;
-    // 3.
+    // Rubber bands and crosshairs drawn over the image go.
     if (DIB.DIBhDIB()) picDisp.Cls();
-    // 4.
+    // Every drag, stroke and lasso in progress ends.
     DragX1 = DragY1 = DragX2 = DragY2 = 0;
     StrokeX = StrokeY = EndX = EndY = 0;
     PrevX = PrevY = 0;
@@ -324,13 +323,13 @@ void ucViewport::ResetToolState() {
     LassoDrawing = LassoMade = LassoStraightPending = false;
     LassoPoints.clear();
     LassoPointCount = 0;
-    // 5.
+    // No floating region, Bezier curve or polygon remains.
     m_PasteOn = m_PasteOnText = m_RegionPastedOrMoved = m_RegionMoveReady = false;
     m_TranslucentTransparent = m_RegionTransparent = m_RegionTranslucent = false;
     BezierActive = PolygonActive = PolygonFirstClick = false;
     PolygonPoints.clear();
     PolygonPointCount = 0;
-    // 6.
+    // The tools' helper controls hide.
     ShowBezierNodes(false);
     ShowGrips(false);
     ShowDragFrame(false);
@@ -338,7 +337,6 @@ void ucViewport::ResetToolState() {
     picVisualVertical.SetVisible(false);
     picVisualHorizontal.SetVisible(false);
     picLoadingMsg.SetVisible(false);
-    // 7.
     ArcPointCount = 0;
     XYlinesDrawn = false;
     m_TranslucencyPending = false;
@@ -346,28 +344,27 @@ void ucViewport::ResetToolState() {
 }
 
 void ucViewport::ViewportCleanse() {
-    // 1. 2.
+    // The glass closes and the marquee stops.
     if (m_CanvasOp == CanvasOpGlass) SetGlassMode(false);
     StopMarquee();
     picLoadingMsg.SetVisible(false);
-    // 3.
+    // The work bitmaps are freed.
     for (clsDIB* d : {&DIBsnap, &DIBregion, &DIBmask, &DIBwork, &DIBwork2}) d->ClearUp();
-    // 4.
     LassoPoints.clear();
     LassoPointCount = 0;
     PolygonPoints.clear();
     PolygonPointCount = 0;
-    // 5. 6.
+    // Every tool's state goes, and the display box is left empty.
     ResetToolState();
     picDisp.SetPicture({});
     picDisp.Cls();
-    // 7.
+    // The hosts clear their scroll and measurement readouts.
     NotifyScroll.Raise();
     DispMeasureClear.Raise();
-    // 8. stored directly: the tool setter's steps do not run
+    // Stored directly, so that the tool setter's side effects do not run.
     m_CanvasOp = CanvasOpHandScroll;
     m_Magnify = 1;
-    // 9.
+    // Back at the top-left corner.
     if (HsbDisp.Value() != 0 || VsbDisp.Value() != 0) {
         ScrollSyncBusy = true;
         SetScrollValues(0, 0, true, false);

@@ -1,3 +1,4 @@
+// The plane geometry of the canvas tools, in whole-number points.
 #include "canvas/ucViewport_geometry.h"
 
 #include <algorithm>

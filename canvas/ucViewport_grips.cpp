@@ -115,17 +115,16 @@ void ucViewport::ShowDragFrame(bool show) {
 }
 
 void ucViewport::picGrip_MouseDown(int Index, int, int, float X, float Y) {
-    // 1.
+    // The crosshair goes with its readout.
     if (XYlinesDrawn) {
         picDisp.Cls();
         XYlinesDrawn = false;
         DispMeasureClear.Raise();
     }
-    // 2.
+    // Only an unzoomed image shown whole, with no fit and no floating region, resizes by its grips.
     if (m_SuspendCanvasResizeByEdgeDragging || HasScrollBarVisible() || m_FitInView != 0 || m_Magnify != 1 ||
         m_RegionMoveReady || !DIB.DIBhDIB() || !picDisp.HasPicture())
         return;
-    // 3.
     if (Index + 1 > 8 || Index + 1 < 1) {
         GripDragKind = 0;
         return;
@@ -144,17 +143,16 @@ void ucViewport::picGrip_MouseMove(int Index, int, int, float X, float Y) {
     if (Index < 0 || Index > 7) return;
     forms::PictureBox& grip = picGrip[Index];
     try {
-        // 1.
+        // Without an image the grips have no sizing pointer.
         if (!DIB.DIBhDIB() || !picDisp.HasPicture()) {
             grip.SetMousePointer(forms::vbDefault);
             return;
         }
-        // 2.
         grip.SetMousePointer(kGripPointer[Index]);
         if (!GripDragging) return;
-        // 3.
         if (X == GripDragStartX && Y == GripDragStartY) return;
-        // 4.
+        // Each edge stays inside the view and at least 15 pixels from the opposite one; the pointer turns to
+        // an arrow where an edge stops.
         const float g = kGrip;
         const float sw = static_cast<float>(ViewportScaleWidth()), sh = static_cast<float>(ViewportScaleHeight());
         const float candTop = GripTop[Index] + Y - GripDragStartY;
@@ -211,7 +209,7 @@ void ucViewport::picGrip_MouseMove(int Index, int, int, float X, float Y) {
                 return;
             }
         }
-        // 5.
+        // The dragged grip moves, and with it the grips on the same edge.
         auto setTop = [this](std::initializer_list<int> grips, float t) {
             for (int i : grips) {
                 GripTop[i] = t;
@@ -262,7 +260,7 @@ void ucViewport::picGrip_MouseMove(int Index, int, int, float X, float Y) {
         }
         default: return;
         }
-        // 6. the middle grips stay at the middle of their edges
+        // The middle grips stay at the middle of their edges.
         if (topChanged) {
             const float mid = GripTop[5] + (GripTop[6] - GripTop[5]) / 2;
             setTop({1, 3}, mid);
@@ -271,7 +269,7 @@ void ucViewport::picGrip_MouseMove(int Index, int, int, float X, float Y) {
             const float mid = GripLeft[4] + (GripLeft[5] - GripLeft[4]) / 2;
             setLeft({0, 2}, mid);
         }
-        // 7.
+        // The frame follows the grips; the hosts are told the size it proposes.
         FitDragFrameToGrips();
         DragResizeWidth = basic::CLng(TwipsToPixels(shpDrag.Width()) - 2.0);
         DragResizeHeight = basic::CLng(TwipsToPixels(shpDrag.Height()) - 2.0);
@@ -282,13 +280,15 @@ void ucViewport::picGrip_MouseMove(int Index, int, int, float X, float Y) {
 }
 
 void ucViewport::picGrip_MouseUp(int, int, int, float, float) {
-    // 1.
+    // A resize needs the hand tool, an unzoomed image of at least 16 x 16 shown whole and smaller than
+    // the view, and a pressed grip.
     const bool ok = !m_SuspendCanvasResizeByEdgeDragging && m_GripsForViewportResizeByDragging != 2 &&
                     !HsbDisp.Visible() && !VsbDisp.Visible() && m_CanvasOp == CanvasOpHandScroll && m_FitInView == 0 &&
                     m_Magnify == 1 && DIB.DIBWidth() >= 16 && DIB.DIBHeight() >= 16 &&
                     (DIB.DIBHeight() < ViewportScaleHeight() - 4 || DIB.DIBWidth() < ViewportScaleWidth() - 4);
     if (ok && GripDragKind != 0) {
-        // 2.
+        // The image takes the frame's size on white; what it had stays at the corner opposite the dragged
+        // edges.
         const int32_t w0 = picDisp.InnerWidthPixels(), h0 = picDisp.InnerHeightPixels();
         const int32_t W = DragResizeWidth, H = DragResizeHeight;
         if ((W != w0 || H != h0) && W > 0 && H > 0) {
@@ -314,10 +314,8 @@ void ucViewport::picGrip_MouseUp(int, int, int, float, float) {
             DIB.DIBhasAlpha(false);
             ViewportResize();
         }
-        // 3.
         NotifyDragResize.Raise();
     }
-    // 4.
     GripDragKind = 0;
     ShowDragFrame(false);
     GripDragging = false;

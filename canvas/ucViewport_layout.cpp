@@ -67,12 +67,12 @@ void ucViewport::ShowLoadingMsg() {
 void ucViewport::RemoveLoadingMsg() { picLoadingMsg.SetVisible(false); }
 
 void ucViewport::ViewportResize() {
-    // 1.
+    // A resize caused by setting the scroll bars is already being laid out.
     if (ScrollSyncBusy) return;
-    // 2. never larger than 2000 x 1500 screen pixels
+    // Never larger than 2000 x 1500 screen pixels.
     if (m_CanvasMaxWidth > 0 && Width() > m_CanvasMaxWidth) SetWidth(m_CanvasMaxWidth);
     if (m_CanvasMaxHeight > 0 && Height() > m_CanvasMaxHeight) SetHeight(m_CanvasMaxHeight);
-    // 3.
+    // A floating region keeps its place in the image; a shape being drawn is given up.
     int32_t oldStartX = 0, oldStartY = 0;
     const bool hasImage = DIB.DIBhDIB() != nullptr;
     if (hasImage) {
@@ -83,14 +83,14 @@ void ucViewport::ViewportResize() {
             AbortShapesInProgress(aborted);
         }
     }
-    // 4.
     if (!LayoutScrollBars()) return;
-    // 5.
+    // The room beside the scroll bars, in pixels.
     const int32_t m = m_ViewportMargin, M = m_Magnify, R = m_ShowRulers ? kRulerWH : 0;
     const int32_t Vw = TwipsToPixels(VsbDisp.Width()), Hh = TwipsToPixels(HsbDisp.Height());
     const int32_t W0 = basic::CLng(VsbDisp.Visible() ? ScaleWidth() - Vw : ScaleWidth());
     const int32_t H0 = basic::CLng(HsbDisp.Visible() ? ScaleHeight() - Hh : ScaleHeight());
-    // 6.
+    // The display box: fitted into the view, or the zoomed image centred where it is smaller than the
+    // room and cut to the room where it is larger.
     int32_t L = 0, T = 0, W = 0, H = 0;
     if (m_FitInView != 0) {
         const int32_t Bw = basic::CLng(ScaleWidth() - 2 * m - R), Bh = basic::CLng(ScaleHeight() - 2 * m - R);
@@ -121,9 +121,8 @@ void ucViewport::ViewportResize() {
     }
     if (W < 0) W = 0;
     if (H < 0) H = 0;
-    // 7.
     picDisp.Move(PixelsToTwips(L), PixelsToTwips(T), PixelsToTwips(W), PixelsToTwips(H));
-    // 8. keep the position inside the new range
+    // The scroll position stays inside the new range.
     if (HsbDisp.Visible() && HsbDisp.Value() != 0) {
         if (HsbDisp.Value() > HsbDisp.Max()) {
             ScrollSyncBusy = true;
@@ -146,15 +145,13 @@ void ucViewport::ViewportResize() {
     }
     LastScrollX = ScrollX;
     LastScrollY = ScrollY;
-    // 9.
     ViewportPicPaint();
-    // 10. a floating region follows the view
+    // A floating region follows the view.
     if (DIB.DIBhDIB() && RegionMoveReady()) {
         int32_t nx = 0, ny = 0;
         GetVisibleStartInfo(nx, ny);
         if (nx != oldStartX || ny != oldStartY) AdjustRegionForNewOrigin((oldStartX - nx) * M, (oldStartY - ny) * M);
     }
-    // 11. - 14.
     forms::DoEvents();
     SetScrollSteps();
     if (m_ShowRulers) LayoutRulers();

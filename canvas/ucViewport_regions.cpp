@@ -141,20 +141,20 @@ void ucViewport::DrawRegionByMode(int32_t x, int32_t y, int32_t w, int32_t h) {
 void ucViewport::PrepareRegionDragging(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2) {
     if (!DIB.DIBhDIB()) return;
     const bool host = inX2 != -1 && inY2 != -1;
-    // 1.
+    // A host hands the rectangle in display pixels; without one the drag rectangle stands.
     if (host) {
         DragX1 = static_cast<float>(inX1);
         DragY1 = static_cast<float>(inY1);
         DragX2 = static_cast<float>(inX2);
         DragY2 = static_cast<float>(inY2);
     }
-    // 2.
+    // The rectangle in image pixels, no larger than the image.
     int32_t x1, y1, x2, y2;
     DragRectInImage(x1, y1, x2, y2);
     int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
     if (w > DIB.DIBWidth()) w = DIB.DIBWidth();
     if (h > DIB.DIBHeight()) h = DIB.DIBHeight();
-    // 3.
+    // A rectangle picked on the canvas lifts that part of the image (an oval one through its mask).
     if (!host && w > 0 && h > 0) {
         if (DIBregion.CreateBlankDIB(w, h, 32, kWhite)) Blt(DIBregion, 0, 0, w, h, DIB, x1, y1);
         if (m_CanvasOp == CanvasOpOvalRegion && DIBmask.CreateBlankDIB(w, h, 32, kWhite)) {
@@ -162,12 +162,12 @@ void ucViewport::PrepareRegionDragging(int32_t inX1, int32_t inY1, int32_t inX2,
             ClearAreasOutsideImageShape(DIBregion, DIBmask, 0);
         }
     }
-    // 4.
+    // An opaque region handed in by the host needs a work bitmap of its size for the redraws.
     if (host && !m_RegionTransparent && DIBregion.DIBhDIB())
         DIBwork.CreateBlankDIB(DIBregion.DIBWidth(), DIBregion.DIBHeight(), 32, kWhite);
-    // 5.
+    // The image as it stands becomes the snapshot the redraws start from.
     if (DIBsnap.CreateBlankDIB(DIB.DIBWidth(), DIB.DIBHeight(), 32, kWhite)) CopyWhole(DIB, DIBsnap);
-    // 6. a selection leaves DIB alone: its hole shows only once the region moves away
+    // A selection leaves DIB alone: its hole shows only once the region moves away.
     if (host) {
         Blt(DIB, RegionImageX, RegionImageY, w, h, DIBregion, 0, 0);
         m_RegionMoveReady = true;
@@ -176,16 +176,14 @@ void ucViewport::PrepareRegionDragging(int32_t inX1, int32_t inY1, int32_t inX2,
     } else if (w > 0 && h > 0 && DIBwork2.CreateBlankDIB(w, h, 32, kWhite)) {
         Blt(DIBsnap, x1, y1, w, h, DIBwork2, 0, 0);
     }
-    // 7.
     if (DIBregion.DIBhDIB()) SetRegionDragLimits(DIBregion, DIB);
     SetRegionDisplayPos(DragX1, DragY1);
-    // 8. the state is whole here, so a tick or paint in between sees a consistent region
+    // The state is whole here, so a tick or paint in between sees a consistent region.
     if (m_RegionTransparent || m_RegionTranslucent) {
         forms::DoEvents();
         UpdateRegionDragging();
         forms::DoEvents();
     }
-    // 9.
     StartMarquee();
 }
 
@@ -232,15 +230,14 @@ void ucViewport::UpdateRegionDragging_Process_Translucent() {
     const int32_t py = basic::CLng(RegionPrevDispY / dM + VisibleStartY);
     const int32_t cx = basic::CLng(RegionLeft / dM + VisibleStartX);
     const int32_t cy = basic::CLng(RegionTop / dM + VisibleStartY);
-    // 1. remove the opaque copy of the last redraw
+    // The opaque copy of the last redraw goes.
     Blt(DIB, px, py, w, h, DIBsnap, px, py);
-    // 2.
+    // What lies under the region's new place.
     if (!EnsureSize(DIBwork, DIBregion.DIBWidth(), DIBregion.DIBHeight())) return;
     Blt(DIBwork, 0, 0, DIBwork.DIBWidth(), DIBwork.DIBHeight(), DIB, cx, cy);
-    // 3.
+    // The region blended over it (through its mask when it is transparent too).
     if (m_TranslucentTransparent) cDIBFilter.BlendIn_Masked(DIBwork, DIBregion, DIBmask, m_TranslucentPercent);
     else cDIBFilter.BlendIn(DIBwork, DIBregion, m_TranslucentPercent, -1);
-    // 4.
     Blt(DIB, cx, cy, w, h, DIBwork, 0, 0);
     ViewportPicPaint();
 }
@@ -327,17 +324,15 @@ void ucViewport::DragRegionTo(float x, float y) {
     if (!RegionDragging || !m_RegionMoveReady || !DIBregion.DIBhDIB()) return;
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
     const float M = static_cast<float>(MagOf(m_Magnify));
-    // 1. 2.
+    // The region keeps the offset at which it was grabbed, in whole image pixels, inside its limits.
     RegionLeft = GrabOffsetX + SnapDisp(x);
     RegionTop = GrabOffsetY + SnapDisp(y);
     LimitRegionDispPos(RegionLeft, RegionTop);
-    // 3.
     DragX1 = RegionLeft;
     DragY1 = RegionTop;
     DragX2 = DragX1 + M * (DIBregion.DIBWidth() - 1);
     DragY2 = DragY1 + M * (DIBregion.DIBHeight() - 1);
     NormalizeDragRect();
-    // 4.
     UpdateRegionDragging();
     NotifyRegionMoved.Raise();
     m_RegionPastedOrMoved = true;

@@ -27,7 +27,7 @@ bool SizingPointer(const std::string& shown) { return shown == "NS" || shown == 
 
 bool ucViewport::BeginEdgeResize(float x, float y) {
     if (!m_RegionMoveReady || !SizingPointer(ToolCursorShown())) return false;
-    // 1. the first edge whose band holds the pointer
+    // The first edge whose band holds the pointer.
     EdgeStartX = x;
     EdgeStartY = y;
     RegionResizeEdge = 0;
@@ -179,14 +179,13 @@ void ucViewport::doRotateOperation(int16_t inIndex) {
         ViewportResize();
         return;
     }
-    // 1.
     ViewportResize();
     DIB.RotateDIB(DIBregion, inIndex);
     // a lasso region is always drawn through its mask, so its mask turns too
     if (m_RegionTransparent || m_TranslucentTransparent || m_CanvasOp == CanvasOpOvalRegion ||
         m_CanvasOp == CanvasOpLasso)
         DIB.RotateDIB(DIBmask, inIndex);
-    // 2. a turn swaps the sides and keeps the top-left corner
+    // A quarter turn swaps the sides and keeps the top-left corner.
     if (inIndex >= 2) {
         const int32_t a = basic::CLng(DragX2 - DragX1 + 1), b = basic::CLng(DragY2 - DragY1 + 1);
         DragX2 = DragX1 + static_cast<float>(b - 1);
@@ -195,7 +194,7 @@ void ucViewport::doRotateOperation(int16_t inIndex) {
         if (SameSizeBitmaps(DIB, DIBsnap))
             gdi::BitBlt(DIB.DIBhDC(), 0, 0, DIB.DIBWidth(), DIB.DIBHeight(), DIBsnap.DIBhDC(), 0, 0, gdi::SRCCOPY);
     }
-    // 3.
+    // The turned region is drawn again where it floats.
     if (m_CanvasOp != CanvasOpLasso) {
         UpdateRegionDragging();
         if (m_RegionTranslucent) UpdateRegionDragging_Process_Translucent();

@@ -100,23 +100,19 @@ void ucViewport::SetShowRulers(bool v) {
 void ucViewport::SetRulerUnit(int32_t v) { m_RulerUnit = v; }
 
 void ucViewport::LayoutRulers() {
-    // 1.
     if (ScreenPixelsPerInchX < 1 || ScreenPixelsPerInchY < 1)
         GetScreenPixelsPerInch(ScreenPixelsPerInchX, ScreenPixelsPerInchY);
-    // 2.
+    // The rulers run along the top and the left edge, the junction box in the corner.
     const int32_t sw = ViewportScaleWidth(), sh = ViewportScaleHeight();
     picRulerHor.Move(PixelsToTwips(kRulerWH), 0, PixelsToTwips(sw - kRulerWH < 1 ? 1 : sw - kRulerWH),
                      PixelsToTwips(kRulerWH));
     picRulerVer.Move(0, PixelsToTwips(kRulerWH), PixelsToTwips(kRulerWH),
                      PixelsToTwips(sh - kRulerWH < 1 ? 1 : sh - kRulerWH));
     picJunctionRulers.Move(0, 0);
-    // 3.
     DrawRulers();
-    // 4.
     picRulerHor.SetVisible(true);
     picRulerVer.SetVisible(true);
     picJunctionRulers.SetVisible(true);
-    // 5.
     HideRulerMarkers();
 }
 
@@ -240,7 +236,7 @@ void ucViewport::DrawRulers() {
 }
 
 void ucViewport::PrintVerticalRulerLabels(forms::PictureBox& buffer, int32_t first, int32_t y0, int32_t y1) {
-    // 1. text running from bottom to top
+    // Text running from bottom to top.
     std::unique_ptr<gdi::Font, FontDeleter> font(gdi::CreateFont(
         ScreenPixelsPerInchX > 100 ? 13 : 10, 0, 900, 900, gdi::FW_NORMAL, 0, 0, 0, gdi::ANSI_CHARSET,
         gdi::OUT_DEFAULT_PRECIS, gdi::CLIP_DEFAULT_PRECIS, gdi::DEFAULT_QUALITY, gdi::DEFAULT_PITCH, "Arial"));
@@ -254,7 +250,7 @@ void ucViewport::PrintVerticalRulerLabels(forms::PictureBox& buffer, int32_t fir
         gdi::GetTextExtentPoint32(dc, s, &sz);
         return static_cast<double>(sz.cx);
     };
-    // 2.
+    // A number at every unit mark: hundreds of pixels, or whole inches or centimetres.
     const int32_t M = m_Magnify < 1 ? 1 : m_Magnify;
     const bool pixels = m_RulerUnit != kRulerInches && m_RulerUnit != kRulerCentimetres;
     const bool cm = m_RulerUnit == kRulerCentimetres;
@@ -267,7 +263,6 @@ void ucViewport::PrintVerticalRulerLabels(forms::PictureBox& buffer, int32_t fir
         if (at == 0) y += 2;
         gdi::TextOut(dc, x, y, text);
     }
-    // 3.
     if (old) gdi::SelectObject(dc, old);
     buffer.Refresh();
 }

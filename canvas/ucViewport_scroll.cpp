@@ -13,27 +13,23 @@ void ucViewport::GetScrollValues(int32_t& inXpos, int32_t& inYpos) const {
 }
 
 void ucViewport::SetScrollValues(int32_t inXpos, int32_t inYpos, bool inMoveBarButton, bool inToRepaint) {
-    // 1.
     if (inXpos < 0) inXpos = 0;
     if (inXpos > ScrollMaxX) inXpos = ScrollMaxX;
     if (inYpos < 0) inYpos = 0;
     if (inYpos > ScrollMaxY) inYpos = ScrollMaxY;
-    // 2.
+    // A shape being drawn is given up.
     bool aborted = false;
     AbortShapesInProgress(aborted);
-    // 3.
     const int32_t oldX = ScrollX, oldY = ScrollY;
     ScrollY = LastScrollY = inYpos;
     ScrollX = LastScrollX = inXpos;
-    // 4.
     if (inToRepaint) PaintVisibleArea();
-    // 5.
+    // A floating region (or a Bezier curve's nodes) moves with the view.
     if (m_RegionMoveReady) ShiftRegionOnScroll(oldX, oldY);
     else if (m_CanvasOp == CanvasOpBezier) updateBezierNodePositions();
-    // 6.
+    // The bars follow and redraw the rulers; without them the rulers alone are redrawn.
     if (inMoveBarButton) SyncScrollBars();
     else if (m_ShowRulers) DrawRulers();
-    // 7.
     NotifyScroll.Raise();
 }
 
@@ -140,11 +136,10 @@ void ucViewport::VsbDisp_Change() { ScrollBarMoved(VsbDisp); }
 void ucViewport::VsbDisp_Scroll() { ScrollBarMoved(VsbDisp); }
 
 void ucViewport::ScrollBarMoved(forms::ScrollBar& bar) {
-    // 1.
     if (ScrollSyncBusy) return;
-    // 2.
+    // A translucent region is blended at its new place once the thumb is let go.
     if (RegionMoveReady() && m_RegionTranslucent) m_TranslucencyPending = true;
-    // 3. snap to whole image pixels; an exact half of an even zoom rounds down
+    // Snap to whole image pixels; an exact half of an even zoom rounds down.
     const int32_t M = MagOf(m_Magnify);
     if (M > 1) {
         const int32_t v = bar.Value();
@@ -156,9 +151,7 @@ void ucViewport::ScrollBarMoved(forms::ScrollBar& bar) {
         bar.SetValue(a);
         ScrollSyncBusy = false;
     }
-    // 4.
     SetScrollValues(HsbDisp.Value(), VsbDisp.Value(), false, true);
-    // 5.
     if (forms::Control::MouseCapture() == nullptr && RegionMoveReady() && m_RegionTranslucent &&
         m_TranslucencyPending)
         UpdateRegionDragging_Process_Translucent();

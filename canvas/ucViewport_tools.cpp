@@ -48,19 +48,19 @@ uint32_t ucViewport::ShownColor(float X, float Y) const {
 
 void ucViewport::picDisp_MouseDown(int Button, int Shift, float X, float Y) {
     ToolPressSeen = ToolPressAccepted = false;
-    // 1. 2.
     if (ScrollSyncBusy) return;
     if (!DIB.DIBhDIB()) return;
     ToolPressSeen = true;
     ToolPressOp = m_CanvasOp;
-    // 3.
+    // The crosshair goes.
     if (XYlinesDrawn) {
         picDisp.Cls();
         XYlinesDrawn = false;
         MonitorXYdataCtrlOff.Raise();
     }
     const int32_t op = m_CanvasOp;
-    // 4. The right button works only for these tools and for a floating region.
+    // The right button works only for these tools and for a floating region; the middle one acts as
+    // the left.
     if (Button == forms::vbRightButton &&
         !(op == CanvasOpGlass || op == CanvasOpPolygon || op == CanvasOpBezier || m_RegionMoveReady)) {
         picDisp.Cls();
@@ -68,7 +68,7 @@ void ucViewport::picDisp_MouseDown(int Button, int Shift, float X, float Y) {
     }
     if (Button == forms::vbMiddleButton) Button = forms::vbLeftButton;
     ToolPressAccepted = true;
-    // 5.
+    // The tools that report the point of click report it; the others clear the readout.
     if (ReportsPointOfClick(op)) {
         DisplayToImagePoint(basic::CLng(X), basic::CLng(Y), PointX, PointY);
         DispPointOfClick.Raise(PointX, PointY, static_cast<int32_t>(ShownColor(X, Y)));
@@ -77,10 +77,8 @@ void ucViewport::picDisp_MouseDown(int Button, int Shift, float X, float Y) {
         DispMeasureClear.Raise();
         PointOfClickShown = false;
     }
-    // 6.
     picDisp.DrawWidth = 1;
     EllipseRadius = 0;
-    // 7.
     switch (op) {
         case CanvasOpPaint: PaintToolDown(Button, Shift, X, Y); break;
         case CanvasOpErase: EraseToolDown(Button, Shift, X, Y); break;
@@ -116,12 +114,12 @@ void ucViewport::CrosshairMove(int Button, int Shift, float X, float Y) {
 }
 
 void ucViewport::picDisp_MouseMove(int Button, int Shift, float X, float Y) {
-    // 1.
+    // The ruler markers follow the pointer even over an empty canvas.
     MoveRulerMarkers(X, Y);
     if (!DIB.DIBhDIB()) return;
     if (Button == forms::vbMiddleButton) Button = forms::vbLeftButton;
     const int32_t op = m_CanvasOp;
-    // 2.
+    // Outside the display box only the hand tool and an oval that may cross the edge go on.
     const bool outside = X < 0 || X > picDisp.ScaleWidth() - 1 || Y < 0 || Y > picDisp.ScaleHeight() - 1;
     if (outside) {
         if (op == CanvasOpHandScroll) {
@@ -132,17 +130,15 @@ void ucViewport::picDisp_MouseMove(int Button, int Shift, float X, float Y) {
             return;
         }
     }
-    // 3.
+    // A translucent region left waiting by a scroll is blended now.
     if (m_TranslucencyPending) UpdateRegionDragging_Process_Translucent();
-    // 4.
     if (XYlinesDrawn) {
         picDisp.Cls();
         XYlinesDrawn = false;
     }
-    // 5. 6.
     if (!(outside && op == CanvasOpHandScroll)) SetToolCursor(X, Y);
     PointerOverCanvas = true;
-    // 7.
+    // The hand tool shows the crosshair; fill and replace-colour show the colour under the pointer.
     if (op == CanvasOpHandScroll && m_FitInView == 0 && !HandScrollDragging) {
         CrosshairMove(Button, Shift, X, Y);
     } else if ((op == CanvasOpFill || op == CanvasOpReplaceColor) && m_ToShowPixelRGB) {
@@ -150,7 +146,6 @@ void ucViewport::picDisp_MouseMove(int Button, int Shift, float X, float Y) {
         picDisp.SetToolTipText("RGB(" + std::to_string(c & 0xFF) + ", " + std::to_string((c >> 8) & 0xFF) + ", " +
                                std::to_string((c >> 16) & 0xFF) + ")");
     }
-    // 8.
     switch (op) {
         case CanvasOpPaint: PaintToolMove(Button, Shift, X, Y); break;
         case CanvasOpErase: EraseToolMove(Button, Shift, X, Y); break;

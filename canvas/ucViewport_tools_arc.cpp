@@ -180,7 +180,7 @@ bool ucViewport::DrawArcAntialiased() {
     if (!DIB.DIBhDIB() || !ArcCircle.Valid) return false;
     const GeoPoint P0 = ArcPoints[0], P1 = ArcPoints[1], P2 = ArcPoints[2];
     const GeoPoint C{ArcCircle.CenterX, ArcCircle.CenterY};
-    // 1. 2. Screen angles, clockwise with y down, of the two ends.
+    // Screen angles, clockwise with y down, of the two ends.
     const float g0 = float(VectorAngleDegrees(P0.x, P0.y, C.x, C.y));
     const float g2 = float(VectorAngleDegrees(P2.x, P2.y, C.x, C.y));
     const float sweep = std::fabs(g0 - g2);
@@ -188,7 +188,7 @@ bool ucViewport::DrawArcAntialiased() {
     float end = start + sweep;
     start = start * kDegree;
     end = end * kDegree;
-    // 3. The side of the chord the through-point lies on decides between the range and its
+    // The side of the chord the through-point lies on decides between the range and its
     // complement.
     GeoPoint crossing{};
     const int32_t k = IntersectLines(GeoSegment{P0, P2}, GeoSegment{P1, C}, crossing);
@@ -210,18 +210,18 @@ bool ucViewport::DrawArcAntialiased() {
         start = end;
         end = float(double(oldStart) + kTwoPi);
     }
-    // 4.
+    // The centre and radius in image pixels.
     const int32_t M = MagOf(m_Magnify);
     GetVisibleStartInfo(VisibleStartX, VisibleStartY);
     const int32_t cx = IDiv(C.x, M) + VisibleStartX, cy = IDiv(C.y, M) + VisibleStartY;
     const int32_t r = IDiv(CLng(double(ArcCircle.Radius)), M);
-    // 5. Rings.
+    // One ring a pixel wide for each pixel of the brush size.
     const int32_t b = std::max<int32_t>(m_BrushSize, 1);
     const int32_t first = b <= 2 ? r + 1 : r - b / 2;
     bool drew = false;
     for (int32_t rho = first; rho <= first + b - 1; ++rho)
         drew = PlotArcRing(start, end, cx, cy, rho, rho, m_ColorToUse, true) || drew;
-    // 6. Round caps.
+    // Round caps.
     if (m_ArcAARoundCap && b >= 5) {
         const int32_t t = CLng(VectorAngleDegrees(P0.x, P0.y, P2.x, P2.y));
         int32_t d = b;

@@ -14,20 +14,18 @@ using canvas_util::MagOf;
 // ---- hand scroll ----
 
 void ucViewport::HandToolDown(int, int, float X, float Y) {
-    // 1.
     HandScrollDragging = false;
     FirstMovePending = true;
-    // 2. 3.
+    // The hand scrolls only while a scroll bar shows and the image is not fitted.
     if (!m_HandScrollEnabled) return;
     if (!HasScrollBarVisible() || m_FitInView != 0) return;
-    // 4. A release already queued runs now and marks itself.
+    // A release already queued runs now and marks itself.
     HandReleased = false;
     forms::DoEvents();
-    // 5.
     ApplyCursor("HANDON");
     AnchorX = basic::CLng(X);
     AnchorY = basic::CLng(Y);
-    // 6.
+    // A release that came in meanwhile ended the drag before it began.
     if (HandReleased) {
         HandScrollDragging = false;
         ApplyCursor("HANDOFF");
@@ -37,12 +35,11 @@ void ucViewport::HandToolDown(int, int, float X, float Y) {
 }
 
 void ucViewport::HandToolMove(int, int, float X, float Y) {
-    // 1.
     if (PointOfClickShown) {
         DispMeasureClear.Raise();
         PointOfClickShown = false;
     }
-    // 2. Scroll values are canvas pixels of the zoomed image: 32 bits, no 16-bit cap.
+    // Scroll values are canvas pixels of the zoomed image: 32 bits, no 16-bit cap.
     if (!m_HandScrollEnabled || !HandScrollDragging || !HasScrollBarVisible()) return;
     ScrollX = basic::CLng(AnchorX - static_cast<double>(X) + ScrollX);
     ScrollY = basic::CLng(AnchorY - static_cast<double>(Y) + ScrollY);
@@ -61,7 +58,6 @@ void ucViewport::HandToolMove(int, int, float X, float Y) {
 }
 
 void ucViewport::HandToolUp(int Button, int, float X, float Y) {
-    // 1.
     HandScrollDragging = false;
     FirstMovePending = false;
     HandReleased = true;
@@ -72,10 +68,10 @@ void ucViewport::HandToolUp(int Button, int, float X, float Y) {
         const int32_t iy = basic::IDiv(basic::CLng(Y), m) + VisibleStartY;
         NotifyClickData.Raise(code, ix, iy, static_cast<int32_t>(ShownColor(X, Y)));
     };
-    // 2. 3. The left report is for the left button only, not the middle one.
+    // The left report is for the left button only, not the middle one.
     if (Button == forms::vbLeftButton && m_ToReportLeftClickDataInScrollMode) return report(1);
     if (Button == forms::vbRightButton && m_ToReportRightClickDataInScrollMode) return report(2);
-    // 4.
+    // The open hand shows while some of the image lies outside the view.
     if (m_HandScrollEnabled && m_FitInView == 0) {
         const bool somethingHidden = ScrollMaxX < DIB.DIBWidth() || ScrollMaxY < DIB.DIBHeight();
         if (somethingHidden && !(ScrollMaxX == 0 && ScrollMaxY == 0)) ApplyCursor("HANDOFF");

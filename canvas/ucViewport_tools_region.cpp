@@ -72,9 +72,9 @@ void ucViewport::RegionToolUp(int, int, float, float) {
 
 void ucViewport::LassoToolDown(int Button, int Shift, float X, float Y) {
     const int32_t m = MagOf(m_Magnify);
-    // 1.
     RegionPressed = false;
-    // 2.
+    // With a floating lasso region: a press inside grabs it, a right click outside moves it there, a
+    // left click outside puts it down.
     if (m_RegionMoveReady) {
         const bool inside = DragX1 <= X && X <= DragX2 && DragY1 <= Y && Y <= DragY2 && PointInLasso(X, Y);
         if (inside) {
@@ -100,7 +100,7 @@ void ucViewport::LassoToolDown(int Button, int Shift, float X, float Y) {
         }
         return;
     }
-    // 3.
+    // Otherwise a new lasso starts at the pointer.
     if (LassoMade) PaintVisibleArea();
     ReleaseRegion();
     const gdi::POINT p{SnapToGrid(X), SnapToGrid(Y)};
@@ -113,7 +113,7 @@ void ucViewport::LassoToolDown(int Button, int Shift, float X, float Y) {
 
 void ucViewport::LassoToolMove(int, int Shift, float X, float Y) {
     const int32_t m = MagOf(m_Magnify);
-    // 1.
+    // A grabbed region follows the pointer in whole image pixels.
     if (m_RegionMoveReady) {
         if (!RegionPressed) return;
         StopMarquee();
@@ -132,7 +132,7 @@ void ucViewport::LassoToolMove(int, int Shift, float X, float Y) {
         NotifyRegionMoved.Raise();
         return;
     }
-    // 2.
+    // The lasso grows by a point; with Shift held a straight band runs from its last point.
     if (!LassoDrawing || LassoPointCount < 1 || LassoPointCount >= kMaxLassoPoints) return;
     BandX2 = static_cast<float>(SnapToGrid(X));
     BandY2 = static_cast<float>(SnapToGrid(Y));
@@ -155,10 +155,9 @@ void ucViewport::LassoToolMove(int, int Shift, float X, float Y) {
 }
 
 void ucViewport::LassoToolUp(int, int, float, float) {
-    // 1.
     FirstMovePending = false;
     LassoStraightPending = false;
-    // 2.
+    // A lasso of two points or more closes on its first point and cuts its region.
     if (!m_RegionMoveReady && LassoDrawing) {
         LassoDrawing = false;
         if (m_LassoMarkPen == 0) picDisp.Cls();
@@ -180,7 +179,7 @@ void ucViewport::LassoToolUp(int, int, float, float) {
         }
         return;
     }
-    // 3.
+    // A dragged region's lasso points move with it.
     RegionDragging = false;
     if (m_RegionMoveReady && RegionPressed) {
         RegionPressed = false;
