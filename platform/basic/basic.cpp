@@ -1,3 +1,4 @@
+// The runtime's random numbers (Rnd, Randomize), the clock (Timer, Now) and DoEvents.
 #include "platform/basic/basic.h"
 
 #include <chrono>
@@ -9,7 +10,7 @@ namespace basic {
 namespace {
 
 constexpr uint32_t kMask = 0xFFFFFF;
-uint32_t gRnd = 0x50000;  // the original's state before any seeding
+uint32_t gRnd = 0x50000;  // the state before any seeding: unseeded runs repeat one sequence
 
 float Step() {
     gRnd = static_cast<uint32_t>((uint64_t{gRnd} * 1140671485u + 12820163u) & kMask);

@@ -16,8 +16,8 @@ namespace basic {
 // from the number's Single bit pattern, then gives the next value (the same number always gives
 // the same value and sequence after it).
 float Rnd(float n = 1.0f);
-// Reseeds from the number. Unlike the original, which mixes the number into the current state,
-// the whole state is replaced, so the same seed always starts the same sequence.
+// Reseeds from the number. The whole state is replaced (nothing of the current one is mixed in),
+// so the same seed always starts the same sequence.
 void Randomize(double seed);
 // Reseeds from Timer().
 void Randomize();

@@ -1,4 +1,4 @@
-// Multicast events, the stand-in for the original's RaiseEvent / WithEvents.
+// Multicast events: a class raises one, and every handler connected to it runs in turn.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The session's private work folder, and reads of regular files only.
 #include "platform/basic/files.h"
 
 #include <fcntl.h>

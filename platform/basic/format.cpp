@@ -1,3 +1,4 @@
+// Format and FormatDate: the pattern parser, decimal rounding and digit grouping.
 #include "platform/basic/format.h"
 
 #include <clocale>

@@ -1,4 +1,4 @@
-// Format: numbers and dates through the original's pattern texts.
+// Format: numbers and dates through pattern texts ("##,000,000", "0.0", "yyyy-mm-dd", ...).
 #pragma once
 
 #include <concepts>
@@ -24,7 +24,7 @@ void LoadLocaleSeparators();
 // section negative numbers get a leading '-'. Scientific patterns ("0.00E+00") are not supported.
 //
 // Rounding: the value is first taken to its decimal form (15 significant digits for a Double,
-// 7 for a Single) and that decimal text is rounded half away from zero, as the original does:
+// 7 for a Single) and that decimal text is rounded half away from zero, as a written number is:
 // Format(2.25, "0.0") = "2.3", Format(0.5, "0") = "1", Format(-2.5, "0") = "-3",
 // Format(1.005, "0.00") = "1.01". Note this differs from CLng, which rounds halves to even.
 // A negative number that rounds to zero is written without its sign (Format(-0.01, "0.0") = "0.0").

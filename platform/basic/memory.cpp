@@ -1,3 +1,4 @@
+// Large work buffers: huge pages asked for before first use, unused tails given back.
 #include "platform/basic/memory.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// The integer conversions, Int and Fix, Val, Hex, Oct, Str and CStr.
 #include "platform/basic/numeric.h"
 
 #include <charconv>

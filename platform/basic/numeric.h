@@ -1,4 +1,5 @@
-// Numeric conversions with the rounding rules the ported code was written against.
+// Numeric conversions and their rounding: CLng and the other integer conversions, Int and Fix,
+// integer division and Mod, Val, Hex, Oct and Str.
 #pragma once
 
 #include <concepts>
@@ -16,7 +17,7 @@ double RoundHalfEven(double x);
 
 // Conversions to integers round halves to even. Out-of-range values saturate to the
 // type's limits and NaN gives 0; when `overflow` is given it is set to whether that happened
-// (where the original would have raised its Overflow error) and left alone otherwise.
+// (an overflow the caller may report) and left alone otherwise.
 int32_t CLng(double x, bool* overflow = nullptr);
 int16_t CInt(double x, bool* overflow = nullptr);
 uint8_t CByte(double x, bool* overflow = nullptr);
@@ -29,9 +30,8 @@ inline float CSng(double x) { return static_cast<float>(x); }
 double Int(double x);
 double Fix(double x);
 
-// Integer division `\`: truncates toward zero. Division by zero gives 0 (the original raises
-// an error there; ported code never relies on it). The one overflowing case, min / -1, wraps
-// to min.
+// Integer division `\`: truncates toward zero. Division by zero gives 0 rather than failing (no
+// caller divides by zero on purpose). The one overflowing case, min / -1, wraps to min.
 template <std::integral A, std::integral B>
 constexpr auto IDiv(A a, B b) {
     using T = std::common_type_t<A, B, int>;
@@ -55,15 +55,15 @@ constexpr auto Mod(A a, B b) {
     return static_cast<T>(x % y);
 }
 
-// With floating operands both sides are first rounded to Long, as the original does.
+// With floating operands both sides are first rounded to Long, halves to even: 7.5 Mod 3 is 8 Mod 3.
 inline int32_t IDiv(double a, double b) { return IDiv(CLng(a), CLng(b)); }
 inline int32_t Mod(double a, double b) { return Mod(CLng(a), CLng(b)); }
 
 // The leading number of a text. Leading blanks (space, tab, line feed) are skipped and blanks
 // inside the number are ignored ("  12 34" -> 1234). Accepts a sign, digits, one decimal point
 // (always '.', whatever the locale), an exponent E or D, and "&H" / "&O" prefixes. Stops at the
-// first other character. Hex and octal texts follow the original's literal typing: up to four
-// hex digits (six octal) read as a 16-bit Integer, so "&HFFFF" is -1; more, or a trailing '&',
+// first other character. Hex and octal texts are typed by their length: up to four hex digits
+// (six octal) read as a 16-bit Integer, so "&HFFFF" is -1; more, or a trailing '&',
 // read as a 32-bit Long ("&HFFFF&" is 65535, "&HFFFFFFFF" is -1); beyond 32 bits the plain
 // unsigned value is returned. A decimal overflow gives +-DBL_MAX, an underflow 0.
 double Val(std::string_view s);
@@ -78,9 +78,9 @@ template <std::integral T> std::string Oct(T v) { return OctImpl(static_cast<int
 std::string Hex(double v);
 std::string Oct(double v);
 
-// Number to text as the original prints it: up to 15 significant digits for a Double and 7 for
+// Number to text in its shortest form: up to 15 significant digits for a Double and 7 for
 // a Single, no trailing zeros, fixed notation for decimal exponents -4..14 (-4..6 for a Single),
-// else "1.5E+20" form. Str puts a space before non-negative numbers and, like the original,
+// else "1.5E+20" form. Str puts a space (the sign's place) before non-negative numbers and
 // drops the zero before the point (Str(0.5) = " .5"); it always uses '.'. CStr has no leading
 // space, keeps the zero ("0.5") and uses the decimal separator of format.h.
 std::string StrImpl(double v, int digits);

@@ -1,3 +1,4 @@
+// The string functions, and the Windows-1252 conversions of Chr, Asc, ChrW and AscW.
 #include "platform/basic/text.h"
 
 #include <algorithm>

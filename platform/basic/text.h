@@ -1,10 +1,9 @@
 // String functions and code-page conversion.
 //
-// Strings are UTF-8 `std::string`s and, unlike the original's 16-bit characters, the positional
-// functions (Len, Left, Right, Mid, InStr, InStrRev, Replace's start) count bytes. Positions are
-// 1-based as in the original. Where the original raises "Invalid procedure call" for a negative
-// length or a start below 1, these functions clamp: a length below 0 counts as 0, a start below 1
-// as 1.
+// Strings are UTF-8 `std::string`s, and the positional functions (Len, Left, Right, Mid, InStr,
+// InStrRev, Replace's start) count bytes, not characters. Positions are 1-based. A negative length
+// or a start below 1 is no error: these functions clamp, a length below 0 counting as 0 and a start
+// below 1 as 1.
 #pragma once
 
 #include <cstdint>
@@ -41,12 +40,12 @@ int InStrRev(std::string_view s, std::string_view find, int start = -1, Compare 
 // ASCII only: bytes of multi-byte UTF-8 characters pass unchanged.
 std::string LCase(std::string_view s);
 std::string UCase(std::string_view s);
-// Spaces only, not tabs, as the original.
+// Spaces only; tabs stay.
 std::string Trim(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 
-// As the original, the result starts at `start` (the part before it is dropped); count < 0
+// The result starts at `start` (the part before it is dropped); count < 0
 // replaces all occurrences.
 std::string Replace(std::string_view s, std::string_view find, std::string_view with, int start = 1,
                     int count = -1, Compare compare = vbBinaryCompare);

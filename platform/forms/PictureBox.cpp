@@ -1,3 +1,4 @@
+// The picture box: its widget shows the box's own image; border, inner size and Paint.
 #include "platform/forms/forms.h"
 
 #include <QFrame>

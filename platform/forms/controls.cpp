@@ -1,3 +1,5 @@
+// The standard controls over Qt widgets: labels, buttons, check and option boxes, frames, text
+// boxes, combo and list boxes, scroll bars and timers.
 #include "platform/forms/controls.h"
 
 #include <QCheckBox>

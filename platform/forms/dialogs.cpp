@@ -1,3 +1,4 @@
+// The common dialogs over Qt's: Open and Save with their filters, Colour, Printer, the folder picker.
 #include "platform/forms/widgets_internal.h"
 #include "platform/forms/dialogs.h"
 

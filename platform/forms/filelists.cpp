@@ -1,3 +1,4 @@
+// The drive, folder and file list boxes.
 #include "platform/forms/filelists.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// Keys on a form: the tab order, focus moves, access keys of captions and the default button.
 #include "platform/forms/form_keys.h"
 
 #include <QApplication>

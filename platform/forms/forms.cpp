@@ -1,3 +1,5 @@
+// Controls and forms over Qt widgets: geometry in twips, focus, window flags and states, the form
+// life events and modal showing, MDI frames and children, the screen pointer, message and input boxes.
 #include "platform/forms/forms.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// Menus: the menu bar built from the items, shortcuts, opening clicks and pop-up menus.
 #include "platform/forms/menu.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// The printer object: pages drawn on a surface, printed through Qt or written as PDF.
 #include "platform/forms/printer.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// The program's own pictures loaded by name from the compiled resources.
 #include "platform/forms/respicture.h"
 
 #include <string>

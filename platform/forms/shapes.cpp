@@ -1,3 +1,4 @@
+// The image, shape and line controls, drawn with gdi.
 #include "platform/forms/shapes.h"
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// User controls: the property bag, the window styles and edges, the host's site and ambient values.
 #include "platform/forms/usercontrol.h"
 
 #include <QFocusEvent>

@@ -619,7 +619,7 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     t.tmItalic = lf.lfItalic ? 255 : 0;
     t.tmUnderlined = lf.lfUnderline ? 255 : 0;
     t.tmStruckOut = lf.lfStrikeOut ? 255 : 0;
-    // The pitch bit is set for variable pitch, as the original's metrics have it.
+    // The pitch bit is set for variable pitch (not for fixed pitch, as its name would suggest).
     uint8_t family = uint8_t(lf.lfPitchAndFamily & 0xF0);
     if (family == FF_DONTCARE && f->fixedPitch) family = FF_MODERN;
     t.tmPitchAndFamily = uint8_t(family | (f->fixedPitch ? 0 : 0x01) | 0x02 | (f->trueType ? 0x04 : 0));

@@ -318,7 +318,7 @@ BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
          int yEnd);
 BOOL AngleArc(HDC hdc, int x, int y, unsigned radius, float startAngle, float sweepAngle);
 
-int FillRect(HDC hdc, const RECT* rc, HBRUSH brush);  // ignores the draw mode, as the original
+int FillRect(HDC hdc, const RECT* rc, HBRUSH brush);  // ignores the draw mode: always a plain copy
 int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush);
 BOOL InvertRect(HDC hdc, const RECT* rc);
 BOOL DrawFocusRect(HDC hdc, const RECT* rc);
@@ -398,7 +398,7 @@ struct LOGFONT {
 };
 
 // A face that is not installed falls back to the closest installed one (never nullptr for a
-// well-formed LOGFONT), as the original maps unknown faces.
+// well-formed LOGFONT), so that text always draws in some face.
 HFONT CreateFontIndirect(const LOGFONT* lf);
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
                  unsigned italic, unsigned underline, unsigned strikeOut, unsigned charSet,

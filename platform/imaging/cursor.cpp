@@ -1,3 +1,4 @@
+// Cursor, icon and animated cursor files: parsing, the image picked for a size, and DrawIconEx.
 #include "platform/imaging/cursor.h"
 #include "platform/basic/files.h"
 

@@ -1,3 +1,4 @@
+// The imaging library's front: sniffing and decoding files and bytes, and resizing.
 #include "platform/imaging/imaging.h"
 #include "platform/basic/files.h"
 

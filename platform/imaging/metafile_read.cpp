@@ -1,3 +1,4 @@
+// Reading WMF and EMF files into the checked record list.
 #include "platform/imaging/metafile.h"
 #include "platform/basic/image_limits.h"
 #include "platform/basic/files.h"

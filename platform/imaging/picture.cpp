@@ -1,3 +1,4 @@
+// Picture objects: made from bitmaps and metafiles, loaded from files, played, and the clipboard.
 #include "platform/imaging/picture.h"
 #include "platform/basic/image_limits.h"
 

@@ -1,3 +1,4 @@
+// Writing into a temporary file beside the target and renaming it over the target when complete.
 #include "platform/imaging/safe_write.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The drawing surface: its image and size, the scale modes, and the drawing members (Cls, Line,
+// PSet, Circle, Print, Point, PaintPicture).
 #include "platform/surface/surface.h"
 
 #include <algorithm>

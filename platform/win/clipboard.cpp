@@ -1,3 +1,4 @@
+// The application object and the clipboard service over Qt's clipboard.
 #include "platform/win/clipboard.h"
 
 #include "platform/basic/basic.h"

@@ -1,3 +1,4 @@
+// The program's event loop over Qt's.
 #include "platform/win/eventloop.h"
 
 #include "platform/win/clipboard.h"

@@ -1,3 +1,4 @@
+// File and folder services: attributes, times, copies, moves and listings by pattern.
 #include "platform/win/files.h"
 
 #include "platform/imaging/safe_write.h"

@@ -1,3 +1,4 @@
+// The program's folders: the settings folder, the session's temporary folder, the system stand-ins.
 #include "platform/win/folders.h"
 
 #include "platform/basic/files.h"

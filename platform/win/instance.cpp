@@ -1,3 +1,4 @@
+// The instance channel: a per-user local socket between a second start and the running copy.
 #include "platform/win/instance.h"
 
 #include "platform/win/clipboard.h"

@@ -1,3 +1,4 @@
+// The user's short date format.
 #include "platform/win/locale.h"
 
 #include <QLocale>

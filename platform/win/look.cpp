@@ -1,3 +1,4 @@
+// The classic look: the toolkit's Windows style, the fixed system colour palette and the one font.
 #include "platform/win/look.h"
 
 #include <QApplication>

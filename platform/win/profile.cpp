@@ -1,3 +1,4 @@
+// The settings-file reader and writer: parsing, section and key lookup, edits kept line by line.
 #include "platform/win/profile.h"
 #include "platform/basic/files.h"
 

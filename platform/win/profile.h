@@ -29,7 +29,7 @@ struct ProfileText {
 // - At most bufferSize - 1 characters are returned; bufferSize 0 returns 0.
 // - A null key lists the section's keys, a null section lists the file's sections: each name is
 //   followed by one '\0' in out (out.size() is the result). When the list does not fit, it is cut
-//   to bufferSize - 2 characters and that is the result, as the original reports truncation.
+//   to bufferSize - 2 characters and that is the result: the caller tells truncation by it.
 // - A line without "=" inside a section, a comment or a blank line is not a key; it is kept as it
 //   is when the file is rewritten. Of two equal sections or keys the first one counts.
 int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& key,

@@ -1,3 +1,4 @@
+// System probes: memory, screen and its grab, zlib, the URL opener and the help file.
 #include "platform/win/system.h"
 
 #include "platform/win/clipboard.h"

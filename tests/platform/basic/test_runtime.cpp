@@ -8,7 +8,7 @@
 using namespace basic;
 
 TEST(Rnd, SequenceFollowsTheGenerator) {
-    // Starting state 0x50000 before any seeding, as the original.
+    // Starting state 0x50000 before any seeding.
     SetRndState(0x50000);
     uint32_t x = 0x50000;
     for (int i = 0; i < 5; ++i) {

@@ -64,7 +64,7 @@ TEST(Strings, CaseTrimAndBuild) {
 TEST(Strings, ReplaceSplitJoin) {
     EXPECT_EQ(Replace("a-b-c", "-", "+"), "a+b+c");
     EXPECT_EQ(Replace("a-b-c", "-", "", 1, 1), "ab-c");
-    EXPECT_EQ(Replace("a-b-c", "-", "+", 3), "b+c");  // starts at `start`, as the original
+    EXPECT_EQ(Replace("a-b-c", "-", "+", 3), "b+c");  // the result starts at `start`
     EXPECT_EQ(Replace("aAa", "a", "x", 1, -1, vbTextCompare), "xxx");
     EXPECT_EQ(Replace("abc", "", "x"), "abc");
 
