@@ -1,3 +1,4 @@
+// The undo ring's files: saving a state, stepping back and forward, dropping and losing states.
 #include "document/UndoSnapshotRing.h"
 
 #include <cstdio>

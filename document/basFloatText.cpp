@@ -1,3 +1,4 @@
+// Floating a rendered text on a canvas as a translucent region through its mask.
 #include "document/basFloatText.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The status texts of the canvas's pointer and measurement events.
 #include "document/canvas_readouts.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Cut and copy of a floating region: erasing it from the image and its picture for the clipboard.
 #include "document/canvas_region_edit.h"
 
 #include "canvas/ucViewport.h"

@@ -1,3 +1,4 @@
+// Counting an image's distinct colours to find the depth they need.
 #include "document/colour_depth.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The desktop window: the still copy of the screen, the colour pick, the rectangle drawn on it,
+// and its save, clipboard copy and hand-over to a canvas.
 #include "document/frmDesktop.h"
 
 #include <algorithm>

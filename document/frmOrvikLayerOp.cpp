@@ -1,3 +1,4 @@
+// The layer dialog's window: its controls, opening and closing, and the previews' state.
 #include "document/frmOrvikLayerOp.h"
 
 #include "app/IMainFrame.h"

@@ -1,3 +1,5 @@
+// The paint document's life cycle: construction, the open modes of the first activation, every
+// activation, and closing.
 #include "document/frmOrvikPaint.h"
 
 #include <algorithm>
@@ -206,7 +208,7 @@ void frmOrvikPaint::Form_Activate() {
             if (f) f->lblStatusPanel[0].SetCaption(Caption());
         });
         Step([this] { ShowImageSizeStatus(); });
-        // The file browser, which would dock again here, is not built yet.
+        // The file browser would dock again here; the program has none yet.
     });
     if (FirstActivation == 0) return;
 

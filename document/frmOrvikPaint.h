@@ -4,12 +4,17 @@
 // canvas's events into undo steps, status texts and the dirty flag, and takes the main window's
 // tool settings into its canvas.
 //
-// The bodies are split by topic: life cycle, open modes and closing (frmOrvikPaint.cpp), the
-// least file loader and undo ring the later file and edit commands replace (_files, _edit),
-// layout and fitting, menus, Options, Help and Windows menus and recent files (_layout, _menus),
-// canvas events, tool mapping and status helpers (_canvas, _tools, _status), tool-bar commands
-// (_toolbar), zoom, glass, edit buttons and quick scroll (_zoom, _buttons), relays and the
-// settings push (_relays, _push). The panoramic overview is its own window (frmOrvikPanoramic).
+// The bodies are split by topic, one file each: life cycle, open modes and closing
+// (frmOrvikPaint.cpp); the file loader (_files); New, Open, the File menu and Inquiry (_open,
+// _inquiry); the Save As frame and its formats (_save, _save_raster, _save_web);
+// printing (_print); the hand-overs to the animation, converter and photo windows (_anim, _photo);
+// the frame around every command that changes the image (_command); undo, cut, copy and paste
+// (_edit, _paste); crop, rotate and resize (_crop, _geometry, _resize); the Effects, colour-depth
+// and Layer menus (_effects, _bpp, _layer); layout and fitting, the menus and recent files
+// (_layout, _menus); canvas events, tool mapping and status helpers (_canvas, _tools, _status);
+// tool-bar commands, zoom and glass, edit buttons and quick scroll (_toolbar, _zoom, _buttons);
+// the relays of the main window's tool settings and the settings push (_relays, _push). The
+// panoramic overview is its own window (frmOrvikPanoramic).
 #pragma once
 
 #include <array>
@@ -87,9 +92,10 @@ public:
     int16_t& UndoIndex = UndoRing.Index;
     int16_t& UndoTop = UndoRing.Top;
 
-    // "not available yet" for a command whose window is not built.
+    // Says "not available yet" for a command whose window the program does not have.
     static void NotAvailableYet(const std::string& what);
-    // Shows a window of a later step by its name; says "not available yet" (what) without it.
+    // Shows a window registered by name (app/basOrvikLaterWindows.h); says "not available yet"
+    // (what) while none is.
     static bool ShowLaterOrSay(const std::string& name, const std::string& what);
 
     // ==== Life cycle, open modes and closing (frmOrvikPaint.cpp) ====
@@ -393,8 +399,8 @@ public:
     // The paste options between the menu click and the paste.
     int16_t PasteTransparentPerTopPixel = 0, PasteTranslucentTransparent = 0, PasteTranslucentPercent = 100;
 
-    // Stand-ins for windows of a later step, unset until they are built (the command then says
-    // "not available yet" and changes nothing). The colour dialog is given the picture and
+    // The colour and text dialogs, set by whoever provides them; while unset the command says
+    // "not available yet" and changes nothing. The colour dialog is given the picture and
     // leaves DialogCancelled and DialogColor; a text dialog is given the Text item and leaves
     // picTemp, picTempMask and DialogCancelled.
     static inline std::function<void(frmOrvikPaint&, clsDIB& picture)> DesignateColorDialog;
@@ -523,7 +529,8 @@ private:
     bool DesignateColor(clsDIB& target, int16_t mode, int16_t flag, uint32_t& color, const std::string& what);
     // A whole-image filter as one editing step.
     void RunImageFilter(const std::function<void(clsDIB&)>& filter, bool keepBrowser = false);
-    // An effect dialog of a later step by its window name; the after-steps when it applied.
+    // An effect dialog shown by its window name ("not available yet" until one is registered); the
+    // after-steps when it applied.
     void RunEffectDialog(const char* window, const std::string& what, bool showSize = false);
     // A reduction of the canvas image in place as one editing step; nothing recorded when the
     // palette or dither object failed.
@@ -645,7 +652,7 @@ protected:
 
 private:
     void WireMenus();
-    // The opening handlers of the menus other Parts fill: the enabled states by the image.
+    // The opening handlers of the File and Edit menus: the enabled states follow the image.
     void mnuFile_Click();
     void mnuEdit_Click();
     void EnableByImage(forms::ControlArray<forms::Menu>& items);
@@ -766,7 +773,7 @@ public:
 protected:
     // False when the palette file could not be written.
     bool WriteImagePaletteFile(const std::string& path);
-    // The windows these commands open, each a seam of its own until it is built: the region
+    // The windows these commands open, each behind a seam of its own: the region
     // dialog and the desktop picker leave their answer in the dialog-exchange state (false:
     // nothing was shown); the chart and the overview are shown modeless.
     virtual bool ShowRegionOperationDialog();
@@ -862,9 +869,10 @@ public:
     virtual void Notify_StampStyle_FromMDI(int16_t Index);
     virtual void Notify_StampTextureWeight_FromMDI(double inWeight);
 
-    // Stand-ins for the custom brush, pattern and stamp dialog and for the styled text dialog
-    // while those windows are not built: each leaves what its dialog would (the frame's boxes and
-    // DialogText; picTemp, picTempMask and DialogCancelled). Unset, the command says so and stops.
+    // What a test puts in place of the custom brush, pattern and stamp dialog and of the styled text
+    // dialog: each leaves what its dialog would (the frame's boxes and DialogText; picTemp,
+    // picTempMask and DialogCancelled). Unset, frmOrvikStampOrBrush shows, and the text command
+    // says "not available yet" and stops.
     static inline std::function<void(frmOrvikPaint&)> StampOrBrushDialog, TextStampDialog;
 
 protected:

@@ -1,3 +1,4 @@
+// Undo, redo, undo all and purge over the snapshot ring, and the Edit menu's cut and copy.
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "document/canvas_region_edit.h"

@@ -1,5 +1,5 @@
 // The Effects menu: its dispatch, brighten and darken (region or whole), the whole-image filters
-// and the effect dialogs of later steps, reached by their window names.
+// and the effect dialogs, reached by their window names.
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
@@ -27,8 +27,8 @@ int32_t TopLeftColor(clsDIB& dib) {
     return c == gdi::CLR_INVALID ? -1 : int32_t(c & 0xFFFFFF);
 }
 
-// The Effects items whose dialogs are later steps: window name and the panel passed in DialogMode
-// (-1: none).
+// The Effects items whose dialogs are shown by window name ("not available yet" until one is
+// registered): window name and the panel passed in DialogMode (-1: none).
 struct EffectDialog {
     int index;
     const char* window;
@@ -312,7 +312,6 @@ void frmOrvikPaint::mnu3DDrawSub_Click(int Index) {
                       forms::vbOKOnly, basic::MessageTitle);
         return;
     }
-    // The sphere and cube dialogs and the placing of their picture as a floating region are later
-    // steps.
+    // The program has no sphere or cube dialog yet: the item says so.
     NotAvailableYet(Plain(mnu3DDrawSub[Index].Caption()));
 }

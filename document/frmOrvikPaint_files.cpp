@@ -1,3 +1,4 @@
+// The image file loader: header sizes checked first, then each format decoded into the canvas.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The document window's layout: the canvas on resize, and the window fitted to the image.
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"

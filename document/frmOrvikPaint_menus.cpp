@@ -1,3 +1,4 @@
+// The document's menus: building and wiring them, recent files, closing, Options, Help, Windows.
 #include <initializer_list>
 
 #include "app/IMainFrame.h"
@@ -35,7 +36,7 @@ std::string Plain(const std::string& caption) {
     return out;
 }
 
-// A command whose window or work is a later step's: says so with the item's caption.
+// A command the program cannot carry out yet: says "not available yet" with the item's caption.
 void Later(forms::Menu& m) {
     m.Click.Connect([&m] { frmOrvikPaint::NotAvailableYet(Plain(m.Caption())); });
 }

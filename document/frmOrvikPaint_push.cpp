@@ -1,3 +1,5 @@
+// The settings push of an activation: options and tool panels into the canvas, and the canvas's
+// brush, pattern and stamp built from the main window's boxes.
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"

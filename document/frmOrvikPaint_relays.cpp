@@ -1,3 +1,4 @@
+// The relays: each change of a main-window tool control copied into this document's canvas.
 #include <algorithm>
 
 #include "app/IMainFrame.h"

@@ -45,7 +45,7 @@ void frmOrvikPaint::mnuResizeSub_Click(int Index) {
     // Item 6 only opens its submenu: nothing is committed or reset for that.
     const ResizeItem item = ResizeItemOf(Index);
     if (!item.window || !Viewport.DIB.DIBhDIB()) return;
-    // Until its dialog is built an item says so and changes nothing.
+    // Until its dialog is registered an item says so and changes nothing.
     if (!LaterWindowRegistered(item.window)) {
         NotAvailableYet(item.caption);
         return;

@@ -20,7 +20,7 @@
 
 namespace {
 
-// In the original's Boolean a preserved colour of True (-1) means none.
+// A preserved colour of -1 (True in the option record) means none.
 constexpr int32_t kNoPreservedColor = -1;
 
 }  // namespace

@@ -1,3 +1,5 @@
+// Tool-bar commands: region border and shadow, the desktop colour, quick scroll, the overview,
+// screen mode, and the image's palette for the colour chart.
 #include <array>
 #include <cstdio>
 
@@ -254,7 +256,7 @@ void frmOrvikPaint::do_cmdPalette256Click() {
     ShowColorChart();
 }
 
-// Until the colour chart is built: it reads DialogMode and FileSpec when it loads.
+// The program has no colour chart yet; one would read DialogMode and FileSpec when it loads.
 void frmOrvikPaint::ShowColorChart() { NotAvailableYet("Color chart"); }
 
 bool frmOrvikPaint::WriteImagePaletteFile(const std::string& path) {

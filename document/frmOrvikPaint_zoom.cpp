@@ -130,7 +130,7 @@ void frmOrvikPaint::Do_cmdZoomClick(int16_t inIndex) {
         const int kind = inIndex % 3;  // 0 in, 1 out, 2 back to 1
         const int64_t g0 = kind == 0 ? f0 + 1 : kind == 1 ? f0 - 1 : 1;
         // The main window relays only from enabled buttons; a stray call outside 1..8 would
-        // leave a factor no list entry shows, or 0, which later steps divide by.
+        // leave a factor no list entry shows, or 0, which the zoom arithmetic divides by.
         if (g0 < 1 || g0 > kMaxZoom || f0 < 1) return;
         const int64_t pw = W * g0, ph = H * g0;
         if (pw > kMaxDisplaySide || ph > kMaxDisplaySide) {

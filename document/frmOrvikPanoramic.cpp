@@ -1,3 +1,4 @@
+// The overview window: the reduced image with its frame, and the drags and clicks that scroll.
 #include "document/frmOrvikPanoramic.h"
 
 #include <algorithm>

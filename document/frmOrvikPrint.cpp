@@ -1,3 +1,4 @@
+// The print options dialog: its controls, the sheet preview and the choices handed back.
 #include "document/frmOrvikPrint.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The brush, pattern and stamp dialog: browsing, loading a BMP, the masks, the transparent
+// colour, Proceed and Abort, and the remembered folders.
 #include "document/frmOrvikStampOrBrush.h"
 
 #include <algorithm>
