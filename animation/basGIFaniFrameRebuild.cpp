@@ -1,3 +1,5 @@
+// A 32-bit picture made a frame again: its palette and dithered indices, the BMP and GIF work
+// files, and the codec's replacement of the frame.
 #include "animation/basGIFaniFrameRebuild.h"
 
 #include "app/basOrvikMain.h"

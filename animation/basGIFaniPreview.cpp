@@ -1,3 +1,5 @@
+// The animation preview: backdrops, the current frame stretched into the display, the film strip's
+// cells and the timer-driven player.
 #include "animation/basGIFaniPreview.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Registers the animation window, the frame editor and the superimpose dialog by name.
 #include "animation/basGIFaniWindows.h"
 
 #include "animation/frmOrvikGIFani.h"

@@ -1,3 +1,5 @@
+// The animation window's life cycle: construction, the design and menus, the operation panels,
+// layout on resize, settings and recent lists.
 #include "animation/frmOrvikGIFani.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The animation window "Voruzeve GIF Main Screen": a modal editor of one animated GIF. It holds
 // the animation in cGIF, shows the current frame in the preview with the frame selector, a
 // frame-data list, one of five operation panels and a status bar, with a vertical film strip of
-// four thumbnails beside them. The animation dialogs of later windows read and change cGIF
+// four thumbnails beside them. The animation dialogs it opens read and change cGIF
 // directly while the window waits for them.
 //
 // The bodies are split by topic, one file per region below: the window's life cycle, layout,
@@ -129,7 +129,7 @@ public:
     void ShowStatusProgress(bool inProgress);
     // Any of the three change flags is set.
     bool HasUnsavedChanges() const { return AnimationChanged != 0 || PanelChangesPending != 0 || PaletteChangesPending != 0; }
-    // Shows a window of a later step by its name (see app/basOrvikLaterWindows.h); when none is
+    // Shows a window registered by name (see app/basOrvikLaterWindows.h); when none is
     // registered says "not available yet" with `what` and returns false.
     static bool ShowAnimationDialog(const std::string& name, const std::string& what);
     // The message-box title of the window's messages.

@@ -1,3 +1,5 @@
+// The frame editor's life cycle: construction, the design, its tool bar and status bar, layout,
+// zoom and closing.
 #include "animation/frmOrvikGIFaniEditImage.h"
 
 #include <algorithm>

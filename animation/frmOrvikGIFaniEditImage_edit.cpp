@@ -143,7 +143,7 @@ void frmOrvikGIFaniEditImage::mnuEditCopy_Click() {
 
 void frmOrvikGIFaniEditImage::PasteImage(int mode) {
     if (UndoRing.Saving()) return;
-    // Until the designate-colour dialog is built the transparent paste says so and does nothing.
+    // Until a designate-colour dialog is registered the transparent paste says so and does nothing.
     if (mode == 1 && !basOrvikMain::LaterWindowRegistered("frmOrvikDesignateColor")) {
         frmOrvikPaint::NotAvailableYet(kPasteTransparentCaption);
         return;
@@ -291,7 +291,7 @@ void frmOrvikGIFaniEditImage::mnuRotateSub_Click(int Index) {
 
 void frmOrvikGIFaniEditImage::RotateAtAnyAngle() {
     using namespace basOrvikMain;
-    // Until the rotate dialog is built the item says so and changes nothing.
+    // Until a rotate dialog is registered the item says so and changes nothing.
     if (!LaterWindowRegistered("frmOrvikRotate")) {
         frmOrvikPaint::NotAvailableYet(kRotateCaption);
         return;

@@ -26,7 +26,7 @@ uint32_t TableColor(const frmOrvikGIFaniEditImage::PaletteTable& t, int k) {
 }
 
 // A colour component of a palette file: a decimal number (sign and fraction allowed, rounded
-// as the original converts) that fits 16 bits. False for anything else.
+// halves to even, as CInt rounds) that fits 16 bits. False for anything else.
 bool ParseComponent(const std::string& s, int16_t& out) {
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;

@@ -1,3 +1,5 @@
+// The superimpose and background dialog's window: its design, the preview and film strip,
+// the player and the layout.
 #include "animation/frmOrvikGIFaniSupImpOrAddBkgd.h"
 
 #include <algorithm>

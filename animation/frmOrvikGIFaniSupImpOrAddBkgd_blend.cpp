@@ -1,3 +1,5 @@
+// Fixing the incoming picture and running the two operations: the picture superimposed on the
+// ticked frames or the background laid under every frame; Restore and Close.
 #include "animation/frmOrvikGIFaniSupImpOrAddBkgd.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The incoming picture, pasted or from a file, floated on the dialog's canvas, and the
+// background picture.
 #include "animation/frmOrvikGIFaniSupImpOrAddBkgd.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The animation window's file commands (Open, Save, recent animations, Exit), the tool bar's hover
+// pictures, Inquiry and Help, and the saved size.
 #include <filesystem>
 #include <system_error>
 

@@ -1,3 +1,4 @@
+// Loading an animation file, choosing a frame, and the file, frame and frame-data texts.
 #include "animation/frmOrvikGIFani.h"
 
 #include <algorithm>

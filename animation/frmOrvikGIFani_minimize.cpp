@@ -1,3 +1,4 @@
+// The Minimise panel: its options, the minimising of the animation and its undo.
 #include "animation/frmOrvikGIFani.h"
 
 #include "app/basOrvikMain.h"
@@ -132,7 +133,7 @@ void frmOrvikGIFani::ProceedMinimize() {
     WindowBusy = -1;
     lblMinimizedFileSize.SetCaption("");
     SaveFramePosition();
-    MinimizeAnimation();  // whatever it changed stays, as the Part has it
+    MinimizeAnimation();  // whatever it changed stays, even after a failure: the size below tells
     forms::DoEvents();
 
     const int64_t n = MeasureSavedSize("");

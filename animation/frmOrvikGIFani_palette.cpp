@@ -1,3 +1,4 @@
+// The palette buttons: every palette brightened or darkened by a factor, and restored from a copy.
 #include "animation/frmOrvikGIFani.h"
 
 #include <algorithm>

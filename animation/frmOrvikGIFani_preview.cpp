@@ -1,3 +1,4 @@
+// The animation window's preview: the controls it binds and the events it relays.
 #include "animation/frmOrvikGIFani.h"
 
 #include "codecs/clsGIF.h"

@@ -1,3 +1,5 @@
+// The Modify-settings panel: delay, disposal, place, palette scope, interlace and sorting of the
+// frames, the loop count and the comment.
 #include "animation/frmOrvikGIFani.h"
 
 #include <algorithm>
