@@ -1,3 +1,4 @@
+// Start-up step by step (instance, folders, probes, services, splash, frame) and shut-down.
 #include "mainwin/basOrvikMain_start.h"
 
 #include <chrono>

@@ -37,7 +37,7 @@ inline StartOutcome LastStartOutcome = StartOutcome::NotStarted;
 int StartExitCode();
 
 // True once the running copy's hand-over box is published (the last step of Main); command
-// lines a second start sends before then are dropped, as the Part's earlier-run value would.
+// lines a second start sends before then are dropped: nothing opens before the frame is ready.
 bool HandOverPublished();
 // What the running copy does with a command line a second start sends: writes it into the
 // frame's hidden box as a change (the same text twice is two changes).
@@ -49,11 +49,13 @@ void DeliverHandOver(const std::string& commandLine);
 void EndProgram();
 
 // ---- Test hooks ----
-// Replaces the waits of steps 13 and 17 (milliseconds); nullptr: wait while events run.
+// Replaces the two start-up waits, with the splash and then with the frame (milliseconds);
+// nullptr: wait while events run.
 inline std::function<void(int ms)> StartupWait;
 // Told the name of each step before it runs; a hook that throws fails the start-up there.
 inline std::function<void(const std::string& step)> StartupStep;
-// Replace the Windows and system folder stand-ins; an empty answer is the Part's failure.
+// Replace the Windows and system folder stand-ins; an empty answer fails the start-up with its
+// "Unknown windows directory" message.
 inline std::function<std::string()> WindowsFolderProbe, SystemFolderProbe;
 
 // ---- The main frame seam ----

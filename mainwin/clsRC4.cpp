@@ -1,3 +1,4 @@
+// The RC4 cipher: bytes, texts with their hex form, and files.
 #include "mainwin/clsRC4.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The About box and splash: its controls, loading as one or the other, and closing.
 #include "mainwin/frmOrvikAbout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The About box's pictures drawn in code: gradients, palette, brush, banner, logo, button faces.
 #include "mainwin/frmOrvikAbout_art.h"
 
 #include <cmath>

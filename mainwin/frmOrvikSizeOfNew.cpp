@@ -1,3 +1,4 @@
+// The New dialog: the size boxes of an image and of an animation, checked as they lose focus.
 #include "mainwin/frmOrvikSizeOfNew.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The frame window's life cycle: loading, the first activation, the hand-over of a second start's
+// path, closing, resizing and the size limits.
 #include "mainwin/frmOrvikmain.h"
 
 #include <cstdio>

@@ -126,7 +126,7 @@ public:
     forms::ControlArray<forms::Image> imgHelpRegion{*this, 2};
     forms::CommandButton cmdColorPickDesktop{*this};
 
-    // ---- Public routines (IMainFrame and the callers of the Parts) ----
+    // ---- Public routines (IMainFrame and the windows that call the frame) ----
     void FlatAllToolsImages() override;
     void SetOptionFrame(int inIndex) override;
     void MDI_disableAllButtonsOnToolBar() override;
@@ -249,7 +249,7 @@ private:
     // Unloads every loaded window but this one, last to first.
     void UnloadAllButMain();
     void ShowSDIStatus();
-    // A command whose window is not built yet: "not available yet", nothing changes.
+    // A command whose window the program does not have yet: "not available yet", nothing changes.
     void StandIn(const std::string& what);
     // The new-image size dialog (DialogWidth, DialogHeight, DialogCancelled).
     void ShowSizeOfNewDialog() override;

@@ -39,7 +39,7 @@ forms::Form* LoadedFormNamed(const std::string& name) {
     return nullptr;
 }
 
-// Seven significant digits first (the single-precision value as the original printed it), then
+// Seven significant digits first (the single-precision value as it is printed), then
 // to the whole number, halves away from zero.
 long WholeOf(float v) {
     char buf[32];
@@ -135,7 +135,7 @@ void frmOrvikmain::UnloadColorChart() {
 }
 
 void frmOrvikmain::ShowColorChart() {
-    // The colour chart window is not built yet; the flags and the mode it would read are set.
+    // The program has no colour chart window yet; the flags and the mode one would read are set.
     frmOrvikPaint::NotAvailableYet("Color chart");
 }
 
@@ -263,7 +263,7 @@ void frmOrvikmain::ColorValuesText(int inIndex, bool inCopyMode) {
         lines[5] = "HTML   #" + basOrvikMain::RGBToHex(R, G, B);
     } catch (...) {
     }
-    // The colour-values dialog is not built yet: the six lines are shown in a plain box.
+    // Without a colour-values dialog the six lines are shown in a plain box.
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     if (inCopyMode) text += "\r\nCopy to clipboard\r\n\r\nnot available yet";

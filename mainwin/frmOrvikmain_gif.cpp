@@ -1,3 +1,4 @@
+// The frame's animation menu: new, open, automatic and import, each run in the animation editor.
 #include "mainwin/frmOrvikmain.h"
 
 #include <cstdio>

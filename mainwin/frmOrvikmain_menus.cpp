@@ -1,3 +1,5 @@
+// The frame's own menus, shown while no document is open: File, DigiPhoto, Edit, Resize, Options
+// and Windows.
 #include "mainwin/frmOrvikmain.h"
 
 #include "app/basOrvikMain.h"

@@ -1,3 +1,5 @@
+// The frame's settings: read at load and written at unload, the option menus, the other
+// sections and the recent files.
 #include "mainwin/frmOrvikmain.h"
 
 #include "app/basOrvikMain.h"

@@ -1,3 +1,5 @@
+// The tool bar, the status bar and the left panel: building, layout, the no-document state,
+// the buttons, screen mode and Help.
 #include "mainwin/frmOrvikmain.h"
 
 #include "app/basOrvikMain.h"
