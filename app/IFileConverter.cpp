@@ -1,3 +1,4 @@
+// The converter window currently loaded, as the save dialogs find it.
 #include "app/IFileConverter.h"
 
 IFileConverter* IFileConverter::Current() {

@@ -1,3 +1,4 @@
+// The main frame registered at start-up, and the seam's default answers.
 #include "app/IMainFrame.h"
 
 #include "app/basOrvikMain_state.h"

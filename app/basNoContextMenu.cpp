@@ -1,3 +1,4 @@
+// Turning a text box's own context menu off and on again.
 #include "app/basNoContextMenu.h"
 
 namespace basNoContextMenu {

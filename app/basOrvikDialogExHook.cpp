@@ -1,3 +1,4 @@
+// The Open dialog's hook: the preview panel docked into the dialog and told of each selection.
 #include "app/basOrvikDialogExHook.h"
 
 #include "platform/forms/dialogs.h"

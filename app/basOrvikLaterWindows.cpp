@@ -1,3 +1,4 @@
+// The table of windows shown by name: registering, asking and showing.
 #include "app/basOrvikLaterWindows.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// The document table and its fallback window, and the paint window factory.
 #include "app/basOrvikMDIPublic.h"
 
 #include "app/basOrvikMain_state.h"

@@ -1,3 +1,4 @@
+// The folder picker over the common folder dialog.
 #include "app/basOrvikMain_folders.h"
 
 #include "platform/forms/dialogs.h"

@@ -1,3 +1,4 @@
+// The Open dialog's filter built from the supported patterns, and matching an extension to them.
 #include "app/basOrvikMain_formats.h"
 
 #include "app/basOrvikMain.h"

@@ -1,3 +1,4 @@
+// The day, month and year order read from the user's short date format.
 #include "app/basOrvikMain_intl.h"
 
 #include "platform/basic/text.h"

@@ -1,3 +1,4 @@
+// The path helpers: parts of a path, shortened paths for captions, valid names, files and folders.
 #include "app/basOrvikMain_paths.h"
 
 #include <cerrno>

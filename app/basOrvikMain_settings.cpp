@@ -1,3 +1,5 @@
+// The settings file's reads and writes, the rules by which stored texts count, and the option,
+// chart, slide-show, folder and recent-file sections.
 #include "app/basOrvikMain_settings.h"
 
 #include <vector>

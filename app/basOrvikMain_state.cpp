@@ -1,3 +1,4 @@
+// Resetting the remembered choices of the dialogs.
 #include "app/basOrvikMain_state.h"
 
 namespace basOrvikMain {

@@ -1,3 +1,4 @@
+// The system probes: running copies and windows, the screen, free memory, zlib, the shared boxes.
 #include "app/basOrvikMain_system.h"
 
 #include "app/basOrvikMDIPublic.h"

@@ -1,3 +1,5 @@
+// The window and picture-box helpers: finding and closing windows, chessboards, picture copies,
+// content bounds, progress bars, fitted sizes, key filters and colour texts.
 #include "app/basOrvikMain_windows.h"
 
 #include <algorithm>
@@ -93,7 +95,7 @@ void DrawChessboard(forms::PictureBox& box, int32_t cellSize, uint32_t cellColor
 bool CopyPictureByBitBlt(forms::PictureBox& source, forms::PictureBox& target) {
     RemovePicture(target);
     if (!source.hDC() || !target.hDC()) return false;
-    // The source's outer size, as the original passes it; the copy is clipped to both surfaces.
+    // The extent is the source's outer size, border and all; the copy is clipped to both surfaces.
     int w = forms::TwipsToPixels(source.Width()), h = forms::TwipsToPixels(source.Height());
     bool ok = gdi::BitBlt(target.hDC(), 0, 0, w, h, source.hDC(), 0, 0, gdi::SRCCOPY) != 0;
     target.SetPicture(target.Image());

@@ -1,3 +1,4 @@
+// The common dialogs' front: Open, Save, Colour and Printer with the remembered printer choice.
 #include "app/clsOrvikDialog.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The preview panel: its controls, the status pictures, the show-preview and transparency
+// options, and the thumbnail's display with the file's texts.
 #include "app/preview/frmOrvikDialogEx.h"
 
 #include <algorithm>
