@@ -1,3 +1,4 @@
+// The cursor file summary and the colour count of a depth.
 #include "codecs/basICOaaa.h"
 #include "platform/basic/files.h"
 #include "platform/basic/bytes.h"

@@ -1,3 +1,4 @@
+// Animated cursors: the file's frames found and copied out, their drawing, details and messages.
 #include "codecs/clsCurANI.h"
 #include "platform/basic/files.h"
 

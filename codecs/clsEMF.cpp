@@ -1,3 +1,4 @@
+// Metafiles drawn onto a surface, and a surface saved as an enhanced metafile.
 #include "codecs/clsEMF.h"
 #include "platform/basic/image_limits.h"
 #include "platform/basic/files.h"

@@ -23,8 +23,8 @@ constexpr size_t kStreamBlock = 64 * 1024;
 
 bool IsLetter(uint8_t c) { return (c >= 65 && c <= 90) || (c >= 97 && c <= 122); }
 
-// Reads n bytes; what the file lacks reads as zeros, as reading past the end does in the original
-// file access (the callers test the positions first where the format asks for it).
+// Reads n bytes; what the file lacks reads as zeros, never as stale buffer bytes
+// (the callers test the positions first where the format asks for it).
 void ReadBytes(std::FILE* f, uint8_t* d, size_t n) {
     size_t got = n ? std::fread(d, 1, n, f) : 0;
     if (got < n) std::memset(d + got, 0, n - got);

@@ -1,3 +1,5 @@
+// Palettes: the entries and nearest colours, the standard, grey, halftone and web-safe palettes,
+// and the optimal palette of an octree.
 #include "codecs/clsPal.h"
 
 #include "core/clsDIB.h"

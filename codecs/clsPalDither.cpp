@@ -1,3 +1,4 @@
+// Images mapped onto a palette, with or without error diffusion, into the packed index table.
 #include "codecs/clsPalDither.h"
 
 #include "codecs/clsPal.h"

@@ -1,3 +1,4 @@
+// The GIF reader and writer installed into the imaging layer.
 #include "codecs/gif_imaging_hook.h"
 
 #include "codecs/clsGIF.h"

@@ -1,3 +1,4 @@
+// The icon entry decoder installed into the imaging layer's cursor module.
 #include "codecs/ico_imaging_hook.h"
 
 #include "core/clsDIB.h"

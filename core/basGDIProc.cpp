@@ -1,3 +1,5 @@
+// The imaging bridge: decoding into bitmaps, saving and converting through the library, resizing,
+// and the PNG pre-scan.
 #include "core/basGDIProc.h"
 #include "platform/basic/files.h"
 

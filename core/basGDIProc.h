@@ -24,7 +24,7 @@ bool LoadImageFileToDIB(const std::string& fileName, clsDIB& dib, bool& hasAlpha
 bool LoadImageFileToDIBKeyed(const std::string& fileName, clsDIB& dib, uint32_t keyColor);
 bool HasVaryingAlpha(clsDIB& dib);
 void UnpremultiplyAlpha(clsDIB& dib, uint32_t keyColor);
-// The seventh argument of the original is a cut-off that is never applied; it is left out.
+// No cut-off argument: loading from bytes never applies one.
 bool LoadImageBytesToDIB(const std::vector<uint8_t>& bytes, clsDIB& dib, bool& hasAlpha, int32_t opacityPercent,
                          bool createDIB, uint32_t backColor);
 bool LoadImageBytesToDIBKeyed(const std::vector<uint8_t>& bytes, clsDIB& dib, uint32_t keyColor);

@@ -1,3 +1,4 @@
+// The version record classified and the running system's version texts.
 #include "core/basWinVer.h"
 
 #include <sys/utsname.h>

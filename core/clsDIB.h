@@ -149,7 +149,7 @@ public:
 
     // ---- clipboard ----
     void CopyToClipboard();
-    // True (-1 in the original) when the clipboard held an image and inDIB now holds a copy.
+    // True when the clipboard held an image and inDIB now holds a copy.
     bool PasteFromClipboard(clsDIB& inDIB);
 
     // ---- colour table ----

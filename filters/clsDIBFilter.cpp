@@ -1,3 +1,4 @@
+// What every filter shares: the row progress and the work copy of a target.
 #include "filters/clsDIBFilter.h"
 
 #include "platform/basic/numeric.h"

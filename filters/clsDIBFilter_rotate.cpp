@@ -45,7 +45,7 @@ inline uint8_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, 
 
 // Where square pixel (x, y) looks in the source: single(c x dx - s x dy + cx1) and
 // single(s x dx + c x dy + cy1), formed in double. c x dx and s x dy are exact (a float times an
-// integer below 2^15) and every later step rounds monotonically, so along a row each
+// integer below 2^15) and every step after them rounds monotonically, so along a row each
 // coordinate moves one way only.
 struct Mapping {
     double c, s, cx1, cy1;

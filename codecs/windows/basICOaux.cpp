@@ -1,3 +1,4 @@
+// The icon file loader: the entry chosen automatically or in the multi-icon dialog, then drawn.
 #include "codecs/windows/basICOaux.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The multi-icon dialog: the entry list and previews, the choice handed back, and saving,
+// writing out and removing entries.
 #include "codecs/windows/frmMultiIconEX.h"
 
 #include <algorithm>

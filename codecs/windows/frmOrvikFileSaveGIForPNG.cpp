@@ -1,3 +1,5 @@
+// The GIF/PNG save options window: its controls, the transparency pick and preview, and the
+// PNG write.
 #include "codecs/windows/frmOrvikFileSaveGIForPNG.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The icon and cursor save window: fitting the picture, its mask, the magnified views, the hot
+// spot and the write.
 #include "codecs/windows/frmOrvikFileSaveICOorCUR.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The palette viewer: its window, the swatch grid and the hovered entry's tool tip.
 #include "codecs/windows/frmOrvikPalette.h"
 
 #include "platform/basic/numeric.h"

@@ -1,3 +1,4 @@
+// The progress bar: its properties, the done width and its painting.
 #include "core/controls/ucProgress.h"
 
 #include "platform/basic/numeric.h"
