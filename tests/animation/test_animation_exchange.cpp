@@ -267,7 +267,7 @@ TEST_F(ExchangeTest, UnwritableTempFolderShowsNoDialog) {
     });
 }
 
-// A dialog of a later step that is not there yet answers nothing, even for frame 1.
+// A dialog that is not registered answers nothing, even for frame 1.
 TEST_F(ExchangeTest, MissingDialogChangesNothing) {
     const std::string path = Write("placed.gif", anim_main::Placed());
     basOrvikMain::RegisterLaterWindow(FormName(Kind::BPP), nullptr);

@@ -285,7 +285,7 @@ TEST_F(FilesTest, InquiryItems) {
             EXPECT_EQ(b.flags, forms::vbOKOnly | forms::vbInformation);
             EXPECT_EQ(b.title, frmOrvikGIFani::BoxTitle);
         }
-        // The discrepancy report is a later window; a stand-in plays it and reads cGIF itself.
+        // The discrepancy report is a window shown by name; a stand-in plays it and reads cGIF itself.
         int framesSeen = -1;
         basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniDiscrepReport", [&] {
             framesSeen = forms::Default<frmOrvikGIFani>().cGIF->FramesCount();

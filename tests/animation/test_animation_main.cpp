@@ -378,7 +378,7 @@ TEST_F(MainPanelTest, CopyToClipboardAtFrameSizeWithTheTransparentColourPainted)
 }
 
 // The page names the GIF by its full path, escaped, and the desktop's opener gets the page as an
-// encoded file URL; without an opener the Part's message shows.
+// encoded file URL; without an opener the "Cannot not find associated browser" box shows.
 TEST_F(MainPanelTest, BrowserPreviewPageAndOpener) {
     const std::string temp = work.dir + "tmp dir #1&<x>/";
     fs::create_directories(temp);
@@ -514,7 +514,7 @@ TEST_F(MainPanelTest, WithoutFramesOnlySaveActs) {
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(later, 0);
         w.WindowBusy = 0;
-        // The larger-screen player is a later window.
+        // The larger-screen player is a window shown by name.
         w.cmdGIFaniMain[15].DoClick();
         EXPECT_EQ(later, 1);
     });

@@ -178,7 +178,7 @@ TEST_F(EditApplyTest, TurnedFrameTakesTheNewSizeAtTheSamePlace) {
     const std::string path = Write("turn.gif", a);
     const GLAnim before = ReadBack(path);
     const Picture orig = Colours(before, 1);
-    // Turned clockwise: row y of the result is column y of the original, read bottom up.
+    // Turned clockwise: row y of the result is column y of the frame before, read bottom up.
     Picture turned(20 * 40);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 20; ++x) turned[size_t(y) * 20 + x] = orig[size_t(19 - x) * 40 + y];

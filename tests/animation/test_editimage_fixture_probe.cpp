@@ -1,3 +1,4 @@
+// The fixtures' own check: the frame editor and the superimpose dialog open on what they are given.
 #include "tests/animation/editimage_fixture.h"
 
 using namespace anim_test;

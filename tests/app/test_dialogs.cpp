@@ -1,3 +1,5 @@
+// The common dialogs' front: Open and Save with their options and answers, the preview hook,
+// the colour dialog and the printer choice.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The supported patterns, the Open dialog's filter and the extension test.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The short date order, and text boxes without their context menu.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The main frame seam: loaded only while the frame is, and its control arrays.
 #include <gtest/gtest.h>
 
 #include "app/IMainFrame.h"

@@ -1,3 +1,4 @@
+// The path helpers on good and bad paths, shortened paths, and the file helpers.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The settings file: reads, writes and deletes, the validity rules of its sections, recent files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

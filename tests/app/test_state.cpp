@@ -1,3 +1,4 @@
+// Program-wide state: remembered choices, capability flags, the document table, dialog exchange.
 #include <gtest/gtest.h>
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// The shared message boxes and the system probes: running copies, versions, zlib, screen, user.
 #include <gtest/gtest.h>
 
 #include <stdexcept>

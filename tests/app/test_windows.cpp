@@ -1,3 +1,4 @@
+// The window, picture-box, clipboard, fill, progress, size, key and colour helpers.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Files dropped on the canvas: screened by extension, the first one loaded, refused when not allowed.
 #include <gtest/gtest.h>
 
 #include <climits>

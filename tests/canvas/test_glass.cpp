@@ -1,3 +1,4 @@
+// The magnifying glass: entering and leaving, its factor, its drags and presses, the kept picture.
 #include <gtest/gtest.h>
 
 #include <string>

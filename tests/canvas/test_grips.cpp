@@ -1,3 +1,4 @@
+// Resizing the canvas image by its grips: placement, modes, drags and the offsets of each kind.
 #include <gtest/gtest.h>
 
 #include <algorithm>

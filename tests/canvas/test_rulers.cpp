@@ -1,3 +1,4 @@
+// The rulers: shown and hidden, their units at each zoom and screen density, markers and scrolls.
 #include <gtest/gtest.h>
 
 #include <cstdint>

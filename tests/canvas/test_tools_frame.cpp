@@ -1,3 +1,4 @@
+// What every tool goes through: the press, move and release frame, and the region and lasso tools.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The hand tool, the colour picker and the glass tool, driven by the mouse.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// The canvas control: defaults, layout, repaint, scrolling, cursors, events and reset.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The preview canvas: layout, scroll steps and snapping, painting at each zoom, pointer readouts.
 #include <gtest/gtest.h>
 
 #include <QApplication>

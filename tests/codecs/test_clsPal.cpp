@@ -1,3 +1,4 @@
+// Palettes: the built-in ones, nearest colours, the optimal palette of 256 and its progress.
 #include "pal_test_util.h"
 
 #include <algorithm>

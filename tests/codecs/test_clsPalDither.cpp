@@ -1,3 +1,4 @@
+// Dithering onto a palette: exact palettes, error weights, packed rows, progress and refusals.
 #include "pal_test_util.h"
 
 #include <chrono>

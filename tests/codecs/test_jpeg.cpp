@@ -236,7 +236,7 @@ TEST(JpegEncoder, SameBlocksFromEveryKindOfSource) {
 
 namespace {
 
-// The transform as written out in the Part, one value at a time: columns first, then rows.
+// The AAN transform written out plainly, one value at a time: columns first, then rows.
 void ReferenceAAN(float* d, int stride) {
     float tmp0 = d[0] + d[7 * stride], tmp7 = d[0] - d[7 * stride];
     float tmp1 = d[stride] + d[6 * stride], tmp6 = d[stride] - d[6 * stride];

@@ -1,3 +1,5 @@
+// The bitmap class: layouts, array views, alpha, resampling, colours, whole-image operations,
+// pictures, transfers and version detection.
 #include <algorithm>
 #include "core/clsDIB.h"
 #include "core/basWinVer.h"

@@ -1,5 +1,5 @@
 // The hand-over commands' world: the work folder apart from the user's files, stand-ins for the
-// windows of later steps that record the exchange state they were shown with and hand back what
+// windows shown by name that record the exchange state they were shown with and hand back what
 // the real window would, and small pictures made by ImageMagick and exiftool.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The effect and colour-depth tests' world: pixels written and read straight in a bitmap's memory,
-// the later steps' dialogs as stand-ins, and the images read back through libpng.
+// stand-ins for the dialogs shown by name, and the images read back through libpng.
 #pragma once
 
 #include <png.h>
@@ -94,7 +94,7 @@ struct EffectsTest : doc_test::DocumentTest {
         DocumentTest::TearDown();
     }
 
-    // A window of a later step under its name.
+    // A stand-in registered under a window's name.
     void StandIn(const std::string& name, std::function<void()> open) {
         basOrvikMain::RegisterLaterWindow(name, std::move(open));
         registered.push_back(name);

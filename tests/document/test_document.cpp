@@ -1,3 +1,4 @@
+// A new blank document: its canvas size and the place of each new window.
 #include "tests/document/document_fixture.h"
 
 namespace {

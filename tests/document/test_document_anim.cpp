@@ -363,7 +363,7 @@ TEST_F(AnimTest, ConvertersAndAutoShowTheirWindows) {
     EXPECT_TRUE(FrameCalls.empty());
 }
 
-// Without the window of a later step the command says so and changes nothing.
+// Without a window registered under its name the command says so and changes nothing.
 TEST_F(AnimTest, MissingWindowsAreNotAvailableYet) {
     frmOrvikPaint* d = NewBlank();
     ASSERT_NE(d, nullptr);

@@ -405,7 +405,7 @@ TEST_F(EffectsTest, NoEffectStartsWhileACommandRuns) {
     d->CommandBusy = 0;
 }
 
-// ---- The dialogs of later steps ----
+// ---- The dialogs shown by name ----
 
 struct DialogCase {
     int index;

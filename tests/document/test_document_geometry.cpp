@@ -1,6 +1,6 @@
 // Crop, cleanse, clipboard, desktop capture, rotate and resize commands on small pictures: every
 // pixel against a formula, one undo step and the dirty mark each, and the newest snapshot read
-// back by ImageMagick. Dialogs of later steps are stand-ins that answer as the real ones would.
+// back by ImageMagick. Dialogs shown by name are stand-ins that answer as the real ones would.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -220,7 +220,7 @@ TEST_F(GeometryTest, AQuarterTurnOfAFloatingRegionKeepsItFloating) {
 TEST_F(GeometryTest, RotateAtAnyAngleGoesThroughItsDialog) {
     frmOrvikPaint* d = Patterned(6, 4);
     ASSERT_NE(d, nullptr);
-    // Not built yet: says so and changes nothing.
+    // No rotate dialog registered: says so and changes nothing.
     d->mnuRotateSub[5].DoClick();
     EXPECT_TRUE(NotAvailable("Rotate At Any Angle   (Whole)  ...."));
     ExpectUnchanged(*d, 6, 4);

@@ -592,7 +592,7 @@ TEST_F(LifeTest, CommandsOfLaterStepsSayNotAvailableAndChangeNothing) {
     frmOrvikPaint* d = NewBlank(8, 6);
     ASSERT_NE(d, nullptr);
     clip.has = true, clip.w = 4, clip.h = 4;
-    // The colour dialog and the text dialogs are not built yet.
+    // No colour dialog and no text dialog is set.
     d->mnuEditPasteTransparentSub_Click(0);
     d->mnuTextSub_Click(0);
     EXPECT_EQ(boxes.size(), 2u);

@@ -181,7 +181,7 @@ TEST_F(PhotoTest, FailedEraseKeepsTheOldTarget) {
     }
 }
 
-// Not a camera photo, an untitled image, a file that has gone: the Part's notices, no dialog.
+// Not a camera photo, an untitled image, a file that has gone: a notice for each, no dialog.
 TEST_F(PhotoTest, EraseRefusesWhatIsNoCameraPhoto) {
     SaveAnswers({work.dir + "never.jpg"});
     const std::string png = Picture("plain.png");

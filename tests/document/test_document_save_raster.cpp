@@ -487,7 +487,7 @@ TEST_F(RasterSaveTest, ASuccessfulSaveRestartsTheUndoHistoryFromTheSavedImage) {
         EXPECT_FALSE(frame->cmdEditTB[1].Enabled());
         EXPECT_EQ(d->DocRecord.Dirty, 0);
         EXPECT_FALSE(d->DIBtemp.DIBhDIB());
-        // A later step undone all the way comes back to the saved image, not the blank one.
+        // A change after the save, undone all the way, comes back to the saved image, not the blank one.
         Fill(d, {0xFFFFFF});
         d->prepareRedo();
         d->mnuEditUndoAll_Click();

@@ -1,3 +1,5 @@
+// The main window's tool settings in a document's canvas: the relays, the push and the custom
+// brush, pattern and stamp.
 #include <functional>
 #include <set>
 

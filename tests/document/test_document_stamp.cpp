@@ -1,3 +1,4 @@
+// The brush, pattern and stamp dialog in each mode: loading, limits, transparency, Proceed and Abort.
 #include <filesystem>
 #include <string>
 

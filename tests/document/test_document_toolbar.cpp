@@ -138,7 +138,7 @@ TEST_P(RegionChecks, StopWithTheirMessageOrReachTheDialog) {
     } else {
         EXPECT_TRUE(reached);
         EXPECT_EQ(d->seenDialogMode, c.index);
-        // The dialog is a later window: it says so and nothing changes.
+        // The program has no such dialog: it says so and nothing changes.
         EXPECT_TRUE(NotAvailable(c.index == 0 ? "Create border around region" : "Add shadow to region"));
         EXPECT_EQ(d->DocRecord.Dirty, 0);
     }

@@ -1,3 +1,4 @@
+// The colour filters on worked values: grey scales, night vision, negative, themes, HLS, colorize, cast.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// What every filter relies on: the excluded colour's bytes and the work copy.
 #include <gtest/gtest.h>
 
 #include "tests/filters/filter_test_util.h"

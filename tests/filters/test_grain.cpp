@@ -1,3 +1,4 @@
+// Pixelate, grainize and noise on small bitmaps.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Rotating a bitmap by any angle: worked angles, trimming, sizes and fourth bytes.
 #include <gtest/gtest.h>
 
 #include <vector>

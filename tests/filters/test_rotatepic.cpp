@@ -1,3 +1,4 @@
+// Rotating a picture into a picture or a bitmap: trimming, sizes and transparency.
 #include <gtest/gtest.h>
 
 #include <vector>

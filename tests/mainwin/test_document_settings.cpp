@@ -1,3 +1,4 @@
+// The main window's settings reaching the active document's canvas on activation and on change.
 #include <functional>
 
 #include "platform/basic/numeric.h"

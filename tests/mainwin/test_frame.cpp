@@ -1,3 +1,4 @@
+// The frame window: its menus with no document, Help, File New, the hand-over and closing.
 #include <gtest/gtest.h>
 
 #include <cctype>

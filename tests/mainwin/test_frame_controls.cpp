@@ -1,3 +1,4 @@
+// The frame is the main frame while it is loaded.
 #include <gtest/gtest.h>
 
 #include "mainwin/frmOrvikmain.h"

@@ -1,3 +1,4 @@
+// The frame's settings: every key round-trips, defaults for a missing or damaged file, recent lists.
 #include <gtest/gtest.h>
 
 #include <filesystem>

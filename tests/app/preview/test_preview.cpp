@@ -1,3 +1,5 @@
+// The Open dialog's preview panel: its layout, the information lines per format, thumbnails with
+// and without transparency, refusals and the status pictures.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

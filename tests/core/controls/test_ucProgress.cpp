@@ -1,3 +1,4 @@
+// The progress bar: its value rules, painting, edges, stored settings and start.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,3 +1,4 @@
+// The session's private work folder and the regular-file reads.
 #include "platform/basic/files.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Format and FormatDate: numeric patterns, Singles, separators, date patterns.
 #include <gtest/gtest.h>
 
 #include "platform/basic/basic.h"

@@ -1,3 +1,4 @@
+// Rounding, integer division and Mod, Val, Hex and Oct, Str and CStr, the image size limits.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The compiled-in resources: every file unchanged, no other name found.
 #include "platform/basic/resources.h"
 
 #include <gtest/gtest.h>

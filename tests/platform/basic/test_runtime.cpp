@@ -1,3 +1,4 @@
+// The random generator, the clock and events.
 #include <gtest/gtest.h>
 
 #include <memory>

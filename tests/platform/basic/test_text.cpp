@@ -1,3 +1,4 @@
+// The string functions, the Windows-1252 conversions and UTF-16.
 #include <gtest/gtest.h>
 
 #include "platform/basic/basic.h"

@@ -1,3 +1,4 @@
+// The busy pointer: the hourglass shown and given back, nested, on early returns and exceptions.
 #include <gtest/gtest.h>
 
 #include <QApplication>

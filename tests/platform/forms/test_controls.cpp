@@ -1,3 +1,4 @@
+// The standard controls' widgets: settings, captions, lists and tab stops, mouse, capture, pointers.
 #include <gtest/gtest.h>
 
 #include "tests/test_util/pictures.h"

@@ -1,3 +1,4 @@
+// The common dialogs through their hooks: filters, Open and Save checks, the panel, colour, printer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The drive, folder and file lists: patterns, attributes, events, links, selection and widgets.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// Forms and controls: the life of a form, default instances, modal forms and boxes by their hooks,
+// twips and scales, control events and picture-box drawing.
 #include <gtest/gtest.h>
 
 #include <QApplication>

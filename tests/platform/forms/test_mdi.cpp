@@ -1,3 +1,4 @@
+// MDI frames and children: activation, closing, docked boxes, sizes, menus and shortcuts, window styles.
 #include <gtest/gtest.h>
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// The printer object: page sizes, scales, drawing, pages to PDF, printers and resolutions.
 #include <algorithm>
 #include <gtest/gtest.h>
 

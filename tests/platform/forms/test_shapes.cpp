@@ -1,3 +1,4 @@
+// The shape, line and image controls: exact pixels, hatches, dashes and their widgets.
 #include <gtest/gtest.h>
 
 #include "tests/test_util/pictures.h"

@@ -1,3 +1,4 @@
+// A text box's context menu switched off and on, also before its widget exists.
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>

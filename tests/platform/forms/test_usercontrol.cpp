@@ -1,3 +1,4 @@
+// User controls: the property bag, start and resize, child controls, edges and saved layouts.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// Block transfers: every raster operation, clipping, stretching, halftone, monochrome and colour tables.
 #include "platform/gdi/gdi_internal.h"
 
 #include <gtest/gtest.h>

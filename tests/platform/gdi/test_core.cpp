@@ -1,3 +1,4 @@
+// Device-independent sections: row order, bad sizes, solid fills and selected objects.
 #include "platform/gdi/gdi_internal.h"
 
 #include <gtest/gtest.h>

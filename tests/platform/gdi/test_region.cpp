@@ -1,3 +1,4 @@
+// Regions: shapes against pixel references, combining, canonical bands, fills and bad input.
 #include "platform/gdi/gdi_internal.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Text: heights and widths, face mapping, two-level and smoothed glyphs, styles, escapement, cells.
 #include "platform/gdi/text_internal.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The short date format follows the user's locale.
 #include <gtest/gtest.h>
 
 #include <QLocale>
