@@ -144,8 +144,8 @@ void frmOrvikPaint::Viewport_NotifyRightClickOnPastedText() {
                                              : basOrvikMain::Text2LastTranslucentPercent;
         dialog = LastTextDialogUnicode != 0 ? "Unicode text" : "Multi-line text";
     }
-    // The text dialogs are not there yet: the floating text stays as it was. The yield and the
-    // focus back to this window come with them.
+    // The program has no text dialogs yet: the floating text stays as it was. Yielding and giving
+    // the focus back to this window belong with those dialogs.
     basOrvikMain::DialogCancelled = -1;
     NotAvailableYet(dialog);
     if (basOrvikMain::DialogCancelled != 0) return;

@@ -27,7 +27,7 @@ public:
     std::vector<std::string> calls;
     // The region dialog: when set it is shown and answers as this does.
     std::function<void(ToolbarDoc&)> regionDialog;
-    // The desktop picker: cancelled, colour, mode; unset = not built.
+    // The desktop picker's answer: cancelled, colour, mode; unset, the real desktop window shows.
     struct Pick {
         int16_t cancelled;
         int32_t color;
@@ -86,7 +86,7 @@ struct ToolbarTest : DocumentTest {
         ASSERT_TRUE(d.Viewport.RegionMoveReady());
     }
 
-    // A plain window under the name of one that is not built: only its name matters here.
+    // A plain window under the name of one the program does not have: only its name matters here.
     std::unique_ptr<forms::Form> StandInWindow(const std::string& name) {
         auto f = std::make_unique<forms::Form>();
         f->Name = name;
