@@ -318,7 +318,7 @@ BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
          int yEnd);
 BOOL AngleArc(HDC hdc, int x, int y, unsigned radius, float startAngle, float sweepAngle);
 
-int FillRect(HDC hdc, const RECT* rc, HBRUSH brush);  // ignores the draw mode: always a plain copy
+int FillRect(HDC hdc, const RECT* rc, HBRUSH brush);  // ignores the draw mode: always R2_COPYPEN
 int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush);
 BOOL InvertRect(HDC hdc, const RECT* rc);
 BOOL DrawFocusRect(HDC hdc, const RECT* rc);
