@@ -16,9 +16,9 @@ using forms::PixelsToTwips;
 using forms::PlaceIn;
 using forms::PlacePixels;
 // Button sizes in twips: a graphical button is its picture plus 6 pixels.
-constexpr int kButton = PixelsToTwips(30);                   // 24-pixel pictures
-constexpr int kEditButton = PixelsToTwips(28);               // 22-pixel pictures
-constexpr int kNarrowFile = PixelsToTwips(16), kNarrowEdit = PixelsToTwips(15);
+const int kButton = PixelsToTwips(30);      // 24-pixel pictures
+const int kEditButton = PixelsToTwips(28);  // 22-pixel pictures
+const int kNarrowFile = PixelsToTwips(16), kNarrowEdit = PixelsToTwips(15);
 
 }  // namespace
 

@@ -20,7 +20,7 @@ using forms::PixelsToTwips;
 using forms::PlaceIn;
 
 // Twips on the tool bar, after the file buttons.
-constexpr int kZoomLeft = PixelsToTwips(220), kGlassLeft = PixelsToTwips(376);
+const int kZoomLeft = PixelsToTwips(220), kGlassLeft = PixelsToTwips(376);
 constexpr int kMaxZoom = 8;
 
 }  // namespace

@@ -12,9 +12,9 @@
 namespace forms {
 
 constexpr int TwipsPerPixel = 15;
-constexpr int PixelsToTwips(int px) { return px * TwipsPerPixel; }
+inline int PixelsToTwips(int px) { return px * TwipsPerPixel; }
 // Twips to pixels rounds to nearest (halves away from zero), as the toolkit places controls.
-constexpr int TwipsToPixels(int tw) { return tw >= 0 ? (tw + TwipsPerPixel / 2) / TwipsPerPixel : -((-tw + TwipsPerPixel / 2) / TwipsPerPixel); }
+inline int TwipsToPixels(int tw) { return tw >= 0 ? (tw + TwipsPerPixel / 2) / TwipsPerPixel : -((-tw + TwipsPerPixel / 2) / TwipsPerPixel); }
 
 // Scale modes.
 constexpr int vbUser = 0, vbTwips = 1, vbPoints = 2, vbPixels = 3, vbCharacters = 4, vbInches = 5,

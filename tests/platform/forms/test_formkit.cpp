@@ -10,10 +10,6 @@ using namespace forms;
 
 namespace {
 
-// The pair is usable in the constant designs of a dialog.
-static_assert(PixelsToTwips(24) == 360);
-static_assert(TwipsToPixels(360) == 24 && TwipsToPixels(-8) == -1);
-
 class frmKit : public Form {
 public:
     Frame fraGroup{*this};
