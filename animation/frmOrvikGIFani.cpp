@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "animation/basGIFaniDesign.h"
 #include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
@@ -17,16 +16,17 @@
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
+#include "platform/forms/formkit.h"
 #include "platform/forms/respicture.h"
 
 const char* const frmOrvikGIFani::BoxTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 
 namespace {
 
-using basGIFaniDesign::PlaceIn;
-using basGIFaniDesign::PlacePx;
-using basGIFaniDesign::Px;
-using basGIFaniDesign::Step;
+using forms::PixelsToTwips;
+using forms::PlaceIn;
+using forms::PlacePixels;
+using forms::Step;
 
 constexpr int kTw = forms::TwipsPerPixel;
 
@@ -114,7 +114,7 @@ void frmOrvikGIFani::DesignWindow() {
     // Tool bar: open and save, the three palette buttons, the original file's line.
     picToolBar.SetAlign(forms::vbAlignTop);
     picToolBar.SetBorderStyle(0);
-    picToolBar.SetHeight(Px(kToolBarH));
+    picToolBar.SetHeight(PixelsToTwips(kToolBarH));
     picToolBar.BackColor = forms::vbButtonFace;
     PlaceIn(picToolButtonsContainer[0], picToolBar, 2, 2, 60, 30);
     PlaceIn(picToolButtonsContainer[1], picToolBar, 68, 2, 90, 30);
@@ -129,29 +129,29 @@ void frmOrvikGIFani::DesignWindow() {
     for (int i = 0; i < 3; ++i) PlaceIn(cmdPaletteBrightenDarken[i], picToolButtonsContainer[1], 30 * i, 0, 30, 30);
     lblInfoOrigFile.SetContainer(&picToolBar);
     lblInfoOrigFile.Alignment = 1;
-    PlacePx(lblInfoOrigFile, kDispLeft + kDispW - 440, 11, 440, 14);
+    PlacePixels(lblInfoOrigFile, kDispLeft + kDispW - 440, 11, 440, 14);
 
     // Frame selector above the preview: the pattern list on the left, the counts, the frame list
     // and the two step buttons at the preview's right edge.
     const int selTop = kToolBarH + 4;
     cboBgdPattern.Style = 2;
-    PlacePx(cboBgdPattern, kDispLeft, selTop, 210, kRowH);
+    PlacePixels(cboBgdPattern, kDispLeft, selTop, 210, kRowH);
     const int upRight = kDispLeft + kDispW;
-    PlacePx(cmdUpDown[1], upRight - kUpDownW, selTop, kUpDownW, kRowH);
-    PlacePx(cmdUpDown[0], upRight - 2 * kUpDownW - 1, selTop, kUpDownW, kRowH);
+    PlacePixels(cmdUpDown[1], upRight - kUpDownW, selTop, kUpDownW, kRowH);
+    PlacePixels(cmdUpDown[0], upRight - 2 * kUpDownW - 1, selTop, kUpDownW, kRowH);
     cmdUpDown[0].SetCaption("<");
     cmdUpDown[1].SetCaption(">");
     cboFrame.Style = 2;
-    PlacePx(cboFrame, upRight - 2 * kUpDownW - 2 - kFrameListW, selTop, kFrameListW, kRowH);
+    PlacePixels(cboFrame, upRight - 2 * kUpDownW - 2 - kFrameListW, selTop, kFrameListW, kRowH);
     const int countLeft = upRight - 2 * kUpDownW - 2 - kFrameListW - 15 - kCountW;
-    PlacePx(lblCurrentFrameCount, countLeft, selTop - 2, kCountW, 12);
-    PlacePx(lblBgdInfo, countLeft, selTop + 11, kCountW, 12);
+    PlacePixels(lblCurrentFrameCount, countLeft, selTop - 2, kCountW, 12);
+    PlacePixels(lblBgdInfo, countLeft, selTop + 11, kCountW, 12);
     lblCurrentFrameCount.Alignment = 1;
     lblBgdInfo.Alignment = 1;
 
     // Preview: the display base with the hidden frame surface behind the fitted display.
     picDispBase.SetBorderStyle(1);
-    PlacePx(picDispBase, kDispLeft, kDispTop, kDispW, kDispH);
+    PlacePixels(picDispBase, kDispLeft, kDispTop, kDispW, kDispH);
     picDispBase.BackColor = 0x808080;
     PlaceIn(picFrame, picDispBase, 0, 0, 40, 40);
     picFrame.SetBorderStyle(0);
@@ -165,8 +165,8 @@ void frmOrvikGIFani::DesignWindow() {
 
     // Frame data.
     cboFrameData.Style = 2;
-    PlacePx(cboFrameData, kDispLeft, kDispTop + kDispH + 3, kDispW - kSummaryW - 2, kRowH);
-    PlacePx(cmdListDataSummary, kDispLeft + kDispW - kSummaryW, kDispTop + kDispH + 3, kSummaryW, kRowH);
+    PlacePixels(cboFrameData, kDispLeft, kDispTop + kDispH + 3, kDispW - kSummaryW - 2, kRowH);
+    PlacePixels(cmdListDataSummary, kDispLeft + kDispW - kSummaryW, kDispTop + kDispH + 3, kSummaryW, kRowH);
     cmdListDataSummary.SetCaption("Summary");
 
     // Operation panels, one over the other; the panel pictures centred inside.
@@ -176,7 +176,7 @@ void frmOrvikGIFani::DesignWindow() {
     forms::PictureBox* pictures[] = {&picMain, &picBuildMinimize, &picModifySettings, &picEditSeries, &picResize};
     for (int i = 0; i < 5; ++i) {
         fraOperation[i].SetCaption(captions[i]);
-        PlacePx(fraOperation[i], kDispLeft, panelTop, kDispW + 1, kPanelH);
+        PlacePixels(fraOperation[i], kDispLeft, panelTop, kDispW + 1, kPanelH);
         fraOperation[i].SetVisible(i == 0);
         forms::PictureBox& p = *pictures[i];
         p.SetBorderStyle(0);
@@ -188,12 +188,12 @@ void frmOrvikGIFani::DesignWindow() {
 
     // Film strip.
     picFilm.SetBorderStyle(0);
-    PlacePx(picFilm, kFilmLeft, kFilmTop, kFilmW, kFilmH);
+    PlacePixels(picFilm, kFilmLeft, kFilmTop, kFilmW, kFilmH);
     picFilm.BackColor = 0xC0C0C0;
     picFilm.FontName = "Tahoma";
     picFilm.FontSize = 8.25;
     picFilm.Cls();
-    PlacePx(vsbFilm, kFilmLeft + kFilmW, kFilmTop, kScrollW, kFilmH);
+    PlacePixels(vsbFilm, kFilmLeft + kFilmW, kFilmTop, kScrollW, kFilmH);
     // The edge picture: black with five white squares of 5 x 5.
     picFilmEdge.SetVisible(false);
     picFilmEdge.AutoRedraw = true;
@@ -202,7 +202,7 @@ void frmOrvikGIFani::DesignWindow() {
     // Status bar: the title and progress, the sizing corner, the file size.
     picStatusBar.SetAlign(forms::vbAlignBottom);
     picStatusBar.SetBorderStyle(0);
-    picStatusBar.SetHeight(Px(kStatusH));
+    picStatusBar.SetHeight(PixelsToTwips(kStatusH));
     picStatusBar.BackColor = forms::vbButtonFace;
     PlaceIn(picProgressContainer, picStatusBar, 2, 2, 560, 18);
     PlaceIn(picProgress, picProgressContainer, 0, 0, 5, 16);
@@ -434,25 +434,27 @@ void frmOrvikGIFani::ResetAnimationView() {
 
 void frmOrvikGIFani::picStatusBar_Resize() {
     Step([] { forms::DoEvents(); });
-    Step([this] { picProgressContainer.SetLeft(Px(2)); });
+    Step([this] { picProgressContainer.SetLeft(PixelsToTwips(2)); });
     const int w = picStatusBar.Width();
     if (WindowState() == forms::vbMaximized) {
         Step([&] { picCorner.SetVisible(false); });
-        Step([&] { piclblFileSize.SetLeft(w - piclblFileSize.Width() - Px(2)); });
-        Step([&] { picProgressContainer.SetWidth(std::max(Px(1), w - piclblFileSize.Width() - Px(6))); });
+        Step([&] { piclblFileSize.SetLeft(w - piclblFileSize.Width() - PixelsToTwips(2)); });
+        Step([&] {
+            picProgressContainer.SetWidth(std::max(PixelsToTwips(1), w - piclblFileSize.Width() - PixelsToTwips(6)));
+        });
     } else {
         Step([&] { picCorner.SetVisible(true); });
-        Step([&] { picCorner.SetLeft(w - picCorner.Width() - Px(1)); });
-        Step([&] { piclblFileSize.SetLeft(w - piclblFileSize.Width() - picCorner.Width() - Px(2)); });
+        Step([&] { picCorner.SetLeft(w - picCorner.Width() - PixelsToTwips(1)); });
+        Step([&] { piclblFileSize.SetLeft(w - piclblFileSize.Width() - picCorner.Width() - PixelsToTwips(2)); });
         Step([&] {
             picProgressContainer.SetWidth(
-                std::max(Px(1), w - piclblFileSize.Width() - picCorner.Width() - Px(6)));
+                std::max(PixelsToTwips(1), w - piclblFileSize.Width() - picCorner.Width() - PixelsToTwips(6)));
         });
         Step([&] { picStatusBar.Refresh(); });
     }
     Step([&] {
-        lblFileSpec.SetLeft(Px(2));
-        lblFileSpec.SetWidth(std::max(Px(1), picProgressContainer.Width() - Px(2)));
+        lblFileSpec.SetLeft(PixelsToTwips(2));
+        lblFileSpec.SetWidth(std::max(PixelsToTwips(1), picProgressContainer.Width() - PixelsToTwips(2)));
     });
 }
 
@@ -646,25 +648,28 @@ void frmOrvikGIFani::Form_Resize() {
 }
 
 void frmOrvikGIFani::LayoutForGrowth(int dx, int dy) {
-    Step([&] { picDispBase.Move(picDispBase.Left(), picDispBase.Top(), Px(DisplayBaseWidth + dx), Px(DisplayBaseHeight + dy)); });
+    Step([&] {
+        picDispBase.Move(picDispBase.Left(), picDispBase.Top(), PixelsToTwips(DisplayBaseWidth + dx),
+                         PixelsToTwips(DisplayBaseHeight + dy));
+    });
     const int dispLeft = picDispBase.Left(), dispRight = picDispBase.Left() + picDispBase.Width();
     const int dispBottom = picDispBase.Top() + picDispBase.Height();
     Step([&] { lblInfoOrigFile.SetLeft(dispRight - lblInfoOrigFile.Width()); });
     Step([&] {
         cmdUpDown[1].SetLeft(dispRight - cmdUpDown[1].Width());
-        cmdUpDown[0].SetLeft(cmdUpDown[1].Left() - Px(1) - cmdUpDown[0].Width());
-        cboFrame.SetLeft(cmdUpDown[0].Left() - Px(1) - cboFrame.Width());
-        lblCurrentFrameCount.SetLeft(cboFrame.Left() - Px(15) - lblCurrentFrameCount.Width());
+        cmdUpDown[0].SetLeft(cmdUpDown[1].Left() - PixelsToTwips(1) - cmdUpDown[0].Width());
+        cboFrame.SetLeft(cmdUpDown[0].Left() - PixelsToTwips(1) - cboFrame.Width());
+        lblCurrentFrameCount.SetLeft(cboFrame.Left() - PixelsToTwips(15) - lblCurrentFrameCount.Width());
         lblBgdInfo.Move(lblCurrentFrameCount.Left(), lblBgdInfo.Top(), lblCurrentFrameCount.Width(), lblBgdInfo.Height());
     });
     Step([&] {
-        cboFrameData.Move(cboFrameData.Left(), dispBottom + Px(3),
-                          picDispBase.Width() - cmdListDataSummary.Width() - Px(2), cboFrameData.Height());
-        cmdListDataSummary.Move(cboFrameData.Left() + cboFrameData.Width() + Px(2), cboFrameData.Top());
+        cboFrameData.Move(cboFrameData.Left(), dispBottom + PixelsToTwips(3),
+                          picDispBase.Width() - cmdListDataSummary.Width() - PixelsToTwips(2), cboFrameData.Height());
+        cmdListDataSummary.Move(cboFrameData.Left() + cboFrameData.Width() + PixelsToTwips(2), cboFrameData.Top());
     });
     Step([&] {
-        fraOperation[0].Move(dispLeft, cboFrameData.Top() + cboFrameData.Height() + Px(4),
-                             picDispBase.Width() + Px(1), fraOperation[0].Height());
+        fraOperation[0].Move(dispLeft, cboFrameData.Top() + cboFrameData.Height() + PixelsToTwips(4),
+                             picDispBase.Width() + PixelsToTwips(1), fraOperation[0].Height());
         for (int i = 1; i < 5; ++i)
             fraOperation[i].Move(fraOperation[0].Left(), fraOperation[0].Top(), fraOperation[0].Width(),
                                  fraOperation[0].Height());
@@ -675,7 +680,7 @@ void frmOrvikGIFani::LayoutForGrowth(int dx, int dy) {
             pictures[i]->SetLeft((fraOperation[i].Width() - pictures[i]->Width()) / 2);
     });
     Step([&] {
-        picFilm.SetHeight(Px(FilmBaseHeight + dy));
+        picFilm.SetHeight(PixelsToTwips(FilmBaseHeight + dy));
         vsbFilm.SetHeight(picFilm.Height());
     });
     Step([this] { Preview.DrawFilmEdges(); });

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <string>
 
-#include "animation/basGIFaniDesign.h"
 #include "animation/frmOrvikGIFani.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
@@ -15,18 +14,18 @@
 #include "document/canvas_readouts.h"
 #include "platform/basic/format.h"
 #include "platform/basic/numeric.h"
+#include "platform/forms/formkit.h"
 #include "platform/forms/respicture.h"
 
 const char* const frmOrvikGIFaniEditImage::BoxTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 
 namespace {
 
-using basGIFaniDesign::PlaceIn;
-using basGIFaniDesign::PlacePx;
-using basGIFaniDesign::Px;
-using basGIFaniDesign::Step;
-
-int ToPx(int twips) { return forms::TwipsToPixels(twips); }
+using forms::PixelsToTwips;
+using forms::PlaceIn;
+using forms::PlacePixels;
+using forms::Step;
+using forms::TwipsToPixels;
 
 // The design at the minimum size, in pixels of the client area (801 x 600 outer pixels less the
 // frame). The tool and palette column stands on the left under the tool bar and the progress
@@ -127,12 +126,12 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
     // Tool bar and the progress strip below it, both along the top.
     picToolBar.SetAlign(forms::vbAlignTop);
     picToolBar.SetBorderStyle(0);
-    picToolBar.SetHeight(Px(kToolBarH));
+    picToolBar.SetHeight(PixelsToTwips(kToolBarH));
     picToolBar.BackColor = forms::vbButtonFace;
     picToolBar.Cls();
     picProgressContainer.SetAlign(forms::vbAlignTop);
     picProgressContainer.SetBorderStyle(0);
-    picProgressContainer.SetHeight(Px(kProgressH));
+    picProgressContainer.SetHeight(PixelsToTwips(kProgressH));
     picProgressContainer.BackColor = forms::vbButtonFace;
     picProgressContainer.Cls();
     PlaceIn(picProgress, picProgressContainer, 0, 1, 5, kProgressH - 2);
@@ -190,7 +189,7 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
 
     // The left column: toolbox, brush size, colour box, Allow Antialias and the palette panel.
     for (int i = 0; i < 2; ++i) {
-        PlacePx(picContainerLeft[i], 2, kLeftTop, kLeftW, kLeftH);
+        PlacePixels(picContainerLeft[i], 2, kLeftTop, kLeftW, kLeftH);
         picContainerLeft[i].SetBorderStyle(0);
         picContainerLeft[i].BackColor = forms::vbButtonFace;
         picContainerLeft[i].Cls();
@@ -229,7 +228,7 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
         forms::Image& img = imgTools[i];
         img.SetContainer(&fraToolbox);
         img.SetPicture(forms::LoadResPicture(toolArt[i], fraToolbox.BackColor));
-        PlacePx(img, 8 + 31 * (i % 4), 16 + 30 * (i / 4), 24, 24);
+        PlacePixels(img, 8 + 31 * (i % 4), 16 + 30 * (i / 4), 24, 24);
         img.SetToolTipText(toolTips[i]);
         img.SetAppearance(0);
     }
@@ -285,18 +284,18 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
     cmdApplyToMultiFrames[0].SetCaption("Abort");
 
     // Above the canvas: the transparent colour and where the frame's palette came from.
-    PlacePx(picTranspColor, kCanvasLeft, kTranspTop, 20, kTranspH);
+    PlacePixels(picTranspColor, kCanvasLeft, kTranspTop, 20, kTranspH);
     picTranspColor.SetBorderStyle(1);
     picTranspColor.SetToolTipText("Click as selected color for Paint/Fill ....");
-    PlacePx(lblTranspColor, kCanvasLeft + 24, kTranspTop + 1, 220, 14);
-    PlacePx(lblPaletteScope, kCanvasLeft + 254, kTranspTop + 1, 170, 14);
-    PlacePx(lblPaletteEntries, kCanvasLeft + 434, kTranspTop + 1, 200, 14);
+    PlacePixels(lblTranspColor, kCanvasLeft + 24, kTranspTop + 1, 220, 14);
+    PlacePixels(lblPaletteScope, kCanvasLeft + 254, kTranspTop + 1, 170, 14);
+    PlacePixels(lblPaletteEntries, kCanvasLeft + 434, kTranspTop + 1, 200, 14);
 
     // The canvas.
-    PlacePx(Viewport, kCanvasLeft, kCanvasTop, kClientW - kCanvasLeft, kClientH - kCanvasTop - kStatusH - 4);
+    PlacePixels(Viewport, kCanvasLeft, kCanvasTop, kClientW - kCanvasLeft, kClientH - kCanvasTop - kStatusH - 4);
 
     // Status bar: panels 0 to 4 with their labels, panel 5 with the corner picture.
-    PlacePx(picStatusBar, 1, kClientH - kStatusH, kClientW - 1, kStatusH);
+    PlacePixels(picStatusBar, 1, kClientH - kStatusH, kClientW - 1, kStatusH);
     picStatusBar.SetBorderStyle(0);
     picStatusBar.BackColor = forms::vbButtonFace;
     picStatusBar.Cls();
@@ -307,14 +306,14 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
         p.BackColor = forms::vbButtonFace;
         if (i < 5) {
             p.SetBorderStyle(1);
-            PlacePx(p, 0, 2, std::max(kPanelW[i], 20), kPanelH);
+            PlacePixels(p, 0, 2, std::max(kPanelW[i], 20), kPanelH);
             p.Cls();
             // Inside the panel's sunken edge.
             PlaceIn(lblStatusPanel[i], p, kLabelInset, 2, std::max(kPanelW[i], 20) - 2 * kLabelInset, 14);
             lblStatusPanel[i].SetCaption(panelCaptions[i]);
         } else {
             p.SetBorderStyle(0);
-            PlacePx(p, 0, kStatusH - kCornerSize, kCornerSize, kCornerSize);
+            PlacePixels(p, 0, kStatusH - kCornerSize, kCornerSize, kCornerSize);
             p.SetPicture(forms::LoadResPicture("status_grip", forms::vbButtonFace));
         }
     }
@@ -333,21 +332,21 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
 }
 
 void frmOrvikGIFaniEditImage::PlaceStatusPanels(bool inMaximised) {
-    const int barW = ToPx(picStatusBar.Width());
+    const int barW = TwipsToPixels(picStatusBar.Width());
     int right = barW - 2;
     int packed = 0;
     for (int i = inMaximised ? 4 : 5; i >= 1; --i) {
         forms::PictureBox& p = picStatusPanel[i];
-        const int w = ToPx(p.Width());
+        const int w = TwipsToPixels(p.Width());
         right -= w;
-        Step([&] { p.SetLeft(Px(right)); });
+        Step([&] { p.SetLeft(PixelsToTwips(right)); });
         right -= 2;
         packed += w;
     }
     Step([&] { picStatusPanel[5].SetVisible(!inMaximised); });
     const int w0 = std::max(1, barW - packed - (inMaximised ? 10 : 12));
-    Step([&] { picStatusPanel[0].SetWidth(Px(w0)); });
-    Step([&] { lblStatusPanel[0].SetWidth(Px(std::max(1, w0 - 2 * kLabelInset))); });
+    Step([&] { picStatusPanel[0].SetWidth(PixelsToTwips(w0)); });
+    Step([&] { lblStatusPanel[0].SetWidth(PixelsToTwips(std::max(1, w0 - 2 * kLabelInset))); });
 }
 
 // ---- Shared routines ----
@@ -465,8 +464,9 @@ void frmOrvikGIFaniEditImage::Form_Load() {
         ResetUndo();
     });
     Step([this] {
-        picStatusBar.SetLeft(Px(1));
-        picContainerLeft[0].Move(Px(2), picToolBar.Top() + picToolBar.Height() + picProgressContainer.Height() + Px(2));
+        picStatusBar.SetLeft(PixelsToTwips(1));
+        const int top = picToolBar.Top() + picToolBar.Height() + picProgressContainer.Height();
+        picContainerLeft[0].Move(PixelsToTwips(2), top + PixelsToTwips(2));
         forms::DoEvents();
     });
     Step([this] {
@@ -503,8 +503,8 @@ void frmOrvikGIFaniEditImage::Form_Load() {
         PaletteRows = 32;
         PaletteCellWidth = static_cast<int16_t>(static_cast<int>(picPalette.ScaleWidth()) / PaletteColumns);
         PaletteCellHeight = static_cast<int16_t>(static_cast<int>(picPalette.ScaleHeight()) / PaletteRows);
-        picPalette.SetWidth(Px(PaletteColumns * PaletteCellWidth + 2));
-        picPalette.SetHeight(Px(PaletteRows * PaletteCellHeight + 2));
+        picPalette.SetWidth(PixelsToTwips(PaletteColumns * PaletteCellWidth + 2));
+        picPalette.SetHeight(PixelsToTwips(PaletteRows * PaletteCellHeight + 2));
     });
     Step([this] {
         for (int i = 0; i < 2; ++i) shpTool[i].SetVisible(false);
@@ -525,8 +525,8 @@ void frmOrvikGIFaniEditImage::Form_Activate() {
     if (!FirstActivation) return;
     FirstActivation = false;
     Step([this] {
-        ViewportTop = ToPx(picTranspColor.Top()) + ToPx(picTranspColor.Height()) + 12;
-        Viewport.SetTop(Px(ViewportTop));
+        ViewportTop = TwipsToPixels(picTranspColor.Top()) + TwipsToPixels(picTranspColor.Height()) + 12;
+        Viewport.SetTop(PixelsToTwips(ViewportTop));
     });
     Step([this] { basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, false, true); });
     Step([this] {
@@ -643,14 +643,18 @@ void frmOrvikGIFaniEditImage::Form_Resize() {
     });
     const int innerW = InnerWidthPixels(), innerH = InnerHeightPixels();
     const bool maximised = WindowState() == forms::vbMaximized;
-    const int barH = ToPx(picStatusBar.Height());
-    Step([&] { picStatusBar.Move(picStatusBar.Left(), Px(innerH - barH), Px(std::max(1, innerW - 1)), Px(barH)); });
+    const int barH = TwipsToPixels(picStatusBar.Height());
+    Step([&] {
+        picStatusBar.Move(picStatusBar.Left(), PixelsToTwips(innerH - barH), PixelsToTwips(std::max(1, innerW - 1)),
+                          PixelsToTwips(barH));
+    });
     Step([&] { PlaceStatusPanels(maximised); });
     Step([this] { picStatusBar.Refresh(); });
     Step([&] {
-        const int left = ToPx(picContainerLeft[0].Left()) + ToPx(picContainerLeft[0].Width()) + 4;
-        const int top = ViewportTop > 0 ? ViewportTop : ToPx(Viewport.Top());
-        Viewport.Move(Px(left), Px(top), Px(std::max(1, innerW - left)), Px(std::max(1, innerH - top - barH - 4)));
+        const int left = TwipsToPixels(picContainerLeft[0].Left()) + TwipsToPixels(picContainerLeft[0].Width()) + 4;
+        const int top = ViewportTop > 0 ? ViewportTop : TwipsToPixels(Viewport.Top());
+        Viewport.Move(PixelsToTwips(left), PixelsToTwips(top), PixelsToTwips(std::max(1, innerW - left)),
+                      PixelsToTwips(std::max(1, innerH - top - barH - 4)));
     });
     Step([&] {
         if (maximised && HasImage() && Viewport.RegionMoveReady()) Viewport.AdjRegionDispPos_After_FormMax();

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "animation/basGIFaniDesign.h"
 #include "app/basOrvikMain.h"
 #include "app/basOrvikMain_windows.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
 #include "platform/basic/numeric.h"
+#include "platform/forms/formkit.h"
 
 const char* const frmOrvikGIFaniSupImpOrAddBkgd::BoxTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 
@@ -23,9 +23,10 @@ constexpr int kTw = forms::TwipsPerPixel;
 constexpr uint32_t kSilver = 0xC0C0C0, kWhite = 0xFFFFFF, kBlack = 0x000000;
 const char* const kCrLf = "\r\n";
 
-using basGIFaniDesign::Px;
-using basGIFaniDesign::Step;
+using forms::PixelsToTwips;
+using forms::Step;
 
+// Whole pixels of a length in twips, the remainder dropped (TwipsToPixels rounds).
 int ToPx(int twips) { return twips / kTw; }
 
 // Design places are twips inside the container.
@@ -275,7 +276,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::Form_Load() {
         const int barW = ToPx(vsbFilm.Width());
         picFilm.Move(0, 0);
         picFilm.ResizeInnerPixels(std::max(1, baseW - 2 - (barW + 2)), std::max(1, baseH - 2));
-        vsbFilm.Move(vsbFilm.Left(), 0, vsbFilm.Width(), Px(std::max(1, ToPx(picFilmBase.Height()) - 2)));
+        vsbFilm.Move(vsbFilm.Left(), 0, vsbFilm.Width(), PixelsToTwips(std::max(1, ToPx(picFilmBase.Height()) - 2)));
     });
 
     cGIF = std::make_unique<clsGIF>();
@@ -554,15 +555,15 @@ void frmOrvikGIFaniSupImpOrAddBkgd::Form_Resize() {
     Step([&] {
         LayoutViewportWidth = std::max(1, BaseViewportWidth + dx);
         LayoutViewportHeight = std::max(1, BaseViewportHeight + dy);
-        ucViewport1.Move(Px(BaseViewportLeft), Px(BaseViewportTop), Px(LayoutViewportWidth),
-                         Px(LayoutViewportHeight));
+        ucViewport1.Move(PixelsToTwips(BaseViewportLeft), PixelsToTwips(BaseViewportTop),
+                         PixelsToTwips(LayoutViewportWidth), PixelsToTwips(LayoutViewportHeight));
     });
     Step([&] {
         // The film fills its frame as at load, so that the minimum size gives the design's film.
-        picFilmBase.SetHeight(Px(std::max(8, BaseFilmHeight + dy)));
+        picFilmBase.SetHeight(PixelsToTwips(std::max(8, BaseFilmHeight + dy)));
         const int inner = std::max(1, int(picFilmBase.ScaleHeight()) - 2);
         picFilm.ResizeInnerPixels(picFilm.InnerWidthPixels(), inner);
-        vsbFilm.SetHeight(Px(std::max(1, ToPx(picFilmBase.Height()) - 2)));
+        vsbFilm.SetHeight(PixelsToTwips(std::max(1, ToPx(picFilmBase.Height()) - 2)));
         Preview.DrawFilmEdges();
         Preview.SetFilmScrollRange();
         Preview.FitThumbnailSize();
@@ -570,33 +571,34 @@ void frmOrvikGIFaniSupImpOrAddBkgd::Form_Resize() {
     });
     auto placeTopRow = [&] {
         const int right = BaseViewportLeft + LayoutViewportWidth;
-        cmdUpDown[1].SetLeft(Px(right) - cmdUpDown[1].Width());
-        cmdUpDown[0].SetLeft(cmdUpDown[1].Left() - Px(1) - cmdUpDown[0].Width());
-        cboFrame.SetLeft(cmdUpDown[0].Left() - Px(1) - cboFrame.Width());
-        lblCurrentFrameCount.SetLeft(cboFrame.Left() - Px(15) - lblCurrentFrameCount.Width());
+        cmdUpDown[1].SetLeft(PixelsToTwips(right) - cmdUpDown[1].Width());
+        cmdUpDown[0].SetLeft(cmdUpDown[1].Left() - PixelsToTwips(1) - cmdUpDown[0].Width());
+        cboFrame.SetLeft(cmdUpDown[0].Left() - PixelsToTwips(1) - cboFrame.Width());
+        lblCurrentFrameCount.SetLeft(cboFrame.Left() - PixelsToTwips(15) - lblCurrentFrameCount.Width());
     };
     Step(placeTopRow);
     Step([] { forms::DoEvents(); });
-    Step([&] { cboFrame.SetLeft(cmdUpDown[0].Left() - Px(1) - cboFrame.Width()); });
+    Step([&] { cboFrame.SetLeft(cmdUpDown[0].Left() - PixelsToTwips(1) - cboFrame.Width()); });
     Step([&] {
-        fraOperation.Move(fraOperation.Left(), Px(BaseViewportTop + LayoutViewportHeight + 1),
-                          Px(LayoutViewportWidth + 1), fraOperation.Height());
+        fraOperation.Move(fraOperation.Left(), PixelsToTwips(BaseViewportTop + LayoutViewportHeight + 1),
+                          PixelsToTwips(LayoutViewportWidth + 1), fraOperation.Height());
         picMain.SetLeft((fraOperation.Width() - picMain.Width()) / 2);
     });
     Step([&] {
-        picTickContainer.SetHeight(Px(std::max(8, BaseTickHeight + dy)));
+        picTickContainer.SetHeight(PixelsToTwips(std::max(8, BaseTickHeight + dy)));
         const int h = ToPx(picTickContainer.Height());
         const int top = (h - ToPx(ckbTickAll.Height()) - ToPx(lisSelection.Height())) / 2 - 10;
-        lblRemarks[1].SetTop(Px(top));
-        ckbTickAll.SetTop(Px(top + 20));
+        lblRemarks[1].SetTop(PixelsToTwips(top));
+        ckbTickAll.SetTop(PixelsToTwips(top + 20));
         lblRemarks[2].SetTop(ckbTickAll.Top());
-        lisSelection.SetTop(Px(top + 20 + 20));
+        lisSelection.SetTop(PixelsToTwips(top + 20 + 20));
     });
     Step([&] {
         // The size lines and the progress bar stay under the operation panel.
-        lblOrigGIFaniSize.SetTop(Px(ToPx(7800) + dy));
-        lblIncomingSize.Move(Px(ToPx(6240) + dx), Px(ToPx(7800) + dy), lblIncomingSize.Width(),
+        lblOrigGIFaniSize.SetTop(PixelsToTwips(ToPx(7800) + dy));
+        lblIncomingSize.Move(PixelsToTwips(ToPx(6240) + dx), PixelsToTwips(ToPx(7800) + dy), lblIncomingSize.Width(),
                              lblIncomingSize.Height());
-        picProgressContainer.Move(0, Px(ToPx(8175) + dy), Px(ToPx(11790) + dx), picProgressContainer.Height());
+        picProgressContainer.Move(0, PixelsToTwips(ToPx(8175) + dy), PixelsToTwips(ToPx(11790) + dx),
+                                  picProgressContainer.Height());
     });
 }

@@ -11,6 +11,7 @@
 #include "platform/basic/format.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
+#include "platform/forms/formkit.h"
 
 namespace {
 
@@ -116,14 +117,7 @@ std::string FrameLine(int n, int32_t w, int32_t h, int32_t l, int32_t t) {
 }  // namespace
 
 void frmOrvikGIFani::DesignResizePanel() {
-    auto px = [](forms::Control& c, int x, int y, int w, int h) {
-        c.Move(x * forms::TwipsPerPixel, y * forms::TwipsPerPixel, w * forms::TwipsPerPixel,
-               h * forms::TwipsPerPixel);
-    };
-    auto in = [&](forms::Control& c, int x, int y, int w, int h) {
-        c.SetContainer(&picResize);
-        px(c, x, y, w, h);
-    };
+    auto in = [&](forms::Control& c, int x, int y, int w, int h) { forms::PlaceIn(c, picResize, x, y, w, h); };
     lblResize[0].SetCaption("Select resize %:");
     in(lblResize[0], 6, 8, 84, 16);
     in(cboResizePercent[0], 92, 4, 60, 21);

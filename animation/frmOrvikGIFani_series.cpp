@@ -4,6 +4,7 @@
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
 #include "platform/basic/numeric.h"
+#include "platform/forms/formkit.h"
 
 namespace {
 constexpr int kMaxFrames = 120;
@@ -11,11 +12,7 @@ const std::string kCrLf = "\r\n";
 }  // namespace
 
 void frmOrvikGIFani::DesignSeriesPanel() {
-    auto in = [this](forms::Control& c, int x, int y, int w, int h) {
-        c.SetContainer(&picEditSeries);
-        c.Move(x * forms::TwipsPerPixel, y * forms::TwipsPerPixel, w * forms::TwipsPerPixel,
-               h * forms::TwipsPerPixel);
-    };
+    auto in = [this](forms::Control& c, int x, int y, int w, int h) { forms::PlaceIn(c, picEditSeries, x, y, w, h); };
     const char* captions[] = {"+ Blk Before", "+ Blk After", "+ Dup Before", "+ Dup After", "Edit Setting",
                               "Edit Image",   "+ Ld Before", "+ Ld After",   "Delete",      "Replace",
                               "Undo",         "Animate",     "Stop",         "Close"};

@@ -8,6 +8,7 @@
 #include "codecs/clsGIF.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
+#include "platform/forms/formkit.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ enum SettingsItem {
 };
 
 // Positions are laid out in pixels of the panel's picture and kept in twips.
-void Px(forms::Control& c, forms::PictureBox& box, int x, int y, int w, int h) {
-    c.SetContainer(&box);
-    c.Move(x * forms::TwipsPerPixel, y * forms::TwipsPerPixel, w * forms::TwipsPerPixel, h * forms::TwipsPerPixel);
-}
+using forms::PlaceIn;
 
 // Selects the entry that reads as the number; false when there is none.
 bool SelectNumber(forms::ComboBox& c, int32_t v) {
@@ -70,8 +68,8 @@ std::string TrimBlanks(const std::string& s) {
 
 void frmOrvikGIFani::DesignSettingsPanel() {
     forms::PictureBox& box = picModifySettings;
-    Px(cboScopeModifySettings, box, 4, 4, 170, 21);
-    Px(cboScopeModifySettingsSpecificItem, box, 180, 4, 250, 21);
+    PlaceIn(cboScopeModifySettings, box, 4, 4, 170, 21);
+    PlaceIn(cboScopeModifySettingsSpecificItem, box, 180, 4, 250, 21);
     for (forms::ComboBox* c : {&cboScopeModifySettings, &cboScopeModifySettingsSpecificItem, &cboDelay, &cboDisposal,
                                &cboPosLeft, &cboPosTop, &cboPaletteScope, &cboPaletteSorted})
         c->Style = 2;
@@ -83,46 +81,46 @@ void frmOrvikGIFani::DesignSettingsPanel() {
         lblSettings[i].BackStyle = 0;
     }
     // Row: delay, disposal, position.
-    Px(lblSettings[0], box, 4, 36, 38, 16);
-    Px(cboDelay, box, 44, 32, 58, 21);
-    Px(lblSettings[1], box, 110, 36, 46, 16);
-    Px(cboDisposal, box, 158, 32, 110, 21);
-    Px(lblSettings[2], box, 276, 36, 56, 16);
-    Px(cboPosLeft, box, 334, 32, 58, 21);
-    Px(cboPosTop, box, 396, 32, 58, 21);
+    PlaceIn(lblSettings[0], box, 4, 36, 38, 16);
+    PlaceIn(cboDelay, box, 44, 32, 58, 21);
+    PlaceIn(lblSettings[1], box, 110, 36, 46, 16);
+    PlaceIn(cboDisposal, box, 158, 32, 110, 21);
+    PlaceIn(lblSettings[2], box, 276, 36, 56, 16);
+    PlaceIn(cboPosLeft, box, 334, 32, 58, 21);
+    PlaceIn(cboPosTop, box, 396, 32, 58, 21);
     cboPosLeft.SetToolTipText("If first frame, should be 0");
     cboPosTop.SetToolTipText("If first frame, should be 0");
     // Row: palette scope, sorted, interlace, loops.
-    Px(lblSettings[3], box, 4, 64, 70, 16);
-    Px(cboPaletteScope, box, 76, 60, 66, 21);
-    Px(lblSettings[6], box, 150, 64, 74, 16);
-    Px(cboPaletteSorted, box, 226, 60, 50, 21);
+    PlaceIn(lblSettings[3], box, 4, 64, 70, 16);
+    PlaceIn(cboPaletteScope, box, 76, 60, 66, 21);
+    PlaceIn(lblSettings[6], box, 150, 64, 74, 16);
+    PlaceIn(cboPaletteSorted, box, 226, 60, 50, 21);
     cboPaletteSorted.SetToolTipText("Usually set to No");
-    Px(ckbInterlaced, box, 284, 62, 80, 17);
+    PlaceIn(ckbInterlaced, box, 284, 62, 80, 17);
     ckbInterlaced.SetCaption("Interlaced");
-    Px(lblSettings[7], box, 368, 64, 32, 16);
-    Px(txbLoops, box, 402, 60, 52, 21);
+    PlaceIn(lblSettings[7], box, 368, 64, 32, 16);
+    PlaceIn(txbLoops, box, 402, 60, 52, 21);
     txbLoops.SetMaxLength(4);
     txbLoops.SetText("0");
     txbLoops.SetToolTipText("Usually just leave the value to 0 (infinite)");
     // Row: transparency, comment.
-    Px(lblSettings[4], box, 4, 94, 92, 16);
-    Px(picFrameTransparentColor, box, 96, 92, 18, 18);
+    PlaceIn(lblSettings[4], box, 4, 94, 92, 16);
+    PlaceIn(picFrameTransparentColor, box, 96, 92, 18, 18);
     picFrameTransparentColor.SetVisible(false);
-    Px(lblSettings[5], box, 118, 94, 100, 16);
-    Px(txbModifyComment, box, 222, 88, 232, 58);
+    PlaceIn(lblSettings[5], box, 118, 94, 100, 16);
+    PlaceIn(txbModifyComment, box, 222, 88, 232, 58);
     txbModifyComment.MultiLine = true;
     txbModifyComment.ScrollBars = 2;
     txbModifyComment.SetMaxLength(250);
 
     // Buttons: Proceed / Undo and Animate / Stop share their places; "x" beside the choices.
     static const char* const kCaptions[6] = {"Proceed", "Undo", "x", "Animate", "Stop", "Close"};
-    Px(cmdModifySettings[0], box, 460, 4, 96, 26);
-    Px(cmdModifySettings[1], box, 460, 4, 96, 26);
-    Px(cmdModifySettings[2], box, 434, 4, 21, 21);
-    Px(cmdModifySettings[3], box, 460, 40, 96, 26);
-    Px(cmdModifySettings[4], box, 460, 40, 96, 26);
-    Px(cmdModifySettings[5], box, 460, 76, 96, 26);
+    PlaceIn(cmdModifySettings[0], box, 460, 4, 96, 26);
+    PlaceIn(cmdModifySettings[1], box, 460, 4, 96, 26);
+    PlaceIn(cmdModifySettings[2], box, 434, 4, 21, 21);
+    PlaceIn(cmdModifySettings[3], box, 460, 40, 96, 26);
+    PlaceIn(cmdModifySettings[4], box, 460, 40, 96, 26);
+    PlaceIn(cmdModifySettings[5], box, 460, 76, 96, 26);
     for (int i = 0; i < 6; ++i) {
         cmdModifySettings[i].SetCaption(kCaptions[i]);
         cmdModifySettings[i].Click.Connect([this, i] { cmdModifySettings_Click(i); });

@@ -6,9 +6,14 @@
 #include <string>
 
 #include "platform/basic/numeric.h"
+#include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
+// Child geometry in pixels inside the control.
+using forms::PlacePixels;
+using forms::TwipsToPixels;
+
 constexpr uint32_t kDesignBackColor = gdi::colour::kGrey;
 constexpr int kVbInvert = 6, kVbCopyPen = 13, kVbDot = 2, kVbSolid = 0;
 }  // namespace
@@ -26,11 +31,6 @@ ucViewportA::ucViewportA()
 ucViewportA::~ucViewportA() {
     Terminate();
     DIB.ClearUp();  // a control that never started
-}
-
-void ucViewportA::MovePx(forms::Control& c, int left, int top, int width, int height) {
-    c.Move(forms::PixelsToTwips(left), forms::PixelsToTwips(top), forms::PixelsToTwips(width),
-           forms::PixelsToTwips(height));
 }
 
 // The design of the child controls.
@@ -51,8 +51,8 @@ void ucViewportA::Build() {
     picJunction.SetVisible(false);
     HsbDisp.SetMax(100);
     VsbDisp.SetMax(100);
-    MovePx(HsbDisp, 0, 0, 100, ScrollBarPixels);
-    MovePx(VsbDisp, 0, 0, ScrollBarPixels, 100);
+    PlacePixels(HsbDisp, 0, 0, 100, ScrollBarPixels);
+    PlacePixels(VsbDisp, 0, 0, ScrollBarPixels, 100);
     Surface::BackColor = kDesignBackColor;
 
     HsbDisp.Change.Connect([this] { ScrollBarMoved(HsbDisp); });
@@ -88,7 +88,7 @@ void ucViewportA::ViewportResize() {
     if (!LayoutScrollBars()) return;
 
     const int32_t W = InnerWidthPixels(), H = InnerHeightPixels();
-    const int32_t sbW = Px(VsbDisp.Width()), sbH = Px(HsbDisp.Height());
+    const int32_t sbW = TwipsToPixels(VsbDisp.Width()), sbH = TwipsToPixels(HsbDisp.Height());
     const int32_t imgW = DIB.DIBWidth() * m_Magnify, imgH = DIB.DIBHeight() * m_Magnify;
     const int32_t availW = VsbDisp.Visible() ? W - sbW : W;
     const int32_t availH = HsbDisp.Visible() ? H - sbH : H;
@@ -107,7 +107,7 @@ void ucViewportA::ViewportResize() {
         height = imgH;
         top = basic::IDiv(availH - imgH, 2);
     }
-    MovePx(picDisp, left, top, width, height);
+    PlacePixels(picDisp, left, top, width, height);
 
     auto takeValue = [this](forms::ScrollBar& bar) -> int32_t {
         if (!bar.Visible() || bar.Value() == 0) return 0;
@@ -137,12 +137,12 @@ bool ucViewportA::LayoutScrollBars() {
         HsbDisp.SetVisible(false);
         VsbDisp.SetVisible(false);
         picJunction.SetVisible(false);
-        MovePx(picDisp, -5, -5, 5, 5);
+        PlacePixels(picDisp, -5, -5, 5, 5);
         PaintMarginArea();
         return false;
     }
     m_ScrollSyncBusy = true;
-    const int32_t sbW = Px(VsbDisp.Width()), sbH = Px(HsbDisp.Height());
+    const int32_t sbW = TwipsToPixels(VsbDisp.Width()), sbH = TwipsToPixels(HsbDisp.Height());
     const int32_t imgW = DIB.DIBWidth() * m_Magnify, imgH = DIB.DIBHeight() * m_Magnify;
 
     int32_t w = W - 2;
@@ -170,7 +170,7 @@ bool ucViewportA::LayoutScrollBars() {
     }
     // No 16-bit cap: every part of a large zoomed image can be scrolled into view.
     if (needV) {
-        MovePx(VsbDisp, W - sbW, 0, sbW, h + 2);
+        PlacePixels(VsbDisp, W - sbW, 0, sbW, h + 2);
         VsbDisp.SetMax((needH ? imgH - (H - sbH) : imgH - H) + 2);
         VsbDisp.SetVisible(true);
     } else {
@@ -178,7 +178,7 @@ bool ucViewportA::LayoutScrollBars() {
         VsbDisp.SetVisible(false);
     }
     if (needH) {
-        MovePx(HsbDisp, 0, H - sbH, w + 2, sbH);
+        PlacePixels(HsbDisp, 0, H - sbH, w + 2, sbH);
         HsbDisp.SetMax((needV ? imgW - (W - sbW) : imgW - W) + 2);
         HsbDisp.SetVisible(true);
     } else {
@@ -231,8 +231,8 @@ void ucViewportA::PaintVisibleArea() {
 
 void ucViewportA::PaintMarginArea() {
     const int32_t W = InnerWidthPixels(), H = InnerHeightPixels();
-    const int32_t l = Px(picDisp.Left()), t = Px(picDisp.Top());
-    const int32_t r = l + Px(picDisp.Width()), b = t + Px(picDisp.Height());
+    const int32_t l = TwipsToPixels(picDisp.Left()), t = TwipsToPixels(picDisp.Top());
+    const int32_t r = l + TwipsToPixels(picDisp.Width()), b = t + TwipsToPixels(picDisp.Height());
     const uint32_t margin = gdi::GetSysColor(gdi::COLOR_APPWORKSPACE);
     // The surface keeps its margin while the layout, the colours and the surface stay as they were.
     const std::array<int64_t, 10> paintedFor{W, H, l, t, r, b, Surface::BackColor, margin, 0, 0};
@@ -311,8 +311,8 @@ int32_t ucViewportA::DIB_XY_Color(int32_t inX, int32_t inY) const {
 }
 
 void ucViewportA::GetPicdispStartPos(int32_t& x1, int32_t& y1) const {
-    x1 = Px(picDisp.Left());
-    y1 = Px(picDisp.Top());
+    x1 = TwipsToPixels(picDisp.Left());
+    y1 = TwipsToPixels(picDisp.Top());
 }
 
 void ucViewportA::GetVisibleStartInfo(int32_t& x1, int32_t& y1) const {

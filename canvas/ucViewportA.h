@@ -79,9 +79,6 @@ private:
     void ScrollBarMoved(forms::ScrollBar& bar);
     void picDisp_MouseMove(int Button, int Shift, float X, float Y);
     void picDisp_MouseUp(int Button, int Shift, float X, float Y);
-    // Child geometry in pixels inside the control.
-    static int Px(int twips) { return forms::TwipsToPixels(twips); }
-    static void MovePx(forms::Control& c, int left, int top, int width, int height);
 
     int m_Magnify = 1;
     uint32_t m_ViewportBackColor = 0;

@@ -16,6 +16,7 @@
 #include "codecs/clsJPG.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 #include "platform/forms/respicture.h"
 #include "platform/imaging/clipboard.h"
 #include "platform/imaging/imaging.h"
@@ -41,11 +42,7 @@ void Face(forms::CommandButton& b, const char* picture, const char* tip) {
 
 frmDesktop::frmDesktop() {
     Name = "frmDesktop";
-    BorderStyle = 0;
-    ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    forms::DialogFrame(*this, 0, forms::TitleBar::NoControlBox);
     KeyPreview = true;
     SetScaleMode(forms::vbPixels);
     BackColor = forms::vbButtonFace;
@@ -81,19 +78,18 @@ frmDesktop::frmDesktop() {
     picCaption.SetBorderStyle(0);
     picCaption.AutoRedraw = true;
     picCaption.BackColor = kToolBarColor;
-    picCaption.Move(6 * kTw, 6 * kTw, 300 * kTw, 33 * kTw);
+    forms::PlacePixels(picCaption, 6, 6, 300, 33);
     picCaption.SetPicture(forms::LoadResPicture("desk_caption", kToolBarColor));
 
     fraButtons.SetContainer(&picToolBar);
     fraButtons.SetBorderStyle(0);
     fraButtons.BackColor = kToolBarColor;
-    fraButtons.Move(0, 2 * kTw, 348 * kTw, 40 * kTw);
+    forms::PlacePixels(fraButtons, 0, 2, 348, 40);
 
     // Left to right: the two shifts, the format list, save, clipboard, load, help, exit.
     int x = 0;
     auto place = [&](forms::Control& c, int w, int h = 36) {
-        c.SetContainer(&fraButtons);
-        c.Move(x * kTw, (40 - h) / 2 * kTw, w * kTw, h * kTw);
+        forms::PlaceIn(c, fraButtons, x, (40 - h) / 2, w, h);
         x += w + 4;
     };
     Face(cmdUpDown[0], "desk_shift_down", "Shift desktop image downward");
@@ -169,13 +165,13 @@ void frmDesktop::Form_Load() {
         forms::DoEvents();
         SetTopMost(true);
         SetFullScreen(true);
-        picDesktop.Move(0, 0, m_W * kTw, m_H * kTw);
+        forms::PlacePixels(picDesktop, 0, 0, m_W, m_H);
         picDesktop.SetPicture(shot);
         forms::DoEvents();
         if (m_Mode == DesktopModeRegionCapture) {
             picToolBar.SetVisible(true);
             DialogText.clear();
-            picFullSize.Move(0, 0, m_W * kTw, m_H * kTw);
+            forms::PlacePixels(picFullSize, 0, 0, m_W, m_H);
             picFullSize.SetPicture(shot);
             forms::DoEvents();
             cmdUpDown[1].SetEnabled(false);

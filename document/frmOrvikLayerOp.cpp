@@ -12,6 +12,7 @@
 #include "codecs/clsTGA.h"
 #include "filters/clsDIBFilter.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -25,14 +26,8 @@ constexpr const char* kNoteDrag =
     "anywhere outside region to fix it.      Note: you may also just right click at position point to move to.";
 
 // Positions are given in pixels of the layout and kept in twips.
-void Px(forms::Control& c, int x, int y, int w, int h) {
-    c.Move(x * forms::TwipsPerPixel, y * forms::TwipsPerPixel, w * forms::TwipsPerPixel, h * forms::TwipsPerPixel);
-}
-
-void InFrame(forms::Control& c, forms::Frame& f, int x, int y, int w, int h) {
-    c.SetContainer(&f);
-    Px(c, x, y, w, h);
-}
+using forms::PlaceIn;
+using forms::PlacePixels;
 
 void NoteLabel(forms::Label& l, const char* text) {
     l.SetCaption(text);
@@ -44,11 +39,7 @@ void NoteLabel(forms::Label& l, const char* text) {
 
 frmOrvikLayerOp::frmOrvikLayerOp() {
     Name = "frmOrvikLayerOp";
-    BorderStyle = 4;
-    ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    forms::DialogFrame(*this, 4, forms::TitleBar::NoControlBox);
     StartUpPosition = 2;
     BackColor = kLightGrey;
     SetScaleMode(forms::vbPixels);
@@ -56,87 +47,87 @@ frmOrvikLayerOp::frmOrvikLayerOp() {
     Cls();
 
     // The document preview on the left, the source and its lists on the right.
-    Px(lblPreview, 8, 6, 200, 16);
+    PlacePixels(lblPreview, 8, 6, 200, 16);
     lblPreview.SetCaption("(Preview)");
-    Px(ucViewport1, 8, 24, 452, 356);
-    Px(lblRemarks[8], 216, 6, 244, 16);
+    PlacePixels(ucViewport1, 8, 24, 452, 356);
+    PlacePixels(lblRemarks[8], 216, 6, 244, 16);
     lblRemarks[8].SetCaption("(Size)");
     lblRemarks[8].Alignment = 1;
 
-    Px(lblSource, 472, 6, 160, 16);
+    PlacePixels(lblSource, 472, 6, 160, 16);
     lblSource.SetCaption("(Source Image)");
-    Px(ucViewportA1, 472, 24, 300, 226);
-    Px(lblRemarks[0], 632, 6, 140, 16);
+    PlacePixels(ucViewportA1, 472, 24, 300, 226);
+    PlacePixels(lblRemarks[0], 632, 6, 140, 16);
     lblRemarks[0].SetCaption("(Size)");
     lblRemarks[0].Alignment = 1;
-    Px(cmdPaste, 780, 24, 96, 28);
+    PlacePixels(cmdPaste, 780, 24, 96, 28);
     cmdPaste.SetCaption("Paste");
     cmdPaste.SetToolTipText("Paste from Clipboard");
 
-    Px(DrvList, 472, 258, 190, 22);
-    Px(FolList, 472, 284, 190, 160);
-    Px(FilList, 670, 258, 206, 160);
-    Px(cboPattern, 670, 422, 206, 22);
+    PlacePixels(DrvList, 472, 258, 190, 22);
+    PlacePixels(FolList, 472, 284, 190, 160);
+    PlacePixels(FilList, 670, 258, 206, 160);
+    PlacePixels(cboPattern, 670, 422, 206, 22);
     cboPattern.Style = 2;
 
     // Settings of the two modes share one place; only the mode's frame is shown.
     for (forms::Frame* f : {&fraBlendIn, &fraTexturize}) {
-        Px(*f, 8, 388, 452, 200);
+        PlacePixels(*f, 8, 388, 452, 200);
         f->SetCaption("Settings for next Load Source operation");
         f->BackColor = kLightGrey;
     }
-    InFrame(ckbTile, fraBlendIn, 12, 22, 240, 20);
+    PlaceIn(ckbTile, fraBlendIn, 12, 22, 240, 20);
     ckbTile.SetCaption(" Blend in at a selected location");
-    InFrame(lblTranslucency, fraBlendIn, 264, 24, 70, 16);
+    PlaceIn(lblTranslucency, fraBlendIn, 264, 24, 70, 16);
     lblTranslucency.SetCaption("Blend in %");
     lblTranslucency.BackStyle = 0;
-    InFrame(cboTranslucency, fraBlendIn, 336, 20, 100, 22);
+    PlaceIn(cboTranslucency, fraBlendIn, 336, 20, 100, 22);
     cboTranslucency.Style = 2;
-    InFrame(ckbUseTranspColor, fraBlendIn, 12, 48, 240, 20);
+    PlaceIn(ckbUseTranspColor, fraBlendIn, 12, 48, 240, 20);
     ckbUseTranspColor.SetCaption("  Set transparency in source image");
-    InFrame(picTranspColor, fraBlendIn, 264, 48, 40, 20);
+    PlaceIn(picTranspColor, fraBlendIn, 264, 48, 40, 20);
     picTranspColor.SetBorderStyle(1);
-    InFrame(lblRemarks[1], fraBlendIn, 312, 44, 132, 46);
+    PlaceIn(lblRemarks[1], fraBlendIn, 312, 44, 132, 46);
     NoteLabel(lblRemarks[1], "(Right click on source image to select transparent color");
-    InFrame(lblRemarks[2], fraBlendIn, 12, 94, 428, 30);
+    PlaceIn(lblRemarks[2], fraBlendIn, 12, 94, 428, 30);
     NoteLabel(lblRemarks[2], kNoteNextLoad);
-    InFrame(lblRemarks[3], fraBlendIn, 12, 126, 428, 66);
+    PlaceIn(lblRemarks[3], fraBlendIn, 12, 126, 428, 66);
     NoteLabel(lblRemarks[3], kNoteDrag);
 
-    InFrame(lblStyle, fraTexturize, 12, 24, 80, 16);
+    PlaceIn(lblStyle, fraTexturize, 12, 24, 80, 16);
     lblStyle.SetCaption("Texture style");
     lblStyle.BackStyle = 0;
-    InFrame(cboStyle, fraTexturize, 96, 20, 100, 22);
+    PlaceIn(cboStyle, fraTexturize, 96, 20, 100, 22);
     cboStyle.Style = 2;
-    InFrame(lblWeight, fraTexturize, 220, 24, 50, 16);
+    PlaceIn(lblWeight, fraTexturize, 220, 24, 50, 16);
     lblWeight.SetCaption("Weight");
     lblWeight.BackStyle = 0;
-    InFrame(cboWeight, fraTexturize, 274, 20, 80, 22);
+    PlaceIn(cboWeight, fraTexturize, 274, 20, 80, 22);
     cboWeight.Style = 2;
-    InFrame(ckbTextureAtLocaitionOnly, fraTexturize, 12, 50, 300, 20);
+    PlaceIn(ckbTextureAtLocaitionOnly, fraTexturize, 12, 50, 300, 20);
     ckbTextureAtLocaitionOnly.SetCaption("Texturize in a selected location");
-    InFrame(lblRemarks[4], fraTexturize, 12, 84, 428, 30);
+    PlaceIn(lblRemarks[4], fraTexturize, 12, 84, 428, 30);
     NoteLabel(lblRemarks[4], kNoteNextLoad);
-    InFrame(lblRemarks[5], fraTexturize, 12, 120, 428, 72);
+    PlaceIn(lblRemarks[5], fraTexturize, 12, 120, 428, 72);
     NoteLabel(lblRemarks[5], kNoteDrag);
     for (int i : {0, 6, 7, 8}) lblRemarks[i].BackStyle = 0;
     lblPreview.BackStyle = 0;
     lblSource.BackStyle = 0;
     for (forms::CheckBox* c : {&ckbTile, &ckbUseTranspColor, &ckbTextureAtLocaitionOnly}) c->BackColor = kLightGrey;
 
-    Px(cmdLoadSource, 472, 458, 100, 30);
+    PlacePixels(cmdLoadSource, 472, 458, 100, 30);
     cmdLoadSource.SetCaption("Load Source");
     cmdLoadSource.SetToolTipText("Load currently selected source image to canvas");
-    Px(cmdUndo, 574, 458, 100, 30);
+    PlacePixels(cmdUndo, 574, 458, 100, 30);
     cmdUndo.SetCaption("Undo");
     cmdUndo.SetToolTipText("Undo all ");
-    Px(cmdProceed, 676, 458, 100, 30);
+    PlacePixels(cmdProceed, 676, 458, 100, 30);
     cmdProceed.SetCaption("Proceed");
     cmdProceed.SetToolTipText("Proceed and exit");
-    Px(cmdCancel, 778, 458, 98, 30);
+    PlacePixels(cmdCancel, 778, 458, 98, 30);
     cmdCancel.SetCaption("Cancel");
     cmdCancel.SetToolTipText("Abort and exit");
-    Px(ucProgress1, 472, 500, 404, 14);
+    PlacePixels(ucProgress1, 472, 500, 404, 14);
 
     picNoAutoRedraw.SetVisible(false);
     picAuto.SetVisible(false);

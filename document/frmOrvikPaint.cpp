@@ -20,18 +20,13 @@
 #include "codecs/clsTIFFsupp.h"
 #include "filters/clsDIBFilter.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 #include "platform/surface/surface.h"
 
 namespace {
 
 // Window events run each step on its own: a failing step never stops the next.
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
+using forms::Step;
 
 // The main window's control handlers ignore changes made while this lives.
 struct SuppressedControlEvents {

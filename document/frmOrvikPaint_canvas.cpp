@@ -15,6 +15,7 @@
 #include "document/frmOrvikPanoramic.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -27,13 +28,7 @@ using canvas_readouts::ColorText;
 using canvas_readouts::SizeText;
 
 // One step of a handler whose steps go on when one fails.
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
+using forms::Step;
 
 // The shared panel and grid colours.
 constexpr uint32_t kGridGrey = 0x808080, kYellow = 0x00FFFF, kBlack = 0x000000;

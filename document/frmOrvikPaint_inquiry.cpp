@@ -15,6 +15,7 @@
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 
 namespace {
 
@@ -95,15 +96,9 @@ struct KeptPNGPrescan {
 };
 
 // Each step of the report on its own: one that fails leaves its value out.
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
+using forms::Step;
 
-int32_t TwipsToPixels(int32_t twips) { return basic::CLng(twips / double(forms::TwipsPerPixel)); }
+using forms::TwipsToPixels;
 
 }  // namespace
 

@@ -4,17 +4,12 @@
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
+#include "platform/forms/formkit.h"
 
 namespace {
 
 // Each step of a window event on its own: one that fails does not stop the next.
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
+using forms::Step;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 #include "platform/imaging/clipboard.h"
 
 namespace {
@@ -646,18 +647,12 @@ void frmOrvikPaint::mnuOptionsRulersSub_Click(int Index) {
     CommandBusy = -1;
     IMainFrame* f = IMainFrame::Current();
     // Each step on its own: the flag must come down whatever fails.
-    auto step = [](auto&& fn) {
-        try {
-            fn();
-        } catch (...) {
-        }
-    };
-    step([&] {
+    forms::Step([&] {
         basOrvikMain::CloseFloatingFormsKeepBrowser();
         if (f) f->FlatAllToolsImages();
     });
-    step([&] { ZoomBackToOne(); });
-    step([&] {
+    forms::Step([&] { ZoomBackToOne(); });
+    forms::Step([&] {
         forms::CheckOnly(mnuOptionsRulersSub, Index);
         basOrvikMDIPublic::ShowRulers = Index > 0 ? -1 : 0;
         if (Index > 0) {
@@ -666,13 +661,13 @@ void frmOrvikPaint::mnuOptionsRulersSub_Click(int Index) {
         }
         Viewport.SetShowRulers(basOrvikMDIPublic::ShowRulers != 0);
     });
-    step([&] {
+    forms::Step([&] {
         testSetZoomButtons();
         SetGlassButtonEnabled();
         AllowOrDisallowQuickScroll();
     });
-    step([&] { Viewport.SetScrollValues(0, 0); });
-    step([&] {
+    forms::Step([&] { Viewport.SetScrollValues(0, 0); });
+    forms::Step([&] {
         if (!f) return;
         const double factor = basic::Val(f->fraPaintMagnify.Visible() ? f->cboMagnify.Text() : f->txbZoomScale.Text());
         if (factor >= 1 && factor <= 8) Viewport.SetMagnify(static_cast<int16_t>(factor));

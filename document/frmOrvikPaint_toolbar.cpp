@@ -12,6 +12,7 @@
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/formkit.h"
 #include "platform/imaging/safe_write.h"
 
 namespace {
@@ -38,13 +39,7 @@ bool UnloadNamed(const std::string& name) {
 }
 
 // Runs one step on its own: a failing step is passed over and the next one runs.
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
+using forms::Step;
 
 }  // namespace
 

@@ -7,14 +7,12 @@
 #include "canvas/ucViewport.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/numeric.h"
+#include "platform/forms/formkit.h"
 
 frmOrvikPanoramic::frmOrvikPanoramic() {
     Name = "frmOrvikPanoramic";
     SetCaption("Panoramic (Drag or right-click outside)");
-    BorderStyle = 5;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    forms::DialogFrame(*this, 5);
     BackColor = kBackColor;
     SetScaleMode(forms::vbPixels);
     Move(0, 0, kMinWidth, kMinHeight);

@@ -13,6 +13,7 @@
 #include "core/clsDIB.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -30,9 +31,6 @@ std::string MarginText(int i) {
     return buf;
 }
 
-// Places a control at a position given in pixels.
-void PlacePixels(forms::Control& c, int x, int y) { c.Move(x * forms::TwipsPerPixel, y * forms::TwipsPerPixel); }
-
 ICanvasHost* ActiveDocument() {
     IMainFrame* main = IMainFrame::Current();
     return main ? ICanvasHost::Of(main->ActiveForm()) : nullptr;
@@ -49,11 +47,7 @@ void frmOrvikPrint::SizeForAreaPercent(int32_t w, int32_t h, int percent, int32_
 frmOrvikPrint::frmOrvikPrint() {
     Name = "frmOrvikPrint";
     SetCaption("Print");
-    BorderStyle = 1;
-    ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    forms::DialogFrame(*this, 1, forms::TitleBar::NoControlBox);
     StartUpPosition = 1;
     BackColor = gdi::colour::kLightGrey;
     SetScaleMode(forms::vbPixels);
@@ -346,8 +340,7 @@ void frmOrvikPrint::LayOutPaper() {
         pw = outerW - 4;
         ph = static_cast<int>(basic::Fix(pw * 8.5 / 11));
     }
-    picPaper.Move(((cw - pw) / 2 - 1) * forms::TwipsPerPixel, ((ch - ph) / 2 - 1) * forms::TwipsPerPixel,
-                  pw * forms::TwipsPerPixel, ph * forms::TwipsPerPixel);
+    forms::PlacePixels(picPaper, (cw - pw) / 2 - 1, (ch - ph) / 2 - 1, pw, ph);
     picPaper.Cls();
     if (picPreview.HasPicture()) DrawPrintPreview();
 }
@@ -360,7 +353,7 @@ void frmOrvikPrint::DrawPrintPreview() {
     const int paperW = picPaper.InnerWidthPixels(), paperH = picPaper.InnerHeightPixels();
     picPreview.SetPicture(imaging::Picture());
     picPreview.Cls();
-    picPreview.Move(0, 0, paperW * forms::TwipsPerPixel, paperH * forms::TwipsPerPixel);
+    forms::PlacePixels(picPreview, 0, 0, paperW, paperH);
     const double s = picPreviewContainer.InnerWidthPixels() * kTwipsPerPixel / kTwipsIn11Inches;
     int32_t w = 0, h = 0;
     ListedSize(w, h);
@@ -396,5 +389,5 @@ void frmOrvikPrint::DrawPrintPreview() {
     picPreview.ResizeInnerPixels(pw, ph);
     cDIB->StretchPaintFromDIBToPic(*cDIB, picPreview, true);
     picPreview.SetPictureFromImage();
-    PlacePixels(picPreview, x, y);
+    forms::PlacePixels(picPreview, x, y);
 }

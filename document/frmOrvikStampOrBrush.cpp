@@ -11,6 +11,7 @@
 #include "platform/basic/image_limits.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -19,14 +20,8 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kGrey = gdi::colour::kLightGrey;
 const std::string kCrLf(basic::vbCrLf);
 
-void Px(forms::Control& c, int x, int y, int w, int h) {
-    c.Move(forms::PixelsToTwips(x), forms::PixelsToTwips(y), forms::PixelsToTwips(w), forms::PixelsToTwips(h));
-}
-
-void In(forms::Control& c, forms::Control& container, int x, int y, int w, int h) {
-    c.SetContainer(&container);
-    Px(c, x, y, w, h);
-}
+using forms::PlaceIn;
+using forms::PlacePixels;
 
 void SetLabel(forms::Label& l, const std::string& text) {
     l.SetCaption(text);
@@ -79,113 +74,109 @@ std::string TooSmallText(const char* what) {
 
 frmOrvikStampOrBrush::frmOrvikStampOrBrush() {
     Name = "frmOrvikStampOrBrush";
-    BorderStyle = 3;
-    ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    forms::DialogFrame(*this, 3, forms::TitleBar::NoControlBox);
     StartUpPosition = 1;
     BackColor = kGrey;
     SetClientSizePixels(600, 390);
     Cls();
 
-    Px(DrvList, 8, 8, 210, 22);
-    Px(FolList, 8, 36, 210, 150);
-    Px(FilList, 8, 192, 210, 150);
-    Px(cboPattern, 8, 350, 210, 22);
+    PlacePixels(DrvList, 8, 8, 210, 22);
+    PlacePixels(FolList, 8, 36, 210, 150);
+    PlacePixels(FilList, 8, 192, 210, 150);
+    PlacePixels(cboPattern, 8, 350, 210, 22);
     cboPattern.Style = 2;
     picAuto.SetVisible(false);
     picAuto.SetBorderStyle(0);
     picAuto.AutoSize = true;
-    Px(cmdProceed, 386, 348, 100, 32);
+    PlacePixels(cmdProceed, 386, 348, 100, 32);
     cmdProceed.SetCaption("Proceed");
-    Px(cmdAbort, 492, 348, 100, 32);
+    PlacePixels(cmdAbort, 492, 348, 100, 32);
     cmdAbort.SetCaption("Abort");
 
     for (int i = 0; i < 3; ++i) {
-        Px(picContainer[i], 228, 8, 364, 332);
+        PlacePixels(picContainer[i], 228, 8, 364, 332);
         picContainer[i].BackColor = kGrey;
         picContainer[i].Cls();
         picContainer[i].SetVisible(false);
     }
     auto frameBox = [](forms::PictureBox& box, forms::PictureBox& panel, int x, int y, int size) {
-        In(box, panel, x, y, size, size);
+        PlaceIn(box, panel, x, y, size, size);
         box.BackColor = kGrey;
         box.Cls();
     };
 
     // Brush panel.
     forms::PictureBox& brush = picContainer[0];
-    In(lblBrush[0], brush, 8, 8, 344, 17);
+    PlaceIn(lblBrush[0], brush, 8, 8, 344, 17);
     SetLabel(lblBrush[0], "Current selected brush image");
-    In(lblBrush[1], brush, 8, 28, 344, 17);
+    PlaceIn(lblBrush[1], brush, 8, 28, 344, 17);
     SetLabel(lblBrush[1], "");
     frameBox(picBrushContainer[0], brush, 8, 56, 72);
     frameBox(picBrushContainer[1], brush, 180, 56, 72);
-    In(lblBrush[2], brush, 8, 134, 168, 17);
+    PlaceIn(lblBrush[2], brush, 8, 134, 168, 17);
     SetLabel(lblBrush[2], "Bitmap");
-    In(lblBrush[5], brush, 180, 134, 160, 17);
+    PlaceIn(lblBrush[5], brush, 180, 134, 160, 17);
     SetLabel(lblBrush[5], "Brush");
-    In(lblBrush[3], brush, 8, 164, 344, 17);
+    PlaceIn(lblBrush[3], brush, 8, 164, 344, 17);
     SetLabel(lblBrush[3], "(Right-click on image to change transparent color)");
-    In(lblBrush[4], brush, 8, 194, 108, 17);
+    PlaceIn(lblBrush[4], brush, 8, 194, 108, 17);
     SetLabel(lblBrush[4], "Transparent color");
-    In(picBrushTransparentColor, brush, 120, 190, 40, 22);
+    PlaceIn(picBrushTransparentColor, brush, 120, 190, 40, 22);
     picBrushTransparentColor.SetToolTipText("Transparent color of custom brush");
-    In(picBrush, picBrushContainer[0], 0, 0, 36, 36);
+    PlaceIn(picBrush, picBrushContainer[0], 0, 0, 36, 36);
     picBrush.SetToolTipText("Brush image");
-    In(picBrushToUse, picBrushContainer[1], 0, 0, 36, 36);
+    PlaceIn(picBrushToUse, picBrushContainer[1], 0, 0, 36, 36);
     picBrushToUse.SetToolTipText("Brush to use");
-    In(picBrushMask, brush, 300, 56, 36, 36);
+    PlaceIn(picBrushMask, brush, 300, 56, 36, 36);
     picBrushMask.SetToolTipText("Brush image");
     picBrushMask.SetVisible(false);
 
     // Pattern panel.
     forms::PictureBox& pattern = picContainer[1];
-    In(lblPattern[0], pattern, 8, 8, 344, 17);
+    PlaceIn(lblPattern[0], pattern, 8, 8, 344, 17);
     SetLabel(lblPattern[0], "Current selected pattern image");
-    In(lblPattern[1], pattern, 8, 28, 344, 17);
+    PlaceIn(lblPattern[1], pattern, 8, 28, 344, 17);
     SetLabel(lblPattern[1], "");
     frameBox(picPatternContainer[0], pattern, 8, 76, 72);
-    In(lblPattern[2], pattern, 8, 154, 168, 17);
+    PlaceIn(lblPattern[2], pattern, 8, 154, 168, 17);
     SetLabel(lblPattern[2], "Bitmap");
-    In(lblPattern[3], pattern, 180, 56, 176, 17);
+    PlaceIn(lblPattern[3], pattern, 180, 56, 176, 17);
     SetLabel(lblPattern[3], "Test resultant custom  pattern");
     frameBox(picPatternContainer[1], pattern, 180, 76, 168);
-    In(lblPattern[4], pattern, 180, 250, 176, 17);
+    PlaceIn(lblPattern[4], pattern, 180, 250, 176, 17);
     SetLabel(lblPattern[4], "(Blank if load/test fails)");
-    In(picPattern, picPatternContainer[0], 0, 0, 36, 36);
+    PlaceIn(picPattern, picPatternContainer[0], 0, 0, 36, 36);
     picPattern.SetToolTipText("Brush image");
-    In(picPatternTest, picPatternContainer[1], 0, 0, 36, 36);
+    PlaceIn(picPatternTest, picPatternContainer[1], 0, 0, 36, 36);
     picPatternTest.SetBorderStyle(0);
 
     // Stamp panel.
     forms::PictureBox& stamp = picContainer[2];
-    In(lblStamp[0], stamp, 8, 8, 344, 17);
+    PlaceIn(lblStamp[0], stamp, 8, 8, 344, 17);
     SetLabel(lblStamp[0], "Current selected stamp image");
-    In(lblStamp[1], stamp, 8, 28, 344, 17);
+    PlaceIn(lblStamp[1], stamp, 8, 28, 344, 17);
     SetLabel(lblStamp[1], "");
     frameBox(picStampContainer[0], stamp, 8, 52, 112);
     frameBox(picStampContainer[1], stamp, 180, 52, 112);
-    In(lblStamp[2], stamp, 8, 170, 168, 17);
+    PlaceIn(lblStamp[2], stamp, 8, 170, 168, 17);
     SetLabel(lblStamp[2], "Bitmap size");
-    In(lblStamp[5], stamp, 180, 170, 160, 17);
+    PlaceIn(lblStamp[5], stamp, 180, 170, 160, 17);
     SetLabel(lblStamp[5], "Stamp");
-    In(lblStamp[3], stamp, 8, 198, 344, 17);
+    PlaceIn(lblStamp[3], stamp, 8, 198, 344, 17);
     SetLabel(lblStamp[3], "(Right-click on image to change transparent color)");
-    In(lblStamp[4], stamp, 8, 228, 108, 17);
+    PlaceIn(lblStamp[4], stamp, 8, 228, 108, 17);
     SetLabel(lblStamp[4], "Transparent color");
-    In(picStampTransparentColor, stamp, 120, 224, 40, 22);
+    PlaceIn(picStampTransparentColor, stamp, 120, 224, 40, 22);
     picStampTransparentColor.SetToolTipText("Transparent color of stamp");
-    In(ckbUseTranspColor, stamp, 8, 258, 200, 20);
+    PlaceIn(ckbUseTranspColor, stamp, 8, 258, 200, 20);
     ckbUseTranspColor.SetCaption("Use transparent color");
     ckbUseTranspColor.SetValue(forms::vbChecked);  // before its Click is wired
     ckbUseTranspColor.BackColor = kGrey;
-    In(picStamp, picStampContainer[0], 0, 0, 100, 100);
+    PlaceIn(picStamp, picStampContainer[0], 0, 0, 100, 100);
     picStamp.SetToolTipText("Stamp image");
-    In(picStampToUse, picStampContainer[1], 0, 0, 100, 100);
+    PlaceIn(picStampToUse, picStampContainer[1], 0, 0, 100, 100);
     picStampToUse.SetToolTipText("Stamp to use");
-    In(picStampMask, stamp, 300, 52, 100, 100);
+    PlaceIn(picStampMask, stamp, 300, 52, 100, 100);
     picStampMask.SetToolTipText("Stamp image");
     picStampMask.SetVisible(false);
 

@@ -12,15 +12,13 @@
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
 
 frmOrvikAbout::frmOrvikAbout() {
     Name = "frmOrvikAbout";
     SetCaption(basic::MessageTitle);
-    BorderStyle = 4;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    forms::DialogFrame(*this, 4);
     StartUpPosition = 2;
     BackColor = 0xC0C0C0;
     AutoRedraw = true;
@@ -87,14 +85,8 @@ void frmOrvikAbout::Form_Initialize() {
 
 void frmOrvikAbout::Form_Load() {
     using namespace basOrvikMain;
-    auto guarded = [](auto&& step) {
-        try {
-            step();
-        } catch (...) {
-        }
-    };
-    guarded([] { forms::DoEvents(); });
-    guarded([&] {
+    forms::Step([] { forms::DoEvents(); });
+    forms::Step([&] {
         about_art::DrawBanner(picAbout);
         picAbout.SetPictureFromImage();
         picAbout.AutoSize = false;
@@ -108,7 +100,7 @@ void frmOrvikAbout::Form_Load() {
         CmdSystemInfo.SetPicture(about_art::ButtonFace("System Info", 74, 27));
         cmdOK.SetPicture(about_art::ButtonFace("OK", 75, 27));
     });
-    guarded([&] {
+    forms::Step([&] {
         if (ScreenDpiX <= 100) return;
         // The platform enlarged the layout: the pictures follow, each direction on its own.
         const double sx = ScreenDpiX / 96.0, sy = ScreenDpiY / 96.0;
@@ -138,14 +130,14 @@ void frmOrvikAbout::Form_Load() {
         }
         picTemp.SetPicture(imaging::Picture());
     });
-    guarded([&] {
+    forms::Step([&] {
         // The window takes the panels' size (the design's outer size counted a title bar that
         // the splash does not have).
         const int right = forms::TwipsToPixels(std::max(picAbout.Left() + picAbout.Width(), picLower.Left() + picLower.Width()));
         SetClientSizePixels(right + 2, forms::TwipsToPixels(picLower.Top() + picLower.Height()));
         Move((forms::Screen::Width() - Width()) / 2, (forms::Screen::Height() - Height()) / 2, Width(), Height());
     });
-    guarded([&] {
+    forms::Step([&] {
         lblVersion.SetVisible(false);
         lblVersion.SetCaption("v " + std::to_string(ProgramVersionMajor) + ". " + std::to_string(ProgramVersionMinor) +
                               ". " + std::to_string(ProgramVersionRevision));
@@ -158,11 +150,11 @@ void frmOrvikAbout::Form_Load() {
         picAbout.Print(lblVersion.Caption());
         picAbout.SetPictureFromImage();
     });
-    guarded([&] {
+    forms::Step([&] {
         lblNotice[0].SetVisible(false);
         lblNotice[1].SetVisible(false);
     });
-    guarded([&] {
+    forms::Step([&] {
         if (asSplash_) {
             lblNotice[0].ForeColor = 0xFFFFFF;
             lblNotice[1].ForeColor = 0xFFFFFF;
@@ -175,7 +167,7 @@ void frmOrvikAbout::Form_Load() {
         }
     });
     for (int i = 0; i < 2; ++i)
-        guarded([&] {
+        forms::Step([&] {
             picLower.FontName = lblNotice[i].FontName;
             picLower.FontSize = lblNotice[i].FontSize;
             picLower.FontBold = false;
@@ -186,9 +178,9 @@ void frmOrvikAbout::Form_Load() {
             picLower.SetPictureFromImage();
         });
     if (!asSplash_) {
-        guarded([&] { ReadWindowsInfo(); });
-        guarded([&] { ReadMemoryStatus(); });
-        guarded([&] { ReadScreenInfo(); });
+        forms::Step([&] { ReadWindowsInfo(); });
+        forms::Step([&] { ReadMemoryStatus(); });
+        forms::Step([&] { ReadScreenInfo(); });
     }
 }
 

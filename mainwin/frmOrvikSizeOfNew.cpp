@@ -7,6 +7,7 @@
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -32,11 +33,7 @@ int64_t BoxNumber(const forms::TextBox& box) {
 frmOrvikSizeOfNew::frmOrvikSizeOfNew() {
     Name = "frmOrvikSizeOfNew";
     SetCaption("New");
-    BorderStyle = 3;
-    ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    forms::DialogFrame(*this, 3, forms::TitleBar::NoControlBox);
     StartUpPosition = 2;
     BackColor = gdi::colour::kLightGrey;
     SetClientSizePixels(300, 196);

@@ -13,6 +13,7 @@
 #include "mainwin/frmOrvikSizeOfNew.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 
 frmOrvikmain::frmOrvikmain() {
     Name = "frmOrvikmain";
@@ -229,26 +230,20 @@ void frmOrvikmain::Form_QueryUnload(int& Cancel, int) {
 }
 
 void frmOrvikmain::Form_Unload(int&) {
-    auto step = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
-    step([] { basOrvikMain::CloseFloatingForms(); });
-    step([] { basOrvikMain::UnloadAllDocuments(); });
-    step([this] {
+    forms::Step([] { basOrvikMain::CloseFloatingForms(); });
+    forms::Step([] { basOrvikMain::UnloadAllDocuments(); });
+    forms::Step([this] {
         if (GDIplusStarted) basGDIProc::StopGDIplus(GDIplusToken);
         GDIplusStarted = false;
     });
-    step([this] { cGIF.reset(); });
-    step([this] { WriteSettingsAtUnload(); });
-    step([] {
+    forms::Step([this] { cGIF.reset(); });
+    forms::Step([this] { WriteSettingsAtUnload(); });
+    forms::Step([] {
         if (!basOrvikMain::NewGIFTempFile.empty() && basOrvikMain::FileExists(basOrvikMain::NewGIFTempFile))
             std::remove(basOrvikMain::NewGIFTempFile.c_str());
     });
     // Every other window goes, last to first; the program ends with the last one.
-    step([this] { UnloadAllButMain(); });
+    forms::Step([this] { UnloadAllButMain(); });
 }
 
 // ---- Size limits and the hover relay ----

@@ -15,18 +15,17 @@
 #include "mainwin/frmOrvikmain_panel.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 
 using namespace leftpanel;
 
 namespace {
 
+using forms::PixelsToTwips;
+using forms::PlaceIn;
+
 constexpr const char* kColorChartName = "frmOrvikColorChart";
 constexpr uint32_t kDefaultFirstColor = 0x8080FF, kDefaultSecondColor = 0xFFFFFF;
-
-void Put(forms::Control& c, forms::Control& container, int x, int y, int w, int h) {
-    c.SetContainer(&container);
-    c.Move(Tw(x), Tw(y), Tw(w), Tw(h));
-}
 
 forms::Form* LoadedFormNamed(const std::string& name) {
     for (forms::Form* f : forms::LoadedForms()) {
@@ -59,12 +58,12 @@ void RGBToYCbCr(int r, int g, int b, float& y, float& cb, float& cr) {
 // ---- Building ----
 
 void frmOrvikmain::BuildColourPanel() {
-    Put(fraBrushAndColors[1], picContainerLeft, 2, kColourTop, 136, kColourHeight);
+    PlaceIn(fraBrushAndColors[1], picContainerLeft, 2, kColourTop, 136, kColourHeight);
     fraBrushAndColors[1].SetCaption("Color chart");
 
-    Put(picColorToUse[0], fraBrushAndColors[1], 10, 20, 30, 30);
+    PlaceIn(picColorToUse[0], fraBrushAndColors[1], 10, 20, 30, 30);
     picColorToUse[0].SetToolTipText("First color  i.e. current color  (click for color value)");
-    Put(picColorToUse[1], fraBrushAndColors[1], 50, 20, 30, 30);
+    PlaceIn(picColorToUse[1], fraBrushAndColors[1], 50, 20, 30, 30);
     picColorToUse[1].SetToolTipText("Second color  (click for color value)");
     // Start values until the settings file has its say.
     picColorToUse[0].BackColor = kDefaultFirstColor;
@@ -78,22 +77,22 @@ void frmOrvikmain::BuildColourPanel() {
     shpFirstColor.Move(picColorToUse[0].Left() - 25, picColorToUse[0].Top() - 25, picColorToUse[0].Width() + 55,
                        picColorToUse[0].Height() + 55);
 
-    Put(imgBlackAndWhite, fraBrushAndColors[1], 90, 18, 16, 16);
+    PlaceIn(imgBlackAndWhite, fraBrushAndColors[1], 90, 18, 16, 16);
     imgBlackAndWhite.SetToolTipText("Black and white");
     PutArt(imgBlackAndWhite, "black_and_white", fraBrushAndColors[1].BackColor);
-    Put(imgSwapColor, fraBrushAndColors[1], 112, 18, 16, 16);
+    PlaceIn(imgSwapColor, fraBrushAndColors[1], 112, 18, 16, 16);
     imgSwapColor.SetToolTipText("Swap first and second color");
     PutArt(imgSwapColor, "swap_colors", fraBrushAndColors[1].BackColor);
-    Put(imgCopyColorValues, fraBrushAndColors[1], 90, 38, 16, 16);
+    PlaceIn(imgCopyColorValues, fraBrushAndColors[1], 90, 38, 16, 16);
     imgCopyColorValues.SetToolTipText("Copy color values to clipboard");
     PutArt(imgCopyColorValues, "copy_color_values", fraBrushAndColors[1].BackColor);
 
     // One row of chart buttons for each colour: general chart, palette, web-safe palette.
     for (int i = 0; i < 2; ++i) {
         const int y = 54 + 21 * i;
-        Put(cmdColorChart[i], fraBrushAndColors[1], 10, y, 22, 20);
-        Put(cmdPalette256[i], fraBrushAndColors[1], 34, y, 22, 20);
-        Put(cmdPaletteWebSafe[i], fraBrushAndColors[1], 58, y, 22, 20);
+        PlaceIn(cmdColorChart[i], fraBrushAndColors[1], 10, y, 22, 20);
+        PlaceIn(cmdPalette256[i], fraBrushAndColors[1], 34, y, 22, 20);
+        PlaceIn(cmdPaletteWebSafe[i], fraBrushAndColors[1], 58, y, 22, 20);
         for (forms::CommandButton* b : {&cmdColorChart[i], &cmdPalette256[i], &cmdPaletteWebSafe[i]}) b->Style = 1;
         PutArt(cmdColorChart[i], "color_chart");
         PutArt(cmdPalette256[i], "palette_256");

@@ -14,8 +14,6 @@
 
 namespace leftpanel {
 
-constexpr int Tw(int pixels) { return pixels * forms::TwipsPerPixel; }
-
 constexpr int kPanelWidth = 2100;  // twips
 constexpr int kToolImage = 24;
 constexpr int kToolboxTop = 0, kToolboxHeight = 168;

@@ -4,6 +4,7 @@
 
 #include "app/basOrvikMain.h"
 #include "platform/basic/numeric.h"
+#include "platform/forms/formkit.h"
 
 namespace {
 
@@ -21,13 +22,7 @@ void CheckIndex(forms::ControlArray<forms::Menu>& a, int index) {
     a.ForEach([index](forms::Menu& m, int i) { m.Checked = i == index; });
 }
 
-template <class F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
+using forms::Step;
 
 }  // namespace
 
@@ -35,18 +30,18 @@ void Guarded(F&& f) {
 
 void frmOrvikmain::ReadSettingsAtLoad() {
     using namespace basOrvikMain;
-    Guarded([this] {
+    Step([this] {
         ReadColorChartPos(ColorChartLeft, ColorChartTop);
         ClampColorChartPos();
     });
-    Guarded([this] { PaletteFolder = basINI::PaletteFolderOrProgramFolder(ReadLastPaletteFolder()); });
-    Guarded([this] { ReadShowPreviewSettings(ShowPreview, ShowPreviewTransparency); });
-    Guarded([this] { FileBrowseFolder = ReadFileBrowseFolder(); });
-    Guarded([this] { ReadSlideShowSettings(SlideSize, SlideStyle, SlidePace); });
-    Guarded([this] { ReadHalfToneSetting(HalfToneInFullViewScreen); });
-    Guarded([this] { ReadOptionsFromINI(); });
+    Step([this] { PaletteFolder = basINI::PaletteFolderOrProgramFolder(ReadLastPaletteFolder()); });
+    Step([this] { ReadShowPreviewSettings(ShowPreview, ShowPreviewTransparency); });
+    Step([this] { FileBrowseFolder = ReadFileBrowseFolder(); });
+    Step([this] { ReadSlideShowSettings(SlideSize, SlideStyle, SlidePace); });
+    Step([this] { ReadHalfToneSetting(HalfToneInFullViewScreen); });
+    Step([this] { ReadOptionsFromINI(); });
     FirstColor = static_cast<int32_t>(picColorToUse[0].BackColor);
-    Guarded([this] { ReadOptionMenus(); });
+    Step([this] { ReadOptionMenus(); });
     basOrvikMDIPublic::ShowRulers = 0;
     CheckIndex(mnuOptionsRulersSub, 0);
     ShowSDIStatus();
@@ -56,16 +51,16 @@ void frmOrvikmain::ReadSettingsAtLoad() {
 
 void frmOrvikmain::WriteSettingsAtUnload() {
     using namespace basOrvikMain;
-    Guarded([this] {
+    Step([this] {
         ClampColorChartPos();
         WriteColorChartPos(ColorChartLeft, ColorChartTop);
     });
-    Guarded([this] { WriteShowPreviewSettings(ShowPreview, ShowPreviewTransparency); });
-    Guarded([this] { WriteLastPaletteFolder(PaletteFolder); });
-    Guarded([this] { WriteHalfToneSetting(HalfToneInFullViewScreen); });
-    Guarded([this] { WriteOptionsToINI(); });
-    Guarded([this] { WriteFileBrowseFolder(FileBrowseFolder); });
-    Guarded([this] { WriteSlideShowSettings(SlideSize, SlideStyle, SlidePace); });
+    Step([this] { WriteShowPreviewSettings(ShowPreview, ShowPreviewTransparency); });
+    Step([this] { WriteLastPaletteFolder(PaletteFolder); });
+    Step([this] { WriteHalfToneSetting(HalfToneInFullViewScreen); });
+    Step([this] { WriteOptionsToINI(); });
+    Step([this] { WriteFileBrowseFolder(FileBrowseFolder); });
+    Step([this] { WriteSlideShowSettings(SlideSize, SlideStyle, SlidePace); });
 }
 
 void frmOrvikmain::ClampColorChartPos() {
@@ -80,7 +75,7 @@ void frmOrvikmain::ReadOptionsFromINI() {
     const basINI::OptionSettings s = basINI::ReadOptionSettings(File(), cboBrushSize.ListCount() > 0
                                                                             ? cboBrushSize.ListCount()
                                                                             : basINI::BrushSizeListCount);
-    Guarded([&] {
+    Step([&] {
         mnuOptionsSub[1].Checked = s.SDIOnly != 0;
         CheckIndex(mnuSubMonitorRAM, s.WatchRAM);
         mnuOptionsSub[4].Checked = s.RemindColorSetting != 0;
@@ -91,10 +86,10 @@ void frmOrvikmain::ReadOptionsFromINI() {
         CheckIndex(mnuOptionsGripsForCanvasResizeSub, s.GripsForResizeByEdgeDragging);
         mnuOptionsSub[16].Checked = s.NoMusicDuringSlideShow != 0;
     });
-    Guarded([&] {
+    Step([&] {
         if (s.BrushSizeIndex < cboBrushSize.ListCount()) cboBrushSize.SetListIndex(s.BrushSizeIndex);
     });
-    Guarded([&] {
+    Step([&] {
         picColorToUse[0].BackColor = static_cast<uint32_t>(s.FirstColor);
         picColorToUse[1].BackColor = static_cast<uint32_t>(s.SecondColor);
     });

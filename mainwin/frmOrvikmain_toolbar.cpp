@@ -7,17 +7,20 @@
 #include "mainwin/frmOrvikmain_panel.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 
 using leftpanel::PutArt;
 
 namespace {
 using leftpanel::kEditArt;
 using leftpanel::kRotateArt;
-using leftpanel::Tw;
+using forms::PixelsToTwips;
+using forms::PlaceIn;
+using forms::PlacePixels;
 // Button sizes in twips: a graphical button is its picture plus 6 pixels.
-constexpr int kButton = Tw(30);                   // 24-pixel pictures
-constexpr int kEditButton = Tw(28);               // 22-pixel pictures
-constexpr int kNarrowFile = Tw(16), kNarrowEdit = Tw(15);
+const int kButton = PixelsToTwips(30);      // 24-pixel pictures
+const int kEditButton = PixelsToTwips(28);  // 22-pixel pictures
+const int kNarrowFile = PixelsToTwips(16), kNarrowEdit = PixelsToTwips(15);
 
 }  // namespace
 
@@ -42,15 +45,16 @@ void frmOrvikmain::BuildToolBar() {
         c.BackColor = 0xC0C0C0;
         c.Move(left, top, width, height);
     };
-    group(2, Tw(2), Tw(3), Tw(32), kButton);
-    group(1, Tw(38), Tw(3), 5 * kButton + kNarrowFile + Tw(12), kButton);
-    group(5, Tw(452), Tw(4), 9 * kEditButton + 2 * kNarrowEdit + 2 * Tw(6), kEditButton);
-    group(8, Tw(754), Tw(4), 4 * kEditButton, kEditButton);
+    group(2, PixelsToTwips(2), PixelsToTwips(3), PixelsToTwips(32), kButton);
+    group(1, PixelsToTwips(38), PixelsToTwips(3), 5 * kButton + kNarrowFile + PixelsToTwips(12), kButton);
+    group(5, PixelsToTwips(452), PixelsToTwips(4), 9 * kEditButton + 2 * kNarrowEdit + 2 * PixelsToTwips(6),
+          kEditButton);
+    group(8, PixelsToTwips(754), PixelsToTwips(4), 4 * kEditButton, kEditButton);
 
     for (int i = 0; i < 2; ++i) {
         cmdMode[i].SetContainer(&picContainer[2]);
         cmdMode[i].Style = 1;
-        cmdMode[i].Move(0, 0, Tw(32), kButton);
+        cmdMode[i].Move(0, 0, PixelsToTwips(32), kButton);
     }
     cmdMode[0].SetToolTipText("Switch to View screen mode  (F2)");
     cmdMode[1].SetToolTipText("Switch to Paint screen mode  (F2)");
@@ -69,11 +73,12 @@ void frmOrvikmain::BuildToolBar() {
          "tb_file_browse"},
         {&cmdFileBrowse2, kButton, kNarrowFile, "File browser / thumbnails / slide show  (at Paint mode)",
          "tb_file_browse_paint"},
-        {&cmdNew, kButton + kNarrowFile + Tw(6), kButton, "", "tb_new"},
-        {&cmdOpen, 2 * kButton + kNarrowFile + Tw(6), kButton, "", "tb_open"},
-        {&cmdGIFaniNew, 3 * kButton + kNarrowFile + Tw(12), kButton, "Assemble frames from files into animated GIF file",
-         "tb_gifani_new"},
-        {&cmdGIFaniOpen, 4 * kButton + kNarrowFile + Tw(12), kButton, "Open animated GIF file", "tb_gifani_open"},
+        {&cmdNew, kButton + kNarrowFile + PixelsToTwips(6), kButton, "", "tb_new"},
+        {&cmdOpen, 2 * kButton + kNarrowFile + PixelsToTwips(6), kButton, "", "tb_open"},
+        {&cmdGIFaniNew, 3 * kButton + kNarrowFile + PixelsToTwips(12), kButton,
+         "Assemble frames from files into animated GIF file", "tb_gifani_new"},
+        {&cmdGIFaniOpen, 4 * kButton + kNarrowFile + PixelsToTwips(12), kButton, "Open animated GIF file",
+         "tb_gifani_open"},
     };
     for (const Btn& x : file) {
         x.b->SetContainer(&picContainer[1]);
@@ -83,16 +88,13 @@ void frmOrvikmain::BuildToolBar() {
         PutArt(*x.b, x.art, true);
     }
 
-    fraPaintMagnify.SetContainer(&picToolBar);
-    fraPaintMagnify.Move(Tw(220), 0, Tw(150), Tw(36));
-    fraViewMagnify.SetContainer(&picToolBar);
-    fraViewMagnify.Move(Tw(220), 0, Tw(150), Tw(36));
+    PlaceIn(fraPaintMagnify, picToolBar, 220, 0, 150, 36);
+    PlaceIn(fraViewMagnify, picToolBar, 220, 0, 150, 36);
     fraViewMagnify.SetVisible(false);
-    cboGlass.SetContainer(&picToolBar);
-    cboGlass.Move(Tw(376), Tw(8), Tw(40), Tw(21));
+    PlaceIn(cboGlass, picToolBar, 376, 8, 40, 21);
     cmdGlass.SetContainer(&picToolBar);
     cmdGlass.Style = 1;
-    cmdGlass.Move(Tw(418), Tw(6), Tw(26), Tw(26));
+    PlacePixels(cmdGlass, 418, 6, 26, 26);
 
     static const char* const editTips[11] = {"",
                                              "Undo",
@@ -110,9 +112,9 @@ void frmOrvikmain::BuildToolBar() {
         if (i == 3 || i == 7) {
             forms::CommandButton& sep = cmdTBSep[i == 3 ? 0 : 1];
             sep.SetContainer(&picContainer[5]);
-            sep.Move(x + Tw(2), Tw(2), Tw(2), kEditButton - Tw(4));
+            sep.Move(x + PixelsToTwips(2), PixelsToTwips(2), PixelsToTwips(2), kEditButton - PixelsToTwips(4));
             sep.SetEnabled(false);
-            x += Tw(6);
+            x += PixelsToTwips(6);
         }
         const int width = i == 8 || i == 10 ? kNarrowEdit : kEditButton;
         cmdEditTB[i].SetContainer(&picContainer[5]);
@@ -426,14 +428,8 @@ void frmOrvikmain::imgHelpRegion_Click(int) {
 // ---- Screen mode ----
 
 void frmOrvikmain::cmdMode_Click(int Index) {
-    auto step = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
-    step([&] { picToolBar.SetFocus(); });
-    step([] { basOrvikMain::CloseFloatingFormsKeepBrowser(); });
+    forms::Step([&] { picToolBar.SetFocus(); });
+    forms::Step([] { basOrvikMain::CloseFloatingFormsKeepBrowser(); });
     cmdMode[0].SetVisible(Index == 1);
     cmdMode[1].SetVisible(Index == 0);
     const bool view = cmdMode[1].Visible();
@@ -441,7 +437,7 @@ void frmOrvikmain::cmdMode_Click(int Index) {
     picContainerLeft.SetVisible(!view);
     LayoutAligned();
     frmOrvikPaint* d = basOrvikMDIPublic::AnyDocumentOpen() ? ActiveDocument() : nullptr;
-    if (!view && d && d->Left() > Width() * 6 / 10) step([&] { d->SetLeft(Width() * 6 / 10); });
+    if (!view && d && d->Left() > Width() * 6 / 10) forms::Step([&] { d->SetLeft(Width() * 6 / 10); });
     fraPaintMagnify.SetVisible(!view);
     fraViewMagnify.SetVisible(view);
 
@@ -463,20 +459,20 @@ void frmOrvikmain::cmdMode_Click(int Index) {
         MDI_disableAllButtonsOnToolBar();
         return;
     }
-    step([&] { d->Do_ckbFitInClick(); });
+    forms::Step([&] { d->Do_ckbFitInClick(); });
     if (view) {
-        step([&] {
+        forms::Step([&] {
             if (d->Viewport.RegionPastedOrMoved()) {
                 d->MarkDirty(-1);
                 d->prepareRedo();
             }
         });
-        step([&] { FlatAllToolsImages(); });
+        forms::Step([&] { FlatAllToolsImages(); });
     }
-    step([&] { d->updateEditButtons(); });
-    step([&] { d->UpdateAllowableMenusForScreenMode(); });
-    step([&] { d->Do_UpdateGlassButton(); });
-    step([&] { d->Do_UpdateModeChange(); });
+    forms::Step([&] { d->updateEditButtons(); });
+    forms::Step([&] { d->UpdateAllowableMenusForScreenMode(); });
+    forms::Step([&] { d->Do_UpdateGlassButton(); });
+    forms::Step([&] { d->Do_UpdateModeChange(); });
     if (!view) {
         const int idx = cboMagnify.ListIndex();
         cmdZoom[0].SetEnabled(idx != cboMagnify.ListCount() - 1);

@@ -13,11 +13,16 @@
 #include "mainwin/frmOrvikmain_panel.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
 
 using namespace leftpanel;
 
 namespace {
+
+// Controls are placed inside their containers in pixels of the left panel's design.
+using forms::PixelsToTwips;
+using forms::PlaceIn;
 
 constexpr const char* kCrLf = "\r\n";
 
@@ -103,13 +108,6 @@ void FillTexts(forms::ComboBox& cbo, std::initializer_list<const char*> items) {
     for (const char* s : items) cbo.AddItem(s);
 }
 
-// Places a control inside a container, in pixels of the left panel's design.
-void Put(forms::Control& c, forms::Control& container, int x, int y, int w, int h) {
-    c.SetContainer(&container);
-    c.Move(Tw(x), Tw(y), Tw(w), Tw(h));
-}
-
-
 }  // namespace
 
 // ---- Building ----
@@ -124,10 +122,10 @@ void frmOrvikmain::BuildToolbox() {
     picContainerLeft.SetScaleMode(forms::vbPixels);
 
     // Tool box: four columns of five.
-    Put(fraToolbox, picContainerLeft, 2, kToolboxTop, 136, kToolboxHeight);
+    PlaceIn(fraToolbox, picContainerLeft, 2, kToolboxTop, 136, kToolboxHeight);
     fraToolbox.SetCaption("Toolbox");
     imgTools.ForEach([this](forms::Image& img, int i) {
-        Put(img, fraToolbox, 8 + 31 * (i % 4), 16 + 30 * (i / 4), kToolImage, kToolImage);
+        PlaceIn(img, fraToolbox, 8 + 31 * (i % 4), 16 + 30 * (i / 4), kToolImage, kToolImage);
         img.SetToolTipText(kToolTips[i]);
         PutArt(img, kToolArt[i], fraToolbox.BackColor);
         img.Click.Connect([this, i] { imgTools_Click(i); });
@@ -141,7 +139,7 @@ void frmOrvikmain::BuildToolbox() {
     shpTool[1].Move(0, 0, imgTools[0].Width() + 60, imgTools[0].Height() + 60);
 
     fraOption.ForEach([this](forms::Frame& fra, int i) {
-        Put(fra, picContainerLeft, 2, kOptionTop, 136, kOptionHeight);
+        PlaceIn(fra, picContainerLeft, 2, kOptionTop, 136, kOptionHeight);
         fra.SetCaption(kOptionCaptions[i]);
         fra.SetVisible(false);
     });
@@ -150,102 +148,102 @@ void frmOrvikmain::BuildToolbox() {
     for (int i = 0; i <= 8; ++i) {
         auto& opt = optBrushStyle[i];
         if (i < 8)
-            Put(opt, fraOption[0], 6 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
+            PlaceIn(opt, fraOption[0], 6 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
         else
-            Put(opt, fraOption[0], 6, 98, 70, 18);
+            PlaceIn(opt, fraOption[0], 6, 98, 70, 18);
         opt.SetToolTipText(kBrushTips[i]);
     }
     optBrushStyle[8].SetCaption("Custom");
     imgBrushStyle.ForEach([this](forms::Image& img, int i) {
-        Put(img, fraOption[0], 24 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
+        PlaceIn(img, fraOption[0], 24 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
         img.SetToolTipText(kBrushTips[i]);
         PutArt(img, Numbered("brush_style_", i), fraOption[0].BackColor);
         img.Click.Connect([this, i] { imgBrushStyle_Click(i); });
     });
-    Put(lblBrush[0], fraOption[0], 6, 124, 52, 16);
+    PlaceIn(lblBrush[0], fraOption[0], 6, 124, 52, 16);
     lblBrush[0].SetCaption("Opaque %");
-    Put(cboBrushTranslucencyPercent, fraOption[0], 62, 120, 66, 21);
-    Put(picCustomBrush, fraOption[0], 6, 146, 36, 36);
+    PlaceIn(cboBrushTranslucencyPercent, fraOption[0], 62, 120, 66, 21);
+    PlaceIn(picCustomBrush, fraOption[0], 6, 146, 36, 36);
     picCustomBrush.SetToolTipText("Brush image");
-    Put(picCustomBrushMask, fraOption[0], 6, 146, 36, 36);
+    PlaceIn(picCustomBrushMask, fraOption[0], 6, 146, 36, 36);
     picCustomBrushMask.SetVisible(false);
-    Put(cmdCustomBrush, fraOption[0], 48, 146, 24, 24);
+    PlaceIn(cmdCustomBrush, fraOption[0], 48, 146, 24, 24);
     cmdCustomBrush.SetToolTipText("Load custom brush image");
-    Put(cboCustomBrushShape, fraOption[0], 48, 188, 82, 21);
+    PlaceIn(cboCustomBrushShape, fraOption[0], 48, 188, 82, 21);
     cboCustomBrushShape.SetToolTipText("Custom brush shape");
-    Put(cboCustomBrushApplyManner, fraOption[0], 48, 214, 82, 21);
+    PlaceIn(cboCustomBrushApplyManner, fraOption[0], 48, 214, 82, 21);
     cboCustomBrushApplyManner.SetToolTipText("Custom brush apply manner");
 
     // 1: erase or filter pixels.
-    Put(optEraseOrFilterPixels[0], fraOption[1], 6, 18, 124, 18);
+    PlaceIn(optEraseOrFilterPixels[0], fraOption[1], 6, 18, 124, 18);
     optEraseOrFilterPixels[0].SetCaption("Erase paint");
     optEraseOrFilterPixels[0].SetToolTipText("Erase paint with brush");
-    Put(cboErasePaintColorRef, fraOption[1], 22, 40, 84, 21);
-    Put(imgToErasePaintWhite, fraOption[1], 110, 42, 16, 16);
+    PlaceIn(cboErasePaintColorRef, fraOption[1], 22, 40, 84, 21);
+    PlaceIn(imgToErasePaintWhite, fraOption[1], 110, 42, 16, 16);
     PutArt(imgToErasePaintWhite, "erase_to_white", fraOption[1].BackColor);
-    Put(lblEraseTool, fraOption[1], 22, 64, 110, 30);
+    PlaceIn(lblEraseTool, fraOption[1], 22, 64, 110, 30);
     lblEraseTool.WordWrap = true;
-    Put(optEraseOrFilterPixels[1], fraOption[1], 6, 100, 124, 18);
+    PlaceIn(optEraseOrFilterPixels[1], fraOption[1], 6, 100, 124, 18);
     optEraseOrFilterPixels[1].SetCaption("Filter pixels");
     optEraseOrFilterPixels[1].SetToolTipText("Filter adjacent pixels under brush");
-    Put(cboFilterPixelsType, fraOption[1], 22, 122, 84, 21);
-    Put(cboFilterPixelsWeight, fraOption[1], 22, 148, 84, 21);
+    PlaceIn(cboFilterPixelsType, fraOption[1], 22, 122, 84, 21);
+    PlaceIn(cboFilterPixelsWeight, fraOption[1], 22, 148, 84, 21);
 
     // 2: fill pattern. Two columns of option and picture, then "Custom".
     for (int i = 0; i <= 9; ++i) {
         auto& opt = optFillPattern[i];
         if (i < 9)
-            Put(opt, fraOption[2], 6 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
+            PlaceIn(opt, fraOption[2], 6 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
         else
-            Put(opt, fraOption[2], 70, 98, 62, 18);
+            PlaceIn(opt, fraOption[2], 70, 98, 62, 18);
         opt.SetToolTipText(kPatternTips[i]);
     }
     optFillPattern[9].SetCaption("Custom");
     imgPatternOption.ForEach([this](forms::Image& img, int i) {
-        Put(img, fraOption[2], 24 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
+        PlaceIn(img, fraOption[2], 24 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
         img.SetToolTipText(kPatternTips[i]);
         PutArt(img, Numbered("pattern_", i), fraOption[2].BackColor);
         img.Click.Connect([this, i] { imgPatternOption_Click(i); });
     });
-    Put(picCustomPattern, fraOption[2], 6, 124, 36, 36);
+    PlaceIn(picCustomPattern, fraOption[2], 6, 124, 36, 36);
     picCustomPattern.SetToolTipText("Pattern image");
-    Put(cmdCustomPattern, fraOption[2], 48, 124, 24, 24);
+    PlaceIn(cmdCustomPattern, fraOption[2], 48, 124, 24, 24);
     cmdCustomPattern.SetToolTipText("Load custom pattern image");
 
     // 3: polygon.
-    Put(optPolygonDrawMethod[0], fraOption[3], 6, 18, 60, 18);
+    PlaceIn(optPolygonDrawMethod[0], fraOption[3], 6, 18, 60, 18);
     optPolygonDrawMethod[0].SetCaption("Manual");
-    Put(optPolygonDrawMethod[1], fraOption[3], 70, 18, 60, 18);
+    PlaceIn(optPolygonDrawMethod[1], fraOption[3], 70, 18, 60, 18);
     optPolygonDrawMethod[1].SetCaption("Auto ");
-    Put(cboPolygonOperationType, fraOption[3], 6, 40, 124, 21);
+    PlaceIn(cboPolygonOperationType, fraOption[3], 6, 40, 124, 21);
     cboPolygonOperationType.SetToolTipText("Polygon operation option");
     {
         const char* labels[4] = {"Vertices", "Radius", "(Concave)", "Angle"};
         const char* tips[4] = {"No. of angles/sides", "Distance from center (pixels)", "(Set only if for concave)",
                                "Rotate polygon (degrees)"};
         for (int i = 0; i < 4; ++i) {
-            Put(lblPolygon[i], fraOption[3], 6, 70 + 26 * i, 56, 16);
+            PlaceIn(lblPolygon[i], fraOption[3], 6, 70 + 26 * i, 56, 16);
             lblPolygon[i].SetCaption(labels[i]);
-            Put(cboPolygonSetting[i], fraOption[3], 64, 66 + 26 * i, 66, 21);
+            PlaceIn(cboPolygonSetting[i], fraOption[3], 64, 66 + 26 * i, 66, 21);
             cboPolygonSetting[i].SetToolTipText(tips[i]);
         }
     }
-    Put(cmdAdjPolygonAngle[0], fraOption[3], 64, 170, 30, 18);
+    PlaceIn(cmdAdjPolygonAngle[0], fraOption[3], 64, 170, 30, 18);
     cmdAdjPolygonAngle[0].SetCaption("+");
     cmdAdjPolygonAngle[0].SetToolTipText("Increase in step per vertices");
-    Put(cmdAdjPolygonAngle[1], fraOption[3], 100, 170, 30, 18);
+    PlaceIn(cmdAdjPolygonAngle[1], fraOption[3], 100, 170, 30, 18);
     cmdAdjPolygonAngle[1].SetCaption("-");
     cmdAdjPolygonAngle[1].SetToolTipText("Decrease in step per vertices");
-    Put(picPolygonAutoSpecimen, fraOption[3], 6, 196, 45, 45);
+    PlaceIn(picPolygonAutoSpecimen, fraOption[3], 6, 196, 45, 45);
     picPolygonAutoSpecimen.SetBorderStyle(0);
     picPolygonAutoSpecimen.AutoRedraw = true;
     picPolygonAutoSpecimen.BackColor = kSpecimenBack;
 
     // 4: line type. Options 4, 5 and 7 are not offered.
     for (int i = 0; i <= 10; ++i) {
-        Put(optLineType[i], fraOption[4], 6, 18 + 19 * i, 16, 16);
+        PlaceIn(optLineType[i], fraOption[4], 6, 18 + 19 * i, 16, 16);
         optLineType[i].SetToolTipText(kLineTips[i]);
-        Put(imgToolOptionLine[i], fraOption[4], 24, 19 + 19 * i, 40, 14);
+        PlaceIn(imgToolOptionLine[i], fraOption[4], 24, 19 + 19 * i, 40, 14);
         imgToolOptionLine[i].SetToolTipText(i == 9 ? "Antialiased solid line --  square cap" : kLineTips[i]);
         PutArt(imgToolOptionLine[i], Numbered("line_type_", i), fraOption[4].BackColor);
         imgToolOptionLine[i].Click.Connect([this, i] { imgToolOptionLine_Click(i); });
@@ -262,118 +260,118 @@ void frmOrvikmain::BuildToolbox() {
     {
         int row = 0;
         for (int i : {0, 1, 2, 3, 6, 8, 9, 10}) {
-            optLineType[i].Move(Tw(6), Tw(18 + 19 * row), Tw(16), Tw(16));
-            imgToolOptionLine[i].Move(Tw(24), Tw(19 + 19 * row), Tw(40), Tw(14));
+            forms::PlacePixels(optLineType[i], 6, 18 + 19 * row, 16, 16);
+            forms::PlacePixels(imgToolOptionLine[i], 24, 19 + 19 * row, 40, 14);
             ++row;
         }
     }
     for (int i = 0; i < 2; ++i) {
-        Put(lblLineType[i], fraOption[4], 68, 18 + 19 * (5 + i), 66, 16);
+        PlaceIn(lblLineType[i], fraOption[4], 68, 18 + 19 * (5 + i), 66, 16);
         lblLineType[i].SetCaption("(Antialiased)");
         lblLineType[i].SetToolTipText("Antialiased line  (fixed brush at 2 only)");
     }
-    Put(lblWavyLine, fraOption[4], 6, 174, 124, 16);
+    PlaceIn(lblWavyLine, fraOption[4], 6, 174, 124, 16);
     lblWavyLine.SetCaption("Wavy line options");
-    Put(lblAmplitude, fraOption[4], 6, 196, 18, 16);
+    PlaceIn(lblAmplitude, fraOption[4], 6, 196, 18, 16);
     lblAmplitude.SetCaption("Am");
-    Put(cboAmplitude, fraOption[4], 24, 192, 42, 21);
+    PlaceIn(cboAmplitude, fraOption[4], 24, 192, 42, 21);
     cboAmplitude.SetToolTipText("Amplitude (in pixels)");
-    Put(lblNumOfCycles, fraOption[4], 70, 196, 18, 16);
+    PlaceIn(lblNumOfCycles, fraOption[4], 70, 196, 18, 16);
     lblNumOfCycles.SetCaption("Cy");
-    Put(cboNumOfCycle, fraOption[4], 88, 192, 42, 21);
+    PlaceIn(cboNumOfCycle, fraOption[4], 88, 192, 42, 21);
     cboNumOfCycle.SetToolTipText("No. of cycles");
 
     // 5: arc.
-    Put(ckbArcAntialiasing, fraOption[5], 6, 20, 124, 18);
+    PlaceIn(ckbArcAntialiasing, fraOption[5], 6, 20, 124, 18);
     ckbArcAntialiasing.SetCaption("A n t i a l i a s i n g");
-    Put(ckbArcAARoundCap, fraOption[5], 6, 42, 124, 18);
+    PlaceIn(ckbArcAARoundCap, fraOption[5], 6, 42, 124, 18);
     ckbArcAARoundCap.SetCaption(" With round cap");
     ckbArcAARoundCap.SetToolTipText("Anitialiased arc with round caps (for bigger brush sizes only)");
 
     // 6: rectangle. Options beside the outlined pictures, the filled ones beside them.
     for (int i = 0; i < 5; ++i) {
-        Put(optRectangleType[i], fraOption[6], 6, 18 + 20 * i, 16, 16);
+        PlaceIn(optRectangleType[i], fraOption[6], 6, 18 + 20 * i, 16, 16);
         optRectangleType[i].SetToolTipText(kRectangleTips[i]);
     }
     imgRectangleOption.ForEach([this](forms::Image& img, int i) {
-        Put(img, fraOption[6], 26 + 26 * (i / 5), 18 + 20 * (i % 5), 20, 16);
+        PlaceIn(img, fraOption[6], 26 + 26 * (i / 5), 18 + 20 * (i % 5), 20, 16);
         img.SetToolTipText(kRectanglePictureTips[i % 5]);
         PutArt(img, Numbered("rectangle_type_", i), fraOption[6].BackColor);
         img.Click.Connect([this, i] { imgRectangleOption_Click(i); });
     });
-    Put(lblRectangle, fraOption[6], 6, 124, 70, 16);
+    PlaceIn(lblRectangle, fraOption[6], 6, 124, 70, 16);
     lblRectangle.SetCaption("BLL ( pixels)");
-    Put(cboRectangleRotatedBaseLineLength, fraOption[6], 78, 120, 52, 21);
+    PlaceIn(cboRectangleRotatedBaseLineLength, fraOption[6], 78, 120, 52, 21);
     cboRectangleRotatedBaseLineLength.SetToolTipText("Rotated rectangle base line length (in pixels)");
 
     // 7: oval.
     for (int i = 0; i < 2; ++i) {
-        Put(optOvalType[i], fraOption[7], 6, 18 + 44 * i, 70, 18);
+        PlaceIn(optOvalType[i], fraOption[7], 6, 18 + 44 * i, 70, 18);
         optOvalType[i].SetCaption(i == 0 ? "Normal" : "Rotated");
     }
     imgOvalType.ForEach([this](forms::Image& img, int i) {
-        Put(img, fraOption[7], 80 + 24 * (i / 2), 18 + 44 * (i % 2), 20, 16);
+        PlaceIn(img, fraOption[7], 80 + 24 * (i / 2), 18 + 44 * (i % 2), 20, 16);
         img.SetToolTipText(i % 2 == 0 ? "Normal" : "Rotated oval");
         PutArt(img, Numbered("oval_type_", i), fraOption[7].BackColor);
         img.Click.Connect([this, i] { imgOvalType_Click(i); });
     });
-    Put(ckbOvalAntialiasing, fraOption[7], 22, 38, 108, 18);
+    PlaceIn(ckbOvalAntialiasing, fraOption[7], 22, 38, 108, 18);
     ckbOvalAntialiasing.SetCaption("Antialiasing");
-    Put(ckbOvalRotatedAntialiasing, fraOption[7], 22, 82, 108, 18);
+    PlaceIn(ckbOvalRotatedAntialiasing, fraOption[7], 22, 82, 108, 18);
     ckbOvalRotatedAntialiasing.SetCaption("Antialiasing");
-    Put(lbOvallRotatedBaseSpan, fraOption[7], 22, 108, 62, 16);
+    PlaceIn(lbOvallRotatedBaseSpan, fraOption[7], 22, 108, 62, 16);
     lbOvallRotatedBaseSpan.SetCaption("Span ( pixels)");
-    Put(cboOvalRotatedBaseSpan, fraOption[7], 84, 104, 46, 21);
+    PlaceIn(cboOvalRotatedBaseSpan, fraOption[7], 84, 104, 46, 21);
     cboOvalRotatedBaseSpan.SetToolTipText("Rotated oval base span");
-    Put(ckbOvalOverEdgeAllowed, fraOption[7], 6, 134, 124, 18);
+    PlaceIn(ckbOvalOverEdgeAllowed, fraOption[7], 6, 134, 124, 18);
     ckbOvalOverEdgeAllowed.SetCaption("Allow over edge");
 
     // 8: stamp.
-    Put(cmdStampLoad[0], fraOption[8], 6, 18, 60, 22);
+    PlaceIn(cmdStampLoad[0], fraOption[8], 6, 18, 60, 22);
     cmdStampLoad[0].SetToolTipText("Load text");
-    Put(cmdStampLoad[1], fraOption[8], 70, 18, 60, 22);
+    PlaceIn(cmdStampLoad[1], fraOption[8], 70, 18, 60, 22);
     cmdStampLoad[1].SetToolTipText("Load image");
-    Put(picStamp, fraOption[8], 6, 46, 100, 100);
+    PlaceIn(picStamp, fraOption[8], 6, 46, 100, 100);
     picStamp.SetToolTipText("Stamp image");
-    Put(picStampMask, fraOption[8], 6, 46, 100, 100);
+    PlaceIn(picStampMask, fraOption[8], 6, 46, 100, 100);
     picStampMask.SetVisible(false);
-    Put(ckbStampTopLeft, fraOption[8], 6, 152, 124, 18);
+    PlaceIn(ckbStampTopLeft, fraOption[8], 6, 152, 124, 18);
     ckbStampTopLeft.SetCaption("Top-left");
     ckbStampTopLeft.SetToolTipText("Stamp top-left at click point");
-    Put(cboStampStyle, fraOption[8], 6, 174, 124, 21);
-    Put(lblStampTextureWeight, fraOption[8], 6, 204, 50, 16);
+    PlaceIn(cboStampStyle, fraOption[8], 6, 174, 124, 21);
+    PlaceIn(lblStampTextureWeight, fraOption[8], 6, 204, 50, 16);
     lblStampTextureWeight.SetCaption("Weight");
-    Put(cboStampTextureWeight, fraOption[8], 60, 200, 70, 21);
+    PlaceIn(cboStampTextureWeight, fraOption[8], 60, 200, 70, 21);
 
     // 9: spray.
-    Put(lblSpray[0], fraOption[9], 6, 22, 50, 16);
+    PlaceIn(lblSpray[0], fraOption[9], 6, 22, 50, 16);
     lblSpray[0].SetCaption("Density");
-    Put(cboSprayDensity, fraOption[9], 60, 18, 70, 21);
-    Put(lblSpray[1], fraOption[9], 6, 48, 50, 16);
+    PlaceIn(cboSprayDensity, fraOption[9], 60, 18, 70, 21);
+    PlaceIn(lblSpray[1], fraOption[9], 6, 48, 50, 16);
     lblSpray[1].SetCaption("Opaque %");
-    Put(cboSprayTranslucencyPercent, fraOption[9], 60, 44, 70, 21);
+    PlaceIn(cboSprayTranslucencyPercent, fraOption[9], 60, 44, 70, 21);
 
     // 10: region extra option (the buttons' work is the tool bar's).
-    Put(picContainer[10], fraOption[10], 6, 18, 40, 30);
-    Put(picContainer[11], fraOption[10], 50, 18, 40, 30);
+    PlaceIn(picContainer[10], fraOption[10], 6, 18, 40, 30);
+    PlaceIn(picContainer[11], fraOption[10], 50, 18, 40, 30);
     picContainer[10].SetBorderStyle(0);
     picContainer[11].SetBorderStyle(0);
-    Put(cmdRegionOperation[0], picContainer[10], 0, 0, 40, 30);
-    Put(cmdRegionOperation[1], picContainer[11], 0, 0, 40, 30);
-    Put(imgHelpRegion[0], fraOption[10], 100, 24, 16, 16);
+    PlaceIn(cmdRegionOperation[0], picContainer[10], 0, 0, 40, 30);
+    PlaceIn(cmdRegionOperation[1], picContainer[11], 0, 0, 40, 30);
+    PlaceIn(imgHelpRegion[0], fraOption[10], 100, 24, 16, 16);
     PutArt(imgHelpRegion[0], "help_region", fraOption[10].BackColor);
 
     // 11: lasso.
-    Put(optLassoFillMode[0], fraOption[11], 6, 18, 124, 30);
+    PlaceIn(optLassoFillMode[0], fraOption[11], 6, 18, 124, 30);
     optLassoFillMode[0].SetCaption("Lasso including inner loops if any");
-    Put(optLassoFillMode[1], fraOption[11], 6, 52, 124, 30);
+    PlaceIn(optLassoFillMode[1], fraOption[11], 6, 52, 124, 30);
     optLassoFillMode[1].SetCaption("Lasso excluding inner loops if any");
-    Put(cboLassoMarkPen, fraOption[11], 6, 88, 124, 21);
-    Put(imgHelpRegion[1], fraOption[11], 6, 116, 16, 16);
+    PlaceIn(cboLassoMarkPen, fraOption[11], 6, 88, 124, 21);
+    PlaceIn(imgHelpRegion[1], fraOption[11], 6, 116, 16, 16);
     PutArt(imgHelpRegion[1], "help_region", fraOption[11].BackColor);
 
     // 12: colour picker.
-    Put(cmdColorPickDesktop, fraOption[12], 6, 20, 124, 24);
+    PlaceIn(cmdColorPickDesktop, fraOption[12], 6, 20, 124, 24);
     cmdColorPickDesktop.SetCaption("From Desktop");
 
     // Design values of the options and boxes, set before the handlers are wired.
@@ -541,7 +539,7 @@ void frmOrvikmain::RefreshEraseHint() {
 
 void frmOrvikmain::SizePictureHolder(forms::PictureBox& box, int outerPixels, int scale) {
     box.SetScaleMode(forms::vbPixels);
-    box.Move(box.Left(), box.Top(), Tw(outerPixels), Tw(outerPixels));
+    box.Move(box.Left(), box.Top(), PixelsToTwips(outerPixels), PixelsToTwips(outerPixels));
     box.SetScaleWidth(scale);
     box.SetScaleHeight(scale);
 }

@@ -10,43 +10,43 @@
 #include "document/frmOrvikPaint.h"
 #include "mainwin/frmOrvikmain_panel.h"
 #include "platform/basic/numeric.h"
+#include "platform/forms/formkit.h"
 
 using namespace leftpanel;
 
 namespace {
 
-constexpr int kZoomLeft = Tw(220), kGlassLeft = Tw(376);  // twips on the tool bar, after the file buttons
-constexpr int kMaxZoom = 8;
+using forms::PixelsToTwips;
+using forms::PlaceIn;
 
-void Put(forms::Control& c, forms::Control& container, int x, int y, int w, int h) {
-    c.SetContainer(&container);
-    c.Move(Tw(x), Tw(y), Tw(w), Tw(h));
-}
+// Twips on the tool bar, after the file buttons.
+const int kZoomLeft = PixelsToTwips(220), kGlassLeft = PixelsToTwips(376);
+constexpr int kMaxZoom = 8;
 
 }  // namespace
 
 void frmOrvikmain::BuildZoomControls() {
     // Paint-mode zoom: factor list and three buttons.
     fraPaintMagnify.SetContainer(&picToolBar);
-    fraPaintMagnify.Move(kZoomLeft, 0, Tw(150), Tw(36));
+    fraPaintMagnify.Move(kZoomLeft, 0, PixelsToTwips(150), PixelsToTwips(36));
     fraPaintMagnify.SetCaption("");
-    Put(cboMagnify, fraPaintMagnify, 4, 8, 42, 21);
+    PlaceIn(cboMagnify, fraPaintMagnify, 4, 8, 42, 21);
     cboMagnify.SetToolTipText("x 100 %  (Image magnification factor)");
     // View-mode zoom: fit-in box, three buttons and the factor shown.
     fraViewMagnify.SetContainer(&picToolBar);
-    fraViewMagnify.Move(kZoomLeft, 0, Tw(150), Tw(36));
+    fraViewMagnify.Move(kZoomLeft, 0, PixelsToTwips(150), PixelsToTwips(36));
     fraViewMagnify.SetCaption("");
     fraViewMagnify.SetVisible(false);
-    Put(ckbFitIn, fraViewMagnify, 4, 10, 46, 18);
+    PlaceIn(ckbFitIn, fraViewMagnify, 4, 10, 46, 18);
     ckbFitIn.SetCaption("Fit-In");
     ckbFitIn.SetToolTipText("Fit-In");
-    Put(txbZoomScale, fraViewMagnify, 124, 9, 22, 20);
+    PlaceIn(txbZoomScale, fraViewMagnify, 124, 9, 22, 20);
     txbZoomScale.SetText("1");
     const char* tips[3] = {"Zoom in", "Zoom out", "Original"};
     const auto& art = leftpanel::kZoomArt;
     for (int i = 0; i < 6; ++i) {
         forms::Frame& group = i < 3 ? fraPaintMagnify : fraViewMagnify;
-        Put(cmdZoom[i], group, (i < 3 ? 50 : 52) + 24 * (i % 3), 6, 24, 26);
+        PlaceIn(cmdZoom[i], group, (i < 3 ? 50 : 52) + 24 * (i % 3), 6, 24, 26);
         cmdZoom[i].SetToolTipText(tips[i % 3]);
         cmdZoom[i].Style = 1;
         PutArt(cmdZoom[i], art[i % 3], true);
@@ -55,26 +55,26 @@ void frmOrvikmain::BuildZoomControls() {
 
     // Glass: factor list and button.
     cboGlass.SetContainer(&picToolBar);
-    cboGlass.Move(kGlassLeft, Tw(8), Tw(40), Tw(21));
+    cboGlass.Move(kGlassLeft, PixelsToTwips(8), PixelsToTwips(40), PixelsToTwips(21));
     cboGlass.SetToolTipText("x 100 %  (Magnifying Glass)");
     cmdGlass.SetContainer(&picToolBar);
-    cmdGlass.Move(kGlassLeft + Tw(42), Tw(6), Tw(26), Tw(26));
+    cmdGlass.Move(kGlassLeft + PixelsToTwips(42), PixelsToTwips(6), PixelsToTwips(26), PixelsToTwips(26));
     cmdGlass.SetToolTipText("Magnifying glass");
     cmdGlass.Style = 1;
     PutArt(cmdGlass, "tb_glass", true);
 
     // Brush panel of the left panel.
-    Put(fraBrushAndColors[0], picContainerLeft, 2, kBrushTop, 136, kBrushHeight);
+    PlaceIn(fraBrushAndColors[0], picContainerLeft, 2, kBrushTop, 136, kBrushHeight);
     fraBrushAndColors[0].SetCaption("Brush");
-    Put(cboBrushSize, fraBrushAndColors[0], 8, 16, 56, 21);
+    PlaceIn(cboBrushSize, fraBrushAndColors[0], 8, 16, 56, 21);
     cboBrushSize.SetToolTipText("Brush size (applicable to Paint, Line and Spray, etc)");
-    Put(cmdAdjBrushSize[0], fraBrushAndColors[0], 68, 15, 18, 12);
-    Put(cmdAdjBrushSize[1], fraBrushAndColors[0], 68, 27, 18, 12);
+    PlaceIn(cmdAdjBrushSize[0], fraBrushAndColors[0], 68, 15, 18, 12);
+    PlaceIn(cmdAdjBrushSize[1], fraBrushAndColors[0], 68, 27, 18, 12);
     cmdAdjBrushSize[0].Style = 1;
     cmdAdjBrushSize[1].Style = 1;
     PutArt(cmdAdjBrushSize[0], "brush_size_up");
     PutArt(cmdAdjBrushSize[1], "brush_size_down");
-    Put(imgPencil, fraBrushAndColors[0], 96, 18, 16, 16);
+    PlaceIn(imgPencil, fraBrushAndColors[0], 96, 18, 16, 16);
     imgPencil.SetToolTipText("Pencil / single pixel brush");
     PutArt(imgPencil, "pencil", fraBrushAndColors[0].BackColor);
 

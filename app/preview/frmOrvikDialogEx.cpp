@@ -8,6 +8,7 @@
 #include "app/basOrvikMain.h"
 #include "core/basGDIProc.h"
 #include "platform/basic/format.h"
+#include "platform/forms/formkit.h"
 #include "platform/win/files.h"
 
 namespace {
@@ -51,11 +52,7 @@ void frmOrvikDialogEx::Register() {
 
 frmOrvikDialogEx::frmOrvikDialogEx() {
     Name = "frmOrvikDialogEx";
-    BorderStyle = 0;
-    ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    forms::DialogFrame(*this, 0, forms::TitleBar::NoControlBox);
     Move(0, 0, 2910, 6765);
     FontName = "Tahoma";
     FontSize = 8.25;

@@ -7,6 +7,7 @@
 
 #include "app/basOrvikMain.h"
 #include "platform/basic/text.h"
+#include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
 #include "platform/basic/titles.h"
 
@@ -75,11 +76,7 @@ std::string Trim(const std::string& s) {
 frmMultiIconEX::frmMultiIconEX() {
     Name = "frmMultiIconEX";
     SetCaption("Multi-Icon File");
-    BorderStyle = 1;
-    ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    forms::DialogFrame(*this, 1, forms::TitleBar::NoControlBox);
     StartUpPosition = 2;
     BackColor = gdi::colour::kLightGrey;
     SetWidth(9540);

@@ -9,6 +9,7 @@
 #include "app/clsOrvikDialog.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
+#include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
 #include "platform/basic/titles.h"
 
@@ -35,10 +36,7 @@ uint32_t PixelAt(forms::Surface& s, int x, int y) {
 frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
     Name = "frmOrvikFileSaveICOorCUR";
     SetCaption("Save as Icon / Cursor");
-    BorderStyle = 1;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    forms::DialogFrame(*this, 1);
     StartUpPosition = 2;
     BackColor = gdi::colour::kLightGrey;
     SetScaleMode(forms::vbPixels);

@@ -2,6 +2,7 @@
 #include "codecs/windows/frmOrvikPalette.h"
 
 #include "platform/basic/numeric.h"
+#include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
 #include "platform/basic/titles.h"
 
@@ -10,10 +11,7 @@
 frmOrvikPalette::frmOrvikPalette() {
     Name = "frmOrvikPalette";
     SetCaption("Palette");
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    forms::DialogFrame(*this, 3);
     BackColor = gdi::colour::kLightGrey;
     SetScaleMode(forms::vbPixels);
     SetWidth(3210);

@@ -59,7 +59,6 @@ struct EditorWindowTest : EditImageTest {
 
     static uint32_t Colour(const RGB& c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16; }
     static uint32_t PixelAt(clsDIB& d, int x, int y) { return gdi::GetPixel(d.DIBhDC(), x, y) & 0xFFFFFF; }
-    static int Px(int twips) { return forms::TwipsToPixels(twips); }
 };
 
 }  // namespace anim_test

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace anim_test;
+using forms::TwipsToPixels;
 using E = frmOrvikGIFaniEditImage;
 
 const std::vector<RGB> kLocal = {{200, 10, 10}, {10, 200, 10}, {10, 10, 200},    {1, 2, 3},
@@ -225,8 +226,8 @@ TEST_F(EditorWindowTest, FirstActivationSetsTheCanvasUpForEditing) {
         EXPECT_TRUE(v.OvalOverEdgeAllowed());
         EXPECT_EQ(e.ckbAllowAntialias.Value(), forms::vbUnchecked);
         // The canvas stands 12 pixels below the transparent-colour swatch.
-        EXPECT_EQ(e.ViewportTop, Px(e.picTranspColor.Top()) + Px(e.picTranspColor.Height()) + 12);
-        EXPECT_EQ(Px(v.Top()), e.ViewportTop);
+        EXPECT_EQ(e.ViewportTop, TwipsToPixels(e.picTranspColor.Top()) + TwipsToPixels(e.picTranspColor.Height()) + 12);
+        EXPECT_EQ(TwipsToPixels(v.Top()), e.ViewportTop);
         EXPECT_FALSE(e.cmdTB[1].Enabled());
         EXPECT_FALSE(e.cmdTB[2].Enabled());
         for (int i : {0, 3, 4}) EXPECT_TRUE(e.cmdTB[i].Enabled()) << i;
@@ -242,14 +243,14 @@ TEST_F(EditorWindowTest, FirstActivationSetsTheCanvasUpForEditing) {
         EXPECT_EQ(e.PaletteRows, 32);
         EXPECT_GT(e.PaletteCellWidth, 0);
         EXPECT_GT(e.PaletteCellHeight, 0);
-        EXPECT_EQ(Px(e.picPalette.Width()), 8 * e.PaletteCellWidth + 2);
-        EXPECT_EQ(Px(e.picPalette.Height()), 32 * e.PaletteCellHeight + 2);
+        EXPECT_EQ(TwipsToPixels(e.picPalette.Width()), 8 * e.PaletteCellWidth + 2);
+        EXPECT_EQ(TwipsToPixels(e.picPalette.Height()), 32 * e.PaletteCellHeight + 2);
         // The multi-frame panel takes the tool column's rectangle.
         EXPECT_EQ(e.picContainerLeft[1].Left(), e.picContainerLeft[0].Left());
         EXPECT_EQ(e.picContainerLeft[1].Top(), e.picContainerLeft[0].Top());
         EXPECT_EQ(e.picContainerLeft[1].Width(), e.picContainerLeft[0].Width());
         EXPECT_EQ(e.picContainerLeft[1].Height(), e.picContainerLeft[0].Height());
-        EXPECT_EQ(Px(e.picContainerLeft[0].Left()), 2);
+        EXPECT_EQ(TwipsToPixels(e.picContainerLeft[0].Left()), 2);
         EXPECT_EQ(e.picContainerLeft[0].Top(),
                   e.picToolBar.Top() + e.picToolBar.Height() + e.picProgressContainer.Height() + 2 * kTw);
         EXPECT_FALSE(e.Busy);
@@ -555,35 +556,35 @@ TEST_F(EditorWindowTest, ZoomKeepsTheViewOverTheSamePartOfTheImage) {
 
 // ---- Layout ----
 
-int Right(forms::Control& c) { return EditorWindowTest::Px(c.Left()) + EditorWindowTest::Px(c.Width()); }
+int Right(forms::Control& c) { return TwipsToPixels(c.Left()) + TwipsToPixels(c.Width()); }
 
 void ExpectLayout(E& e, bool maximised, const char* what) {
     const int innerW = e.InnerWidthPixels(), innerH = e.InnerHeightPixels();
-    const int barW = EditorWindowTest::Px(e.picStatusBar.Width());
+    const int barW = TwipsToPixels(e.picStatusBar.Width());
     EXPECT_EQ(barW, innerW - 1) << what;
-    EXPECT_EQ(EditorWindowTest::Px(e.picStatusBar.Left()), 1) << what;
-    EXPECT_EQ(EditorWindowTest::Px(e.picStatusBar.Top()) + EditorWindowTest::Px(e.picStatusBar.Height()), innerH)
+    EXPECT_EQ(TwipsToPixels(e.picStatusBar.Left()), 1) << what;
+    EXPECT_EQ(TwipsToPixels(e.picStatusBar.Top()) + TwipsToPixels(e.picStatusBar.Height()), innerH)
         << what;
     EXPECT_EQ(e.picStatusPanel[5].Visible(), !maximised) << what;
     const int last = maximised ? 4 : 5;
     EXPECT_EQ(Right(e.picStatusPanel[last]), barW - 2) << what;
     int packed = 0;
     for (int i = 1; i <= last; ++i) {
-        packed += EditorWindowTest::Px(e.picStatusPanel[i].Width());
-        if (i < last) EXPECT_EQ(Right(e.picStatusPanel[i]) + 2, EditorWindowTest::Px(e.picStatusPanel[i + 1].Left()))
+        packed += TwipsToPixels(e.picStatusPanel[i].Width());
+        if (i < last) EXPECT_EQ(Right(e.picStatusPanel[i]) + 2, TwipsToPixels(e.picStatusPanel[i + 1].Left()))
             << what << " " << i;
     }
-    EXPECT_EQ(EditorWindowTest::Px(e.picStatusPanel[0].Width()), barW - packed - (maximised ? 10 : 12)) << what;
+    EXPECT_EQ(TwipsToPixels(e.picStatusPanel[0].Width()), barW - packed - (maximised ? 10 : 12)) << what;
     // Its label follows it, inside the panel's edge.
     EXPECT_EQ(e.lblStatusPanel[0].Width(), e.picStatusPanel[0].Width() - 6 * kTw) << what;
-    EXPECT_LE(Right(e.picStatusPanel[0]), EditorWindowTest::Px(e.picStatusPanel[1].Left())) << what;
+    EXPECT_LE(Right(e.picStatusPanel[0]), TwipsToPixels(e.picStatusPanel[1].Left())) << what;
     // The canvas fills the rest right of the tool column down to the status bar.
     const int left = Right(e.picContainerLeft[0]) + 4;
-    EXPECT_EQ(EditorWindowTest::Px(e.Viewport.Left()), left) << what;
-    EXPECT_EQ(EditorWindowTest::Px(e.Viewport.Top()), e.ViewportTop) << what;
-    EXPECT_EQ(EditorWindowTest::Px(e.Viewport.Width()), innerW - left) << what;
-    EXPECT_EQ(EditorWindowTest::Px(e.Viewport.Height()),
-              innerH - e.ViewportTop - EditorWindowTest::Px(e.picStatusBar.Height()) - 4)
+    EXPECT_EQ(TwipsToPixels(e.Viewport.Left()), left) << what;
+    EXPECT_EQ(TwipsToPixels(e.Viewport.Top()), e.ViewportTop) << what;
+    EXPECT_EQ(TwipsToPixels(e.Viewport.Width()), innerW - left) << what;
+    EXPECT_EQ(TwipsToPixels(e.Viewport.Height()),
+              innerH - e.ViewportTop - TwipsToPixels(e.picStatusBar.Height()) - 4)
         << what;
 }
 

@@ -71,13 +71,15 @@ void MoveOnPicture(FakeHost& f, int x, int y) {
 }
 void MoveOnMargin(FakeHost& f, int x, int y) { SendMouse(f.Viewport.Widget(), QEvent::MouseMove, Qt::NoButton, x, y); }
 
-int PxOf(int twips) { return forms::TwipsToPixels(twips); }
+using forms::TwipsToPixels;
 
 struct Rect {
     int l, t, w, h;
     bool operator==(const Rect&) const = default;
 };
-Rect RectOf(const forms::Control& c) { return {PxOf(c.Left()), PxOf(c.Top()), PxOf(c.Width()), PxOf(c.Height())}; }
+Rect RectOf(const forms::Control& c) {
+    return {TwipsToPixels(c.Left()), TwipsToPixels(c.Top()), TwipsToPixels(c.Width()), TwipsToPixels(c.Height())};
+}
 std::ostream& operator<<(std::ostream& os, const Rect& r) {
     return os << "(" << r.l << ", " << r.t << ", " << r.w << ", " << r.h << ")";
 }
@@ -141,8 +143,8 @@ TEST_P(ViewportALayout, PlacesBarsAndPicture) {
     EXPECT_EQ(y, c.pic.t);
     EXPECT_EQ(Inner(v).picJunction().Visible(), c.hBar && c.vBar);
     if (c.hBar && c.vBar) {
-        EXPECT_EQ(PxOf(Inner(v).picJunction().Left()), c.hsb.l + c.hsb.w);
-        EXPECT_EQ(PxOf(Inner(v).picJunction().Top()), c.vsb.t + c.vsb.h);
+        EXPECT_EQ(TwipsToPixels(Inner(v).picJunction().Left()), c.hsb.l + c.hsb.w);
+        EXPECT_EQ(TwipsToPixels(Inner(v).picJunction().Top()), c.vsb.t + c.vsb.h);
     }
     // The Max is what the magnified image exceeds the visible picture by.
     if (c.hBar) {
@@ -199,7 +201,7 @@ TEST(ViewportA, LargeChangeIsThePictureSizeUpToAHundredElseWholeZoomSteps) {
         FakeHost f(300, 82);
         f.ShowPlain(50, 200, 1);
         ASSERT_TRUE(Inner(f.Viewport).VsbDisp().Visible());
-        ASSERT_EQ(PxOf(Inner(f.Viewport).picDisp().Height()), 80);
+        ASSERT_EQ(TwipsToPixels(Inner(f.Viewport).picDisp().Height()), 80);
         EXPECT_EQ(Inner(f.Viewport).VsbDisp().LargeChange(), 80);
         EXPECT_EQ(Inner(f.Viewport).VsbDisp().SmallChange(), 1);
     }
@@ -207,7 +209,7 @@ TEST(ViewportA, LargeChangeIsThePictureSizeUpToAHundredElseWholeZoomSteps) {
         FakeHost f(300, 302);
         f.ShowPlain(10, 200, 3);
         ASSERT_TRUE(Inner(f.Viewport).VsbDisp().Visible());
-        ASSERT_EQ(PxOf(Inner(f.Viewport).picDisp().Height()), 300);
+        ASSERT_EQ(TwipsToPixels(Inner(f.Viewport).picDisp().Height()), 300);
         EXPECT_EQ(Inner(f.Viewport).VsbDisp().LargeChange(), 99);
         EXPECT_EQ(Inner(f.Viewport).VsbDisp().SmallChange(), 3);
     }
@@ -285,7 +287,7 @@ TEST(ViewportA, SetScrollValuesMovesThumbsAndRepaintsWhenAsked) {
 TEST(ViewportA, PaintsTheVisiblePartFromAPartialImagePixel) {
     FakeHost f(303, 200);  // picture 301 wide under the horizontal bar
     f.ShowImage(400, 50, 2, Pattern);
-    ASSERT_EQ(PxOf(Inner(f.Viewport).picDisp().Width()), 301);
+    ASSERT_EQ(TwipsToPixels(Inner(f.Viewport).picDisp().Width()), 301);
     f.Viewport.SetScrollValues(3, 0, false, true);
     const auto r = Inner(f.Viewport).LastPaint();
     EXPECT_EQ(r.SrcLeft, 1);
@@ -310,7 +312,7 @@ TEST(ViewportA, ZoomShowsEachImagePixelAsABlock) {
         FakeHost f;
         f.ShowImage(20, 15, m, Pattern);
         auto& p = Inner(f.Viewport).picDisp();
-        ASSERT_EQ(PxOf(p.Width()), 20 * m);
+        ASSERT_EQ(TwipsToPixels(p.Width()), 20 * m);
         for (int y = 0; y < 15 * m; ++y)
             for (int x = 0; x < 20 * m; ++x) ASSERT_EQ(p.Point(x, y), Pattern(x / m, y / m)) << m << " " << x << " " << y;
     }
@@ -353,7 +355,7 @@ TEST(ViewportA, ScrolledToTheFarEndOfAHugeZoomShowsTheLastPixels) {
     f.Viewport.GetScrollValues(x, y);
     EXPECT_GT(x, 32767);
     auto& p = Inner(f.Viewport).picDisp();
-    const int pw = PxOf(p.Width()), ph = PxOf(p.Height());
+    const int pw = TwipsToPixels(p.Width()), ph = TwipsToPixels(p.Height());
     EXPECT_EQ(p.Point(pw - 1, ph - 1), 0x00FF00);
     EXPECT_EQ(p.Point(pw - 25, ph - 1), 0xFFFFFF);
 }
