@@ -64,9 +64,10 @@ public:
     bool SavePCX08(const std::string& inFileSpec, gdi::HDC inHDC, int32_t inW, int32_t inH);
     bool ToCompress() const { return ToCompress_; }
     void ToCompress(bool v) { ToCompress_ = v; }
-    // Runs of at most 63 bytes over the whole data; replaces ioData and returns true when the
+    // Runs of at most 63 bytes, each plane line of inLineLen bytes coded on its own (no run
+    // crosses a line end; 0: the data is one line); replaces ioData and returns true when the
     // result is shorter by at least two bytes (and longer than one byte), else leaves it.
-    static bool EncodeRLEPCX(std::vector<uint8_t>& ioData);
+    static bool EncodeRLEPCX(std::vector<uint8_t>& ioData, size_t inLineLen);
     // (end of writing)
 
 private:

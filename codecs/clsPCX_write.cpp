@@ -1,5 +1,5 @@
 // PCX writing: version 5, true colour in three planes or 256 colours with an optimal palette,
-// optional run-length encoding over the whole stream; files replaced atomically.
+// optional run-length encoding of each plane line; files replaced atomically.
 #include "codecs/clsPCX.h"
 #include "platform/basic/image_limits.h"
 
@@ -12,8 +12,9 @@
 namespace {
 
 
-// Greedy runs of at most 63 equal bytes over a stream that arrives in pieces: the same bytes
-// whether the stream comes whole or line by line.
+// Greedy runs of at most 63 equal bytes over a stream that arrives in pieces. EndLine closes the
+// run under way: the format codes every plane of every line on its own, and readers that expand
+// one line at a time refuse a run that goes on into the next line.
 class RunStream {
 public:
     explicit RunStream(uint8_t* out) : o_(out) {}
@@ -28,6 +29,11 @@ public:
                 k_ = 1;
             }
         }
+    }
+    // One plane line: its runs end with it.
+    void FeedLine(const uint8_t* s, size_t n) {
+        Feed(s, n);
+        Emit();
     }
     void Finish() { Emit(); }
     size_t Size() const { return d_; }
@@ -49,23 +55,21 @@ private:
     uint8_t v_ = 0;
 };
 
-constexpr size_t kPiece = 4096;
-
 }  // namespace
 
 // ---- writing ----
 
-bool clsPCX::EncodeRLEPCX(std::vector<uint8_t>& ioData) {
+bool clsPCX::EncodeRLEPCX(std::vector<uint8_t>& ioData, size_t inLineLen) {
     const size_t n = ioData.size();
     if (n < 3) return false;
-    // A piece of p bytes writes at most 2p + 2, and the pieces stop once n - 1 is reached.
-    std::unique_ptr<uint8_t[]> out(new uint8_t[n + 2 * kPiece + 4]);
+    const size_t line = inLineLen == 0 || inLineLen > n ? n : inLineLen;
+    // A line of p bytes writes at most 2p, and the lines stop once n - 1 is reached.
+    std::unique_ptr<uint8_t[]> out(new uint8_t[n + 2 * line + 4]);
     RunStream rs(out.get());
-    for (size_t i = 0; i < n; i += kPiece) {
-        rs.Feed(ioData.data() + i, std::min(kPiece, n - i));
+    for (size_t i = 0; i < n; i += line) {
+        rs.FeedLine(ioData.data() + i, std::min(line, n - i));
         if (rs.Size() >= n - 1) return false;
     }
-    rs.Finish();
     const size_t d = rs.Size();
     if (d >= n - 1 || d <= 1) return false;
     ioData.assign(out.get(), out.get() + d);
@@ -108,14 +112,14 @@ bool clsPCX::SavePCX24(const std::string& inFileSpec, gdi::HDC inHDC, int32_t in
         const uint8_t* bits = WorkImage_.DIBBitsPtr();
         const size_t n = lineBytes * size_t(inH);
         if (ToCompress_ && n >= 101) {
-            // Encoded line by line, without the plain lines in memory; the runs go on across lines.
+            // Encoded line by line, without the plain lines in memory; each plane line on its own.
             std::unique_ptr<uint8_t[]> out(new uint8_t[n + 2 * lineBytes + 4]);
             std::vector<uint8_t> line(lineBytes);
             RunStream rs(out.get());
             bool fits = true;
             for (int32_t y = 0; y < inH && fits; ++y) {
                 SplitLine(bits, inW, b, y, line.data());
-                rs.Feed(line.data(), lineBytes);
+                for (int k = 0; k < 3; ++k) rs.FeedLine(line.data() + size_t(k) * size_t(b), size_t(b));
                 fits = rs.Size() < n - 1;
             }
             if (fits) {
@@ -191,7 +195,7 @@ bool clsPCX::WritePCXFile(const std::string& inFileSpec, std::vector<uint8_t>& i
         if (inEncoded) {
             ToCompress_ = true;
         } else if (ToCompress_) {
-            if (ioLines.size() < 101 || !EncodeRLEPCX(ioLines)) ToCompress_ = false;
+            if (ioLines.size() < 101 || !EncodeRLEPCX(ioLines, size_t(inB))) ToCompress_ = false;
         }
         uint8_t h[128] = {};
         auto put16 = [&](int at, int32_t v) {

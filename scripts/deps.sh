@@ -6,7 +6,7 @@ orvik_packages=(
   qt6-base-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation fonts-noto-mono fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev libspng-dev imagemagick xvfb
-  icoutils xdotool libimage-exiftool-perl libjpeg-turbo-progs poppler-utils file gifsicle python3-xlib
+  icoutils xdotool libimage-exiftool-perl libjpeg-turbo-progs poppler-utils file gifsicle python3-xlib python3-pil
 )
 
 orvik_install_deps() {

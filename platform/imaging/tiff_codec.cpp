@@ -93,9 +93,10 @@ TIFF* Open(Handle& h, const char* mode) {
     return tif;
 }
 
-// ---- Files the RGBA path refuses (float and odd-depth grey, 16-bit CMYK) or reads too coarsely
-// (16-bit RGB with alpha: it premultiplies in 8 bits, which loses the colour of faint pixels).
-// These are read sample by sample here.
+// ---- Files the RGBA path refuses (float, signed and odd-depth grey, 16-bit CMYK) or reads too
+// coarsely (16-bit RGB with unassociated alpha: it premultiplies in 8 bits, which loses the colour
+// of faint pixels). These are read sample by sample here. 16-bit RGB with associated alpha is left
+// to the RGBA path: its colour is stored premultiplied, and readers show it as that path gives it.
 
 enum class Own { None, Grey, Cmyk, Rgba };
 
@@ -111,6 +112,10 @@ struct Layout {
     uint16_t index[4] = {};    // which sample of the pixel each of them is
     bool alpha = false;        // the last channel is alpha
     bool flipH = false, flipV = false;
+    // Signed grey: the sample values shown as black and white (the file's SMinSampleValue and
+    // SMaxSampleValue, else the image's own least and greatest sample); rangeKnown once set.
+    bool rangeKnown = false;
+    double lo = 0, hi = 0;
 };
 
 Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
@@ -131,6 +136,9 @@ Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
     if (l.spp == 0 || l.spp > 8 || extraCount > l.spp || (extraCount && !extra)) return l;
     const bool uint = l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_VOID;
     const bool fp = l.format == SAMPLEFORMAT_IEEEFP && (l.bps == 16 || l.bps == 32 || l.bps == 64);
+    // Signed depths the RGBA path refuses (it reads 8 and 16 bits as unsigned).
+    const bool sint = l.format == SAMPLEFORMAT_INT && l.bps >= 3 && l.bps <= 32 && l.bps != 4 && l.bps != 8 &&
+                      l.bps != 16;
     // The first extra sample is alpha when the file says so; an RGB file of four samples that
     // says nothing has associated alpha, as libtiff reads it.
     int alphaAt = -1;
@@ -143,7 +151,7 @@ Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
     }
     Own kind = Own::None;
     if ((photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) &&
-        (fp || (uint && l.bps >= 3 && l.bps <= 32 && l.bps != 4 && l.bps != 8 && l.bps != 16))) {
+        (fp || sint || (uint && l.bps >= 3 && l.bps <= 32 && l.bps != 4 && l.bps != 8 && l.bps != 16))) {
         kind = Own::Grey;
         l.channels = 1;
         l.minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
@@ -151,7 +159,7 @@ Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
         kind = Own::Cmyk;
         l.channels = 4;
         alphaAt = -1;  // as in libtiff's CMYK path
-    } else if (photometric == PHOTOMETRIC_RGB && l.spp >= 4 && l.bps == 16 && uint && alphaAt >= 3) {
+    } else if (photometric == PHOTOMETRIC_RGB && l.spp >= 4 && l.bps == 16 && uint && alphaAt >= 3 && !l.associated) {
         kind = Own::Rgba;
         l.channels = 3;
     } else {
@@ -164,6 +172,14 @@ Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
     }
     if (kind == Own::Rgba && !l.alpha) return l;
     l.wide = l.alpha && l.associated;
+    if (l.format == SAMPLEFORMAT_INT) {
+        double lo = 0, hi = 0;
+        if (TIFFGetField(tif, TIFFTAG_SMINSAMPLEVALUE, &lo) && TIFFGetField(tif, TIFFTAG_SMAXSAMPLEVALUE, &hi) &&
+            std::isfinite(lo) && std::isfinite(hi) && lo < hi) {
+            l.rangeKnown = true;
+            l.lo = lo, l.hi = hi;
+        }
+    }
     l.separate = planar == PLANARCONFIG_SEPARATE && l.spp > 1;
     // As TIFFRGBAImage turns each orientation to top-left (it flips, it never transposes).
     switch (orientation) {
@@ -201,6 +217,13 @@ uint64_t RawSample(const uint8_t* row, size_t i, unsigned bps) {
     return v;
 }
 
+// A signed sample of bps bits, two's complement.
+int64_t Signed(uint64_t raw, unsigned bps) {
+    const uint64_t sign = uint64_t{1} << (bps - 1);
+    raw &= (sign << 1) - 1;
+    return static_cast<int64_t>(raw ^ sign) - static_cast<int64_t>(sign);
+}
+
 double HalfToDouble(uint16_t h) {
     const int e = (h >> 10) & 31, m = h & 1023;
     const double v = e == 0 ? std::ldexp(m, -24) : e == 31 ? (m ? NAN : INFINITY) : std::ldexp(m + 1024, e - 25);
@@ -209,7 +232,7 @@ double HalfToDouble(uint16_t h) {
 
 // A sample scaled to 0..top (255, or 65535 while alpha is still to be divided out); of CMYK
 // only the high byte counts, as libtiff's path then works on 8 bits.
-uint16_t Scaled(const Layout& l, uint64_t raw, unsigned top) {
+uint16_t Scaled(const Layout& l, uint64_t raw, unsigned top, int channel) {
     if (l.kind == Own::Cmyk) return static_cast<uint16_t>(raw >> 8);
     if (l.format == SAMPLEFORMAT_IEEEFP) {
         double v;
@@ -226,6 +249,13 @@ uint16_t Scaled(const Layout& l, uint64_t raw, unsigned top) {
         if (!(v > 0)) v = 0;  // also NaN
         if (v > 1) v = 1;
         return static_cast<uint16_t>(std::lround(v * top));
+    }
+    if (l.format == SAMPLEFORMAT_INT) {
+        // Channel 0 over the grey range; alpha over the positive half of the depth.
+        const double v = static_cast<double>(Signed(raw, l.bps));
+        const double lo = channel == 0 ? l.lo : 0, hi = channel == 0 ? l.hi : std::ldexp(1.0, l.bps - 1) - 1;
+        if (!(hi > lo)) return 0;  // a flat image is black
+        return static_cast<uint16_t>(std::lround(std::clamp((v - lo) / (hi - lo), 0.0, 1.0) * top));
     }
     const uint64_t max = (uint64_t{1} << l.bps) - 1;
     if (raw > max) raw = max;
@@ -311,29 +341,47 @@ void FinishRow(const Layout& l, const uint16_t* s, uint8_t* d) {
     }
 }
 
-// Raw samples to 0..top; integer depths up to 16 bits (CMYK included) through a table, with
+// Raw samples to 0..top; unsigned depths up to 16 bits (CMYK included) through a table, with
 // min-is-white folded in.
 struct Scaler {
     const Layout& l;
     unsigned top;
     std::vector<uint16_t> table;
     explicit Scaler(const Layout& layout) : l(layout), top(layout.wide ? 65535 : 255) {
-        if (l.format == SAMPLEFORMAT_IEEEFP || l.bps > 16) return;
+        if (l.format == SAMPLEFORMAT_IEEEFP || l.format == SAMPLEFORMAT_INT || l.bps > 16) return;
         table.resize(size_t{1} << l.bps);
         for (size_t i = 0; i < table.size(); ++i) table[i] = Plain(i);
     }
     uint16_t Plain(uint64_t raw) const {
-        const uint16_t v = Scaled(l, raw, top);
+        const uint16_t v = Scaled(l, raw, top, 0);
         return l.minIsWhite ? static_cast<uint16_t>(top - v) : v;
     }
     // Channel 0 is the one min-is-white inverts; alpha is never inverted.
     uint16_t operator()(uint64_t raw, int channel) const {
-        if (channel > 0 && l.minIsWhite) return Scaled(l, raw, top);
+        if (channel > 0 && (l.minIsWhite || table.empty())) return Scaled(l, raw, top, channel);
         return table.empty() ? Plain(raw) : table[raw];
     }
 };
 
-bool ReadOwn(TIFF* tif, const Layout& l, Image& out) {
+// The least and greatest grey sample of a signed image, for a file that does not give its range.
+bool FindRange(TIFF* tif, Layout& l) {
+    int64_t lo = INT64_MAX, hi = INT64_MIN;
+    const bool ok = ReadRows(tif, l, [&](unsigned plane, uint32_t, const uint8_t* row) {
+        if (l.separate && plane != l.index[0]) return;
+        const size_t first = l.separate ? 0 : l.index[0], step = l.separate ? 1 : l.spp;
+        for (uint32_t x = 0; x < l.w; ++x) {
+            const int64_t v = Signed(RawSample(row, first + x * step, l.bps), l.bps);
+            lo = std::min(lo, v), hi = std::max(hi, v);
+        }
+    });
+    if (!ok) return false;
+    l.rangeKnown = true;
+    l.lo = static_cast<double>(lo), l.hi = static_cast<double>(hi);
+    return true;
+}
+
+bool ReadOwn(TIFF* tif, Layout l, Image& out) {
+    if (l.format == SAMPLEFORMAT_INT && !l.rangeKnown && !FindRange(tif, l)) return false;
     const int n = l.channels;
     const size_t rowValues = size_t(l.w) * n;
     // Separate planes are gathered for the whole image; contiguous rows are finished one by one.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -916,6 +917,70 @@ TEST(GifReader, EveryTruncationFailsCleanly) {
         int32_t r = g.LoadStream(cut);
         ASSERT_TRUE(r == 11 || r == 20) << n << " gave " << r;
         ASSERT_EQ(g.FramesCount(), 0);
+    }
+}
+
+// A file cut at a known place fails with the code of what was cut: too short for a GIF (2), a
+// colour table or a sub-block chain cut short (20), a fixed-size block or the step after one
+// running past the end (11), no trailer (11). The file loader and the stream parser agree.
+TEST(GifReader, TruncationCodesByPlace) {
+    Raw r;
+    std::map<std::string, size_t> at;  // where each part starts
+    r.header("89a", 30, 20, 0xF5);     // global table of 64 entries
+    at["global table"] = r.b.size();
+    r.table(GreyTable(64));
+    at["loop block"] = r.b.size();
+    r.loops(3);
+    at["comment"] = r.b.size();
+    r.comment(std::string(300, 'c'));
+    at["control"] = r.b.size();
+    r.gce(0x05, 10, 2);
+    at["descriptor"] = r.b.size();
+    r.image(0, 0, 30, 20, 0x83, 4, {});  // local table of 16 entries; data added below
+    r.b.resize(r.b.size() - 2);          // drop the minimum code size and the empty chain
+    at["local table"] = r.b.size() - 48;
+    at["code size"] = r.b.size();
+    r.u8(4);
+    at["image data"] = r.b.size();
+    r.subBlocks(LzwEncode(Pattern(30, 20, 16, 5), 4));
+    at["trailer"] = r.b.size();
+    r.trailer();
+    Bytes whole = r.b;
+    clsGIF g;
+    ASSERT_EQ(g.LoadStream(whole), 0);
+    ASSERT_EQ(g.FramesCount(), 1);
+    ASSERT_GT(at["trailer"], at["image data"] + 300) << "the data should span sub-blocks";
+    struct Case { const char* name; size_t cut; int32_t code; };
+    const Case cases[] = {
+        {"inside the header", 10, 2},
+        {"before the table is complete, under 101 bytes", 100, 2},
+        {"inside the global table", at["global table"] + 100, 20},
+        {"at the end of the global table", at["loop block"], 11},
+        {"inside the loop block's header", at["loop block"] + 6, 11},
+        {"inside the loop block's data", at["loop block"] + 16, 20},
+        {"inside the comment's first sub-block", at["comment"] + 100, 20},
+        {"between the comment's sub-blocks", at["comment"] + 3 + 255, 20},
+        {"inside the graphic control", at["control"] + 4, 11},
+        {"inside the image descriptor", at["descriptor"] + 5, 11},
+        {"inside the local table", at["local table"] + 20, 20},
+        {"at the end of the local table", at["code size"], 11},
+        {"after the minimum code size", at["image data"], 11},
+        {"inside the image data's first sub-block", at["image data"] + 40, 20},
+        {"between the image data's sub-blocks", at["image data"] + 256, 20},
+        {"inside the image data's last sub-block", at["trailer"] - 5, 20},
+        {"before the chain's terminator", at["trailer"] - 1, 20},
+        {"without the trailer", at["trailer"], 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.cut, whole.size());
+        const Bytes cut(whole.begin(), whole.begin() + long(c.cut));
+        const std::string p = WorkPath("cut_at.gif");
+        WriteFile(p, cut);
+        EXPECT_EQ(g.LoadFromGIFFile(p), c.code);
+        EXPECT_EQ(g.FramesCount(), 0);
+        EXPECT_EQ(g.LoadFromGIFFile2(p), c.code);
+        if (c.code != 2) EXPECT_EQ(g.LoadStream(cut), c.code);
     }
 }
 

@@ -274,14 +274,24 @@ TEST_F(PCXTest, AFailedLoadSaysSoWhileTheOldImageStays) {
 TEST_F(PCXTest, RunsOfTheWorkedValues) {
     std::vector<uint8_t> d = {200, 191, 7, 7};
     d.insert(d.end(), 100, 5);
-    ASSERT_TRUE(clsPCX::EncodeRLEPCX(d));
+    ASSERT_TRUE(clsPCX::EncodeRLEPCX(d, d.size()));
     EXPECT_EQ(d, (std::vector<uint8_t>{193, 200, 191, 194, 7, 255, 5, 229, 5}));
     std::vector<uint8_t> flat(3000, 0);
-    ASSERT_TRUE(clsPCX::EncodeRLEPCX(flat));
+    ASSERT_TRUE(clsPCX::EncodeRLEPCX(flat, 0));
     EXPECT_EQ(flat.size(), size_t(2 * ((3000 + 62) / 63)));
+    // Lines of 100: each starts a run of its own (63 + 37, thirty times).
+    std::vector<uint8_t> lined(3000, 0);
+    ASSERT_TRUE(clsPCX::EncodeRLEPCX(lined, 100));
+    std::vector<uint8_t> want;
+    for (int i = 0; i < 30; ++i) want.insert(want.end(), {255, 0, 229, 0});
+    EXPECT_EQ(lined, want);
+    // Runs of 5 and of 200 split by line ends of six bytes; 200 alone at a line end is 193, 200.
+    std::vector<uint8_t> split = {7, 7, 7, 7, 7, 5, 5, 5, 5, 5, 5, 200, 200, 9, 9, 9, 9, 9};
+    ASSERT_TRUE(clsPCX::EncodeRLEPCX(split, 6));
+    EXPECT_EQ(split, (std::vector<uint8_t>{197, 7, 5, 197, 5, 193, 200, 193, 200, 197, 9}));
     std::vector<uint8_t> high(200);
     for (size_t i = 0; i < high.size(); ++i) high[i] = uint8_t(192 + i % 2);
-    EXPECT_FALSE(clsPCX::EncodeRLEPCX(high));  // doubles: stays plain
+    EXPECT_FALSE(clsPCX::EncodeRLEPCX(high, 20));  // doubles: stays plain
     EXPECT_EQ(high.size(), 200u);
 }
 
@@ -339,15 +349,17 @@ TEST_F(PCXTest, HeaderOfBothWriters) {
     }
 }
 
-TEST_F(PCXTest, UniformImageRunsAcrossLines) {
+TEST_F(PCXTest, UniformImageRunsStopAtPlaneLineEnds) {
     clsDIB src;
     ASSERT_TRUE(MakeDIB(src, 10, 63, [](int, int) { return 0x00808080u; }));
     clsPCX p;
     p.ToCompress(true);
     const std::string f = dir.File("u.pcx");
     ASSERT_TRUE(p.SavePCX24(f, src.DIBhDC(), 10, 63));
-    // 3 x 10 x 63 bytes of 128: 30 runs of 63 exactly, which line ends would have broken up.
-    EXPECT_EQ(ReadBytes(f).size(), size_t(128 + 60));
+    // 3 x 63 plane lines of ten bytes 128: one run 202, 128 each, none going on into the next.
+    const auto b = ReadBytes(f);
+    ASSERT_EQ(b.size(), size_t(128 + 2 * 3 * 63));
+    for (size_t i = 128; i < b.size(); i += 2) ASSERT_EQ((std::vector<uint8_t>{b[i], b[i + 1]}), (std::vector<uint8_t>{202, 128}));
 }
 
 TEST_F(PCXTest, EncodedFileIsTheRunsOfThePlainOne) {
@@ -362,7 +374,7 @@ TEST_F(PCXTest, EncodedFileIsTheRunsOfThePlainOne) {
         ASSERT_TRUE(p.ToCompress());
         const auto a = ReadBytes(plain), b = ReadBytes(rle);
         std::vector<uint8_t> lines(a.begin() + 128, a.end());
-        ASSERT_TRUE(clsPCX::EncodeRLEPCX(lines));
+        ASSERT_TRUE(clsPCX::EncodeRLEPCX(lines, size_t(w + (w & 1))));
         EXPECT_EQ(lines, std::vector<uint8_t>(b.begin() + 128, b.end())) << w;
         EXPECT_EQ(std::vector<uint8_t>(a.begin() + 3, a.begin() + 128), std::vector<uint8_t>(b.begin() + 3, b.begin() + 128));
     }
@@ -401,6 +413,124 @@ TEST_F(PCXTest, ImageMagickReadsOurFiles) {
                 clsPCX r;
                 EXPECT_EQ(RgbDiff(im, Decode(r, f)), 0u) << w << " " << bits << " " << rle;
                 if (bits == 24) EXPECT_EQ(RgbDiff(im, want), 0u) << w << " " << rle;
+            }
+        }
+    }
+}
+
+// Expands lines of lineLen bytes one at a time, as readers that decode line by line do; false when
+// a packet runs past the end of its line or the data ends before the last line.
+bool ExpandLineByLine(const std::vector<uint8_t>& enc, size_t lineLen, size_t lines, std::vector<uint8_t>& out,
+                      std::string& why) {
+    size_t i = 0;
+    out.clear();
+    for (size_t y = 0; y < lines; ++y) {
+        for (size_t left = lineLen; left > 0;) {
+            if (i >= enc.size()) return why = "data ends in line " + std::to_string(y), false;
+            size_t k = 1;
+            uint8_t v = enc[i++];
+            if (v >= 192) {
+                if (i >= enc.size()) return why = "packet cut in line " + std::to_string(y), false;
+                k = v - 192u;
+                v = enc[i++];
+            }
+            if (k > left) return why = "packet crosses the end of line " + std::to_string(y), false;
+            out.insert(out.end(), k, v);
+            left -= k;
+        }
+    }
+    if (i != enc.size()) return why = std::to_string(enc.size() - i) + " bytes after the last line", false;
+    return true;
+}
+
+// A drawing on white in few colours: flat rows whose runs meet at line ends, boxes, a diagonal
+// and a noisy patch.
+uint32_t Drawing(int x, int y) {
+    if (x == y || x == y + 1) return 0x00000000u;
+    if (x >= 100 && x < 300 && y >= 50 && y < 150) return 0x00FF0000u;
+    if (x >= 400 && x < 600 && y >= 300 && y < 420) return (x / 8 + y / 8) % 2 ? 0x000000FFu : 0x0000FF00u;
+    if (x >= 20 && x < 60 && y >= 400 && y < 440) return TestPattern(x, y) & 0x00C0C0C0u;
+    return 0x00FFFFFFu;
+}
+
+// Pillow's decode of a file as 0xFFRRGGBB, top row first; empty when it refuses the file.
+std::vector<uint32_t> PillowPixels(const TempDir& dir, const std::string& path, int w, int h) {
+    const std::string script = dir.File("pil.py"), out = dir.File("pil.rgb");
+    WriteBytes(script, [] {
+        const std::string s = "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nim.load()\n"
+                              "open(sys.argv[2], 'wb').write(im.convert('RGB').tobytes())\n";
+        return std::vector<uint8_t>(s.begin(), s.end());
+    }());
+    std::filesystem::remove(out);
+    if (RunTool({"/usr/bin/python3", script, path, out}) != 0) return {};
+    const std::vector<uint8_t> b = ReadBytes(out);
+    if (b.size() != size_t(w) * size_t(h) * 3) return {};
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = 0xFF000000u | uint32_t(b[3 * i]) << 16 | uint32_t(b[3 * i + 1]) << 8 | b[3 * i + 2];
+    return px;
+}
+
+bool HavePillow() {
+    static const bool have = RunTool({"/usr/bin/python3", "-c", "import PIL.PcxImagePlugin"}) == 0;
+    return have;
+}
+
+// Both writers, plain and encoded, at odd and even widths: every plane line of an encoded file
+// expands on its own to the plain file's line, and the lines are the whole data.
+TEST_F(PCXTest, NoPacketCrossesALineEnd) {
+    struct Case { int w, h; uint32_t (*f)(int, int); };
+    for (const Case c : {Case{640, 480, Drawing}, Case{133, 41, TestPattern}, Case{134, 41, TestPattern},
+                         Case{10, 63, [](int, int) { return 0x00808080u; }}, Case{301, 7, [](int, int) { return 0u; }}}) {
+        clsDIB src;
+        ASSERT_TRUE(MakeDIB(src, c.w, c.h, c.f));
+        for (int bits : {24, 8}) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(bits));
+            clsPCX p;
+            const std::string plain = dir.File("plain.pcx"), rle = dir.File("rle.pcx");
+            auto save = [&](const std::string& f) {
+                return bits == 24 ? p.SavePCX24(f, src.DIBhDC(), c.w, c.h) : p.SavePCX08(f, src.DIBhDC(), c.w, c.h);
+            };
+            p.ToCompress(false);
+            ASSERT_TRUE(save(plain));
+            p.ToCompress(true);
+            ASSERT_TRUE(save(rle));
+            ASSERT_TRUE(p.ToCompress());
+            const auto a = ReadBytes(plain), b = ReadBytes(rle);
+            ASSERT_EQ(b[2], 1);
+            const size_t tail = bits == 8 ? 769 : 0, planes = bits == 24 ? 3 : 1, lineLen = size_t(c.w + (c.w & 1));
+            ASSERT_GT(b.size(), 128 + tail);
+            const std::vector<uint8_t> enc(b.begin() + 128, b.end() - long(tail));
+            std::vector<uint8_t> lines;
+            std::string why;
+            EXPECT_TRUE(ExpandLineByLine(enc, lineLen, planes * size_t(c.h), lines, why)) << why;
+            EXPECT_TRUE(lines == std::vector<uint8_t>(a.begin() + 128, a.end() - long(tail)));
+            EXPECT_EQ(std::vector<uint8_t>(a.end() - long(tail), a.end()), std::vector<uint8_t>(b.end() - long(tail), b.end()));
+        }
+    }
+}
+
+// Pillow expands every file as run-length coded, line by line (it takes no plain files).
+TEST_F(PCXTest, PillowReadsOurEncodedFiles) {
+    if (!HavePillow()) GTEST_SKIP() << "no Pillow (python3-pil)";
+    struct Case { int w, h; uint32_t (*f)(int, int); };
+    for (const Case c : {Case{640, 480, Drawing}, Case{133, 41, TestPattern}, Case{134, 41, TestPattern}}) {
+        clsDIB src;
+        ASSERT_TRUE(MakeDIB(src, c.w, c.h, c.f));
+        const auto want = PixelsOf(src);
+        for (int bits : {24, 8}) {
+            SCOPED_TRACE(std::to_string(c.w) + " at " + std::to_string(bits));
+            clsPCX p;
+            p.ToCompress(true);
+            const std::string f = dir.File("ours.pcx");
+            ASSERT_TRUE(bits == 24 ? p.SavePCX24(f, src.DIBhDC(), c.w, c.h) : p.SavePCX08(f, src.DIBhDC(), c.w, c.h));
+            ASSERT_TRUE(p.ToCompress());
+            const auto pil = PillowPixels(dir, f, c.w, c.h);
+            ASSERT_EQ(pil.size(), want.size()) << "Pillow refused the file";
+            clsPCX r;
+            EXPECT_EQ(RgbDiff(pil, Decode(r, f)), 0u);
+            if (bits == 24 || c.f == Drawing) {
+                EXPECT_EQ(RgbDiff(pil, want), 0u);
             }
         }
     }

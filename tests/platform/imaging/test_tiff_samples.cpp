@@ -1,6 +1,8 @@
 // TIFF layouts that libtiff's RGBA reader refuses or reads too coarsely, read sample by sample:
-// float grey, odd-depth and 32-bit integer grey, 16-bit CMYK, 16-bit RGB with alpha. Fixtures are
-// written with libtiff here and checked against ImageMagick's reading and the rules themselves.
+// float grey, odd-depth, 32-bit and signed integer grey, 16-bit CMYK, 16-bit RGB with unassociated
+// alpha; and 16-bit RGB with associated alpha as that reader gives it. Fixtures are written with
+// libtiff (and ImageMagick) here and checked against ImageMagick's reading, libtiff's RGBA reading
+// and the rules themselves.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -169,7 +171,13 @@ std::array<int, 4> Expected(const TiffSpec& s, int x, int y) {
         return static_cast<int>(std::lround(static_cast<double>(Raw(s, x, y, c)) * 255 / max));
     };
     for (int c = 0; c < colours; ++c) {
-        if (alpha && s.extra[0] == EXTRASAMPLE_ASSOCALPHA) {
+        if (alpha && s.extra[0] == EXTRASAMPLE_ASSOCALPHA && s.format == SAMPLEFORMAT_UINT) {
+            // As libtiff's RGBA reader gives it: both samples to 8 bits, then the colour divided
+            // by the alpha there.
+            const unsigned c8 = static_cast<unsigned>((Raw(s, x, y, c) + 128) / 257);
+            const unsigned a8 = static_cast<unsigned>((Raw(s, x, y, s.spp - 1) + 128) / 257);
+            px[c] = a8 == 0 ? 0 : a8 == 255 ? int(c8) : int(std::min(255u, (c8 * 255 + a8 / 2) / a8));
+        } else if (alpha && s.extra[0] == EXTRASAMPLE_ASSOCALPHA) {
             // Un-premultiplied at full depth: what is left of the colour after 16-bit storage.
             const double stored = static_cast<double>(Raw(s, x, y, c)), a16 = static_cast<double>(Raw(s, x, y, s.spp - 1));
             px[c] = a16 ? static_cast<int>(std::lround(std::min(1.0, stored / a16) * 255)) : 0;
@@ -248,6 +256,11 @@ TEST(ImagingTiff, LayoutsReadSampleBySample) {
             magick.assign(s.begin(), s.end());
             ASSERT_EQ(magick.size(), img.bgra.size());
         }
+        // ImageMagick rounds its own way (16-bit quanta, truncation to 8 bits). It un-premultiplies
+        // associated alpha at 16 bits, where the colour we show went through 8 bits: that colour
+        // may be off by up to 255 / alpha more.
+        const int tolerance = c.photometric == PHOTOMETRIC_SEPARATED ? 2 : 1;
+        const bool eightBitPremultiplied = !c.extra.empty() && c.extra[0] == EXTRASAMPLE_ASSOCALPHA && c.bps == 16;
         int worstRule = 0, worstMagick = 0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
@@ -256,14 +269,14 @@ TEST(ImagingTiff, LayoutsReadSampleBySample) {
                 for (int k = 0; k < 4; ++k) {
                     worstRule = std::max(worstRule, std::abs(got[i + k] - want[k]));
                     // Under alpha 0 there is no colour to compare.
-                    if (c.magick && (k == 3 || got[i + 3]))
-                        worstMagick = std::max(worstMagick, std::abs(got[i + k] - magick[i + k]));
+                    if (c.magick && (k == 3 || got[i + 3])) {
+                        const int allow = tolerance + (eightBitPremultiplied && k < 3 ? 1 + 255 / got[i + 3] : 0);
+                        worstMagick = std::max(worstMagick, std::abs(got[i + k] - magick[i + k]) - allow);
+                    }
                 }
             }
         EXPECT_EQ(worstRule, 0) << Dump(img);
-        // ImageMagick rounds its own way (16-bit quanta, truncation to 8 bits).
-        EXPECT_LE(worstMagick, c.photometric == PHOTOMETRIC_SEPARATED ? 2 : 1)
-            << "ours\n" << Dump(img) << "ImageMagick\n" << DumpRGBA(magick, kW, kH);
+        EXPECT_LE(worstMagick, 0) << "ours\n" << Dump(img) << "ImageMagick\n" << DumpRGBA(magick, kW, kH);
     }
 }
 
@@ -334,5 +347,226 @@ TEST(ImagingTiff, DamagedLayouts) {
                 EXPECT_EQ(img.bgra.size(), size_t(img.width) * size_t(img.height) * 4);
             }
         }
+    }
+}
+
+namespace {
+
+// libtiff's own RGBA reading of a file, top row first, with premultiplied colour divided by alpha.
+std::vector<uint8_t> LibtiffRGBA(const std::string& path, uint32_t& w, uint32_t& h) {
+    std::vector<uint8_t> out;
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif) return out;
+    uint16_t extraCount = 0;
+    const uint16_t* extra = nullptr;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+    const bool premultiplied = extraCount && extra[0] == EXTRASAMPLE_ASSOCALPHA;
+    std::vector<uint32_t> raster(size_t(w) * h);
+    const bool ok = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
+    TIFFClose(tif);
+    if (!ok || !premultiplied) return out;
+    for (uint32_t p : raster) {
+        const unsigned a = TIFFGetA(p);
+        for (unsigned c : {TIFFGetR(p), TIFFGetG(p), TIFFGetB(p)})
+            out.push_back(static_cast<uint8_t>(a == 0 ? 0 : a == 255 ? c : std::min(255u, (c * 255 + a / 2) / a)));
+        out.push_back(static_cast<uint8_t>(a));
+    }
+    return out;
+}
+
+}  // namespace
+
+// 16-bit RGB with associated alpha shows what libtiff's RGBA reader shows, un-premultiplied: in
+// strips, tiles and planes, either byte order and row order; also as ImageMagick writes it.
+TEST(ImagingTiff, AssociatedAlphaLikeLibtiffRGBA) {
+    TempDir dir;
+    const uint16_t U = SAMPLEFORMAT_UINT, rgb = PHOTOMETRIC_RGB, assoc = EXTRASAMPLE_ASSOCALPHA;
+    const TiffSpec cases[] = {
+        {"strips", 16, 4, U, rgb, {assoc}},
+        {"strips lzw", 16, 4, U, rgb, {assoc}, false, false, COMPRESSION_LZW},
+        {"tiles", 16, 4, U, rgb, {assoc}, false, true},
+        {"planes", 16, 4, U, rgb, {assoc}, true},
+        {"tiled planes", 16, 4, U, rgb, {assoc}, true, true},
+        {"big-endian", 16, 4, U, rgb, {assoc}, false, false, COMPRESSION_NONE, ORIENTATION_TOPLEFT, "", true},
+        {"bottom-up", 16, 4, U, rgb, {assoc}, false, false, COMPRESSION_NONE, ORIENTATION_BOTLEFT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "a.tif";
+        ASSERT_TRUE(WriteTiff(path, c));
+        uint32_t w = 0, h = 0;
+        const auto want = LibtiffRGBA(path, w, h);
+        ASSERT_EQ(want.size(), size_t(kW) * kH * 4);
+        Image img;
+        ASSERT_TRUE(imaging::DecodeFile(path, img));
+        EXPECT_TRUE(img.hasAlpha);
+        size_t differ = 0;
+        const auto got = ToRGBA(img);
+        for (size_t i = 0; i < got.size(); ++i) differ += got[i] != want[i];
+        EXPECT_EQ(differ, 0u) << "ours\n" << Dump(img) << "libtiff\n" << DumpRGBA(want, kW, kH);
+    }
+    // A picture ImageMagick stores with associated alpha at 16 bits.
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 40 * 30; ++i)
+        rgba.insert(rgba.end(), {uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 13 + 5), uint8_t(i % 3 ? i * 11 : 255)});
+    const std::string path = dir / "im.tif";
+    ASSERT_TRUE(MagickFromRGBA(dir, 40, 30, rgba, "-depth 16 -define tiff:alpha=associated", path));
+    ASSERT_EQ(Identify("%[tiff:alpha]", path), "associated");
+    uint32_t w = 0, h = 0;
+    const auto want = LibtiffRGBA(path, w, h);
+    ASSERT_EQ(want.size(), size_t(40 * 30 * 4));
+    Image img;
+    ASSERT_TRUE(imaging::DecodeFile(path, img));
+    EXPECT_TRUE(ToRGBA(img) == want);
+}
+
+namespace {
+
+struct SignedSpec {
+    const char* name;
+    uint16_t bps;
+    std::function<int64_t(int, int)> value;
+    bool tiled = false;
+    uint16_t compression = COMPRESSION_NONE;
+    bool bigEndian = false;
+    double rangeLo = 0, rangeHi = 0;  // SMinSampleValue and SMaxSampleValue when they differ
+    uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+};
+
+bool WriteSigned(const std::string& path, const SignedSpec& s) {
+    TIFF* tif = TIFFOpen(path.c_str(), s.bigEndian ? "wb" : "wl");
+    if (!tif) return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t{kW});
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t{kH});
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, s.bps);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_INT);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, s.photometric);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
+    if (s.rangeLo < s.rangeHi) {
+        TIFFSetField(tif, TIFFTAG_SMINSAMPLEVALUE, s.rangeLo);
+        TIFFSetField(tif, TIFFTAG_SMAXSAMPLEVALUE, s.rangeHi);
+    }
+    auto row = [&](int y) {
+        std::vector<uint8_t> r((size_t{kW} * s.bps + 7) / 8 + 8, 0);
+        for (int x = 0; x < kW; ++x) Pack(r, size_t(x), s.bps, static_cast<uint64_t>(s.value(x, y)) & ((uint64_t{1} << s.bps) - 1));
+        return r;
+    };
+    bool ok = true;
+    if (s.tiled) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
+        const size_t tileRow = size_t{16} * s.bps / 8;
+        for (int ty = 0; ty < kH && ok; ty += 16)
+            for (int tx = 0; tx < kW && ok; tx += 16) {
+                std::vector<uint8_t> tile(tileRow * 16, 0);
+                for (int r = 0; r < 16 && ty + r < kH; ++r) {
+                    const auto full = row(ty + r);
+                    const size_t start = size_t(tx) * s.bps / 8;
+                    std::memcpy(tile.data() + r * tileRow, full.data() + start, std::min(tileRow, full.size() - start));
+                }
+                ok = TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0) >= 0;
+            }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 5u);
+        for (int y = 0; y < kH && ok; ++y) ok = TIFFWriteScanline(tif, row(y).data(), y, 0) == 1;
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+}  // namespace
+
+// Signed integer grey: the file's SMinSampleValue..SMaxSampleValue shows as black..white (values
+// beyond it clamped); without them, the image's own least..greatest sample, as the signed range of
+// the depth would leave most pictures one flat grey. A flat picture is black.
+TEST(ImagingTiff, SignedIntegerGrey) {
+    TempDir dir;
+    auto spread = [](int64_t lo, int64_t hi) {
+        return [lo, hi](int x, int y) {
+            const int64_t i = (y * kW + x) * 7919 % (kW * kH);
+            return i == 0 ? lo : i == 1 ? hi : lo + (hi - lo) * i / (kW * kH);
+        };
+    };
+    const SignedSpec cases[] = {
+        {"0..65535 in 32 bits", 32, spread(0, 65535)},
+        {"negative and positive in 32 bits", 32, spread(-2147483647 - 1, 2147483647)},
+        {"-70000..50000, lzw", 32, spread(-70000, 50000), false, COMPRESSION_LZW},
+        {"tiled, big-endian", 32, spread(-300, 1000), true, COMPRESSION_NONE, true},
+        {"24 bits", 24, spread(-8388608, 100)},
+        {"12 bits, min is white", 12, spread(-2048, 2047), false, COMPRESSION_NONE, false, 0, 0,
+         PHOTOMETRIC_MINISWHITE},
+        {"the file's range, values beyond it", 32, spread(-1000, 70000), false, COMPRESSION_NONE, false, 0, 65535},
+        {"flat", 32, [](int, int) { return int64_t{77}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "s.tif";
+        ASSERT_TRUE(WriteSigned(path, c));
+        Image img;
+        ASSERT_TRUE(imaging::DecodeFile(path, img));
+        ASSERT_EQ(img.width, kW);
+        ASSERT_EQ(img.height, kH);
+        EXPECT_FALSE(img.hasAlpha);
+        double lo = c.rangeLo, hi = c.rangeHi;
+        if (!(lo < hi)) {
+            lo = 1e300, hi = -1e300;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) lo = std::min(lo, double(c.value(x, y))), hi = std::max(hi, double(c.value(x, y)));
+        }
+        int worst = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                int v = hi > lo ? int(std::lround(std::clamp((double(c.value(x, y)) - lo) / (hi - lo), 0.0, 1.0) * 255)) : 0;
+                if (c.photometric == PHOTOMETRIC_MINISWHITE) v = 255 - v;
+                const uint32_t want = 0xFF000000u | uint32_t(v) * 0x010101u;
+                worst = std::max(worst, Px(img, x, y) == want ? 0 : 1);
+            }
+        EXPECT_EQ(worst, 0) << Dump(img);
+    }
+    // ImageMagick reads 32-bit signed samples as if unsigned, so it agrees only on a picture of
+    // positive samples, once it stretches its own least..greatest to black..white.
+    const SignedSpec wide{"positive", 32, spread(12345, 2147000000)};
+    const std::string path = dir / "wide.tif";
+    ASSERT_TRUE(WriteSigned(path, wide));
+    const std::string s = Capture("/usr/bin/convert " + Quote(path) + " -auto-level -depth 8 gray:-");
+    ASSERT_EQ(s.size(), size_t(kW) * kH);
+    Image img;
+    ASSERT_TRUE(imaging::DecodeFile(path, img));
+    int worst = 0;
+    for (int i = 0; i < kW * kH; ++i)
+        worst = std::max(worst, std::abs(int(Px(img, i % kW, i / kW) & 255) - int(uint8_t(s[size_t(i)]))));
+    EXPECT_LE(worst, 1);
+}
+
+// Float grey pictures as ImageMagick writes them (LZW and deflate with the floating-point
+// predictor; 16, 32 and 64 bits), read as ImageMagick reads them.
+TEST(ImagingTiff, FloatGreyFromImageMagick) {
+    TempDir dir;
+    const char* options[] = {"-depth 32 -compress lzw", "-depth 32 -compress zip", "-depth 64 -compress zip",
+                             "-depth 16 -compress zip"};
+    for (const char* o : options) {
+        SCOPED_TRACE(o);
+        const std::string path = dir / "f.tif";
+        ASSERT_TRUE(Magick("-size 37x23 gradient:black-white -rotate 30 -resize 37x23! -colorspace gray "
+                           "-define quantum:format=floating-point " + std::string(o) + " " + Quote(path)));
+        uint16_t format = 0, predictor = 0;
+        TIFF* tif = TIFFOpen(path.c_str(), "r");
+        ASSERT_TRUE(tif);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_PREDICTOR, &predictor);
+        TIFFClose(tif);
+        ASSERT_EQ(format, SAMPLEFORMAT_IEEEFP);
+        EXPECT_EQ(predictor, PREDICTOR_FLOATINGPOINT);
+        Image img;
+        ASSERT_TRUE(imaging::DecodeFile(path, img));
+        const auto magick = MagickRGBA(path);
+        ASSERT_EQ(magick.size(), img.bgra.size());
+        const auto got = ToRGBA(img);
+        int worst = 0;
+        for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(got[i] - magick[i]));
+        EXPECT_LE(worst, 1);
     }
 }
