@@ -1,4 +1,7 @@
+#include "tests/animation/blend_fixture.h"
 #include "tests/animation/editimage_fixture.h"
+
+namespace test_editimage_fixture_probe {
 
 using namespace anim_test;
 
@@ -16,8 +19,6 @@ TEST_F(EditImageTest, ProbeOpensTheEditorOnTheSelectedFrame) {
     EXPECT_EQ(editorResult, -1);
 }
 
-#include "tests/animation/blend_fixture.h"
-
 TEST_F(BlendTest, ProbeOpensTheDialogOnItsOwnCopy) {
     const std::string path = Write("walk.gif", Frames(3));
     bool ran = false;
@@ -28,3 +29,5 @@ TEST_F(BlendTest, ProbeOpensTheDialogOnItsOwnCopy) {
     });
     EXPECT_TRUE(ran);
 }
+
+}  // namespace test_editimage_fixture_probe

@@ -19,6 +19,8 @@
 #include "platform/forms/printer.h"
 #include "platform/gdi/gdi.h"
 
+namespace test_dialogs {
+
 namespace fs = std::filesystem;
 namespace hook = basOrvikDialogExHook;
 using forms::DialogAnswer;
@@ -759,3 +761,5 @@ TEST_F(DialogTest, FolderPickerCancelAndVirtualItems) {
 }
 
 }  // namespace
+
+}  // namespace test_dialogs

@@ -6,6 +6,8 @@
 #include "app/basOrvikMain.h"
 #include "platform/basic/text.h"
 
+namespace test_formats {
+
 using namespace basOrvikMain;
 
 namespace {
@@ -81,3 +83,5 @@ TEST_F(Formats, OpenFilterAlwaysOffersPngAndTiff) {
 }
 
 }  // namespace
+
+}  // namespace test_formats

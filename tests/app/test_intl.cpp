@@ -8,6 +8,8 @@
 #include "platform/forms/controls.h"
 #include "platform/win/locale.h"
 
+namespace test_intl {
+
 namespace {
 
 struct OrderCase {
@@ -70,3 +72,5 @@ TEST(NoContextMenu, EachTextBoxKeepsItsOwnSetting) {
 }
 
 }  // namespace
+
+}  // namespace test_intl

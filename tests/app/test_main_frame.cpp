@@ -2,6 +2,8 @@
 
 #include "app/IMainFrame.h"
 
+namespace test_main_frame {
+
 namespace {
 
 // Stands in for the main window: every routine does nothing.
@@ -81,3 +83,5 @@ TEST(MainFrame, ControlArraysHaveTheirIndexes) {
 }
 
 }  // namespace
+
+}  // namespace test_main_frame

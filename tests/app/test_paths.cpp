@@ -16,6 +16,8 @@
 #include "app/basOrvikMain_paths.h"
 #include "platform/win/files.h"
 
+namespace test_paths {
+
 using namespace basOrvikMain;
 
 namespace {
@@ -311,3 +313,5 @@ TEST_F(FileHelpers, CopyFileBinaryRefusals) {
 }
 
 }  // namespace
+
+}  // namespace test_paths

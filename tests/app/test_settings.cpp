@@ -9,6 +9,8 @@
 #include "app/basOrvikMain_settings.h"
 #include "app/basOrvikMain_state.h"
 
+namespace test_settings {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -366,3 +368,5 @@ TEST_F(SettingsFile, AddingToFileHistory) {
 }
 
 }  // namespace
+
+}  // namespace test_settings

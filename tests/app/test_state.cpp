@@ -9,6 +9,8 @@
 #include "app/basOrvikMain_state.h"
 #include "platform/forms/forms.h"
 
+namespace test_state {
+
 namespace {
 
 using namespace basOrvikMDIPublic;
@@ -295,3 +297,5 @@ TEST(DialogExchange, TheSecondDialogsResultsOverwriteTheFirst) {
 }
 
 }  // namespace
+
+}  // namespace test_state

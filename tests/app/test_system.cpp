@@ -12,6 +12,8 @@
 #include "platform/forms/forms.h"
 #include "platform/win/instance.h"
 
+namespace test_system {
+
 namespace {
 
 namespace bm = basOrvikMain;
@@ -300,3 +302,5 @@ TEST(SystemProbes, NoPreviousInstanceOnAFreshChannel) {
 }
 
 }  // namespace
+
+}  // namespace test_system

@@ -9,6 +9,8 @@
 #include "canvas/ucViewport.h"
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_drop {
+
 namespace {
 
 constexpr int kTw = forms::TwipsPerPixel;
@@ -147,3 +149,5 @@ TEST(FileDrop, WithTheProgramsPatternLists) {
         EXPECT_EQ(h.Loaded, std::vector<std::string>{"/photos/a.JPG"}) << *list;
     }
 }
+
+}  // namespace test_drop

@@ -7,6 +7,8 @@
 
 #include "tests/canvas/tools_test_host.h"
 
+namespace test_tools_nav {
+
 using tools_test::ToolHost;
 
 namespace {
@@ -234,3 +236,5 @@ TEST(HandTool, AQueuedReleaseEndsTheDragBeforeItStarts) {
     h.Move(L, 100, 100);
     EXPECT_EQ(Inner(h.Viewport).ScrollX(), 0);
 }
+
+}  // namespace test_tools_nav

@@ -14,6 +14,8 @@
 #include "platform/gdi/gdi.h"
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_viewportA {
+
 namespace {
 
 constexpr int TW = forms::TwipsPerPixel;
@@ -573,3 +575,5 @@ TEST(ViewportA, DISABLED_ScreenshotAtTwoZooms) {
 }
 
 }  // namespace
+
+}  // namespace test_viewportA

@@ -4,6 +4,8 @@
 #include <random>
 #include <set>
 
+namespace test_clsPal {
+
 using namespace paltest;
 
 namespace {
@@ -638,3 +640,5 @@ TEST_F(Pal, OptimalReadsOtherDepths) {
 }
 
 }  // namespace
+
+}  // namespace test_clsPal

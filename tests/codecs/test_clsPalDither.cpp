@@ -7,6 +7,8 @@
 #include <random>
 #include <set>
 
+namespace test_clsPalDither {
+
 using namespace paltest;
 
 namespace {
@@ -547,3 +549,5 @@ TEST_F(Dither, DISABLED_PhotoSized) {
 }
 
 }  // namespace
+
+}  // namespace test_clsPalDither

@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace test_gif_read {
+
 namespace {
 
 using namespace giffx;
@@ -1170,3 +1172,5 @@ TEST(GifDocument, GlobalPaletteFollowsAndSlotCopies) {
     g.GlobalPaletteExists(false);
     EXPECT_EQ(g.GlobalPaletteColor(3), 0u);
 }
+
+}  // namespace test_gif_read

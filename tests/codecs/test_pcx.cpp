@@ -6,6 +6,8 @@
 
 #include <random>
 
+namespace test_pcx {
+
 using namespace tgapcx_test;
 
 namespace {
@@ -544,3 +546,5 @@ TEST_F(PCXTest, AbsurdSizesAreRefusedBeforeAllocating) {
 }
 
 }  // namespace
+
+}  // namespace test_pcx

@@ -1,5 +1,7 @@
 #include "tests/document/document_fixture.h"
 
+namespace test_document {
+
 namespace {
 
 using doc_test::DocumentTest;
@@ -22,3 +24,5 @@ TEST_F(DocumentTest, EachNewWindowStepsDownFromTheLast) {
 }
 
 }  // namespace
+
+}  // namespace test_document

@@ -5,6 +5,8 @@
 #include "platform/basic/numeric.h"
 #include "tests/document/settings_fixture.h"
 
+namespace test_document_settings {
+
 namespace {
 
 using doc_test::TestFrame;
@@ -624,3 +626,5 @@ TEST_F(SettingsTest, ViewPushTakesGlassFactorScreenModeAndPixelRGB) {
 }
 
 }  // namespace
+
+}  // namespace test_document_settings

@@ -7,6 +7,8 @@
 #include "platform/basic/basic.h"
 #include "tests/filters/filter_test_util.h"
 
+namespace test_grain {
+
 using namespace filter_test;
 
 namespace {
@@ -353,3 +355,5 @@ TEST(AddNoise, LeavesLastPercentAndRaisesNothing) {
     f.AddNoise(empty, 20);
     EXPECT_EQ(basic::RndState(), 0x321u);
 }
+
+}  // namespace test_grain

@@ -3,6 +3,8 @@
 #include "platform/basic/numeric.h"
 #include "tests/mainwin/frame_fixture.h"
 
+namespace test_document_settings {
+
 namespace {
 
 using frame_test::FrameTest;
@@ -212,3 +214,5 @@ TEST_F(DocumentSettingsTest, FrameRelaysReachTheActiveCanvas) {
 }
 
 }  // namespace
+
+}  // namespace test_document_settings

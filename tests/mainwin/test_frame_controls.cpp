@@ -2,6 +2,8 @@
 
 #include "mainwin/frmOrvikmain.h"
 
+namespace test_frame_controls {
+
 namespace {
 
 TEST(FrameControls, TheFrameIsTheMainFrameWhileLoaded) {
@@ -13,3 +15,5 @@ TEST(FrameControls, TheFrameIsTheMainFrameWhileLoaded) {
 }
 
 }  // namespace
+
+}  // namespace test_frame_controls

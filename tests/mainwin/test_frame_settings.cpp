@@ -7,6 +7,7 @@
 #include "tests/test_util/run_tool.h"
 
 namespace frame_test {
+namespace test_frame_settings {
 namespace {
 
 std::string Read(const std::string& file, const char* section, const char* key) {
@@ -221,4 +222,5 @@ TEST_F(FrameTest, LoadFirstFrameStopsWhenTheWorkFileCannotBeWritten) {
 }
 
 }  // namespace
+}  // namespace test_frame_settings
 }  // namespace frame_test

@@ -34,6 +34,8 @@
 #include "platform/imaging/imaging.h"
 #include "platform/win/files.h"
 
+namespace test_preview {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -931,3 +933,5 @@ TEST_F(PreviewTest, PipesAreRefusedWithoutBlocking) {
 }
 
 }  // namespace
+
+}  // namespace test_preview

@@ -7,6 +7,8 @@
 #include "core/controls/ucProgress.h"
 #include "platform/forms/forms.h"
 
+namespace test_ucProgress {
+
 namespace {
 
 constexpr uint32_t kSentinel = 0xFF00FF;
@@ -422,3 +424,5 @@ TEST(ProgressHost, AMaxBelowOneGivenBeforeTheStartIsStoredAsOne) {
     EXPECT_TRUE(bar.Enabled());
     EXPECT_EQ(bar.Layout().Count(), 1u);
 }
+
+}  // namespace test_ucProgress

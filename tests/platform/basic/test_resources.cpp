@@ -9,6 +9,8 @@
 
 #include "tests/test_util/files.h"
 
+namespace test_resources {
+
 namespace {
 
 std::set<std::string> FilesOnDisk() {
@@ -44,3 +46,5 @@ TEST(Resources, OtherNamesFindNothing) {
         EXPECT_TRUE(basic::ResourceBytes(name).empty()) << '"' << name << '"';
     EXPECT_TRUE(basic::ResourceBytes(std::string_view("tool_paint.png\0", 15)).empty());
 }
+
+}  // namespace test_resources

@@ -5,6 +5,8 @@
 
 #include "platform/basic/basic.h"
 
+namespace test_runtime {
+
 using namespace basic;
 
 TEST(Rnd, SequenceFollowsTheGenerator) {
@@ -117,3 +119,5 @@ TEST(Event, MoveKeepsHandlers) {
     c.Raise(v);
     EXPECT_EQ(v, 2);
 }
+
+}  // namespace test_runtime

@@ -5,6 +5,8 @@
 
 #include "platform/forms/forms.h"
 
+namespace test_busy_pointer {
+
 using namespace forms;
 
 namespace {
@@ -90,3 +92,5 @@ TEST_F(BusyPointerTest, RestoreGivesThePointerBackOnceBeforeTheEnd) {
     }
     EXPECT_EQ(Screen::MousePointer(), vbIbeam);
 }
+
+}  // namespace test_busy_pointer

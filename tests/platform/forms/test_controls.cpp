@@ -25,6 +25,8 @@
 
 #include "platform/forms/controls.h"
 
+namespace test_controls {
+
 using namespace forms;
 
 namespace {
@@ -766,3 +768,5 @@ TEST_F(ControlsKit, ItemsAddedToAShownComboMatchItsWidget) {
 }
 
 }  // namespace
+
+}  // namespace test_controls

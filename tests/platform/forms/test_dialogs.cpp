@@ -13,6 +13,8 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/printer.h"
 
+namespace test_dialogs {
+
 using namespace forms;
 namespace fs = std::filesystem;
 
@@ -591,3 +593,5 @@ TEST_F(DialogsTest, PanelThatGoesWhileTheDialogIsOpen) {
     EXPECT_EQ(w->findChildren<QWidget*>().contains(pw), false);
     w.reset();  // nothing to give back
 }
+
+}  // namespace test_dialogs

@@ -14,6 +14,8 @@
 
 #include "platform/forms/filelists.h"
 
+namespace test_filelists {
+
 using namespace forms;
 namespace fs = std::filesystem;
 
@@ -497,3 +499,5 @@ TEST_F(FileListsTest, WidgetsShowTheListsAndTheMouseGoesThroughTheControl) {
 }
 
 }  // namespace
+
+}  // namespace test_filelists

@@ -674,6 +674,8 @@ TEST(FormsPictureBox, PrintMovesTheCurrentPoint) {
 
 #include "platform/forms/menu.h"
 
+namespace test_forms {
+
 namespace {
 class frmMenus : public Form {
 public:
@@ -731,3 +733,5 @@ TEST(Screen, PointerPositionCanBeReadAndSet) {
     EXPECT_EQ(x, 12);
     EXPECT_EQ(y, 34);
 }
+
+}  // namespace test_forms

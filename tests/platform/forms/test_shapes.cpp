@@ -9,6 +9,8 @@
 
 #include "platform/forms/shapes.h"
 
+namespace test_shapes {
+
 using namespace forms;
 
 namespace {
@@ -339,3 +341,5 @@ TEST_F(ShapesTest, WidgetsPaintWhatTheyRenderAndAreSeeThroughElsewhere) {
 }
 
 }  // namespace
+
+}  // namespace test_shapes

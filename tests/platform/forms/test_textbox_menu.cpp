@@ -8,6 +8,8 @@
 
 #include "platform/forms/controls.h"
 
+namespace test_textbox_menu {
+
 namespace {
 
 class TextForm : public forms::Form {
@@ -60,3 +62,5 @@ TEST(TextBoxContextMenu, SettingKeptWhenTheWidgetIsMadeLater) {
 }
 
 }  // namespace
+
+}  // namespace test_textbox_menu

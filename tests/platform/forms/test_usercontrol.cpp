@@ -11,6 +11,8 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/usercontrol.h"
 
+namespace test_usercontrol {
+
 using namespace forms;
 
 namespace {
@@ -415,3 +417,5 @@ TEST_F(FormsUserControl, HugeOrNegativeSizesAreHarmless) {
 }
 
 }  // namespace
+
+}  // namespace test_usercontrol

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+namespace test_blit {
+
 using namespace gdi;
 
 namespace {
@@ -829,3 +831,5 @@ TEST_F(Blit, ColourIntoOneBitSectionTakesTheNearestEntry) {
     EXPECT_EQ(GetPixel(dst.dc, 1, 0), 0u);
     EXPECT_EQ(GetPixel(dst.dc, 2, 0), 0xFFFFFFu);
 }
+
+}  // namespace test_blit

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_core {
+
 using namespace gdi;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(GdiCore, SolidFillOf24BitRows) {
     }
     EXPECT_EQ(LiveObjectCount(), 0);
 }
+
+}  // namespace test_core

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace test_region {
+
 using namespace gdi;
 
 namespace {
@@ -752,3 +754,5 @@ TEST_F(RegionTest, FillRectThroughEllipticClip) {
     DeleteObject(br);
     DeleteObject(e);
 }
+
+}  // namespace test_region

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+namespace test_text {
+
 using namespace gdi;
 
 namespace {
@@ -848,3 +850,5 @@ TEST_F(Text, CharWidthsOverAWideRange) {
     GetCharWidth32(c.dc, 'a', 'a', &a);
     EXPECT_GT(a, 0);
 }
+
+}  // namespace test_text

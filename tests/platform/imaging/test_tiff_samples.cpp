@@ -11,6 +11,8 @@
 
 #include "tests/platform/imaging/imaging_test_util.h"
 
+namespace test_tiff_samples {
+
 using namespace imaging_test;
 using imaging::Image;
 
@@ -336,3 +338,5 @@ TEST(ImagingTiff, DamagedLayouts) {
         }
     }
 }
+
+}  // namespace test_tiff_samples

@@ -4,6 +4,8 @@
 
 #include "platform/win/locale.h"
 
+namespace test_locale {
+
 namespace {
 
 class ShortDate : public ::testing::Test {
@@ -25,3 +27,5 @@ TEST_F(ShortDate, FollowsTheLocale) {
 }
 
 }  // namespace
+
+}  // namespace test_locale
