@@ -11,6 +11,9 @@
 
 namespace anim_test {
 
+// 0x00BBGGRR of a table colour.
+inline uint32_t Ref(const RGB& c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16; }
+
 struct BlendTest : AnimationTest {
     // Runs while the dialog is shown; other modal forms go to blendModal.
     std::function<void(frmOrvikGIFaniSupImpOrAddBkgd&)> driveBlend;

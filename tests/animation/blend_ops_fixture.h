@@ -26,8 +26,6 @@ inline void MakePicture(clsDIB& out, int w, int h, const std::function<uint32_t(
         for (int x = 0; x < w; ++x) gdi::SetPixelV(out.DIBhDC(), x, y, colour(x, y));
 }
 
-inline uint32_t Ref(const RGB& c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16; }
-
 // The colour giflib reads for pixel (x, y) of frame n (0-based): its local table, else the global.
 inline RGB ColourAt(const GLAnim& a, int n, int x, int y) {
     const GLFrame& f = a.frames[size_t(n)];

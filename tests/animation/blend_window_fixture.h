@@ -31,8 +31,6 @@ struct PictureClipboard : imaging::ClipboardService {
     bool SetImage(const uint8_t*, int, int) override { return false; }
 };
 
-// 0x00BBGGRR of a table colour.
-inline uint32_t Ref(const RGB& c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16; }
 // The colour at (x, y) of a bitmap as shown (row 0 at the top), 0x00BBGGRR.
 inline uint32_t At(const clsDIB& d, int x, int y) { return gdi::GetPixel(d.DIBhDC(), x, y) & 0xFFFFFF; }
 

@@ -48,7 +48,7 @@ inline GLAnim LocalFrames(int n, int w = 24, int h = 16) {
     return a;
 }
 
-struct PanelTest : AnimationTest {
+struct OperationPanelTest : AnimationTest {
     // Loads the file into the window as a load from the Open command does.
     void Load(frmOrvikGIFani& w, const std::string& path) {
         ASSERT_EQ(w.LoadAnimationFile(path, 0), -1) << path;

@@ -4,6 +4,8 @@
 
 #include "tests/animation/main_fixture.h"
 
+namespace test_animation_exchange {
+
 namespace {
 
 using anim_main::LoadInto;
@@ -349,3 +351,5 @@ TEST_F(ExchangeTest, RestoreBackupWritesAndSurvivesTwoUndos) {
 }
 
 }  // namespace
+
+}  // namespace test_animation_exchange

@@ -8,6 +8,8 @@
 #include "platform/forms/menu.h"
 #include "tests/animation/animation_fixture.h"
 
+namespace test_animation_files {
+
 namespace {
 
 using anim_test::AnimationTest;
@@ -370,3 +372,5 @@ TEST_F(FilesTest, HoverPictures) {
 }
 
 }  // namespace
+
+}  // namespace test_animation_files

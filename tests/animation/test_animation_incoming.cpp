@@ -8,6 +8,8 @@
 
 #include "tests/animation/series_fixture.h"
 
+namespace test_animation_incoming {
+
 namespace {
 
 using anim_test::GLAnim;
@@ -410,3 +412,5 @@ TEST_F(PanelTest, AnUnbuiltDialogChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace test_animation_incoming

@@ -7,6 +7,8 @@
 #include "platform/basic/format.h"
 #include "tests/animation/preview_fixture.h"
 
+namespace test_animation_load {
+
 namespace {
 
 using anim_test::GLAnim;
@@ -425,3 +427,5 @@ TEST_F(PreviewTest, DataSummaryIsShownWithTheCurrentFrame) {
 }
 
 }  // namespace
+
+}  // namespace test_animation_load

@@ -9,6 +9,8 @@
 #include "platform/win/system.h"
 #include "tests/animation/main_fixture.h"
 
+namespace test_animation_main {
+
 namespace {
 
 using anim_main::Colour;
@@ -524,3 +526,5 @@ TEST_F(MainPanelTest, WithoutFramesOnlySaveActs) {
 }
 
 }  // namespace
+
+}  // namespace test_animation_main

@@ -2,14 +2,16 @@
 // giflib with the same picture in fewer bytes; the questions, Undo, Close and re-entry.
 #include "tests/animation/panels_fixture.h"
 
+namespace test_animation_minimize {
+
 namespace {
 
 using anim_test::GLAnim;
 using anim_test::GLFrame;
-using anim_test::PanelTest;
+using anim_test::OperationPanelTest;
 using anim_test::RGB;
 
-using MinimizePanel = PanelTest;
+using MinimizePanel = OperationPanelTest;
 
 constexpr const char* kProceedQuestion = "Proceed to minimize file size per options selected?";
 constexpr const char* kDuplicateQuestion =
@@ -350,3 +352,5 @@ TEST_F(MinimizePanel, UndoWithTheBackupGoneWarnsAndKeepsTheResult) {
 }
 
 }  // namespace
+
+}  // namespace test_animation_minimize

@@ -3,13 +3,15 @@
 
 #include "tests/animation/panels_fixture.h"
 
+namespace test_animation_palette {
+
 namespace {
 
 using anim_test::GLAnim;
-using anim_test::PanelTest;
+using anim_test::OperationPanelTest;
 using anim_test::RGB;
 
-using PaletteButtons = PanelTest;
+using PaletteButtons = OperationPanelTest;
 
 // The rule written out: the component times the single-precision factor (1 + 0.1f or
 // 1 + -0.1f), the exact product cut towards zero, kept to 0..255.
@@ -229,3 +231,5 @@ TEST_F(PaletteButtons, WithoutFramesTheButtonsDoNothing) {
 }
 
 }  // namespace
+
+}  // namespace test_animation_palette

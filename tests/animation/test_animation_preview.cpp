@@ -4,6 +4,8 @@
 #include "core/clsDIB.h"
 #include "tests/animation/preview_fixture.h"
 
+namespace test_animation_preview {
+
 namespace {
 
 using anim_test::FilmH;
@@ -369,3 +371,5 @@ TEST_F(PreviewTest, HundredAndTwentyFrames) {
 }
 
 }  // namespace
+
+}  // namespace test_animation_preview

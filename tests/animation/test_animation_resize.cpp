@@ -7,6 +7,8 @@
 #include "app/basOrvikMain_settings.h"
 #include "tests/animation/series_fixture.h"
 
+namespace test_animation_resize {
+
 namespace {
 
 using anim_test::GLAnim;
@@ -378,3 +380,5 @@ TEST_F(PanelTest, UndoWithoutTheBackupSaysSo) {
 }
 
 }  // namespace
+
+}  // namespace test_animation_resize

@@ -3,6 +3,8 @@
 // frames, and Undo and Close.
 #include "tests/animation/series_fixture.h"
 
+namespace test_animation_series {
+
 namespace {
 
 using anim_test::PanelTest;
@@ -298,3 +300,5 @@ TEST_F(PanelTest, TheShiftButtonsFollowTheFrameChosen) {
         }
     });
 }
+
+}  // namespace test_animation_series

@@ -2,14 +2,16 @@
 // palette scopes, the refusals, values beyond the lists, Undo and Close.
 #include "tests/animation/panels_fixture.h"
 
+namespace test_animation_settings {
+
 namespace {
 
 using anim_test::GLAnim;
 using anim_test::GLFrame;
-using anim_test::PanelTest;
+using anim_test::OperationPanelTest;
 using anim_test::RGB;
 
-using SettingsPanel = PanelTest;
+using SettingsPanel = OperationPanelTest;
 
 // Three 60 x 30 frames on a 100 x 50 screen with a global table.
 GLAnim Small() {
@@ -373,3 +375,5 @@ TEST_F(SettingsPanel, UndoAndClose) {
 }
 
 }  // namespace
+
+}  // namespace test_animation_settings

@@ -8,6 +8,8 @@
 #include "platform/forms/menu.h"
 #include "tests/animation/animation_fixture.h"
 
+namespace test_animation_window {
+
 namespace {
 
 using anim_test::AnimationTest;
@@ -547,3 +549,5 @@ TEST_F(AnimationTest, ExtractFolderSettings) {
 }
 
 }  // namespace
+
+}  // namespace test_animation_window

@@ -6,6 +6,8 @@
 #include "codecs/clsGIF.h"
 #include "tests/animation/blend_window_fixture.h"
 
+namespace test_blend_incoming {
+
 using namespace anim_test;
 namespace fs = std::filesystem;
 
@@ -314,3 +316,5 @@ TEST_F(BlendWindowTest, TickAllWaitsWhileThePictureFloats) {
         EXPECT_EQ(d.lblRemarks[2].Caption(), "4");
     });
 }
+
+}  // namespace test_blend_incoming

@@ -4,6 +4,8 @@
 
 #include "tests/animation/blend_ops_fixture.h"
 
+namespace test_blend_ops {
+
 using namespace anim_test;
 
 namespace {
@@ -693,3 +695,5 @@ TEST_F(BlendOpsTest, CloseDuringARunClosesAfterIt) {
             });
     }
 }
+
+}  // namespace test_blend_ops

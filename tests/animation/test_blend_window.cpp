@@ -6,6 +6,8 @@
 #include "codecs/clsGIF.h"
 #include "tests/animation/blend_window_fixture.h"
 
+namespace test_blend_window {
+
 using namespace anim_test;
 namespace fs = std::filesystem;
 
@@ -528,3 +530,5 @@ TEST_F(BlendWindowTest, PlayerDisposesToTheTiledPattern) {
         d.StopPlayer();
     });
 }
+
+}  // namespace test_blend_window

@@ -4,6 +4,8 @@
 
 #include "platform/basic/text.h"
 
+namespace test_editimage_apply {
+
 using namespace anim_test;
 
 namespace {
@@ -657,3 +659,5 @@ TEST_F(EditApplyTest, TickListCountsAndBusyGuard) {
     });
     EXPECT_EQ(editorResult, -1);
 }
+
+}  // namespace test_editimage_apply

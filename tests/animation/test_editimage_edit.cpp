@@ -6,6 +6,8 @@
 
 #include "platform/basic/format.h"
 
+namespace test_editimage_edit {
+
 namespace {
 
 using anim_test::EditCommandTest;
@@ -523,3 +525,5 @@ TEST_F(EditTest, TheEditAndRotateMenusFollowTheCanvas) {
 }
 
 }  // namespace
+
+}  // namespace test_editimage_edit

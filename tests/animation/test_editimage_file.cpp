@@ -8,6 +8,8 @@
 #include "tests/animation/editimage_file_fixture.h"
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_editimage_file {
+
 using namespace anim_test;
 namespace fs = std::filesystem;
 
@@ -576,3 +578,5 @@ TEST_F(EditFileTest, HelpOpensTheHelpFileAtTheEditorsTopicOrSaysItIsMissing) {
     EXPECT_EQ(opened[0].rfind("file://", 0), 0u) << opened[0];
     EXPECT_NE(opened[0].find("Orvikpaint.chm#1003"), std::string::npos) << opened[0];
 }
+
+}  // namespace test_editimage_file

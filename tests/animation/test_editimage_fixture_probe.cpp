@@ -1,5 +1,8 @@
 // The fixtures' own check: the frame editor and the superimpose dialog open on what they are given.
+#include "tests/animation/blend_fixture.h"
 #include "tests/animation/editimage_fixture.h"
+
+namespace test_editimage_fixture_probe {
 
 using namespace anim_test;
 
@@ -17,8 +20,6 @@ TEST_F(EditImageTest, ProbeOpensTheEditorOnTheSelectedFrame) {
     EXPECT_EQ(editorResult, -1);
 }
 
-#include "tests/animation/blend_fixture.h"
-
 TEST_F(BlendTest, ProbeOpensTheDialogOnItsOwnCopy) {
     const std::string path = Write("walk.gif", Frames(3));
     bool ran = false;
@@ -29,3 +30,5 @@ TEST_F(BlendTest, ProbeOpensTheDialogOnItsOwnCopy) {
     });
     EXPECT_TRUE(ran);
 }
+
+}  // namespace test_editimage_fixture_probe

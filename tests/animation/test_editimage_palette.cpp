@@ -6,6 +6,8 @@
 #include "app/basOrvikMain_settings.h"
 #include "tests/animation/editimage_file_fixture.h"
 
+namespace test_editimage_palette {
+
 using namespace anim_test;
 namespace fs = std::filesystem;
 
@@ -375,3 +377,5 @@ TEST_F(PaletteTest, TheTransparentColourBoxAndTheColourDialogSetTheDrawingColour
         EXPECT_EQ(e.picColorToUse.BackColor & 0xFFFFFF, 0x336699u);
     });
 }
+
+}  // namespace test_editimage_palette

@@ -12,6 +12,8 @@
 #include "core/clsDIB.h"
 #include "tests/animation/animation_fixture.h"
 
+namespace test_editimage_rebuild {
+
 using namespace anim_test;
 
 namespace {
@@ -209,3 +211,5 @@ TEST_F(RebuildTest, RefusalsLeaveTheFrame) {
         EXPECT_EQ(gif.FrameWidth(2), 24);
     }
 }
+
+}  // namespace test_editimage_rebuild

@@ -6,6 +6,8 @@
 
 #include "tests/animation/editimage_window_fixture.h"
 
+namespace test_editimage_tools {
+
 namespace {
 
 using namespace anim_test;
@@ -467,3 +469,5 @@ TEST_F(EditorWindowTest, AStrokeWithTheMousePaintsTheImageAndEnablesApply) {
 }
 
 }  // namespace
+
+}  // namespace test_editimage_tools

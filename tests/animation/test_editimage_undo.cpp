@@ -6,6 +6,8 @@
 #include "document/undo_snapshot_file.h"
 #include "tests/animation/editimage_edit_fixture.h"
 
+namespace test_editimage_undo {
+
 namespace {
 
 using anim_test::EditCommandTest;
@@ -290,3 +292,5 @@ TEST_F(UndoTest, ClosingTheEditorLeavesNoSnapshotFile) {
 }
 
 }  // namespace
+
+}  // namespace test_editimage_undo

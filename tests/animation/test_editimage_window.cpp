@@ -8,6 +8,8 @@
 #include "platform/forms/menu.h"
 #include "tests/animation/editimage_window_fixture.h"
 
+namespace test_editimage_window {
+
 namespace {
 
 using namespace anim_test;
@@ -753,3 +755,5 @@ TEST_F(EditorWindowTest, AFrameNumberThatNamesNoFrameLoadsNothing) {
 }
 
 }  // namespace
+
+}  // namespace test_editimage_window

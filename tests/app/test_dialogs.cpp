@@ -21,6 +21,8 @@
 #include "platform/forms/printer.h"
 #include "platform/gdi/gdi.h"
 
+namespace test_dialogs {
+
 namespace fs = std::filesystem;
 namespace hook = basOrvikDialogExHook;
 using forms::DialogAnswer;
@@ -761,3 +763,5 @@ TEST_F(DialogTest, FolderPickerCancelAndVirtualItems) {
 }
 
 }  // namespace
+
+}  // namespace test_dialogs

@@ -7,6 +7,8 @@
 #include "app/basOrvikMain.h"
 #include "platform/basic/text.h"
 
+namespace test_formats {
+
 using namespace basOrvikMain;
 
 namespace {
@@ -82,3 +84,5 @@ TEST_F(Formats, OpenFilterAlwaysOffersPngAndTiff) {
 }
 
 }  // namespace
+
+}  // namespace test_formats

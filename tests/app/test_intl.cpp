@@ -9,6 +9,8 @@
 #include "platform/forms/controls.h"
 #include "platform/win/locale.h"
 
+namespace test_intl {
+
 namespace {
 
 struct OrderCase {
@@ -71,3 +73,5 @@ TEST(NoContextMenu, EachTextBoxKeepsItsOwnSetting) {
 }
 
 }  // namespace
+
+}  // namespace test_intl

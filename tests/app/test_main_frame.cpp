@@ -3,6 +3,8 @@
 
 #include "app/IMainFrame.h"
 
+namespace test_main_frame {
+
 namespace {
 
 // Stands in for the main window: every routine does nothing.
@@ -82,3 +84,5 @@ TEST(MainFrame, ControlArraysHaveTheirIndexes) {
 }
 
 }  // namespace
+
+}  // namespace test_main_frame

@@ -17,6 +17,8 @@
 #include "app/basOrvikMain_paths.h"
 #include "platform/win/files.h"
 
+namespace test_paths {
+
 using namespace basOrvikMain;
 
 namespace {
@@ -312,3 +314,5 @@ TEST_F(FileHelpers, CopyFileBinaryRefusals) {
 }
 
 }  // namespace
+
+}  // namespace test_paths

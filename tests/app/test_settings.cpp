@@ -10,6 +10,8 @@
 #include "app/basOrvikMain_settings.h"
 #include "app/basOrvikMain_state.h"
 
+namespace test_settings {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -367,3 +369,5 @@ TEST_F(SettingsFile, AddingToFileHistory) {
 }
 
 }  // namespace
+
+}  // namespace test_settings

@@ -10,6 +10,8 @@
 #include "app/basOrvikMain_state.h"
 #include "platform/forms/forms.h"
 
+namespace test_state {
+
 namespace {
 
 using namespace basOrvikMDIPublic;
@@ -296,3 +298,5 @@ TEST(DialogExchange, TheSecondDialogsResultsOverwriteTheFirst) {
 }
 
 }  // namespace
+
+}  // namespace test_state

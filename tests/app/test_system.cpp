@@ -13,6 +13,8 @@
 #include "platform/forms/forms.h"
 #include "platform/win/instance.h"
 
+namespace test_system {
+
 namespace {
 
 namespace bm = basOrvikMain;
@@ -301,3 +303,5 @@ TEST(SystemProbes, NoPreviousInstanceOnAFreshChannel) {
 }
 
 }  // namespace
+
+}  // namespace test_system

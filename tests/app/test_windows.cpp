@@ -13,6 +13,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/clipboard.h"
 
+namespace test_windows {
+
 using namespace basOrvikMain;
 
 namespace {
@@ -522,3 +524,5 @@ TEST(LaterWindows, ShownByNameOnlyWhenRegistered) {
     EXPECT_FALSE(ShowLaterWindow("frmOrvikGIFani"));
     EXPECT_EQ(shown, 1);
 }
+
+}  // namespace test_windows

@@ -8,6 +8,8 @@
 
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_bands {
+
 namespace {
 
 using viewport_test::FakeHost;
@@ -562,3 +564,5 @@ TEST(Bands, CrosshairOnAndOff) {
 }
 
 }  // namespace
+
+}  // namespace test_bands

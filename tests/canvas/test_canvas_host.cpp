@@ -3,6 +3,8 @@
 
 #include "canvas/ICanvasHost.h"
 
+namespace test_canvas_host {
+
 namespace {
 
 class HostWindow : public forms::Form, public ICanvasHost {
@@ -27,3 +29,5 @@ TEST(CanvasHost, AHostWindowCarriesItsCanvasAndScratchImages) {
 }
 
 }  // namespace
+
+}  // namespace test_canvas_host

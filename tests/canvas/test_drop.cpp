@@ -10,6 +10,8 @@
 #include "canvas/ucViewport.h"
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_drop {
+
 namespace {
 
 constexpr int kTw = forms::TwipsPerPixel;
@@ -148,3 +150,5 @@ TEST(FileDrop, WithTheProgramsPatternLists) {
         EXPECT_EQ(h.Loaded, std::vector<std::string>{"/photos/a.JPG"}) << *list;
     }
 }
+
+}  // namespace test_drop

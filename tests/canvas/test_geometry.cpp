@@ -7,6 +7,8 @@
 
 #include "canvas/ucViewport_geometry.h"
 
+namespace test_geometry {
+
 namespace {
 
 struct Geo : CanvasGeometry {
@@ -329,3 +331,5 @@ TEST(CanvasGeometry, SquaresOverlapTable) {
 }
 
 }  // namespace
+
+}  // namespace test_geometry

@@ -8,6 +8,8 @@
 #include "core/ArrayView2D.h"
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_glass {
+
 namespace {
 
 constexpr int kTw = forms::TwipsPerPixel;
@@ -269,3 +271,5 @@ TEST(Glass, CleanseLeavesGlassMode) {
     h.Viewport.ViewportCleanse();
     EXPECT_FALSE(h.Viewport.DIBsnap.DIBhDIB());
 }
+
+}  // namespace test_glass

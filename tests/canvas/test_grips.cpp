@@ -10,6 +10,8 @@
 #include "canvas/ucViewport.h"
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_grips {
+
 using namespace viewport_test;
 
 namespace {
@@ -280,3 +282,5 @@ TEST(Grips, MoveWithoutImageShowsTheArrow) {
     Inner(h.Viewport).picGrip()[4].MouseMove.Raise(0, 0, 1, 1);
     EXPECT_EQ(Inner(h.Viewport).picGrip()[4].MousePointer(), forms::vbDefault);
 }
+
+}  // namespace test_grips

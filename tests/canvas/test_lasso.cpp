@@ -8,6 +8,8 @@
 #include "core/ArrayView2D.h"
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_lasso {
+
 using viewport_test::FakeHost;
 
 namespace {
@@ -572,3 +574,5 @@ TEST(Lasso, AtZoomTwoTheRedrawRestoresTheWholeSnapshot) {
     // the picture shows the zoomed image: display (2 * 60, 2 * 25) is image (60, 25)
     EXPECT_EQ(static_cast<uint32_t>(v.picDisp.Point(121, 51)) & 0xFFFFFF, Px(v.DIB, 60, 25));
 }
+
+}  // namespace test_lasso

@@ -8,6 +8,8 @@
 
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_outline {
+
 using viewport_test::FakeHost;
 
 namespace {
@@ -408,3 +410,5 @@ TEST(Outline, MeasuresAddTheVisibleStartOfAScrolledView) {
     EXPECT_EQ(h.Measures[0], "Rect 55 28 69 55");
     EXPECT_EQ(h.Measures[1], "Oval 55 28 13 15 28");
 }
+
+}  // namespace test_outline

@@ -6,6 +6,8 @@
 
 #include "tests/canvas/raster_test_util.h"
 
+namespace test_raster {
+
 using namespace raster_test;
 
 namespace {
@@ -645,3 +647,5 @@ TEST(RasterPenLine, DotsSegmentsAndCosmeticLines) {
         EXPECT_FALSE(s.count({20, 16}));
     }
 }
+
+}  // namespace test_raster

@@ -6,6 +6,8 @@
 
 #include "tests/canvas/raster_test_util.h"
 
+namespace test_raster_aa {
+
 using namespace raster_test;
 
 namespace {
@@ -293,3 +295,5 @@ TEST(RasterAALook, DISABLED_Picture) {
     big.StretchPaintFromDIBtoDIB(v.DIB, big, false);
     big.Save_DIB_To_File("/tmp/raster_look.bmp", big);
 }
+
+}  // namespace test_raster_aa

@@ -8,6 +8,8 @@
 
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_regions {
+
 using viewport_test::FakeHost;
 
 namespace {
@@ -623,3 +625,5 @@ TEST(Regions, TurningAFloatingLassoTurnsItsPoints) {
     EXPECT_EQ(Inner(v).LassoPoints()[0].x, 10 + (10 - (10 - 10)));
     EXPECT_EQ(Inner(v).LassoPoints()[0].y, 10 + (30 - 10));
 }
+
+}  // namespace test_regions

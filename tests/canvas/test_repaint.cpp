@@ -9,6 +9,8 @@
 #include "canvas/ucViewport.h"
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_repaint {
+
 using namespace viewport_test;
 
 namespace {
@@ -137,3 +139,5 @@ TEST(ViewportRepaint, TheMarginComesBackAfterDrawingOnTheControl) {
 }
 
 }  // namespace
+
+}  // namespace test_repaint

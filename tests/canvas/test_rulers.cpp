@@ -8,6 +8,8 @@
 #include "canvas/ucViewport.h"
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_rulers {
+
 using namespace viewport_test;
 
 namespace {
@@ -322,3 +324,4 @@ TEST(Rulers, ScrollRedrawsThem) {
     EXPECT_EQ(Row(Inner(h.Viewport).picRulerVer(), 10), "GGGGBBBBBBBGGGGBB");
 }
 
+}  // namespace test_rulers

@@ -10,6 +10,8 @@
 
 #include "tests/canvas/tools_test_host.h"
 
+namespace test_tools_fill {
+
 namespace {
 
 using PixelSet = std::set<std::pair<int, int>>;
@@ -642,3 +644,5 @@ TEST(FillTools, ReleaseWithoutPressStillActsForFillStampAndReplace) {
 }
 
 }  // namespace
+
+}  // namespace test_tools_fill

@@ -7,6 +7,8 @@
 #include "platform/basic/numeric.h"
 #include "tests/canvas/tools_test_host.h"
 
+namespace test_tools_frame {
+
 using tools_test::ToolHost;
 
 namespace {
@@ -578,3 +580,5 @@ TEST(ToolFrame, AReleaseAfterAChangeOfToolNeedsANewPress) {
     EXPECT_FALSE(h.Viewport.RegionMoveReady());
     EXPECT_EQ(h.Names(), "");
 }
+
+}  // namespace test_tools_frame

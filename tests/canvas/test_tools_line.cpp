@@ -10,6 +10,8 @@
 #include "platform/basic/numeric.h"
 #include "tests/canvas/tools_test_host.h"
 
+namespace test_tools_line {
+
 namespace {
 
 constexpr int L = forms::vbLeftButton, R = forms::vbRightButton, M = forms::vbMiddleButton;
@@ -904,3 +906,5 @@ TEST(LineToolLook, DISABLED_Picture) {
     big.StretchPaintFromDIBtoDIB(v.DIB, big, false);
     big.Save_DIB_To_File("/tmp/linetools_look.bmp", big);
 }
+
+}  // namespace test_tools_line

@@ -7,6 +7,8 @@
 
 #include "canvas/ucViewport.h"
 
+namespace test_tools_look {
+
 namespace {
 
 constexpr int kTw = 15;
@@ -112,3 +114,5 @@ TEST(ToolsLook, DISABLED_OneStrokeOfEachTool) {
     v.DIB.ClearUp();
     f.Unload();
 }
+
+}  // namespace test_tools_look

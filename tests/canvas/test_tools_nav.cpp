@@ -8,6 +8,8 @@
 
 #include "tests/canvas/tools_test_host.h"
 
+namespace test_tools_nav {
+
 using tools_test::ToolHost;
 
 namespace {
@@ -235,3 +237,5 @@ TEST(HandTool, AQueuedReleaseEndsTheDragBeforeItStarts) {
     h.Move(L, 100, 100);
     EXPECT_EQ(Inner(h.Viewport).ScrollX(), 0);
 }
+
+}  // namespace test_tools_nav

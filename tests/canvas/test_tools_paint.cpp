@@ -11,6 +11,8 @@
 #include "platform/basic/numeric.h"
 #include "tests/canvas/tools_test_host.h"
 
+namespace test_tools_paint {
+
 using tools_test::ToolHost;
 
 namespace {
@@ -788,3 +790,5 @@ TEST(PaintTools, APressAfterALostReleaseTakesAFreshSnapshot) {
         EXPECT_FALSE(Inner(h.Viewport).StrokeOpen()) << style;
     }
 }
+
+}  // namespace test_tools_paint

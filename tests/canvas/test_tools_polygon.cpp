@@ -8,6 +8,8 @@
 
 #include "tests/canvas/tools_test_host.h"
 
+namespace test_tools_polygon {
+
 namespace {
 
 constexpr int L = forms::vbLeftButton, R = forms::vbRightButton, M = forms::vbMiddleButton;
@@ -785,3 +787,5 @@ TEST(ArcTool, AbortOnViewChanges) {
     EXPECT_EQ(h.Names(), "DispPointOfClick");
     EXPECT_EQ(Inner(v).ArcPointCount(), 1);
 }
+
+}  // namespace test_tools_polygon

@@ -9,6 +9,8 @@
 
 #include "tests/canvas/tools_test_host.h"
 
+namespace test_tools_shapes {
+
 namespace {
 
 constexpr int L = forms::vbLeftButton, R = forms::vbRightButton, Mid = forms::vbMiddleButton;
@@ -903,3 +905,5 @@ TEST(ShapeTools, RotatedRectangleFrameFollowsTheAntialiasingChoice) {
         EXPECT_EQ(h.Log.back(), "NotifyToPrepareUndo");
     }
 }
+
+}  // namespace test_tools_shapes

@@ -8,6 +8,8 @@
 #include "canvas/ucViewport.h"
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_viewport {
+
 using namespace viewport_test;
 
 TEST(Viewport, StartsWithTheDefaults) {
@@ -805,3 +807,5 @@ TEST(ViewportEvents, PointerLeavingTheSurfaceAsTheUserMovesIt) {
     h.Viewport.RaiseMouseMove(0, 0, 0, 1);
     EXPECT_EQ(h.Log, std::vector<std::string>{"NotifyViewportMouseMove"});
 }
+
+}  // namespace test_viewport

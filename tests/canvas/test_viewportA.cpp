@@ -15,6 +15,8 @@
 #include "platform/gdi/gdi.h"
 #include "tests/canvas/viewport_test_util.h"
 
+namespace test_viewportA {
+
 namespace {
 
 constexpr int TW = forms::TwipsPerPixel;
@@ -576,3 +578,5 @@ TEST(ViewportA, DISABLED_ScreenshotAtTwoZooms) {
 }
 
 }  // namespace
+
+}  // namespace test_viewportA

@@ -12,6 +12,8 @@
 #include "tests/platform/imaging/ani_fixture.h"
 #include "tests/platform/imaging/imaging_test_util.h"
 
+namespace test_ani {
+
 using namespace anifix;
 using imaging_test::TempDir;
 
@@ -577,3 +579,5 @@ TEST(AniHostile, EveryTruncationAndRandomDamage) {
         exercise(b);
     }
 }
+
+}  // namespace test_ani

@@ -5,6 +5,8 @@
 #include <random>
 #include <set>
 
+namespace test_clsPal {
+
 using namespace paltest;
 
 namespace {
@@ -639,3 +641,5 @@ TEST_F(Pal, OptimalReadsOtherDepths) {
 }
 
 }  // namespace
+
+}  // namespace test_clsPal

@@ -8,6 +8,8 @@
 #include <random>
 #include <set>
 
+namespace test_clsPalDither {
+
 using namespace paltest;
 
 namespace {
@@ -548,3 +550,5 @@ TEST_F(Dither, DISABLED_PhotoSized) {
 }
 
 }  // namespace
+
+}  // namespace test_clsPalDither

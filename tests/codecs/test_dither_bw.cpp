@@ -7,6 +7,8 @@
 #include <functional>
 #include <random>
 
+namespace test_dither_bw {
+
 using paltest::EventLog;
 using paltest::FourthAt;
 using paltest::MakeImage;
@@ -506,3 +508,5 @@ TEST_F(DitherBW, GreySumOfALargeLightImageDoesNotOverflow) {
 }
 
 }  // namespace
+
+}  // namespace test_dither_bw

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace test_exif {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -1103,3 +1105,5 @@ TEST(EXIFSplice, EraseThenAddbackGivesThePhotoBack) {
             EXPECT_EQ(ReadFile(dir + "back.jpg"), photo) << intel << keepAPP0;
         }
 }
+
+}  // namespace test_exif

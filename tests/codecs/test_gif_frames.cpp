@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace test_gif_frames {
+
 using namespace giffx;
 
 namespace {
@@ -704,3 +706,5 @@ TEST(GifFrames, LaterImageSizeRule) {
         EXPECT_EQ(g.LoadFromGIFFile(path) == 0, c.ok) << c.w << " x " << c.h;
     }
 }
+
+}  // namespace test_gif_frames

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace test_gif_minimise {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -878,3 +880,5 @@ TEST(GifMinimiseGlobal, OneFrameLeavesTheOtherSlotsAndAllFramesRefreshThem) {
 }
 
 }  // namespace
+
+}  // namespace test_gif_minimise

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <set>
 
+namespace test_gif_palette {
+
 using namespace giffx;
 
 namespace {
@@ -632,3 +634,5 @@ TEST(GifPalette, FrameNumbersOutsideTheAnimation) {
     EXPECT_TRUE(g.RemapFrameToPalette(1, p, 2));
     EXPECT_EQ(FramePixels(g, 1), (Bytes{0, 0}));  // grey 8 is nearest black
 }
+
+}  // namespace test_gif_palette

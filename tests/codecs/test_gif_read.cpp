@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace test_gif_read {
+
 namespace {
 
 using namespace giffx;
@@ -1235,3 +1237,5 @@ TEST(GifDocument, GlobalPaletteFollowsAndSlotCopies) {
     g.GlobalPaletteExists(false);
     EXPECT_EQ(g.GlobalPaletteColor(3), 0u);
 }
+
+}  // namespace test_gif_read

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace test_gif_write {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -1026,3 +1028,5 @@ TEST(GifSaveMagick, FramesAsImageMagickReadsThem) {
         EXPECT_TRUE(got == want);
     }
 }
+
+}  // namespace test_gif_write

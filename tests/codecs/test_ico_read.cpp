@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace test_ico_read {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -939,3 +941,5 @@ TEST(IcoImagingHook, EntryPixelsKeepTheFileRules) {
     for (size_t n = 0; n < block.size(); ++n) EXPECT_FALSE(DecodeIconEntryPixels(block.data(), n, px)) << n;
     InstallIconsIntoImaging();
 }
+
+}  // namespace test_ico_read

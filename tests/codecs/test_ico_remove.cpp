@@ -12,6 +12,8 @@
 #include "ico_write_util.h"
 #include "platform/basic/text.h"
 
+namespace test_ico_remove {
+
 using namespace icotest;
 
 namespace {
@@ -435,3 +437,5 @@ TEST_F(RemoveFixture, AFailedRewriteLeavesTheFileUnchanged) {
     for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
 }
+
+}  // namespace test_ico_remove

@@ -8,6 +8,8 @@
 #include "codecs/clsICO.h"
 #include "ico_write_util.h"
 
+namespace test_ico_write {
+
 using namespace icotest;
 
 namespace {
@@ -440,3 +442,5 @@ TEST_F(IcoWriterDepths, ReplacesAnExistingFileAndAFailedWriteKeepsIt) {
     for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
     EXPECT_EQ(files, 1);  // no work file left behind
 }
+
+}  // namespace test_ico_write

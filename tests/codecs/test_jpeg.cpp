@@ -12,6 +12,8 @@
 
 #include "platform/basic/numeric.h"
 
+namespace test_jpeg {
+
 using namespace jpeg_test;
 using imaging_test::ReadBytes;
 using imaging_test::TempDir;
@@ -903,3 +905,5 @@ TEST(JpegWriter, OtherReadersAgree) {
     EXPECT_NE(ex.find("YCbCr4:4:4 (1 1)"), std::string::npos) << ex;
     EXPECT_EQ(Identify("%w %h %[colorspace] %Q", dir / "t.jpg"), "300 41 sRGB 75");
 }
+
+}  // namespace test_jpeg

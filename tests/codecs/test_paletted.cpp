@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+namespace test_paletted {
+
 using namespace imaging_test;
 
 namespace {
@@ -100,3 +102,5 @@ TEST(Paletted, ReductionToEightBits) {
     EXPECT_FALSE(already.ConvertDIB_To_DIB8BPP(already, d8, pal, dither));
     EXPECT_EQ(d8.DIBbpp(), 8);  // untouched
 }
+
+}  // namespace test_paletted

@@ -6,6 +6,8 @@
 
 #include <random>
 
+namespace test_pcx {
+
 using namespace tgapcx_test;
 
 namespace {
@@ -674,3 +676,5 @@ TEST_F(PCXTest, AbsurdSizesAreRefusedBeforeAllocating) {
 }
 
 }  // namespace
+
+}  // namespace test_pcx

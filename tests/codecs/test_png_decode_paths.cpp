@@ -29,6 +29,8 @@ struct PNGDecodePathsTestAccess {
     }
 };
 
+namespace test_png_decode_paths {
+
 namespace {
 
 using testutil::Bytes;
@@ -615,3 +617,5 @@ TEST(PngDecodePaths, EveryAlphaOverAPlainColour) {
         }
     }
 }
+
+}  // namespace test_png_decode_paths

@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
-
 // Reaches the members under test, and the state the chunk reader fills, from the tests.
 struct PNGPixelsTestAccess {
+    using Bytes = std::vector<uint8_t>;
     clsPNG& p;
     int32_t& Width() { return p.Width_; }
     int32_t& Height() { return p.Height_; }
@@ -65,6 +64,10 @@ struct PNGPixelsTestAccess {
     }
     void CreateBackground(int32_t w, int32_t h) { p.CreateBackground(w, h); }
 };
+
+namespace test_png_pixels {
+
+using Bytes = std::vector<uint8_t>;
 
 namespace {
 
@@ -1360,3 +1363,5 @@ TEST(PngCompose, PatternSeedAndOwnerImage) {
 }
 
 }  // namespace
+
+}  // namespace test_png_pixels

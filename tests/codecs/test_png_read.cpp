@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace test_png_read {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -1134,3 +1136,5 @@ TEST(PngChunks, MutatedFilesFailCleanly) {
 }
 
 }  // namespace
+
+}  // namespace test_png_read

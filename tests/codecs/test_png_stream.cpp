@@ -11,6 +11,8 @@
 #include <cstring>
 #include <random>
 
+namespace test_png_stream {
+
 using namespace imaging_test;
 
 namespace {
@@ -242,3 +244,5 @@ TEST(PngStream, PaletteImageDataShortDamagedOrBeyondThePalette) {
         EXPECT_EQ(png2.OpenPNG(path), clsPNG::OpenErr_Zlib);
     }
 }
+
+}  // namespace test_png_stream

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <random>
 
+namespace test_png_write {
+
 using namespace imaging_test;
 
 namespace {
@@ -626,3 +628,5 @@ TEST(PngWrite, EmptyCommentWritesNoText) {
     EXPECT_EQ(Order(Walk(ReadBytes(dir / "e.png"))), "IHDR IDAT IEND");
     EXPECT_EQ(png.ZLib_To_Use_On_Save(), 1);
 }
+
+}  // namespace test_png_write

@@ -6,6 +6,8 @@
 
 #include <random>
 
+namespace test_tga {
+
 using namespace tgapcx_test;
 
 namespace {
@@ -645,3 +647,5 @@ TEST_F(TGATest, AbsurdSizesAreRefusedBeforeAllocating) {
 }
 
 }  // namespace
+
+}  // namespace test_tga

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace test_tiff_probe {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -340,3 +342,5 @@ TEST(TIFFProbe, APipeIsNoTIFF) {
     EXPECT_FALSE(p.TestTIFF(path));
     EXPECT_FALSE(p.TestTIFF(WorkPath("")));
 }
+
+}  // namespace test_tiff_probe

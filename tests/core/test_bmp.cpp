@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace test_bmp {
+
 using namespace imaging_test;
 
 namespace {
@@ -147,3 +149,5 @@ TEST(Bmp, BadFilesFailWithoutTouchingWhatTheyShouldNot) {
     EXPECT_EQ(ReadBytes(path), bytes);
     EXPECT_FALSE(good.Save_DIB_To_File(dir / "no/such/folder/x.bmp", good));
 }
+
+}  // namespace test_bmp

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace test_clsDIB {
+
 namespace {
 uint32_t Px(clsDIB& d, int x, int memRow) {
     PixelView v;
@@ -528,3 +530,5 @@ TEST(Pictures, Tiles) {
     EXPECT_EQ(gdi::GetPixel(d.DIBhDC(), 0, 0), 0x00FF00u);
     EXPECT_EQ(gdi::GetPixel(d.DIBhDC(), 3, 0), 0xFFFFFFu);
 }
+
+}  // namespace test_clsDIB

@@ -7,6 +7,8 @@
 
 #include "core/clsDIB.h"
 
+namespace test_dib_takeover {
+
 using namespace gdi;
 
 namespace {
@@ -122,3 +124,5 @@ TEST(TakePixels, DepthInPlaceAsThroughACopy) {
         EXPECT_EQ(reinterpret_cast<uint32_t*>(plain.DIBBitsPtr())[0] >> 24, 0x7Fu);
     }
 }
+
+}  // namespace test_dib_takeover

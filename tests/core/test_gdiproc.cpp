@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_gdiproc {
+
 using namespace imaging_test;
 using namespace basGDIProc;
 
@@ -325,3 +327,5 @@ TEST(GdiProc, ThirtyTwoBitBitmapsSaveAsTheirTwentyFourBitCopies) {
         }
     }
 }
+
+}  // namespace test_gdiproc

@@ -1,6 +1,8 @@
 // A new blank document: its canvas size and the place of each new window.
 #include "tests/document/document_fixture.h"
 
+namespace test_document {
+
 namespace {
 
 using doc_test::DocumentTest;
@@ -23,3 +25,5 @@ TEST_F(DocumentTest, EachNewWindowStepsDownFromTheLast) {
 }
 
 }  // namespace
+
+}  // namespace test_document

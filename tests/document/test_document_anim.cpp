@@ -6,6 +6,8 @@
 #include "tests/document/anim_fixture.h"
 #include "tests/test_util/files.h"
 
+namespace test_document_anim {
+
 namespace {
 
 using namespace doc_test;
@@ -377,3 +379,5 @@ TEST_F(AnimTest, MissingWindowsAreNotAvailableYet) {
 }
 
 }  // namespace
+
+}  // namespace test_document_anim

@@ -12,6 +12,8 @@
 #include "platform/win/files.h"
 #include "tests/document/document_fixture.h"
 
+namespace test_document_canvas {
+
 namespace {
 
 using doc_test::DocumentTest;
@@ -722,3 +724,5 @@ TEST_F(CanvasTest, MakePicSizeGivesTheDrawingArea) {
 }
 
 }  // namespace
+
+}  // namespace test_document_canvas

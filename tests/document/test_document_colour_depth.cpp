@@ -9,6 +9,8 @@
 #include "core/clsDIB.h"
 #include "document/colour_depth.h"
 
+namespace test_document_colour_depth {
+
 namespace {
 
 using Pattern = std::function<uint32_t(int x, int y)>;  // 0x00RRGGBB as stored
@@ -69,3 +71,5 @@ TEST(ColourDepth, OtherBitmapsGetTheBitmapsAnswer) {
     EXPECT_EQ(ColourDepthOf(rgb24, true), rgb24.BPPperActualDIB(rgb24, true));
     EXPECT_EQ(ColourDepthOf(none, false), 0);
 }
+
+}  // namespace test_document_colour_depth

@@ -1,6 +1,8 @@
 // The frame every image-changing command runs in: what it refuses, and what it leaves behind.
 #include "tests/document/document_fixture.h"
 
+namespace test_document_command {
+
 namespace {
 
 using doc_test::DocumentTest;
@@ -48,3 +50,5 @@ TEST_F(DocumentTest, EditingCommandFrame) {
 }
 
 }  // namespace
+
+}  // namespace test_document_command

@@ -18,6 +18,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/test_util/run_tool.h"
 
+namespace test_document_desktop {
+
 using namespace doc_test;
 
 namespace {
@@ -454,3 +456,5 @@ TEST_F(DesktopTest, EachShowingStartsAfresh) {
     Run(DesktopModeRegionCapture);
     EXPECT_EQ(driven, 2);
 }
+
+}  // namespace test_document_desktop

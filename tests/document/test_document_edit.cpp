@@ -7,6 +7,8 @@
 #include "tests/document/edit_fixture.h"
 #include "tests/test_util/run_tool.h"
 
+namespace test_document_edit {
+
 namespace {
 
 using doc_test::HasBox;
@@ -387,3 +389,5 @@ TEST_F(CutCopyTest, CutOfAFloatingPasteDropsItAndKeepsTheClipboard) {
 }
 
 }  // namespace
+
+}  // namespace test_document_edit

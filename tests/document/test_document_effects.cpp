@@ -7,6 +7,8 @@
 #include "filters/clsDIBFilter.h"
 #include "tests/document/effects_fixture.h"
 
+namespace test_document_effects {
+
 namespace {
 
 using doc_test::HasBox;
@@ -663,3 +665,5 @@ TEST_F(EffectsTest, AfterASixteenColourReductionOnlyBlackAndWhiteIsOffered) {
 }
 
 }  // namespace
+
+}  // namespace test_document_effects

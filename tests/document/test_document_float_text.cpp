@@ -7,6 +7,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/picture.h"
 
+namespace test_document_float_text {
+
 namespace {
 
 struct TextHost : forms::Form, ICanvasHost {
@@ -95,3 +97,5 @@ TEST(FloatText, WithoutBothPicturesNothingFloats) {
         EXPECT_EQ(At(v.DIB, 3, 3), 0x202020u);
     }
 }
+
+}  // namespace test_document_float_text

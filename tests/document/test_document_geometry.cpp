@@ -16,6 +16,8 @@
 #include "platform/win/system.h"
 #include "tests/document/anim_fixture.h"
 
+namespace test_document_geometry {
+
 namespace {
 
 using namespace doc_test;
@@ -838,3 +840,5 @@ TEST_F(GeometryTest, StreamlineItemsShowTheResizeWindowInTheirMode) {
     }
     ExpectUnchanged(*d, 6, 4);
 }
+
+}  // namespace test_document_geometry

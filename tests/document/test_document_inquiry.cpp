@@ -8,6 +8,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/test_util/run_tool.h"
 
+namespace test_document_inquiry {
+
 namespace {
 
 using doc_test::DocumentTest;
@@ -431,3 +433,5 @@ TEST_F(InquiryTest, FullFileSpecificationCarriesTheShortTitle) {
 }
 
 }  // namespace
+
+}  // namespace test_document_inquiry

@@ -17,6 +17,8 @@
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/run_tool.h"
 
+namespace test_document_layer {
+
 namespace {
 
 namespace bm = basOrvikMain;
@@ -502,3 +504,5 @@ TEST_F(LayerTest, LookOfTheDialog) {
 }
 
 }  // namespace
+
+}  // namespace test_document_layer

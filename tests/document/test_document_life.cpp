@@ -14,6 +14,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/test_util/run_tool.h"
 
+namespace test_document_life {
+
 namespace {
 
 using doc_test::DocumentTest;
@@ -631,3 +633,5 @@ TEST_F(LifeTest, FileNewWithoutTheSizeDialogOpensNothing) {
 }
 
 }  // namespace
+
+}  // namespace test_document_life

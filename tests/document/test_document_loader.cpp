@@ -22,6 +22,8 @@
 #include "tests/test_util/icon_files.h"
 #include "tests/test_util/run_tool.h"
 
+namespace test_document_loader {
+
 namespace {
 
 using doc_test::HasBox;
@@ -734,3 +736,5 @@ TEST_F(LoaderTest, ClearCanvasForNewImageEmptiesTheCanvasAndZoomsBackQuietly) {
 }
 
 }  // namespace
+
+}  // namespace test_document_loader

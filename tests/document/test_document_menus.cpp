@@ -6,6 +6,8 @@
 
 #include "tests/document/document_fixture.h"
 
+namespace test_document_menus {
+
 namespace {
 
 using doc_test::DocumentTest;
@@ -597,3 +599,5 @@ TEST_F(MenusTest, ExitAsksOnceAndAFrameThatStaysLeavesTheQuestionsOn) {
 }
 
 }  // namespace
+
+}  // namespace test_document_menus

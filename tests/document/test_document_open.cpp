@@ -5,6 +5,8 @@
 #include "app/basOrvikLaterWindows.h"
 #include "tests/document/document_fixture.h"
 
+namespace test_document_open {
+
 namespace {
 
 using doc_test::DocumentTest;
@@ -535,3 +537,5 @@ TEST_F(OpenTest, ExitWithoutChangesGoesStraightToTheFrame) {
 }
 
 }  // namespace
+
+}  // namespace test_document_open

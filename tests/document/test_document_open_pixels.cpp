@@ -11,6 +11,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/test_util/run_tool.h"
 
+namespace test_document_open_pixels {
+
 namespace {
 
 struct OpenPixelsTest : doc_test::DocumentTest {
@@ -124,3 +126,5 @@ TEST_F(OpenPixelsTest, ACutJpegLeavesTheDocumentAsItWas) {
     EXPECT_TRUE(Memory(d->Viewport.DIB) == before);
     EXPECT_EQ(d->DIBtemp.DIBhDIB(), nullptr);
 }
+
+}  // namespace test_document_open_pixels

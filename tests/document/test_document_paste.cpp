@@ -5,6 +5,8 @@
 
 #include "tests/document/edit_fixture.h"
 
+namespace test_document_paste {
+
 namespace {
 
 using doc_test::HasBox;
@@ -392,3 +394,5 @@ TEST_F(PasteTest, ADrawingFloatsTransparentWithoutAStepFirst) {
 }
 
 }  // namespace
+
+}  // namespace test_document_paste

@@ -8,6 +8,8 @@
 #include "tests/document/anim_fixture.h"
 #include "tests/test_util/files.h"
 
+namespace test_document_photo {
+
 namespace {
 
 using namespace doc_test;
@@ -206,3 +208,5 @@ TEST_F(PhotoTest, EraseRefusesWhatIsNoCameraPhoto) {
 }
 
 }  // namespace
+
+}  // namespace test_document_photo

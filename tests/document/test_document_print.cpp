@@ -20,6 +20,8 @@
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/run_tool.h"
 
+namespace test_document_print {
+
 namespace {
 
 namespace bm = basOrvikMain;
@@ -536,3 +538,5 @@ TEST_F(PrintTest, LookOfTheDialog) {
 }
 
 }  // namespace
+
+}  // namespace test_document_print

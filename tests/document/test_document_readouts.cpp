@@ -6,6 +6,8 @@
 
 #include "document/canvas_readouts.h"
 
+namespace test_document_readouts {
+
 namespace {
 
 using namespace canvas_readouts;
@@ -75,3 +77,5 @@ TEST(CanvasReadouts, LineArcAndOvalTexts) {
 }
 
 }  // namespace
+
+}  // namespace test_document_readouts

@@ -19,6 +19,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/test_util/run_tool.h"
 
+namespace test_document_save_raster {
+
 namespace {
 
 using doc_test::DocumentTest;
@@ -775,3 +777,5 @@ TEST_F(RasterSaveTest, AnEightBitBmpOfMoreThan256ColoursLeavesTheCanvasUndithere
         for (int x = 0; x < 32; ++x) undone.push_back(At(d, x, y));
     EXPECT_TRUE(undone == before);
 }
+
+}  // namespace test_document_save_raster

@@ -27,6 +27,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/test_util/run_tool.h"
 
+namespace test_document_save_web {
+
 namespace {
 
 using doc_test::HasBox;
@@ -700,3 +702,5 @@ TEST_F(SaveWeb, MultiIconOriginProposesTheXName) {
     ExpectUntouched();
 }
 }  // namespace
+
+}  // namespace test_document_save_web

@@ -7,6 +7,8 @@
 #include "platform/basic/numeric.h"
 #include "tests/document/settings_fixture.h"
 
+namespace test_document_settings {
+
 namespace {
 
 using doc_test::TestFrame;
@@ -626,3 +628,5 @@ TEST_F(SettingsTest, ViewPushTakesGlassFactorScreenModeAndPixelRGB) {
 }
 
 }  // namespace
+
+}  // namespace test_document_settings

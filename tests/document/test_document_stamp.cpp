@@ -7,6 +7,8 @@
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/run_tool.h"
 
+namespace test_document_stamp {
+
 namespace {
 
 using stamp_test::At;
@@ -592,3 +594,5 @@ TEST_F(StampTest, LookOfTheDialog) {
 }
 
 }  // namespace
+
+}  // namespace test_document_stamp

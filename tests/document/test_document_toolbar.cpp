@@ -14,6 +14,8 @@
 #include "platform/win/system.h"
 #include "tests/document/document_fixture.h"
 
+namespace test_document_toolbar {
+
 namespace {
 
 using doc_test::DocumentTest;
@@ -598,3 +600,5 @@ TEST_F(ToolbarTest, PaletteWithNoImageAsksForANewPalette) {
 }
 
 }  // namespace
+
+}  // namespace test_document_toolbar

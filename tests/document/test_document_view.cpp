@@ -7,6 +7,8 @@
 #include "platform/imaging/clipboard.h"
 #include "tests/document/document_fixture.h"
 
+namespace test_document_view {
+
 namespace {
 
 using doc_test::DocumentTest;
@@ -716,3 +718,5 @@ TEST_F(ViewTest, TheOverviewRefitsAnImageThatChangedSize) {
 }
 
 }  // namespace
+
+}  // namespace test_document_view

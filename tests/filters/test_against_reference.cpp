@@ -10,6 +10,8 @@
 #include "tests/filters/filter_reference.h"
 #include "tests/filters/filter_test_util.h"
 
+namespace test_against_reference {
+
 using namespace filter_test;
 
 namespace {
@@ -259,3 +261,5 @@ void BothPaths(Body body) {
 TEST(AgainstReference, RotateDIB24) { BothPaths(RotateAllModes); }
 TEST(AgainstReference, RotateDIB24Larger) { BothPaths(RotateLarger); }
 TEST(AgainstReference, RotateDIB24AllBlank) { BothPaths(RotateAllBlank); }
+
+}  // namespace test_against_reference

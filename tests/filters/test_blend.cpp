@@ -5,6 +5,8 @@
 
 #include "tests/filters/filter_test_util.h"
 
+namespace test_blend {
+
 using namespace filter_test;
 
 namespace {
@@ -474,3 +476,5 @@ TEST(Emboss, ProgressOf201Rows) {
     EXPECT_EQ(rec.percents.back(), 100);
     EXPECT_EQ(rec.ends, 1);
 }
+
+}  // namespace test_blend

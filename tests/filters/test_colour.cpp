@@ -6,6 +6,8 @@
 
 #include "tests/filters/filter_test_util.h"
 
+namespace test_colour {
+
 using namespace filter_test;
 
 namespace {
@@ -410,3 +412,5 @@ TEST(Cast, ProgressFromTheStoredPercent) {
     EXPECT_EQ(stored, rec.percents);  // LastPercent already holds the value raised
     EXPECT_EQ(rec.ends, 1);
 }
+
+}  // namespace test_colour

@@ -3,6 +3,8 @@
 
 #include "tests/filters/filter_test_util.h"
 
+namespace test_filter_protocol {
+
 using namespace filter_test;
 
 // The shared run: a target without a bitmap changes nothing and raises nothing; the exclude
@@ -46,3 +48,5 @@ TEST(FilterProtocol, WorkCopyKeepsTheTargetsRowOrder) {
     f.Soften(d);  // a uniform neighbourhood apart from the corner: the corner stays where it was
     EXPECT_EQ(At(d, 0, 0) & 0xFFFFFF, 0u);
 }
+
+}  // namespace test_filter_protocol

@@ -8,6 +8,8 @@
 #include "platform/basic/basic.h"
 #include "tests/filters/filter_test_util.h"
 
+namespace test_grain {
+
 using namespace filter_test;
 
 namespace {
@@ -354,3 +356,5 @@ TEST(AddNoise, LeavesLastPercentAndRaisesNothing) {
     f.AddNoise(empty, 20);
     EXPECT_EQ(basic::RndState(), 0x321u);
 }
+
+}  // namespace test_grain

@@ -7,6 +7,8 @@
 #include "platform/basic/numeric.h"
 #include "tests/filters/filter_test_util.h"
 
+namespace test_neighbour {
+
 using namespace filter_test;
 
 namespace {
@@ -552,3 +554,5 @@ TEST(NeighbourFormulas, SoftenWithExcludeColourOnAWideImage) {
                 EXPECT_EQ(At(got, x, y), At(want, x, y)) << x << "," << y;
         }
 }
+
+}  // namespace test_neighbour

@@ -6,6 +6,8 @@
 #include "platform/basic/basic.h"
 #include "tests/filters/filter_test_util.h"
 
+namespace test_rotate {
+
 using namespace filter_test;
 
 namespace {
@@ -238,3 +240,5 @@ TEST(RotateDIB24, LetsMessagesRunThroughTheInstalledHandler) {
     EXPECT_GE(g_breaths, 1);
     EXPECT_TRUE(dst.DIBhDIB());
 }
+
+}  // namespace test_rotate

@@ -5,6 +5,8 @@
 
 #include "tests/filters/filter_test_util.h"
 
+namespace test_rotatepic {
+
 using namespace filter_test;
 
 namespace {
@@ -212,3 +214,5 @@ TEST(RotatePic, ToDIBFourthBytesAreLeftAsCreated) {
     for (int y = 0; y < d.DIBHeight(); ++y)
         for (int x = 0; x < d.DIBWidth(); ++x) EXPECT_EQ(At(d, x, y) >> 24, created);
 }
+
+}  // namespace test_rotatepic

@@ -7,6 +7,8 @@
 
 #include "tests/filters/filter_test_util.h"
 
+namespace test_shadow {
+
 using namespace filter_test;
 
 namespace {
@@ -245,3 +247,5 @@ TEST(AddShadow, OffsetsFarBeyondThePictureCastNothing) {
     f.AddShadow(pic, mask, 3, 3, -32768, 0);
     Expect(pic, {{{1, 1}, kShapeColour}});
 }
+
+}  // namespace test_shadow

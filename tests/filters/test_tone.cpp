@@ -7,6 +7,8 @@
 #include "platform/basic/numeric.h"
 #include "tests/filters/filter_test_util.h"
 
+namespace test_tone {
+
 using namespace filter_test;
 
 namespace {
@@ -607,3 +609,5 @@ TEST(ToneFormulas, MatchPixelByPixel) {
             }
     }
 }
+
+}  // namespace test_tone

@@ -10,6 +10,8 @@
 #include "platform/basic/text.h"
 #include "platform/win/locale.h"
 
+namespace test_about_report {
+
 using namespace starttest;
 
 namespace {
@@ -315,3 +317,5 @@ TEST_F(AboutTest, LargeFontsStretchTheBannerEachWayApart) {
 }
 
 }  // namespace
+
+}  // namespace test_about_report

@@ -11,6 +11,7 @@
 #include "tests/test_util/run_tool.h"
 
 namespace frame_test {
+namespace test_animation_editor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,4 +126,5 @@ TEST_F(EditorTest, AnUnreadableFileNeverReachesTheEditor) {
 }
 
 }  // namespace
+}  // namespace test_animation_editor
 }  // namespace frame_test

@@ -9,6 +9,8 @@
 #include "platform/win/system.h"
 #include "tests/mainwin/frame_fixture.h"
 
+namespace test_document_desktop {
+
 using namespace frame_test;
 
 namespace {
@@ -67,3 +69,5 @@ TEST_F(CaptureTest, TheDesktopAnswerOpensANewDocumentOnlyForAHandOver) {
         EXPECT_EQ(d->Viewport.DIB.DIBHeight(), 52);
     }
 }
+
+}  // namespace test_document_desktop

@@ -2,6 +2,8 @@
 #include "mainwin/frmOrvikSizeOfNew.h"
 #include "tests/mainwin/frame_fixture.h"
 
+namespace test_document_life {
+
 namespace {
 
 using frame_test::FrameTest;
@@ -61,3 +63,5 @@ TEST_F(FrameTest, DocumentFileNewCancelledOpensNothing) {
 }
 
 }  // namespace
+
+}  // namespace test_document_life

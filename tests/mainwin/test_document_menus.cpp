@@ -2,6 +2,8 @@
 // active, their shortcuts drive the frame, and what they change shows in the frame afterwards.
 #include "tests/mainwin/frame_fixture.h"
 
+namespace test_document_menus {
+
 namespace {
 
 using frame_test::FrameTest;
@@ -53,3 +55,5 @@ TEST_F(FrameTest, ExitFromTheDocumentAsksOnceAndClosesTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace test_document_menus

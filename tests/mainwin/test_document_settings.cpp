@@ -4,6 +4,8 @@
 #include "platform/basic/numeric.h"
 #include "tests/mainwin/frame_fixture.h"
 
+namespace test_document_settings {
+
 namespace {
 
 using frame_test::FrameTest;
@@ -213,3 +215,5 @@ TEST_F(DocumentSettingsTest, FrameRelaysReachTheActiveCanvas) {
 }
 
 }  // namespace
+
+}  // namespace test_document_settings

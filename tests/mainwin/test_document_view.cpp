@@ -5,6 +5,7 @@
 #include "tests/mainwin/frame_fixture.h"
 
 namespace frame_test {
+namespace test_document_view {
 namespace {
 
 struct ViewDocument : RecordingDocument {
@@ -118,4 +119,5 @@ TEST_F(DocumentViewTest, TheGlassButtonAndListOfTheFrameDriveTheCanvasGlass) {
 }
 
 }  // namespace
+}  // namespace test_document_view
 }  // namespace frame_test

@@ -26,6 +26,7 @@ std::string FrameTest::Picture(const std::string& name, int w, int h) {
     return path;
 }
 
+namespace test_frame {
 namespace {
 
 // ---- Menus ----
@@ -280,4 +281,5 @@ TEST_F(FrameTest, ClosingWithUnsavedChangesAsksOnceAndNoKeepsEverything) {
 }
 
 }  // namespace
+}  // namespace test_frame
 }  // namespace frame_test

@@ -3,6 +3,8 @@
 
 #include "mainwin/frmOrvikmain.h"
 
+namespace test_frame_controls {
+
 namespace {
 
 TEST(FrameControls, TheFrameIsTheMainFrameWhileLoaded) {
@@ -14,3 +16,5 @@ TEST(FrameControls, TheFrameIsTheMainFrameWhileLoaded) {
 }
 
 }  // namespace
+
+}  // namespace test_frame_controls

@@ -8,6 +8,8 @@
 
 #include "tests/mainwin/frame_fixture.h"
 
+namespace test_frame_pictures {
+
 namespace {
 
 using frame_test::FrameTest;
@@ -109,3 +111,5 @@ TEST_F(FrameTest, OptionAndColourPanelPicturesHaveTheirSizes) {
 }
 
 }  // namespace
+
+}  // namespace test_frame_pictures

@@ -8,6 +8,7 @@
 #include "tests/test_util/run_tool.h"
 
 namespace frame_test {
+namespace test_frame_settings {
 namespace {
 
 std::string Read(const std::string& file, const char* section, const char* key) {
@@ -222,4 +223,5 @@ TEST_F(FrameTest, LoadFirstFrameStopsWhenTheWorkFileCannotBeWritten) {
 }
 
 }  // namespace
+}  // namespace test_frame_settings
 }  // namespace frame_test

@@ -19,6 +19,8 @@
 
 extern char** environ;
 
+namespace test_instance {
+
 using namespace starttest;
 
 namespace {
@@ -205,3 +207,5 @@ TEST_F(InstanceTest, AChannelLeftByAKilledCopyDoesNotBlockANewStart) {
 }
 
 }  // namespace
+
+}  // namespace test_instance

@@ -34,6 +34,8 @@ struct LeftPanelTestAccess {
     }
 };
 
+namespace test_left_panel {
+
 namespace {
 
 std::string Num(double v) {
@@ -813,3 +815,5 @@ TEST(ColourPanel, ColourValues) {
 }
 
 }  // namespace
+
+}  // namespace test_left_panel

@@ -5,6 +5,8 @@
 #include "mainwin/frmOrvikSizeOfNew.h"
 #include "platform/forms/controls.h"
 
+namespace test_size_dialog {
+
 using namespace starttest;
 
 namespace {
@@ -192,3 +194,5 @@ TEST_F(StartFixture, SizeDialogBoxesTakeFourDigitsOnly) {
 }
 
 }  // namespace
+
+}  // namespace test_size_dialog

@@ -13,6 +13,8 @@
 #include "platform/basic/text.h"
 #include "platform/forms/controls.h"
 
+namespace test_startup {
+
 using namespace starttest;
 
 namespace {
@@ -226,3 +228,5 @@ TEST(CommandLine, JoinsArgumentsAsAWindowsCommandLineReads) {
 }
 
 }  // namespace
+
+}  // namespace test_startup

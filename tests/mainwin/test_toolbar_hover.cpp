@@ -6,6 +6,8 @@
 
 #include "tests/mainwin/frame_fixture.h"
 
+namespace test_toolbar_hover {
+
 namespace {
 
 using frame_test::FrameTest;
@@ -130,3 +132,5 @@ TEST_F(FrameTest, BothRegionHelpImagesShowTheRegionOperations) {
 }
 
 }  // namespace
+
+}  // namespace test_toolbar_hover

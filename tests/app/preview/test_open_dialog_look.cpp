@@ -16,6 +16,8 @@
 #include "tests/app/preview/preview_image.h"
 #include "tests/test_util/keep_up.h"
 
+namespace test_open_dialog_look {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,3 +65,5 @@ TEST(OpenDialogLook, DISABLED_WithAndWithoutThePreviewPanel) {
 }
 
 }  // namespace
+
+}  // namespace test_open_dialog_look

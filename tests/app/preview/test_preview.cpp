@@ -36,6 +36,8 @@
 #include "platform/imaging/imaging.h"
 #include "platform/win/files.h"
 
+namespace test_preview {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -933,3 +935,5 @@ TEST_F(PreviewTest, PipesAreRefusedWithoutBlocking) {
 }
 
 }  // namespace
+
+}  // namespace test_preview

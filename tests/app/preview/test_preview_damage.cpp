@@ -22,6 +22,8 @@
 #include "tests/test_util/files.h"
 #include "tests/platform/imaging/metafile_builders.h"
 
+namespace test_preview_damage {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -159,3 +161,5 @@ TEST_F(PreviewDamage, TruncatedAndDamagedFilesEndCleanly) {
 }
 
 }  // namespace
+
+}  // namespace test_preview_damage

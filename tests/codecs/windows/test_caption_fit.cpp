@@ -9,6 +9,8 @@
 
 #include "tests/test_util/caption_fit.h"
 
+namespace test_caption_fit {
+
 namespace {
 
 std::vector<test_caption_fit::Fit> MeasureAll(const std::string& family) {
@@ -45,3 +47,5 @@ TEST(CaptionFit, EveryCaptionFitsItsControl) {
     EXPECT_GT(fits.size(), 40u);
     for (const auto& f : fits) EXPECT_LE(f.text, f.room) << f.form << " " << f.kind << " \"" << f.caption << "\"";
 }
+
+}  // namespace test_caption_fit

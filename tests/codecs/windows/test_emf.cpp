@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace test_emf {
+
 namespace {
 
 using mftest::Emf;
@@ -254,3 +256,5 @@ TEST(clsEMFScreen, DISABLED_PictureBoxShowsAMetafile) {
 }
 
 }  // namespace
+
+}  // namespace test_emf

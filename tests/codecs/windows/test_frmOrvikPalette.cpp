@@ -16,6 +16,8 @@
 #include <tuple>
 #include <vector>
 
+namespace test_frmOrvikPalette {
+
 namespace {
 
 struct RGB {
@@ -308,3 +310,5 @@ TEST_F(PaletteWindow, DISABLED_Screenshot) {
 }
 
 }  // namespace
+
+}  // namespace test_frmOrvikPalette

@@ -13,6 +13,8 @@
 #include "ico_dialog_fixture.h"
 #include "tests/codecs/ico_fixture.h"
 
+namespace test_icon_loader {
+
 using namespace icofix;
 
 namespace {
@@ -276,3 +278,5 @@ TEST_F(IconLoader, DamagedFilesFailCleanly) {
     for (int k = 0; k < 4; ++k) absurd[14 + k] = 0xFF;
     check(absurd, -1);
 }
+
+}  // namespace test_icon_loader

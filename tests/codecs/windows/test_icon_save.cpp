@@ -18,6 +18,8 @@
 #include "ico_dialog_fixture.h"
 #include "tests/test_util/keep_up.h"
 
+namespace test_icon_save {
+
 using namespace icofix;
 using Dlg = frmOrvikFileSaveICOorCUR;
 
@@ -344,3 +346,5 @@ TEST_F(IconSave, DISABLED_Screenshots) {
     forms::Default<frmMultiIconEX>().lblFileToEdit[0].SetCaption(p);
     forms::Default<frmMultiIconEX>().Show(forms::vbModal);
 }
+
+}  // namespace test_icon_save

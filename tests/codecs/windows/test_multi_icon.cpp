@@ -13,6 +13,8 @@
 
 #include "ico_dialog_fixture.h"
 
+namespace test_multi_icon {
+
 using namespace icofix;
 
 namespace {
@@ -339,3 +341,5 @@ TEST_F(MultiIcon, RemoveNeedsTheRawTable) {
     });
     EXPECT_EQ(boxes.back(), "Not allowed to delete the last icon in file");
 }
+
+}  // namespace test_multi_icon

@@ -35,6 +35,8 @@
 #include <tuple>
 #include <vector>
 
+namespace test_save_options {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -824,3 +826,5 @@ TEST_F(SaveOptions, DISABLED_ScreenshotOfBothModes) {
 }
 
 }  // namespace
+
+}  // namespace test_save_options

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+namespace test_clipboard {
+
 namespace {
 class Clipboard : public ::testing::Test {
 protected:
@@ -54,3 +56,5 @@ TEST_F(Clipboard, NothingInstalledMeansNothingHappens) {
     empty.CopyToClipboard();  // an empty bitmap puts nothing there
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "x");
 }
+
+}  // namespace test_clipboard

@@ -8,6 +8,8 @@
 #include "core/controls/ucProgress.h"
 #include "platform/forms/forms.h"
 
+namespace test_ucProgress {
+
 namespace {
 
 constexpr uint32_t kSentinel = 0xFF00FF;
@@ -423,3 +425,5 @@ TEST(ProgressHost, AMaxBelowOneGivenBeforeTheStartIsStoredAsOne) {
     EXPECT_TRUE(bar.Enabled());
     EXPECT_EQ(bar.Layout().Count(), 1u);
 }
+
+}  // namespace test_ucProgress

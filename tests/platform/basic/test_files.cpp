@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace test_files {
+
 TEST(SessionTempFolder, PrivateAndStable) {
     const std::string& f = basic::SessionTempFolder();
     ASSERT_FALSE(f.empty());
@@ -50,3 +52,5 @@ TEST(RegularFiles, ReadAndOpenRefuseWhatIsNoFile) {
     std::remove(pipe.c_str());
     std::remove(file.c_str());
 }
+
+}  // namespace test_files

@@ -3,6 +3,8 @@
 
 #include "platform/basic/basic.h"
 
+namespace test_format {
+
 using namespace basic;
 
 namespace {
@@ -105,3 +107,5 @@ TEST(FormatDate, Patterns) {
     for (const auto& c : cases) EXPECT_EQ(FormatDate(t, c.pattern), c.out) << c.pattern;
     EXPECT_EQ(FormatDate(2000, 1, 2, 23, 59, 0, "dd.mm.yyyy hh:nn"), "02.01.2000 23:59");
 }
+
+}  // namespace test_format

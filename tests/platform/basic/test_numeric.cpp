@@ -5,6 +5,9 @@
 #include <limits>
 
 #include "platform/basic/basic.h"
+#include "platform/basic/image_limits.h"
+
+namespace test_numeric {
 
 using namespace basic;
 
@@ -131,8 +134,6 @@ TEST(NumberText, StrAndCStr) {
     EXPECT_EQ(CStr(int64_t{-9}), "-9");
 }
 
-#include "platform/basic/image_limits.h"
-
 TEST(ImageLimits, SidesAndPixelsAtTheirEdges) {
     struct Case { int64_t w, h; bool ok; };
     for (const Case& c : {Case{1, 1, true}, Case{0, 5, false}, Case{5, -1, false}, Case{32760, 763, true},
@@ -140,3 +141,5 @@ TEST(ImageLimits, SidesAndPixelsAtTheirEdges) {
                           Case{5000, 5001, false}})
         EXPECT_EQ(basic::ImageSizeAllowed(c.w, c.h), c.ok) << c.w << " x " << c.h;
 }
+
+}  // namespace test_numeric

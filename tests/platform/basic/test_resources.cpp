@@ -10,6 +10,8 @@
 
 #include "tests/test_util/files.h"
 
+namespace test_resources {
+
 namespace {
 
 std::set<std::string> FilesOnDisk() {
@@ -45,3 +47,5 @@ TEST(Resources, OtherNamesFindNothing) {
         EXPECT_TRUE(basic::ResourceBytes(name).empty()) << '"' << name << '"';
     EXPECT_TRUE(basic::ResourceBytes(std::string_view("tool_paint.png\0", 15)).empty());
 }
+
+}  // namespace test_resources

@@ -6,6 +6,8 @@
 
 #include "platform/basic/basic.h"
 
+namespace test_runtime {
+
 using namespace basic;
 
 TEST(Rnd, SequenceFollowsTheGenerator) {
@@ -118,3 +120,5 @@ TEST(Event, MoveKeepsHandlers) {
     c.Raise(v);
     EXPECT_EQ(v, 2);
 }
+
+}  // namespace test_runtime

@@ -3,6 +3,8 @@
 
 #include "platform/basic/basic.h"
 
+namespace test_text {
+
 using namespace basic;
 
 TEST(Strings, Slicing) {
@@ -140,3 +142,5 @@ TEST(Unicode, Utf16) {
     EXPECT_EQ(AscW("€"), 0x20AC);
     EXPECT_EQ(ChrW(0xD800), "");
 }
+
+}  // namespace test_text

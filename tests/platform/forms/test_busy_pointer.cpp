@@ -6,6 +6,8 @@
 
 #include "platform/forms/forms.h"
 
+namespace test_busy_pointer {
+
 using namespace forms;
 
 namespace {
@@ -91,3 +93,5 @@ TEST_F(BusyPointerTest, RestoreGivesThePointerBackOnceBeforeTheEnd) {
     }
     EXPECT_EQ(Screen::MousePointer(), vbIbeam);
 }
+
+}  // namespace test_busy_pointer

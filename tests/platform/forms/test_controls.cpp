@@ -26,6 +26,8 @@
 
 #include "platform/forms/controls.h"
 
+namespace test_controls {
+
 using namespace forms;
 
 namespace {
@@ -767,3 +769,5 @@ TEST_F(ControlsKit, ItemsAddedToAShownComboMatchItsWidget) {
 }
 
 }  // namespace
+
+}  // namespace test_controls

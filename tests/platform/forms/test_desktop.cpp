@@ -25,6 +25,8 @@
 #include "platform/forms/shapes.h"
 #include "platform/win/clipboard.h"
 
+namespace test_desktop {
+
 using namespace forms;
 
 namespace {
@@ -268,3 +270,5 @@ TEST_F(DropTest, ANameThatIsNotUtf8NamesTheFileOnDisk) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(stat(got[0].c_str(), &st), 0) << got[0];
 }
+
+}  // namespace test_desktop

@@ -14,6 +14,8 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/printer.h"
 
+namespace test_dialogs {
+
 using namespace forms;
 namespace fs = std::filesystem;
 
@@ -592,3 +594,5 @@ TEST_F(DialogsTest, PanelThatGoesWhileTheDialogIsOpen) {
     EXPECT_EQ(w->findChildren<QWidget*>().contains(pw), false);
     w.reset();  // nothing to give back
 }
+
+}  // namespace test_dialogs

@@ -14,6 +14,8 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 
+namespace test_file_dialog_labels {
+
 using namespace forms;
 
 namespace {
@@ -90,3 +92,5 @@ TEST(FolderDialogLabels, ThePromptStandsAboveAndSqueezesNothing) {
     EXPECT_GE(combo->width(), plain->findChild<QComboBox*>("lookInCombo")->width());
     EXPECT_EQ(prompted->findChild<QLabel*>("lookInLabel")->buddy(), combo);
 }
+
+}  // namespace test_file_dialog_labels

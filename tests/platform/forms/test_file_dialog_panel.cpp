@@ -20,6 +20,8 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 
+namespace test_file_dialog_panel {
+
 using namespace forms;
 
 namespace {
@@ -191,3 +193,5 @@ TEST_F(FileDialogPanel, ColumnsFitTheirTexts) {
     w.reset();
     std::remove(file.c_str());
 }
+
+}  // namespace test_file_dialog_panel

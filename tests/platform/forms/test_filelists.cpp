@@ -15,6 +15,8 @@
 
 #include "platform/forms/filelists.h"
 
+namespace test_filelists {
+
 using namespace forms;
 namespace fs = std::filesystem;
 
@@ -498,3 +500,5 @@ TEST_F(FileListsTest, WidgetsShowTheListsAndTheMouseGoesThroughTheControl) {
 }
 
 }  // namespace
+
+}  // namespace test_filelists

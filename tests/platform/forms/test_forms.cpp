@@ -676,6 +676,8 @@ TEST(FormsPictureBox, PrintMovesTheCurrentPoint) {
 
 #include "platform/forms/menu.h"
 
+namespace test_forms {
+
 namespace {
 class frmMenus : public Form {
 public:
@@ -733,3 +735,5 @@ TEST(Screen, PointerPositionCanBeReadAndSet) {
     EXPECT_EQ(x, 12);
     EXPECT_EQ(y, 34);
 }
+
+}  // namespace test_forms

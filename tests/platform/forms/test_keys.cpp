@@ -31,6 +31,8 @@
 #include "platform/forms/menu.h"
 #include "tests/test_util/keep_up.h"
 
+namespace test_keys {
+
 using namespace forms;
 
 namespace {
@@ -609,3 +611,5 @@ TEST(FormsKeysTable, KeysToADocumentWindowThatIsGoingAwayReachNoForm) {
     QCoreApplication::processEvents();
     frame.Unload();
 }
+
+}  // namespace test_keys

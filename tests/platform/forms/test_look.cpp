@@ -24,6 +24,8 @@
 #include "platform/forms/forms.h"
 #include "tests/test_util/keep_up.h"
 
+namespace test_look {
+
 using namespace forms;
 
 namespace {
@@ -415,3 +417,5 @@ TEST(LookScreens, DISABLED_ControlsBoxesAndDialogs) {
     });
     test_keep_up::KeepUpModal("inputbox", [] { InputBox("Frame delay (1/100 s):", "Delay", "10"); });
 }
+
+}  // namespace test_look

@@ -16,6 +16,8 @@
 #include "platform/forms/menu.h"
 #include "tests/test_util/pictures.h"
 
+namespace test_mdi {
+
 using namespace forms;
 
 namespace {
@@ -511,3 +513,5 @@ TEST_F(MdiTest, AChildMovedByTheUserKeepsItsPlaceWhenCodeSizesIt) {
 }
 
 }  // namespace
+
+}  // namespace test_mdi

@@ -16,6 +16,8 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/printer.h"
 
+namespace test_printer {
+
 using namespace forms;
 namespace fs = std::filesystem;
 
@@ -564,3 +566,5 @@ TEST_F(PrinterTest, PrintedTextCanBeReadBackFromThePdf) {
     EXPECT_NEAR(attr("xMin=\""), 72.0, 2.0);   // 1440 twips
     EXPECT_NEAR(attr("yMin=\""), 360.0, 4.0);  // 7200 twips, the top of the line
 }
+
+}  // namespace test_printer

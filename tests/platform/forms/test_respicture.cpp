@@ -11,6 +11,8 @@
 #include "platform/basic/resources.h"
 #include "platform/gdi/gdi.h"
 
+namespace test_respicture {
+
 namespace {
 
 // Pictures of tool-bar buttons come in three looks: the name itself (normal), name + "_lit"
@@ -178,3 +180,5 @@ TEST(ResPicture, UnknownNamesGiveAnEmptyPicture) {
                              "../resources/tool_paint.png"})
         EXPECT_TRUE(forms::LoadResPicture(name).IsEmpty()) << '"' << name << '"';
 }
+
+}  // namespace test_respicture

@@ -10,6 +10,8 @@
 
 #include "platform/forms/shapes.h"
 
+namespace test_shapes {
+
 using namespace forms;
 
 namespace {
@@ -340,3 +342,5 @@ TEST_F(ShapesTest, WidgetsPaintWhatTheyRenderAndAreSeeThroughElsewhere) {
 }
 
 }  // namespace
+
+}  // namespace test_shapes

@@ -7,6 +7,8 @@
 #include "platform/forms/forms.h"
 #include "tests/platform/surface/surface_rows.h"
 
+namespace test_surface_forms {
+
 using namespace forms;
 using surface_test::Quad;
 using surface_test::Rows;
@@ -82,3 +84,5 @@ TEST(SurfacePicture, PictureBoxesKeepTheirDrawingAsImageWouldGiveIt) {
     f.Unload();
 }
 }  // namespace
+
+}  // namespace test_surface_forms

@@ -9,6 +9,8 @@
 
 #include "platform/forms/controls.h"
 
+namespace test_textbox_menu {
+
 namespace {
 
 class TextForm : public forms::Form {
@@ -61,3 +63,5 @@ TEST(TextBoxContextMenu, SettingKeptWhenTheWidgetIsMadeLater) {
 }
 
 }  // namespace
+
+}  // namespace test_textbox_menu

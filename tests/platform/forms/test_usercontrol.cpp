@@ -12,6 +12,8 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/usercontrol.h"
 
+namespace test_usercontrol {
+
 using namespace forms;
 
 namespace {
@@ -416,3 +418,5 @@ TEST_F(FormsUserControl, HugeOrNegativeSizesAreHarmless) {
 }
 
 }  // namespace
+
+}  // namespace test_usercontrol

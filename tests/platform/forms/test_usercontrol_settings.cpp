@@ -9,6 +9,8 @@
 
 #include "platform/forms/usercontrol.h"
 
+namespace test_usercontrol_settings {
+
 using namespace forms;
 
 namespace {
@@ -193,3 +195,5 @@ TEST_F(UserControlSettings, AfterTheStartSettersLeaveTheStoredSettingsAlone) {
     EXPECT_EQ(f.ucGiven.Colour(), 0x123456u);
     EXPECT_EQ(f.ucPlain.SaveLayout().ReadProperty("Level", 0), 1);
 }
+
+}  // namespace test_usercontrol_settings

@@ -11,6 +11,8 @@
 
 #include "platform/forms/controls.h"
 
+namespace test_window_keys {
+
 using namespace forms;
 
 namespace {
@@ -132,3 +134,5 @@ TEST(WindowKeys, AltF4ClosesAWindowOfItsOwnAndOtherF4KeysDoNot) {
 }
 
 }  // namespace
+
+}  // namespace test_window_keys

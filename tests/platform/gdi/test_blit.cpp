@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+namespace test_blit {
+
 using namespace gdi;
 
 namespace {
@@ -830,3 +832,5 @@ TEST_F(Blit, ColourIntoOneBitSectionTakesTheNearestEntry) {
     EXPECT_EQ(GetPixel(dst.dc, 1, 0), 0u);
     EXPECT_EQ(GetPixel(dst.dc, 2, 0), 0xFFFFFFu);
 }
+
+}  // namespace test_blit

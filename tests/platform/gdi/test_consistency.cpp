@@ -6,6 +6,8 @@
 
 #include <random>
 
+namespace test_consistency {
+
 using namespace gdi;
 
 TEST(Consistency, PolygonFillEqualsPolygonRegion) {
@@ -51,3 +53,5 @@ TEST(Consistency, EllipseShapeEqualsEllipseRegion) {
             DeleteObject(r);
         }
 }
+
+}  // namespace test_consistency

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_core {
+
 using namespace gdi;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(GdiCore, SolidFillOf24BitRows) {
     }
     EXPECT_EQ(LiveObjectCount(), 0);
 }
+
+}  // namespace test_core

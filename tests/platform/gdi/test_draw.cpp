@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+namespace test_draw {
+
 using namespace gdi;
 using namespace drawtest;
 
@@ -644,3 +646,5 @@ TEST_F(DrawShapes, HugeAndDegenerateInputDoesNotStall) {
     }
     EXPECT_FALSE(AngleArc(c.dc(), 0, 0, 5, NAN, 1.0f));
 }
+
+}  // namespace test_draw

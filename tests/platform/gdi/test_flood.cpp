@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace test_flood {
+
 using namespace gdi;
 using namespace drawtest;
 
@@ -158,3 +160,5 @@ TEST_F(DrawFlood, LargeOpenAreaAndSerpentine) {
         EXPECT_EQ(c.At(5, n - 2), 0xFF0000u);
     }
 }
+
+}  // namespace test_flood

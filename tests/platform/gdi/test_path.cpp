@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace test_path {
+
 using namespace gdi;
 using namespace drawtest;
 
@@ -233,3 +235,5 @@ TEST_F(DrawPath, TextOutlinesGoIntoTheOpenPath) {
     EXPECT_EQ(c.Count(0), 25);
     SelectObject(c.dc(), GetStockObject(WHITE_BRUSH));
 }
+
+}  // namespace test_path

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace test_region {
+
 using namespace gdi;
 
 namespace {
@@ -753,3 +755,5 @@ TEST_F(RegionTest, FillRectThroughEllipticClip) {
     DeleteObject(br);
     DeleteObject(e);
 }
+
+}  // namespace test_region

@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+namespace test_text {
+
 using namespace gdi;
 
 namespace {
@@ -849,3 +851,5 @@ TEST_F(Text, CharWidthsOverAWideRange) {
     GetCharWidth32(c.dc, 'a', 'a', &a);
     EXPECT_GT(a, 0);
 }
+
+}  // namespace test_text

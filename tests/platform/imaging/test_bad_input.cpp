@@ -10,6 +10,8 @@
 
 #include "imaging_test_util.h"
 
+namespace test_bad_input {
+
 using namespace imaging_test;
 using imaging::Image;
 
@@ -338,3 +340,5 @@ TEST(ImagingBadInput, PngChunkLongerThanTheFile) {
     trailing.insert(trailing.end(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
     EXPECT_TRUE(Decodes(trailing, trailing.size()));
 }
+
+}  // namespace test_bad_input

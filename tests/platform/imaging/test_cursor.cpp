@@ -10,6 +10,8 @@
 #include "tests/platform/imaging/ani_fixture.h"
 #include "tests/platform/imaging/imaging_test_util.h"
 
+namespace test_cursor {
+
 using namespace anifix;
 using imaging_test::TempDir;
 
@@ -620,3 +622,5 @@ TEST(CursorHostile, EveryTruncationAndRandomDamage) {
     }
     EXPECT_GT(loaded, 0);  // damage in pixel bytes still loads
 }
+
+}  // namespace test_cursor

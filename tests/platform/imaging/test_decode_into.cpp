@@ -7,6 +7,8 @@
 #include "imaging_test_util.h"
 #include "platform/imaging/imaging.h"
 
+namespace test_decode_into {
+
 using namespace imaging_test;
 
 namespace {
@@ -123,3 +125,5 @@ TEST(ImagingDecodeInto, RefusedOrBadFilesFail) {
     EXPECT_FALSE(imaging::DecodeFileInto(dir / "missing.png", none));
     EXPECT_EQ(none.begins, 0);
 }
+
+}  // namespace test_decode_into

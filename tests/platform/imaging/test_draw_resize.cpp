@@ -4,6 +4,8 @@
 
 #include "imaging_test_util.h"
 
+namespace test_draw_resize {
+
 using namespace imaging_test;
 using imaging::Filter;
 using imaging::Image;
@@ -177,3 +179,5 @@ TEST(ImagingResize, RefusesBadSizes) {
     EXPECT_EQ(out.width, 1);
     EXPECT_EQ(Px(out, 0, 0), 7u);
 }
+
+}  // namespace test_draw_resize

@@ -12,6 +12,8 @@
 #include "imaging_test_util.h"
 #include "platform/imaging/safe_write.h"
 
+namespace test_encode {
+
 using namespace imaging_test;
 using imaging::Image;
 using imaging::Indexed;
@@ -561,3 +563,5 @@ TEST(ImagingEncode, RowsInPlaceWriteTheImagesFile) {
     EXPECT_FALSE(std::filesystem::exists(dir / "bad.jpg") || std::filesystem::exists(dir / "bad.png") ||
                  std::filesystem::exists(dir / "bad.tif"));
 }
+
+}  // namespace test_encode

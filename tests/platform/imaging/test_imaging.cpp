@@ -7,6 +7,8 @@
 
 #include "imaging_test_util.h"
 
+namespace test_imaging {
+
 using namespace imaging_test;
 using imaging::Format;
 using imaging::Image;
@@ -637,3 +639,5 @@ TEST(ImagingAvailable, CanBeSwitchedOff) {
     imaging::SetAvailable(true);
     EXPECT_TRUE(imaging::Available());
 }
+
+}  // namespace test_imaging

@@ -17,6 +17,8 @@
 #include "tests/platform/imaging/imaging_test_util.h"
 #include "tests/test_util/run_tool.h"
 
+namespace test_jpeg_faults {
+
 using namespace imaging_test;
 using imaging::Image;
 
@@ -271,3 +273,5 @@ TEST(ImagingJpeg, BrokenFilesStayRefused) {
         EXPECT_EQ(imaging::LoadPictureFile(dir / "p.jpg").kind(), imaging::Picture::Kind::Empty);
     }
 }
+
+}  // namespace test_jpeg_faults

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace test_metafile {
+
 namespace {
 
 using mftest::Emf;
@@ -1021,3 +1023,5 @@ TEST(HostileMetafiles, WholePictureFillsStopWithinABudget) {
     }
 }
 }  // namespace
+
+}  // namespace test_metafile

@@ -13,6 +13,8 @@
 
 #include "tests/platform/imaging/imaging_test_util.h"
 
+namespace test_tiff_samples {
+
 using namespace imaging_test;
 using imaging::Image;
 
@@ -570,3 +572,5 @@ TEST(ImagingTiff, FloatGreyFromImageMagick) {
         EXPECT_LE(worst, 1);
     }
 }
+
+}  // namespace test_tiff_samples

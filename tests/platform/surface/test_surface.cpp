@@ -6,6 +6,8 @@
 #include "platform/surface/surface.h"
 #include "tests/platform/surface/surface_rows.h"
 
+namespace test_surface {
+
 using namespace forms;
 using surface_test::Quad;
 using surface_test::Rows;
@@ -71,3 +73,5 @@ TEST(SurfacePaintPicture, NonBitmapPicturesAndEmptySurfacesDrawNothing) {
 }
 
 }  // namespace
+
+}  // namespace test_surface

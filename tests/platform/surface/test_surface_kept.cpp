@@ -10,6 +10,8 @@
 #include "platform/surface/surface.h"
 #include "tests/platform/surface/surface_rows.h"
 
+namespace test_surface_kept {
+
 using namespace forms;
 using surface_test::Quad;
 using surface_test::Rows;
@@ -283,3 +285,5 @@ TEST(SurfaceCls, APictureThatCannotBeDrawnLeavesTheBackColour) {
 }
 
 }  // namespace
+
+}  // namespace test_surface_kept

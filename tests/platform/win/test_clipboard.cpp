@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace test_clipboard {
+
 namespace {
 
 // The pasted picture's pixel as the bitmap holds it, 0x00RRGGBB.
@@ -263,3 +265,5 @@ TEST(ClipboardHandOver, ACopiedImageOutlivesTheProgramUnderX) {
     std::remove(saved.c_str());
     rmdir(dir.c_str());
 }
+
+}  // namespace test_clipboard

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace test_files {
+
 namespace {
 
 class Files : public ::testing::Test {
@@ -162,3 +164,5 @@ TEST_F(Files, Folders) {
     EXPECT_EQ(win::SystemFolder().back(), '/');
     EXPECT_EQ(win::WindowsFolder().back(), '/');
 }
+
+}  // namespace test_files

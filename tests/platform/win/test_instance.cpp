@@ -24,6 +24,8 @@
 
 extern char** environ;
 
+namespace test_instance {
+
 namespace {
 
 constexpr const char* kChildEnv = "ORVIK_INSTANCE_CHILD";
@@ -231,3 +233,5 @@ TEST(Instance, OtherUsersAreNotHeard) {
     win::SetInstanceChannelName("");
     if (run) setenv("XDG_RUNTIME_DIR", savedRun.c_str(), 1);
 }
+
+}  // namespace test_instance

@@ -5,6 +5,8 @@
 
 #include "platform/win/locale.h"
 
+namespace test_locale {
+
 namespace {
 
 class ShortDate : public ::testing::Test {
@@ -26,3 +28,5 @@ TEST_F(ShortDate, FollowsTheLocale) {
 }
 
 }  // namespace
+
+}  // namespace test_locale

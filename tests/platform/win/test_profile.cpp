@@ -9,6 +9,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+namespace test_profile {
+
 namespace {
 
 class Profile : public ::testing::Test {
@@ -188,3 +190,5 @@ TEST_F(Profile, OneRefusedEditWritesNone) {
     EXPECT_FALSE(win::WritePrivateProfileStrings("File History", {{"1.", "v"}}, dir_ + "/missing/x.ini"));
     EXPECT_EQ(Contents(), before);
 }
+
+}  // namespace test_profile

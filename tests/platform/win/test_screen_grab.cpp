@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace test_screen_grab {
+
 namespace {
 
 imaging::Picture Solid(int w, int h, uint32_t bgr) {
@@ -150,3 +152,5 @@ TEST(ScreenGrab, AnXDisplayIsCopiedPixelForPixel) {
     setenv("QT_QPA_PLATFORM", oldPlatform.c_str(), 1);
     unsetenv("DISPLAY");
 }
+
+}  // namespace test_screen_grab

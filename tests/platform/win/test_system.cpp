@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_system {
+
 TEST(System, MemoryStatus) {
     win::MemoryStatus m;
     ASSERT_TRUE(win::GetMemoryStatus(m));
@@ -74,3 +76,5 @@ TEST(System, HelpFileBesideTheProgram) {
     EXPECT_EQ(win::HelpFilePath("test_platform_win"), folder + "test_platform_win");
     EXPECT_EQ(win::HelpFilePath("../x"), "");
 }
+
+}  // namespace test_system
