@@ -8,8 +8,7 @@
 
 #include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain.h"
-#include "document/canvas_region_edit.h"
-#include "document/frmOrvikPaint.h"
+#include "canvas/canvas_region_edit.h"
 #include "platform/basic/format.h"
 #include "platform/imaging/clipboard.h"
 
@@ -145,7 +144,7 @@ void frmOrvikGIFaniEditImage::PasteImage(int mode) {
     if (UndoRing.Saving()) return;
     // Until the designate-colour dialog is built the transparent paste says so and does nothing.
     if (mode == 1 && !basOrvikMain::LaterWindowRegistered("frmOrvikDesignateColor")) {
-        frmOrvikPaint::NotAvailableYet(kPasteTransparentCaption);
+        basOrvikMain::NotAvailableYet(kPasteTransparentCaption);
         return;
     }
     ucViewport& v = Viewport;
@@ -293,7 +292,7 @@ void frmOrvikGIFaniEditImage::RotateAtAnyAngle() {
     using namespace basOrvikMain;
     // Until the rotate dialog is built the item says so and changes nothing.
     if (!LaterWindowRegistered("frmOrvikRotate")) {
-        frmOrvikPaint::NotAvailableYet(kRotateCaption);
+        basOrvikMain::NotAvailableYet(kRotateCaption);
         return;
     }
     ucViewport& v = Viewport;

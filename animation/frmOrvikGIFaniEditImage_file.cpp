@@ -12,10 +12,10 @@
 #include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "canvas/basFloatText.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
-#include "document/basFloatText.h"
 #include "platform/win/system.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "platform/basic/text.h"
+#include "platform/basic/titles.h"
+#include "platform/forms/forms.h"
 
 namespace basOrvikMain {
 
@@ -32,6 +34,20 @@ bool ShowLaterWindow(const std::string& name) {
     WindowOpener open = it->second;
     open();
     return true;
+}
+
+}  // namespace basOrvikMain
+
+namespace basOrvikMain {
+
+void NotAvailableYet(const std::string& what) {
+    forms::MsgBox(what + "\r\n\r\nnot available yet", forms::vbOKOnly | forms::vbInformation, basic::MessageTitle);
+}
+
+bool ShowLaterOrSay(const std::string& name, const std::string& what) {
+    if (ShowLaterWindow(name)) return true;
+    NotAvailableYet(what);
+    return false;
 }
 
 }  // namespace basOrvikMain

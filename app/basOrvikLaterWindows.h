@@ -19,4 +19,9 @@ void RegisterLaterWindow(const std::string& name, WindowOpener open);
 bool ShowLaterWindow(const std::string& name);
 bool LaterWindowRegistered(const std::string& name);
 
+// "<what>  not available yet" for a command whose window is not built.
+void NotAvailableYet(const std::string& what);
+// Shows the named window; says "not available yet" (what) and returns false without it.
+bool ShowLaterOrSay(const std::string& name, const std::string& what);
+
 }  // namespace basOrvikMain

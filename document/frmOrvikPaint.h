@@ -21,7 +21,7 @@
 
 #include "app/IPaintDocument.h"
 #include "canvas/ICanvasHost.h"
-#include "document/UndoSnapshotRing.h"
+#include "canvas/UndoSnapshotRing.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/menu.h"
 
@@ -86,11 +86,6 @@ public:
     std::string ShortDateOrder;
     int16_t& UndoIndex = UndoRing.Index;
     int16_t& UndoTop = UndoRing.Top;
-
-    // "not available yet" for a command whose window is not built.
-    static void NotAvailableYet(const std::string& what);
-    // Shows a window of a later step by its name; says "not available yet" (what) without it.
-    static bool ShowLaterOrSay(const std::string& name, const std::string& what);
 
     // ==== Life cycle, open modes and closing (frmOrvikPaint.cpp) ====
 public:

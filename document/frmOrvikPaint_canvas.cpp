@@ -8,8 +8,8 @@
 
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
-#include "document/canvas_readouts.h"
-#include "document/basFloatText.h"
+#include "canvas/basFloatText.h"
+#include "canvas/canvas_readouts.h"
 #include "document/frmOrvikPaint.h"
 
 #include "document/frmOrvikPanoramic.h"
@@ -147,7 +147,7 @@ void frmOrvikPaint::Viewport_NotifyRightClickOnPastedText() {
     // The text dialogs are not there yet: the floating text stays as it was. The yield and the
     // focus back to this window come with them.
     basOrvikMain::DialogCancelled = -1;
-    NotAvailableYet(dialog);
+    basOrvikMain::NotAvailableYet(dialog);
     if (basOrvikMain::DialogCancelled != 0) return;
     if (!FloatTextFromDialog(x1, y1, percent)) {
         DIBtemp.ClearUp();

@@ -1,9 +1,9 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
-#include "document/canvas_region_edit.h"
+#include "canvas/canvas_region_edit.h"
+#include "canvas/undo_snapshot_file.h"
 #include "document/frmOrvikPaint.h"
 #include "document/frmOrvikPanoramic.h"
-#include "document/undo_snapshot_file.h"
 #include "platform/basic/format.h"
 #include "platform/basic/titles.h"
 

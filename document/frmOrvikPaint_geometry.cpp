@@ -10,7 +10,7 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
     if (Index < 0 || Index > 5 || Index == 4 || !Viewport.DIB.DIBhDIB()) return;
     // Until the dialog is built the item says so and changes nothing.
     if (Index == 5 && !LaterWindowRegistered("frmOrvikRotate")) {
-        NotAvailableYet("Rotate At Any Angle   (Whole)  ....");
+        basOrvikMain::NotAvailableYet("Rotate At Any Angle   (Whole)  ....");
         return;
     }
     try {

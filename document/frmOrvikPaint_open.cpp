@@ -219,7 +219,7 @@ void frmOrvikPaint::ShowFileBrowser() {
         basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser.doAlign");
         return;
     }
-    if (!basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser")) NotAvailableYet("File browser");
+    if (!basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser")) basOrvikMain::NotAvailableYet("File browser");
 }
 
 // ---- Wiring ----

@@ -40,7 +40,7 @@ void frmOrvikPaint::mnuEditPaste_Click() { PasteFromClipboard(0); }
 
 void frmOrvikPaint::mnuEditPasteTransparentSub_Click(int Index) {
     if (Index == 0 && !DesignateColorDialog) {
-        NotAvailableYet("Paste transparent per color to be designated");
+        basOrvikMain::NotAvailableYet("Paste transparent per color to be designated");
         return;
     }
     PasteTransparentPerTopPixel = Index == 1 ? -1 : 0;
@@ -50,7 +50,7 @@ void frmOrvikPaint::mnuEditPasteTransparentSub_Click(int Index) {
 void frmOrvikPaint::mnuEditPasteTranslucentTransparentSub_Click(int Index) {
     if (Index < 0 || Index > 19) return;
     if (!DesignateColorDialog) {
-        NotAvailableYet("Paste translucent, transparent per designated color");
+        basOrvikMain::NotAvailableYet("Paste translucent, transparent per designated color");
         return;
     }
     PasteTranslucentTransparent = -1;
@@ -81,7 +81,7 @@ void frmOrvikPaint::mnuEditPasteNewWindow_Click() {
 
 bool frmOrvikPaint::DesignatedColour(uint32_t& colour) {
     if (!DesignateColorDialog) {
-        NotAvailableYet("Designate color transparent");
+        basOrvikMain::NotAvailableYet("Designate color transparent");
         return false;
     }
     ucViewport& v = Viewport;
@@ -298,7 +298,7 @@ void frmOrvikPaint::mnuText_Click() {
 void frmOrvikPaint::mnuTextSub_Click(int Index) {
     if (Index < 0 || Index > 9 || Index == 6 || Index == 8) return;
     if (!TextDialog) {
-        NotAvailableYet(Plain(mnuTextSub[Index].Caption()));
+        basOrvikMain::NotAvailableYet(Plain(mnuTextSub[Index].Caption()));
         return;
     }
     IMainFrame* f = IMainFrame::Current();

@@ -47,7 +47,7 @@ void frmOrvikPaint::ShowTextStampDialog() {
     if (TextStampDialog)
         TextStampDialog(*this);
     else
-        NotAvailableYet("Text dialog");
+        basOrvikMain::NotAvailableYet("Text dialog");
 }
 
 bool frmOrvikPaint::ContentBox(forms::PictureBox& box, int16_t& left, int16_t& top, int16_t& width,

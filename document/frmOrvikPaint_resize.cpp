@@ -47,7 +47,7 @@ void frmOrvikPaint::mnuResizeSub_Click(int Index) {
     if (!item.window || !Viewport.DIB.DIBhDIB()) return;
     // Until its dialog is built an item says so and changes nothing.
     if (!LaterWindowRegistered(item.window)) {
-        NotAvailableYet(item.caption);
+        basOrvikMain::NotAvailableYet(item.caption);
         return;
     }
     try {
@@ -226,7 +226,7 @@ void frmOrvikPaint::mnuResizeSubStreamlineSub_Click(int Index) {
     using namespace basOrvikMain;
     if (Index < 0 || Index > 1) return;
     if (!LaterWindowRegistered("frmOrvikBatchResize")) {
-        NotAvailableYet(Index == 0 ? "Single File Resize  (Upto 32-BPP)  ...." : "Batch File Resize  (Upto 32-BPP)  ....");
+        basOrvikMain::NotAvailableYet(Index == 0 ? "Single File Resize  (Upto 32-BPP)  ...." : "Batch File Resize  (Upto 32-BPP)  ....");
         return;
     }
     CloseFloatingForms();

@@ -86,7 +86,7 @@ void frmOrvikPaint::Do_cmdRegionOperation(int Index) {
 }
 
 bool frmOrvikPaint::ShowRegionOperationDialog() {
-    NotAvailableYet(basOrvikMain::DialogMode == 0 ? "Create border around region" : "Add shadow to region");
+    basOrvikMain::NotAvailableYet(basOrvikMain::DialogMode == 0 ? "Create border around region" : "Add shadow to region");
     return false;
 }
 
@@ -255,7 +255,7 @@ void frmOrvikPaint::do_cmdPalette256Click() {
 }
 
 // Until the colour chart is built: it reads DialogMode and FileSpec when it loads.
-void frmOrvikPaint::ShowColorChart() { NotAvailableYet("Color chart"); }
+void frmOrvikPaint::ShowColorChart() { basOrvikMain::NotAvailableYet("Color chart"); }
 
 bool frmOrvikPaint::WriteImagePaletteFile(const std::string& path) {
     // Without a private work folder the name would land in whatever folder the program runs in.
