@@ -78,7 +78,7 @@ void frmOrvikGIFani::ShowStatusProgress(bool inProgress) {
 }
 
 bool frmOrvikGIFani::ShowAnimationDialog(const std::string& name, const std::string& what) {
-    return basOrvikMain::ShowLaterOrSay(name, what);
+    return basOrvikMain::ShowLaterOrSay<frmOrvikGIFani>(name, *this, what);
 }
 
 // ---- Design ----

@@ -167,7 +167,7 @@ void frmOrvikGIFaniEditImage::mnuFileClose_Click() {
 
 int16_t frmOrvikGIFaniEditImage::RunTextDialog(const std::string& what) {
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowLaterWindow("frmOrvikText")) {
+    if (!basOrvikMain::ShowLaterWindow<ICanvasHost>("frmOrvikText", *this)) {
         forms::MsgBox(what + "\r\n\r\nnot available yet", forms::vbOKOnly | forms::vbInformation, BoxTitle);
         return -1;
     }

@@ -136,7 +136,7 @@ void frmOrvikPaint::RunEffectDialog(const char* window, const std::string& what,
     basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
     // A dialog that closes without answering counts as cancelled.
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowLaterOrSay(window, what.c_str())) return;
+    if (!basOrvikMain::ShowLaterOrSay<ICanvasHost>(window, *this, what)) return;
     if (basOrvikMain::DialogCancelled == -1 || !Viewport.DIB.DIBhDIB()) return;
     if (showSize) ShowImageSizeStatus();
     cmd.Changed();

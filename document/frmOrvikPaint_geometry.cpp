@@ -9,7 +9,7 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
     using namespace basOrvikMain;
     if (Index < 0 || Index > 5 || Index == 4 || !Viewport.DIB.DIBhDIB()) return;
     // Until the dialog is built the item says so and changes nothing.
-    if (Index == 5 && !LaterWindowRegistered("frmOrvikRotate")) {
+    if (Index == 5 && !LaterWindowRegistered<ICanvasHost>("frmOrvikRotate")) {
         basOrvikMain::NotAvailableYet("Rotate At Any Angle   (Whole)  ....");
         return;
     }
@@ -25,7 +25,7 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
             if (f) f->FlatAllToolsImages();
             CloseFloatingForms();
             DialogCancelled = -1;  // a dialog that never answers has not rotated
-            ShowLaterWindow("frmOrvikRotate");
+            ShowLaterWindow<ICanvasHost>("frmOrvikRotate", *this);
             if (DialogCancelled != 0 || !Viewport.DIB.DIBhDIB()) return;
             Viewport.ViewportResize();
             RefreshViewButtons();

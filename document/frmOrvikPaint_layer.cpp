@@ -11,6 +11,7 @@ void frmOrvikPaint::mnuLayerSub_Click(int Index) {
     if (!Viewport.DIB.DIBhDIB()) return;
     basOrvikMain::DialogText = Index == 0 ? "0" : "1";
     frmOrvikLayerOp& dlg = forms::Default<frmOrvikLayerOp>();
+    dlg.Host = this;
     if (!dlg.DIBorig.CreateBlankDIB(Viewport.DIB.DIBWidth(), Viewport.DIB.DIBHeight(), 32, 0xFFFFFF)) return;
     dlg.DIBorig.PaintFromDIBtoDIB(Viewport.DIB, dlg.DIBorig, 0, 0);
     dlg.Show(forms::Modal);

@@ -46,7 +46,7 @@ void frmOrvikPaint::mnuResizeSub_Click(int Index) {
     const ResizeItem item = ResizeItemOf(Index);
     if (!item.window || !Viewport.DIB.DIBhDIB()) return;
     // Until its dialog is built an item says so and changes nothing.
-    if (!LaterWindowRegistered(item.window)) {
+    if (!LaterWindowRegistered<ICanvasHost>(item.window)) {
         basOrvikMain::NotAvailableYet(item.caption);
         return;
     }
@@ -78,7 +78,7 @@ void frmOrvikPaint::ResetImageSize() {
     const int32_t W = dib.DIBWidth(), H = dib.DIBHeight();
     CloseFloatingForms();
     DialogCancelled = -1;  // a dialog that never answers has not resized
-    ShowLaterWindow("frmOrvikResize");
+    ShowLaterWindow<ICanvasHost>("frmOrvikResize", *this);
     if (DialogCancelled != 0 || !dib.DIBhDIB()) return;
     forms::DoEvents();
     const int32_t w = DialogWidth, h = DialogHeight;
@@ -145,7 +145,7 @@ void frmOrvikPaint::AdjustImageEdges() {
     CloseFloatingForms();
     DialogCancelled = -1;
     DialogText.clear();
-    ShowLaterWindow("frmOrvikAdjustEdge");
+    ShowLaterWindow<ICanvasHost>("frmOrvikAdjustEdge", *this);
     if (DialogCancelled != 0 || DialogText.empty()) return;
     const std::string answer = DialogText;
     const size_t slash = answer.find('/');
@@ -214,7 +214,7 @@ void frmOrvikPaint::RunShiftImage() {
     }
     CloseFloatingForms();
     DialogCancelled = -1;
-    ShowLaterWindow("frmOrvikShiftImage");
+    ShowLaterWindow<ICanvasHost>("frmOrvikShiftImage", *this);
     forms::DoEvents();
     if (DialogCancelled != 0 || !Viewport.DIB.DIBhDIB()) return;
     Viewport.ViewportResize();
