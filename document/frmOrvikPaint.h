@@ -330,7 +330,12 @@ public:
         bool keepBrowser = false;   // close the overview and colour chart only, not the file browser
         bool keepRegion = false;    // the command acts on the floating region: do not commit it
         bool hourglass = true;      // work that takes long
+        bool prepare = true;        // the steps above at the start; off for a command that readied the canvas itself
+        bool repaint = true;        // Changed repaints the canvas; off when the command laid it out anew itself
     };
+    // A command that readies the canvas itself and lays it out anew at the image's size (crop,
+    // cleanse, resize, edges, shift): the frame adds only the overview, undo step and dirty mark.
+    static EditingCommandOptions ImageReplaced() { return {.hourglass = false, .prepare = false, .repaint = false}; }
     class EditingCommand {
     public:
         explicit EditingCommand(frmOrvikPaint& doc) : EditingCommand(doc, EditingCommandOptions{}) {}
@@ -346,11 +351,11 @@ public:
 
     private:
         frmOrvikPaint& doc_;
-        bool ok_ = false, busySet_ = false, changed_ = false;
+        bool ok_ = false, busySet_ = false, changed_ = false, repaint_ = true;
         std::unique_ptr<forms::BusyPointer> busy_;
     };
     // The after-steps alone, for a command whose dialog changed the image and returned.
-    void AfterImageChanged();
+    void AfterImageChanged(bool repaint = true);
     // ==== end editing-command frame ====
 
     // ==== Undo, cut, copy and paste (frmOrvikPaint_edit.cpp, frmOrvikPaint_paste.cpp) ====

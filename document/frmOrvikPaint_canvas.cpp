@@ -175,6 +175,7 @@ void frmOrvikPaint::Viewport_NotifyRegionMoved() {
 void frmOrvikPaint::Viewport_NotifyToPrepareUndo() {
     // Raised after the tool changed the image: the changed image is the newest step.
     if (!Viewport.DIB.DIBhDIB()) return;
+    // The canvas's own tool changed the image, not a command: its event takes the step.
     prepareRedo();
     RepaintPanoramic();
     MarkDirty(-1);
@@ -183,6 +184,7 @@ void frmOrvikPaint::Viewport_NotifyToPrepareUndo() {
 void frmOrvikPaint::TakeSizeChange() {
     if (!Viewport.DIB.DIBhDIB()) return;
     basOrvikMain::CloseFloatingForms();
+    // The canvas's grips resized the image, not a command: its event takes the step.
     prepareRedo();
     MarkDirty(-1);
     RepaintCanvas();

@@ -138,7 +138,7 @@ void frmOrvikPaint::mnuEditPurgeUndo_Click() {
             return;
         AbortUnfinishedShape();
         PurgeUndo();
-        prepareRedo();
+        prepareRedo();  // the image as it is becomes the base of a new history: no change
         updateEditButtons();
     } catch (...) {
     }
@@ -167,6 +167,8 @@ constexpr RegionCopyRules kCopyAsShown{true, true};
 
 void frmOrvikPaint::mnuEditCut_Click() {
     if (!Viewport.DIB.DIBhDIB() || !Viewport.RegionMoveReady()) return;
+    // The region is what the cut takes; the cut repaints the canvas itself.
+    EditingCommand cmd(*this, {.keepRegion = true, .hourglass = false, .prepare = false, .repaint = false});
     try {
         ClearPanel2();
         if (Viewport.PasteOn() || Viewport.PasteOnText()) {
@@ -181,8 +183,7 @@ void frmOrvikPaint::mnuEditCut_Click() {
             EraseRegion(Viewport, KindOfRegion(Viewport), DIBtemp);
             Viewport.ViewportPicPaint();
             Viewport.SetCanvasOp(CanvasOpHandScroll);
-            prepareRedo();
-            MarkDirty(-1);
+            cmd.Changed();
         }
         if (IMainFrame* f = IMainFrame::Current()) f->FlatAllToolsImages();
         updateEditButtons();

@@ -658,7 +658,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
         MarkDirty(0);
         Viewport.ViewportCleanse();
         PurgeUndo();
-        prepareRedo();
+        prepareRedo();  // the loaded image is the base snapshot: no change
         if (inUpdateFileHistory) AddToFileHistory(path);
         Viewport.SetFitInView(FitInBoxValue());
         Viewport.ViewportResize();
@@ -689,6 +689,7 @@ void frmOrvikPaint::FinishRegionOperation() {
     IMainFrame* f = IMainFrame::Current();
     if (Viewport.RegionMoveReady()) {
         if (Viewport.RegionPastedOrMoved()) {
+            // The region's commit is a step of the command that ends it (most run in EditingCommand).
             prepareRedo();
             MarkDirty(-1);
         }

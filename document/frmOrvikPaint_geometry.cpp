@@ -13,6 +13,8 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
         basOrvikMain::NotAvailableYet("Rotate At Any Angle   (Whole)  ....");
         return;
     }
+    // Each way readies and repaints the canvas itself.
+    EditingCommand cmd(*this, {.hourglass = false, .prepare = false, .repaint = false});
     try {
         AbortUnfinishedShape();
         IMainFrame* f = IMainFrame::Current();
@@ -40,9 +42,7 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
             RepaintCanvas();
             Viewport.SetScrollValues(0, 0, true, true);
         }
-        prepareRedo();
-        MarkDirty(-1);
-        RepaintPanoramic();
+        cmd.Changed();
         ShowImageSizeStatus();
     } catch (...) {
     }

@@ -362,6 +362,7 @@ void frmOrvikPaint::Do_imgToolsClick(int16_t Index) {
     if (!f || !basOrvikMDIPublic::AnyDocumentOpen()) return;
     if (Index < 0 || Index > kLastToolImage) return;
     if (Viewport.RegionPastedOrMoved()) {
+        // A region left by the last tool is committed before the next tool: its step, no command.
         MarkDirty(-1);
         prepareRedo();
     }

@@ -76,6 +76,7 @@ void frmOrvikPaint::ResetImageSize() {
     using namespace basOrvikMain;
     clsDIB& dib = Viewport.DIB;
     const int32_t W = dib.DIBWidth(), H = dib.DIBHeight();
+    EditingCommand cmd(*this, ImageReplaced());
     CloseFloatingForms();
     DialogCancelled = -1;  // a dialog that never answers has not resized
     ShowLaterWindow<ICanvasHost>("frmOrvikResize", *this);
@@ -133,15 +134,15 @@ void frmOrvikPaint::ResetImageSize() {
         return;
     }
     Viewport.ViewportResize();
-    prepareRedo();
+    cmd.Changed();
     Viewport.SetScrollValues(0, 0, true, true);
-    MarkDirty(-1);
     RefreshViewButtons();
     ShowImageSizeStatus();
 }
 
 void frmOrvikPaint::AdjustImageEdges() {
     using namespace basOrvikMain;
+    EditingCommand cmd(*this, ImageReplaced());
     CloseFloatingForms();
     DialogCancelled = -1;
     DialogText.clear();
@@ -177,9 +178,8 @@ void frmOrvikPaint::AdjustImageEdges() {
     }
     dib.PaintFromDIBtoDIB(DIBtemp, dib, e.px * n, e.py * n);
     DIBtemp.ClearUp();
-    MarkDirty(-1);
     Viewport.ViewportResize();
-    prepareRedo();
+    cmd.Changed();
 
     bool vBar = false, hBar = false;
     Viewport.GetScrollBarVisibilityInfo(vBar, hBar);
@@ -212,14 +212,14 @@ void frmOrvikPaint::RunShiftImage() {
                       forms::vbOKOnly, basic::MessageTitle);
         return;
     }
+    EditingCommand cmd(*this, ImageReplaced());
     CloseFloatingForms();
     DialogCancelled = -1;
     ShowLaterWindow<ICanvasHost>("frmOrvikShiftImage", *this);
     forms::DoEvents();
     if (DialogCancelled != 0 || !Viewport.DIB.DIBhDIB()) return;
     Viewport.ViewportResize();
-    prepareRedo();
-    MarkDirty(-1);
+    cmd.Changed();
 }
 
 void frmOrvikPaint::mnuResizeSubStreamlineSub_Click(int Index) {

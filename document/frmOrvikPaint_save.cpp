@@ -219,7 +219,7 @@ void frmOrvikPaint::FinishSaved(const std::string& path, bool addToHistory) {
     Removal removal(std::move(old));
     if (!restarted) {
         PurgeUndo();
-        prepareRedo();
+        prepareRedo();  // the saved image is the base of a new history: no change
     }
     DIBtemp.ClearUp();
     if (addToHistory) AddToFileHistory(path);

@@ -92,6 +92,8 @@ bool frmOrvikPaint::ShowRegionOperationDialog() {
 
 void frmOrvikPaint::ApplyRegionOperation() {
     using namespace basOrvikMain;
+    // The dialog's result goes on the region or the image as it stands; the repaint comes last.
+    EditingCommand cmd(*this, {.keepRegion = true, .hourglass = false, .prepare = false, .repaint = false});
     if (DialogMode == 0) {
         if (DIBtemp.DIBhDIB() && Viewport.DIBregion.DIBhDIB())
             DIBtemp.PaintFromDIBtoDIB(DIBtemp, Viewport.DIBregion, 0, 0, DIBtemp.DIBWidth(), DIBtemp.DIBHeight());
@@ -110,7 +112,7 @@ void frmOrvikPaint::ApplyRegionOperation() {
         SetGlassButtonEnabled();
         if (DIBtemp.DIBhDIB())
             DIBtemp.PaintFromDIBtoDIB(DIBtemp, Viewport.DIB, 0, 0, DIBtemp.DIBWidth(), DIBtemp.DIBHeight());
-        prepareRedo();
+        cmd.Changed();
     }
     MarkDirty(-1);
     DIBtemp.ClearUp();
