@@ -8,10 +8,10 @@
 
 #include "animation/frmOrvikGIFani.h"
 #include "app/basOrvikMain.h"
+#include "canvas/canvas_readouts.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
-#include "document/canvas_readouts.h"
 #include "platform/basic/format.h"
 #include "platform/basic/numeric.h"
 #include "platform/forms/formkit.h"

@@ -8,8 +8,8 @@
 
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
-#include "document/canvas_readouts.h"
-#include "document/basFloatText.h"
+#include "canvas/basFloatText.h"
+#include "canvas/canvas_readouts.h"
 #include "document/frmOrvikPaint.h"
 
 #include "document/frmOrvikPanoramic.h"
@@ -142,7 +142,7 @@ void frmOrvikPaint::Viewport_NotifyRightClickOnPastedText() {
     // The program has no text dialogs yet: the floating text stays as it was. Yielding and giving
     // the focus back to this window belong with those dialogs.
     basOrvikMain::DialogCancelled = -1;
-    NotAvailableYet(dialog);
+    basOrvikMain::NotAvailableYet(dialog);
     if (basOrvikMain::DialogCancelled != 0) return;
     if (!FloatTextFromDialog(x1, y1, percent)) {
         DIBtemp.ClearUp();
@@ -170,6 +170,7 @@ void frmOrvikPaint::Viewport_NotifyRegionMoved() {
 void frmOrvikPaint::Viewport_NotifyToPrepareUndo() {
     // Raised after the tool changed the image: the changed image is the newest step.
     if (!Viewport.DIB.DIBhDIB()) return;
+    // The canvas's own tool changed the image, not a command: its event takes the step.
     prepareRedo();
     RepaintPanoramic();
     MarkDirty(-1);
@@ -178,6 +179,7 @@ void frmOrvikPaint::Viewport_NotifyToPrepareUndo() {
 void frmOrvikPaint::TakeSizeChange() {
     if (!Viewport.DIB.DIBhDIB()) return;
     basOrvikMain::CloseFloatingForms();
+    // The canvas's grips resized the image, not a command: its event takes the step.
     prepareRedo();
     MarkDirty(-1);
     RepaintCanvas();

@@ -136,7 +136,7 @@ void frmOrvikPaint::RunEffectDialog(const char* window, const std::string& what,
     basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
     // A dialog that closes without answering counts as cancelled.
     basOrvikMain::DialogCancelled = -1;
-    if (!ShowLaterOrSay(window, what.c_str())) return;
+    if (!basOrvikMain::ShowLaterOrSay<ICanvasHost>(window, *this, what)) return;
     if (basOrvikMain::DialogCancelled == -1 || !Viewport.DIB.DIBhDIB()) return;
     if (showSize) ShowImageSizeStatus();
     cmd.Changed();
@@ -150,7 +150,7 @@ void frmOrvikPaint::mnuEffectsDarkenSub_Click(int Index) { BrightenOrDarken(Inde
 bool frmOrvikPaint::DesignateColor(clsDIB& target, int16_t mode, int16_t flag, uint32_t& color,
                                    const std::string& what) {
     if (!DesignateColorDialog) {
-        NotAvailableYet(what);
+        basOrvikMain::NotAvailableYet(what);
         return false;
     }
     basOrvikMain::DialogMode = mode;
@@ -313,5 +313,5 @@ void frmOrvikPaint::mnu3DDrawSub_Click(int Index) {
         return;
     }
     // The program has no sphere or cube dialog yet: the item says so.
-    NotAvailableYet(Plain(mnu3DDrawSub[Index].Caption()));
+    basOrvikMain::NotAvailableYet(Plain(mnu3DDrawSub[Index].Caption()));
 }

@@ -39,7 +39,7 @@ std::string Plain(const std::string& caption) {
 
 // A command the program cannot carry out yet: says "not available yet" with the item's caption.
 void Later(forms::Menu& m) {
-    m.Click.Connect([&m] { frmOrvikPaint::NotAvailableYet(Plain(m.Caption())); });
+    m.Click.Connect([&m] { basOrvikMain::NotAvailableYet(Plain(m.Caption())); });
 }
 
 // Every leaf item of an array (an item with items of its own only opens them).

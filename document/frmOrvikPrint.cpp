@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "canvas/ICanvasHost.h"
 #include "core/clsDIB.h"
@@ -31,10 +30,6 @@ std::string MarginText(int i) {
     return buf;
 }
 
-ICanvasHost* ActiveDocument() {
-    IMainFrame* main = IMainFrame::Current();
-    return main ? ICanvasHost::Of(main->ActiveForm()) : nullptr;
-}
 
 }  // namespace
 
@@ -202,7 +197,7 @@ void frmOrvikPrint::Form_Load() {
 }
 
 void frmOrvikPrint::Form_Activate() {
-    ICanvasHost* doc = ActiveDocument();
+    ICanvasHost* doc = Host;
     if (doc && doc->Viewport.DIB.DIBhDIB()) {
         const int32_t w = basOrvikMain::DialogWidth, h = basOrvikMain::DialogHeight;
         if (!cDIB) cDIB = std::make_unique<clsDIB>();

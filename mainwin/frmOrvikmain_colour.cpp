@@ -135,7 +135,7 @@ void frmOrvikmain::UnloadColorChart() {
 
 void frmOrvikmain::ShowColorChart() {
     // The program has no colour chart window yet; the flags and the mode one would read are set.
-    frmOrvikPaint::NotAvailableYet("Color chart");
+    basOrvikMain::NotAvailableYet("Color chart");
 }
 
 void frmOrvikmain::PrepareColorChart(int Index) {

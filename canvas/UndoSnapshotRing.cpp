@@ -1,10 +1,10 @@
 // The undo ring's files: saving a state, stepping back and forward, dropping and losing states.
-#include "document/UndoSnapshotRing.h"
+#include "canvas/UndoSnapshotRing.h"
 
 #include <cstdio>
 
 #include "app/basOrvikMain.h"
-#include "document/undo_snapshot_file.h"
+#include "canvas/undo_snapshot_file.h"
 
 namespace {
 

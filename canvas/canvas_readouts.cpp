@@ -1,5 +1,5 @@
 // The status texts of the canvas's pointer and measurement events.
-#include "document/canvas_readouts.h"
+#include "canvas/canvas_readouts.h"
 
 #include <algorithm>
 #include <cmath>

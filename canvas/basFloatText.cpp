@@ -1,5 +1,5 @@
 // Floating a rendered text on a canvas as a translucent region through its mask.
-#include "document/basFloatText.h"
+#include "canvas/basFloatText.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Undo snapshots on disk: the 32-bit BMP writer and reader, and the worker that deletes dropped ones.
-#include "document/undo_snapshot_file.h"
+#include "canvas/undo_snapshot_file.h"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
 // Cut and copy of a floating region: erasing it from the image and its picture for the clipboard.
-#include "document/canvas_region_edit.h"
+#include "canvas/canvas_region_edit.h"
 
 #include "canvas/ucViewport.h"
 #include "core/clsDIB.h"
