@@ -25,6 +25,17 @@ void RegisterLaterWindow(const std::string& name, WindowOpener open) {
 
 bool LaterWindowRegistered(const std::string& name) { return Openers().count(basic::UCase(name)) != 0; }
 
+std::vector<std::string> LaterWindowNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : Openers()) names.push_back(entry.first);
+    return names;
+}
+
+WindowOpener LaterWindowOpener(const std::string& name) {
+    auto it = Openers().find(basic::UCase(name));
+    return it == Openers().end() ? WindowOpener() : it->second;
+}
+
 bool ShowLaterWindow(const std::string& name) {
     auto it = Openers().find(basic::UCase(name));
     if (it == Openers().end()) return false;

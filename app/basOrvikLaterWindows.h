@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace basOrvikMain {
 
@@ -18,5 +19,9 @@ void RegisterLaterWindow(const std::string& name, WindowOpener open);
 // no window of that name is registered, and then nothing was shown.
 bool ShowLaterWindow(const std::string& name);
 bool LaterWindowRegistered(const std::string& name);
+// The name of every registered window, and what shows it (empty when nothing is registered): for
+// whoever has to put the registry back as it found it.
+std::vector<std::string> LaterWindowNames();
+WindowOpener LaterWindowOpener(const std::string& name);
 
 }  // namespace basOrvikMain

@@ -6,6 +6,7 @@
 
 #include "platform/basic/format.h"
 #include "tests/animation/preview_fixture.h"
+#include "tests/test_util/later_windows.h"
 
 namespace {
 
@@ -402,7 +403,7 @@ TEST_F(PreviewTest, DataSummaryIsShownWithTheCurrentFrame) {
     int shown = 0;
     std::string frameText, title;
     int16_t mode = 0;
-    basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniDataSummary", [&] {
+    testutil::ScopedLaterWindow summary("frmOrvikGIFaniDataSummary", [&] {
         ++shown;
         frameText = basOrvikMain::DialogText;
         title = basOrvikMain::DialogText2;
@@ -417,7 +418,6 @@ TEST_F(PreviewTest, DataSummaryIsShownWithTheCurrentFrame) {
         w.cboFrame.SetListIndex(3);
         w.cmdListDataSummary.DoClick();
     });
-    basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniDataSummary", nullptr);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(frameText, "4");
     EXPECT_EQ(title, path);

@@ -11,6 +11,7 @@
 #include "platform/forms/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/clipboard.h"
+#include "tests/test_util/later_windows.h"
 
 using namespace basOrvikMain;
 
@@ -520,4 +521,32 @@ TEST(LaterWindows, ShownByNameOnlyWhenRegistered) {
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(ShowLaterWindow("frmOrvikGIFani"));
     EXPECT_EQ(shown, 1);
+}
+
+// What is registered can be listed and read back, so that a test puts the registry back as it
+// found it: a scoped stand-in gives the name its earlier opener again, a kept registry loses what
+// came since.
+TEST(LaterWindows, AScopedStandInAndAKeptRegistryPutTheRegistryBack) {
+    using namespace basOrvikMain;
+    int first = 0, second = 0;
+    ASSERT_TRUE(LaterWindowNames().empty());
+    EXPECT_FALSE(LaterWindowOpener("frmOrvikText"));
+    {
+        testutil::Restore kept;
+        testutil::KeepLaterWindows(kept);
+        RegisterLaterWindow("frmOrvikText", [&] { ++first; });
+        {
+            testutil::ScopedLaterWindow standIn("FRMORVIKTEXT", [&] { ++second; });
+            EXPECT_EQ(LaterWindowNames(), std::vector<std::string>{"FRMORVIKTEXT"});
+            EXPECT_TRUE(ShowLaterWindow("frmOrvikText"));
+            EXPECT_EQ(second, 1);
+        }
+        EXPECT_TRUE(ShowLaterWindow("frmOrvikText"));
+        EXPECT_EQ(first, 1);
+        ASSERT_TRUE(LaterWindowOpener("frmorviktext"));
+        LaterWindowOpener("frmorviktext")();
+        EXPECT_EQ(first, 2);
+    }
+    EXPECT_FALSE(LaterWindowRegistered("frmOrvikText"));
+    EXPECT_TRUE(LaterWindowNames().empty());
 }
