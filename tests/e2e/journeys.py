@@ -628,9 +628,11 @@ def journey_edit(args, home, screen):
         key("ctrl+v")
         wait_for("the paste", lambda: count_colour(take(screen, "pasted"), left, FIRST_COLOUR) > 50, limit=15, step=0.5)
         s = settled(screen, "pasted")
+        # The piece floats at the top-left corner of the visible canvas: the region's stroke, 10 pixels
+        # into it and 30 down, runs from x0 + 10 to the region's right edge on row y0 + 30.
         piece = shot_colour_box(s, left, FIRST_COLOUR)
-        check(lies_along(piece, x0 + 20, x0 + 100, y0 + 40),
-              "Paste brings the piece back at its place as a floating region (%s)" % (piece,))
+        check(lies_along(piece, x0 + 10, x0 + 90, y0 + 30),
+              "Paste floats the piece at the top-left corner of the canvas (%s)" % (piece,))
         # Edit > Crop Per Region, then Rotate > Turn Right 90 Degree: each changes the canvas.
         n = len(program_windows())
         key("alt+e")
