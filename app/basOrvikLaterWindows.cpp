@@ -13,11 +13,6 @@ namespace later_windows {
 
 namespace {
 
-struct Entry {
-    std::type_index host;
-    std::function<void(void*)> open;
-};
-
 std::map<std::string, Entry>& Openers() {
     static std::map<std::string, Entry> openers;
     return openers;
@@ -40,6 +35,17 @@ void Register(const std::string& name, std::type_index host, std::function<void(
 }
 
 bool Registered(const std::string& name, std::type_index host) { return Find(name, host) != nullptr; }
+
+std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& entry : Openers()) names.push_back(entry.first);
+    return names;
+}
+
+Entry Get(const std::string& name) {
+    auto it = Openers().find(basic::UCase(name));
+    return it == Openers().end() ? Entry{} : it->second;
+}
 
 bool Show(const std::string& name, std::type_index host, void* hostWindow) {
     const Entry* e = Find(name, host);

@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 namespace basOrvikMain {
 
@@ -56,10 +57,20 @@ bool ShowLaterOrSay(const std::string& name, std::type_identity_t<Host>& host, c
 
 // ---- The registry under the templates ----
 namespace later_windows {
-// host: typeid(void) for a window that needs none.
+// What is registered under a name: the kind of host it takes (typeid(void) for a window that
+// needs none) and its opener; empty when nothing is.
+struct Entry {
+    std::type_index host = typeid(void);
+    std::function<void(void*)> open;
+    explicit operator bool() const { return bool(open); }
+};
 void Register(const std::string& name, std::type_index host, std::function<void(void*)> open);
 bool Registered(const std::string& name, std::type_index host);
 bool Show(const std::string& name, std::type_index host, void* hostWindow);
+// Every registered name, and what is registered under one: for whoever has to put the registry
+// back as it found it (Register with the entry's own host and opener).
+std::vector<std::string> Names();
+Entry Get(const std::string& name);
 }  // namespace later_windows
 
 template <class Host>

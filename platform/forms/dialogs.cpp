@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "platform/forms/forms.h"
+#include "platform/forms/unanswered.h"
 #include "platform/forms/printer.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/files.h"
@@ -431,6 +432,7 @@ FileDialogResult RunFileDialog(bool save, const FileDialogOptions& o) {
         return {};
     }
 
+    if (detail::Unanswered("the " + title + " dialog")) return {};
     auto dlg = BuildFileDialog(save, o, title, initDir);
     if (dlg->exec() != QDialog::Accepted || dlg->accepted.empty()) return {};
     return MakeResult(dlg->accepted, dlg->FilterIndex(), readOnly);
@@ -530,6 +532,7 @@ ColorDialogResult ShowColor(const ColorDialogOptions& options) {
         if (a.Cancel) return {};
         return {false, a.Color & 0xFFFFFF};
     }
+    if (detail::Unanswered("the colour dialog")) return {};
     win::EnsureApplication();
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, ToQColor(g_custom[i]));
     QColorDialog dlg(ToQColor(initial), Owner());
@@ -573,6 +576,7 @@ PrinterDialogResult ShowPrinter(const PrinterDialogOptions& options) {
         r.OutputFileName = (options.Flags & cdlPDDisablePrintToFile) && !toPdf ? std::string() : a.OutputFileName;
         return ApplyPrinterChoice(r);
     }
+    if (detail::Unanswered("the printer dialog")) return {};
     win::EnsureApplication();
     QPrinter qp;
     if (QPrinterInfo::printerInfo(Q(prn.DeviceName())).isNull()) {
@@ -631,6 +635,7 @@ std::string BrowseForFolder(const FolderDialogOptions& options) {
         }
         return {};
     }
+    if (detail::Unanswered("the folder dialog")) return {};
     auto dlg = BuildFolderDialog(options);
     if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty()) return {};
     return QDir::cleanPath(dlg->selectedFiles().front()).toStdString();

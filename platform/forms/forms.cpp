@@ -30,6 +30,7 @@
 
 #include "platform/basic/basic.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/unanswered.h"
 #include "platform/forms/form_keys.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/control_internal.h"
@@ -45,6 +46,7 @@ namespace {
 MsgBoxHook g_msgBoxHook;
 InputBoxHook g_inputBoxHook;
 ModalFormHook g_modalHook;
+UnansweredModalHandler g_unanswered;
 std::vector<Form*> g_loaded;
 Form* g_active = nullptr;
 std::map<std::type_index, detail::DefaultSlot>& Defaults() {
@@ -748,6 +750,8 @@ void Form::Show(int style) {
     if (g_modalHook) {
         g_modalHook(*this);
         if (visible_) Hide();
+    } else if (detail::Unanswered("the modal form " + (Name.empty() ? std::string("(unnamed)") : Name) + " (\"" + Caption() + "\")")) {
+        if (visible_) Hide();
     } else {
         window_->setWindowModality(Qt::ApplicationModal);
         window_->show();
@@ -1142,10 +1146,25 @@ void DoEvents() {
 void SetMsgBoxHook(MsgBoxHook h) { g_msgBoxHook = std::move(h); }
 void SetInputBoxHook(InputBoxHook h) { g_inputBoxHook = std::move(h); }
 void SetModalFormHook(ModalFormHook h) { g_modalHook = std::move(h); }
+UnansweredModalHandler SetUnansweredModalHandler(UnansweredModalHandler h) {
+    std::swap(g_unanswered, h);
+    return h;
+}
+bool detail::Unanswered(const std::string& what) {
+    if (!g_unanswered) return false;
+    UnansweredModalHandler h = g_unanswered;
+    h(what);
+    return true;
+}
 
 int MsgBox(const std::string& prompt, int flags, const std::string& title) {
     const std::string t = title.empty() ? std::string(basic::AppTitle) : title;
     if (g_msgBoxHook) return g_msgBoxHook(prompt, t, flags);
+    if (detail::Unanswered("the message box \"" + prompt + "\" (" + t + ")")) {
+        // As a box closed with the window button.
+        const int buttons = flags & 7;
+        return buttons == vbOKOnly || buttons > vbRetryCancel ? vbOK : vbCancel;
+    }
     win::EnsureApplication();
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(t));
@@ -1187,6 +1206,7 @@ int MsgBox(const std::string& prompt, int flags, const std::string& title) {
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
     const std::string t = title.empty() ? std::string(basic::AppTitle) : title;
     if (g_inputBoxHook) return g_inputBoxHook(prompt, t, defaultText).value_or(std::string());
+    if (detail::Unanswered("the input box \"" + prompt + "\" (" + t + ")")) return std::string();
     win::EnsureApplication();
     bool ok = false;
     QString s = QInputDialog::getText(nullptr, QString::fromStdString(t), QString::fromStdString(prompt), QLineEdit::Normal,

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "platform/forms/unanswered.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
 
@@ -174,6 +175,7 @@ void PopupMenu(Menu& menu) {
         g_popupHook(menu);
         return;
     }
+    if (detail::Unanswered("the pop-up menu \"" + menu.Caption() + "\"")) return;
     win::EnsureApplication();
     QMenu qm;
     Fill(qm, menu);

@@ -7,6 +7,7 @@
 #include "platform/basic/format.h"
 #include "platform/forms/menu.h"
 #include "tests/animation/animation_fixture.h"
+#include "tests/test_util/later_windows.h"
 
 namespace test_animation_files {
 
@@ -289,11 +290,12 @@ TEST_F(FilesTest, InquiryItems) {
         }
         // The discrepancy report is a window shown by name; a stand-in plays it and reads cGIF itself.
         int framesSeen = -1;
-        basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniDiscrepReport", [&] {
-            framesSeen = forms::Default<frmOrvikGIFani>().cGIF->FramesCount();
-        });
-        w.mnuInquirySub[2].DoClick();
-        basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniDiscrepReport", nullptr);
+        {
+            testutil::ScopedLaterWindow report("frmOrvikGIFaniDiscrepReport", [&] {
+                framesSeen = forms::Default<frmOrvikGIFani>().cGIF->FramesCount();
+            });
+            w.mnuInquirySub[2].DoClick();
+        }
         EXPECT_EQ(framesSeen, 3);
         boxes.clear();
         w.mnuInquirySub[2].DoClick();

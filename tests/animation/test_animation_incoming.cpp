@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/animation/series_fixture.h"
+#include "tests/test_util/later_windows.h"
 
 namespace test_animation_incoming {
 
@@ -335,7 +336,7 @@ TEST_F(PanelTest, EditSettingAppliesOrCancels) {
         std::string frameHandedIn;
         // The frame-settings dialog: DialogText names the frame; it edits cGIF itself and leaves
         // DialogCancelled 0 when applied, -1 when aborted.
-        basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniEditSetting", [&] {
+        testutil::ScopedLaterWindow standIn("frmOrvikGIFaniEditSetting", [&] {
             frameHandedIn = basOrvikMain::DialogText;
             auto& win = forms::Default<frmOrvikGIFani>();
             if (c.apply) win.cGIF->FrameDelay(std::stoi(frameHandedIn), 99);
@@ -353,7 +354,6 @@ TEST_F(PanelTest, EditSettingAppliesOrCancels) {
             EXPECT_EQ(w.cmdEditImageSeries[10].Enabled(), c.apply);
             w.PanelChangesPending = 0;
         });
-        basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniEditSetting", nullptr);
     }
 }
 
@@ -365,7 +365,7 @@ TEST_F(PanelTest, EditImageCountsAsCommittedAtOnce) {
         int16_t busyInside = 0;
         // The frame editor: DialogText3 the frame, DialogText2 the file's name; it paints on cGIF
         // and leaves DialogCancelled 0 when it changed frames, -1 otherwise.
-        basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniEditImage", [&] {
+        testutil::ScopedLaterWindow standIn("frmOrvikGIFaniEditImage", [&] {
             frame = basOrvikMain::DialogText3;
             name = basOrvikMain::DialogText2;
             auto& win = forms::Default<frmOrvikGIFani>();
@@ -395,7 +395,6 @@ TEST_F(PanelTest, EditImageCountsAsCommittedAtOnce) {
             w.AnimationChanged = 0;
             w.PanelChangesPending = 0;
         });
-        basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniEditImage", nullptr);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/basic/format.h"
 #include "tests/animation/preview_fixture.h"
+#include "tests/test_util/later_windows.h"
 
 namespace test_animation_load {
 
@@ -405,7 +406,7 @@ TEST_F(PreviewTest, DataSummaryIsShownWithTheCurrentFrame) {
     std::string frameText, title;
     int16_t mode = 0;
     frmOrvikGIFani* host = nullptr;
-    basOrvikMain::RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniDataSummary", [&](frmOrvikGIFani& w) {
+    auto summary = testutil::ScopedLaterWindow::Hosted<frmOrvikGIFani>("frmOrvikGIFaniDataSummary", [&](frmOrvikGIFani& w) {
         host = &w;
         ++shown;
         frameText = basOrvikMain::DialogText;
@@ -422,7 +423,6 @@ TEST_F(PreviewTest, DataSummaryIsShownWithTheCurrentFrame) {
         w.cmdListDataSummary.DoClick();
         EXPECT_EQ(host, &w);
     });
-    basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniDataSummary", nullptr);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(frameText, "4");
     EXPECT_EQ(title, path);

@@ -2,12 +2,14 @@
 // giflib, frame differences, the clipboard copy, the browser preview and the frame hand-back.
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <sstream>
 
 #include "platform/imaging/clipboard.h"
 #include "platform/imaging/safe_write.h"
 #include "platform/win/system.h"
 #include "tests/animation/main_fixture.h"
+#include "tests/test_util/later_windows.h"
 
 namespace test_animation_main {
 
@@ -488,9 +490,10 @@ TEST_F(MainPanelTest, DeclinedUnloadAfterSelectLeavesNoStaleAnswer) {
 
 TEST_F(MainPanelTest, WithoutFramesOnlySaveActs) {
     int later = 0;
+    std::list<testutil::ScopedLaterWindow> standIns;
     for (const char* name : {"frmOrvikGIFaniAnimateLargeScn", "frmOrvikGIFaniSupImpOrAddBkgd", "frmOrvikGIFaniChangeBPP",
                              "frmOrvikGIFaniEditPalette", "frmOrvikGIFaniEditImage"})
-        basOrvikMain::RegisterLaterWindow(name, [&] { ++later; });
+        standIns.emplace_back(name, [&] { ++later; });
     std::vector<forms::DialogRequest> asked;
     dialog = [&](const forms::DialogRequest& r) {
         asked.push_back(r);
@@ -520,9 +523,6 @@ TEST_F(MainPanelTest, WithoutFramesOnlySaveActs) {
         w.cmdGIFaniMain[15].DoClick();
         EXPECT_EQ(later, 1);
     });
-    for (const char* name : {"frmOrvikGIFaniAnimateLargeScn", "frmOrvikGIFaniSupImpOrAddBkgd", "frmOrvikGIFaniChangeBPP",
-                             "frmOrvikGIFaniEditPalette", "frmOrvikGIFaniEditImage"})
-        basOrvikMain::RegisterLaterWindow(name, nullptr);
 }
 
 }  // namespace

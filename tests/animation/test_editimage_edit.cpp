@@ -387,14 +387,18 @@ TEST_F(EditTest, RotateAtAnyAngleFillsTheCornersWithTheTransparentColourOrWhite)
     const Case cases[] = {{"transparent frame", 5}, {"opaque frame", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = Write(std::string("r") + std::to_string(c.transparent + 1) + ".gif",
-                                       Patterned(40, 30, c.transparent));
+        const anim_test::GLAnim anim = Patterned(40, 30, c.transparent);
+        const std::string path = Write(std::string("r") + std::to_string(c.transparent + 1) + ".gif", anim);
         RegisterRotateStandIn();
         rotate = RotateAnswer{};
         Edit(path, 1, [&](frmOrvikGIFaniEditImage& e) {
             Ready(e);
+            // The transparent index's colour in the file's own table, as 0x00BBGGRR.
             uint32_t expected = kWhite;
-            if (c.transparent >= 0) expected = frmOrvikGIFaniEditImage::Animation()->FrameTransparentColor(1) & kWhite;
+            if (c.transparent >= 0) {
+                const anim_test::RGB& t = anim.global[size_t(c.transparent)];
+                expected = uint32_t(t.r) | uint32_t(t.g) << 8 | uint32_t(t.b) << 16;
+            }
             e.mnuRotate.DoClick();
             ASSERT_TRUE(e.mnuRotateSub[5].Enabled());
             e.mnuRotateSub[5].DoClick();

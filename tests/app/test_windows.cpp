@@ -12,6 +12,7 @@
 #include "platform/forms/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/clipboard.h"
+#include "tests/test_util/later_windows.h"
 
 namespace test_windows {
 
@@ -586,6 +587,44 @@ TEST(LaterWindows, AWindowWithoutAHostOpensFromEveryCaller) {
     EXPECT_EQ(shown, 12);
     RegisterLaterWindow("frmOrvikFileBrowser", nullptr);
     EXPECT_FALSE(ShowLaterWindow<HostA>("frmOrvikFileBrowser", host));
+}
+
+// What is registered can be listed and read back, so that a test puts the registry back as it
+// found it: a scoped stand-in gives the name its earlier opener again, a kept registry loses what
+// came since.
+TEST(LaterWindows, AScopedStandInAndAKeptRegistryPutTheRegistryBack) {
+    using namespace basOrvikMain;
+    int first = 0, second = 0;
+    ASSERT_TRUE(later_windows::Names().empty());
+    EXPECT_FALSE(later_windows::Get("frmOrvikText"));
+    {
+        testutil::Restore kept;
+        testutil::KeepLaterWindows(kept);
+        RegisterLaterWindow("frmOrvikText", [&] { ++first; });
+        {
+            testutil::ScopedLaterWindow standIn("FRMORVIKTEXT", [&] { ++second; });
+            EXPECT_EQ(later_windows::Names(), std::vector<std::string>{"FRMORVIKTEXT"});
+            EXPECT_TRUE(ShowLaterWindow("frmOrvikText"));
+            EXPECT_EQ(second, 1);
+        }
+        EXPECT_TRUE(ShowLaterWindow("frmOrvikText"));
+        EXPECT_EQ(first, 1);
+        ASSERT_TRUE(later_windows::Get("frmorviktext"));
+        later_windows::Get("frmorviktext").open(nullptr);
+        EXPECT_EQ(first, 2);
+        // A hosted stand-in gives back the plain opener it stood in for.
+        {
+            HostA host;
+            auto hosted = testutil::ScopedLaterWindow::Hosted<HostA>("frmOrvikText", [&](HostA&) { second += 10; });
+            EXPECT_FALSE(ShowLaterWindow("frmOrvikText"));
+            EXPECT_TRUE(ShowLaterWindow<HostA>("frmOrvikText", host));
+            EXPECT_EQ(second, 11);
+        }
+        EXPECT_TRUE(ShowLaterWindow("frmOrvikText"));
+        EXPECT_EQ(first, 3);
+    }
+    EXPECT_FALSE(LaterWindowRegistered("frmOrvikText"));
+    EXPECT_TRUE(later_windows::Names().empty());
 }
 
 }  // namespace test_windows

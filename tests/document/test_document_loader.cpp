@@ -143,7 +143,8 @@ struct LoaderTest : doc_test::DocumentTest {
         clsPNG::MessageSink = nullptr;
         DocumentTest::TearDown();
     }
-    std::string Path(const std::string& name) { return work.dir + name; }
+    std::string Path(const std::string& name) { return work.dir + sub + name; }
+    std::string sub;  // a folder below the work folder, "" or ending in '/'
     std::string Write(const std::string& name, const Bytes& b) {
         testutil::WriteFile(Path(name), b);
         return Path(name);
@@ -299,6 +300,9 @@ TEST_F(LoaderTest, EveryExtensionReachesItsDecoder) {
     };
     frmOrvikPaint* d = NewBlank(7, 5);
     ASSERT_NE(d, nullptr);
+    // Two folders below the temporary folder: the caption leaves out the folders between.
+    sub = "pictures/";
+    std::filesystem::create_directories(work.dir + sub);
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = c.make(*this);
@@ -317,7 +321,7 @@ TEST_F(LoaderTest, EveryExtensionReachesItsDecoder) {
         EXPECT_EQ(d->LoadedFileSize, int64_t(std::filesystem::file_size(path)));
         EXPECT_TRUE(Near(Px(*d, c.x, c.y), c.rgb, c.tol));
         EXPECT_TRUE(Opaque(*d));
-        EXPECT_EQ(d->Caption(), basOrvikMain::ShortenPath(path, 80));
+        EXPECT_EQ(d->Caption(), testutil::TopFolder(work.dir) + "/...../" + path.substr(path.rfind('/') + 1));
         EXPECT_EQ(Panel(0), d->Caption());
         EXPECT_EQ(d->UndoTop, 1);
         EXPECT_FALSE(d->DIBtemp.DIBhDIB());

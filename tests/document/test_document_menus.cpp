@@ -523,7 +523,9 @@ TEST_F(MenusTest, AddingToTheRecentList) {
 TEST_F(MenusTest, ChoosingARecentFileOpensItInANewWindow) {
     MenusDoc* d = Doc();
     ASSERT_NE(d, nullptr);
-    const std::string pic = Picture("recent.png", 30, 20, 0x336699);
+    // Two folders below the temporary folder: the caption leaves out the folders between.
+    std::filesystem::create_directories(work.dir + "recent");
+    const std::string pic = Picture("recent/recent.png", 30, 20, 0x336699);
     SetHistory({{1, pic}});
     d->ListFileHistory();
     d->mnuFileHistory[1].DoClick();
@@ -533,7 +535,7 @@ TEST_F(MenusTest, ChoosingARecentFileOpensItInANewWindow) {
     ASSERT_NE(opened, nullptr);
     EXPECT_NE(opened, d);
     EXPECT_EQ(opened->Viewport.DIB.DIBWidth(), 30);
-    EXPECT_EQ(opened->Caption(), basOrvikMain::ShortenPath(pic, 80));
+    EXPECT_EQ(opened->Caption(), testutil::TopFolder(work.dir) + "/...../recent.png");
     EXPECT_EQ(basOrvikMain::OpenMode, 0);
 }
 

@@ -293,7 +293,9 @@ TEST_F(OpenTest, NewInSDIAsksToSwitchBackAndAsksBeforeDroppingChanges) {
 // ---- Open ----
 
 TEST_F(OpenTest, OpenShowsTheSharedDialogAndLoadsInANewWindowOrInThisOne) {
-    const std::string pic = Picture("open.png", 14, 9, 0x204060);
+    // Two folders below the temporary folder: the caption leaves out the folders between.
+    std::filesystem::create_directories(work.dir + "open");
+    const std::string pic = Picture("open/open.png", 14, 9, 0x204060);
     struct Case {
         const char* what;
         bool sdi, dirty, proceed;
@@ -328,7 +330,7 @@ TEST_F(OpenTest, OpenShowsTheSharedDialogAndLoadsInANewWindowOrInThisOne) {
         if (c.windows == 2) {
             OpenDoc* n = Slot(1);
             ASSERT_NE(n, nullptr);
-            EXPECT_EQ(n->Caption(), basOrvikMain::ShortenPath(pic, 80));
+            EXPECT_EQ(n->Caption(), testutil::TopFolder(work.dir) + "/...../open.png");
             EXPECT_EQ(n->Viewport.DIB.DIBWidth(), 14);
         }
         basOrvikMDIPublic::SDIOnly = 0;

@@ -528,8 +528,10 @@ TEST_F(PrintTest, CancelOrNoPrinterPrintsNothing) {
     EXPECT_FALSE(fs::exists(pdf));
 }
 
-// The dialog shown as a user sees it; grabbed on a real display (ORVIK_GRAB_DIR / ORVIK_KEEP_UP).
-TEST_F(PrintTest, LookOfTheDialog) {
+// The dialog shown as a user sees it; grabbed on a real display (ORVIK_GRAB_DIR / ORVIK_KEEP_UP,
+// --gtest_also_run_disabled_tests). What it shows, the sheet and the preview in both sizes and
+// orientations, is checked by ThePreviewOnTheSheet.
+TEST_F(PrintTest, DISABLED_LookOfTheDialog) {
     ASSERT_TRUE(RedDocument(300, 200));
     ShowDialog(300, 200, [&](frmOrvikPrint& d) {
         test_keep_up::KeepUp(d.Window(), "print_options");

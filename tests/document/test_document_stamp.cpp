@@ -579,7 +579,10 @@ TEST_F(StampTest, ThePatternAndStampCommandsTakeWhatTheDialogHandsOver) {
 
 // ---- The look ----
 
-TEST_F(StampTest, LookOfTheDialog) {
+// For a person to look at (ORVIK_GRAB_DIR / ORVIK_KEEP_UP, --gtest_also_run_disabled_tests); what
+// these show is checked above: the placed brush and its transparent colour, the tested pattern,
+// the stamp in its box.
+TEST_F(StampTest, DISABLED_LookOfTheDialog) {
     Bmp("framed.bmp", 12, 10, Framed);
     Bmp("tile.bmp", 7, 5);
     Bmp("big.bmp", 80, 60);

@@ -115,6 +115,22 @@ def xdo(*args, timeout=10):
     return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True, timeout=timeout)
 
 
+RUNNING = []  # the program of this journey
+
+
+def program_windows():
+    """The program's visible X windows: its top-level windows and the pop-ups (menus, lists) it has open."""
+    if not RUNNING:
+        return []
+    r = xdo("search", "--onlyvisible", "--pid", RUNNING[0].proc.pid)
+    return [w for w in r.stdout.split() if w.strip()]
+
+
+def wait_windows(what, cond, limit=15.0):
+    """Waits until the number of the program's windows satisfies cond."""
+    return wait_for(what, lambda: cond(len(program_windows())), limit=limit, step=0.1)
+
+
 def find_windows(name):
     r = xdo("search", "--onlyvisible", "--name", name)
     return [w for w in r.stdout.split() if w.strip()]
@@ -130,6 +146,61 @@ def wait_for(what, cond, limit=60.0, step=0.25):
         if time.monotonic() > end:
             raise JourneyFailed("timed out waiting for " + what)
         time.sleep(step)
+
+
+def focused():
+    return xdo("getwindowfocus").stdout.strip()
+
+
+def focus(win):
+    """Gives the window the keyboard focus and waits until it has it."""
+    xdo("windowfocus", win)
+    wait_for("the focus on window %s" % win, lambda: focused() == str(win), limit=10, step=0.1)
+
+
+def settled(screen, label, limit=15.0, step=0.3, repeats=1):
+    """The screen once repeats + 1 screenshots in a row are the same (nothing moves any more)."""
+    last, same_count = [take(screen, label)], [0]
+
+    def same():
+        now = take(screen, label)
+        if now.data == last[0].data:
+            same_count[0] += 1
+            if same_count[0] >= repeats:
+                return now
+        else:
+            same_count[0] = 0
+        last[0] = now
+        return None
+    return wait_for("the screen of %s to settle" % label, same, limit=limit, step=step)
+
+
+def changed(screen, label, before, rect=None, limit=15.0, step=0.3):
+    """The screen once it differs from before (in rect when given) and has settled there."""
+    def differs(t):
+        if rect is None:
+            return t.data != before.data
+        x0, y0, w, h = rect
+        return any(t.data[(y * t.w + x0) * 3:(y * t.w + x0 + w) * 3] != before.data[(y * t.w + x0) * 3:(y * t.w + x0 + w) * 3]
+                   for y in range(y0, y0 + h))
+    wait_for("the screen of %s to change" % label, lambda: differs(take(screen, label)), limit=limit, step=step)
+    return settled(screen, label, limit=limit)
+
+
+def file_settled(path, limit=20.0):
+    """Waits until the file exists and its size and time stay the same over two looks."""
+    last = [None]
+
+    def stable():
+        try:
+            st = os.stat(path)
+        except FileNotFoundError:
+            return False
+        now = (st.st_size, st.st_mtime_ns)
+        ok = now == last[0] and st.st_size > 0
+        last[0] = now
+        return ok
+    return wait_for("%s to be written" % path, stable, limit=limit, step=0.3)
 
 
 def move(x, y):
@@ -212,6 +283,12 @@ def canvas_of_size(s, w, h, area, slack=6):
     return None
 
 
+def lies_along(box, x_from, x_to, y, slack=8):
+    """A colour's bounding box is a horizontal stroke from about x_from to x_to on row y."""
+    return box is not None and abs(box[0] - x_from) <= slack and abs(box[2] - x_to) <= slack and \
+        box[1] <= y <= box[3] and box[3] - box[1] <= 2 * slack
+
+
 def count_colour(s, rect, rgb):
     x0, y0, w, h = rect
     n = 0
@@ -220,6 +297,37 @@ def count_colour(s, rect, rgb):
             if s.px(x, y) == rgb:
                 n += 1
     return n
+
+
+def shot_colour_box(s, rect, rgb):
+    """The bounding box (x0, y0, x1, y1) of the pixels of a colour inside rect of a screenshot, or None."""
+    x0, y0, w, h = rect
+    xs, ys = [], []
+    for y in range(y0, y0 + h):
+        for x in range(x0, x0 + w):
+            if s.px(x, y) == rgb:
+                xs.append(x)
+                ys.append(y)
+    return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+
+def canvas_halves(s, area):
+    """The white pictures of PICTURE's size cut in two by a horizontal stroke of the first colour:
+    (x, y, w, h, the stroke's row) of each, the halves one above the other with the stroke between."""
+    found = []
+    rects = white_rectangles(s, area[0], area[1], min_w=PICTURE[0] - 8, min_h=10)
+    for top in rects:
+        for low in rects:
+            gap = low[1] - (top[1] + top[3])
+            if low is top or abs(low[0] - top[0]) > 2 or abs(low[2] - top[2]) > 2 or not 0 < gap <= 20:
+                continue
+            h = low[1] + low[3] - top[1]
+            if abs(h - PICTURE[1]) > 6:
+                continue
+            mid = top[1] + top[3] + gap // 2
+            if s.px(top[0] + top[2] // 2, mid) == FIRST_COLOUR:
+                found.append((top[0], top[1], top[2], h, mid))
+    return found
 
 
 # ---- The program ----
@@ -238,6 +346,7 @@ class Program:
         self.log = open(os.path.join(home, "program.log"), "wb")
         self.proc = subprocess.Popen([exe, picture], env=env, stdout=self.log, stderr=subprocess.STDOUT,
                                      start_new_session=True)
+        RUNNING[:] = [self]
 
     def running(self):
         return self.proc.poll() is None
@@ -316,7 +425,10 @@ def journey_paint(args, home, screen):
         drag(x0 + 20, y0 + h // 3, x0 + w - 20, y0 + h // 3)
         s = wait_for("paint in the first colour", lambda: (lambda t: count_colour(t, canvas, FIRST_COLOUR) > 50 and t)(
             take(screen, "stroke_1")), limit=15, step=0.5)
-        check(True, "a stroke in the first colour")
+        s = settled(screen, "stroke_1")
+        first = shot_colour_box(s, canvas, FIRST_COLOUR)
+        check(lies_along(first, x0 + 20, x0 + w - 20, y0 + h // 3),
+              "a stroke in the first colour along the drag (%s)" % (first,))
         click(panel[0] + BLACK_AND_WHITE[0], panel[1] + BLACK_AND_WHITE[1])
         drag(x0 + 20, y0 + 2 * h // 3, x0 + w - 20, y0 + 2 * h // 3)
         s = wait_for("paint in black", lambda: (lambda t: count_colour(t, canvas, BLACK) > 50 and t)(
@@ -331,7 +443,10 @@ def journey_paint(args, home, screen):
         key("ctrl+r")
         s = wait_for("the redo", lambda: (lambda t: count_colour(t, canvas, BLACK) > 50 and t)(take(screen, "redone")),
                      limit=15, step=0.5)
-        check(True, "Redo brings the black stroke back")
+        s = settled(screen, "redone")
+        black = shot_colour_box(s, canvas, BLACK)
+        check(lies_along(black, x0 + 20, x0 + w - 20, y0 + 2 * h // 3) and shot_colour_box(s, canvas, FIRST_COLOUR) == first,
+              "Redo brings the black stroke back where it was, beside the first (%s)" % (black,))
         # Close the document: the question comes; No keeps it.
         move(x0 + w // 2, y0 + h // 2)
         key("ctrl+F4")
@@ -372,21 +487,23 @@ def near(a, b, slack):
 
 
 def menu_path(first_key, downs, then):
-    """Opens a menu of the bar with its access key, goes down to an item and opens or picks it."""
+    """Opens a menu of the bar with its access key, goes down to an item and opens or picks it; then
+    "Right" waits for the submenu. The keys queue in order behind the open menu."""
+    n = len(program_windows())
     key(first_key)
-    time.sleep(0.4)
+    wait_windows("the menu to open", lambda k: k > n)
     for _ in range(downs):
         key("Down")
-        time.sleep(0.05)
     for k in then:
+        before = len(program_windows())
         key(k)
-        time.sleep(0.3)
+        if k == "Right":
+            wait_windows("the submenu to open", lambda c: c > before)
 
 
 def answer_file_dialog(title, path):
     dlg = wait_for("the %s dialog" % title, lambda: find_windows("^" + title + "$"), limit=20)
-    xdo("windowfocus", dlg[0])
-    time.sleep(0.5)
+    focus(dlg[0])
     key("ctrl+a")
     xdo("type", "--delay", "5", path)
     key("Return")
@@ -439,8 +556,7 @@ def journey_files(args, home, screen):
             return w if w and w != options else None
         dlg = wait_for("the printer dialog", printer_dialog, limit=20)
         take(screen, "printer_dialog")
-        xdo("windowfocus", dlg[0])
-        time.sleep(0.5)
+        focus(dlg[0])
         key("Return")
         wait_for("the printed message", lambda: len(find_windows("^" + FRAME_TITLE + "$")) > 1, limit=30)
         key("Return")
@@ -451,16 +567,26 @@ def journey_files(args, home, screen):
         got = read_image(page + ".png")
         check(got is not None and sum(1 for i in range(0, len(got[2]), 3) if near(got[2][i:i + 3], FIRST_COLOUR, 40)) > 20,
               "the printed page shows the stroke")
-        # Open the PNG again: a window of its own shows the stroke.
+        # Open the PNG again: a window of its own, where none was, shows the picture with its stroke.
+        before = settled(screen, "before_reopen")
+        old = canvas_halves(before, area)
+        check(bool(old), "the canvas with its stroke before the Open")
         xdo("windowfocus", frame)
         key("ctrl+o")
         answer_file_dialog("Open", os.path.join(home, "saved.png"))
+
         def reopened():
             t = take(screen, "reopened")
-            return sum(1 for r in white_rectangles(t, area[0], area[1], min_w=60, min_h=20)) and \
-                count_colour(t, (area[0], area[1], t.w - area[0], t.h - area[1]), FIRST_COLOUR) > 2 * 100
-        check(wait_for("the saved picture in a second window", reopened, limit=30, step=0.5),
-              "the saved PNG opens again in a window of its own with the stroke")
+            new = [c for c in canvas_halves(t, area) if all(abs(c[0] - o[0]) > 4 or abs(c[1] - o[1]) > 4 for o in old)]
+            return new and (t, new[0])
+        t, (nx, ny, nw, nh, stroke_y) = wait_for("the saved picture in a second window", reopened, limit=30, step=0.5)
+        mine = (nx, ny, nw, nh)
+        check(abs(stroke_y - (ny + PICTURE[1] // 2)) <= 6, "the reopened picture has its stroke across its middle")
+        box = shot_colour_box(t, mine, FIRST_COLOUR)
+        check(box is not None and box[0] - nx <= 25 and nx + nw - box[2] <= 25 and box[3] - box[1] < 20,
+              "the stroke runs across the reopened picture as painted (%s in %s)" % (box, mine))
+        check(count_colour(t, mine, FIRST_COLOUR) > 100 and count_colour(t, mine, WHITE) > PICTURE[0] * PICTURE[1] // 2,
+              "the reopened window shows the saved PNG: white with the stroke")
         check(prog.running(), "the program stays")
     finally:
         prog.stop()
@@ -501,18 +627,25 @@ def journey_edit(args, home, screen):
         # Paste Opaque (Ctrl+V) floats the piece back onto the canvas.
         key("ctrl+v")
         wait_for("the paste", lambda: count_colour(take(screen, "pasted"), left, FIRST_COLOUR) > 50, limit=15, step=0.5)
-        check(True, "Paste brings the piece back as a floating region")
-        # Edit > Crop Per Region, then Rotate > Turn Right 90 Degree.
+        s = settled(screen, "pasted")
+        # The piece floats at the top-left corner of the visible canvas: the region's stroke, 10 pixels
+        # into it and 30 down, runs from x0 + 10 to the region's right edge on row y0 + 30.
+        piece = shot_colour_box(s, left, FIRST_COLOUR)
+        check(lies_along(piece, x0 + 10, x0 + 90, y0 + 30),
+              "Paste floats the piece at the top-left corner of the canvas (%s)" % (piece,))
+        # Edit > Crop Per Region, then Rotate > Turn Right 90 Degree: each changes the canvas.
+        n = len(program_windows())
         key("alt+e")
-        time.sleep(0.5)
+        wait_windows("the Edit menu", lambda k: k > n)
         key("o")
-        time.sleep(1.0)
-        take(screen, "cropped")
+        wait_windows("the Edit menu to close", lambda k: k == n)
+        s = changed(screen, "cropped", s, rect=canvas)
+        n = len(program_windows())
         key("alt+r")
-        time.sleep(0.5)
+        wait_windows("the Rotate menu", lambda k: k > n)
         key("r")
-        time.sleep(1.0)
-        take(screen, "turned")
+        wait_windows("the Rotate menu to close", lambda k: k == n)
+        changed(screen, "turned", s, rect=canvas)
         # Save As PNG through the File menu, answering No to the offer to load it.
         target = os.path.join(home, "edited.png")
         move(x0 + w // 2, y0 + h + 60)
@@ -625,11 +758,10 @@ def edit_frame(screen, cx, cy):
     left, top, w, h = EDIT_CANVAS
     mx, my = ex + left + w // 2, ey + top + h // 2
     drag(mx - 14, my - 10, mx + 10, my + 8)
-    time.sleep(0.5)
-    take(screen, "painted")
+    wait_for("the black rectangle on the editor's canvas", lambda: take(screen, "painted").px(mx - 2, my - 1) == BLACK,
+             limit=15, step=0.3)
     click(ex + EDIT_APPLY[0], ey + EDIT_APPLY[1])
     wait_for("the editor to close", lambda: not find_windows("^" + EDIT_TITLE + "$"), limit=20)
-    time.sleep(1.0)
 
 
 def journey_animation(args, home, screen):
@@ -653,78 +785,96 @@ def journey_animation(args, home, screen):
         # Animate and Stop share one place in the main panel (cmdGIFaniMain(16) and (17)).
         click(*panel(266 + 44, 2 + 10))
         seen = set()
-        end = time.monotonic() + 3
-        while time.monotonic() < end and len(seen) < 3:
+        end = time.monotonic() + 15  # a bound for slow screenshots, not a measure
+        while time.monotonic() < end and len(seen & {RED, BLUE, GREEN, YELLOW}) < 3:
             seen.add(preview_colour(screen, cx, cy, "playing"))
         check(len(seen & {RED, BLUE, GREEN, YELLOW}) >= 3, "the player runs through the frames (%s)" % sorted(seen))
         click(*panel(266 + 44, 2 + 10))
-        time.sleep(0.5)
+        settled(screen, "stopped", repeats=3)  # the player stands
         # Frame 2 (the next-frame button), then the frame-series panel: Delete, Close.
         click(*at(DISP_LEFT + DISP_SIZE[0] - 11, 38 + 10))
         wait_for("frame 2 in the preview", lambda: preview_colour(screen, cx, cy, "frame_2") == BLUE, limit=10,
                  step=0.3)
         edit_frame(screen, cx, cy)
+        wait_for("the edit in the preview", lambda: preview_colour(screen, cx, cy, "applied") == BLACK, limit=15, step=0.3)
         check(preview_colour(screen, cx, cy, "applied") == BLACK, "the edit shows in frame 2 of the preview")
         # Frame 3, then the frame-series panel: Delete, Close.
         click(*at(DISP_LEFT + DISP_SIZE[0] - 11, 38 + 10))
         wait_for("frame 3 in the preview", lambda: preview_colour(screen, cx, cy, "frame_3") == GREEN, limit=10,
                  step=0.3)
+        panel_area = (cx + DISP_LEFT, cy + PANEL_TOP, DISP_SIZE[0], 140)
+        before = take(screen, "main_panel")
         click(*panel(442 + 44, 94 + 16))  # "Frames" (cmdGIFaniMain(11))
-        time.sleep(1.0)
-        take(screen, "series_panel")
+        changed(screen, "series_panel", before, rect=panel_area)
         boxes = titled(ANI_BOX_TITLE)
         click(*panel(83 + 38, 34 + 13))  # "Delete" (cmdEditImageSeries(8))
         answer_box_if_asked(screen, "delete_question", boxes)
         wait_for("frame 4 in its place", lambda: preview_colour(screen, cx, cy, "deleted") == YELLOW, limit=10,
                  step=0.3)
+        before = settled(screen, "series_panel")
         click(*panel(399 + 38, 34 + 13))  # "Close" (cmdEditImageSeries(13))
-        time.sleep(1.0)
+        changed(screen, "series_closed", before, rect=panel_area)
         # The modify-settings panel: delay 50 for all frames, Proceed, Close.
+        before = take(screen, "main_panel")
         click(*panel(266 + 44, 94 + 16))  # "Settings" (cmdGIFaniMain(9))
-        time.sleep(1.0)
-        take(screen, "settings_panel")
+        changed(screen, "settings_panel", before, rect=panel_area)
+        n = len(program_windows())
         click(*panel(180 + 125, 4 + 10))  # the item list
-        time.sleep(0.5)
+        wait_windows("the item list to drop down", lambda k: k > n)
         key("Home")
         key("Down")  # "Delay only"
         key("Return")
-        time.sleep(0.3)
+        wait_windows("the item list to close", lambda k: k == n)
         click(*panel(44 + 29, 32 + 10))  # the delay list
-        time.sleep(0.5)
+        wait_windows("the delay list to drop down", lambda k: k > n)
         xdo("type", "--delay", "40", "50")
         key("Return")
-        time.sleep(0.3)
-        take(screen, "delay_50")
+        wait_windows("the delay list to close", lambda k: k == n)
+        settled(screen, "delay_50")
         click(*panel(460 + 48, 4 + 13))  # "Proceed"
         while answer_box_if_asked(screen, "settings_question", boxes):
             pass
+        before = settled(screen, "settings_done")
         click(*panel(460 + 48, 76 + 13))  # "Close"
         answer_box_if_asked(screen, "close_question", boxes, limit=1)
-        time.sleep(0.5)
-        take(screen, "settings_closed")
+        changed(screen, "settings_closed", before, rect=panel_area)
         # Save through the menu and the Save dialog.
         target = os.path.join(home, "saved.gif")
         xdo("windowfocus", win[0])
         # Anmated GIF > Save: "New &Voruzeve" (disabled) and "Sa&ve" share the access key, so V
         # moves to Save and Return chooses it.
+        n = len(program_windows())
         key("alt+a")
-        time.sleep(0.5)
+        wait_windows("the Animated GIF menu", lambda k: k > n)
         key("v")
-        time.sleep(0.3)
         key("Return")
         answer_file_dialog("Save As", target)
-        wait_for("the saved file", lambda: os.path.exists(target), limit=20)
+        file_settled(target)
         take(screen, "saved")
         delays = gif_frames(target)
         check(delays == [50, 50, 50], "the saved file holds three frames of delay 50 (%s)" % delays)
         check(gif_pixel(target, 1, 20, 15) == BLACK and gif_pixel(target, 1, 2, 2) == BLUE,
               "frame 2 of the saved file holds the painted rectangle on its blue")
-        # Open it again (Ctrl+G): the preview shows its first frame.
+        # Open it again (Ctrl+G) while the preview stands on another frame than the first: the
+        # preview turns to the file's frame 1, and its frames are the saved ones.
+        if preview_colour(screen, cx, cy, "before_reopen") == RED:
+            click(*at(DISP_LEFT + DISP_SIZE[0] - 11, 38 + 10))
+            wait_for("another frame than the first", lambda: preview_colour(screen, cx, cy, "before_reopen") != RED,
+                     limit=10, step=0.3)
         xdo("windowfocus", win[0])
         key("ctrl+g")
         answer_file_dialog("Open", target)
-        time.sleep(1.0)
-        check(preview_colour(screen, cx, cy, "reopened") == RED, "the saved animation opens again")
+        wait_for("the reopened animation's first frame", lambda: preview_colour(screen, cx, cy, "reopened") == RED,
+                 limit=20, step=0.3)
+        shown = []
+        for label in ("reopened_2", "reopened_3"):
+            last = preview_colour(screen, cx, cy, label)
+            click(*at(DISP_LEFT + DISP_SIZE[0] - 11, 38 + 10))
+            shown.append(wait_for("the next frame of the reopened animation",
+                                  lambda: (lambda c: c != last and c)(preview_colour(screen, cx, cy, label)),
+                                  limit=10, step=0.3))
+        check(shown == [BLACK, YELLOW], "the saved animation opens again with its own frames: red, the painted "
+              "frame, yellow (%s)" % shown)
         check(prog.running(), "the program stays")
     finally:
         prog.stop()

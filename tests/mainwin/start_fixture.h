@@ -1,5 +1,6 @@
 // Shared by the start-up, instance, dialog and report tests: a private settings folder, a
-// channel of this test program's own, the start-up hooks reset, message boxes recorded.
+// channel of this test program's own, the start-up hooks reset, message boxes recorded; what a
+// start installs for the program (windows, sinks, factories) is taken away again.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,12 +10,20 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/basOrvikDialogExHook.h"
+#include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain.h"
+#include "codecs/clsCurANI.h"
+#include "codecs/clsGIF.h"
+#include "codecs/clsPNG.h"
+#include "codecs/windows/frmOrvikPalette.h"
 #include "mainwin/basOrvikMain_start.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "platform/win/instance.h"
 #include "tests/test_util/files.h"
+#include "tests/test_util/later_windows.h"
+#include "tests/test_util/process_state.h"
 
 namespace starttest {
 
@@ -44,6 +53,16 @@ class StartFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ConfigHome();
+        testutil::KeepLaterWindows(kept);
+        kept.Keep(clsGIF::MessageSink);
+        kept.Keep(clsPNG::MessageSink);
+        kept.Keep(clsCurANI::MessageSink);
+        kept.Keep(frmOrvikPalette::ActiveImage);
+        // Nothing is installed in these before a start.
+        kept.Then([] {
+            basOrvikMDIPublic::SetPaintWindowFactory(nullptr);
+            basOrvikDialogExHook::SetPreviewPanelProvider(nullptr);
+        });
         win::SetInstanceChannelName(UniqueChannel("start"));
         basOrvikMain::StartupWait = [](int) {};
         basOrvikMain::StartupStep = nullptr;
@@ -67,9 +86,11 @@ protected:
         basOrvikMain::SplashShowing = 0;
         basOrvikMain::SetCommandLineText("");
         win::SetInstanceChannelName("");
+        kept.Now();
     }
     std::vector<Box> boxes;
     std::function<int(const std::string&)> answer;
+    testutil::Restore kept;
 };
 
 }  // namespace starttest

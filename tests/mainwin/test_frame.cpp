@@ -178,7 +178,9 @@ TEST_F(FrameTest, FileNewCancelledOpensNothing) {
 // ---- Hand-over ----
 
 TEST_F(FrameTest, HandOverOpensThePathInANewDocument) {
-    const std::string path = Picture("a b.png");
+    // Two folders below the temporary folder: the caption leaves out the folders between.
+    std::filesystem::create_directories(work.dir + "hand over");
+    const std::string path = Picture("hand over/a b.png");
     frmOrvikmain& f = Frame();
     f.txbCommandHidden.SetText("\"" + path + "\"");
     forms::DoEvents();
@@ -186,7 +188,7 @@ TEST_F(FrameTest, HandOverOpensThePathInANewDocument) {
     ASSERT_NE(d, nullptr);
     d->Activate();
     EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 12);
-    EXPECT_EQ(d->Caption(), basOrvikMain::ShortenPath(path, 80));
+    EXPECT_EQ(d->Caption(), testutil::TopFolder(work.dir) + "/...../a b.png");
     EXPECT_EQ(f.txbCommandHidden.Text(), "\"" + path + "\"");  // the text stays
 }
 

@@ -52,11 +52,13 @@ const char* OutcomeName(basOrvikMain::StartOutcome o) {
 }
 
 // The body of a child process: a start of the program with the channel, command line and
-// record file the parent chose. The parent runs it through --gtest_filter; in the test program's
-// own run it has nothing to do.
-TEST(InstanceChild, Body) {
+// record file the parent chose. Disabled in the program's own run; the parent runs it by name,
+// and its exit code says whether the start came out as the role expects.
+TEST(InstanceChild, DISABLED_Body) {
     const char* role = std::getenv(kRole);
-    if (!role) return;
+    ASSERT_NE(role, nullptr) << "a child of the instance tests only";
+    ASSERT_NE(std::getenv(kRecord), nullptr);
+    ASSERT_NE(std::getenv(kChannel), nullptr);
     const std::string record = std::getenv(kRecord);
     win::SetInstanceChannelName(std::getenv(kChannel));
     basOrvikMain::SetCommandLineText(std::getenv(kArgs) ? std::getenv(kArgs) : "");
@@ -67,6 +69,8 @@ TEST(InstanceChild, Body) {
     });
     basOrvikMain::Main();
     Append(record, std::string("OUTCOME:") + OutcomeName(basOrvikMain::LastStartOutcome));
+    // The first copy runs; every later one hands over and ends.
+    EXPECT_STREQ(OutcomeName(basOrvikMain::LastStartOutcome), std::string(role) == "first" ? "Running" : "SecondInstance");
     if (basOrvikMain::LastStartOutcome == basOrvikMain::StartOutcome::Running) {
         forms::TextBox* box = basOrvikMain::MainFrameCommandBox();
         bool quit = false;
@@ -112,8 +116,9 @@ protected:
         std::vector<char*> envp;
         for (std::string& v : env) envp.push_back(v.data());
         envp.push_back(nullptr);
-        std::string self = "/proc/self/exe", filter = "--gtest_filter=InstanceChild.Body";
-        char* argv[] = {self.data(), filter.data(), nullptr};
+        std::string self = "/proc/self/exe", filter = "--gtest_filter=InstanceChild.DISABLED_Body",
+                    disabled = "--gtest_also_run_disabled_tests";
+        char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
         // The child's own output goes beside its record.
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);

@@ -1,10 +1,11 @@
-// Hover feedback of the tool bar: a button lights from its own moves, its surroundings put it
-// back, and a move over the bar's background tells the open document the pointer left its canvas.
+// Hover feedback of the tool bar: a button lights from its own moves (its lit picture), its
+// surroundings put it back (its normal picture), and a move over the bar's background tells the open document the pointer left its canvas.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "tests/mainwin/frame_fixture.h"
+#include "tests/test_util/resource_pixels.h"
 
 namespace test_toolbar_hover {
 
@@ -12,6 +13,7 @@ namespace {
 
 using frame_test::FrameTest;
 using frame_test::RecordingDocument;
+using testutil::ShowsResource;
 
 // Through the control's own type: a picture box has mouse events of its own.
 template <class C>
@@ -35,17 +37,26 @@ TEST_F(FrameTest, FileButtonsLightAndOnlyTheirNeighboursGoBack) {
     frmOrvikmain& f = Frame();
     Over(f.picToolBar);
     const gdi::COLORREF newNormal = Shown(f.cmdNew), openNormal = Shown(f.cmdOpen);
+    EXPECT_TRUE(ShowsResource(f.cmdNew.Picture(), "tb_new"));
+    EXPECT_TRUE(ShowsResource(f.cmdOpen.Picture(), "tb_open"));
     Over(f.cmdNew);
     const gdi::COLORREF newLit = Shown(f.cmdNew);
     EXPECT_NE(newLit, newNormal);
+    EXPECT_TRUE(ShowsResource(f.cmdNew.Picture(), "tb_new_lit"));
     EXPECT_EQ(Shown(f.cmdOpen), openNormal);
     Over(f.cmdOpen);  // the neighbour to the left goes back
     EXPECT_EQ(Shown(f.cmdNew), newNormal);
     EXPECT_NE(Shown(f.cmdOpen), openNormal);
+    EXPECT_TRUE(ShowsResource(f.cmdNew.Picture(), "tb_new"));
+    EXPECT_TRUE(ShowsResource(f.cmdOpen.Picture(), "tb_open_lit"));
     Over(f.cmdGIFaniOpen);  // a jump over buttons leaves cmdOpen lit
     EXPECT_NE(Shown(f.cmdOpen), openNormal);
+    EXPECT_TRUE(ShowsResource(f.cmdOpen.Picture(), "tb_open_lit"));
+    EXPECT_TRUE(ShowsResource(f.cmdGIFaniOpen.Picture(), "tb_gifani_open_lit"));
     Over(f.picToolBar);
     EXPECT_EQ(Shown(f.cmdOpen), openNormal);
+    EXPECT_TRUE(ShowsResource(f.cmdOpen.Picture(), "tb_open"));
+    EXPECT_TRUE(ShowsResource(f.cmdGIFaniOpen.Picture(), "tb_gifani_open"));
     Over(f.cmdNew);
     EXPECT_EQ(Shown(f.cmdNew), newLit);  // the same lit picture every time
 }
@@ -60,11 +71,19 @@ TEST_F(FrameTest, ArraysLightOneButtonAndTheBackgroundPutsAllBack) {
     EXPECT_NE(Shown(f.cmdEditTB[3]), edit3);
     EXPECT_NE(Shown(f.cmdRotate[1]), rot1);
     EXPECT_NE(Shown(f.cmdMode[0]), mode0);
+    EXPECT_TRUE(ShowsResource(f.cmdEditTB[3].Picture(), "tb_cut_lit"));
+    EXPECT_TRUE(ShowsResource(f.cmdRotate[1].Picture(), "tb_flip_vertical_lit"));
+    EXPECT_TRUE(ShowsResource(f.cmdMode[0].Picture(), "tb_mode_view_lit"));
     Over(f.cmdEditTB[4]);
     EXPECT_EQ(Shown(f.cmdEditTB[3]), edit3);
+    EXPECT_TRUE(ShowsResource(f.cmdEditTB[3].Picture(), "tb_cut"));
+    EXPECT_TRUE(ShowsResource(f.cmdEditTB[4].Picture(), "tb_copy_lit"));
     Over(f.picToolBar);
     EXPECT_EQ(Shown(f.cmdRotate[1]), rot1);
     EXPECT_EQ(Shown(f.cmdMode[0]), mode0);
+    EXPECT_TRUE(ShowsResource(f.cmdRotate[1].Picture(), "tb_flip_vertical"));
+    EXPECT_TRUE(ShowsResource(f.cmdMode[0].Picture(), "tb_mode_view"));
+    EXPECT_TRUE(ShowsResource(f.cmdEditTB[4].Picture(), "tb_copy"));
 }
 
 TEST_F(FrameTest, InViewModeTheBackgroundResetsOnlyTheViewZoomButtons) {
@@ -75,15 +94,19 @@ TEST_F(FrameTest, InViewModeTheBackgroundResetsOnlyTheViewZoomButtons) {
     f.fraViewMagnify.SetVisible(true);
     Over(f.cmdZoom[1]);
     EXPECT_NE(Shown(f.cmdZoom[1]), paintZoom);
+    EXPECT_TRUE(ShowsResource(f.cmdZoom[1].Picture(), "tb_zoom_out_lit"));
     Over(f.picToolBar);  // cmdZoom(0..2) stay as they were
     EXPECT_NE(Shown(f.cmdZoom[1]), paintZoom);
     Over(f.cmdZoom[4]);  // every zoom button back, then this one lit
     EXPECT_EQ(Shown(f.cmdZoom[1]), paintZoom);
     EXPECT_NE(Shown(f.cmdZoom[4]), viewZoom);
+    EXPECT_TRUE(ShowsResource(f.cmdZoom[1].Picture(), "tb_zoom_out"));
+    EXPECT_TRUE(ShowsResource(f.cmdZoom[4].Picture(), "tb_zoom_out_lit"));
     Over(f.txbZoomScale);
     EXPECT_NE(Shown(f.cmdZoom[4]), viewZoom);
     Over(f.fraViewMagnify);
     EXPECT_EQ(Shown(f.cmdZoom[4]), viewZoom);
+    EXPECT_TRUE(ShowsResource(f.cmdZoom[4].Picture(), "tb_zoom_out"));
 }
 
 TEST_F(FrameTest, HiddenImageButtonsKeepTheirPictures) {
@@ -92,13 +115,16 @@ TEST_F(FrameTest, HiddenImageButtonsKeepTheirPictures) {
     const gdi::COLORREF before = Look(f.imgPanoramic[0].Picture());
     Over(f.imgPanoramic[0]);
     ASSERT_NE(Look(f.imgPanoramic[0].Picture()), before);
+    EXPECT_TRUE(ShowsResource(f.imgPanoramic[0].Picture(), "tb_panoramic_lit"));
     const gdi::COLORREF lit = Look(f.imgPanoramic[0].Picture());
     f.imgPanoramic[0].SetVisible(false);
     Over(f.picToolBar);
     EXPECT_EQ(Look(f.imgPanoramic[0].Picture()), lit);
+    EXPECT_TRUE(ShowsResource(f.imgPanoramic[0].Picture(), "tb_panoramic_lit"));
     f.imgPanoramic[0].SetVisible(true);
     Over(f.picToolBar);
     EXPECT_NE(Look(f.imgPanoramic[0].Picture()), lit);
+    EXPECT_TRUE(ShowsResource(f.imgPanoramic[0].Picture(), "tb_panoramic"));
 }
 
 TEST_F(FrameTest, TheBackgroundTellsAnOpenDocumentOnly) {

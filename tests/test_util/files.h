@@ -36,6 +36,11 @@ struct WorkFolder {
     WorkFolder& operator=(const WorkFolder&) = delete;
 };
 
+// The first folder of an absolute path, with its leading slash: "/tmp" of "/tmp/a/b.png". A
+// window's caption for a file two folders or more below a work folder is this, "/...../" and the
+// file's name.
+inline std::string TopFolder(const std::string& path) { return path.substr(0, path.find('/', 1)); }
+
 inline void WriteFile(const std::string& path, const Bytes& b) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));

@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/forms/unanswered.h"
+
 namespace test_keep_up {
 
 inline bool Wanted(const std::string& name) {
@@ -64,6 +66,8 @@ inline void KeepUp(QWidget* w, const std::string& name) {
 template <class F>
 void KeepUpModal(const std::string& name, F show) {
     if (!Wanted(name)) return;
+    // This box is meant to run its real loop, closed by the timer below.
+    forms::UnansweredModalHandler failing = forms::SetUnansweredModalHandler(nullptr);
     QTimer::singleShot(300, [name] {
         QWidget* box = QApplication::activeModalWidget();
         if (!box) return;
@@ -72,6 +76,7 @@ void KeepUpModal(const std::string& name, F show) {
         QTimer::singleShot(s ? int(std::atof(s) * 1000) : 0, box, [box] { box->close(); });
     });
     show();
+    forms::SetUnansweredModalHandler(std::move(failing));
 }
 
 }  // namespace test_keep_up

@@ -2,15 +2,23 @@
 #include <gtest/gtest.h>
 
 #include "platform/forms/forms.h"
+#include "platform/forms/unanswered.h"
 #include "platform/win/clipboard.h"
 
 namespace {
 class WindowsEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { win::EnsureApplication(); }
+    void SetUp() override {
+        win::EnsureApplication();
+        // A modal thing no hook answers fails the test that showed it, instead of waiting for ever.
+        forms::SetUnansweredModalHandler([](const std::string& what) {
+            ADD_FAILURE() << what << " was shown with no test hook to answer it";
+        });
+    }
     // As the program's shut-down: the forms, then the application object.
     void TearDown() override {
         forms::UnloadAll();
+        forms::SetUnansweredModalHandler(nullptr);
         win::EndApplication();
     }
 };

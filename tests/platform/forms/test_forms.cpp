@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/forms/controls.h"
+#include "platform/forms/unanswered.h"
 
 using namespace forms;
 
@@ -156,6 +157,28 @@ TEST_F(FormsTest, ModalFormDrivenByTheHook) {
     Default<frmLife>().Show(Modal);
     EXPECT_TRUE(IsFormLoaded<frmLife>());
     EXPECT_FALSE(Default<frmLife>().Visible());
+}
+
+// A modal thing that no hook answers runs no modal loop where the handler is installed: it is
+// reported by name and comes back as closed or cancelled.
+TEST_F(FormsTest, WhatNoHookAnswersIsReportedInsteadOfRunningAModalLoop) {
+    std::vector<std::string> seen;
+    UnansweredModalHandler failing = SetUnansweredModalHandler([&](const std::string& what) { seen.push_back(what); });
+    frmLife& life = Default<frmLife>();
+    life.SetCaption("Life");
+    life.Show(Modal);
+    EXPECT_TRUE(IsFormLoaded<frmLife>());
+    EXPECT_FALSE(life.Visible());
+    EXPECT_FALSE(life.IsModal());
+    EXPECT_EQ(MsgBox("Save changes?", vbYesNoCancel, "Document"), vbCancel);
+    EXPECT_EQ(MsgBox("Done."), vbOK);
+    EXPECT_EQ(InputBox("Delay:", "Frames", "10"), "");
+    SetUnansweredModalHandler(std::move(failing));
+    const std::vector<std::string> expected = {"the modal form frmLife (\"Life\")",
+                                               "the message box \"Save changes?\" (Document)",
+                                               "the message box \"Done.\" (Orvik Paint)",
+                                               "the input box \"Delay:\" (Frames)"};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(FormsTest, MessageBoxAnsweredByTheHook) {
