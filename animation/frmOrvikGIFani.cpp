@@ -12,7 +12,6 @@
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
 #include "core/clsDIB.h"
-#include "document/frmOrvikPaint.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/forms/respicture.h"
@@ -79,7 +78,7 @@ void frmOrvikGIFani::ShowStatusProgress(bool inProgress) {
 }
 
 bool frmOrvikGIFani::ShowAnimationDialog(const std::string& name, const std::string& what) {
-    return frmOrvikPaint::ShowLaterOrSay(name, what);
+    return basOrvikMain::ShowLaterOrSay<frmOrvikGIFani>(name, *this, what);
 }
 
 // ---- Design ----

@@ -129,9 +129,10 @@ public:
     void ShowStatusProgress(bool inProgress);
     // Any of the three change flags is set.
     bool HasUnsavedChanges() const { return AnimationChanged != 0 || PanelChangesPending != 0 || PaletteChangesPending != 0; }
-    // Shows a window of a later step by its name (see app/basOrvikLaterWindows.h); when none is
-    // registered says "not available yet" with `what` and returns false.
-    static bool ShowAnimationDialog(const std::string& name, const std::string& what);
+    // Shows a window of a later step by its name with this window as its host (see
+    // app/basOrvikLaterWindows.h); when none is registered says "not available yet" with `what`
+    // and returns false.
+    bool ShowAnimationDialog(const std::string& name, const std::string& what);
     // The message-box title of the window's messages.
     static const char* const BoxTitle;  // "Orvik Vevud & Ivedazir AVU Zodere"
 

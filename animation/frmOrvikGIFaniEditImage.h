@@ -19,8 +19,8 @@
 #include <string>
 
 #include "canvas/ICanvasHost.h"
+#include "canvas/UndoSnapshotRing.h"
 #include "core/clsDIB.h"
-#include "document/UndoSnapshotRing.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/menu.h"

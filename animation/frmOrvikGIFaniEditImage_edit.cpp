@@ -8,8 +8,7 @@
 
 #include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain.h"
-#include "document/canvas_region_edit.h"
-#include "document/frmOrvikPaint.h"
+#include "canvas/canvas_region_edit.h"
 #include "platform/basic/format.h"
 #include "platform/imaging/clipboard.h"
 
@@ -144,8 +143,8 @@ void frmOrvikGIFaniEditImage::mnuEditCopy_Click() {
 void frmOrvikGIFaniEditImage::PasteImage(int mode) {
     if (UndoRing.Saving()) return;
     // Until the designate-colour dialog is built the transparent paste says so and does nothing.
-    if (mode == 1 && !basOrvikMain::LaterWindowRegistered("frmOrvikDesignateColor")) {
-        frmOrvikPaint::NotAvailableYet(kPasteTransparentCaption);
+    if (mode == 1 && !basOrvikMain::LaterWindowRegistered<ICanvasHost>("frmOrvikDesignateColor")) {
+        basOrvikMain::NotAvailableYet(kPasteTransparentCaption);
         return;
     }
     ucViewport& v = Viewport;
@@ -202,7 +201,7 @@ void frmOrvikGIFaniEditImage::PasteImage(int mode) {
             basOrvikMain::DialogFlag = -1;
             basOrvikMain::DialogCancelled = -1;
             if (DIBtemp.CreateBlankDIB(W, H, 32, kWhite)) DIBtemp.PaintFromDIBtoDIB(v.DIBregion, DIBtemp);
-            basOrvikMain::ShowLaterWindow("frmOrvikDesignateColor");
+            basOrvikMain::ShowLaterWindow<ICanvasHost>("frmOrvikDesignateColor", *this);
             DIBtemp.ClearUp();
             forms::DoEvents();
             if (basOrvikMain::DialogCancelled != 0 || !v.DIBmask.CreateBlankDIB(W, H, 32, kWhite)) {
@@ -292,8 +291,8 @@ void frmOrvikGIFaniEditImage::mnuRotateSub_Click(int Index) {
 void frmOrvikGIFaniEditImage::RotateAtAnyAngle() {
     using namespace basOrvikMain;
     // Until the rotate dialog is built the item says so and changes nothing.
-    if (!LaterWindowRegistered("frmOrvikRotate")) {
-        frmOrvikPaint::NotAvailableYet(kRotateCaption);
+    if (!LaterWindowRegistered<ICanvasHost>("frmOrvikRotate")) {
+        basOrvikMain::NotAvailableYet(kRotateCaption);
         return;
     }
     ucViewport& v = Viewport;
@@ -307,7 +306,7 @@ void frmOrvikGIFaniEditImage::RotateAtAnyAngle() {
         if (DialogFlag == -1) DialogColor = int32_t(picTranspColor.BackColor & kWhite);
         DialogText = "OrvikGIFaniEditImage";
         DialogCancelled = -1;  // a dialog that never answers has not rotated
-        ShowLaterWindow("frmOrvikRotate");
+        ShowLaterWindow<ICanvasHost>("frmOrvikRotate", *this);
         if (DialogCancelled != 0 || !HasImage()) return;
         v.ViewportResize();
         if (v.HasScrollBarVisible()) v.SetScrollValues(0, 0, true, true);

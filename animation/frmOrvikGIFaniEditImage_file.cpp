@@ -12,10 +12,10 @@
 #include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "canvas/basFloatText.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
-#include "document/basFloatText.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -167,7 +167,7 @@ void frmOrvikGIFaniEditImage::mnuFileClose_Click() {
 
 int16_t frmOrvikGIFaniEditImage::RunTextDialog(const std::string& what) {
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowLaterWindow("frmOrvikText")) {
+    if (!basOrvikMain::ShowLaterWindow<ICanvasHost>("frmOrvikText", *this)) {
         forms::MsgBox(what + "\r\n\r\nnot available yet", forms::vbOKOnly | forms::vbInformation, BoxTitle);
         return -1;
     }

@@ -3,7 +3,7 @@
 // snapshots, the Apply buttons, picked colours and the readouts of status panel 3.
 #include "animation/frmOrvikGIFaniEditImage.h"
 
-#include "document/canvas_readouts.h"
+#include "canvas/canvas_readouts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/basOrvikMain.h"
-#include "document/undo_snapshot_file.h"
+#include "canvas/undo_snapshot_file.h"
 
 void frmOrvikGIFaniEditImage::WireUndo() {
     UndoRing.Lost = UndoSnapshotRing::LostStep::AdvanceWithoutFile;

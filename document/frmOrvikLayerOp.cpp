@@ -1,6 +1,5 @@
 #include "document/frmOrvikLayerOp.h"
 
-#include "app/IMainFrame.h"
 #include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain.h"
 #include "canvas/ICanvasHost.h"
@@ -305,8 +304,7 @@ void frmOrvikLayerOp::cmdProceed_Click() {
         return;
     }
     for (forms::CommandButton* b : {&cmdProceed, &cmdUndo, &cmdCancel, &cmdLoadSource}) b->SetEnabled(false);
-    IMainFrame* main = IMainFrame::Current();
-    ICanvasHost* doc = main ? ICanvasHost::Of(main->ActiveForm()) : nullptr;
+    ICanvasHost* doc = Host;
     // Without a document to take it, nothing was applied.
     const bool written = doc && doc->Viewport.DIB.DIBhDIB() && ucViewport1.DIB.DIBhDIB();
     if (written) doc->Viewport.DIB.PaintFromDIBtoDIB(ucViewport1.DIB, doc->Viewport.DIB, 0, 0);

@@ -1,10 +1,10 @@
 // The layer dialog behind the document's Layer menu: a second image (the source, from a file or
 // the clipboard) is blended into a copy of the document image, or embossed and laid on it as a
 // texture, tiled over the whole image or as one floating copy the user drags into place. Proceed
-// writes the preview into the active document's canvas; nothing reaches the document before.
+// writes the preview into the host's canvas; nothing reaches the document before.
 //
-// The caller sets basOrvikMain::DialogText to the mode ("0" blend in, "1" texturize), fills
-// DIBorig with the document image and shows the dialog modally. DialogCancelled afterwards:
+// The caller sets basOrvikMain::DialogText to the mode ("0" blend in, "1" texturize), sets Host,
+// fills DIBorig with the document image and shows the dialog modally. DialogCancelled afterwards:
 // 0 the canvas holds the result, -1 nothing changed (also when the window went by other means).
 //
 // Bodies: the window, its lists and buttons (frmOrvikLayerOp.cpp), the source loaders
@@ -23,6 +23,7 @@
 #include "platform/forms/filelists.h"
 #include "platform/forms/forms.h"
 
+class ICanvasHost;
 class clsDIBFilter;
 class clsICO;
 class clsPCX;
@@ -35,6 +36,8 @@ public:
     frmOrvikLayerOp();
     ~frmOrvikLayerOp() override;
 
+    // The window whose canvas takes the result, set by the caller before Show; none: nothing is applied.
+    ICanvasHost* Host = nullptr;
     // The document image, filled by the caller before Show; read, never changed.
     clsDIB DIBorig;
 

@@ -64,10 +64,6 @@ frmOrvikPaint::frmOrvikPaint() : ICanvasHost(this) {
 
 frmOrvikPaint::~frmOrvikPaint() = default;
 
-void frmOrvikPaint::NotAvailableYet(const std::string& what) {
-    forms::MsgBox(what + "\r\n\r\nnot available yet", forms::vbOKOnly | forms::vbInformation, basic::MessageTitle);
-}
-
 bool frmOrvikPaint::AskSaveCurr() {
     return forms::MsgBox("Current picture not saved yet.  Proceed still?", forms::vbYesNo | forms::vbQuestion) !=
            forms::vbNo;

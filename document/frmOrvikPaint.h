@@ -21,7 +21,7 @@
 
 #include "app/IPaintDocument.h"
 #include "canvas/ICanvasHost.h"
-#include "document/UndoSnapshotRing.h"
+#include "canvas/UndoSnapshotRing.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/menu.h"
 
@@ -86,11 +86,6 @@ public:
     std::string ShortDateOrder;
     int16_t& UndoIndex = UndoRing.Index;
     int16_t& UndoTop = UndoRing.Top;
-
-    // "not available yet" for a command whose window is not built.
-    static void NotAvailableYet(const std::string& what);
-    // Shows a window of a later step by its name; says "not available yet" (what) without it.
-    static bool ShowLaterOrSay(const std::string& name, const std::string& what);
 
     // ==== Life cycle, open modes and closing (frmOrvikPaint.cpp) ====
 public:
@@ -335,7 +330,12 @@ public:
         bool keepBrowser = false;   // close the overview and colour chart only, not the file browser
         bool keepRegion = false;    // the command acts on the floating region: do not commit it
         bool hourglass = true;      // work that takes long
+        bool prepare = true;        // the steps above at the start; off for a command that readied the canvas itself
+        bool repaint = true;        // Changed repaints the canvas; off when the command laid it out anew itself
     };
+    // A command that readies the canvas itself and lays it out anew at the image's size (crop,
+    // cleanse, resize, edges, shift): the frame adds only the overview, undo step and dirty mark.
+    static EditingCommandOptions ImageReplaced() { return {.hourglass = false, .prepare = false, .repaint = false}; }
     class EditingCommand {
     public:
         explicit EditingCommand(frmOrvikPaint& doc) : EditingCommand(doc, EditingCommandOptions{}) {}
@@ -351,11 +351,11 @@ public:
 
     private:
         frmOrvikPaint& doc_;
-        bool ok_ = false, busySet_ = false, changed_ = false;
+        bool ok_ = false, busySet_ = false, changed_ = false, repaint_ = true;
         std::unique_ptr<forms::BusyPointer> busy_;
     };
     // The after-steps alone, for a command whose dialog changed the image and returned.
-    void AfterImageChanged();
+    void AfterImageChanged(bool repaint = true);
     // ==== end editing-command frame ====
 
     // ==== Undo, cut, copy and paste (frmOrvikPaint_edit.cpp, frmOrvikPaint_paste.cpp) ====

@@ -26,12 +26,6 @@ std::string AskGIFPath(forms::Form* owner) {
 
 }  // namespace
 
-bool frmOrvikPaint::ShowLaterOrSay(const std::string& name, const std::string& what) {
-    if (basOrvikMain::ShowLaterWindow(name)) return true;
-    NotAvailableYet(what);
-    return false;
-}
-
 void frmOrvikPaint::BeginHandOver() {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
@@ -102,7 +96,7 @@ void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsT
         if (inIsTempFile) basOrvikMain::DeleteWorkFile(spec);
         AnimationFileSpec.clear();
         if (!shown) {
-            NotAvailableYet("Voruzeve GIF editor");
+            basOrvikMain::NotAvailableYet("Voruzeve GIF editor");
             return;
         }
         ListFileHistoryGIFani();
@@ -131,7 +125,7 @@ void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int Index) {
             DialogText.clear();
             DialogMode = 0;
             FileSpec.clear();
-            if (!ShowLaterOrSay("frmOrvikGIFaniBuild", "Assemble Frames From Files")) return;
+            if (!basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniBuild", "Assemble Frames From Files")) return;
             forms::DoEvents();
             if (FileSpec.empty() || (DialogMode != 1 && DialogMode != 2) || !FileExists(FileSpec)) return;
             const std::string path = FileSpec;
@@ -141,7 +135,7 @@ void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int Index) {
         case 1: {
             DialogMode = 0;
             FileSpec.clear();
-            if (!ShowLaterOrSay("frmOrvikGIFaniBlankFirst", "Create Blank First Frame")) return;
+            if (!basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniBlankFirst", "Create Blank First Frame")) return;
             forms::DoEvents();
             if (FileSpec.empty() || DialogMode != 1 || !FileExists(FileSpec)) return;
             const std::string path = FileSpec;
@@ -189,7 +183,7 @@ void frmOrvikPaint::mnuAnimatedGIFOpen_Click() {
 
 void frmOrvikPaint::mnuAnimatedGIFAuto_Click() {
     BeginHandOver();
-    ShowLaterOrSay("frmOrvikGIFaniAuto", "Auto-Generate Frame Series");
+    basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniAuto", "Auto-Generate Frame Series");
 }
 
 void frmOrvikPaint::mnuAnimatedGIFImportSub_Click(int Index) {
@@ -200,7 +194,7 @@ void frmOrvikPaint::mnuAnimatedGIFImportSub_Click(int Index) {
     DialogFlag = 0;
     FileSpec.clear();
     const char* what = Index == 0 ? "Import From Voruzeve Cursor (ANI)" : "Import From Windows AVI";
-    if (!ShowLaterOrSay("frmOrvikGIFaniImport", what)) return;
+    if (!basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniImport", what)) return;
     forms::DoEvents();
     if (FileSpec.empty() || DialogFlag == 0 || !FileExists(FileSpec)) return;
     const char* caption = Index == 1 ? "Untitled_FromAVI" : "Untitled_FromANI";
@@ -215,7 +209,7 @@ void frmOrvikPaint::mnuAnimatedGIFImportSub_Click(int Index) {
 void frmOrvikPaint::mnuFileSubFileConvertSub_Click(int Index) {
     if (Index != 0) return;
     BeginHandOver();
-    ShowLaterOrSay("frmOrvikFileConvert", "Convert Single File  (Upto 32-BPP)");
+    basOrvikMain::ShowLaterOrSay("frmOrvikFileConvert", "Convert Single File  (Upto 32-BPP)");
 }
 
 void frmOrvikPaint::mnuFileBatchConvertSub_Click(int Index) {
@@ -226,7 +220,7 @@ void frmOrvikPaint::mnuFileBatchConvertSub_Click(int Index) {
     }
     BeginHandOver();
     basOrvikMain::DialogMode = static_cast<int16_t>(Index);
-    ShowLaterOrSay("frmOrvikBatchConvert", "Batch Convert  (Upto 32-BPP)");
+    basOrvikMain::ShowLaterOrSay("frmOrvikBatchConvert", "Batch Convert  (Upto 32-BPP)");
 }
 
 void frmOrvikPaint::mnuFileMultiPageTIFFSub_Click(int) {
@@ -240,7 +234,7 @@ void frmOrvikPaint::FindImageDifferences() {
     BeginHandOver();
     DialogText.clear();
     DialogMode = 0;
-    if (!ShowLaterOrSay("frmOrvikImgDiff", "Find Differences Between Two Images")) return;
+    if (!basOrvikMain::ShowLaterOrSay("frmOrvikImgDiff", "Find Differences Between Two Images")) return;
     if (DialogMode != 1 || !FileExists(DialogText)) return;
     FileSpec = DialogText;
     if (basOrvikMDIPublic::SDIOnly != 0) {

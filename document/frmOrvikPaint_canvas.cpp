@@ -9,8 +9,8 @@
 #include "app/IMainFrame.h"
 #include "app/frame_view.h"
 #include "app/basOrvikMain.h"
-#include "document/canvas_readouts.h"
-#include "document/basFloatText.h"
+#include "canvas/basFloatText.h"
+#include "canvas/canvas_readouts.h"
 #include "document/frmOrvikPaint.h"
 
 #include "document/frmOrvikPanoramic.h"
@@ -146,7 +146,7 @@ void frmOrvikPaint::Viewport_NotifyRightClickOnPastedText() {
     // The text dialogs are not there yet: the floating text stays as it was. The yield and the
     // focus back to this window come with them.
     basOrvikMain::DialogCancelled = -1;
-    NotAvailableYet(dialog);
+    basOrvikMain::NotAvailableYet(dialog);
     if (basOrvikMain::DialogCancelled != 0) return;
     if (!FloatTextFromDialog(x1, y1, percent)) {
         DIBtemp.ClearUp();
@@ -174,6 +174,7 @@ void frmOrvikPaint::Viewport_NotifyRegionMoved() {
 void frmOrvikPaint::Viewport_NotifyToPrepareUndo() {
     // Raised after the tool changed the image: the changed image is the newest step.
     if (!Viewport.DIB.DIBhDIB()) return;
+    // The canvas's own tool changed the image, not a command: its event takes the step.
     prepareRedo();
     RepaintPanoramic();
     MarkDirty(-1);
@@ -182,6 +183,7 @@ void frmOrvikPaint::Viewport_NotifyToPrepareUndo() {
 void frmOrvikPaint::TakeSizeChange() {
     if (!Viewport.DIB.DIBhDIB()) return;
     basOrvikMain::CloseFloatingForms();
+    // The canvas's grips resized the image, not a command: its event takes the step.
     prepareRedo();
     MarkDirty(-1);
     RepaintCanvas();

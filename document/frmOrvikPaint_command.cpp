@@ -6,10 +6,16 @@
 
 frmOrvikPaint::EditingCommand::EditingCommand(frmOrvikPaint& doc, const EditingCommandOptions& options) : doc_(doc) {
     if (!doc_.Viewport.DIB.DIBhDIB()) return;
+    repaint_ = options.repaint;
     if (options.guardBusy) {
         if (doc_.CommandBusy) return;
         doc_.CommandBusy = -1;
         busySet_ = true;
+    }
+    if (!options.prepare) {
+        if (options.hourglass) busy_ = std::make_unique<forms::BusyPointer>();
+        ok_ = true;
+        return;
     }
     if (options.keepBrowser) basOrvikMain::CloseFloatingFormsKeepBrowser();
     else basOrvikMain::CloseFloatingForms();
@@ -31,12 +37,15 @@ void frmOrvikPaint::EditingCommand::RestorePointer() { busy_.reset(); }
 void frmOrvikPaint::EditingCommand::Changed() {
     if (changed_ || !ok_) return;
     changed_ = true;
-    doc_.AfterImageChanged();
+    doc_.AfterImageChanged(repaint_);
 }
 
-void frmOrvikPaint::AfterImageChanged() {
-    RepaintCanvas();
-    if (Viewport.RegionMoveReady() && Viewport.RegionTranslucent()) Viewport.UpdateRegionDragging_Process_Translucent();
+void frmOrvikPaint::AfterImageChanged(bool repaint) {
+    if (repaint) {
+        RepaintCanvas();
+        if (Viewport.RegionMoveReady() && Viewport.RegionTranslucent())
+            Viewport.UpdateRegionDragging_Process_Translucent();
+    }
     RepaintPanoramic();
     prepareRedo();
     MarkDirty(-1);

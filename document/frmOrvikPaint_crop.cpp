@@ -65,6 +65,8 @@ bool frmOrvikPaint::ReplaceImageWith(clsDIB& from) {
 
 void frmOrvikPaint::mnuEditCrop_Click() {
     if (!Viewport.DIB.DIBhDIB() || !Viewport.DIBregion.DIBhDIB()) return;
+    // The crop readies the canvas itself and lays it out anew at the new size.
+    EditingCommand cmd(*this, ImageReplaced());
     try {
         if (!RenderRegionPicture(DIBtemp) || !ReplaceImageWith(DIBtemp)) {
             DIBtemp.ClearUp();
@@ -72,8 +74,7 @@ void frmOrvikPaint::mnuEditCrop_Click() {
         }
         Viewport.ViewportResize();
         ResetZoomAndView();
-        prepareRedo();
-        MarkDirty(-1);
+        cmd.Changed();
         ShowImageSizeStatus();
     } catch (...) {
         DIBtemp.ClearUp();
@@ -84,6 +85,7 @@ void frmOrvikPaint::mnuEditCropPerImageInsideRegion_Click() {
     clsDIB &dib = Viewport.DIB, &snap = Viewport.DIBsnap, &region = Viewport.DIBregion, &mask = Viewport.DIBmask;
     if (!dib.DIBhDIB() || !snap.DIBhDIB() || !region.DIBhDIB() || !mask.DIBhDIB()) return;
     const std::string title = basic::MessageTitle;
+    EditingCommand cmd(*this, ImageReplaced());
     try {
         int32_t vx = 0, vy = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         Viewport.GetVisibleStartInfo(vx, vy);
@@ -152,8 +154,7 @@ void frmOrvikPaint::mnuEditCropPerImageInsideRegion_Click() {
         if (!ReplaceImageWith(box)) return;
         Viewport.ViewportResize();
         ResetZoomAndView();
-        prepareRedo();
-        MarkDirty(-1);
+        cmd.Changed();
         updateEditButtons();
         ShowImageSizeStatus();
         busy.Restore();
@@ -182,6 +183,7 @@ void frmOrvikPaint::mnuEditCleanseCanvas_Click() {
 void frmOrvikPaint::mnuEditCleanseCanvasSub_Click(int Index) {
     if (Index < 0 || Index > 1 || !Viewport.DIB.DIBhDIB()) return;
     if (Index == 1 && !Viewport.RegionMoveReady()) return;
+    EditingCommand cmd(*this, ImageReplaced());
     try {
         // The region is kept in the scratch bitmap, not on the user's clipboard.
         int32_t vx = 0, vy = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -203,8 +205,7 @@ void frmOrvikPaint::mnuEditCleanseCanvasSub_Click(int Index) {
         DIBtemp.ClearUp();
         Viewport.ViewportResize();
         ResetZoomAndView();
-        prepareRedo();
-        MarkDirty(-1);
+        cmd.Changed();
     } catch (...) {
         DIBtemp.ClearUp();
     }

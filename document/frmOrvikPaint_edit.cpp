@@ -1,10 +1,10 @@
 #include "app/IMainFrame.h"
 #include "app/frame_view.h"
 #include "app/basOrvikMain.h"
-#include "document/canvas_region_edit.h"
+#include "canvas/canvas_region_edit.h"
+#include "canvas/undo_snapshot_file.h"
 #include "document/frmOrvikPaint.h"
 #include "document/frmOrvikPanoramic.h"
-#include "document/undo_snapshot_file.h"
 #include "platform/basic/format.h"
 #include "platform/basic/titles.h"
 
@@ -139,7 +139,7 @@ void frmOrvikPaint::mnuEditPurgeUndo_Click() {
             return;
         AbortUnfinishedShape();
         PurgeUndo();
-        prepareRedo();
+        prepareRedo();  // the image as it is becomes the base of a new history: no change
         updateEditButtons();
     } catch (...) {
     }
@@ -168,6 +168,8 @@ constexpr RegionCopyRules kCopyAsShown{true, true};
 
 void frmOrvikPaint::mnuEditCut_Click() {
     if (!Viewport.DIB.DIBhDIB() || !Viewport.RegionMoveReady()) return;
+    // The region is what the cut takes; the cut repaints the canvas itself.
+    EditingCommand cmd(*this, {.keepRegion = true, .hourglass = false, .prepare = false, .repaint = false});
     try {
         ClearPanel2();
         if (Viewport.PasteOn() || Viewport.PasteOnText()) {
@@ -182,8 +184,7 @@ void frmOrvikPaint::mnuEditCut_Click() {
             EraseRegion(Viewport, KindOfRegion(Viewport), DIBtemp);
             Viewport.ViewportPicPaint();
             Viewport.SetCanvasOp(CanvasOpHandScroll);
-            prepareRedo();
-            MarkDirty(-1);
+            cmd.Changed();
         }
         if (IMainFrame* f = IMainFrame::Current()) f->FlatAllToolsImages();
         updateEditButtons();

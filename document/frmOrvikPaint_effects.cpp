@@ -137,7 +137,7 @@ void frmOrvikPaint::RunEffectDialog(const char* window, const std::string& what,
     basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
     // A dialog that closes without answering counts as cancelled.
     basOrvikMain::DialogCancelled = -1;
-    if (!ShowLaterOrSay(window, what.c_str())) return;
+    if (!basOrvikMain::ShowLaterOrSay<ICanvasHost>(window, *this, what)) return;
     if (basOrvikMain::DialogCancelled == -1 || !Viewport.DIB.DIBhDIB()) return;
     if (showSize) ShowImageSizeStatus();
     cmd.Changed();
@@ -151,7 +151,7 @@ void frmOrvikPaint::mnuEffectsDarkenSub_Click(int Index) { BrightenOrDarken(Inde
 bool frmOrvikPaint::DesignateColor(clsDIB& target, int16_t mode, int16_t flag, uint32_t& color,
                                    const std::string& what) {
     if (!DesignateColorDialog) {
-        NotAvailableYet(what);
+        basOrvikMain::NotAvailableYet(what);
         return false;
     }
     basOrvikMain::DialogMode = mode;
@@ -315,5 +315,5 @@ void frmOrvikPaint::mnu3DDrawSub_Click(int Index) {
     }
     // The sphere and cube dialogs and the placing of their picture as a floating region are later
     // steps.
-    NotAvailableYet(Plain(mnu3DDrawSub[Index].Caption()));
+    basOrvikMain::NotAvailableYet(Plain(mnu3DDrawSub[Index].Caption()));
 }

@@ -659,7 +659,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
         MarkDirty(0);
         Viewport.ViewportCleanse();
         PurgeUndo();
-        prepareRedo();
+        prepareRedo();  // the loaded image is the base snapshot: no change
         if (inUpdateFileHistory) AddToFileHistory(path);
         Viewport.SetFitInView(FitInBoxValue());
         Viewport.ViewportResize();
@@ -690,6 +690,7 @@ void frmOrvikPaint::FinishRegionOperation() {
     IMainFrame* f = IMainFrame::Current();
     if (Viewport.RegionMoveReady()) {
         if (Viewport.RegionPastedOrMoved()) {
+            // The region's commit is a step of the command that ends it (most run in EditingCommand).
             prepareRedo();
             MarkDirty(-1);
         }

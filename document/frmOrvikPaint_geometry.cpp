@@ -9,10 +9,12 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
     using namespace basOrvikMain;
     if (Index < 0 || Index > 5 || Index == 4 || !Viewport.DIB.DIBhDIB()) return;
     // Until the dialog is built the item says so and changes nothing.
-    if (Index == 5 && !LaterWindowRegistered("frmOrvikRotate")) {
-        NotAvailableYet("Rotate At Any Angle   (Whole)  ....");
+    if (Index == 5 && !LaterWindowRegistered<ICanvasHost>("frmOrvikRotate")) {
+        basOrvikMain::NotAvailableYet("Rotate At Any Angle   (Whole)  ....");
         return;
     }
+    // Each way readies and repaints the canvas itself.
+    EditingCommand cmd(*this, {.hourglass = false, .prepare = false, .repaint = false});
     try {
         AbortUnfinishedShape();
         IMainFrame* f = IMainFrame::Current();
@@ -25,7 +27,7 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
             if (f) f->FlatAllToolsImages();
             CloseFloatingForms();
             DialogCancelled = -1;  // a dialog that never answers has not rotated
-            ShowLaterWindow("frmOrvikRotate");
+            ShowLaterWindow<ICanvasHost>("frmOrvikRotate", *this);
             if (DialogCancelled != 0 || !Viewport.DIB.DIBhDIB()) return;
             Viewport.ViewportResize();
             RefreshViewButtons();
@@ -40,9 +42,7 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
             RepaintCanvas();
             Viewport.SetScrollValues(0, 0, true, true);
         }
-        prepareRedo();
-        MarkDirty(-1);
-        RepaintPanoramic();
+        cmd.Changed();
         ShowImageSizeStatus();
     } catch (...) {
     }

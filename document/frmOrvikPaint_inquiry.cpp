@@ -259,7 +259,7 @@ void frmOrvikPaint::mnuInquiryEXIF_Click() {
     }
     DialogMode = 0;  // one file's EXIF data
     CloseFloatingForms();
-    if (!ShowLaterWindow("frmOrvikDigiPhoto")) NotAvailableYet("EXIF Info");
+    if (!ShowLaterWindow("frmOrvikDigiPhoto")) basOrvikMain::NotAvailableYet("EXIF Info");
 }
 
 // ---- Screen report and full path ----

@@ -9,13 +9,14 @@ void frmOrvikPaint::mnuLayerSub_Click(int Index) {
     FinishRegionOperation();
     // The menu is enabled only with an image; a shortcut may still come without one.
     if (!Viewport.DIB.DIBhDIB()) return;
+    // The canvas is readied above; the dialog shows without the hourglass.
+    EditingCommand cmd(*this, {.hourglass = false, .prepare = false});
     basOrvikMain::DialogText = Index == 0 ? "0" : "1";
     frmOrvikLayerOp& dlg = forms::Default<frmOrvikLayerOp>();
+    dlg.Host = this;
     if (!dlg.DIBorig.CreateBlankDIB(Viewport.DIB.DIBWidth(), Viewport.DIB.DIBHeight(), 32, 0xFFFFFF)) return;
     dlg.DIBorig.PaintFromDIBtoDIB(Viewport.DIB, dlg.DIBorig, 0, 0);
     dlg.Show(forms::Modal);
     if (basOrvikMain::DialogCancelled == -1) return;
-    RepaintCanvas();
-    prepareRedo();
-    MarkDirty(-1);
+    cmd.Changed();
 }

@@ -38,7 +38,7 @@ std::string Plain(const std::string& caption) {
 
 // A command whose window or work is a later step's: says so with the item's caption.
 void Later(forms::Menu& m) {
-    m.Click.Connect([&m] { frmOrvikPaint::NotAvailableYet(Plain(m.Caption())); });
+    m.Click.Connect([&m] { basOrvikMain::NotAvailableYet(Plain(m.Caption())); });
 }
 
 // Every leaf item of an array (an item with items of its own only opens them).

@@ -43,7 +43,7 @@ void frmOrvikPaint::mnuFileSub_Click(int Index) {
         }
         if (IMainFrame* f = IMainFrame::Current()) f->FlatAllToolsImages();
         Viewport.SetCanvasOp(CanvasOpHandScroll);
-        prepareRedo();
+        prepareRedo();  // the region's commit before the File command, as FinishRegionOperation's
     }
     switch (Index) {
         case 0: doFileNew(); break;
@@ -82,7 +82,7 @@ void frmOrvikPaint::CreateNewBlankImage() {
         if (f) frame_view::SetStatusText(*f, 0, Caption());
         ShowImageSizeStatus();
         PurgeUndo();
-        prepareRedo();
+        prepareRedo();  // the new blank image is the base snapshot: no change
         if (f) frame_view::SetZoomScaleText(*f, "1");
         Viewport.SetFitInView(FitInBoxValue());
         Viewport.ViewportResize();
@@ -220,7 +220,7 @@ void frmOrvikPaint::ShowFileBrowser() {
         basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser.doAlign");
         return;
     }
-    if (!basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser")) NotAvailableYet("File browser");
+    if (!basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser")) basOrvikMain::NotAvailableYet("File browser");
 }
 
 // ---- Wiring ----

@@ -41,7 +41,7 @@ void frmOrvikPaint::mnuEditPaste_Click() { PasteFromClipboard(0); }
 
 void frmOrvikPaint::mnuEditPasteTransparentSub_Click(int Index) {
     if (Index == 0 && !DesignateColorDialog) {
-        NotAvailableYet("Paste transparent per color to be designated");
+        basOrvikMain::NotAvailableYet("Paste transparent per color to be designated");
         return;
     }
     PasteTransparentPerTopPixel = Index == 1 ? -1 : 0;
@@ -51,7 +51,7 @@ void frmOrvikPaint::mnuEditPasteTransparentSub_Click(int Index) {
 void frmOrvikPaint::mnuEditPasteTranslucentTransparentSub_Click(int Index) {
     if (Index < 0 || Index > 19) return;
     if (!DesignateColorDialog) {
-        NotAvailableYet("Paste translucent, transparent per designated color");
+        basOrvikMain::NotAvailableYet("Paste translucent, transparent per designated color");
         return;
     }
     PasteTranslucentTransparent = -1;
@@ -82,7 +82,7 @@ void frmOrvikPaint::mnuEditPasteNewWindow_Click() {
 
 bool frmOrvikPaint::DesignatedColour(uint32_t& colour) {
     if (!DesignateColorDialog) {
-        NotAvailableYet("Designate color transparent");
+        basOrvikMain::NotAvailableYet("Designate color transparent");
         return false;
     }
     ucViewport& v = Viewport;
@@ -172,7 +172,7 @@ bool frmOrvikPaint::PasteFromClipboard(int mode) {
             if (!v.DIB.DIBhDIB()) return refuse(fetchFailed);
             RepaintCanvas();
             PurgeUndo();
-            prepareRedo();
+            prepareRedo();  // the picture is a new untitled image: its base snapshot, no dirty mark
             RecordPastedImage();
             return true;
         }
@@ -191,7 +191,7 @@ bool frmOrvikPaint::PasteFromClipboard(int mode) {
             if (answer == forms::vbYes) {
                 TakePictureAsImage(true);
                 RefreshViewButtons();
-                prepareRedo();
+                prepareRedo();  // a step of its own, yet a new untitled image (RecordPastedImage): no dirty mark
                 RecordPastedImage();
                 return true;
             }
@@ -205,7 +205,7 @@ bool frmOrvikPaint::PasteFromClipboard(int mode) {
             }
             TakePictureAsImage(false);
             RepaintCanvas();
-            prepareRedo();
+            prepareRedo();  // as above: a step, and a new untitled image
             RecordPastedImage();
             return true;
         }
@@ -237,7 +237,8 @@ bool frmOrvikPaint::PasteFromClipboard(int mode) {
         v.SetRegionTranslucent(translucent);
         v.SetTranslucentTransparent(translucent && PasteTranslucentTransparent != 0);
         if (translucent) v.SetTranslucentPercent(PasteTranslucentPercent);
-        // The image before the picture floats; Undo or Cut drop the picture back to it.
+        // The image before the picture floats; Undo or Cut drop the picture back to it. The change
+        // is the float, committed later as a step of its own.
         prepareRedo();
         const int32_t m = std::max<int32_t>(1, v.Magnify());
         v.PrepareRegionDragging(0, 0, m * int32_t(w - 1), m * int32_t(h - 1));
@@ -259,7 +260,7 @@ bool frmOrvikPaint::PasteFromClipboard(int mode) {
 bool frmOrvikPaint::FloatPictureAndMask(const FloatingPicture& how) {
     if (!picTemp.HasPicture() || !picTempMask.HasPicture() || !Viewport.DIB.DIBhDIB()) return false;
     ucViewport& v = Viewport;
-    if (how.snapshotFirst) prepareRedo();
+    if (how.snapshotFirst) prepareRedo();  // the image before the float, as the paste above
     v.SetCanvasOp(CanvasOpRectangleRegion);
     Do_imgToolsClick(14);
     v.SetRegionTransparent(how.transparent);
@@ -299,7 +300,7 @@ void frmOrvikPaint::mnuText_Click() {
 void frmOrvikPaint::mnuTextSub_Click(int Index) {
     if (Index < 0 || Index > 9 || Index == 6 || Index == 8) return;
     if (!TextDialog) {
-        NotAvailableYet(Plain(mnuTextSub[Index].Caption()));
+        basOrvikMain::NotAvailableYet(Plain(mnuTextSub[Index].Caption()));
         return;
     }
     IMainFrame* f = IMainFrame::Current();

@@ -39,6 +39,7 @@ void frmOrvikPaint::PrintImage() {
         Viewport.GetCurrentSaveDIBSize(DialogWidth, DialogHeight);
         {
             frmOrvikPrint& dlg = forms::Default<frmOrvikPrint>();
+            dlg.Host = this;
             dlg.Show(forms::Modal);
             // A dialog left without either button has not been confirmed.
             if (dlg.Loaded()) {

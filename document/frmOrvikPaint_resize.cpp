@@ -46,8 +46,8 @@ void frmOrvikPaint::mnuResizeSub_Click(int Index) {
     const ResizeItem item = ResizeItemOf(Index);
     if (!item.window || !Viewport.DIB.DIBhDIB()) return;
     // Until its dialog is built an item says so and changes nothing.
-    if (!LaterWindowRegistered(item.window)) {
-        NotAvailableYet(item.caption);
+    if (!LaterWindowRegistered<ICanvasHost>(item.window)) {
+        basOrvikMain::NotAvailableYet(item.caption);
         return;
     }
     try {
@@ -76,9 +76,10 @@ void frmOrvikPaint::ResetImageSize() {
     using namespace basOrvikMain;
     clsDIB& dib = Viewport.DIB;
     const int32_t W = dib.DIBWidth(), H = dib.DIBHeight();
+    EditingCommand cmd(*this, ImageReplaced());
     CloseFloatingForms();
     DialogCancelled = -1;  // a dialog that never answers has not resized
-    ShowLaterWindow("frmOrvikResize");
+    ShowLaterWindow<ICanvasHost>("frmOrvikResize", *this);
     if (DialogCancelled != 0 || !dib.DIBhDIB()) return;
     forms::DoEvents();
     const int32_t w = DialogWidth, h = DialogHeight;
@@ -133,19 +134,19 @@ void frmOrvikPaint::ResetImageSize() {
         return;
     }
     Viewport.ViewportResize();
-    prepareRedo();
+    cmd.Changed();
     Viewport.SetScrollValues(0, 0, true, true);
-    MarkDirty(-1);
     RefreshViewButtons();
     ShowImageSizeStatus();
 }
 
 void frmOrvikPaint::AdjustImageEdges() {
     using namespace basOrvikMain;
+    EditingCommand cmd(*this, ImageReplaced());
     CloseFloatingForms();
     DialogCancelled = -1;
     DialogText.clear();
-    ShowLaterWindow("frmOrvikAdjustEdge");
+    ShowLaterWindow<ICanvasHost>("frmOrvikAdjustEdge", *this);
     if (DialogCancelled != 0 || DialogText.empty()) return;
     const std::string answer = DialogText;
     const size_t slash = answer.find('/');
@@ -177,9 +178,8 @@ void frmOrvikPaint::AdjustImageEdges() {
     }
     dib.PaintFromDIBtoDIB(DIBtemp, dib, e.px * n, e.py * n);
     DIBtemp.ClearUp();
-    MarkDirty(-1);
     Viewport.ViewportResize();
-    prepareRedo();
+    cmd.Changed();
 
     bool vBar = false, hBar = false;
     Viewport.GetScrollBarVisibilityInfo(vBar, hBar);
@@ -212,21 +212,21 @@ void frmOrvikPaint::RunShiftImage() {
                       forms::vbOKOnly, basic::MessageTitle);
         return;
     }
+    EditingCommand cmd(*this, ImageReplaced());
     CloseFloatingForms();
     DialogCancelled = -1;
-    ShowLaterWindow("frmOrvikShiftImage");
+    ShowLaterWindow<ICanvasHost>("frmOrvikShiftImage", *this);
     forms::DoEvents();
     if (DialogCancelled != 0 || !Viewport.DIB.DIBhDIB()) return;
     Viewport.ViewportResize();
-    prepareRedo();
-    MarkDirty(-1);
+    cmd.Changed();
 }
 
 void frmOrvikPaint::mnuResizeSubStreamlineSub_Click(int Index) {
     using namespace basOrvikMain;
     if (Index < 0 || Index > 1) return;
     if (!LaterWindowRegistered("frmOrvikBatchResize")) {
-        NotAvailableYet(Index == 0 ? "Single File Resize  (Upto 32-BPP)  ...." : "Batch File Resize  (Upto 32-BPP)  ....");
+        basOrvikMain::NotAvailableYet(Index == 0 ? "Single File Resize  (Upto 32-BPP)  ...." : "Batch File Resize  (Upto 32-BPP)  ....");
         return;
     }
     CloseFloatingForms();

@@ -8,9 +8,9 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "canvas/undo_snapshot_file.h"
 #include "core/basGDIProc.h"
 #include "document/frmOrvikPaint.h"
-#include "document/undo_snapshot_file.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
 #include "platform/imaging/safe_write.h"
@@ -219,7 +219,7 @@ void frmOrvikPaint::FinishSaved(const std::string& path, bool addToHistory) {
     Removal removal(std::move(old));
     if (!restarted) {
         PurgeUndo();
-        prepareRedo();
+        prepareRedo();  // the saved image is the base of a new history: no change
     }
     DIBtemp.ClearUp();
     if (addToHistory) AddToFileHistory(path);

@@ -27,6 +27,13 @@ namespace {
 
 bool IsUntitledPath(const std::string& p) { return p.size() > 8 && basic::UCase(p.substr(0, 8)) == "UNTITLED"; }
 
+// The GIF/PNG options on the image the host rendered into its DIBtemp.
+void ShowSaveOptions(ICanvasHost& host) {
+    frmOrvikFileSaveGIForPNG& dlg = forms::Default<frmOrvikFileSaveGIForPNG>();
+    dlg.Host = &host;
+    dlg.Show(forms::Modal);
+}
+
 }  // namespace
 
 void frmOrvikPaint::WireWebSaveMenus() {
@@ -179,7 +186,7 @@ void frmOrvikPaint::SaveAsGIF(int Index) {
         basOrvikMain::CloseFloatingForms();
         basOrvikMain::DialogFlag = animated ? -1 : 0;
         basOrvikMain::DialogText.clear();
-        forms::Default<frmOrvikFileSaveGIForPNG>().Show(forms::Modal);
+        ShowSaveOptions(*this);
         forms::DoEvents();
         const std::string& c = basOrvikMain::DialogText;
         if (c.size() != 1 || c[0] < '0' || c[0] > '3' || basOrvikMain::FileSpec.empty()) {
@@ -319,7 +326,7 @@ void frmOrvikPaint::SaveAsPNG(int16_t mode) {
     basOrvikMain::DialogMode = mode;
     basOrvikMain::DialogFlag = 0;
     basICOaaa::AlphaValues.Resize(1, 1);  // no alpha left by another window reaches the file
-    forms::Default<frmOrvikFileSaveGIForPNG>().Show(forms::Modal);
+    ShowSaveOptions(*this);
     DIBtemp.ClearUp();
     if (basOrvikMain::DialogFlag == 0) return;  // aborted: the undo history as it was
     const std::string path = basOrvikMain::FileSpec;

@@ -87,12 +87,14 @@ void frmOrvikPaint::Do_cmdRegionOperation(int Index) {
 }
 
 bool frmOrvikPaint::ShowRegionOperationDialog() {
-    NotAvailableYet(basOrvikMain::DialogMode == 0 ? "Create border around region" : "Add shadow to region");
+    basOrvikMain::NotAvailableYet(basOrvikMain::DialogMode == 0 ? "Create border around region" : "Add shadow to region");
     return false;
 }
 
 void frmOrvikPaint::ApplyRegionOperation() {
     using namespace basOrvikMain;
+    // The dialog's result goes on the region or the image as it stands; the repaint comes last.
+    EditingCommand cmd(*this, {.keepRegion = true, .hourglass = false, .prepare = false, .repaint = false});
     if (DialogMode == 0) {
         if (DIBtemp.DIBhDIB() && Viewport.DIBregion.DIBhDIB())
             DIBtemp.PaintFromDIBtoDIB(DIBtemp, Viewport.DIBregion, 0, 0, DIBtemp.DIBWidth(), DIBtemp.DIBHeight());
@@ -111,7 +113,7 @@ void frmOrvikPaint::ApplyRegionOperation() {
         SetGlassButtonEnabled();
         if (DIBtemp.DIBhDIB())
             DIBtemp.PaintFromDIBtoDIB(DIBtemp, Viewport.DIB, 0, 0, DIBtemp.DIBWidth(), DIBtemp.DIBHeight());
-        prepareRedo();
+        cmd.Changed();
     }
     MarkDirty(-1);
     DIBtemp.ClearUp();
@@ -254,7 +256,7 @@ void frmOrvikPaint::do_cmdPalette256Click() {
 }
 
 // Until the colour chart is built: it reads DialogMode and FileSpec when it loads.
-void frmOrvikPaint::ShowColorChart() { NotAvailableYet("Color chart"); }
+void frmOrvikPaint::ShowColorChart() { basOrvikMain::NotAvailableYet("Color chart"); }
 
 bool frmOrvikPaint::WriteImagePaletteFile(const std::string& path) {
     // Without a private work folder the name would land in whatever folder the program runs in.

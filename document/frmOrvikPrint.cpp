@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "canvas/ICanvasHost.h"
 #include "core/clsDIB.h"
@@ -31,11 +30,6 @@ std::string MarginText(int i) {
 
 // Places a control at a position given in pixels.
 void PlacePixels(forms::Control& c, int x, int y) { c.Move(x * forms::TwipsPerPixel, y * forms::TwipsPerPixel); }
-
-ICanvasHost* ActiveDocument() {
-    IMainFrame* main = IMainFrame::Current();
-    return main ? ICanvasHost::Of(main->ActiveForm()) : nullptr;
-}
 
 }  // namespace
 
@@ -207,7 +201,7 @@ void frmOrvikPrint::Form_Load() {
 }
 
 void frmOrvikPrint::Form_Activate() {
-    ICanvasHost* doc = ActiveDocument();
+    ICanvasHost* doc = Host;
     if (doc && doc->Viewport.DIB.DIBhDIB()) {
         const int32_t w = basOrvikMain::DialogWidth, h = basOrvikMain::DialogHeight;
         if (!cDIB) cDIB = std::make_unique<clsDIB>();

@@ -1,6 +1,7 @@
 // The print options dialog: orientation, "Fit to paper" or a size as a percentage of the area
 // with margins or centring, shown on a small sheet of Letter proportions. It prints nothing: the
 // choices go back in DialogWidth / DialogHeight, DialogCancelled and the Print... variables.
+// The caller sets Host, the window whose image the sheet previews, before it shows the dialog.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 
+class ICanvasHost;
 class clsDIB;
 
 class frmOrvikPrint : public forms::Form {
@@ -31,6 +33,9 @@ public:
 
     frmOrvikPrint();
     ~frmOrvikPrint() override;
+
+    // The window whose image is previewed; none: an empty sheet.
+    ICanvasHost* Host = nullptr;
 
     // The largest bitmap "Size at" may print.
     static constexpr int64_t MaxPrintPixels = 3000000;

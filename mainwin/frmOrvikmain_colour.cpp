@@ -136,7 +136,7 @@ void frmOrvikmain::UnloadColorChart() {
 
 void frmOrvikmain::ShowColorChart() {
     // The colour chart window is not built yet; the flags and the mode it would read are set.
-    frmOrvikPaint::NotAvailableYet("Color chart");
+    basOrvikMain::NotAvailableYet("Color chart");
 }
 
 void frmOrvikmain::PrepareColorChart(int Index) {

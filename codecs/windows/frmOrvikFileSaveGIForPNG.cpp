@@ -203,11 +203,6 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
     // The interlace boxes are read at Proceed; their clicks do nothing.
 }
 
-ICanvasHost* frmOrvikFileSaveGIForPNG::ActiveDocument() {
-    forms::MDIForm* main = forms::TheMDIForm();
-    return main ? ICanvasHost::Of(main->ActiveForm()) : nullptr;
-}
-
 void frmOrvikFileSaveGIForPNG::Form_Load() {
     FirstActivation = true;
     Busy = true;
@@ -265,7 +260,7 @@ void frmOrvikFileSaveGIForPNG::Form_Activate() {
         forms::DoEvents();
     } else {
         DIBsave.CreateBlankDIB(W, H, 24, 0xFFFFFF, false, false);
-        if (ICanvasHost* doc = ActiveDocument()) {
+        if (ICanvasHost* doc = Host) {
             DIBsave.PaintFromDIBtoDIB(doc->DIBtemp, DIBsave);
             canvas.PaintFromDIBtoDIB(doc->DIBtemp, canvas);
         }

@@ -2,7 +2,7 @@
 // a colour to keep through the reduction) and a target path for the caller; for PNG it writes
 // the file itself at the depth the caller chose. Inputs and outputs travel through the dialog
 // variables of basOrvikMain; the image comes from the file converter when it is loaded, else
-// from the active paint document's DIBtemp.
+// from the DIBtemp of Host, the window the caller sets before it shows the dialog.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +55,9 @@ public:
 
     frmOrvikFileSaveGIForPNG();
 
+    // The window whose DIBtemp holds the image to save, when the file converter is not loaded.
+    ICanvasHost* Host = nullptr;
+
     // State of the window, for hosts and tests.
     bool BusyValue() const { return Busy; }
     const std::string& InitialFileSpecValue() const { return InitialFileSpec; }
@@ -81,7 +84,6 @@ private:
     bool LoadChessboardFromPNG(const std::string& inFileSpec, clsDIB& inTarget);
     void SavePNGFile(const std::string& inPath);
     void FillAlphaBytes(int32_t W, int32_t H);
-    static ICanvasHost* ActiveDocument();
 
     bool FirstActivation = false;
     bool Busy = false;

@@ -396,13 +396,15 @@ TEST_F(PreviewTest, PaletteSnapshot) {
 
 // The data summary gets the frame and the title; with nothing loaded the button does nothing.
 // The stand-in plays the summary's side: it reads the frame to start at, the title and the source
-// (2: the window's animation) and changes nothing in the window.
+// (2: the window's animation) and changes nothing in the window. It is given the window as its host.
 TEST_F(PreviewTest, DataSummaryIsShownWithTheCurrentFrame) {
     const std::string path = Write("five.gif", anim_test::Frames(5, 40, 30));
     int shown = 0;
     std::string frameText, title;
     int16_t mode = 0;
-    basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniDataSummary", [&] {
+    frmOrvikGIFani* host = nullptr;
+    basOrvikMain::RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniDataSummary", [&](frmOrvikGIFani& w) {
+        host = &w;
         ++shown;
         frameText = basOrvikMain::DialogText;
         title = basOrvikMain::DialogText2;
@@ -416,6 +418,7 @@ TEST_F(PreviewTest, DataSummaryIsShownWithTheCurrentFrame) {
         w.ShowFileInfo();
         w.cboFrame.SetListIndex(3);
         w.cmdListDataSummary.DoClick();
+        EXPECT_EQ(host, &w);
     });
     basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniDataSummary", nullptr);
     EXPECT_EQ(shown, 1);

@@ -3,7 +3,7 @@
 // a quarter turn undone, a write that fails, and closing.
 #include <filesystem>
 
-#include "document/undo_snapshot_file.h"
+#include "canvas/undo_snapshot_file.h"
 #include "tests/animation/editimage_edit_fixture.h"
 
 namespace {

@@ -521,3 +521,66 @@ TEST(LaterWindows, ShownByNameOnlyWhenRegistered) {
     EXPECT_FALSE(ShowLaterWindow("frmOrvikGIFani"));
     EXPECT_EQ(shown, 1);
 }
+
+namespace {
+
+// Two kinds of host, as a canvas host and the animation window are to the registry.
+struct HostA {
+    int id = 0;
+};
+struct HostB {};
+
+}  // namespace
+
+TEST(LaterWindows, AHostedWindowGetsItsCallersHostAndOnlyFromACallerOfItsKind) {
+    using namespace basOrvikMain;
+    HostA first{1}, second{2};
+    HostB other;
+    std::vector<int> seen;
+    RegisterLaterWindow<HostA>("frmOrvikRotate", [&](HostA& h) { seen.push_back(h.id); });
+    EXPECT_TRUE(LaterWindowRegistered<HostA>("frmorvikrotate"));
+    EXPECT_TRUE(ShowLaterWindow<HostA>("frmOrvikRotate", second));
+    EXPECT_TRUE(ShowLaterWindow<HostA>("FRMORVIKROTATE", first));
+    EXPECT_EQ(seen, (std::vector<int>{2, 1}));
+    // Without a host, or with another kind, the window is not there for the caller.
+    for (bool shown : {ShowLaterWindow("frmOrvikRotate"), ShowLaterWindow<HostB>("frmOrvikRotate", other)})
+        EXPECT_FALSE(shown);
+    EXPECT_FALSE(LaterWindowRegistered("frmOrvikRotate"));
+    EXPECT_FALSE(LaterWindowRegistered<HostB>("frmOrvikRotate"));
+    EXPECT_EQ(seen.size(), 2u);
+
+    int says = 0;
+    forms::SetMsgBoxHook([&](const std::string& prompt, const std::string&, int) {
+        EXPECT_EQ(prompt, "Rotate\r\n\r\nnot available yet");
+        ++says;
+        return forms::vbOK;
+    });
+    EXPECT_FALSE(ShowLaterOrSay<HostB>("frmOrvikRotate", other, "Rotate"));
+    EXPECT_TRUE(ShowLaterOrSay<HostA>("frmOrvikRotate", first, "Rotate"));
+    EXPECT_EQ(says, 1);
+
+    // An empty opener removes it, whatever its kind; then every caller hears "not available yet".
+    RegisterLaterWindow("frmOrvikRotate", nullptr);
+    EXPECT_FALSE(ShowLaterOrSay<HostA>("frmOrvikRotate", first, "Rotate"));
+    EXPECT_EQ(says, 2);
+    EXPECT_EQ(seen.size(), 3u);
+    forms::SetMsgBoxHook(nullptr);
+}
+
+TEST(LaterWindows, AWindowWithoutAHostOpensFromEveryCaller) {
+    using namespace basOrvikMain;
+    HostA host;
+    int shown = 0;
+    RegisterLaterWindow("frmOrvikFileBrowser", [&] { ++shown; });
+    EXPECT_TRUE(LaterWindowRegistered<HostA>("frmOrvikFileBrowser"));
+    EXPECT_TRUE(ShowLaterWindow<HostA>("frmOrvikFileBrowser", host));
+    EXPECT_TRUE(ShowLaterWindow("frmOrvikFileBrowser"));
+    EXPECT_EQ(shown, 2);
+    // A hosted registration under the same name takes its place.
+    RegisterLaterWindow<HostA>("frmOrvikFileBrowser", [&](HostA&) { shown += 10; });
+    EXPECT_FALSE(ShowLaterWindow("frmOrvikFileBrowser"));
+    EXPECT_TRUE(ShowLaterWindow<HostA>("frmOrvikFileBrowser", host));
+    EXPECT_EQ(shown, 12);
+    RegisterLaterWindow("frmOrvikFileBrowser", nullptr);
+    EXPECT_FALSE(ShowLaterWindow<HostA>("frmOrvikFileBrowser", host));
+}

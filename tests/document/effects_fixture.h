@@ -99,6 +99,11 @@ struct EffectsTest : doc_test::DocumentTest {
         basOrvikMain::RegisterLaterWindow(name, std::move(open));
         registered.push_back(name);
     }
+    // One that works on the canvas host it is shown for, as the document's dialogs are registered.
+    void HostedStandIn(const std::string& name, std::function<void(ICanvasHost&)> open) {
+        basOrvikMain::RegisterLaterWindow<ICanvasHost>(name, std::move(open));
+        registered.push_back(name);
+    }
 
     // A blank document of w x h with pixels from f, marked unchanged; its history holds the base.
     frmOrvikPaint* Doc(int w, int h, const std::function<uint32_t(int, int)>& f) {

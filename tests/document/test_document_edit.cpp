@@ -3,7 +3,7 @@
 // copy against the system clipboard.
 #include <filesystem>
 
-#include "document/undo_snapshot_file.h"
+#include "canvas/undo_snapshot_file.h"
 #include "tests/document/edit_fixture.h"
 #include "tests/test_util/run_tool.h"
 

@@ -467,6 +467,27 @@ TEST_F(EffectsTest, AnEffectDialogIsOneUndoStepWhenItAppliesAndNoneOtherwise) {
     }
 }
 
+TEST_F(EffectsTest, AnEffectDialogWorksOnTheDocumentItsCommandRanInNotTheActiveOne) {
+    frmOrvikPaint* mine = Doc(20, 10, Photo);
+    frmOrvikPaint* other = Doc(20, 10, Photo);
+    ASSERT_TRUE(mine && other);
+    std::vector<ICanvasHost*> hosts;
+    HostedStandIn("frmOrvikCast", [&](ICanvasHost& host) {
+        hosts.push_back(&host);
+        *fx_test::PixelAt(host.Viewport.DIB, 0, 0) = 0;
+        basOrvikMain::DialogCancelled = 0;
+    });
+    mine->mnuEffectsSub[16].DoClick();
+    ASSERT_EQ(hosts.size(), 1u);
+    EXPECT_EQ(hosts[0], static_cast<ICanvasHost*>(mine));
+    EXPECT_EQ(*fx_test::PixelAt(mine->Viewport.DIB, 0, 0), 0u);
+    EXPECT_EQ(mine->UndoIndex, 2);
+    EXPECT_EQ(mine->DocRecord.Dirty, -1);
+    EXPECT_EQ(other->UndoIndex, 1);
+    EXPECT_EQ(other->DocRecord.Dirty, 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(EffectsTest, GradientOfTheImageOnlyNeedsAPaintedArea) {
     frmOrvikPaint* d = NewBlank(16, 12);
     ASSERT_TRUE(d);

@@ -160,6 +160,9 @@ struct PrintTest : doc_test::DocumentTest {
         bm::DialogWidth = w;
         bm::DialogHeight = h;
         drive = check;
+        // The host the Print command gives: the active document.
+        forms::MDIForm* main = forms::TheMDIForm();
+        forms::Default<frmOrvikPrint>().Host = main ? ICanvasHost::Of(main->ActiveForm()) : nullptr;
         forms::Default<frmOrvikPrint>().Show(forms::Modal);
         if (forms::IsFormLoaded<frmOrvikPrint>()) forms::Default<frmOrvikPrint>().Unload();
         drive = nullptr;

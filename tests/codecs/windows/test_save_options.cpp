@@ -183,6 +183,7 @@ protected:
             EXPECT_FALSE(d.BusyValue());
             drive(d);
         });
+        forms::Default<Dlg>().Host = doc.get();
         forms::Default<Dlg>().Show(forms::Modal);
         forms::SetModalFormHook(nullptr);
         return ran;

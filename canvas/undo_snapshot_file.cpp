@@ -1,4 +1,4 @@
-#include "document/undo_snapshot_file.h"
+#include "canvas/undo_snapshot_file.h"
 
 #include <sys/stat.h>
 

@@ -1,9 +1,9 @@
-#include "document/UndoSnapshotRing.h"
+#include "canvas/UndoSnapshotRing.h"
 
 #include <cstdio>
 
 #include "app/basOrvikMain.h"
-#include "document/undo_snapshot_file.h"
+#include "canvas/undo_snapshot_file.h"
 
 namespace {
 

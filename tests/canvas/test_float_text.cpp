@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/ICanvasHost.h"
-#include "document/basFloatText.h"
+#include "canvas/basFloatText.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/picture.h"
 

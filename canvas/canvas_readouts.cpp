@@ -1,4 +1,4 @@
-#include "document/canvas_readouts.h"
+#include "canvas/canvas_readouts.h"
 
 #include <algorithm>
 #include <cmath>

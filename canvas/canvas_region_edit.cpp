@@ -1,4 +1,4 @@
-#include "document/canvas_region_edit.h"
+#include "canvas/canvas_region_edit.h"
 
 #include "canvas/ucViewport.h"
 #include "core/clsDIB.h"

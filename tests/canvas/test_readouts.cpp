@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "document/canvas_readouts.h"
+#include "canvas/canvas_readouts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "document/basFloatText.h"
+#include "canvas/basFloatText.h"
 
 #include <algorithm>
 
