@@ -1,4 +1,5 @@
-// The least main window a document needs in a bench: its controls, and routines that do nothing.
+// A document bench's world: the tests' stand-in main frame, the work folder and the command line,
+// a blank document opened as New opens it, and the end of the run.
 #pragma once
 
 #include <unistd.h>
@@ -9,35 +10,14 @@
 #include <filesystem>
 #include <string>
 
-#include "app/IMainFrame.h"
+#include "tests/test_util/stand_in_frame.h"
 #include "app/basOrvikMDIPublic.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/forms/forms.h"
 #include "app/basOrvikMain.h"
 #include "platform/win/clipboard.h"
 
-class BenchFrame : public IMainFrame {
-public:
-    BenchFrame() {
-        Name = "frmOrvikmain";
-        for (int i = 1; i <= 8; ++i) cboMagnify.AddItem(std::to_string(i));
-        cboMagnify.SetListIndex(0);
-        txbZoomScale.SetText("1");
-    }
-    void FlatAllToolsImages() override {}
-    void SetOptionFrame(int) override {}
-    void MDI_disableAllButtonsOnToolBar() override {}
-    void MDI_UpdateOptionMenus() override {}
-    void MDI_ResetPaintOptions() override {}
-    void MDI_List_File_History() override {}
-    void MDI_List_File_History_GIFani() override {}
-    void MDI_DivertFocus() override {}
-    void cmdMode_Click(int) override {}
-    void mnuHelpSub_Click(int) override {}
-    void mnuFileExit_Click() override {}
-    void updateColorToUse() override {}
-    void NoOperation() override {}
-};
+using BenchFrame = testutil::StandInFrame;
 
 // "[--rounds N] [work folder]": the work folder (made, ending in "/") is also the program's and
 // the temporary folder; the offscreen platform unless another is asked for.

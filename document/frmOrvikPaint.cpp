@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/IMainFrame.h"
+#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsCurANI.h"
 #include "codecs/clsEMF.h"
@@ -69,7 +70,7 @@ bool frmOrvikPaint::AskSaveCurr() {
 
 namespace {
 void SetFrameProgress(int32_t p) {
-    if (IMainFrame* f = IMainFrame::Current()) f->Progress.SetValue(p);
+    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetProgress(*f, p);
 }
 }  // namespace
 
@@ -129,7 +130,7 @@ void frmOrvikPaint::Form_Load() {
     Viewport.SetCanvasOp(CanvasOpHandScroll);
     Viewport.SetHandScrollEnabled(true);
     IMainFrame* f = IMainFrame::Current();
-    Viewport.SetFitInView(f && f->ckbFitIn.Value() != forms::vbUnchecked ? 1 : 0);
+    Viewport.SetFitInView(f && frame_view::FitInChecked(*f) ? 1 : 0);
 
     MaxCanvasWidth = Viewport.CanvasMaxWidth();
     MaxCanvasHeight = Viewport.CanvasMaxHeight();
@@ -178,9 +179,9 @@ void frmOrvikPaint::Form_Activate() {
     Step([this, f] {
         if (!f) return;
         SuppressedControlEvents quiet;
-        f->txbZoomScale.SetText(std::to_string(Viewport.Magnify()));
-        f->cboMagnify.SetListIndex(Viewport.Magnify() - 1);
-        const int16_t fit = f->ckbFitIn.Value() != forms::vbUnchecked ? 1 : 0;
+        frame_view::SetZoomScaleText(*f, std::to_string(Viewport.Magnify()));
+        frame_view::SetMagnifyIndex(*f, Viewport.Magnify() - 1);
+        const int16_t fit = frame_view::FitInChecked(*f) ? 1 : 0;
         if (Viewport.FitInView() != fit) Viewport.SetFitInView(fit);
     });
     Step([this] {
@@ -196,7 +197,7 @@ void frmOrvikPaint::Form_Activate() {
         if (!Viewport.DIB.DIBhDIB()) return;
         Step([this] { Viewport.SetScrollValues(SavedScrollX, SavedScrollY); });
         Step([this, f] {
-            if (f) f->lblStatusPanel[0].SetCaption(Caption());
+            if (f) frame_view::SetStatusText(*f, 0, Caption());
         });
         Step([this] { ShowImageSizeStatus(); });
         // The file browser would dock again here; the program has none yet.
@@ -214,7 +215,7 @@ void frmOrvikPaint::Form_Activate() {
         int32_t w = Viewport.DIB.DIBWidth(), h = Viewport.DIB.DIBHeight();
         if (Viewport.ViewportScreenMode() == ViewportScreenModeView && Viewport.FitInView() == 1)
             Viewport.GetCurrentSaveDIBSize(w, h);
-        if (f) f->lblStatusPanel[4].SetCaption(std::to_string(w) + " x " + std::to_string(h));
+        if (f) frame_view::SetStatusText(*f, 4, std::to_string(w) + " x " + std::to_string(h));
     });
     Step([this] {
         Viewport.SetFormIsActive(true);
@@ -230,7 +231,7 @@ bool frmOrvikPaint::PerformOpenMode() {
     auto name = [this](const char* text) {
         SetCaption(text);
         DocRecord.FilePath = Caption();
-        if (IMainFrame* f = IMainFrame::Current()) f->lblStatusPanel[0].SetCaption(Caption());
+        if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 0, Caption());
     };
     auto remove = [this, mode, spec] {
         basOrvikMDIPublic::FreeSlot(Tag);
@@ -351,8 +352,8 @@ void frmOrvikPaint::Form_MouseMove(int, int, float, float) {
                 if (auto* host = ICanvasHost::Of(PaintWindows.Window(i))) host->Viewport.ClearXYlines();
             }
             if (IMainFrame* f = IMainFrame::Current()) {
-                if (f->picGridContainer.Visible()) f->picGridContainer.SetVisible(false);
-                f->lblStatusPanel[2].SetCaption("");
+                if (frame_view::PixelGridShown(*f)) frame_view::HidePixelGrid(*f);
+                frame_view::SetStatusText(*f, 2, "");
             }
         }
         if (Viewport.TranslucencyPending()) Viewport.UpdateRegionDragging_Process_Translucent();
@@ -363,9 +364,9 @@ void frmOrvikPaint::Form_MouseMove(int, int, float, float) {
 void frmOrvikPaint::ClearStatusPanels() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    for (int i = 0; i < f->lblStatusPanel.Count(); ++i)
-        if (i != 1) f->lblStatusPanel[i].SetCaption("");
-    f->lblStatusPanel[2].FontBold = false;
+    for (int i = 0; i < frame_view::kStatusPanels; ++i)
+        if (i != 1) frame_view::SetStatusText(*f, i, "");
+    frame_view::SetStatusBold(*f, 2, false);
 }
 
 void frmOrvikPaint::DeleteUndoFiles() { UndoRing.DeleteAll(true); }

@@ -3,6 +3,7 @@
 #include "document/frmOrvikPaint.h"
 
 #include "app/IMainFrame.h"
+#include "app/frame_view.h"
 #include "app/basOrvikMDIPublic.h"
 #include "document/frmOrvikPanoramic.h"
 #include "platform/imaging/clipboard.h"
@@ -15,14 +16,15 @@ void frmOrvikPaint::updateEditButtons() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
     const bool I = EditImagePresent();
-    f->cmdEditTB[1].SetEnabled(I && UndoIndex > 1);
-    f->cmdEditTB[2].SetEnabled(I && UndoIndex < UndoTop && UndoTop > 1);
-    f->cmdEditTB[0].SetEnabled(I && (f->cmdEditTB[1].Enabled() || f->cmdEditTB[2].Enabled()));
-    f->cmdEditTB[3].SetEnabled(I && Viewport.RegionMoveReady());
-    f->cmdEditTB[4].SetEnabled(I);
+    const bool undo = I && UndoIndex > 1, redo = I && UndoIndex < UndoTop && UndoTop > 1;
+    frame_view::SetEditButtonEnabled(*f, 1, undo);
+    frame_view::SetEditButtonEnabled(*f, 2, redo);
+    frame_view::SetEditButtonEnabled(*f, 0, I && (undo || redo));
+    frame_view::SetEditButtonEnabled(*f, 3, I && Viewport.RegionMoveReady());
+    frame_view::SetEditButtonEnabled(*f, 4, I);
     // The clipboard is asked only in paint screen mode.
     bool paste = false;
-    if (f->picContainerLeft.Visible()) {
+    if (frame_view::PaintModeShown(*f)) {
         imaging::ClipboardService* cb = imaging::Clipboard();
         try {
             paste = cb && cb->HasImage();
@@ -30,16 +32,16 @@ void frmOrvikPaint::updateEditButtons() {
             paste = false;
         }
     }
-    f->cmdEditTB[5].SetEnabled(paste);
-    f->cmdEditTB[6].SetEnabled(paste);
-    for (int i = 7; i <= 10; ++i) f->cmdEditTB[i].SetEnabled(I);
-    for (int i = 0; i < 4; ++i) f->cmdRotate[i].SetEnabled(I);
+    frame_view::SetEditButtonEnabled(*f, 5, paste);
+    frame_view::SetEditButtonEnabled(*f, 6, paste);
+    for (int i = 7; i <= 10; ++i) frame_view::SetEditButtonEnabled(*f, i, I);
+    frame_view::SetRotateButtonsEnabled(*f, I);
 }
 
 void frmOrvikPaint::UpdateAllowableMenusForScreenMode() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    const bool paintMode = f->picContainerLeft.Visible();
+    const bool paintMode = frame_view::PaintModeShown(*f);
     for (forms::Menu* m : {&mnuText, &mnuLayer, &mnuBPP}) m->SetEnabled(paintMode);
     RefreshMenuBar();
 }
@@ -47,20 +49,16 @@ void frmOrvikPaint::UpdateAllowableMenusForScreenMode() {
 void frmOrvikPaint::OnOffQuickScroll(bool OnOff) {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    for (auto* pair : {&f->imgUpperLeft, &f->imgLowerRight, &f->imgPanoramic}) {
-        (*pair)[0].SetVisible(OnOff);
-        (*pair)[1].SetVisible(!OnOff);
-    }
-    if (!f->imgPanoramic[0].Visible()) frmOrvikPanoramic::CloseIfOpen();
+    frame_view::ShowQuickScrollButtons(*f, OnOff);
+    if (!OnOff) frmOrvikPanoramic::CloseIfOpen();
 }
 
 void frmOrvikPaint::AllowOrDisallowQuickScroll() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
     const bool image = Viewport.DIB.DIBhDIB() != nullptr;
-    f->imgFullScreenView[0].SetVisible(image);
-    f->imgFullScreenView[1].SetVisible(!image);
-    OnOffQuickScroll(image && f->ckbFitIn.Value() != forms::vbChecked && Viewport.HasScrollBarVisible());
+    frame_view::ShowFullScreenViewButton(*f, image);
+    OnOffQuickScroll(image && !frame_view::FitInChecked(*f) && Viewport.HasScrollBarVisible());
 }
 
 void frmOrvikPaint::SetGlassButtonEnabled() {
@@ -69,13 +67,13 @@ void frmOrvikPaint::SetGlassButtonEnabled() {
     bool enabled = false;
     if (!Viewport.DIB.DIBhDIB()) {
         enabled = false;
-    } else if (f->fraViewMagnify.Visible() && f->ckbFitIn.Value() == forms::vbChecked) {
+    } else if (frame_view::ViewZoomShown(*f) && frame_view::FitInChecked(*f)) {
         enabled = false;
     } else {
         enabled = true;
         for (int i = 0; i <= 18; ++i)
-            if (f->imgTools[i].Appearance() == 1) enabled = false;
+            if (frame_view::ToolChosen(*f, i)) enabled = false;
     }
     if (enabled && Viewport.Magnify() > 1) enabled = false;
-    f->cmdGlass.SetEnabled(enabled);
+    frame_view::SetGlassButtonEnabled(*f, enabled);
 }

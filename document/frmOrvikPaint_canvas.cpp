@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/IMainFrame.h"
+#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "canvas/basFloatText.h"
 #include "canvas/canvas_readouts.h"
@@ -84,7 +85,7 @@ void frmOrvikPaint::WireCanvasEvents() {
 // ---- Small helpers ----
 
 void frmOrvikPaint::SetMeasureText(const std::string& text) {
-    if (IMainFrame* f = IMainFrame::Current()) f->lblStatusPanel[2].SetCaption(text);
+    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 2, text);
 }
 
 void frmOrvikPaint::RepaintPanoramic() { frmOrvikPanoramic::RepaintIfOpen(); }
@@ -109,8 +110,7 @@ void frmOrvikPaint::Viewport_NotifyClickData(int32_t inButton, int32_t, int32_t,
     const uint32_t c = static_cast<uint32_t>(inColor) & 0xFFFFFF;
     if (inButton == 1) {
         Step([&] {
-            f->picColorToUse[0].BackColor = c;
-            f->picColorToUse[0].Cls();
+            frame_view::SetDrawingColor(*f, 0, c);
         });
         Step([&] { Viewport.SetColorToUse(c); });
         if (!basOrvikMain::IsFormLoaded("frmOrvikColorChart")) return;
@@ -119,8 +119,7 @@ void frmOrvikPaint::Viewport_NotifyClickData(int32_t inButton, int32_t, int32_t,
         return;
     }
     Step([&] {
-        f->picColorToUse[1].BackColor = c;
-        f->picColorToUse[1].Cls();
+        frame_view::SetDrawingColor(*f, 1, c);
     });
     Step([&] { Viewport.SetSecondColor(c); });
 }
@@ -195,10 +194,9 @@ void frmOrvikPaint::Viewport_NotifyRegionStatus() {
     // A paste or pasted text has stopped floating: back to no tool.
     if (!Viewport.RegionMoveReady() && (Viewport.PasteOnText() || Viewport.PasteOn())) {
         if (IMainFrame* f = IMainFrame::Current()) {
-            f->imgTools[14].SetAppearance(0);
-            f->imgTools[15].SetAppearance(0);
-            f->shpTool[0].SetVisible(false);
-            f->shpTool[1].SetVisible(false);
+            frame_view::SetToolChosen(*f, 14, false);
+            frame_view::SetToolChosen(*f, 15, false);
+            frame_view::HideToolFrame(*f);
             f->SetOptionFrame(-1);
         }
         Viewport.SetCanvasOp(CanvasOpHandScroll);
@@ -222,14 +220,14 @@ void frmOrvikPaint::Viewport_NotifyDragResizeProforma(int32_t inW, int32_t inH) 
 
 void frmOrvikPaint::Viewport_NotifyFitInDisplaySize(int32_t inW, int32_t inH) {
     if (!Viewport.DIB.DIBhDIB()) return;
-    if (IMainFrame* f = IMainFrame::Current()) f->lblStatusPanel[4].SetCaption(SizeText(inW, inH));
+    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 4, SizeText(inW, inH));
     SetMeasureText("");
 }
 
 void frmOrvikPaint::Viewport_NotifyViewportMouseMove() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    if (f->picGridContainer.Visible()) f->picGridContainer.SetVisible(false);
+    if (frame_view::PixelGridShown(*f)) frame_view::HidePixelGrid(*f);
     SetMeasureText("");
 }
 
@@ -237,16 +235,16 @@ void frmOrvikPaint::Viewport_MonitorXYdata(int32_t inX, int32_t inY, int32_t inC
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
     Step([&] { SetMeasureText(canvas_readouts::XYText(inX, inY, inColor)); });
-    if (Viewport.CanvasOp() != CanvasOpHandScroll || !f->picContainerLeft.Visible()) return;
+    if (Viewport.CanvasOp() != CanvasOpHandScroll || !frame_view::PaintModeShown(*f)) return;
     DrawPixelGrid(inX, inY, static_cast<uint32_t>(inColor) & 0xFFFFFF);
 }
 
 void frmOrvikPaint::DrawPixelGrid(int32_t inX, int32_t inY, uint32_t inColor) {
     IMainFrame* f = IMainFrame::Current();
-    forms::PictureBox& grid = f->PicGrid;
+    forms::PictureBox& grid = frame_view::PixelGridBox(*f);
     const int W = grid.InnerWidthPixels(), H = grid.InnerHeightPixels();
     Step([&] {
-        f->picGridContainer.SetVisible(true);
+        frame_view::ShowPixelGrid(*f);
         grid.Cls();
     });
     Step([&] {
@@ -284,23 +282,12 @@ void frmOrvikPaint::DrawPixelGrid(int32_t inX, int32_t inY, uint32_t inColor) {
         withPen(gdi::PS_SOLID, kYellow, [&] { box(55, 73); });
         grid.Refresh();
     });
-    const uint32_t r = inColor & 255, g = (inColor >> 8) & 255, b = (inColor >> 16) & 255;
-    Step([&] { f->lblRGB.SetCaption(ColorText(static_cast<int32_t>(inColor))); });
-    auto swatch = [&](forms::PictureBox& p, uint32_t c) {
-        Step([&] {
-            p.BackColor = c;
-            p.Cls();
-        });
-    };
-    swatch(f->picGridColor, inColor);
-    swatch(f->PicRGB[0], r);
-    swatch(f->PicRGB[1], g << 8);
-    swatch(f->PicRGB[2], b << 16);
+    Step([&] { frame_view::ShowPixelColor(*f, inColor, ColorText(static_cast<int32_t>(inColor))); });
 }
 
 void frmOrvikPaint::Viewport_MonitorXYdataCtrlOff() {
     IMainFrame* f = IMainFrame::Current();
-    if (f && f->picGridContainer.Visible()) f->picGridContainer.SetVisible(false);
+    if (f && frame_view::PixelGridShown(*f)) frame_view::HidePixelGrid(*f);
 }
 
 void frmOrvikPaint::Viewport_NotifyJunctionRulersDblClicked() { mnuOptionsRulersSub_Click(0); }
@@ -354,11 +341,11 @@ void frmOrvikPaint::Viewport_FlagStatusMsg(const std::string& inMsg) { SetMeasur
 void frmOrvikPaint::Viewport_DispMeasureClear() { SetMeasureText(""); }
 
 void frmOrvikPaint::Viewport_DIBProgress(int32_t p) {
-    if (IMainFrame* f = IMainFrame::Current()) f->Progress.SetValue(p);
+    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetProgress(*f, p);
 }
 
 void frmOrvikPaint::Viewport_DIBProgressEnd() {
-    if (IMainFrame* f = IMainFrame::Current()) f->Progress.SetValue(0);
+    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetProgress(*f, 0);
 }
 
 // ---- Routines of the window ----
@@ -391,13 +378,13 @@ void frmOrvikPaint::ShowImageSizeStatus() {
     DocRecord.CurHeight = static_cast<int16_t>(h);
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    f->lblStatusPanel[2].SetCaption("");
-    f->lblStatusPanel[3].SetCaption(SizeText(w, h));
+    frame_view::SetStatusText(*f, 2, "");
+    frame_view::SetStatusText(*f, 3, SizeText(w, h));
     if (Viewport.ViewportScreenMode() == ViewportScreenModeView && Viewport.FitInView() == 1) {
         int32_t dw = 0, dh = 0;
         Viewport.GetCurrentSaveDIBSize(dw, dh);
-        f->lblStatusPanel[4].SetCaption(SizeText(dw, dh));
+        frame_view::SetStatusText(*f, 4, SizeText(dw, dh));
     } else {
-        f->lblStatusPanel[4].SetCaption(SizeText(m * w, m * h));
+        frame_view::SetStatusText(*f, 4, SizeText(m * w, m * h));
     }
 }

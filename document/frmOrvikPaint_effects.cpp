@@ -1,6 +1,7 @@
 // The Effects menu: its dispatch, brighten and darken (region or whole), the whole-image filters
 // and the effect dialogs, reached by their window names.
 #include "app/IMainFrame.h"
+#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "filters/clsDIBFilter.h"
@@ -74,7 +75,7 @@ void frmOrvikPaint::mnuEffects_Click() {
     AbortUnfinishedShape();
     const bool image = Viewport.DIB.DIBhDIB() != nullptr;
     IMainFrame* f = IMainFrame::Current();
-    const bool paintMode = f && f->picContainerLeft.Visible();
+    const bool paintMode = f && frame_view::PaintModeShown(*f);
     // In view mode only the four tone submenus stay.
     mnuEffectsSub.ForEach([image, paintMode](forms::Menu& m, int i) {
         if (m.IsSeparator()) return;

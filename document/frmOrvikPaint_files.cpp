@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/IMainFrame.h"
+#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "codecs/clsCurANI.h"
@@ -666,7 +667,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
         RefreshViewButtons();
         if (Viewport.HasScrollBarVisible()) Viewport.SetScrollValues(0, 0, true, false);
         SetCaption(basOrvikMain::ShortenPath(path, 80));
-        if (IMainFrame* f = IMainFrame::Current()) f->lblStatusPanel[0].SetCaption(Caption());
+        if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 0, Caption());
         ShowImageSizeStatus();
         busy.Restore();
         Viewport.RemoveLoadingMsg();
@@ -714,8 +715,8 @@ void frmOrvikPaint::ClearCanvasForNewImage() {
     if (f) {
         // The zoom controls' own handlers must not act on this.
         basOrvikMain::SuppressControlEvents = -1;
-        f->cboMagnify.SetListIndex(0);
-        f->txbZoomScale.SetText("1");
+        frame_view::SetMagnifyIndex(*f, 0);
+        frame_view::SetZoomScaleText(*f, "1");
         basOrvikMain::SuppressControlEvents = 0;
     }
     RepaintCanvas();
@@ -724,5 +725,5 @@ void frmOrvikPaint::ClearCanvasForNewImage() {
 
 int16_t frmOrvikPaint::FitInBoxValue() {
     IMainFrame* f = IMainFrame::Current();
-    return f && f->ckbFitIn.Value() != forms::vbUnchecked ? 1 : 0;
+    return f && frame_view::FitInChecked(*f) ? 1 : 0;
 }

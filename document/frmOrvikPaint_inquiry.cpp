@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/IMainFrame.h"
+#include "app/frame_view.h"
 #include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsEXIF.h"
@@ -198,7 +199,7 @@ void frmOrvikPaint::mnuInquiryOriginal_Click() {
         if (!untitled) {
             first.clear(), size.clear(), created.clear(), modified.clear(), source.clear();
             Step([&] {
-                if (IMainFrame* f = IMainFrame::Current()) first = f->lblStatusPanel[0].Caption();
+                if (IMainFrame* f = IMainFrame::Current()) first = frame_view::StatusText(*f, 0);
             });
             Step([&] { size = basic::Format(LoadedFileSize, "###,###,##0") + "  bytes"; });
             Step([&] { FileDateText(spec, created, modified); });

@@ -2,6 +2,7 @@
 #include <initializer_list>
 
 #include "app/IMainFrame.h"
+#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/numeric.h"
@@ -457,7 +458,7 @@ void frmOrvikPaint::mnuFile_Click() {
 void frmOrvikPaint::mnuEdit_Click() {
     const bool image = Viewport.DIB.DIBhDIB() != nullptr;
     IMainFrame* f = IMainFrame::Current();
-    const bool paintMode = f && f->picContainerLeft.Visible();
+    const bool paintMode = f && frame_view::PaintModeShown(*f);
     const bool region = image && Viewport.RegionMoveReady();
     imaging::ClipboardService* cb = imaging::Clipboard();
     const bool clip = cb && cb->HasImage();
@@ -596,10 +597,7 @@ void frmOrvikPaint::mnuOptionsSub_Click(int Index) {
                 return;
             }
             SDIOnly = forms::ToggleCheck(m);
-            if (f) {
-                f->lblStatusPanel[1].SetCaption(SDIOnly == -1 ? "SDI" : "MDI");
-                f->lblStatusPanel[1].ForeColor = SDIOnly == -1 ? 0x808080u : 0x000000u;
-            }
+            if (f) frame_view::ShowSDIStatus(*f);
             break;
         case 4: RemindColorSetting = forms::ToggleCheck(m); break;
         case 8:
@@ -669,7 +667,7 @@ void frmOrvikPaint::mnuOptionsRulersSub_Click(int Index) {
     forms::Step([&] { Viewport.SetScrollValues(0, 0); });
     forms::Step([&] {
         if (!f) return;
-        const double factor = basic::Val(f->fraPaintMagnify.Visible() ? f->cboMagnify.Text() : f->txbZoomScale.Text());
+        const double factor = basic::Val(frame_view::PaintZoomShown(*f) ? frame_view::MagnifyText(*f) : frame_view::ZoomScaleText(*f));
         if (factor >= 1 && factor <= 8) Viewport.SetMagnify(static_cast<int16_t>(factor));
         Viewport.ViewportResize();
     });
@@ -706,7 +704,7 @@ void frmOrvikPaint::mnuOptionsSessionOnlySub_Click(int Index) {
     }
     // The emphasised mark pen shows the alternative marquee; the frame relays the choice.
     if (Index == 0 && v == -1)
-        if (IMainFrame* f = IMainFrame::Current(); f && f->fraOption[11].Visible()) f->cboLassoMarkPen.SetListIndex(1);
+        if (IMainFrame* f = IMainFrame::Current(); f && frame_view::OptionFrameShown(*f, 11)) f->cboLassoMarkPen.SetListIndex(1);
 }
 
 // ---- Help ----
@@ -749,7 +747,7 @@ void frmOrvikPaint::mnuWindowsSub_Click(int Index) {
     IMainFrame* f = IMainFrame::Current();
     switch (Index) {
         case 0:
-            if (f) f->cmdMode_Click(f->cmdMode[0].Visible() ? 0 : 1);
+            if (f) f->cmdMode_Click(frame_view::ModeButtonShown(*f, 0) ? 0 : 1);
             break;
         case 2:
         case 3:

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/IMainFrame.h"
+#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "core/basGDIProc.h"
@@ -126,7 +127,7 @@ void frmOrvikPaint::PrintImage() {
         prn.CurrentX = prn.ScaleX(300, forms::vbTwips, mode);
         prn.CurrentY = prn.ScaleY(120, forms::vbTwips, mode);
         IMainFrame* main = IMainFrame::Current();
-        prn.Print(main ? main->lblStatusPanel[0].Caption() : std::string());
+        prn.Print(main ? frame_view::StatusText(*main, 0) : std::string());
         prn.PaintPicture(picTemp.Picture(), x, y, pw, ph);
         const bool sent = prn.EndDoc();
 

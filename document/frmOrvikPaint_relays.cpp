@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/IMainFrame.h"
+#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "document/frmOrvikStampOrBrush.h"
@@ -118,23 +119,22 @@ void frmOrvikPaint::Notify_PolygonSetting_FromMDI(int16_t Index) {
 }
 
 void frmOrvikPaint::Notify_ColorToUse_FromMDI() {
-    if (IMainFrame* f = IMainFrame::Current()) Viewport.SetColorToUse(f->picColorToUse[0].BackColor);
+    if (IMainFrame* f = IMainFrame::Current()) Viewport.SetColorToUse(frame_view::DrawingColor(*f, 0));
 }
 
 void frmOrvikPaint::Notify_SecondColor_FromMDI() {
     IMainFrame* f = IMainFrame::Current();
-    if (f && CanvasHasImage()) Viewport.SetSecondColor(f->picColorToUse[1].BackColor);
+    if (f && CanvasHasImage()) Viewport.SetSecondColor(frame_view::DrawingColor(*f, 1));
 }
 
 void frmOrvikPaint::Notify_No_BezierOp_FromMDI() {
     IMainFrame* f = IMainFrame::Current();
     if (!f || Viewport.CanvasOp() != CanvasOpBezier) return;
-    if (f->imgTools[6].Appearance() == 1)
-        f->imgTools[6].SetAppearance(0);
-    else if (f->imgTools[7].Appearance() == 1)
-        f->imgTools[7].SetAppearance(0);
-    f->shpTool[0].SetVisible(false);
-    f->shpTool[1].SetVisible(false);
+    if (frame_view::ToolChosen(*f, 6))
+        frame_view::SetToolChosen(*f, 6, false);
+    else if (frame_view::ToolChosen(*f, 7))
+        frame_view::SetToolChosen(*f, 7, false);
+    frame_view::HideToolFrame(*f);
     Viewport.SetCanvasOp(CanvasOpHandScroll);
 }
 
@@ -368,14 +368,14 @@ void frmOrvikPaint::Do_imgToolsClick(int16_t Index) {
         prepareRedo();
     }
     Viewport.ViewportPicPaint();
-    if (f->picGridContainer.Visible()) f->picGridContainer.Cls();
+    if (frame_view::PixelGridShown(*f)) frame_view::ClearPixelGrid(*f);
     if (Index == kLastToolImage) {
         f->FlatAllToolsImages();
         RepaintCanvas();
     } else {
         ToggleToolboxTool(Index);
     }
-    f->lblStatusPanel[2].SetCaption("");
+    frame_view::SetStatusText(*f, 2, "");
     testSetZoomButtons();
     SetGlassButtonEnabled();
 }
@@ -387,21 +387,19 @@ void frmOrvikPaint::ToggleToolboxTool(int16_t Index) {
         f->FlatAllToolsImages();
         return;
     }
-    forms::Image& img = f->imgTools[Index];
-    if (img.Appearance() == 1) {
-        img.SetAppearance(0);
+    if (frame_view::ToolChosen(*f, Index)) {
+        frame_view::SetToolChosen(*f, Index, false);
     } else {
         f->FlatAllToolsImages();
-        img.SetAppearance(1);
+        frame_view::SetToolChosen(*f, Index, true);
     }
     updateEditButtons();
     ApplySelectedToolToCanvas();
-    if (img.Appearance() == 1) {
+    if (frame_view::ToolChosen(*f, Index)) {
         HighlightToolboxTool(Index);
         ShowToolOptionFrame(Index);
     } else {
-        f->shpTool[0].SetVisible(false);
-        f->shpTool[1].SetVisible(false);
+        frame_view::HideToolFrame(*f);
         f->SetOptionFrame(-1);
     }
 }
@@ -409,9 +407,5 @@ void frmOrvikPaint::ToggleToolboxTool(int16_t Index) {
 void frmOrvikPaint::HighlightToolboxTool(int16_t Index) {
     IMainFrame* f = IMainFrame::Current();
     if (!f || Index < 0 || Index > kLastToolImage - 1) return;
-    const forms::Image& img = f->imgTools[Index];
-    f->shpTool[0].Move(img.Left() - 10, img.Top() - 10);
-    f->shpTool[1].Move(img.Left() - 25, img.Top() - 25);
-    f->shpTool[0].SetVisible(true);
-    f->shpTool[1].SetVisible(true);
+    frame_view::FrameTool(*f, Index);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/IMainFrame.h"
+#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/win/files.h"
@@ -32,15 +33,15 @@ void frmOrvikPaint::MarkDirty(int16_t inVal) {
 void frmOrvikPaint::ShowSavingStatus() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    f->lblStatusPanel[2].FontBold = true;
-    f->lblStatusPanel[2].SetCaption("Saving file.  In process  ......");
+    frame_view::SetStatusBold(*f, 2, true);
+    frame_view::SetStatusText(*f, 2, "Saving file.  In process  ......");
 }
 
 void frmOrvikPaint::ClearSavingStatus() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    f->lblStatusPanel[2].FontBold = false;
-    f->lblStatusPanel[2].SetCaption("");
+    frame_view::SetStatusBold(*f, 2, false);
+    frame_view::SetStatusText(*f, 2, "");
 }
 
 void frmOrvikPaint::FileDateText(const std::string& path, std::string& created, std::string& modified) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/IMainFrame.h"
+#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsPal.h"
 #include "document/frmDesktop.h"
@@ -47,7 +48,7 @@ using forms::Step;
 
 bool frmOrvikPaint::RectangleSelectChosen() {
     IMainFrame* f = IMainFrame::Current();
-    return f && f->imgTools[kRectangleSelectImage].Appearance() == 1;
+    return f && frame_view::ToolChosen(*f, kRectangleSelectImage);
 }
 
 void frmOrvikPaint::Do_cmdRegionOperation(int Index) {
@@ -143,14 +144,12 @@ void frmOrvikPaint::ApplyDesktopPick() {
         // The canvas's second colour follows the swatch on the next push from the frame.
         Step([&] {
             if (!f) return;
-            f->picColorToUse[1].BackColor = c;
-            f->picColorToUse[1].Cls();
+            frame_view::SetDrawingColor(*f, 1, c);
         });
     } else {
         Step([&] {
             if (!f) return;
-            f->picColorToUse[0].BackColor = c;
-            f->picColorToUse[0].Cls();
+            frame_view::SetDrawingColor(*f, 0, c);
         });
         Step([&] { Viewport.SetColorToUse(c); });
     }
@@ -179,7 +178,7 @@ void frmOrvikPaint::Do_imgPanoramicClick(int Index) {
     FinishRegionOperation();
     testSetZoomButtons();
     SetGlassButtonEnabled();
-    if (IMainFrame* f = IMainFrame::Current()) f->lblStatusPanel[2].SetCaption("");
+    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 2, "");
     if (basOrvikMain::IsFormLoaded(kColorChartName)) UnloadNamed(kColorChartName);
     // The image button toggles the overview.
     if (basOrvikMain::IsFormLoaded(kPanoramicName)) {
@@ -207,13 +206,13 @@ void frmOrvikPaint::Do_UpdateModeChange() {
     if (Viewport.ViewportScreenMode() == wanted) return;
     Viewport.SetViewportScreenMode(wanted);
     IMainFrame* f = IMainFrame::Current();
-    if (f) Viewport.SetFitInView(f->ckbFitIn.Value() == forms::vbChecked ? 1 : 0);
+    if (f) Viewport.SetFitInView(frame_view::FitInChecked(*f) ? 1 : 0);
     Viewport.SetCanvasOp(CanvasOpHandScroll);
     int32_t w = 0, h = 0;
     Viewport.GetCurrentSaveDIBSize(w, h);
     if (f) {
-        f->lblStatusPanel[4].SetCaption(std::to_string(w) + " x " + std::to_string(h));
-        f->lblStatusPanel[2].SetCaption("");
+        frame_view::SetStatusText(*f, 4, std::to_string(w) + " x " + std::to_string(h));
+        frame_view::SetStatusText(*f, 2, "");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/IMainFrame.h"
+#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 
@@ -80,7 +81,7 @@ void frmOrvikPaint::ApplySelectedToolToCanvas() {
     int16_t tool = -1;
     if (f)
         for (int16_t i = 0; i < kToolImages; ++i)
-            if (f->imgTools.Exists(i) && f->imgTools[i].Appearance() == 1) {
+            if (frame_view::ToolChosen(*f, i)) {
                 tool = i;
                 break;
             }
@@ -135,8 +136,8 @@ void frmOrvikPaint::ShowToolOptionFrame(int16_t tool) {
         }
         case 14:
         case 15:
-            // The shadow button lives in picContainer(11): rectangles only.
-            if (f->picContainer.Exists(11)) f->picContainer[11].SetVisible(tool == 14);
+            // The shadow button is for rectangles only.
+            frame_view::ShowShadowButton(*f, tool == 14);
             break;
         case 16:
             if (const forms::Menu* item = FindItem(mnuOptions, kAlternativeMarqueeCaption); item && item->Checked)

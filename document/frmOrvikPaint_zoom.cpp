@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/IMainFrame.h"
+#include "app/frame_view.h"
 #include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPanoramic.h"
@@ -30,7 +31,7 @@ void ShowSizeRefusal() {
 bool frmOrvikPaint::ViewHasImage() const { return Viewport.DIB.DIBhDIB() != nullptr; }
 
 void frmOrvikPaint::WriteDisplaySize(int64_t w, int64_t h) {
-    if (IMainFrame* f = IMainFrame::Current()) f->lblStatusPanel[4].SetCaption(SizeText(w, h));
+    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 4, SizeText(w, h));
 }
 
 void frmOrvikPaint::ShowZoomStepFailure() {
@@ -43,13 +44,13 @@ void frmOrvikPaint::testSetZoomButtons() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
     if (!ViewHasImage()) {
-        for (int i = 0; i < 6; ++i) f->cmdZoom[i].SetEnabled(false);
+        for (int i = 0; i < 6; ++i) frame_view::SetZoomButtonEnabled(*f, i, false);
         return;
     }
     const int16_t g = Viewport.Magnify();
-    if (f->fraViewMagnify.Visible()) {
-        if (f->ckbFitIn.Value() == forms::vbChecked) {
-            for (int i = 3; i < 6; ++i) f->cmdZoom[i].SetEnabled(false);
+    if (frame_view::ViewZoomShown(*f)) {
+        if (frame_view::FitInChecked(*f)) {
+            for (int i = 3; i < 6; ++i) frame_view::SetZoomButtonEnabled(*f, i, false);
             return;
         }
     }
@@ -61,17 +62,17 @@ void frmOrvikPaint::SetZoomButtonsFor(int16_t g) {
     if (!f) return;
     // Only the visible group; the hidden one is set when its mode comes back.
     int first = -1;
-    if (f->fraViewMagnify.Visible()) first = 3;
-    else if (f->fraPaintMagnify.Visible()) first = 0;
+    if (frame_view::ViewZoomShown(*f)) first = 3;
+    else if (frame_view::PaintZoomShown(*f)) first = 0;
     if (first < 0) return;
-    f->cmdZoom[first].SetEnabled(g < kMaxZoom);
-    f->cmdZoom[first + 1].SetEnabled(g > 1);
-    f->cmdZoom[first + 2].SetEnabled(f->cmdZoom[first + 1].Enabled());
+    frame_view::SetZoomButtonEnabled(*f, first, g < kMaxZoom);
+    frame_view::SetZoomButtonEnabled(*f, first + 1, g > 1);
+    frame_view::SetZoomButtonEnabled(*f, first + 2, g > 1);
 }
 
 void frmOrvikPaint::RefreshViewButtons() {
     IMainFrame* f = IMainFrame::Current();
-    if (!ViewHasImage() || (f && f->ckbFitIn.Value() == forms::vbChecked)) OnOffQuickScroll(false);
+    if (!ViewHasImage() || (f && frame_view::FitInChecked(*f))) OnOffQuickScroll(false);
     testSetZoomButtons();
     SetGlassButtonEnabled();
     AllowOrDisallowQuickScroll();
@@ -83,8 +84,8 @@ void frmOrvikPaint::ResetZoomAndView() {
     Viewport.SetMagnify(1);
     if (IMainFrame* f = IMainFrame::Current()) {
         basOrvikMain::SuppressControlEvents = -1;
-        f->txbZoomScale.SetText("1");
-        f->cboMagnify.SetListIndex(0);
+        frame_view::SetZoomScaleText(*f, "1");
+        frame_view::SetMagnifyIndex(*f, 0);
         basOrvikMain::SuppressControlEvents = 0;
     }
     // The bars follow and the view is painted, or the next layout would read the old position back.
@@ -104,14 +105,14 @@ void frmOrvikPaint::Do_ckbFitInClick() {
     if (CommandBusy) return;
     IMainFrame* f = IMainFrame::Current();
     ResetZoomAndView();
-    Viewport.SetFitInView(f && f->ckbFitIn.Value() == forms::vbChecked ? 1 : 0);
+    Viewport.SetFitInView(f && frame_view::FitInChecked(*f) ? 1 : 0);
     Viewport.ViewportResize();
     RefreshViewButtons();
     if (ViewHasImage()) {
         int32_t w = 0, h = 0;
         Viewport.GetCurrentSaveDIBSize(w, h);
         WriteDisplaySize(w, h);
-        if (f) f->lblStatusPanel[2].SetCaption("");
+        if (f) frame_view::SetStatusText(*f, 2, "");
         // The file browser docks again here once it exists.
     } else {
         ClearStatusPanels();
@@ -141,9 +142,9 @@ void frmOrvikPaint::Do_cmdZoomClick(int16_t inIndex) {
         Viewport.SetMagnify(static_cast<int16_t>(g0));
         const int16_t g = Viewport.Magnify();
         if (f) {
-            f->txbZoomScale.SetText(std::to_string(g));
+            frame_view::SetZoomScaleText(*f, std::to_string(g));
             CommandBusy = -1;
-            f->cboMagnify.SetListIndex(g - 1);
+            frame_view::SetMagnifyIndex(*f, g - 1);
             CommandBusy = 0;
         }
         SetZoomButtonsFor(g);
@@ -157,7 +158,7 @@ void frmOrvikPaint::Do_cmdZoomClick(int16_t inIndex) {
         SetGlassButtonEnabled();
         AllowOrDisallowQuickScroll();
         WriteDisplaySize(pw, ph);
-        if (f) f->lblStatusPanel[2].SetCaption("");
+        if (f) frame_view::SetStatusText(*f, 2, "");
         frmOrvikPanoramic::RepaintIfOpen();
     } catch (...) {
         ShowZoomStepFailure();
@@ -172,15 +173,15 @@ void frmOrvikPaint::Do_cboMagnifyClick() {
         const int16_t f0 = Viewport.Magnify();
         int32_t x = 0, y = 0;
         Viewport.GetScrollValues(x, y);
-        const double v = basic::Val(f->cboMagnify.Text());
+        const double v = basic::Val(frame_view::MagnifyText(*f));
         // An empty or foreign entry is no factor: 0 would be divided by later, 9 has no entry.
         if (!(v >= 1 && v <= kMaxZoom) || f0 < 1) return;
         const int64_t pw = basic::CLng(Viewport.DIB.DIBWidth() * v), ph = basic::CLng(Viewport.DIB.DIBHeight() * v);
         if (pw > kMaxDisplaySide || ph > kMaxDisplaySide) {
             ShowSizeRefusal();
             // Setting the list relays the choice again, which applies the factor shown.
-            if (f->cboMagnify.ListIndex() > f0 - 1) f->cboMagnify.SetListIndex(f0 - 1);
-            else f->cboMagnify.SetListIndex(0);
+            if (frame_view::MagnifyIndex(*f) > f0 - 1) frame_view::SetMagnifyIndex(*f, f0 - 1);
+            else frame_view::SetMagnifyIndex(*f, 0);
             return;
         }
         forms::BusyPointer busy;
@@ -194,7 +195,7 @@ void frmOrvikPaint::Do_cboMagnifyClick() {
         SetGlassButtonEnabled();
         AllowOrDisallowQuickScroll();
         WriteDisplaySize(pw, ph);
-        f->lblStatusPanel[2].SetCaption("");
+        frame_view::SetStatusText(*f, 2, "");
         frmOrvikPanoramic::RepaintIfOpen();
     } catch (...) {
         ShowZoomStepFailure();
@@ -224,7 +225,7 @@ void frmOrvikPaint::Do_cmdGlassClick() {
     if (f) f->FlatAllToolsImages();
     ToggleGlass();
     testSetZoomButtons();
-    if (f) f->lblStatusPanel[2].SetCaption("");
+    if (f) frame_view::SetStatusText(*f, 2, "");
 }
 
 void frmOrvikPaint::ToggleGlass() {
@@ -241,7 +242,7 @@ void frmOrvikPaint::ToggleGlass() {
 void frmOrvikPaint::Do_cboGlassClick() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    const int i = f->cboGlass.ListIndex();
+    const int i = frame_view::GlassIndex(*f);
     // No entry chosen is no factor; the glass keeps the one it has.
     if (i < 0 || i > 6) return;
     basOrvikMDIPublic::MagnifyGlassFactor = static_cast<int16_t>(i + 2);

@@ -2,28 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "app/IMainFrame.h"
+#include "tests/test_util/stand_in_frame.h"
 
 namespace test_main_frame {
 
 namespace {
 
-// Stands in for the main window: every routine does nothing.
-class StandInFrame : public IMainFrame {
-public:
-    void FlatAllToolsImages() override {}
-    void SetOptionFrame(int) override {}
-    void MDI_disableAllButtonsOnToolBar() override {}
-    void MDI_UpdateOptionMenus() override {}
-    void MDI_ResetPaintOptions() override {}
-    void MDI_List_File_History() override {}
-    void MDI_List_File_History_GIFani() override {}
-    void MDI_DivertFocus() override {}
-    void cmdMode_Click(int) override {}
-    void mnuHelpSub_Click(int) override {}
-    void mnuFileExit_Click() override {}
-    void updateColorToUse() override {}
-    void NoOperation() override {}
-};
+using testutil::StandInFrame;
 
 template <class T>
 void ExpectRange(const forms::ControlArray<T>& a, int lo, int hi, const char* name) {

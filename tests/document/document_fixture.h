@@ -1,5 +1,5 @@
-// The document tests' world: a stand-in main frame with the tool bar, status bar and left-panel
-// controls a document reads and sets (its routines recorded), a private program and temporary
+// The document tests' world: the stand-in main frame (tests/test_util/stand_in_frame.h) with the
+// main window's relays to the active document, a private program and temporary
 // folder, documents opened as an opener does it, and every message box, modal form and common
 // dialog answered and recorded.
 #pragma once
@@ -18,56 +18,12 @@
 #include "platform/forms/forms.h"
 #include "platform/imaging/imaging.h"
 #include "tests/test_util/files.h"
+#include "tests/test_util/stand_in_frame.h"
 
 namespace doc_test {
 
-// The frame's routines write their names here.
-inline std::vector<std::string> FrameCalls;
-
-class TestFrame : public IMainFrame {
-public:
-    TestFrame() {
-        Name = "frmOrvikmain";
-        for (int i = 1; i <= 8; ++i) cboMagnify.AddItem(std::to_string(i));
-        cboMagnify.SetListIndex(0);
-        for (int i = 2; i <= 8; ++i) cboGlass.AddItem(std::to_string(i));
-        cboGlass.SetListIndex(1);
-        for (int i = 1; i <= 20; ++i) cboBrushSize.AddItem("  " + std::to_string(i));
-        cboBrushSize.SetListIndex(2);
-        txbZoomScale.SetText("1");
-        fraViewMagnify.SetVisible(false);
-        picGridContainer.SetVisible(false);
-        cboMagnify.Click.Connect([this] { Relay("cboMagnify_Click", [](frmOrvikPaint& d) { d.Do_cboMagnifyClick(); }); });
-    }
-    void FlatAllToolsImages() override {
-        FrameCalls.push_back("FlatAllToolsImages");
-        for (int i = 0; i < 20; ++i) imgTools[i].SetAppearance(0);
-        if (auto* d = dynamic_cast<frmOrvikPaint*>(ActiveForm()); d && basOrvikMDIPublic::AnyDocumentOpen())
-            d->Notify_SetScrollOp_FromMDI();
-        SetOptionFrame(-1);
-    }
-    void SetOptionFrame(int inIndex) override {
-        for (int i = 0; i < 13; ++i) fraOption[i].SetVisible(i == inIndex);
-    }
-    void MDI_disableAllButtonsOnToolBar() override { FrameCalls.push_back("MDI_disableAllButtonsOnToolBar"); }
-    void MDI_UpdateOptionMenus() override { FrameCalls.push_back("MDI_UpdateOptionMenus"); }
-    void MDI_ResetPaintOptions() override { FrameCalls.push_back("MDI_ResetPaintOptions"); }
-    void MDI_List_File_History() override { FrameCalls.push_back("MDI_List_File_History"); }
-    void MDI_List_File_History_GIFani() override { FrameCalls.push_back("MDI_List_File_History_GIFani"); }
-    void MDI_DivertFocus() override { FrameCalls.push_back("MDI_DivertFocus"); }
-    void cmdMode_Click(int Index) override { FrameCalls.push_back("cmdMode_Click " + std::to_string(Index)); }
-    void mnuHelpSub_Click(int Index) override { FrameCalls.push_back("mnuHelpSub_Click " + std::to_string(Index)); }
-    void mnuFileExit_Click() override { FrameCalls.push_back("mnuFileExit_Click"); }
-    void updateColorToUse() override { FrameCalls.push_back("updateColorToUse"); }
-    void NoOperation() override { FrameCalls.push_back("NoOperation"); }
-
-private:
-    template <class F>
-    void Relay(const char*, F f) {
-        if (basOrvikMain::SuppressControlEvents) return;
-        if (auto* d = dynamic_cast<frmOrvikPaint*>(ActiveForm()); d && basOrvikMDIPublic::AnyDocumentOpen()) f(*d);
-    }
-};
+using testutil::FrameCalls;
+using TestFrame = testutil::StandInFrame;
 
 struct DocumentTest : ::testing::Test {
     testutil::WorkFolder work{"orvik_doc_"};
@@ -96,6 +52,14 @@ struct DocumentTest : ::testing::Test {
             return a;
         });
         frame = std::make_unique<TestFrame>();
+        // What the main window does to the active document from its tool box and zoom list.
+        frame->onToolsFlattened = [this] {
+            if (auto* d = ActiveDocument()) d->Notify_SetScrollOp_FromMDI();
+        };
+        frame->cboMagnify.Click.Connect([this] {
+            if (basOrvikMain::SuppressControlEvents) return;
+            if (auto* d = ActiveDocument()) d->Do_cboMagnifyClick();
+        });
         frame->Show();
         forms::DoEvents();
     }
@@ -149,6 +113,12 @@ struct DocumentTest : ::testing::Test {
         const std::string path = work.dir + name;
         EXPECT_TRUE(imaging::EncodePNG(path, img));
         return path;
+    }
+
+    // The frame's active document while any is open, else nullptr.
+    frmOrvikPaint* ActiveDocument() {
+        auto* d = dynamic_cast<frmOrvikPaint*>(frame->ActiveForm());
+        return d && basOrvikMDIPublic::AnyDocumentOpen() ? d : nullptr;
     }
 
     std::string Panel(int i) { return frame->lblStatusPanel[i].Caption(); }
