@@ -35,6 +35,7 @@ constexpr int kTw = forms::TwipsPerPixel;
 constexpr int kToolBarH = 34, kStatusH = 22;
 constexpr int kFilmLeft = 2, kFilmTop = kToolBarH + 2, kFilmW = 150, kFilmH = 494, kScrollW = 17;
 constexpr int kDispLeft = 174, kDispTop = kToolBarH + 30, kDispW = 614, kDispH = 262;
+constexpr int kInfoOrigFileW = 624;  // its left stays right of the palette buttons (at 158)
 constexpr int kRowH = 21, kSummaryW = 64, kPanelH = 172, kPanelCaption = 16;
 constexpr int kUpDownW = 22, kFrameListW = 64, kCountW = 240;
 
@@ -128,7 +129,8 @@ void frmOrvikGIFani::DesignWindow() {
     for (int i = 0; i < 3; ++i) PlaceIn(cmdPaletteBrightenDarken[i], picToolButtonsContainer[1], 30 * i, 0, 30, 30);
     lblInfoOrigFile.SetContainer(&picToolBar);
     lblInfoOrigFile.Alignment = 1;
-    PlacePixels(lblInfoOrigFile, kDispLeft + kDispW - 440, 11, 440, 14);
+    // From the palette buttons to the preview's right edge: room for the longest line.
+    PlacePixels(lblInfoOrigFile, kDispLeft + kDispW - kInfoOrigFileW, 11, kInfoOrigFileW, 14);
 
     // Frame selector above the preview: the pattern list on the left, the counts, the frame list
     // and the two step buttons at the preview's right edge.

@@ -199,7 +199,7 @@ void frmOrvikmain::OpenByPath(std::string Path) {
         if (!d) return;
         // The image it replaces may hold unsaved changes.
         if (d->HasUnsavedImage() && !d->AskSaveCurr()) return;
-        if (!d->LoadOpenFile(Path, 2, true))
+        if (!d->LoadOpenFile(Path, 2))
             forms::MsgBox(Path + "\r\n\r\nFailed to load this file.", forms::vbOKOnly | forms::vbExclamation,
                           basic::MessageTitle);
         return;

@@ -475,8 +475,10 @@ void frmOrvikmain::mnuEditPasteNewWindow_Click() {
 }
 
 void frmOrvikmain::mnuEditClearClipboard_Click() {
-    // The clipboard service can replace the content but not empty it.
-    StandIn("Clear clipboard");
+    try {
+        if (imaging::ClipboardService* cb = imaging::Clipboard()) cb->Clear();
+    } catch (...) {
+    }
 }
 
 void frmOrvikmain::mnuEditCaptureRegionFromDesktop_Click() { CaptureDesktopRegion(); }

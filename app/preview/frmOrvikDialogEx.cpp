@@ -72,8 +72,6 @@ frmOrvikDialogEx::frmOrvikDialogEx() {
 
     ckbShowTransparency.Move(90, 60, 2265, 195);
     ckbShowTransparency.SetCaption("Show transparency  if any");
-    ckbShowTransparency.FontName = "Times New Roman";
-    ckbShowTransparency.FontSize = 8.25;
 
     picBgdPattern[0].Move(2400, 30, 210, 210);
     picBgdPattern[0].SetBorderStyle(0);
@@ -90,9 +88,13 @@ frmOrvikDialogEx::frmOrvikDialogEx() {
 
     ckbShowPreview.Move(150, 270, 1755, 195);
     ckbShowPreview.SetCaption("Show preview");
-    ckbShowPreview.FontName = "Times New Roman";
-    ckbShowPreview.FontSize = 8.25;
-    ckbShowPreview.FontBold = true;
+    // The panel's check boxes speak in the dialog's own face, the user interface font, like the
+    // file dialog around them.
+    for (forms::CheckBox* c : {&ckbShowTransparency, &ckbShowPreview}) {
+        c->FontName = std::string("MS Sans Serif");
+        c->FontSize = 8.25;
+        c->FontBold = false;
+    }
 
     for (forms::PictureBox* p : {&picNoPreview, &picScanning, &picAuto, &picNoAutoRedraw, &picIcon, &picImage, &picMask}) {
         p->SetVisible(false);

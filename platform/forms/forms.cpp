@@ -6,8 +6,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QGridLayout>
 #include <QLayout>
+#include <QSpacerItem>
 #include <QScreen>
 #include <QEventLoop>
 #include <QIcon>
@@ -15,6 +19,7 @@
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -27,6 +32,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "platform/basic/basic.h"
 #include "platform/forms/controls.h"
@@ -103,6 +109,7 @@ class FormFrame : public QWidget {
 public:
     FormFrame(Form& f, QWidget* client) : form_(f), client_(client) { client->setParent(this); }
     QWidget* bar = nullptr;
+    bool barPending = false;  // a rebuild waits for the bar's open menu to close
     int BarHeight() const { return bar && bar->isVisibleTo(this) ? bar->sizeHint().height() : 0; }
     void Lay() {
         int h = BarHeight();
@@ -1072,17 +1079,41 @@ std::vector<Menu*> Form::TopMenus() const {
     return v;
 }
 
+namespace {
+// The menu of this bar that is open now (or an open submenu of it).
+QMenu* OpenMenuOf(QWidget* bar) {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    for (QWidget* w = popup; w; w = w->parentWidget())
+        if (w == bar) return popup;
+    return nullptr;
+}
+}  // namespace
+
 void Form::RefreshMenuBar() {
     auto* frame = static_cast<FormFrame*>(frame_);
     if (!frame) return;
-    if (detail::MenuOpening()) {
-        // Not under an open menu's feet: once its handler is done.
-        QMetaObject::invokeMethod(frame, [this] { RefreshMenuBar(); }, Qt::QueuedConnection);
-        return;
-    }
     if (mdiParent_) {
         // A child's menus show in the MDI form's bar while it is active.
         if (mdiParent_->activeChild_ == this) mdiParent_->RefreshMenuBar();
+        return;
+    }
+    // The bar is never rebuilt under an open menu: that would close it (a menu whose opening
+    // handler refreshes the bar would never stay open). The open menu fills its own items; the
+    // bar follows once the menu has closed and no other menu of it is open.
+    QMenu* open = frame->bar ? OpenMenuOf(frame->bar) : nullptr;
+    if (detail::MenuOpening() || open) {
+        if (frame->barPending) return;
+        frame->barPending = true;
+        auto again = [this, frame] {
+            frame->barPending = false;
+            RefreshMenuBar();
+        };
+        if (open)
+            QObject::connect(open, &QMenu::aboutToHide, frame,
+                             [frame, again] { QMetaObject::invokeMethod(frame, again, Qt::QueuedConnection); },
+                             Qt::SingleShotConnection);
+        else
+            QMetaObject::invokeMethod(frame, again, Qt::QueuedConnection);
         return;
     }
     Form* source = this;
@@ -1157,6 +1188,73 @@ bool detail::Unanswered(const std::string& what) {
     return true;
 }
 
+namespace {
+struct BoxButton {
+    QMessageBox::StandardButton qt;
+    int result;
+};
+
+std::vector<BoxButton> BoxButtons(int flags) {
+    switch (flags & 7) {
+        case vbOKCancel: return {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
+        case vbAbortRetryIgnore: return {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+        case vbYesNoCancel: return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+        case vbYesNo: return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
+        case vbRetryCancel: return {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
+        default: return {{QMessageBox::Ok, vbOK}};
+    }
+}
+
+// What the window manager's title bar needs beside the title's text: the window icon and the
+// close button at least, and its margins.
+constexpr int kTitleBarExtraPixels = 128;
+
+// The title's width in the wider of the faces a title bar may use (the window manager's is not
+// known to us): the user interface font and the system's title font, both bold.
+int TitleTextPixels(const QString& title) {
+    int widest = 0;
+    for (QFont f : {QApplication::font(), QFontDatabase::systemFont(QFontDatabase::TitleFont)}) {
+        f.setBold(true);
+        widest = std::max(widest, QFontMetrics(f).horizontalAdvance(title));
+    }
+    return widest;
+}
+
+QMessageBox* NewMessageBox(const std::string& prompt, int flags, const std::string& title) {
+    win::EnsureApplication();
+    auto* box = new QMessageBox;
+    box->setWindowTitle(QString::fromStdString(title));
+    box->setText(QString::fromStdString(prompt));
+    switch (flags & 0x70) {
+        case vbCritical: box->setIcon(QMessageBox::Critical); break;
+        case vbQuestion: box->setIcon(QMessageBox::Question); break;
+        case vbExclamation: box->setIcon(QMessageBox::Warning); break;
+        case vbInformation: box->setIcon(QMessageBox::Information); break;
+        default: break;
+    }
+    const std::vector<BoxButton> buttons = BoxButtons(flags);
+    QMessageBox::StandardButtons all;
+    for (auto& b : buttons) all |= b.qt;
+    box->setStandardButtons(all);
+    size_t def = (flags & 0x300) >> 8;
+    if (def < buttons.size()) box->setDefaultButton(buttons[def].qt);
+    // The box is as wide as its title needs, so that the title bar shows it whole: a message box
+    // takes its width from its text only, and a short text cut a long title down.
+    const int titleWidth = TitleTextPixels(box->windowTitle()) + kTitleBarExtraPixels;
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    return box;
+}
+}  // namespace
+
+namespace detail {
+QWidget* BuildMessageBoxForTest(const std::string& prompt, int flags, const std::string& title) {
+    return NewMessageBox(prompt, flags, title);
+}
+int TitleBarExtraPixelsForTest() { return kTitleBarExtraPixels; }
+}  // namespace detail
+
 int MsgBox(const std::string& prompt, int flags, const std::string& title) {
     const std::string t = title.empty() ? std::string(basic::AppTitle) : title;
     if (g_msgBoxHook) return g_msgBoxHook(prompt, t, flags);
@@ -1165,36 +1263,9 @@ int MsgBox(const std::string& prompt, int flags, const std::string& title) {
         const int buttons = flags & 7;
         return buttons == vbOKOnly || buttons > vbRetryCancel ? vbOK : vbCancel;
     }
-    win::EnsureApplication();
-    QMessageBox box;
-    box.setWindowTitle(QString::fromStdString(t));
-    box.setText(QString::fromStdString(prompt));
-    switch (flags & 0x70) {
-        case vbCritical: box.setIcon(QMessageBox::Critical); break;
-        case vbQuestion: box.setIcon(QMessageBox::Question); break;
-        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-        case vbInformation: box.setIcon(QMessageBox::Information); break;
-        default: break;
-    }
-    struct B {
-        QMessageBox::StandardButton qt;
-        int result;
-    };
-    std::vector<B> buttons;
-    switch (flags & 7) {
-        case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
-        case vbAbortRetryIgnore: buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}}; break;
-        case vbYesNoCancel: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}}; break;
-        case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
-        case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
-        default: buttons = {{QMessageBox::Ok, vbOK}}; break;
-    }
-    QMessageBox::StandardButtons all;
-    for (auto& b : buttons) all |= b.qt;
-    box.setStandardButtons(all);
-    size_t def = (flags & 0x300) >> 8;
-    if (def < buttons.size()) box.setDefaultButton(buttons[def].qt);
-    int r = box.exec();
+    std::unique_ptr<QMessageBox> box(NewMessageBox(prompt, flags, t));
+    const std::vector<BoxButton> buttons = BoxButtons(flags);
+    int r = box->exec();
     for (auto& b : buttons)
         if (r == b.qt) return b.result;
     // Closed with the window button: Cancel where there is one, else the only answer.

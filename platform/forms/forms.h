@@ -557,6 +557,12 @@ constexpr int vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCance
 constexpr int vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7;
 
 int MsgBox(const std::string& prompt, int flags = vbOKOnly, const std::string& title = "");
+namespace detail {
+// Tests of the real message box: built as MsgBox shows it, not shown; the caller deletes it.
+QWidget* BuildMessageBoxForTest(const std::string& prompt, int flags, const std::string& title);
+// The room the title bar takes beside the title's text.
+int TitleBarExtraPixelsForTest();
+}  // namespace detail
 // Empty string when cancelled.
 std::string InputBox(const std::string& prompt, const std::string& title = "", const std::string& defaultText = "");
 

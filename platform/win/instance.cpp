@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -65,11 +67,42 @@ struct Handlers {
     std::function<std::string(const std::string&)> onQuestion;
 };
 
+struct Server;
+std::unique_ptr<Server> g_server;
+
+struct Server {
+    Handlers handlers;  // outlives the server and its connections
+    QLocalServer server;
+    std::deque<std::string> lines;
+    bool delivering = false;
+
+    // A command line is handed on from the event loop, never from inside a connection's reader:
+    // the handler may run an inner event loop in which that connection ends and is freed.
+    void Queue(std::string line) {
+        lines.push_back(std::move(line));
+        QTimer::singleShot(0, &server, [this] { Deliver(); });
+    }
+    // One line at a time, in order: a line that comes while a handler's inner loop runs waits
+    // until that handler has returned.
+    void Deliver() {
+        if (delivering) return;
+        delivering = true;
+        while (!lines.empty()) {
+            std::string line = std::move(lines.front());
+            lines.pop_front();
+            auto handler = handlers.onCommandLine;  // a copy: the handler may stop the server
+            if (handler) handler(line);
+            if (g_server.get() != this) return;
+        }
+        delivering = false;
+    }
+};
+
 // A client connection: collects framed messages; a question gets its answer on the same socket.
 class Reader : public QObject {
 public:
     // Owned by its socket, which the server owns.
-    Reader(QLocalSocket* s, Handlers* handlers) : QObject(s), socket_(s), handlers_(handlers) {
+    Reader(QLocalSocket* s, Server* server) : QObject(s), socket_(s), server_(server) {
         connect(s, &QLocalSocket::readyRead, this, [this] { Drain(); });
         connect(s, &QLocalSocket::disconnected, this, [this] { Drain(); socket_->deleteLater(); });
         QTimer::singleShot(0, this, [this] { Drain(); });  // bytes that came before the signals
@@ -77,18 +110,28 @@ public:
 
 private:
     void Drain() {
-        if (socket_->bytesAvailable() > 0) buffer_ += socket_->readAll().toStdString();
-        std::string message;
+        if (draining_) return;  // a question's handler ran the event loop: the outer drain goes on
+        draining_ = true;
+        QPointer<Reader> alive(this);
+        DrainFrames();
+        if (alive) draining_ = false;
+    }
+    void DrainFrames() {
+        QPointer<Reader> alive(this);
         for (;;) {
+            if (socket_->bytesAvailable() > 0) buffer_ += socket_->readAll().toStdString();
+            std::string message;
             Take t = TakeFrame(buffer_, message);
             if (t == Take::Partial) return;
             if (t == Take::TooLong) { buffer_.clear(); socket_->abort(); return; }
             if (message.empty()) continue;
             std::string body = message.substr(1);
             if (message[0] == kCommand) {
-                if (handlers_->onCommandLine) handlers_->onCommandLine(body);
+                server_->Queue(std::move(body));
             } else if (message[0] == kQuestion && socket_->state() == QLocalSocket::ConnectedState) {
-                std::string answer = handlers_->onQuestion ? handlers_->onQuestion(body) : std::string();
+                auto ask = server_->handlers.onQuestion;
+                std::string answer = ask ? ask(body) : std::string();
+                if (!alive || socket_->state() != QLocalSocket::ConnectedState) return;
                 if (answer.size() > kMaxMessage) answer.clear();
                 socket_->write(Frame(answer));
                 socket_->flush();
@@ -96,15 +139,10 @@ private:
         }
     }
     QLocalSocket* socket_;
-    Handlers* handlers_;
+    Server* server_;
     std::string buffer_;
+    bool draining_ = false;
 };
-
-struct Server {
-    Handlers handlers;  // outlives the server and its connections
-    QLocalServer server;
-};
-std::unique_ptr<Server> g_server;
 
 bool SomeoneListens(const QString& path) {
     QLocalSocket probe;
@@ -194,7 +232,7 @@ bool StartInstanceServer(std::function<void(const std::string&)> onCommandLine,
     QObject::connect(&raw->server, &QLocalServer::newConnection, &raw->server, [raw] {
         while (QLocalSocket* s = raw->server.nextPendingConnection()) {
             if (!SameUser(s->socketDescriptor())) { s->abort(); s->deleteLater(); continue; }
-            new Reader(s, &raw->handlers);
+            new Reader(s, raw);
         }
     });
     g_server = std::move(srv);

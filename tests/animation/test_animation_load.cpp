@@ -218,6 +218,20 @@ TEST_F(PreviewTest, FileInformationLabels) {
         EXPECT_EQ(w.lblBgdInfo.Caption(), "(Current Bgd: 320 x 240   Global exists:  N)");
         EXPECT_NE(w.lblInfoOrigFile.Caption().find("12 frames"), std::string::npos);
         EXPECT_EQ(w.GlobalExistsText, "Global exists:  N");
+
+        // The longest line fits its label whole: its start is never cut off.
+        forms::Form host;
+        forms::Label probe{host};
+        probe.FontName = w.lblInfoOrigFile.FontName.Get();
+        probe.FontSize = w.lblInfoOrigFile.FontSize.Get();
+        probe.FontBold = w.lblInfoOrigFile.FontBold.Get();
+        probe.AutoSize = true;
+        host.Show();
+        probe.SetCaption("Original  file:  99,999,999 bytes.  9999 frames   (Bgr size:  65535 x 65535    Global exists:  Y"
+                         "    Loops: 65535)");
+        EXPECT_LE(probe.Width(), w.lblInfoOrigFile.Width());
+        EXPECT_GE(w.lblInfoOrigFile.Left(), w.picToolButtonsContainer[1].Left() + w.picToolButtonsContainer[1].Width());
+        host.Unload();
     });
     basic::SetThousandsSeparator(oldSeparator);
 }

@@ -333,7 +333,7 @@ def canvas_halves(s, area):
 # ---- The program ----
 
 class Program:
-    def __init__(self, exe, picture, home):
+    def __init__(self, exe, picture, home, log_name="program.log"):
         env = dict(os.environ)
         for k in ("QT_QPA_PLATFORM", "ORVIK_TEST_DATA"):
             env.pop(k, None)
@@ -343,10 +343,12 @@ class Program:
                    QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
         # A program that leaks at exit still did what the journey checks; the leak tests are the units'.
         env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"
-        self.log = open(os.path.join(home, "program.log"), "wb")
-        self.proc = subprocess.Popen([exe, picture], env=env, stdout=self.log, stderr=subprocess.STDOUT,
-                                     start_new_session=True)
-        RUNNING[:] = [self]
+        self.log = open(os.path.join(home, log_name), "ab")
+        self.proc = subprocess.Popen([exe] + ([picture] if picture else []), env=env, stdout=self.log,
+                                     stderr=subprocess.STDOUT, start_new_session=True)
+        # The journey's windows are the first copy's; a second start only hands its path over.
+        if not RUNNING or not RUNNING[0].running():
+            RUNNING[:] = [self]
 
     def running(self):
         return self.proc.poll() is None
@@ -359,6 +361,8 @@ class Program:
                 pass
             self.proc.wait(timeout=10)
         self.log.close()
+        if self in RUNNING:
+            RUNNING.remove(self)
 
 
 def start(args, home, screen):
@@ -880,9 +884,55 @@ def journey_animation(args, home, screen):
         prog.stop()
 
 
+def journey_handover(args, home, screen):
+    """Start with no picture, then a second time with one: the second start hands the path over and
+    ends, the first opens it in a document and goes on running; a second hand-over opens it again."""
+    picture = os.path.join(home, "white.png")
+    write_png(picture, PICTURE[0], PICTURE[1], WHITE)
+    prog = Program(args.program, None, home)
+    try:
+        frame = wait_for("the main window", lambda: find_windows(FRAME_TITLE) or (not prog.running() and ["gone"]))
+        check(prog.running(), "the first copy runs and shows its window")
+        time.sleep(2)  # the splash's last second: the path is taken once the copy has published its box
+        def opened(label):
+            s = take(screen, label)
+            area = document_area(s)
+            return area and canvas_of_size(s, PICTURE[0], PICTURE[1], area) and (s, area)
+
+        def hand_over():
+            second = Program(args.program, picture, home, "second.log")
+            second.proc.wait(timeout=30)
+            second.log.close()
+            check(second.proc.returncode == 0, "the second start ends with code 0 (got %s)" % second.proc.returncode)
+
+        shown = None
+        for attempt in range(3):  # a path that came before the box was published is dropped
+            hand_over()
+            try:
+                shown = wait_for("the handed-over picture", lambda: opened("handover") or not prog.running(),
+                                 limit=8, step=0.5)
+            except JourneyFailed:
+                continue
+            break
+        check(prog.running(), "the first copy survives the hand-over")
+        check(shown, "the first copy opens the handed-over picture")
+        # The same path once more: a second document, and the copy still runs.
+        hand_over()
+        time.sleep(3)
+        check(prog.running(), "the first copy survives a second hand-over")
+        check(opened("handover_again"), "the picture still shows after the second hand-over")
+        xdo("windowfocus", frame[0])
+        key("alt+F4")
+        wait_for("the program to end", lambda: not prog.running(), limit=30)
+        check(not prog.running(), "the program ends on Alt+F4")
+        check(prog.proc.returncode == 0, "the program ends with code 0 (got %s)" % prog.proc.returncode)
+    finally:
+        prog.stop()
+
+
 JOURNEYS = {"view": journey_view, "paint": journey_paint, "files": journey_files, "edit": journey_edit,
-            "animation": journey_animation}
-DEFAULT_JOURNEYS = ["view", "paint", "files", "edit", "animation"]
+            "animation": journey_animation, "handover": journey_handover}
+DEFAULT_JOURNEYS = ["view", "paint", "files", "edit", "animation", "handover"]
 
 
 # ---- Running ----

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/imaging/clipboard.h"
 #include "platform/imaging/imaging.h"
+#include "platform/win/clipboard.h"
 #include "tests/mainwin/frame_fixture.h"
 
 namespace frame_test {
@@ -239,6 +241,11 @@ TEST_F(FrameTest, HandOverInSDIAsksBeforeReplacingUnsavedChanges) {
     EXPECT_EQ(RecordingDocument::Calls[0], "AskSaveCurr");
     EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 7);
     EXPECT_EQ(Active(), d);  // the same window
+    // Opened quietly: a handed-over path joins no recent-file list.
+    for (const std::string& r : basOrvikMain::RecentFiles) EXPECT_EQ(r.find("second.png"), std::string::npos) << r;
+    std::ifstream ini(Ini(), std::ios::binary);
+    const std::string settings((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(settings.find("second.png"), std::string::npos) << settings;
 }
 
 TEST_F(FrameTest, HandOverInSDIReportsAFailedLoad) {
@@ -262,6 +269,27 @@ TEST_F(FrameTest, HandOverOfAMissingFileDoesNothing) {
     f.txbCommandHidden.SetText(work.dir + "missing.png");
     EXPECT_EQ(basOrvikMDIPublic::AnyDocumentOpen(), 0);
     EXPECT_TRUE(boxes.empty());
+}
+
+// ---- Edit ----
+
+TEST_F(FrameTest, ClearClipboardEmptiesItWithNoDocumentOpen) {
+    win::InstallClipboard();
+    imaging::ClipboardService* cb = imaging::Clipboard();
+    ASSERT_NE(cb, nullptr);
+    const uint8_t px[4] = {9, 9, 9, 0};
+    ASSERT_TRUE(cb->SetImage(px, 1, 1));
+    frmOrvikmain& f = Frame();
+    boxes.clear();
+    f.mnuEdit.DoClick();
+    ASSERT_TRUE(f.mnuEditClearClipboard.Enabled());
+    f.mnuEditClearClipboard.DoClick();
+    EXPECT_FALSE(cb->HasImage());
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    f.mnuEdit.DoClick();  // nothing left: both clipboard items go grey
+    EXPECT_FALSE(f.mnuEditClearClipboard.Enabled());
+    EXPECT_FALSE(f.mnuEditPasteNewWindow.Enabled());
+    EXPECT_EQ(basOrvikMDIPublic::AnyDocumentOpen(), 0);
 }
 
 // ---- Closing ----

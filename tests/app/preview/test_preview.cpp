@@ -194,6 +194,12 @@ TEST_F(PreviewTest, LayoutAtLoad) {
     EXPECT_EQ(form_->picBgdPattern[0].ToolTipText(), "Chessboard color  (click to change)");
     EXPECT_EQ(form_->ChessboardColorValue(), 0xD1D1FF);
     EXPECT_EQ(form_->lblRemarks.Alignment.Get(), 1);
+    // The check boxes are in the user interface font, as the file dialog around them.
+    for (forms::CheckBox* c : {&form_->ckbShowPreview, &form_->ckbShowTransparency}) {
+        EXPECT_EQ(c->FontName.Get(), "MS Sans Serif");
+        EXPECT_EQ(c->FontSize.Get(), 8.25);
+        EXPECT_FALSE(c->FontBold.Get());
+    }
 }
 
 TEST_F(PreviewTest, NameTest) {

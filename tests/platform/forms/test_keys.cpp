@@ -464,6 +464,83 @@ TEST(FormsKeysTable, EnterInAnOpenMenuChoosesTheItem) {
 }
 
 namespace {
+// A menu whose opening handler shows the bar again (its items' states changed): the menu must
+// stay open however it was opened, and its items must be reachable.
+class frmRefreshingMenu : public frmKeyTable {
+public:
+    Menu mnuFile{*this}, mnuOpen{*this}, mnuInquiry{*this}, mnuHelp{*this}, mnuAbout{*this};
+    ControlArray<Menu> mnuInquirySub{*this, 4};
+    frmRefreshingMenu() {
+        mnuFile.SetCaption("&File");
+        mnuOpen.SetCaption("&Open");
+        mnuOpen.SetParentMenu(&mnuFile);
+        mnuInquiry.SetCaption("&Inquiry");
+        const char* captions[] = {"&Count", "-", "&Version", "&Ratio"};
+        for (int i = 0; i < 4; ++i) {
+            mnuInquirySub[i].SetParentMenu(&mnuInquiry);
+            mnuInquirySub[i].SetCaption(captions[i]);
+            mnuInquirySub[i].SetEnabled(false);
+            mnuInquirySub[i].Click.Connect([this, i] { log.push_back("Inquiry " + std::to_string(i)); });
+        }
+        mnuInquiry.Click.Connect([this] {
+            for (int i : {0, 2, 3}) mnuInquirySub[i].SetEnabled(true);
+            RefreshMenuBar();
+        });
+        mnuHelp.SetCaption("&Help");
+        mnuAbout.SetCaption("&About");
+        mnuAbout.SetParentMenu(&mnuHelp);
+    }
+    QMenuBar* Bar() { return Window()->findChild<QMenuBar*>(); }
+    QAction* Top(int i) { return Bar() ? Bar()->actions().value(i) : nullptr; }
+};
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+}  // namespace
+
+TEST(FormsKeysTable, AMenuThatRefreshesTheBarWhileOpeningStaysOpen) {
+    struct Way {
+        const char* name;
+        std::function<void(frmRefreshingMenu&)> open;
+    } ways[] = {
+        {"mouse", [](frmRefreshingMenu& f) { f.Bar()->setActiveAction(f.Top(1)); }},
+        {"Alt+I", [](frmRefreshingMenu&) { Type(Qt::Key_I, Qt::AltModifier); }},
+        {"from the next menu",
+         [](frmRefreshingMenu& f) {
+             f.Bar()->setActiveAction(f.Top(2));
+             Settle();
+             Type(Qt::Key_Left);
+         }},
+    };
+    frmRefreshingMenu f;
+    f.Show();
+    Activate(f);
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        f.log.clear();
+        f.txbName.SetFocus();
+        Settle();
+        w.open(f);
+        Settle();
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->title(), "&Inquiry");
+        ASSERT_EQ(open->actions().size(), 4);
+        EXPECT_TRUE(open->actions()[3]->isEnabled());
+        Type(Qt::Key_Up);  // the last item
+        Type(Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(Join(f.log), "Inquiry 3");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    // Once closed, the bar is shown again as the handler asked, and works as before.
+    f.mnuFile.SetCaption("&Datei");
+    EXPECT_EQ(f.Top(0)->text(), "&Datei");
+    f.Unload();
+}
+
+namespace {
 class frmLabels : public Form {
 public:
     ControlArray<Label> lbl{*this, 6};

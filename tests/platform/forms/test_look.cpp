@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -360,6 +361,34 @@ TEST(Look, OneUserInterfaceFontForControlsBoxesAndDialogs) {
     big.FontBold = true;
     EXPECT_EQ(big.Widget()->font().pixelSize(), 16);
     EXPECT_TRUE(big.Widget()->font().bold());
+}
+
+// A box as wide as its title needs, so that the title bar shows it whole, whatever its text.
+TEST(Look, AMessageBoxIsAsWideAsItsTitle) {
+    const struct {
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {"Done.", "Orvik Vevud & Ivedazir AVU Zodere"},
+        {"Color count of current frame:  12   ", "Orvik Vevud & Ivedazir AVU Zodere  -  Voruzeve GIF Main Screen"},
+        {"", "Save"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::unique_ptr<QWidget> box(detail::BuildMessageBoxForTest(c.text, vbOKOnly | vbInformation, c.title));
+        box->show();
+        // The title in the wider of the user interface font and the system's title font, bold,
+        // and the title bar's buttons beside it.
+        int text = 0;
+        for (QFont f : {QApplication::font(), QFontDatabase::systemFont(QFontDatabase::TitleFont)}) {
+            f.setBold(true);
+            text = std::max(text, QFontMetrics(f).horizontalAdvance(QString::fromUtf8(c.title)));
+        }
+        EXPECT_GE(detail::TitleBarExtraPixelsForTest(), 96);
+        EXPECT_GE(box->width(), text + detail::TitleBarExtraPixelsForTest());
+        EXPECT_EQ(box->windowTitle().toStdString(), c.title);
+        box->hide();
+    }
 }
 
 // ---- the frame around the client ----

@@ -150,6 +150,33 @@ TEST(Instance, SecondProcessHandsOverItsCommandLine) {
     win::SetInstanceChannelName("");
 }
 
+// The handler of a line may run an inner event loop (a window that loads, a message box); the
+// sender hangs up meanwhile and its connection is freed. The lines still come, whole, one at a
+// time and in order.
+TEST(Instance, AHandlersInnerLoopOutlivesTheConnection) {
+    win::SetInstanceChannelName(TestChannel() + "-inner");
+    EXPECT_FALSE(win::IsPrevInstance());
+    std::vector<std::string> got;
+    QEventLoop loop;
+    ASSERT_TRUE(win::StartInstanceServer([&](const std::string& line) {
+        got.push_back(line);
+        if (line == "first") {
+            QEventLoop inner;  // long enough for the hang-up to be seen and the connection freed
+            QTimer::singleShot(300, &inner, &QEventLoop::quit);
+            inner.exec();
+            got.push_back("first done");
+        }
+        if (got.size() >= 3) loop.quit();
+    }));
+    // Two lines in one connection, and the sender gone before the server even looks.
+    ASSERT_EQ(RawSend(win::InstanceSocketPath(), CommandFrame("first") + CommandFrame("second")), 0);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(got, (std::vector<std::string>{"first", "first done", "second"}));
+    win::StopInstanceServer();
+    win::SetInstanceChannelName("");
+}
+
 TEST(Instance, StaleSocketIsReplaced) {
     win::SetInstanceChannelName(TestChannel() + "-stale");
     const std::string path = win::InstanceSocketPath();
