@@ -13,6 +13,7 @@ when ORVIK_NO_SKIPS=1).
 """
 import argparse
 import os
+import random
 import shutil
 import signal
 import struct
@@ -100,14 +101,16 @@ class Screen:
     def __init__(self, out, name):
         self.out, self.name, self.order = out, name, {}
 
-    def shot(self, label):
-        """The whole screen now; the last one of each label is kept as a PNG for a person to look at."""
-        n = self.order.setdefault(label, len(self.order) + 1)
-        png = os.path.join(self.out, "%s_%02d_%s.png" % (self.name, n, label))
+    def shot(self, label, keep=True):
+        """The whole screen now; the last one of each label is kept as a PNG for a person to look at
+        (keep=False: not kept, for quick samples)."""
         blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], check=True,
                               capture_output=True, timeout=30).stdout
         s = read_ppm(blob)
-        subprocess.run(["convert", "ppm:-", png], input=blob, check=False, capture_output=True, timeout=30)
+        if keep:
+            n = self.order.setdefault(label, len(self.order) + 1)
+            png = os.path.join(self.out, "%s_%02d_%s.png" % (self.name, n, label))
+            subprocess.run(["convert", "ppm:-", png], input=blob, check=False, capture_output=True, timeout=30)
         return s
 
 
@@ -709,9 +712,9 @@ def client_origin(s, win):
     return None
 
 
-def preview_colour(screen, cx, cy, label):
+def preview_colour(screen, cx, cy, label, keep=True):
     """The colour at the middle of the preview (the frames of the fixture are plain colours)."""
-    return take(screen, label).px(cx + DISP_LEFT + DISP_SIZE[0] // 2, cy + DISP_TOP + DISP_SIZE[1] // 2)
+    return screen.shot(label, keep).px(cx + DISP_LEFT + DISP_SIZE[0] // 2, cy + DISP_TOP + DISP_SIZE[1] // 2)
 
 
 def titled(name):
@@ -789,9 +792,12 @@ def journey_animation(args, home, screen):
         # Animate and Stop share one place in the main panel (cmdGIFaniMain(16) and (17)).
         click(*panel(266 + 44, 2 + 10))
         seen = set()
-        end = time.monotonic() + 15  # a bound for slow screenshots, not a measure
+        end = time.monotonic() + 30  # a bound for slow screenshots, not a measure
         while time.monotonic() < end and len(seen & {RED, BLUE, GREEN, YELLOW}) < 3:
-            seen.add(preview_colour(screen, cx, cy, "playing"))
+            seen.add(preview_colour(screen, cx, cy, "playing", keep=False))
+            # Samples at an uneven pace, so that a screenshot's own period cannot keep meeting one frame.
+            time.sleep(random.uniform(0, 0.3))
+        take(screen, "playing")
         check(len(seen & {RED, BLUE, GREEN, YELLOW}) >= 3, "the player runs through the frames (%s)" % sorted(seen))
         click(*panel(266 + 44, 2 + 10))
         settled(screen, "stopped", repeats=3)  # the player stands
