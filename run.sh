@@ -9,5 +9,6 @@ cmake --build build/release -j "$(nproc)"
 if [ -x build/release/orvikpaint ]; then
   exec build/release/orvikpaint "$@"
 else
-  echo "The libraries are built; the editor's main window is not part of the program yet."
+  echo "The build did not make build/release/orvikpaint." >&2
+  exit 1
 fi
