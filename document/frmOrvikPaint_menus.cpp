@@ -24,32 +24,6 @@ void Items(MenuArray& a, forms::Menu* parent, std::initializer_list<const char*>
     }
 }
 
-// The caption as the user reads it: access-key marks gone, "&&" kept as "&".
-std::string Plain(const std::string& caption) {
-    std::string out;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] != '&') {
-            out += caption[i];
-        } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
-            out += '&';
-            ++i;
-        }
-    }
-    return out;
-}
-
-// A command the program cannot carry out yet: says "not available yet" with the item's caption.
-void Later(forms::Menu& m) {
-    m.Click.Connect([&m] { basOrvikMain::NotAvailableYet(Plain(m.Caption())); });
-}
-
-// Every leaf item of an array (an item with items of its own only opens them).
-void LaterAll(MenuArray& a) {
-    a.ForEach([](forms::Menu& m, int) {
-        if (m.Items().empty() && !m.IsSeparator()) Later(m);
-    });
-}
-
 // Rebuilds a recent-file menu (separator 0, entries 1 to 8) and its path list from a section.
 void ListHistory(const char* inSection, std::array<std::string, 8>& list, MenuArray& items) {
     const int count = basINI::ReadFileHistory(inSection, list, basINI::SettingsFileSpec());
