@@ -82,8 +82,6 @@ public:
     int16_t FirstActivation = -1;
     int16_t CommandBusy = 0;
     int32_t MinWindowWidth = 0, MinWindowHeight = 0;  // twips
-    int32_t MaxCanvasWidth = 0, MaxCanvasHeight = 0;
-    int32_t SavedScrollX = 0, SavedScrollY = 0;
     // The undo history; the three names below are its state under the window's own names.
     UndoSnapshotRing UndoRing{"", ""};
     std::string& UndoPathPrefix = UndoRing.Prefix;  // TempFolder + tag
@@ -92,16 +90,14 @@ public:
     int16_t& UndoIndex = UndoRing.Index;
     int16_t& UndoTop = UndoRing.Top;
 
+private:
+    int32_t MaxCanvasWidth = 0, MaxCanvasHeight = 0;
+    int32_t SavedScrollX = 0, SavedScrollY = 0;
+
     // ==== Life cycle, open modes and closing (frmOrvikPaint.cpp) ====
 public:
     // "Current picture not saved yet.  Proceed still?" (Yes/No); true to proceed.
     virtual bool AskSaveCurr();
-    void cPAL_Progress(int32_t p);
-    void cPAL_ProgressEnd();
-    void cPalDither_Progress(int32_t p);
-    void cPalDither_ProgressEnd();
-    void cFilter_Progress(int32_t p);
-    void cFilter_ProgressEnd();
 
 protected:
     void Form_Load() override;
@@ -115,6 +111,14 @@ protected:
     bool PerformOpenMode();
     void ClearStatusPanels();
     void DeleteUndoFiles();
+
+private:
+    void cPAL_Progress(int32_t p);
+    void cPAL_ProgressEnd();
+    void cPalDither_Progress(int32_t p);
+    void cPalDither_ProgressEnd();
+    void cFilter_Progress(int32_t p);
+    void cFilter_ProgressEnd();
     // ==== end life cycle ====
 
     // ==== The image file loader and file helpers (frmOrvikPaint_files.cpp) ====
@@ -123,9 +127,10 @@ public:
     // box, 2 stays quiet. False when nothing was loaded (the old image stays).
     virtual bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = false);
     void FinishRegionOperation();
+    // A region that a tool pasted or moved is fixed into the image: its undo step and the dirty
+    // mark, outside any command's frame. Nothing when no region was pasted or moved.
+    void TakeMovedRegionStep();
     void ClearCanvasForNewImage();
-    // The main window's Fit-In box as the canvas's FitInView value (1 ticked, 0 not).
-    static int16_t FitInBoxValue();
 
     // What the loader found in the file of its last attempt; Save As GIF and TIFF and the Inquiry
     // report read them.
@@ -152,12 +157,13 @@ private:
     // Set while LoadOpenFile runs: a load or command arriving through its message pumps must
     // not run inside it.
     bool LoaderRunning_ = false;
+    // The main window's Fit-In box as the canvas's FitInView value (1 ticked, 0 not).
+    static int16_t FitInBoxValue();
     // ==== end files ====
 
     // ==== New, open, browse, the File menu, recent files, closing and Inquiry
     //      (frmOrvikPaint_open.cpp, frmOrvikPaint_inquiry.cpp; recent files and closing in _menus) ====
 public:
-    void CreateNewBlankImage();
     virtual void doFileNew();
     virtual void doFileOpen();
     virtual void doFileImport();
@@ -169,15 +175,9 @@ public:
     void mnuDigiPhotoBrowseSub_Click(int Index);
     // Re-docks the file browser when it is loaded, else shows it.
     void ShowFileBrowser();
-    void BrowseInMode(int Index, bool fitOnlyAfterSwitch, int16_t dialogMode);
     // The Inquiry menu: its enabling and the reports.
     void mnuInquiry_Click();
-    void mnuInquiryOriginal_Click();
     void mnuInquiryColorCount_Click();
-    void mnuInquiryPalette_Click();
-    void mnuInquiryEXIF_Click();
-    void mnuInquiryStartPosCurrentScreen_Click();
-    void mnuInquiryFullFileSpec_Click();
 
 protected:
     void WireOpenMenus();
@@ -189,13 +189,16 @@ private:
     bool ReplaceAsked = false;
     // The format section of the General Properties report for the record's file.
     std::string FileFormatSection(const std::string& path, const std::string& ext);
+    void CreateNewBlankImage();
+    void BrowseInMode(int Index, bool fitOnlyAfterSwitch, int16_t dialogMode);
+    void mnuInquiryOriginal_Click();
+    void mnuInquiryPalette_Click();
+    void mnuInquiryEXIF_Click();
+    void mnuInquiryStartPosCurrentScreen_Click();
+    void mnuInquiryFullFileSpec_Click();
     // ==== end open ====
 
     // ==== The Save As frame (frmOrvikPaint_save.cpp) ====
-public:
-    // Marks the document unchanged and offers to load the saved file into this window.
-    bool OfferReloadSavedFile(const std::string& path);
-
 protected:
     // The record's file name without its extension ("Untitled" for an untitled image) + suffix.
     std::string DefaultSaveName(const std::string& suffix);
@@ -230,6 +233,8 @@ private:
     // to remove.
     bool RestartUndoFromStaged(std::vector<std::string>& old);
     void DropStagedUndoBase();
+    // Marks the document unchanged and offers to load the saved file into this window.
+    bool OfferReloadSavedFile(const std::string& path);
     // ==== end save frame ====
 
     // ==== Save As BMP, TGA, PCX and TIFF (frmOrvikPaint_save_raster.cpp) ====
@@ -263,13 +268,6 @@ public:
     virtual void mnuFileSaveJPGSub_Click(int Index);
     virtual void mnuFileSaveGIFSub_Click(int Index);
     virtual void mnuFileSavePNGSub_Click(int Index);
-    virtual void mnuFileSaveAsOthersSub_Click(int Index);
-    // addBackEXIF: the EXIF block of the document's own camera photo goes into the new file.
-    void SaveAsJPG(int32_t quality, bool addBackEXIF);
-    // Index 0 with the options dialog, 2 plain.
-    void SaveAsGIF(int Index);
-    // The save with the options dialog, preset mode 2 (24 bits) or 3 (8 bits).
-    void SaveAsPNG(int16_t mode);
     // kind 0 icon, 1 cursor; the written path, "" when nothing was written.
     std::string SaveAsIconOrCursor(int kind);
     // The document came from a GIF of more than one frame.
@@ -283,6 +281,13 @@ private:
     void SavePlainPNG();
     // The canvas image into a 24-bit DIBtemp, at the displayed size when shown fitted.
     bool RenderForJPEG();
+    virtual void mnuFileSaveAsOthersSub_Click(int Index);
+    // addBackEXIF: the EXIF block of the document's own camera photo goes into the new file.
+    void SaveAsJPG(int32_t quality, bool addBackEXIF);
+    // Index 0 with the options dialog, 2 plain.
+    void SaveAsGIF(int Index);
+    // The save with the options dialog, preset mode 2 (24 bits) or 3 (8 bits).
+    void SaveAsPNG(int16_t mode);
     // ==== end web saves ====
 
     // ==== Printing (frmOrvikPaint_print.cpp; the options dialog is frmOrvikPrint) ====
@@ -359,6 +364,8 @@ public:
         bool ok_ = false, busySet_ = false, changed_ = false, repaint_ = true;
         std::unique_ptr<forms::BusyPointer> busy_;
     };
+
+private:
     // The after-steps alone, for a command whose dialog changed the image and returned.
     void AfterImageChanged(bool repaint = true);
     // ==== end editing-command frame ====
@@ -377,8 +384,6 @@ public:
     virtual bool PasteFromClipboard(int mode);
     void mnuEditPurgeUndo_Click();
     void mnuEditCutAndCopy_Click();
-    void mnuEditPasteTranslucentTransparentSub_Click(int Index);
-    void mnuEditPasteTranslucentNotTransparentSub_Click(int Index);
     void mnuEditPasteNewWindow_Click();
     // The Text menu: its enabling when it opens, and an item's dialog with its result floated.
     void mnuText_Click();
@@ -394,16 +399,6 @@ public:
     };
     // Floats the result at the top-left of the visible part; false when either box is empty.
     bool FloatPictureAndMask(const FloatingPicture& how);
-
-    // The paste options between the menu click and the paste.
-    int16_t PasteTransparentPerTopPixel = 0, PasteTranslucentTransparent = 0, PasteTranslucentPercent = 100;
-
-    // The colour and text dialogs, set by whoever provides them; while unset the command says
-    // "not available yet" and changes nothing. The colour dialog is given the picture and
-    // leaves DialogCancelled and DialogColor; a text dialog is given the Text item and leaves
-    // picTemp, picTempMask and DialogCancelled.
-    static inline std::function<void(frmOrvikPaint&, clsDIB& picture)> DesignateColorDialog;
-    static inline std::function<void(frmOrvikPaint&, int Index)> TextDialog;
 
 protected:
     // UndoPathPrefix + "001".."011" + UndoFileExt.
@@ -426,10 +421,12 @@ private:
     void TakePictureAsImage(bool cleanse);
     // The document record after a paste that made a new image.
     void RecordPastedImage();
-    // The see-through colour of a transparent paste from the colour dialog; false when cancelled.
-    bool DesignatedColour(uint32_t& colour);
     // A step whose snapshot could not be written: said in a box; the ring stays where it was.
     void ReportLostUndoStep(const std::string& path);
+    void mnuEditPasteTranslucentTransparentSub_Click(int Index);
+    void mnuEditPasteTranslucentNotTransparentSub_Click(int Index);
+    // The paste options between the menu click and the paste.
+    int16_t PasteTransparentPerTopPixel = 0, PasteTranslucentTransparent = 0, PasteTranslucentPercent = 100;
     // ==== end edit ====
 
     // ==== Crop, clean-up, clipboard, capture, rotate and resize (frmOrvikPaint_geometry.cpp,
@@ -441,14 +438,8 @@ public:
     void mnuEditCrop_Click();
     // The floating picture or text as a stencil over the image under it.
     void mnuEditCropPerImageInsideRegion_Click();
-    // The Cleanse Canvas submenu opens.
-    void mnuEditCleanseCanvas_Click();
-    // 0 the whole image white, 1 all but the floating region.
-    void mnuEditCleanseCanvasSub_Click(int Index);
     void mnuEditClearClipboard_Click();
     virtual void mnuEditCaptureRegionFromDesktop_Click();
-    // 0 reset size, 2 adjust edges, 4 shift image; 6 only opens the streamline submenu.
-    virtual void mnuResizeSub_Click(int Index);
     void mnuResizeSubStreamlineSub_Click(int Index);
     // Cleanse Can&vas: "Cleanse &Whole " and "Cleanse Areas &Ouitside Region".
     forms::ControlArray<forms::Menu> mnuEditCleanseCanvasSub{*this, 2};
@@ -470,35 +461,18 @@ private:
     // The canvas emptied and its image replaced by a copy of from (which is released); false when
     // the new image could not be made (the old one stays).
     bool ReplaceImageWith(clsDIB& from);
+    // The Cleanse Canvas submenu opens.
+    void mnuEditCleanseCanvas_Click();
+    // 0 the whole image white, 1 all but the floating region.
+    void mnuEditCleanseCanvasSub_Click(int Index);
+    // 0 reset size, 2 adjust edges, 4 shift image; 6 only opens the streamline submenu.
+    virtual void mnuResizeSub_Click(int Index);
     // ==== end geometry ====
 
     // ==== Effects and colour depth (frmOrvikPaint_effects.cpp, frmOrvikPaint_bpp.cpp) ====
 public:
-    // The Effects menu opens: its items enabled by the image and the screen mode.
-    void mnuEffects_Click();
-    // An Effects item: a dialog, invert, sepia, or the preparation of a submenu (which records
-    // nothing).
-    void mnuEffectsSub_Click(int Index);
     virtual void mnuEffectsBrightenSub_Click(int Index);
     virtual void mnuEffectsDarkenSub_Click(int Index);
-    void mnuEffectsSoftenSub_Click(int Index);
-    void mnuEffectsSharpenSub_Click(int Index);
-    void mnuEffectsGrayscaleSub_Click(int Index);
-    void mnuEffectsBWSub_Click(int Index);
-    void mnuEffectsBWasColorReductionSub_Click(int Index);
-    void mnuEffectsNightVisionSub_Click(int Index);
-    void mnuEffectsSubGradientSub_Click(int Index);
-    void mnuEffectsAddNoiseSub_Click(int Index);
-    void mnuEffectsPixelateSub_Click(int Index);
-    void mnuEffectsGrainizeSub_Click(int Index);
-    void mnu3DDrawSub_Click(int Index);
-    // The BPP menu: index 0 opens the reductions (enabled by the image's actual depth), 2 web-safe.
-    void mnuBPPSub_Click(int Index);
-    void mnuColorReductionSub_Click(int Index);
-    void mnuColorReductionBWSub_Click(int Index);
-
-    // The designate-colour dialog is the stand-in DesignateColorDialog of the paste commands,
-    // shown with DialogMode and DialogFlag set.
 
 protected:
     void WireEffectsMenus();
@@ -523,9 +497,11 @@ private:
     };
     // Brighten (true) or darken the floating region or the whole image; Index as the submenus.
     void BrightenOrDarken(int Index, bool brighten);
-    // The designate-colour dialog over a copy of target; false when cancelled, or when the dialog
-    // is not there (then "not available yet" with what).
-    bool DesignateColor(clsDIB& target, int16_t mode, int16_t flag, uint32_t& color, const std::string& what);
+    static constexpr const char* kDesignateColorWindow = "frmOrvikDesignateColor";
+    // The colour the user designates on a copy of picture in frmOrvikDesignateColor, shown with
+    // DialogMode and DialogFlag; false when cancelled, or when the dialog is not there (then
+    // "not available yet" with what). The dialog takes the copy from DIBtemp, which is cleared after.
+    bool DesignateColor(clsDIB& picture, int16_t mode, int16_t flag, uint32_t& color, const std::string& what);
     // A whole-image filter as one editing step.
     void RunImageFilter(const std::function<void(clsDIB&)>& filter, bool keepBrowser = false);
     // An effect dialog shown by its window name ("not available yet" until one is registered); the
@@ -534,6 +510,26 @@ private:
     // A reduction of the canvas image in place as one editing step; nothing recorded when the
     // palette or dither object failed.
     void RunReduction(const std::function<bool()>& reduce);
+    // The Effects menu opens: its items enabled by the image and the screen mode.
+    void mnuEffects_Click();
+    // An Effects item: a dialog, invert, sepia, or the preparation of a submenu (which records
+    // nothing).
+    void mnuEffectsSub_Click(int Index);
+    void mnuEffectsSoftenSub_Click(int Index);
+    void mnuEffectsSharpenSub_Click(int Index);
+    void mnuEffectsGrayscaleSub_Click(int Index);
+    void mnuEffectsBWSub_Click(int Index);
+    void mnuEffectsBWasColorReductionSub_Click(int Index);
+    void mnuEffectsNightVisionSub_Click(int Index);
+    void mnuEffectsSubGradientSub_Click(int Index);
+    void mnuEffectsAddNoiseSub_Click(int Index);
+    void mnuEffectsPixelateSub_Click(int Index);
+    void mnuEffectsGrainizeSub_Click(int Index);
+    void mnu3DDrawSub_Click(int Index);
+    // The BPP menu: index 0 opens the reductions (enabled by the image's actual depth), 2 web-safe.
+    void mnuBPPSub_Click(int Index);
+    void mnuColorReductionSub_Click(int Index);
+    void mnuColorReductionBWSub_Click(int Index);
     // ==== end effects ====
 
     // ==== Layer commands (frmOrvikPaint_layer.cpp; the dialog is frmOrvikLayerOp) ====
@@ -634,14 +630,10 @@ public:
     void mnuOptionsGripsForCanvasResizeSub_Click(int Index);
     void mnuOptionsRulersSub_Click(int Index);
     void mnuOptionsSessionOnlySub_Click(int Index);
-    void mnuHelpTop_Click();
     void mnuHelpSub_Click(int Index);
-    void mnuWindows_Click();
     void mnuWindowsSub_Click(int Index);
     void mnuFileHistory_Click(int Index);
     void mnuFileHistoryGIFani_Click(int Index);
-    void mnuFileCloseCurrent_Click();
-    void mnuFileCloseAll_Click();
     void mnuFileExit_Click();
 
 protected:
@@ -657,13 +649,14 @@ private:
     void EnableByImage(forms::ControlArray<forms::Menu>& items);
     // A document with unsaved changes is open.
     static bool AnyUnsavedDocument();
+    void mnuHelpTop_Click();
+    void mnuWindows_Click();
+    void mnuFileCloseCurrent_Click();
+    void mnuFileCloseAll_Click();
     // ==== end menus ====
 
     // ==== Canvas events and small routines (frmOrvikPaint_canvas.cpp) ====
 public:
-    void Viewport_DIBProgress(int32_t p);
-    void Viewport_DIBProgressEnd();
-    void Viewport_FlagStatusMsg(const std::string& inMsg);
     virtual void NotifyMDIFormMove();
     void MakePicSize(forms::PictureBox& inPic, int32_t forW, int32_t forH);
     // The canvas holds an image and the record is dirty.
@@ -722,6 +715,11 @@ protected:
     void SetMeasureText(const std::string& text);
     // The panoramic overview repaints itself when it is open.
     static void RepaintPanoramic();
+
+private:
+    void Viewport_DIBProgress(int32_t p);
+    void Viewport_DIBProgressEnd();
+    void Viewport_FlagStatusMsg(const std::string& inMsg);
     // ==== end canvas events ====
 
     // ==== Tool box to canvas tool (frmOrvikPaint_tools.cpp) ====
@@ -772,10 +770,9 @@ public:
 protected:
     // False when the palette file could not be written.
     bool WriteImagePaletteFile(const std::string& path);
-    // The windows these commands open, each behind a seam of its own: the region
-    // dialog and the desktop picker leave their answer in the dialog-exchange state (false:
-    // nothing was shown); the chart and the overview are shown modeless.
-    virtual bool ShowRegionOperationDialog();
+    // The windows these commands open, each behind a seam of its own: the desktop picker leaves
+    // its answer in the dialog-exchange state (false: nothing was shown); the chart and the
+    // overview are shown modeless. The region dialog is frmOrvikRegionOp, shown by name.
     virtual bool ShowDesktopPicker();
     virtual void ShowColorChart();
     virtual void ShowPanoramic();
@@ -868,11 +865,9 @@ public:
     virtual void Notify_StampStyle_FromMDI(int16_t Index);
     virtual void Notify_StampTextureWeight_FromMDI(double inWeight);
 
-    // What a test puts in place of the custom brush, pattern and stamp dialog and of the styled text
-    // dialog: each leaves what its dialog would (the frame's boxes and DialogText; picTemp,
-    // picTempMask and DialogCancelled). Unset, frmOrvikStampOrBrush shows, and the text command
-    // says "not available yet" and stops.
-    static inline std::function<void(frmOrvikPaint&)> StampOrBrushDialog, TextStampDialog;
+    // What a test puts in place of the custom brush, pattern and stamp dialog: it leaves what the
+    // dialog would (the frame's boxes and DialogText). Unset, frmOrvikStampOrBrush shows.
+    static inline std::function<void(frmOrvikPaint&)> StampOrBrushDialog;
 
 protected:
     void ToggleToolboxTool(int16_t Index);

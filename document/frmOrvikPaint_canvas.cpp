@@ -131,18 +131,18 @@ void frmOrvikPaint::Viewport_NotifyRightClickOnPastedText() {
     basOrvikMain::DialogWidth = Viewport.DIB.DIBWidth();
     basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
     basOrvikMain::CloseFloatingForms();
-    int16_t percent = basOrvikMain::TextLastTranslucentPercent;
-    const char* dialog = "Text";
-    if (LastTextDialogNotStyled != 0) {
-        percent = LastTextDialogUnicode != 0 ? basOrvikMain::Text3LastTranslucentPercent
-                                             : basOrvikMain::Text2LastTranslucentPercent;
-        dialog = LastTextDialogUnicode != 0 ? "Unicode text" : "Multi-line text";
-    }
-    // The program has no text dialogs yet: the floating text stays as it was. Yielding and giving
-    // the focus back to this window belong with those dialogs.
+    // The dialog that made the text opens again; the text takes the percent it leaves.
+    const bool styled = LastTextDialogNotStyled == 0, unicode = LastTextDialogUnicode != 0;
+    const char* window = styled ? "frmOrvikText" : unicode ? "frmOrvikText3" : "frmOrvikText2";
+    const char* what = styled ? "Text" : unicode ? "Unicode text" : "Multi-line text";
     basOrvikMain::DialogCancelled = -1;
-    basOrvikMain::NotAvailableYet(dialog);
+    if (!basOrvikMain::ShowLaterOrSay<ICanvasHost>(window, *this, what)) return;
+    forms::DoEvents();
+    Activate();
     if (basOrvikMain::DialogCancelled != 0) return;
+    const int16_t percent = styled    ? basOrvikMain::TextLastTranslucentPercent
+                            : unicode ? basOrvikMain::Text3LastTranslucentPercent
+                                      : basOrvikMain::Text2LastTranslucentPercent;
     if (!FloatTextFromDialog(x1, y1, percent)) {
         DIBtemp.ClearUp();
         forms::MsgBox("Text writing has been unsuccessful.", forms::vbOKOnly, basic::MessageTitle);

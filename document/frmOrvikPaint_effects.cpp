@@ -148,19 +148,20 @@ void frmOrvikPaint::RunEffectDialog(const char* window, const std::string& what,
 void frmOrvikPaint::mnuEffectsBrightenSub_Click(int Index) { BrightenOrDarken(Index, true); }
 void frmOrvikPaint::mnuEffectsDarkenSub_Click(int Index) { BrightenOrDarken(Index, false); }
 
-bool frmOrvikPaint::DesignateColor(clsDIB& target, int16_t mode, int16_t flag, uint32_t& color,
+bool frmOrvikPaint::DesignateColor(clsDIB& picture, int16_t mode, int16_t flag, uint32_t& color,
                                    const std::string& what) {
-    if (!DesignateColorDialog) {
+    if (!basOrvikMain::LaterWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
         basOrvikMain::NotAvailableYet(what);
         return false;
     }
+    // The dialog's copy, on white at 32 bits per pixel whatever the picture's depth.
+    if (!DIBtemp.CreateBlankDIB(picture.DIBWidth(), picture.DIBHeight(), 32, 0xFFFFFF)) return false;
+    DIBtemp.PaintFromDIBtoDIB(picture, DIBtemp);
     basOrvikMain::DialogMode = mode;
     basOrvikMain::DialogFlag = flag;
-    clsDIB picture;
-    if (!picture.CreateBlankDIB(target.DIBWidth(), target.DIBHeight(), 32)) return false;
-    picture.PaintFromDIBtoDIB(target, picture);
     basOrvikMain::DialogCancelled = -1;
-    DesignateColorDialog(*this, picture);
+    basOrvikMain::ShowLaterWindow<ICanvasHost>(kDesignateColorWindow, *this);
+    DIBtemp.ClearUp();
     forms::DoEvents();
     if (basOrvikMain::DialogCancelled != 0) return false;
     color = uint32_t(basOrvikMain::DialogColor) & 0xFFFFFF;
@@ -313,6 +314,25 @@ void frmOrvikPaint::mnu3DDrawSub_Click(int Index) {
                       forms::vbOKOnly, basic::MessageTitle);
         return;
     }
-    // The program has no sphere or cube dialog yet: the item says so.
-    basOrvikMain::NotAvailableYet(Plain(mnu3DDrawSub[Index].Caption()));
+    IMainFrame* f = IMainFrame::Current();
+    if (f) f->FlatAllToolsImages();
+    basOrvikMain::DialogWidth = Viewport.DIB.DIBWidth();
+    basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
+    basOrvikMain::CloseFloatingForms();
+    // The dialog draws the object into picTemp and its shape mask into picTempMask.
+    basOrvikMain::DialogCancelled = -1;
+    if (!basOrvikMain::ShowLaterOrSay<ICanvasHost>(Index == 0 ? "frmOrvikAddSphere" : "frmOrvikAddCube", *this,
+                                                   Plain(mnu3DDrawSub[Index].Caption())) ||
+        basOrvikMain::DialogCancelled == -1)
+        return;
+    forms::DoEvents();
+    Activate();
+    // The drawing floats see-through; its undo step is taken when the region is committed.
+    FloatingPicture how;
+    how.transparent = true;
+    if (!FloatPictureAndMask(how)) {
+        DIBtemp.ClearUp();
+        forms::MsgBox(Index == 0 ? "Add Sphere has been unsuccessful." : "Add Cube has been unsuccessful.",
+                      forms::vbOKOnly, basic::MessageTitle);
+    }
 }

@@ -690,11 +690,8 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
 void frmOrvikPaint::FinishRegionOperation() {
     IMainFrame* f = IMainFrame::Current();
     if (Viewport.RegionMoveReady()) {
-        if (Viewport.RegionPastedOrMoved()) {
-            // The region's commit is a step of the command that ends it (most run in EditingCommand).
-            prepareRedo();
-            MarkDirty(-1);
-        }
+        // The region's commit is a step of the command that ends it (most run in EditingCommand).
+        TakeMovedRegionStep();
         if (f) f->FlatAllToolsImages();
         Viewport.SetCanvasOp(CanvasOpHandScroll);
         updateEditButtons();
@@ -702,6 +699,12 @@ void frmOrvikPaint::FinishRegionOperation() {
         f->FlatAllToolsImages();
     }
     SetGlassButtonEnabled();
+}
+
+void frmOrvikPaint::TakeMovedRegionStep() {
+    if (!Viewport.RegionPastedOrMoved()) return;
+    prepareRedo();
+    MarkDirty(-1);
 }
 
 void frmOrvikPaint::ClearCanvasForNewImage() {

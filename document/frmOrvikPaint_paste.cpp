@@ -40,7 +40,7 @@ uint32_t TopLeftOf(const clsDIB& d) { return gdi::GetPixel(d.DIBhDC(), 0, 0) & 0
 void frmOrvikPaint::mnuEditPaste_Click() { PasteFromClipboard(0); }
 
 void frmOrvikPaint::mnuEditPasteTransparentSub_Click(int Index) {
-    if (Index == 0 && !DesignateColorDialog) {
+    if (Index == 0 && !basOrvikMain::LaterWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
         basOrvikMain::NotAvailableYet("Paste transparent per color to be designated");
         return;
     }
@@ -50,7 +50,7 @@ void frmOrvikPaint::mnuEditPasteTransparentSub_Click(int Index) {
 
 void frmOrvikPaint::mnuEditPasteTranslucentTransparentSub_Click(int Index) {
     if (Index < 0 || Index > 19) return;
-    if (!DesignateColorDialog) {
+    if (!basOrvikMain::LaterWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
         basOrvikMain::NotAvailableYet("Paste translucent, transparent per designated color");
         return;
     }
@@ -79,25 +79,6 @@ void frmOrvikPaint::mnuEditPasteNewWindow_Click() {
 }
 
 // ---- The paste ----
-
-bool frmOrvikPaint::DesignatedColour(uint32_t& colour) {
-    if (!DesignateColorDialog) {
-        basOrvikMain::NotAvailableYet("Designate color transparent");
-        return false;
-    }
-    ucViewport& v = Viewport;
-    clsDIB copy;
-    if (!copy.CreateBlankDIB(v.DIBregion.DIBWidth(), v.DIBregion.DIBHeight(), 32, 0xFFFFFF)) return false;
-    copy.PaintFromDIBtoDIB(v.DIBregion, copy);
-    basOrvikMain::DialogMode = 1;
-    basOrvikMain::DialogFlag = -1;
-    basOrvikMain::DialogCancelled = -1;
-    DesignateColorDialog(*this, copy);
-    forms::DoEvents();
-    if (basOrvikMain::DialogCancelled != 0) return false;
-    colour = uint32_t(basOrvikMain::DialogColor) & 0xFFFFFF;
-    return true;
-}
 
 void frmOrvikPaint::TakePictureAsImage(bool cleanse) {
     const int32_t w = DIBtemp.DIBWidth(), h = DIBtemp.DIBHeight();
@@ -221,7 +202,7 @@ bool frmOrvikPaint::PasteFromClipboard(int mode) {
             uint32_t colour = 0;
             if (transparent && PasteTransparentPerTopPixel != 0) {
                 colour = TopLeftOf(v.DIBregion);
-            } else if (!DesignatedColour(colour)) {
+            } else if (!DesignateColor(v.DIBregion, 1, -1, colour, "Designate color transparent")) {
                 v.DIBregion.ClearUp();
                 v.DIBmask.ClearUp();
                 return false;
@@ -299,7 +280,9 @@ void frmOrvikPaint::mnuText_Click() {
 
 void frmOrvikPaint::mnuTextSub_Click(int Index) {
     if (Index < 0 || Index > 9 || Index == 6 || Index == 8) return;
-    if (!TextDialog) {
+    // Items 0 to 5 are the styles of the one-line dialog, 7 the multi-line one, 9 the Unicode one.
+    const char* window = Index <= 5 ? "frmOrvikText" : Index == 7 ? "frmOrvikText2" : "frmOrvikText3";
+    if (!basOrvikMain::LaterWindowRegistered<ICanvasHost>(window)) {
         basOrvikMain::NotAvailableYet(Plain(mnuTextSub[Index].Caption()));
         return;
     }
@@ -326,7 +309,6 @@ void frmOrvikPaint::mnuTextSub_Click(int Index) {
     basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
     basOrvikMain::TextWriteStyle = static_cast<int16_t>(Index);
     basOrvikMain::TextToImage = -1;
-    int16_t percent = basOrvikMain::TextLastTranslucentPercent;
     if (Index <= 5) {
         LastTextDialogNotStyled = 0;
     } else {
@@ -334,12 +316,15 @@ void frmOrvikPaint::mnuTextSub_Click(int Index) {
         LastTextDialogUnicode = Index == 9 ? -1 : 0;
     }
     basOrvikMain::DialogCancelled = -1;
-    TextDialog(*this, Index);
+    basOrvikMain::ShowLaterWindow<ICanvasHost>(window, *this);
     try {
         forms::DoEvents();
+        Activate();
         if (basOrvikMain::DialogCancelled != 0) return;
-        if (Index == 7) percent = basOrvikMain::Text2LastTranslucentPercent;
-        if (Index == 9) percent = basOrvikMain::Text3LastTranslucentPercent;
+        // The percent the dialog was just left at.
+        int16_t percent = Index == 7   ? basOrvikMain::Text2LastTranslucentPercent
+                          : Index == 9 ? basOrvikMain::Text3LastTranslucentPercent
+                                       : basOrvikMain::TextLastTranslucentPercent;
         // A dialog that never ran keeps -1: its default, opaque.
         if (percent < 1 || percent > 100) percent = 100;
         FloatingPicture how;

@@ -46,10 +46,7 @@ void frmOrvikPaint::ShowStampOrBrushDialog() {
 void frmOrvikPaint::ShowTextStampDialog() {
     // Until a dialog answers, the text counts as cancelled.
     basOrvikMain::DialogCancelled = -1;
-    if (TextStampDialog)
-        TextStampDialog(*this);
-    else
-        basOrvikMain::NotAvailableYet("Text dialog");
+    basOrvikMain::ShowLaterOrSay<ICanvasHost>("frmOrvikText", *this, "Text dialog");
 }
 
 bool frmOrvikPaint::ContentBox(forms::PictureBox& box, int16_t& left, int16_t& top, int16_t& width,
@@ -362,11 +359,8 @@ void frmOrvikPaint::Do_imgToolsClick(int16_t Index) {
     IMainFrame* f = IMainFrame::Current();
     if (!f || !basOrvikMDIPublic::AnyDocumentOpen()) return;
     if (Index < 0 || Index > kLastToolImage) return;
-    if (Viewport.RegionPastedOrMoved()) {
-        // A region left by the last tool is committed before the next tool: its step, no command.
-        MarkDirty(-1);
-        prepareRedo();
-    }
+    // A region left by the last tool is committed before the next tool: its step, no command.
+    TakeMovedRegionStep();
     Viewport.ViewportPicPaint();
     if (frame_view::PixelGridShown(*f)) frame_view::ClearPixelGrid(*f);
     if (Index == kLastToolImage) {

@@ -79,13 +79,12 @@ void frmOrvikPaint::Do_cmdRegionOperation(int Index) {
         DialogText = Viewport.TranslucentTransparent() || Viewport.RegionTransparent() ? "1" : "0";
     CloseFloatingForms();
     DialogCancelled = -1;
-    if (!ShowRegionOperationDialog() || DialogCancelled != 0) return;
+    // The dialog reads the region and its mask and leaves its result in DIBtemp and DIBtempMask.
+    if (!ShowLaterOrSay<ICanvasHost>("frmOrvikRegionOp", *this,
+                                     Index == 0 ? "Create border around region" : "Add shadow to region") ||
+        DialogCancelled != 0)
+        return;
     ApplyRegionOperation();
-}
-
-bool frmOrvikPaint::ShowRegionOperationDialog() {
-    basOrvikMain::NotAvailableYet(basOrvikMain::DialogMode == 0 ? "Create border around region" : "Add shadow to region");
-    return false;
 }
 
 void frmOrvikPaint::ApplyRegionOperation() {
@@ -252,8 +251,8 @@ void frmOrvikPaint::do_cmdPalette256Click() {
     ShowColorChart();
 }
 
-// The program has no colour chart yet; one would read DialogMode and FileSpec when it loads.
-void frmOrvikPaint::ShowColorChart() { basOrvikMain::NotAvailableYet("Color chart"); }
+// The chart reads DialogMode and FileSpec when it loads.
+void frmOrvikPaint::ShowColorChart() { basOrvikMain::ShowLaterOrSay(kColorChartName, "Color chart"); }
 
 bool frmOrvikPaint::WriteImagePaletteFile(const std::string& path) {
     // Without a private work folder the name would land in whatever folder the program runs in.

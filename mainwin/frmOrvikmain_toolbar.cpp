@@ -461,12 +461,7 @@ void frmOrvikmain::cmdMode_Click(int Index) {
     }
     forms::Step([&] { d->Do_ckbFitInClick(); });
     if (view) {
-        forms::Step([&] {
-            if (d->Viewport.RegionPastedOrMoved()) {
-                d->MarkDirty(-1);
-                d->prepareRedo();
-            }
-        });
+        forms::Step([&] { d->TakeMovedRegionStep(); });
         forms::Step([&] { FlatAllToolsImages(); });
     }
     forms::Step([&] { d->updateEditButtons(); });

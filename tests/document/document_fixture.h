@@ -17,7 +17,9 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "platform/imaging/imaging.h"
+#include "canvas/ICanvasHost.h"
 #include "tests/test_util/files.h"
+#include "tests/test_util/later_windows.h"
 #include "tests/test_util/stand_in_frame.h"
 
 namespace doc_test {
@@ -30,8 +32,11 @@ struct DocumentTest : ::testing::Test {
     std::vector<std::string> boxes;  // prompt of every message box, in order
     std::function<int(const std::string&)> answer = [](const std::string&) { return forms::vbYes; };
     std::unique_ptr<TestFrame> frame;
+    // The later-window registry comes back as the test found it.
+    testutil::Restore keep;
 
     void SetUp() override {
+        testutil::KeepLaterWindows(keep);
         basOrvikMain::ProgramFolder = work.dir;
         basOrvikMain::TempFolder = work.dir;
         basOrvikMain::OpenMode = 0;
@@ -78,6 +83,13 @@ struct DocumentTest : ::testing::Test {
         forms::SetMsgBoxHook(nullptr);
         forms::SetModalFormHook(nullptr);
         forms::SetCommonDialogHook(nullptr);
+        keep.Now();
+    }
+
+    // A stand-in for a dialog that works on the canvas host it is shown for, as the document's
+    // dialogs are registered; it stays until the test ends.
+    void HostedStandIn(const std::string& name, basOrvikMain::HostedOpener<ICanvasHost> open) {
+        basOrvikMain::RegisterLaterWindow<ICanvasHost>(name, std::move(open));
     }
 
     // Opens a document as an opener does: the open mode and file, a slot, the caption and tag,

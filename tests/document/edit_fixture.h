@@ -38,14 +38,10 @@ struct EditTest : doc_test::DocumentTest {
         savedClipboard = imaging::Clipboard();
         win::InstallClipboard();
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<EditDocument>(); });
-        frmOrvikPaint::DesignateColorDialog = nullptr;
-        frmOrvikPaint::TextDialog = nullptr;
         basOrvikMain::ViewScreenMode = 0;
         PaintMode();
     }
     void TearDown() override {
-        frmOrvikPaint::DesignateColorDialog = nullptr;
-        frmOrvikPaint::TextDialog = nullptr;
         basOrvikMain::ViewScreenMode = 0;
         DocumentTest::TearDown();
         imaging::SetClipboard(savedClipboard);

@@ -86,23 +86,9 @@ inline std::set<uint32_t> ColoursThroughLibpng(clsDIB& d, const std::string& pat
 }
 
 struct EffectsTest : doc_test::DocumentTest {
-    std::vector<std::string> registered;
-
-    void TearDown() override {
-        for (const std::string& n : registered) basOrvikMain::RegisterLaterWindow(n, nullptr);
-        frmOrvikPaint::DesignateColorDialog = nullptr;
-        DocumentTest::TearDown();
-    }
-
-    // A stand-in registered under a window's name.
+    // A stand-in registered under a window's name until the test ends.
     void StandIn(const std::string& name, std::function<void()> open) {
         basOrvikMain::RegisterLaterWindow(name, std::move(open));
-        registered.push_back(name);
-    }
-    // One that works on the canvas host it is shown for, as the document's dialogs are registered.
-    void HostedStandIn(const std::string& name, std::function<void(ICanvasHost&)> open) {
-        basOrvikMain::RegisterLaterWindow<ICanvasHost>(name, std::move(open));
-        registered.push_back(name);
     }
 
     // A blank document of w x h with pixels from f, marked unchanged; its history holds the base.

@@ -94,12 +94,10 @@ struct SettingsTest : doc_test::DocumentTest {
         f.shpTool[0].SetVisible(false);
         f.shpTool[1].SetVisible(false);
         frmOrvikPaint::StampOrBrushDialog = nullptr;
-        frmOrvikPaint::TextStampDialog = nullptr;
     }
     void TearDown() override {
         standIn.clear();
         frmOrvikPaint::StampOrBrushDialog = nullptr;
-        frmOrvikPaint::TextStampDialog = nullptr;
         DocumentTest::TearDown();
     }
 

@@ -391,6 +391,59 @@ TEST_F(CanvasTest, RightClickOnPastedTextChangesNothingWhileTheDialogsAreMissing
     EXPECT_EQ(d->DocRecord.Dirty, 0);
 }
 
+// A right click on floating text opens again the dialog that made it (one-line, multi-line or
+// Unicode), and the new text floats where the old began at the percent that dialog leaves.
+TEST_F(CanvasTest, RightClickOnPastedTextReopensTheDialogThatMadeIt) {
+    auto paint = [](forms::PictureBox& box, int w, int h, uint32_t colour) {
+        box.ResizeInnerPixels(w, h);
+        box.BackColor = colour;
+        box.Cls();
+        box.SetPictureFromImage();
+    };
+    struct Case {
+        int16_t notStyled, unicode;
+        const char* window;
+        int16_t* percent;
+    } cases[] = {{0, 0, "frmOrvikText", &basOrvikMain::TextLastTranslucentPercent},
+                 {-1, 0, "frmOrvikText2", &basOrvikMain::Text2LastTranslucentPercent},
+                 {-1, -1, "frmOrvikText3", &basOrvikMain::Text3LastTranslucentPercent}};
+    testutil::Restore restore;
+    std::string opened;
+    for (const Case& c : cases) {
+        restore.Keep(*c.percent);
+        HostedStandIn(c.window, [&opened, c, paint](ICanvasHost& host) {
+            opened = c.window;
+            paint(host.picTemp, 4, 3, 0xFFFFFF);
+            paint(host.picTempMask, 4, 3, 0x000000);
+            *c.percent = 30;
+            basOrvikMain::DialogCancelled = 0;
+        });
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        CanvasDocument* d = Blank(64, 48);
+        ASSERT_NE(d, nullptr);
+        d->Viewport.DIBsnap.CreateBlankDIB(64, 48, 32, 0x00FF00);
+        paint(d->picTemp, 10, 6, 0xFFFFFF);
+        paint(d->picTempMask, 10, 6, 0x000000);
+        d->Viewport.SetCanvasOp(CanvasOpRectangleRegion);
+        ASSERT_TRUE(d->FloatTextFromDialog(5, 7, 50));
+        d->LastTextDialogNotStyled = c.notStyled;
+        d->LastTextDialogUnicode = c.unicode;
+        *c.percent = 90;
+        opened.clear();
+        d->Viewport.NotifyRightClickOnPastedText.Raise();
+        EXPECT_EQ(opened, c.window);
+        EXPECT_EQ(d->Viewport.DIBregion.DIBWidth(), 4);
+        EXPECT_EQ(d->Viewport.TranslucentPercent(), 30);
+        int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        d->Viewport.GetDIBRegionData(x1, y1, x2, y2);
+        EXPECT_EQ(x1, 5);
+        EXPECT_EQ(y1, 7);
+        EXPECT_EQ(d->DocRecord.Dirty, 0);
+    }
+}
+
 TEST_F(CanvasTest, TextFromTheDialogFloatsWhereTheOldTextBegan) {
     CanvasDocument* d = Blank(64, 48);
     ASSERT_NE(d, nullptr);

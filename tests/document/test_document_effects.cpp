@@ -360,14 +360,14 @@ TEST_F(EffectsTest, TheDesignatedColourIsLeftAndACancelledDialogChangesNothing) 
 
     std::vector<uint32_t> shown;
     int16_t reply = 0;
-    frmOrvikPaint::DesignateColorDialog = [&](frmOrvikPaint&, clsDIB& picture) {
+    HostedStandIn("frmOrvikDesignateColor", [&](ICanvasHost& host) {
         EXPECT_EQ(basOrvikMain::DialogMode, 2);
         EXPECT_EQ(basOrvikMain::DialogFlag, 0);
-        EXPECT_EQ(picture.DIBHeader().biBitCount, 32);
-        shown = Pixels(picture);
+        EXPECT_EQ(host.DIBtemp.DIBHeader().biBitCount, 32);
+        shown = Pixels(host.DIBtemp);
         basOrvikMain::DialogColor = Ref(C1);
         basOrvikMain::DialogCancelled = reply;
-    };
+    });
     reply = -1;
     d->mnuEffectsBrightenSub[6].DoClick();
     for (int x = 0; x < 8; ++x) EXPECT_EQ(Px(d->Viewport.DIB, x, 0), at(x, 0));
@@ -517,12 +517,12 @@ TEST_F(EffectsTest, AsMaskTurnsTheDesignatedColourWhiteAndTheRestBlack) {
     d->mnuEffectsBWSub[1].DoClick();
     EXPECT_TRUE(NotAvailable("As Mask  .... "));
     int16_t reply = -1;
-    frmOrvikPaint::DesignateColorDialog = [&](frmOrvikPaint&, clsDIB&) {
+    HostedStandIn("frmOrvikDesignateColor", [&](ICanvasHost&) {
         EXPECT_EQ(basOrvikMain::DialogMode, 3);
         EXPECT_EQ(basOrvikMain::DialogFlag, -1);
         basOrvikMain::DialogColor = Ref(C0);
         basOrvikMain::DialogCancelled = reply;
-    };
+    });
     d->mnuEffectsBWSub[1].DoClick();
     EXPECT_EQ(Px(d->Viewport.DIB, 1, 0), C1);
     EXPECT_EQ(d->UndoIndex, 1);

@@ -40,14 +40,14 @@ struct PasteTest : EditTest {
     }
     void DesignateWith(uint32_t colour) {
         designated = colour;
-        frmOrvikPaint::DesignateColorDialog = [this](frmOrvikPaint&, clsDIB& picture) {
+        HostedStandIn("frmOrvikDesignateColor", [this](ICanvasHost& host) {
             ++designations;
             // The dialog is given a white copy of the picture.
-            EXPECT_EQ(picture.DIBWidth(), 5);
-            EXPECT_EQ(At(picture, 0, 0), kKey);
+            EXPECT_EQ(host.DIBtemp.DIBWidth(), 5);
+            EXPECT_EQ(At(host.DIBtemp, 0, 0), kKey);
             basOrvikMain::DialogColor = int32_t(designated);
             basOrvikMain::DialogCancelled = cancelDesignation ? -1 : 0;
-        };
+        });
     }
     EditDocument* Under(int w = 10, int h = 8) { return Blank(w, h, kUnder); }
 };
@@ -313,16 +313,15 @@ TEST_F(PasteTest, ATextFromItsDialogFloatsAsTextAndUndoDropsIt) {
     ASSERT_NE(d, nullptr);
     // The dialog leaves a 6 x 3 picture with a red bar in row 1 on black, and its mask.
     int shown = -1;
-    frmOrvikPaint::TextDialog = [&shown](frmOrvikPaint& doc, int index) {
-        shown = index;
+    HostedStandIn("frmOrvikText", [&shown](ICanvasHost& doc) {
+        shown = basOrvikMain::TextWriteStyle;
         EXPECT_EQ(basOrvikMain::DialogWidth, 10);
-        EXPECT_EQ(basOrvikMain::TextWriteStyle, index);
         EXPECT_EQ(basOrvikMain::TextToImage, -1);
         Put(doc.picTemp, 6, 3, [](int, int y) { return y == 1 ? 0x0000FFu : 0x000000u; });
         Put(doc.picTempMask, 6, 3, [](int, int y) { return y == 1 ? 0x000000u : 0xFFFFFFu; });
         basOrvikMain::TextLastTranslucentPercent = 100;
         basOrvikMain::DialogCancelled = 0;
-    };
+    });
     d->mnuText.DoClick();
     EXPECT_TRUE(d->mnuTextSub[1].Enabled());
     d->mnuTextSub[1].DoClick();
@@ -371,6 +370,84 @@ TEST_F(PasteTest, TheTextMenuFollowsTheImageAndFitIn) {
     EXPECT_NE(boxes[0].find("not available yet"), std::string::npos);
     EXPECT_EQ(d->UndoIndex, 1);
     basOrvikMain::WindowsVersion = 0;
+}
+
+// Each Text item opens its own dialog, and the text floats at the percent that dialog keeps.
+TEST_F(PasteTest, EachTextItemOpensItsDialogAndFloatsAtThatDialogsPercent) {
+    struct Case {
+        int item;
+        const char* window;
+        int16_t* percent;
+        int16_t notStyled, unicode;
+    } cases[] = {{3, "frmOrvikText", &basOrvikMain::TextLastTranslucentPercent, 0, -9},
+                 {7, "frmOrvikText2", &basOrvikMain::Text2LastTranslucentPercent, -1, 0},
+                 {9, "frmOrvikText3", &basOrvikMain::Text3LastTranslucentPercent, -1, -1}};
+    testutil::Restore restore;
+    restore.Set(basOrvikMain::WindowsVersion, 9);
+    for (const Case& c : cases) restore.Keep(*c.percent);
+    std::string opened;
+    int16_t next = 40;
+    for (const Case& c : cases)
+        HostedStandIn(c.window, [&opened, &next, c](ICanvasHost& doc) {
+            opened = c.window;
+            Put(doc.picTemp, 4, 2, [](int, int) { return 0x0000FFu; });
+            Put(doc.picTempMask, 4, 2, [](int, int) { return 0x000000u; });
+            *c.percent = next;
+            basOrvikMain::DialogCancelled = 0;
+        });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        EditDocument* d = Under();
+        ASSERT_NE(d, nullptr);
+        d->LastTextDialogUnicode = -9;
+        opened.clear();
+        next = int16_t(40 + c.item);
+        d->mnuText.DoClick();
+        d->mnuTextSub[c.item].DoClick();
+        EXPECT_EQ(opened, c.window);
+        EXPECT_EQ(d->LastTextDialogNotStyled, c.notStyled);
+        EXPECT_EQ(d->LastTextDialogUnicode, c.unicode);
+        ASSERT_TRUE(d->Viewport.PasteOnText());
+        EXPECT_EQ(d->Viewport.TranslucentPercent(), 40 + c.item);
+    }
+}
+
+// The sphere and cube dialogs draw into picTemp and picTempMask; the drawing floats see-through
+// without an undo step of its own; a dialog that drew nothing says so.
+TEST_F(PasteTest, TheSphereAndCubeFloatTheirDrawingOrSayTheyFailed) {
+    EditDocument* d = Under(30, 30);
+    ASSERT_NE(d, nullptr);
+    HostedStandIn("frmOrvikAddSphere", [](ICanvasHost& doc) {
+        EXPECT_EQ(basOrvikMain::DialogWidth, 30);
+        EXPECT_EQ(basOrvikMain::DialogHeight, 30);
+        Put(doc.picTemp, 6, 6, [](int x, int) { return x < 3 ? 0x00FF00u : 0x000000u; });
+        Put(doc.picTempMask, 6, 6, [](int x, int) { return x < 3 ? 0x000000u : 0xFFFFFFu; });
+        basOrvikMain::DialogCancelled = 0;
+    });
+    HostedStandIn("frmOrvikAddCube", [](ICanvasHost&) { basOrvikMain::DialogCancelled = 0; });
+    d->mnu3DDrawSub[0].DoClick();
+    ASSERT_TRUE(d->Viewport.RegionMoveReady());
+    EXPECT_TRUE(d->Viewport.PasteOn());
+    EXPECT_TRUE(d->Viewport.RegionTransparent());
+    EXPECT_EQ(At(d, 1, 1), 0x00FF00u);
+    EXPECT_EQ(At(d, 4, 1), kUnder);
+    EXPECT_EQ(d->UndoIndex, 1);
+    EXPECT_EQ(d->DocRecord.Dirty, -1);
+    EXPECT_TRUE(boxes.empty());
+
+    d->FinishRegionOperation();
+    d->picTemp.SetPicture(imaging::Picture());
+    d->picTempMask.SetPicture(imaging::Picture());
+    d->mnu3DDrawSub[1].DoClick();
+    EXPECT_TRUE(HasBox(boxes, "Add Cube has been unsuccessful."));
+    EXPECT_FALSE(d->Viewport.RegionMoveReady());
+
+    // Cancelled: no box, nothing floats.
+    boxes.clear();
+    HostedStandIn("frmOrvikAddSphere", [](ICanvasHost&) {});
+    d->mnu3DDrawSub[0].DoClick();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(d->Viewport.RegionMoveReady());
 }
 
 TEST_F(PasteTest, ADrawingFloatsTransparentWithoutAStepFirst) {

@@ -404,11 +404,11 @@ struct TextStampCase {
 
 // The text dialog's picture: tw x th, red, its mask black all over.
 void TextDialogDraws(int tw, int th) {
-    frmOrvikPaint::TextStampDialog = [tw, th](frmOrvikPaint& d) {
+    basOrvikMain::RegisterLaterWindow<ICanvasHost>("frmOrvikText", [tw, th](ICanvasHost& d) {
         DrawSolid(d.picTemp, tw, th, 0x0000FF);
         DrawMask(d.picTempMask, tw, th, 0, 0, tw, th);
         basOrvikMain::DialogCancelled = 0;
-    };
+    });
 }
 
 TEST_F(SettingsTest, TextStampIsCentredInTheStampBoxAndClippedToItsSource) {
@@ -454,7 +454,7 @@ TEST_F(SettingsTest, ACancelledOrMissingTextDialogLeavesTheStamp) {
     d->Do_cmdStampLoadClick(0);  // no text dialog yet
     EXPECT_TRUE(doc_test::HasBox(boxes, "not available yet"));
     EXPECT_FALSE(d->Viewport.StampPresent());
-    frmOrvikPaint::TextStampDialog = [](frmOrvikPaint&) { basOrvikMain::DialogCancelled = -1; };
+    HostedStandIn("frmOrvikText", [](ICanvasHost&) { basOrvikMain::DialogCancelled = -1; });
     d->Do_cmdStampLoadClick(0);
     EXPECT_FALSE(d->Viewport.StampPresent());
     int16_t l = 0, t = 0, r = 0, b = 0;

@@ -27,7 +27,7 @@ using doc_test::HasBox;
 class ToolbarDoc : public frmOrvikPaint {
 public:
     std::vector<std::string> calls;
-    // The region dialog: when set it is shown and answers as this does.
+    // The region dialog's answer, given by its stand-in; unset, the dialog is left cancelled.
     std::function<void(ToolbarDoc&)> regionDialog;
     // The desktop picker's answer: cancelled, colour, mode; unset, the real desktop window shows.
     struct Pick {
@@ -41,14 +41,6 @@ public:
 
     using frmOrvikPaint::WriteImagePaletteFile;
 
-    bool ShowRegionOperationDialog() override {
-        calls.push_back("regionDialog");
-        seenDialogText = basOrvikMain::DialogText;
-        seenDialogMode = basOrvikMain::DialogMode;
-        if (!regionDialog) return frmOrvikPaint::ShowRegionOperationDialog();
-        regionDialog(*this);
-        return true;
-    }
     bool ShowDesktopPicker() override {
         calls.push_back("desktopPicker");
         if (!pick) return frmOrvikPaint::ShowDesktopPicker();
@@ -68,6 +60,14 @@ struct ToolbarTest : DocumentTest {
         DocumentTest::SetUp();
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<ToolbarDoc>(); });
         for (int i = 0; i < 20; ++i) frame->imgTools[i].SetAppearance(0);
+        // The region dialog records what it was shown with and answers as its document says.
+        HostedStandIn("frmOrvikRegionOp", [](ICanvasHost& host) {
+            auto& doc = dynamic_cast<ToolbarDoc&>(host);
+            doc.calls.push_back("regionDialog");
+            doc.seenDialogText = basOrvikMain::DialogText;
+            doc.seenDialogMode = basOrvikMain::DialogMode;
+            if (doc.regionDialog) doc.regionDialog(doc);
+        });
     }
 
     // The new image's base snapshot is not part of a case.
@@ -140,8 +140,8 @@ TEST_P(RegionChecks, StopWithTheirMessageOrReachTheDialog) {
     } else {
         EXPECT_TRUE(reached);
         EXPECT_EQ(d->seenDialogMode, c.index);
-        // The program has no such dialog: it says so and nothing changes.
-        EXPECT_TRUE(NotAvailable(c.index == 0 ? "Create border around region" : "Add shadow to region"));
+        // Left without an answer, the dialog counts as cancelled: nothing changes.
+        EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(d->DocRecord.Dirty, 0);
     }
 }
@@ -170,6 +170,21 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Width or height of region incompatible."},
                       RegionCase{"Inside", 0, true, true, 4, 4, 20, 20, -1, -1, nullptr}),
     [](const ::testing::TestParamInfo<RegionCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ToolbarTest, WithoutTheRegionDialogEachOperationSaysSo) {
+    basOrvikMain::RegisterLaterWindow("frmOrvikRegionOp", nullptr);
+    for (int index : {0, 1}) {
+        ToolbarDoc* d = Blank();
+        ASSERT_NE(d, nullptr);
+        Float(*d, 4, 4, 20, 20);
+        d->DocRecord.Dirty = 0;
+        boxes.clear();
+        d->Do_cmdRegionOperation(index);
+        EXPECT_TRUE(NotAvailable(index == 0 ? "Create border around region" : "Add shadow to region"));
+        EXPECT_EQ(d->DocRecord.Dirty, 0);
+        EXPECT_TRUE(d->Viewport.RegionMoveReady());
+    }
+}
 
 TEST_F(ToolbarTest, RegionKindHandedToTheDialog) {
     struct Case {
