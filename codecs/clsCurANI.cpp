@@ -1,5 +1,6 @@
 // Animated cursors: the file's frames found and copied out, their drawing, details and messages.
 #include "codecs/clsCurANI.h"
+#include "platform/basic/image_limits.h"
 #include "platform/basic/files.h"
 
 #include <sys/stat.h>
@@ -244,7 +245,7 @@ std::string clsCurANI::FrameBitmapInfoText(const std::string& inFileSpec, int32_
         const int32_t sizeImage = basic::LeI32(h + 20);
         // Hostile header fields make products no bitmap could have: b itself always fits in 64
         // bits (16 x 32 bits), its product with the height may not, and is then named too large.
-        const int64_t b = ((int64_t(bits) * width + 31) / 32) * 4;
+        const int64_t b = basic::DibRowBytes(width, bits);
         const int64_t half = height / 2;
         int64_t total = 0;
         const std::string product =

@@ -1,5 +1,6 @@
 // The bitmap members that hand over to the palette classes: the 1-, 4- and 8-bit BMP writer and
 // the reduction to 8 bits. They live beside the palette classes, which build on the bitmap.
+#include "platform/basic/image_limits.h"
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
 #include "core/clsDIB.h"
@@ -10,7 +11,7 @@ bool clsDIB::Save_DIB_To_File_Paletted(const std::string& inFileSpec, clsDIB& in
                                        clsPalDither& inPalDither, int inBPP) {
     int32_t w = inDIB.DIBWidth(), h = inDIB.DIBHeight();
     if (!inDIB.DIBhDIB() || (inBPP != 1 && inBPP != 4 && inBPP != 8 && inBPP != 24)) return false;
-    size_t stride = size_t(((int64_t(w) * inBPP + 31) / 32) * 4);
+    size_t stride = size_t(basic::DibRowBytes(w, inBPP));
     std::vector<uint8_t> rows(stride * size_t(h), 0);
     std::vector<uint8_t> table;
     if (inBPP <= 8) {

@@ -202,8 +202,8 @@ bool clsICO::DecodeBitmapEntry(const std::vector<uint8_t>& bytes, const IconDirE
     if (W < 1 || W > 256 || H < 1 || H > 256) return false;
     if (b != 1 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32) return false;
 
-    const int64_t rowBytes = ((int64_t(W) * b + 31) / 32) * 4;
-    const int64_t maskRow = ((int64_t(W) + 31) / 32) * 4;
+    const int64_t rowBytes = basic::DibRowBytes(W, b);
+    const int64_t maskRow = basic::DibRowBytes(W, 1);
     const int64_t table = b <= 8 ? int64_t(4) << b : 0;
     if (off + 40 + table + H * rowBytes + H * maskRow > n) return false;
     const uint8_t* colours = hdr + 40 + table;

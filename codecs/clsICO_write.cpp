@@ -1,5 +1,6 @@
 // The writing side of the icon codec: one bitmap image with its AND mask per file.
 #include "codecs/clsICO.h"
+#include "platform/basic/image_limits.h"
 
 #include <cstdio>
 #include <cstring>
@@ -114,7 +115,7 @@ int32_t clsICO::CalculateDataBytes(int32_t ofColorDepth, int16_t inBPP, int32_t 
         case 256: head = 1064; row = Pad4(w); break;
         default: head = 40; row = inBPP == 32 ? w * 4 : Pad4(3 * w); break;
     }
-    const int64_t mask = (w + 31) / 32 * 4;
+    const int64_t mask = basic::DibRowBytes(w, 1);
     const int64_t total = head + row * h + mask * h;
     if (total > INT32_MAX || total < INT32_MIN) return 0;
     return static_cast<int32_t>(total);

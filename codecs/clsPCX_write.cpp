@@ -167,7 +167,7 @@ bool clsPCX::SavePCX08(const std::string& inFileSpec, gdi::HDC inHDC, int32_t in
         Pal_.ClearUp();
         // The ditherer's index table (bottom row first) stands for the hand-over bitmap.
         const ByteArray2D table = PalDither_.TablePaletteEntryIndices();
-        const int64_t stride = (int64_t(inW) * 8 + 31) / 32 * 4;
+        const int64_t stride = basic::DibRowBytes(inW, 8);
         if (table.width != stride || table.height != inH || table.data.size() != size_t(stride) * size_t(inH))
             throw 0;
         lines.assign(size_t(b) * size_t(inH), 0);

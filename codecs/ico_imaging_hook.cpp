@@ -1,5 +1,6 @@
 // The icon entry decoder installed into the imaging layer's cursor module.
 #include "codecs/ico_imaging_hook.h"
+#include "platform/basic/image_limits.h"
 
 #include "core/clsDIB.h"
 #include "platform/imaging/imaging.h"
@@ -39,8 +40,8 @@ bool DecodeBitmapEntryPixels(const uint8_t* data, size_t size, IconEntryPixels& 
     const int b = basic::LeI16(data + 14);
     if (W < 1 || W > 256 || H < 1 || H > 256) return false;
     if (b != 1 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32) return false;
-    const int64_t rowBytes = ((int64_t(W) * b + 31) / 32) * 4;
-    const int64_t maskRow = ((int64_t(W) + 31) / 32) * 4;
+    const int64_t rowBytes = basic::DibRowBytes(W, b);
+    const int64_t maskRow = basic::DibRowBytes(W, 1);
     const int64_t table = b <= 8 ? int64_t(4) << b : 0;
     if (40 + table + H * rowBytes + H * maskRow > int64_t(size)) return false;
     const uint8_t* colours = data + 40 + table;

@@ -14,4 +14,7 @@ constexpr bool ImageSizeAllowed(int64_t w, int64_t h) {
     return w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
 }
 
+// Bytes in one row of a device-independent bitmap of that width: rows are padded to 32 bits.
+constexpr int64_t DibRowBytes(int64_t width, int64_t bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
+
 }  // namespace basic

@@ -5,6 +5,7 @@
 // routine (chosen once per call from a table of 256 compiled ones) combines them with the
 // destination. Raster operations act on raw values, so on all 32 bits of 32-bit pixels.
 #include "platform/gdi/gdi_internal.h"
+#include "platform/basic/image_limits.h"
 
 #include <algorithm>
 #include <array>
@@ -745,7 +746,7 @@ bool ReadFormat(const BITMAPINFO* bmi, DibFormat& f) {
     f.topDown = h.biHeight < 0;
     f.height = f.topDown ? -h.biHeight : h.biHeight;
     f.bpp = bpp;
-    f.stride = ((int64_t(f.width) * bpp + 31) / 32) * 4;
+    f.stride = basic::DibRowBytes(f.width, bpp);
     if (f.stride > kMaxBitmapBytes || f.stride * f.height > kMaxBitmapBytes) return false;
     if (bpp <= 8) {
         if (h.biClrUsed > (1u << bpp)) return false;

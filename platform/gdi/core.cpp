@@ -1,5 +1,6 @@
 // Objects, device contexts and their state, bitmaps, pixels and fills.
 #include "platform/gdi/gdi_internal.h"
+#include "platform/basic/image_limits.h"
 
 #include <sys/mman.h>
 
@@ -154,7 +155,7 @@ Bitmap::~Bitmap() {
 
 Bitmap* NewBitmap(int width, int height, int bpp, bool topDown, bool section) {
     if (width <= 0 || height <= 0 || !ValidDepth(bpp)) return nullptr;
-    int64_t stride = ((int64_t(width) * bpp + 31) / 32) * 4;
+    int64_t stride = basic::DibRowBytes(width, bpp);
     int64_t total = stride * int64_t(height);
     if (stride > std::numeric_limits<int32_t>::max() || total > kMaxBitmapBytes) return nullptr;
     // Large pixel blocks are mapped with their pages in place: touching 25 million pixels page

@@ -2,6 +2,7 @@
 // RLE8, bit fields (with or without alpha), both row orders. Every size and offset is checked
 // against the data before anything is allocated.
 #include "platform/gdi/gdi_internal.h"
+#include "platform/basic/image_limits.h"
 #include "platform/basic/bytes.h"
 
 #include <algorithm>
@@ -138,7 +139,7 @@ HBITMAP LoadBitmapFromMemory(const uint8_t* d, size_t size, BitmapFileInfo* info
         if (alphaMask) ca = Channel(basic::LeU32(d + at + 12));
     }
 
-    const uint64_t stride = ((static_cast<uint64_t>(w) * bpp + 31) / 32) * 4;
+    const uint64_t stride = basic::DibRowBytes(w, bpp);
     // What the pixels need at least: RLE data has no fixed size, but one end-of-bitmap mark.
     const uint64_t need = rle ? 2 : stride * uint64_t(hh);
     auto fits = [&](uint64_t start) { return start < size && need <= size - start; };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/imaging/imaging_internal.h"
+#include "platform/basic/image_limits.h"
 #include "platform/imaging/safe_write.h"
 #include "platform/gdi/gdi.h"
 
@@ -47,7 +48,7 @@ void Put32(std::vector<uint8_t>& v, uint32_t x) { Put16(v, x & 0xFFFF), Put16(v,
 // File header, info header (40 or V4 108 bytes) and colour table; rows follow.
 std::vector<uint8_t> Headers(int w, int h, int bpp, const std::vector<uint32_t>& palette, bool alpha) {
     const uint32_t info = alpha ? 108 : 40;
-    const uint32_t stride = ((static_cast<uint32_t>(w) * bpp + 31) / 32) * 4;
+    const uint32_t stride = basic::DibRowBytes(w, bpp);
     const uint32_t image = stride * static_cast<uint32_t>(h);
     const uint32_t off = 14 + info + static_cast<uint32_t>(palette.size()) * 4;
     std::vector<uint8_t> v;
@@ -78,7 +79,7 @@ std::vector<uint8_t> Headers(int w, int h, int bpp, const std::vector<uint32_t>&
 template <class Fill>
 bool WriteBMP(FILE* f, const std::vector<uint8_t>& head, int w, int h, int bpp, Fill fill) {
     if (fwrite(head.data(), 1, head.size(), f) != head.size()) return false;
-    std::vector<uint8_t> row(((static_cast<size_t>(w) * bpp + 31) / 32) * 4, 0);
+    std::vector<uint8_t> row(basic::DibRowBytes(w, bpp), 0);
     for (int y = h - 1; y >= 0; --y) {
         fill(y, row.data());
         if (fwrite(row.data(), 1, row.size(), f) != row.size()) return false;

@@ -1,5 +1,6 @@
 // Cursor, icon and animated cursor files: parsing, the image picked for a size, and DrawIconEx.
 #include "platform/imaging/cursor.h"
+#include "platform/basic/image_limits.h"
 #include "platform/basic/files.h"
 
 #include <algorithm>
@@ -74,9 +75,9 @@ bool DecodeBitmapEntry(const uint8_t* d, size_t n, IconFrame& out) {
     }
     const uint64_t palOff = hs;
     const uint64_t xorOff = palOff + ncol * 4;
-    const uint64_t xorStride = ((uint64_t(w) * bpp + 31) / 32) * 4;
+    const uint64_t xorStride = basic::DibRowBytes(w, bpp);
     const uint64_t andOff = xorOff + xorStride * uint64_t(h);
-    const uint64_t andStride = ((uint64_t(w) + 31) / 32) * 4;
+    const uint64_t andStride = basic::DibRowBytes(w, 1);
     const uint64_t need = andOff + andStride * uint64_t(h);
     bool haveMask = true;
     if (need > n) {

@@ -3,6 +3,7 @@
 // and hands gdi device coordinates. Shapes that a rotation or shear would turn are drawn as
 // polygons of their outline.
 #include "platform/imaging/metafile.h"
+#include "platform/basic/image_limits.h"
 #include "platform/imaging/metafile_internal.h"
 
 #include "platform/basic/text.h"
@@ -150,7 +151,7 @@ bool ReadDib(const uint8_t* rec, size_t recSize, uint64_t offBmi, uint64_t cbBmi
         if (hs == 40 && cbBmi < 52) return false;
     }
     if (hs + colours * entry > cbBmi) return false;
-    uint64_t stride = ((uint64_t(w) * bpp + 31) / 32) * 4;
+    uint64_t stride = basic::DibRowBytes(w, bpp);
     uint64_t need = stride * uint64_t(std::llabs(ht));
     if (need > cbBits) return false;
     out.bmi = {};

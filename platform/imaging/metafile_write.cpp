@@ -1,8 +1,8 @@
 // The least enhanced metafile that holds a picture: its header, one StretchDIBits of a 24-bit
 // bottom-up DIB and the end record.
 #include "platform/imaging/metafile.h"
-#include "platform/basic/image_limits.h"
 #include "platform/imaging/metafile_internal.h"
+#include "platform/basic/image_limits.h"
 #include "platform/imaging/safe_write.h"
 
 #include <cmath>
@@ -61,7 +61,7 @@ bool WriteBitmapEMF(const std::string& path, gdi::HDC src, int x, int y, int w, 
             gdi::DeleteObject(white);
         }
         bool copied = old && gdi::BitBlt(mem, 0, 0, w, h, src, x, y, gdi::SRCCOPY);
-        const size_t stride = ((size_t(w) * 24 + 31) / 32) * 4;
+        const size_t stride = basic::DibRowBytes(w, 24);
         const size_t imageBytes = stride * size_t(h);
         const size_t headerSize = 108, recordFixed = 80, bmiSize = 40;
         const size_t recordSize = recordFixed + bmiSize + imageBytes;

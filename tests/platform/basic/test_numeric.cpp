@@ -142,4 +142,15 @@ TEST(ImageLimits, SidesAndPixelsAtTheirEdges) {
         EXPECT_EQ(basic::ImageSizeAllowed(c.w, c.h), c.ok) << c.w << " x " << c.h;
 }
 
+// A bitmap row is padded to whole 32-bit words, whatever the depth.
+TEST(ImageLimits, RowsArePaddedToFourBytes) {
+    struct Case {
+        int64_t w, bpp, bytes;
+    };
+    for (const Case& c : {Case{1, 1, 4}, Case{32, 1, 4}, Case{33, 1, 8}, Case{7, 4, 4}, Case{9, 4, 8},
+                          Case{3, 8, 4}, Case{5, 8, 8}, Case{3, 24, 12}, Case{5, 24, 16}, Case{1, 32, 4},
+                          Case{32760, 32, 131040}, Case{32760, 1, 4096}})
+        EXPECT_EQ(basic::DibRowBytes(c.w, c.bpp), c.bytes) << c.w << " px at " << c.bpp;
+}
+
 }  // namespace test_numeric

@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QTreeView>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -179,9 +180,16 @@ TEST_F(FileDialogPanel, ColumnsFitTheirTexts) {
     bool loaded = false;
     QObject::connect(model, &QFileSystemModel::directoryLoaded, dlg, [&] { loaded = true; });
     dlg->show();
-    // The folder is read in the background; the bound only ends a test that would hang.
-    for (int i = 0; i < 2000 && !loaded; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(loaded);
+    // The folder is read in the background, and may be read before the connection is made: the
+    // file's row in the model counts as well. The bound only ends a test that would hang.
+    const QModelIndex root = model->index(QString::fromStdString(dir));
+    auto listed = [&] { return loaded || (root.isValid() && model->rowCount(root) > 0); };
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !listed() && std::chrono::steady_clock::now() < end;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        usleep(1000);
+    }
+    ASSERT_TRUE(listed());
     QCoreApplication::processEvents();
     for (int c = 1; c < h->count(); ++c) {
         if (h->isSectionHidden(c)) continue;
