@@ -1030,7 +1030,10 @@ def main():
     passed, failed = 0, 0
     for name in names:
         print("journey " + name, flush=True)
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % SCREEN, sys.executable, os.path.abspath(__file__),
+        # -a takes the first free display from -n on; two runs that start together from the same
+        # number can both take it, so each run starts its search from a number of its own.
+        cmd = ["xvfb-run", "-a", "-n", str(100 + os.getpid() % 800), "-s", "-screen 0 %dx%dx24" % SCREEN,
+               sys.executable, os.path.abspath(__file__),
                "--inner", "--only", name, "--program", os.path.abspath(args.program),
                "--out", os.path.abspath(args.out)]
         # In a session of its own, so that a journey that hangs takes its X server and program along.
