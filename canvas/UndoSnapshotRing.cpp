@@ -117,7 +117,13 @@ void UndoSnapshotRing::DeleteAll(bool yieldEach) {
 }
 
 void UndoSnapshotRing::Reset(bool yieldEach) {
-    DeleteAll(yieldEach);
+    // The states leave the ring at once and their blocks are freed off the UI thread: opening a
+    // picture over a large one does not wait for the old snapshots' pages to be given back.
+    if (!Prefix.empty())
+        for (int n = 1; n <= kFiles; ++n) {
+            Discard(n);
+            if (yieldEach && Yield) Yield();
+        }
     Index = Top = 0;
     StepLost = false;
 }

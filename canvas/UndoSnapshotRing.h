@@ -49,7 +49,8 @@ public:
     bool StepForward();
     // Undo All: every later state goes, the base stays alone (Index = Top = 1).
     void UndoAll();
-    // Every file deleted; the ring starts empty (Index = Top = 0).
+    // Every file goes (each when free: out of the ring at once, freed off the UI thread); the
+    // ring starts empty (Index = Top = 0).
     void Reset(bool yieldEach = false);
     // Deletes files 001..011 (each when it exists and is free); the numbers stay.
     void DeleteAll(bool yieldEach = false);

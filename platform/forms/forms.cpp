@@ -73,7 +73,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         if (!form_.AutoRedraw) form_.RaisePaint();
         QPainter p(this);
-        QImage img = detail::SurfaceImage(form_);
+        // An MDI form shows its back colour alone: its one-pixel image is no drawing.
+        QImage img = dynamic_cast<MDIForm*>(&form_) ? QImage() : detail::SurfaceImage(form_);
         detail::FillAround(p, rect(), img.isNull() ? QRect() : QRect(QPoint(0, 0), img.size()),
                            QColor(form_.BackColor & 0xFF, (form_.BackColor >> 8) & 0xFF, (form_.BackColor >> 16) & 0xFF));
         if (!img.isNull()) p.drawImage(0, 0, img);
@@ -550,7 +551,7 @@ void Form::ApplyWindowGeometry() {
     auto* frame = static_cast<FormFrame*>(frame_);
     if (!w || !frame) return;
     w->syncing = true;
-    int cw = InnerWidthPixels(), ch = InnerHeightPixels(), bar = frame->BarHeight();
+    int cw = ClientPixelsX(), ch = ClientPixelsY(), bar = frame->BarHeight();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window_)) {
         QMargins m = sub->contentsMargins();  // the frame and the title bar
         if (windowState_ == vbNormal)
@@ -614,9 +615,20 @@ void Form::ApplyFullScreen() {
     window_->setWindowState(fullScreen_ ? (s | Qt::WindowFullScreen) : (s & ~Qt::WindowFullScreen));
 }
 
+int Form::InnerPixelsX() const { return std::max(1, TwipsToPixels(width_) - FormFrameWidthPixels(BorderStyle)); }
+int Form::InnerPixelsY() const { return std::max(1, TwipsToPixels(height_) - FormFrameHeightPixels(BorderStyle)); }
+
+int Form::ClientPixelsX() const { return dynamic_cast<const MDIForm*>(this) ? InnerPixelsX() : InnerWidthPixels(); }
+int Form::ClientPixelsY() const { return dynamic_cast<const MDIForm*>(this) ? InnerPixelsY() : InnerHeightPixels(); }
+
 void Form::ResizeSurface() {
-    SetInnerSize(std::max(1, TwipsToPixels(width_) - FormFrameWidthPixels(BorderStyle)),
-                 std::max(1, TwipsToPixels(height_) - FormFrameHeightPixels(BorderStyle)));
+    // The MDI form's client is the document area and its docked controls: nothing draws on the
+    // form itself, so it keeps no image of its size (a maximised frame's would be 8 MB).
+    if (dynamic_cast<MDIForm*>(this)) {
+        SetInnerSize(1, 1);
+        return;
+    }
+    SetInnerSize(InnerPixelsX(), InnerPixelsY());
 }
 
 void Form::Move(int left, int top, int width, int height) {
@@ -634,7 +646,7 @@ void Form::Move(int left, int top, int width, int height) {
 }
 
 void Form::SetClientSizePixels(int w, int h) {
-    if (w == InnerWidthPixels() && h == InnerHeightPixels()) return;
+    if (w == ClientPixelsX() && h == ClientPixelsY()) return;
     width_ = PixelsToTwips(w + FormFrameWidthPixels(BorderStyle));
     height_ = PixelsToTwips(h + FormFrameHeightPixels(BorderStyle));
     ResizeSurface();
@@ -666,7 +678,7 @@ void Form::LayoutAligned() {
     static bool busy = false;  // a docked box's Resize handler may move things again
     if (busy) return;
     busy = true;
-    int l = 0, t = 0, r = PixelsToTwips(InnerWidthPixels()), b = PixelsToTwips(InnerHeightPixels());
+    int l = 0, t = 0, r = PixelsToTwips(ClientPixelsX()), b = PixelsToTwips(ClientPixelsY());
     for (Control* c : controls_) {
         if (!c->align_ || !c->Visible() || c->Container()) continue;
         int w = c->Width(), h = c->Height();

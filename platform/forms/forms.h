@@ -417,6 +417,12 @@ private:
     void AddControl(Control* c);
     void RemoveControl(Control* c);
     void ResizeSurface();
+    // The inner area in pixels that the size and border give.
+    int InnerPixelsX() const;
+    int InnerPixelsY() const;
+    // The client area in pixels: the surface's, or for the MDI form (which keeps none) the inner area.
+    int ClientPixelsX() const;
+    int ClientPixelsY() const;
     void Deactivate();
     void Place(Form* owner);
     void ApplyWindowGeometry();
@@ -460,6 +466,11 @@ public:
 
     // For the widget and tests: the user brings a child to the front.
     void ActivateChild(Form* child);
+
+protected:
+    // Its scale measures the inner area, as no image of that size is kept.
+    double AreaPixelsX() const override { return InnerPixelsX(); }
+    double AreaPixelsY() const override { return InnerPixelsY(); }
 
 private:
     friend class Form;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "platform/imaging/imaging_internal.h"
 
 namespace imaging {
@@ -73,12 +75,27 @@ bool DecodeFile(const std::string& path, Image& out) {
 }
 
 bool DecodeFileInto(const std::string& path, PixelSink& sink, Format* format) {
+    // JPEG and PNG are read from the file as they decode: the file's bytes are never held whole
+    // beside the pixels (a PNG photo's file is half the size of its bitmap).
+    {
+        basic::FilePtr f(basic::OpenRegularFile(path));
+        if (!f) return false;
+        // Larger reads than stdio's default: fewer calls for a file of many megabytes.
+        std::setvbuf(f.get(), nullptr, _IOFBF, size_t(1) << 16);
+        struct stat st {};
+        if (::fstat(::fileno(f.get()), &st) != 0 || st.st_size <= 0 || uint64_t(st.st_size) > kMaxFileBytes) return false;
+        uint8_t head[16] = {};
+        const size_t got = std::fread(head, 1, sizeof head, f.get());
+        const Format kind = Sniff(head, got);
+        if (format) *format = kind;
+        if (kind == Format::JPEG || kind == Format::PNG) {
+            if (::fseeko(f.get(), 0, SEEK_SET) != 0) return false;
+            return kind == Format::JPEG ? detail::DecodeJPEGFileInto(f.get(), sink)
+                                        : detail::DecodePNGFileInto(f.get(), uint64_t(st.st_size), sink, nullptr);
+        }
+    }
     std::vector<uint8_t> bytes;
     if (!basic::ReadRegularFile(path, bytes, int64_t(kMaxFileBytes)) || bytes.empty()) return false;
-    const Format kind = Sniff(bytes.data(), bytes.size());
-    if (format) *format = kind;
-    if (kind == Format::JPEG) return detail::DecodeJPEGInto(bytes.data(), bytes.size(), sink);
-    if (kind == Format::PNG) return detail::DecodePNGInto(bytes.data(), bytes.size(), sink, nullptr);
     Image img;
     if (!DecodeBytes(bytes.data(), bytes.size(), img)) return false;
     bytes = std::vector<uint8_t>();

@@ -1,6 +1,8 @@
 // Shared pieces of the codecs of the imaging library.
 #pragma once
 
+#include <cstdio>
+
 #include "platform/imaging/imaging.h"
 
 namespace imaging::detail {
@@ -18,6 +20,9 @@ bool DecodeBMP(const uint8_t* data, size_t size, Image& out);
 // The same JPEG and PNG decoders into a sink; `hasAlpha` receives what Image::hasAlpha would.
 bool DecodeJPEGInto(const uint8_t* data, size_t size, PixelSink& sink);
 bool DecodePNGInto(const uint8_t* data, size_t size, PixelSink& sink, bool* hasAlpha);
+// The same from an open file (at its start, `size` bytes long), read as the decoder goes.
+bool DecodeJPEGFileInto(std::FILE* file, PixelSink& sink);
+bool DecodePNGFileInto(std::FILE* file, uint64_t size, PixelSink& sink, bool* hasAlpha);
 
 // The sink behind the Image decoders: the pixels in one buffer, top row first.
 class BufferSink : public PixelSink {

@@ -49,8 +49,10 @@ void InstallErrors(ErrorManager& err) {
     err.pub.output_message = OnOutput;
 }
 
+// The compressed bytes come from memory (data, size) or, when `file` is given, from the file as
+// the decoder asks for them, so that a file is never held whole beside its pixels.
 bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr* progress,
-            const uint8_t* data, size_t size, PixelSink* sink, std::vector<uint8_t>& row) {
+            const uint8_t* data, size_t size, FILE* file, PixelSink* sink, std::vector<uint8_t>& row) {
     cinfo->err = &err->pub;
     if (setjmp(err->jump)) {
         jpeg_destroy_decompress(cinfo);
@@ -60,7 +62,10 @@ bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr*
     cinfo->mem->max_memory_to_use = 1024L * 1024 * 1024;
     progress->progress_monitor = OnProgress;
     cinfo->progress = progress;
-    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    if (file)
+        jpeg_stdio_src(cinfo, file);
+    else
+        jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK || err->ranOut ||
         !SizeOk(cinfo->image_width, cinfo->image_height)) {
         jpeg_destroy_decompress(cinfo);
@@ -160,7 +165,22 @@ bool DecodeJPEGInto(const uint8_t* data, size_t size, PixelSink& sink) {
     InstallErrors(err);
     std::vector<uint8_t> row;
     try {
-        return Decode(&cinfo, &err, &progress, data, size, &sink, row);
+        return Decode(&cinfo, &err, &progress, data, size, nullptr, &sink, row);
+    } catch (...) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+}
+
+bool DecodeJPEGFileInto(FILE* file, PixelSink& sink) {
+    if (!file) return false;
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    jpeg_progress_mgr progress{};
+    InstallErrors(err);
+    std::vector<uint8_t> row;
+    try {
+        return Decode(&cinfo, &err, &progress, nullptr, 0, file, &sink, row);
     } catch (...) {
         jpeg_destroy_decompress(&cinfo);
         return false;

@@ -1,6 +1,7 @@
 // PNG through libpng. Errors leave libpng by longjmp, so the functions that call setjmp hold no
 // objects with destructors; their buffers belong to the caller.
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,14 +14,21 @@ namespace detail {
 
 namespace {
 
+// The file's bytes: from memory (data, size), or from `file` as libpng asks for them, so that a
+// file is never held whole beside its pixels.
 struct MemReader {
     const uint8_t* data;
     size_t size;
     size_t pos;
+    FILE* file = nullptr;
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, size_t n) {
     auto* r = static_cast<MemReader*>(png_get_io_ptr(png));
+    if (r->file) {
+        if (std::fread(out, 1, n, r->file) != n) png_error(png, "truncated");
+        return;
+    }
     if (n > r->size - r->pos) png_error(png, "truncated");
     std::memcpy(out, r->data + r->pos, n);
     r->pos += n;
@@ -41,6 +49,20 @@ bool ChunksFit(const uint8_t* data, size_t size) {
         pos += size_t{len} + 12;
     }
     return true;  // a cut-off chunk header: libpng reports the truncation itself
+}
+// The same walk over a file of `size` bytes, each chunk's header read where it lies (the stream's
+// position and buffer stay as they are).
+bool ChunksFit(FILE* f, uint64_t size) {
+    const int fd = ::fileno(f);
+    for (uint64_t pos = 8; size - pos >= 8;) {
+        uint8_t c[8];
+        if (::pread(fd, c, 8, off_t(pos)) != 8) return true;  // libpng reports what it cannot read
+        const uint32_t len = uint32_t{c[0]} << 24 | uint32_t{c[1]} << 16 | uint32_t{c[2]} << 8 | c[3];
+        if (len > 0x7FFFFFFFu || uint64_t{len} + 12 > size - pos) return false;
+        if (std::memcmp(c + 4, "IEND", 4) == 0) return true;
+        pos += uint64_t{len} + 12;
+    }
+    return true;
 }
 void OnWarning(png_structp, png_const_charp) {}
 
@@ -140,9 +162,9 @@ bool WriteJobToFile(FILE* f, const WriteJob& job) {
 
 }  // namespace
 
-bool DecodePNGInto(const uint8_t* data, size_t size, PixelSink& sink, bool* hasAlpha) {
-    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-    if (!ChunksFit(data, size)) return false;
+namespace {
+
+bool DecodeFrom(MemReader src, PixelSink& sink, bool* hasAlpha) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -150,7 +172,6 @@ bool DecodePNGInto(const uint8_t* data, size_t size, PixelSink& sink, bool* hasA
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    MemReader src{data, size, 0};
     std::vector<png_bytep> rows;
     bool alpha = false, ok = false;
     try {
@@ -161,6 +182,21 @@ bool DecodePNGInto(const uint8_t* data, size_t size, PixelSink& sink, bool* hasA
     png_destroy_read_struct(&png, &info, nullptr);
     if (ok && hasAlpha) *hasAlpha = alpha;
     return ok;
+}
+
+}  // namespace
+
+bool DecodePNGInto(const uint8_t* data, size_t size, PixelSink& sink, bool* hasAlpha) {
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+    if (!ChunksFit(data, size)) return false;
+    return DecodeFrom(MemReader{data, size, 0}, sink, hasAlpha);
+}
+
+bool DecodePNGFileInto(FILE* file, uint64_t size, PixelSink& sink, bool* hasAlpha) {
+    if (!file || size < 8) return false;
+    uint8_t sig[8];
+    if (::pread(::fileno(file), sig, 8, 0) != 8 || png_sig_cmp(sig, 0, 8) != 0 || !ChunksFit(file, size)) return false;
+    return DecodeFrom(MemReader{nullptr, 0, 0, file}, sink, hasAlpha);
 }
 
 bool DecodePNG(const uint8_t* data, size_t size, Image& out) {

@@ -144,6 +144,11 @@ TEST_F(MdiTest, DockedBoxesAndTheDocumentArea) {
     EXPECT_EQ(frame.picLeft.Height(), 480 * 15 - 555 - 360);
     EXPECT_EQ(frame.AreaWidthPixels(), 640 - 140);
     EXPECT_EQ(frame.AreaHeightPixels(), 480 - 37 - 24);
+    // Nothing draws on the frame itself: it keeps no image of its size, yet its scale measures
+    // the whole inner area.
+    EXPECT_LE(int64_t(frame.InnerWidthPixels()) * frame.InnerHeightPixels(), 1);
+    EXPECT_EQ(frame.ScaleWidth(), 640);
+    EXPECT_EQ(frame.ScaleHeight(), 480);
     // Growing the frame lays the boxes out again (the left panel's Resize fires).
     g_log.clear();
     frame.SetClientSizePixels(800, 600);

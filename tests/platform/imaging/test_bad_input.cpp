@@ -326,6 +326,16 @@ TEST(ImagingBadInput, PngChunkLongerThanTheFile) {
             cases.push_back({type + " claiming " + std::to_string(claim), b});
         }
     }
+    // Both from memory and from a file, which the document's loader reads as it decodes.
+    struct NoRows : imaging::PixelSink {
+        std::vector<uint8_t> row;
+        bool Begin(int w, int, bool) override {
+            row.resize(size_t(w) * 4);
+            return true;
+        }
+        uint8_t* Row(int) override { return row.data(); }
+    };
+    const std::string file = dir / "claim.png";
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool decoded = true;
@@ -333,12 +343,20 @@ TEST(ImagingBadInput, PngChunkLongerThanTheFile) {
         EXPECT_FALSE(decoded);
         ASSERT_GE(grew, 0) << "no peak resident size in /proc";
         EXPECT_LT(grew, 64 * 1024) << "KiB allocated for a " << c.bytes.size() << "-byte file";
+        WriteBytes(file, c.bytes);
+        NoRows sink;
+        const long grewFromFile = PeakGrowthKiB([&] { decoded = imaging::DecodeFileInto(file, sink); });
+        EXPECT_FALSE(decoded);
+        EXPECT_LT(grewFromFile, 64 * 1024) << "KiB allocated reading a " << c.bytes.size() << "-byte file";
     }
 
     // A chunk that fits exactly, and bytes after IEND, are no reason to refuse.
     auto trailing = good;
     trailing.insert(trailing.end(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
     EXPECT_TRUE(Decodes(trailing, trailing.size()));
+    WriteBytes(file, trailing);
+    NoRows sink;
+    EXPECT_TRUE(imaging::DecodeFileInto(file, sink));
 }
 
 }  // namespace test_bad_input

@@ -1,5 +1,11 @@
 // Decoding into a caller's rows gives the pixels DecodeFile gives, whatever the file's kind.
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
 
 #include <string>
 #include <vector>
@@ -41,7 +47,126 @@ struct RecordingSink : imaging::PixelSink {
     }
 };
 
+struct JpegFail {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+};
+
+// libjpeg-turbo's own decode of a whole file into BGRA rows, top first; empty on an error. The
+// rows are the caller's, so that a longjmp leaves nothing behind.
+bool LibJpegInto(jpeg_decompress_struct* c, JpegFail* e, const std::vector<uint8_t>* file, std::vector<uint8_t>* out) {
+    c->err = jpeg_std_error(&e->pub);
+    e->pub.error_exit = [](j_common_ptr p) { longjmp(reinterpret_cast<JpegFail*>(p->err)->jump, 1); };
+    if (setjmp(e->jump)) {
+        jpeg_destroy_decompress(c);
+        return false;
+    }
+    jpeg_create_decompress(c);
+    jpeg_mem_src(c, file->data(), static_cast<unsigned long>(file->size()));
+    jpeg_read_header(c, TRUE);
+    c->out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(c);
+    const size_t row = size_t(c->output_width) * 4;
+    out->resize(row * c->output_height);
+    while (c->output_scanline < c->output_height) {
+        JSAMPROW r = out->data() + c->output_scanline * row;
+        jpeg_read_scanlines(c, &r, 1);
+    }
+    jpeg_finish_decompress(c);
+    jpeg_destroy_decompress(c);
+    return true;
+}
+
+std::vector<uint8_t> LibJpeg(const std::string& path) {
+    const std::vector<uint8_t> file = ReadBytes(path);
+    jpeg_decompress_struct c{};
+    JpegFail e{};
+    std::vector<uint8_t> out;
+    if (!LibJpegInto(&c, &e, &file, &out)) out.clear();
+    return out;
+}
+
+// libpng's own decode into BGRA rows, top first, by its transforms: palette and low depths
+// expanded, tRNS to alpha, 16 bits scaled, grey to RGB, blue first, 255 in the fourth byte of an
+// image without alpha. Empty on an error.
+bool LibPngInto(png_structp png, png_infop info, FILE* f, std::vector<uint8_t>* out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, f);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t row = png_get_rowbytes(png, info), h = png_get_image_height(png, info);
+    out->resize(row * h);
+    std::vector<png_bytep> rows(h);
+    for (size_t y = 0; y < h; ++y) rows[y] = out->data() + y * row;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+std::vector<uint8_t> LibPng(const std::string& path) {
+    std::vector<uint8_t> out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (!LibPngInto(png, info, f, &out)) out.clear();
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return out;
+}
+
 }  // namespace
+
+// The loader's decode, reading the file as it goes, gives what the libraries give on their own,
+// byte for byte, for files larger than the reads it makes.
+TEST(ImagingDecodeInto, SamePixelsAsTheLibraries) {
+    TempDir dir;
+    const int w = 331, h = 207;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    uint32_t seed = 7;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(x * 255 / w + (seed >> 29)), p[1] = uint8_t(y * 255 / h), p[2] = uint8_t(seed >> 24);
+            p[3] = uint8_t(x < 40 ? 0 : x < 90 ? (x * 3) : 255);
+        }
+    struct Case {
+        const char* name;
+        const char* options;
+        const char* out;
+        bool jpeg;
+    } cases[] = {
+        {"jpeg baseline 4:2:0", "-alpha off -quality 90 -sampling-factor 2x2", "jpeg:", true},
+        {"jpeg 4:4:4", "-alpha off -quality 95 -sampling-factor 1x1", "jpeg:", true},
+        {"jpeg progressive", "-alpha off -interlace Plane", "jpeg:", true},
+        {"jpeg grey", "-alpha off -colorspace Gray", "jpeg:", true},
+        {"png rgb", "-alpha off", "png24:", false},
+        {"png rgba", "", "png32:", false},
+        {"png rgba interlaced", "-interlace PNG", "png32:", false},
+        {"png palette", "-alpha off -colors 40", "png8:", false},
+        {"png grey 16-bit", "-alpha off -colorspace Gray -depth 16", "png:", false},
+        {"png rgb 16-bit", "-alpha off -depth 16", "png48:", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "f";
+        ASSERT_TRUE(MagickFromRGBA(dir, w, h, rgba, c.options, std::string(c.out) + path));
+        const std::vector<uint8_t> want = c.jpeg ? LibJpeg(path) : LibPng(path);
+        ASSERT_EQ(want.size(), size_t(w) * h * 4);
+        RecordingSink sink;
+        ASSERT_TRUE(imaging::DecodeFileInto(path, sink));
+        ASSERT_EQ(sink.width, w);
+        ASSERT_EQ(sink.height, h);
+        EXPECT_TRUE(sink.TopFirst() == want);
+    }
+}
 
 TEST(ImagingDecodeInto, SamePixelsAsDecodeFile) {
     TempDir dir;
