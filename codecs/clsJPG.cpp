@@ -8,7 +8,13 @@
 #include <cstring>
 #include <new>
 
+#include <utility>
+
 #include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
@@ -86,7 +92,7 @@ inline void Transpose8x8(float* __restrict d) {
         }
 }
 
-// The output of ForwardDCT is transposed: lane i holds natural position (i % 8) * 8 + i / 8.
+// The output of the two passes with a transpose between is transposed: lane i holds natural position (i % 8) * 8 + i / 8.
 constexpr int NaturalOfLane(int i) { return (i % 8) * 8 + i / 8; }
 
 struct LaneTables {
@@ -96,11 +102,18 @@ struct LaneTables {
     }
 };
 constexpr LaneTables kLanes;
+struct ZigZagLanes {
+    int8_t v[64];
+    constexpr ZigZagLanes() : v{} {
+        for (int i = 0; i < 64; ++i) v[kLanes.zigzagOfLane[i]] = int8_t(i);
+    }
+};
+constexpr ZigZagLanes kLaneOfZigZag;
 
 // Y, Cb, Cr of one row of 32-bit pixels (blue, green, red, x): single-precision constants,
 // summed exactly in double, stored as floats.
-void ConvertRowYCC(const uint8_t* __restrict px, int n, float* __restrict Y, float* __restrict Cb,
-                   float* __restrict Cr) {
+[[gnu::always_inline]] inline void ConvertRowYCCBody(const uint8_t* __restrict px, int n, float* __restrict Y,
+                                                     float* __restrict Cb, float* __restrict Cr) {
     const double yr = 0.299f, yg = 0.587f, yb = 0.114f;
     const double br = -0.16874f, bg = -0.33126f, bb = 0.5f;
     const double rr = 0.5f, rg = -0.41869f, rb = -0.08131f;
@@ -112,12 +125,102 @@ void ConvertRowYCC(const uint8_t* __restrict px, int n, float* __restrict Y, flo
     }
 }
 
-void ConvertRowY(const uint8_t* __restrict px, int n, float* __restrict Y) {
+[[gnu::always_inline]] inline void ConvertRowYBody(const uint8_t* __restrict px, int n, float* __restrict Y) {
     const double yr = 0.299f, yg = 0.587f, yb = 0.114f;
     for (int x = 0; x < n; ++x) {
         const double B = px[4 * x], G = px[4 * x + 1], R = px[4 * x + 2];
         Y[x] = float(yr * R + yg * G + yb * B + -128.0);
     }
+}
+
+// Lane order to zigzag order, written out with constant indices: no index loads, no loop.
+template <size_t... Z>
+[[gnu::always_inline]] inline void ZigZagStore(const int16_t* __restrict q, int16_t* __restrict out,
+                                               std::index_sequence<Z...>) {
+    ((out[Z] = q[kLaneOfZigZag.v[Z]]), ...);
+}
+
+// Quantises a transformed block (lane order, see NaturalOfLane) with divisors in lane order and
+// stores it in zigzag order. Products are rounded in double, halves to even.
+[[gnu::always_inline]] inline void QuantizeBody(const float* __restrict block, const float* __restrict div,
+                                                int16_t* __restrict out) {
+    alignas(32) int16_t q[64];
+#if defined(__SSE2__)
+    // cvtpd2dq rounds by the current mode, nearest-even, as the magic-number addition does.
+    for (int i = 0; i < 64; i += 8) {
+        __m128i w[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128 b = _mm_load_ps(block + i + 4 * h), d = _mm_loadu_ps(div + i + 4 * h);
+            const __m128d lo = _mm_mul_pd(_mm_cvtps_pd(b), _mm_cvtps_pd(d));
+            const __m128d hi = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(b, b)), _mm_cvtps_pd(_mm_movehl_ps(d, d)));
+            w[h] = _mm_unpacklo_epi64(_mm_cvtpd_epi32(lo), _mm_cvtpd_epi32(hi));
+        }
+        // |values| stay far below 32768 (8-bit samples, divisors from 1 up), so saturation never acts.
+        _mm_store_si128(reinterpret_cast<__m128i*>(q + i), _mm_packs_epi32(w[0], w[1]));
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        double x = double(block[i]) * double(div[i]);
+        x = (x + kRoundMagic) - kRoundMagic;
+        q[i] = int16_t(int32_t(x));
+    }
+#endif
+    ZigZagStore(q, out, std::make_index_sequence<64>());
+}
+
+// One strip of 8 rows: every block of each plane transformed, quantised and stored.
+[[gnu::always_inline]] inline void TransformStripBody(const float* plane, size_t stride, int32_t blocks,
+                                                      const float* div, int16_t* out) {
+    alignas(32) float blk[64];
+    for (int32_t bx = 0; bx < blocks; ++bx, out += 64) {
+        const float* src = plane + size_t(bx) * 8;
+        for (int j = 0; j < 8; ++j) std::memcpy(blk + j * 8, src + size_t(j) * stride, 32);
+        DCTPass(blk);
+        Transpose8x8(blk);
+        DCTPass(blk);
+        QuantizeBody(blk, div, out);
+    }
+}
+
+// The same code twice: as the baseline compiles it and with 256-bit vectors, chosen at run time.
+void ConvertRowYCCPlain(const uint8_t* px, int n, float* Y, float* Cb, float* Cr) { ConvertRowYCCBody(px, n, Y, Cb, Cr); }
+void ConvertRowYPlain(const uint8_t* px, int n, float* Y) { ConvertRowYBody(px, n, Y); }
+void TransformStripPlain(const float* plane, size_t stride, int32_t blocks, const float* div, int16_t* out) {
+    TransformStripBody(plane, stride, blocks, div, out);
+}
+#if defined(__x86_64__) && defined(__GNUC__)
+#define JPG_HAVE_AVX2_PATH 1
+[[gnu::target("avx2")]] void ConvertRowYCCAVX2(const uint8_t* px, int n, float* Y, float* Cb, float* Cr) {
+    ConvertRowYCCBody(px, n, Y, Cb, Cr);
+}
+[[gnu::target("avx2")]] void ConvertRowYAVX2(const uint8_t* px, int n, float* Y) { ConvertRowYBody(px, n, Y); }
+[[gnu::target("avx2")]] void TransformStripAVX2(const float* plane, size_t stride, int32_t blocks, const float* div,
+                                                int16_t* out) {
+    TransformStripBody(plane, stride, blocks, div, out);
+}
+#endif
+
+struct StripCode {
+    void (*rowYCC)(const uint8_t*, int, float*, float*, float*);
+    void (*rowY)(const uint8_t*, int, float*);
+    void (*strip)(const float*, size_t, int32_t, const float*, int16_t*);
+};
+
+bool ProcessorHasAVX2() {
+#ifdef JPG_HAVE_AVX2_PATH
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+StripCode ChooseStripCode(bool wide) {
+#ifdef JPG_HAVE_AVX2_PATH
+    if (wide && ProcessorHasAVX2()) return {ConvertRowYCCAVX2, ConvertRowYAVX2, TransformStripAVX2};
+#endif
+    (void)wide;
+    return {ConvertRowYCCPlain, ConvertRowYPlain, TransformStripPlain};
 }
 
 }  // namespace
@@ -221,23 +324,6 @@ void clsJPG::SetSamplingFactors() {
     HaveSample_ = false;
 }
 
-void clsJPG::ForwardDCT(float* block) {
-    DCTPass(block);     // down the columns
-    Transpose8x8(block);
-    DCTPass(block);     // along the rows; the result stays transposed
-}
-
-void clsJPG::QuantizeBlock(const float* block, const JPGQuantTable& table, int16_t* out) {
-    // `table.Divisors` here is in lane order (see LaneOrderDivisors in SampleHDC).
-    alignas(32) int16_t q[64];
-    for (int i = 0; i < 64; ++i) {
-        double x = double(block[i]) * double(table.Divisors[i]);
-        x = (x + kRoundMagic) - kRoundMagic;
-        q[i] = int16_t(int32_t(x));
-    }
-    for (int i = 0; i < 64; ++i) out[kLanes.zigzagOfLane[i]] = q[i];
-}
-
 template <class RowFn>
 void clsJPG::SampleRows(const RowFn& row, int32_t width, int32_t height) {
     const int32_t wExt = (width + 7) / 8 * 8, hExt = (height + 7) / 8 * 8;
@@ -260,27 +346,23 @@ void clsJPG::SampleRows(const RowFn& row, int32_t width, int32_t height) {
         plane[k] = planes.data() + size_t(k) * 8 * size_t(wExt);
     }
 
+    const StripCode code = ChooseStripCode(WideVectors);
     for (int32_t by = 0; by < bh; ++by) {
         for (int j = 0; j < 8; ++j) {
             // the last row repeats downwards, the last column to the right
             const int32_t y = by * 8 + j < height ? by * 8 + j : height - 1;
             const uint8_t* px = row(y);
             const size_t o = size_t(j) * size_t(wExt);
-            if (nc == 1) ConvertRowY(px, width, plane[0] + o);
-            else ConvertRowYCC(px, width, plane[0] + o, plane[1] + o, plane[2] + o);
+            if (nc == 1) code.rowY(px, width, plane[0] + o);
+            else code.rowYCC(px, width, plane[0] + o, plane[1] + o, plane[2] + o);
             for (int k = 0; k < nc; ++k) {
                 float* p = plane[k] + o;
                 for (int32_t x = width; x < wExt; ++x) p[x] = p[width - 1];
             }
         }
-        for (int32_t bx = 0; bx < bw; ++bx) {
-            for (int k = 0; k < nc; ++k) {
-                const float* src = plane[k] + size_t(bx) * 8;
-                for (int j = 0; j < 8; ++j) std::memcpy(WorkBlock_ + j * 8, src + size_t(j) * size_t(wExt), 32);
-                ForwardDCT(WorkBlock_);
-                QuantizeBlock(WorkBlock_, *compTable[k], out[k]);
-                out[k] += 64;
-            }
+        for (int k = 0; k < nc; ++k) {
+            code.strip(plane[k], size_t(wExt), bw, compTable[k]->Divisors, out[k]);
+            out[k] += size_t(bw) * 64;
         }
     }
 }

@@ -306,7 +306,9 @@ bool clsJPG::SaveJPG(const std::string& FileName) {
         const int64_t asked = int64_t(basic::RoundHalfEven(double(n) * 1.3 + 1000.0 + double(k))) + 1;
         const int64_t worst = 2 * (n + int64_t(scans) + 1) + int64_t(k) + 4096 +
                               int64_t(kBlockRoom) * int64_t(ComponentCount_);
-        OutBuffer_.assign(size_t(asked > worst ? asked : worst), 0);
+        // Every byte up to OutPos_ is written before it is kept: no zeroing first.
+        OutBuffer_.clear();
+        OutBuffer_.resize(size_t(asked > worst ? asked : worst));
         OutPos_ = 0;
         ok = WriteMarker(0xD8) && WriteAPP0() && WriteCOM() && WriteDQT(0) &&
              (ComponentCount_ <= 1 || WriteDQT(1)) && WriteSOF0(0xC0) && WriteDHT(0, false) &&
