@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
@@ -194,9 +197,91 @@ void TransformStripPlain(const float* plane, size_t stride, int32_t blocks, cons
     ConvertRowYCCBody(px, n, Y, Cb, Cr);
 }
 [[gnu::target("avx2")]] void ConvertRowYAVX2(const uint8_t* px, int n, float* Y) { ConvertRowYBody(px, n, Y); }
+// float(double(x) * k) in every lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 MulInDouble(__m256 x, double k) {
+    const __m256d kk = _mm256_set1_pd(k);
+    const __m128 lo = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(x)), kk));
+    const __m128 hi = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)), kk));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
+// float(k * double(x) + double(y)) in every lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 MulAddInDouble(__m256 x, double k, __m256 y) {
+    const __m256d kk = _mm256_set1_pd(k);
+    const __m128 lo = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(kk, _mm256_cvtps_pd(_mm256_castps256_ps128(x))),
+                                                    _mm256_cvtps_pd(_mm256_castps256_ps128(y))));
+    const __m128 hi = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(kk, _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1))),
+                                                    _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1))));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
+// The transform of TransformStripBody on eight rows held in registers, lane by lane the same
+// operations in the same order (so the same values), with the transpose done by shuffles.
+[[gnu::target("avx2"), gnu::always_inline]] inline void DCTPassAVX2(__m256* r) {
+    const __m256 tmp0 = _mm256_add_ps(r[0], r[7]), tmp7 = _mm256_sub_ps(r[0], r[7]);
+    const __m256 tmp1 = _mm256_add_ps(r[1], r[6]), tmp6 = _mm256_sub_ps(r[1], r[6]);
+    const __m256 tmp2 = _mm256_add_ps(r[2], r[5]), tmp5 = _mm256_sub_ps(r[2], r[5]);
+    const __m256 tmp3 = _mm256_add_ps(r[3], r[4]), tmp4 = _mm256_sub_ps(r[3], r[4]);
+    const __m256 tmp10 = _mm256_add_ps(tmp0, tmp3), tmp13 = _mm256_sub_ps(tmp0, tmp3);
+    const __m256 tmp11 = _mm256_add_ps(tmp1, tmp2), tmp12 = _mm256_sub_ps(tmp1, tmp2);
+    r[0] = _mm256_add_ps(tmp10, tmp11);
+    r[4] = _mm256_sub_ps(tmp10, tmp11);
+    const __m256 z1 = MulInDouble(_mm256_add_ps(tmp12, tmp13), kC4);
+    r[2] = _mm256_add_ps(tmp13, z1);
+    r[6] = _mm256_sub_ps(tmp13, z1);
+    const __m256 o10 = _mm256_add_ps(tmp4, tmp5), o11 = _mm256_add_ps(tmp5, tmp6), o12 = _mm256_add_ps(tmp6, tmp7);
+    const __m256 z5 = MulInDouble(_mm256_sub_ps(o10, o12), kC6);
+    const __m256 z2 = MulAddInDouble(o10, kC2mC6, z5);
+    const __m256 z4 = MulAddInDouble(o12, kC2pC6, z5);
+    const __m256 z3 = MulInDouble(o11, kC4);
+    const __m256 z11 = _mm256_add_ps(tmp7, z3), z13 = _mm256_sub_ps(tmp7, z3);
+    r[5] = _mm256_add_ps(z13, z2);
+    r[3] = _mm256_sub_ps(z13, z2);
+    r[1] = _mm256_add_ps(z11, z4);
+    r[7] = _mm256_sub_ps(z11, z4);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void Transpose8x8AVX2(__m256* r) {
+    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    r[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
+    r[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+    r[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
+    r[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+    r[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
+    r[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+    r[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
+    r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
 [[gnu::target("avx2")]] void TransformStripAVX2(const float* plane, size_t stride, int32_t blocks, const float* div,
                                                 int16_t* out) {
-    TransformStripBody(plane, stride, blocks, div, out);
+    alignas(32) double divD[64];
+    for (int i = 0; i < 64; ++i) divD[i] = double(div[i]);
+    alignas(32) int16_t q[64];
+    for (int32_t bx = 0; bx < blocks; ++bx, out += 64) {
+        const float* src = plane + size_t(bx) * 8;
+        __m256 r[8];
+        for (int j = 0; j < 8; ++j) r[j] = _mm256_loadu_ps(src + size_t(j) * stride);
+        DCTPassAVX2(r);
+        Transpose8x8AVX2(r);
+        DCTPassAVX2(r);
+        for (int j = 0; j < 8; ++j) {
+            // rounded by the current mode, nearest-even, as the baseline code rounds
+            const __m128i lo = _mm256_cvtpd_epi32(
+                _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(r[j])), _mm256_load_pd(divD + 8 * j)));
+            const __m128i hi = _mm256_cvtpd_epi32(
+                _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(r[j], 1)), _mm256_load_pd(divD + 8 * j + 4)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(q + 8 * j), _mm_packs_epi32(lo, hi));
+        }
+        ZigZagStore(q, out, std::make_index_sequence<64>());
+    }
 }
 #endif
 
