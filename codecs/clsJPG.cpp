@@ -95,7 +95,8 @@ inline void Transpose8x8(float* __restrict d) {
         }
 }
 
-// The output of the two passes with a transpose between is transposed: lane i holds natural position (i % 8) * 8 + i / 8.
+// Two passes with a transpose between leave the block transposed: lane i holds natural
+// position (i % 8) * 8 + i / 8.
 constexpr int NaturalOfLane(int i) { return (i % 8) * 8 + i / 8; }
 
 struct LaneTables {
