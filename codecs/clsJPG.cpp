@@ -8,7 +8,16 @@
 #include <cstring>
 #include <new>
 
+#include <utility>
+
 #include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
@@ -86,7 +95,8 @@ inline void Transpose8x8(float* __restrict d) {
         }
 }
 
-// The output of ForwardDCT is transposed: lane i holds natural position (i % 8) * 8 + i / 8.
+// Two passes with a transpose between leave the block transposed: lane i holds natural
+// position (i % 8) * 8 + i / 8.
 constexpr int NaturalOfLane(int i) { return (i % 8) * 8 + i / 8; }
 
 struct LaneTables {
@@ -96,11 +106,18 @@ struct LaneTables {
     }
 };
 constexpr LaneTables kLanes;
+struct ZigZagLanes {
+    int8_t v[64];
+    constexpr ZigZagLanes() : v{} {
+        for (int i = 0; i < 64; ++i) v[kLanes.zigzagOfLane[i]] = int8_t(i);
+    }
+};
+constexpr ZigZagLanes kLaneOfZigZag;
 
 // Y, Cb, Cr of one row of 32-bit pixels (blue, green, red, x): single-precision constants,
 // summed exactly in double, stored as floats.
-void ConvertRowYCC(const uint8_t* __restrict px, int n, float* __restrict Y, float* __restrict Cb,
-                   float* __restrict Cr) {
+[[gnu::always_inline]] inline void ConvertRowYCCBody(const uint8_t* __restrict px, int n, float* __restrict Y,
+                                                     float* __restrict Cb, float* __restrict Cr) {
     const double yr = 0.299f, yg = 0.587f, yb = 0.114f;
     const double br = -0.16874f, bg = -0.33126f, bb = 0.5f;
     const double rr = 0.5f, rg = -0.41869f, rb = -0.08131f;
@@ -112,12 +129,184 @@ void ConvertRowYCC(const uint8_t* __restrict px, int n, float* __restrict Y, flo
     }
 }
 
-void ConvertRowY(const uint8_t* __restrict px, int n, float* __restrict Y) {
+[[gnu::always_inline]] inline void ConvertRowYBody(const uint8_t* __restrict px, int n, float* __restrict Y) {
     const double yr = 0.299f, yg = 0.587f, yb = 0.114f;
     for (int x = 0; x < n; ++x) {
         const double B = px[4 * x], G = px[4 * x + 1], R = px[4 * x + 2];
         Y[x] = float(yr * R + yg * G + yb * B + -128.0);
     }
+}
+
+// Lane order to zigzag order, written out with constant indices: no index loads, no loop.
+template <size_t... Z>
+[[gnu::always_inline]] inline void ZigZagStore(const int16_t* __restrict q, int16_t* __restrict out,
+                                               std::index_sequence<Z...>) {
+    ((out[Z] = q[kLaneOfZigZag.v[Z]]), ...);
+}
+
+// Quantises a transformed block (lane order, see NaturalOfLane) with divisors in lane order and
+// stores it in zigzag order. Products are rounded in double, halves to even.
+[[gnu::always_inline]] inline void QuantizeBody(const float* __restrict block, const float* __restrict div,
+                                                int16_t* __restrict out) {
+    alignas(32) int16_t q[64];
+#if defined(__SSE2__)
+    // cvtpd2dq rounds by the current mode, nearest-even, as the magic-number addition does.
+    for (int i = 0; i < 64; i += 8) {
+        __m128i w[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128 b = _mm_load_ps(block + i + 4 * h), d = _mm_loadu_ps(div + i + 4 * h);
+            const __m128d lo = _mm_mul_pd(_mm_cvtps_pd(b), _mm_cvtps_pd(d));
+            const __m128d hi = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(b, b)), _mm_cvtps_pd(_mm_movehl_ps(d, d)));
+            w[h] = _mm_unpacklo_epi64(_mm_cvtpd_epi32(lo), _mm_cvtpd_epi32(hi));
+        }
+        // |values| stay far below 32768 (8-bit samples, divisors from 1 up), so saturation never acts.
+        _mm_store_si128(reinterpret_cast<__m128i*>(q + i), _mm_packs_epi32(w[0], w[1]));
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        double x = double(block[i]) * double(div[i]);
+        x = (x + kRoundMagic) - kRoundMagic;
+        q[i] = int16_t(int32_t(x));
+    }
+#endif
+    ZigZagStore(q, out, std::make_index_sequence<64>());
+}
+
+// One strip of 8 rows: every block of each plane transformed, quantised and stored.
+[[gnu::always_inline]] inline void TransformStripBody(const float* plane, size_t stride, int32_t blocks,
+                                                      const float* div, int16_t* out) {
+    alignas(32) float blk[64];
+    for (int32_t bx = 0; bx < blocks; ++bx, out += 64) {
+        const float* src = plane + size_t(bx) * 8;
+        for (int j = 0; j < 8; ++j) std::memcpy(blk + j * 8, src + size_t(j) * stride, 32);
+        DCTPass(blk);
+        Transpose8x8(blk);
+        DCTPass(blk);
+        QuantizeBody(blk, div, out);
+    }
+}
+
+// The same code twice: as the baseline compiles it and with 256-bit vectors, chosen at run time.
+void ConvertRowYCCPlain(const uint8_t* px, int n, float* Y, float* Cb, float* Cr) { ConvertRowYCCBody(px, n, Y, Cb, Cr); }
+void ConvertRowYPlain(const uint8_t* px, int n, float* Y) { ConvertRowYBody(px, n, Y); }
+void TransformStripPlain(const float* plane, size_t stride, int32_t blocks, const float* div, int16_t* out) {
+    TransformStripBody(plane, stride, blocks, div, out);
+}
+#if defined(__x86_64__) && defined(__GNUC__)
+#define JPG_HAVE_AVX2_PATH 1
+[[gnu::target("avx2")]] void ConvertRowYCCAVX2(const uint8_t* px, int n, float* Y, float* Cb, float* Cr) {
+    ConvertRowYCCBody(px, n, Y, Cb, Cr);
+}
+[[gnu::target("avx2")]] void ConvertRowYAVX2(const uint8_t* px, int n, float* Y) { ConvertRowYBody(px, n, Y); }
+// float(double(x) * k) in every lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 MulInDouble(__m256 x, double k) {
+    const __m256d kk = _mm256_set1_pd(k);
+    const __m128 lo = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(x)), kk));
+    const __m128 hi = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)), kk));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
+// float(k * double(x) + double(y)) in every lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 MulAddInDouble(__m256 x, double k, __m256 y) {
+    const __m256d kk = _mm256_set1_pd(k);
+    const __m128 lo = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(kk, _mm256_cvtps_pd(_mm256_castps256_ps128(x))),
+                                                    _mm256_cvtps_pd(_mm256_castps256_ps128(y))));
+    const __m128 hi = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(kk, _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1))),
+                                                    _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1))));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
+// The transform of TransformStripBody on eight rows held in registers, lane by lane the same
+// operations in the same order (so the same values), with the transpose done by shuffles.
+[[gnu::target("avx2"), gnu::always_inline]] inline void DCTPassAVX2(__m256* r) {
+    const __m256 tmp0 = _mm256_add_ps(r[0], r[7]), tmp7 = _mm256_sub_ps(r[0], r[7]);
+    const __m256 tmp1 = _mm256_add_ps(r[1], r[6]), tmp6 = _mm256_sub_ps(r[1], r[6]);
+    const __m256 tmp2 = _mm256_add_ps(r[2], r[5]), tmp5 = _mm256_sub_ps(r[2], r[5]);
+    const __m256 tmp3 = _mm256_add_ps(r[3], r[4]), tmp4 = _mm256_sub_ps(r[3], r[4]);
+    const __m256 tmp10 = _mm256_add_ps(tmp0, tmp3), tmp13 = _mm256_sub_ps(tmp0, tmp3);
+    const __m256 tmp11 = _mm256_add_ps(tmp1, tmp2), tmp12 = _mm256_sub_ps(tmp1, tmp2);
+    r[0] = _mm256_add_ps(tmp10, tmp11);
+    r[4] = _mm256_sub_ps(tmp10, tmp11);
+    const __m256 z1 = MulInDouble(_mm256_add_ps(tmp12, tmp13), kC4);
+    r[2] = _mm256_add_ps(tmp13, z1);
+    r[6] = _mm256_sub_ps(tmp13, z1);
+    const __m256 o10 = _mm256_add_ps(tmp4, tmp5), o11 = _mm256_add_ps(tmp5, tmp6), o12 = _mm256_add_ps(tmp6, tmp7);
+    const __m256 z5 = MulInDouble(_mm256_sub_ps(o10, o12), kC6);
+    const __m256 z2 = MulAddInDouble(o10, kC2mC6, z5);
+    const __m256 z4 = MulAddInDouble(o12, kC2pC6, z5);
+    const __m256 z3 = MulInDouble(o11, kC4);
+    const __m256 z11 = _mm256_add_ps(tmp7, z3), z13 = _mm256_sub_ps(tmp7, z3);
+    r[5] = _mm256_add_ps(z13, z2);
+    r[3] = _mm256_sub_ps(z13, z2);
+    r[1] = _mm256_add_ps(z11, z4);
+    r[7] = _mm256_sub_ps(z11, z4);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void Transpose8x8AVX2(__m256* r) {
+    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    r[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
+    r[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+    r[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
+    r[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+    r[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
+    r[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+    r[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
+    r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
+[[gnu::target("avx2")]] void TransformStripAVX2(const float* plane, size_t stride, int32_t blocks, const float* div,
+                                                int16_t* out) {
+    alignas(32) double divD[64];
+    for (int i = 0; i < 64; ++i) divD[i] = double(div[i]);
+    alignas(32) int16_t q[64];
+    for (int32_t bx = 0; bx < blocks; ++bx, out += 64) {
+        const float* src = plane + size_t(bx) * 8;
+        __m256 r[8];
+        for (int j = 0; j < 8; ++j) r[j] = _mm256_loadu_ps(src + size_t(j) * stride);
+        DCTPassAVX2(r);
+        Transpose8x8AVX2(r);
+        DCTPassAVX2(r);
+        for (int j = 0; j < 8; ++j) {
+            // rounded by the current mode, nearest-even, as the baseline code rounds
+            const __m128i lo = _mm256_cvtpd_epi32(
+                _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(r[j])), _mm256_load_pd(divD + 8 * j)));
+            const __m128i hi = _mm256_cvtpd_epi32(
+                _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(r[j], 1)), _mm256_load_pd(divD + 8 * j + 4)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(q + 8 * j), _mm_packs_epi32(lo, hi));
+        }
+        ZigZagStore(q, out, std::make_index_sequence<64>());
+    }
+}
+#endif
+
+struct StripCode {
+    void (*rowYCC)(const uint8_t*, int, float*, float*, float*);
+    void (*rowY)(const uint8_t*, int, float*);
+    void (*strip)(const float*, size_t, int32_t, const float*, int16_t*);
+};
+
+bool ProcessorHasAVX2() {
+#ifdef JPG_HAVE_AVX2_PATH
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+StripCode ChooseStripCode(bool wide) {
+#ifdef JPG_HAVE_AVX2_PATH
+    if (wide && ProcessorHasAVX2()) return {ConvertRowYCCAVX2, ConvertRowYAVX2, TransformStripAVX2};
+#endif
+    (void)wide;
+    return {ConvertRowYCCPlain, ConvertRowYPlain, TransformStripPlain};
 }
 
 }  // namespace
@@ -221,23 +410,6 @@ void clsJPG::SetSamplingFactors() {
     HaveSample_ = false;
 }
 
-void clsJPG::ForwardDCT(float* block) {
-    DCTPass(block);     // down the columns
-    Transpose8x8(block);
-    DCTPass(block);     // along the rows; the result stays transposed
-}
-
-void clsJPG::QuantizeBlock(const float* block, const JPGQuantTable& table, int16_t* out) {
-    // `table.Divisors` here is in lane order (see LaneOrderDivisors in SampleHDC).
-    alignas(32) int16_t q[64];
-    for (int i = 0; i < 64; ++i) {
-        double x = double(block[i]) * double(table.Divisors[i]);
-        x = (x + kRoundMagic) - kRoundMagic;
-        q[i] = int16_t(int32_t(x));
-    }
-    for (int i = 0; i < 64; ++i) out[kLanes.zigzagOfLane[i]] = q[i];
-}
-
 template <class RowFn>
 void clsJPG::SampleRows(const RowFn& row, int32_t width, int32_t height) {
     const int32_t wExt = (width + 7) / 8 * 8, hExt = (height + 7) / 8 * 8;
@@ -260,27 +432,23 @@ void clsJPG::SampleRows(const RowFn& row, int32_t width, int32_t height) {
         plane[k] = planes.data() + size_t(k) * 8 * size_t(wExt);
     }
 
+    const StripCode code = ChooseStripCode(WideVectors);
     for (int32_t by = 0; by < bh; ++by) {
         for (int j = 0; j < 8; ++j) {
             // the last row repeats downwards, the last column to the right
             const int32_t y = by * 8 + j < height ? by * 8 + j : height - 1;
             const uint8_t* px = row(y);
             const size_t o = size_t(j) * size_t(wExt);
-            if (nc == 1) ConvertRowY(px, width, plane[0] + o);
-            else ConvertRowYCC(px, width, plane[0] + o, plane[1] + o, plane[2] + o);
+            if (nc == 1) code.rowY(px, width, plane[0] + o);
+            else code.rowYCC(px, width, plane[0] + o, plane[1] + o, plane[2] + o);
             for (int k = 0; k < nc; ++k) {
                 float* p = plane[k] + o;
                 for (int32_t x = width; x < wExt; ++x) p[x] = p[width - 1];
             }
         }
-        for (int32_t bx = 0; bx < bw; ++bx) {
-            for (int k = 0; k < nc; ++k) {
-                const float* src = plane[k] + size_t(bx) * 8;
-                for (int j = 0; j < 8; ++j) std::memcpy(WorkBlock_ + j * 8, src + size_t(j) * size_t(wExt), 32);
-                ForwardDCT(WorkBlock_);
-                QuantizeBlock(WorkBlock_, *compTable[k], out[k]);
-                out[k] += 64;
-            }
+        for (int k = 0; k < nc; ++k) {
+            code.strip(plane[k], size_t(wExt), bw, compTable[k]->Divisors, out[k]);
+            out[k] += size_t(bw) * 64;
         }
     }
 }

@@ -74,6 +74,10 @@ public:
     int32_t ImageHeight() const { return ImageHeight_; }
     int32_t ComponentCount() const { return ComponentCount_; }
 
+    // Sampling uses 256-bit vectors where the processor has them (AVX2); false keeps to the
+    // baseline code. Both give the same coefficients; tests compare them.
+    static inline bool WideVectors = true;
+
     // The program's limits for an image: a side and the pixel count.
     static constexpr int64_t MaxImageSide = basic::kMaxImageSide;
     static constexpr int64_t MaxImagePixels = basic::kMaxImagePixels;
@@ -114,7 +118,6 @@ private:
     int32_t ComponentCount_ = 3;
     JPGQuantTable QuantTables_[4];
     std::vector<JPGComponent> Components_;
-    alignas(32) float WorkBlock_[64] = {};
     bool Grayscale_ = false;
     int32_t Quality_ = 75;
     std::string Comment_;
@@ -126,8 +129,6 @@ private:
     void InitTables();
     void SetSamplingFactors();
     bool PrepareDivisors(int t);
-    static void ForwardDCT(float* block);
-    static void QuantizeBlock(const float* block, const JPGQuantTable& table, int16_t* out);
     void RaiseError(int32_t number, const char* description);
     // Transforms and quantises the image whose row y (0 to height - 1, from the top) starts at
     // row(y); rows and columns beyond the image repeat its last ones.

@@ -32,7 +32,8 @@ int SymbolCount(const clsJPG::JPGHuffTable& t) {
     return n;
 }
 
-// The most a block can take in the buffer: 64 symbols of at most 16 + 11 bits, every byte stuffed.
+// The most a block can take in the buffer: 64 symbols of at most 16 + 11 bits and up to 31
+// pending bits from before, every byte stuffed.
 constexpr size_t kBlockRoom = 2 * (64 * 27 / 8 + 8);
 
 }  // namespace
@@ -146,17 +147,36 @@ bool clsJPG::WriteDHT(int t, bool isAC) {
 
 namespace {
 
+// Whole bytes of the pending bits out, each 0xFF followed by a stuffed 0.
+inline void DrainBytes(uint64_t acc, int32_t& count, uint8_t*& out) {
+    while (count >= 8) {
+        count -= 8;
+        const uint8_t b = uint8_t(acc >> count);
+        *out++ = b;
+        if (b == 0xFF) *out++ = 0;
+    }
+}
+
 inline void CodeBlock(const int16_t* c, int32_t& predictor, const FlatCodes& dc, const FlatCodes& ac,
                       uint64_t& acc, int32_t& count, uint8_t*& out) {
-    // Up to 27 bits at a time: the accumulator keeps at most 7 pending bits between puts.
+    // Up to 27 bits at a time onto fewer than 32 pending ones; 32 of them go out together, as
+    // four bytes at once unless one of them is 0xFF and needs its stuffed 0.
     auto put = [&](uint32_t length, uint32_t value) {
         acc = (acc << length) | value;
         count += int32_t(length);
-        while (count >= 8) {
-            count -= 8;
-            const uint8_t b = uint8_t(acc >> count);
-            *out++ = b;
-            if (b == 0xFF) *out++ = 0;
+        if (count < 32) return;
+        count -= 32;
+        const uint32_t w = uint32_t(acc >> count);
+        if ((~w - 0x01010101u) & w & 0x80808080u) {  // some byte is 0xFF
+            for (int sh = 24; sh >= 0; sh -= 8) {
+                const uint8_t b = uint8_t(w >> sh);
+                *out++ = b;
+                if (b == 0xFF) *out++ = 0;
+            }
+        } else {
+            const uint32_t be = __builtin_bswap32(w);
+            std::memcpy(out, &be, 4);
+            out += 4;
         }
     };
     const int32_t d = int32_t(c[0]) - predictor;
@@ -193,6 +213,7 @@ void clsJPG::EncodeBlock(const int16_t* coef, int32_t& predictor, const JPGHuffT
     uint8_t* out = OutBuffer_.data() + OutPos_;
     uint64_t acc = BitAcc_;
     CodeBlock(coef, predictor, dc, ac, acc, BitCount_, out);
+    DrainBytes(acc, BitCount_, out);
     BitAcc_ = acc;
     OutPos_ = size_t(out - OutBuffer_.data());
 }
@@ -225,6 +246,9 @@ bool clsJPG::WriteScanSingle(const ScanPlan& plan, int32_t pos) {
         CodeBlock(p, pred, dc, ac, acc, count, out);
         OutPos_ = size_t(out - OutBuffer_.data());
     }
+    uint8_t* out = OutBuffer_.data() + OutPos_;
+    DrainBytes(acc, count, out);
+    OutPos_ = size_t(out - OutBuffer_.data());
     BitAcc_ = acc;
     BitCount_ = count;
     if (!Room(4)) return false;
@@ -268,6 +292,9 @@ bool clsJPG::WriteScanInterleaved(const ScanPlan& plan, int32_t first, int32_t l
         }
         OutPos_ = size_t(out - OutBuffer_.data());
     }
+    uint8_t* out = OutBuffer_.data() + OutPos_;
+    DrainBytes(acc, count, out);
+    OutPos_ = size_t(out - OutBuffer_.data());
     BitAcc_ = acc;
     BitCount_ = count;
     if (!Room(4)) return false;
@@ -306,7 +333,9 @@ bool clsJPG::SaveJPG(const std::string& FileName) {
         const int64_t asked = int64_t(basic::RoundHalfEven(double(n) * 1.3 + 1000.0 + double(k))) + 1;
         const int64_t worst = 2 * (n + int64_t(scans) + 1) + int64_t(k) + 4096 +
                               int64_t(kBlockRoom) * int64_t(ComponentCount_);
-        OutBuffer_.assign(size_t(asked > worst ? asked : worst), 0);
+        // Every byte up to OutPos_ is written before it is kept: no zeroing first.
+        OutBuffer_.clear();
+        OutBuffer_.resize(size_t(asked > worst ? asked : worst));
         OutPos_ = 0;
         ok = WriteMarker(0xD8) && WriteAPP0() && WriteCOM() && WriteDQT(0) &&
              (ComponentCount_ <= 1 || WriteDQT(1)) && WriteSOF0(0xC0) && WriteDHT(0, false) &&

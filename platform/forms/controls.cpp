@@ -1064,6 +1064,10 @@ void Timer::SetInterval(int ms) {
 void Timer::Fire() {
     if (Enabled() && interval_ > 0) TimerEvent.Raise();
 }
+bool Timer::Running() const {
+    const auto* t = static_cast<const QTimer*>(timer_);
+    return t && t->isActive();
+}
 void Timer::Restart() {
     auto* t = static_cast<QTimer*>(timer_);
     if (!(Enabled() && interval_ > 0)) {

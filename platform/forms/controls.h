@@ -389,6 +389,9 @@ public:
     void SetInterval(int ms);
     // Raises Timer once, as an elapsed interval would.
     void Fire();
+    // A system timer is counting for it: only while Enabled and Interval > 0 in a running
+    // application, so a stopped timer never wakes the program.
+    bool Running() const;
     basic::Event<> TimerEvent;
 
 protected:

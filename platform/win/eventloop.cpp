@@ -3,9 +3,9 @@
 
 #include "platform/win/clipboard.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
-#include <QTimer>
 
 namespace win {
 
@@ -19,12 +19,13 @@ int RunEventLoop(const std::function<bool()>& stillRunning) {
     QApplication::setQuitOnLastWindowClosed(false);
     if (stillRunning && !stillRunning()) return 0;
     QEventLoop loop;
-    QTimer check;
-    check.setInterval(100);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (stillRunning && !stillRunning()) loop.exit(0);
-    });
-    check.start();
+    // Asked each time the loop has handled what was pending and is about to sleep: whatever ends
+    // the program is an event, so no timer has to wake an idle program to look.
+    if (stillRunning)
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+                if (!stillRunning()) loop.exit(0);
+            });
     QEventLoop* outer = g_loop;
     g_loop = &loop;
     const int code = loop.exec();

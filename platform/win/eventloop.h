@@ -5,8 +5,9 @@
 
 namespace win {
 
-// Runs the application's event loop until QuitEventLoop, or until stillRunning (asked after
-// every burst of events and at least every 100 ms) answers false. Returns the quit code.
+// Runs the application's event loop until QuitEventLoop, or until stillRunning (asked each time
+// the pending events are handled and the loop is about to wait; never on a timer) answers false.
+// Returns the quit code.
 int RunEventLoop(const std::function<bool()>& stillRunning);
 void QuitEventLoop(int code = 0);
 

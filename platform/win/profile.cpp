@@ -64,8 +64,8 @@ Line Parse(std::string raw) {
     return l;
 }
 
-// Missing or unreadable files read as empty ones.
-std::vector<Line> Load(const std::string& file, bool& existed) {
+// Missing or unreadable files read as empty ones; `bytes` receives the file as read.
+std::vector<Line> Load(const std::string& file, bool& existed, std::string* bytes = nullptr) {
     std::vector<Line> lines;
     existed = false;
     FILE* f = basic::OpenRegularFile(file);
@@ -85,7 +85,20 @@ std::vector<Line> Load(const std::string& file, bool& existed) {
         lines.push_back(Parse(std::move(raw)));
         pos = end + 1;
     }
+    if (bytes) *bytes = std::move(data);
     return lines;
+}
+
+// The file's bytes exactly as Store writes them.
+bool SameAsStored(const std::vector<Line>& lines, const std::string& bytes) {
+    size_t at = 0;
+    for (const Line& l : lines) {
+        if (bytes.compare(at, l.raw.size(), l.raw) != 0) return false;
+        at += l.raw.size();
+        if (bytes.compare(at, 2, "\r\n") != 0) return false;
+        at += 2;
+    }
+    return at == bytes.size();
 }
 
 // Index of the first section header of that name, or npos.
@@ -235,12 +248,16 @@ bool WritePrivateProfileString(const ProfileText& section, const ProfileText& ke
                                const ProfileText& value, const std::string& file) {
     if (file.empty() || !EditOk(section, key, value)) return false;
     bool existed;
-    std::vector<Line> lines = Load(file, existed);
+    std::string bytes;
+    std::vector<Line> lines = Load(file, existed, &bytes);
     // Deleting what is not there leaves the file as it is.
     const size_t header = FindSection(lines, Trim(*section.text));
     if (header == std::string::npos && (!key.text || !value.text)) return true;
     if (key.text && !value.text && FindKey(lines, header, Trim(*key.text)) == std::string::npos) return true;
     ApplyEdit(lines, section, key, value);
+    // A value written again as it stands: the file would come out byte for byte the same, and a
+    // rewrite (a flush to disk and a rename) for nothing is what makes closing slow.
+    if (existed && SameAsStored(lines, bytes)) return true;
     return Store(lines, file);
 }
 

@@ -41,7 +41,8 @@ int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& k
 
 // Writes the value, creating the file, section or key as needed. A null value deletes the key, a
 // null key deletes the whole section (its header and every line up to the next section). The file
-// is rewritten with CR LF line ends through a temporary file renamed over it. Returns false when
+// is rewritten with CR LF line ends through a temporary file renamed over it, unless it would come
+// out byte for byte as it is (then it is left alone and the write succeeds). Returns false when
 // the section is null, a text holds CR or LF (or the key holds "=", or starts with "[" / ";"), or
 // the file cannot be written (for instance its folder does not exist).
 bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key,

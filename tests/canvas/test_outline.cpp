@@ -155,11 +155,13 @@ TEST(Outline, MarqueeIntervalByToolAndLook) {
         Inner(h.Viewport).StartMarquee();
         EXPECT_EQ(Inner(h.Viewport).Timer1().Interval(), ms) << op << alt;
         EXPECT_TRUE(Inner(h.Viewport).Timer1().Enabled());
+        EXPECT_TRUE(Inner(h.Viewport).Timer1().Running());
         EXPECT_EQ(Inner(h.Viewport).MarqueePhase(), 0);
         EXPECT_EQ(h.Viewport.picDisp.ForeColor, 0u);
         EXPECT_EQ(h.Viewport.picDisp.DrawMode, 13);
         Inner(h.Viewport).StopMarquee();
         EXPECT_FALSE(Inner(h.Viewport).Timer1().Enabled());
+        EXPECT_FALSE(Inner(h.Viewport).Timer1().Running());
     }
 }
 

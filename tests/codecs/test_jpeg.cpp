@@ -503,6 +503,47 @@ TEST(JpegWriter, OddSizesWithEdgeExtension) {
     }
 }
 
+// The wide-vector sampling (where the processor has it) against the baseline code: the same
+// coefficients and the same file, read back by libjpeg-turbo with the same blocks.
+TEST(JpegWriter, WideVectorsMatchTheBaselineCode) {
+    struct Restore {
+        ~Restore() { clsJPG::WideVectors = true; }
+    } restore;
+    std::mt19937 rng(11);
+    std::vector<uint32_t> noise(size_t(83 * 45));
+    for (auto& p : noise) p = rng() & 0xFFFFFF;
+    const std::pair<int, int> sizes[] = {{83, 45}, {8, 8}, {13, 1}};
+    TempDir dir;
+    for (auto [w, h] : sizes)
+        for (int q : {1, 50, 90, 100})
+            for (bool grey : {false, true}) {
+                // smooth photo on the left, noise with its extremes on the right
+                auto rgb = [&, w = w, h = h](int x, int y) {
+                    if (x < w / 2) return PhotoLike(x, y, w, h, 5);
+                    const uint32_t n = noise[size_t(y * 83 + x) % noise.size()];
+                    return (x + y) % 7 == 0 ? ((x & 1) ? 0xFFFFFFu : 0u) : n;
+                };
+                std::vector<uint8_t> file[2];
+                std::vector<clsJPG::CoefArray> coef[2];
+                for (int wide = 0; wide < 2; ++wide) {
+                    clsJPG::WideVectors = wide == 1;
+                    clsJPG j;
+                    j.Quality(q);
+                    j.Grayscale(grey);
+                    file[wide] = Encode(j, dir, w, h, rgb);
+                    ASSERT_FALSE(file[wide].empty());
+                    for (auto& c : clsJPGTestAccess{j}.Components()) coef[wide].push_back(c.Coefficients);
+                    if (wide == 1) {
+                        Decoded k = Decode(file[wide], true);
+                        ASSERT_TRUE(k.ok);
+                        ExpectSameBlocks(j, k);
+                    }
+                }
+                EXPECT_EQ(coef[0], coef[1]) << w << "x" << h << " q " << q << " grey " << grey;
+                EXPECT_EQ(file[0], file[1]) << w << "x" << h << " q " << q << " grey " << grey;
+            }
+}
+
 TEST(JpegWriter, RandomImagesRoundTripTheirBlocks) {
     std::mt19937 rng(11);
     TempDir dir;

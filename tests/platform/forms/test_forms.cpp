@@ -372,10 +372,16 @@ TEST_F(ControlsTest, ScrollWhileDraggingChangeOnRelease) {
 
 TEST_F(ControlsTest, TimerFiresOnRequestOnly) {
     f.tmrBlink.Fire();  // Interval 0: off
+    EXPECT_FALSE(f.tmrBlink.Running());
     f.tmrBlink.SetInterval(500);
+    EXPECT_TRUE(f.tmrBlink.Running());
     f.tmrBlink.Fire();
     f.tmrBlink.SetEnabled(false);
+    EXPECT_FALSE(f.tmrBlink.Running());
     f.tmrBlink.Fire();
+    f.tmrBlink.SetEnabled(true);
+    f.tmrBlink.SetInterval(0);
+    EXPECT_FALSE(f.tmrBlink.Running());
     EXPECT_EQ(Join(f.log), "tmrBlink_Timer");
 }
 
@@ -757,6 +763,23 @@ TEST(Screen, PointerPositionCanBeReadAndSet) {
     forms::Screen::GetPointerPos(x, y);
     EXPECT_EQ(x, 12);
     EXPECT_EQ(y, 34);
+}
+
+}  // namespace test_forms
+
+#include "platform/win/eventloop.h"
+
+namespace test_forms {
+
+// The program's loop asks whether it still runs once it has handled what was pending and is
+// about to wait, so an idle program needs no timer to notice that its last window went.
+TEST(EventLoop, AsksBeforeWaitingAndEndsOnTheAnswer) {
+    int asked = 0;
+    EXPECT_EQ(win::RunEventLoop([&] { return ++asked < 2; }), 0);
+    EXPECT_EQ(asked, 2);
+    asked = 0;
+    EXPECT_EQ(win::RunEventLoop([&] { return ++asked < 1; }), 0);  // not running at all: no loop
+    EXPECT_EQ(asked, 1);
 }
 
 }  // namespace test_forms

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace test_profile {
@@ -102,6 +103,36 @@ TEST_F(Profile, WritesKeepUnknownLinesAndUseCrLf) {
               "; keep me\r\n[Options]\r\nold=5\r\ngarbage line\r\nNew=6\r\n\r\n[Other]\r\nx=2\r\n"
               "\r\n[Third]\r\na=\r\n");
     EXPECT_EQ(Read("Third", "a"), "");
+}
+
+// A rewrite goes through a new file renamed over the old one: a new inode tells it happened.
+TEST_F(Profile, AValueWrittenAgainLeavesTheFileAlone) {
+    auto inode = [this] {
+        struct stat st {};
+        return ::stat(file_.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    struct Case {
+        const char* start;
+        const char* key;
+        const char* value;
+        bool rewritten;
+        const char* after;
+    } cases[] = {
+        {"[Options]\r\nk=1\r\n", "k", "1", false, "[Options]\r\nk=1\r\n"},
+        {"[Options]\r\nk=1\r\n", "K", "1", false, "[Options]\r\nk=1\r\n"},  // stored spelling kept anyway
+        {"[Options]\r\nk=1\r\n", "k", "2", true, "[Options]\r\nk=2\r\n"},
+        {"[Options]\nk=1\n", "k", "1", true, "[Options]\r\nk=1\r\n"},            // line ends change
+        {"[Options]\r\nk = 1\r\n", "k", "1", true, "[Options]\r\nk=1\r\n"},     // the line is written anew
+        {"[Options]\r\nk=1", "k", "1", true, "[Options]\r\nk=1\r\n"},             // the last line end added
+    };
+    for (const Case& c : cases) {
+        std::remove(file_.c_str());
+        Put(c.start);
+        const ino_t before = inode();
+        ASSERT_TRUE(win::WritePrivateProfileString("Options", c.key, c.value, file_)) << c.start;
+        EXPECT_EQ(inode() != before, c.rewritten) << c.start << " " << c.key << "=" << c.value;
+        EXPECT_EQ(Contents(), c.after) << c.start;
+    }
 }
 
 TEST_F(Profile, NullValueDeletesKeyNullKeyDeletesSection) {
