@@ -23,8 +23,8 @@ public:
     ucViewport ucViewport1{*this};
     forms::PictureBox picPreviewContainer{*this}, picPreview{*this};
     forms::Frame fraContainer{*this};
-    // 0 the purpose (the caption), 3 the instruction; the others are unused.
-    forms::ControlArray<forms::Label> lblRemarks{*this, 4};
+    // 0 the purpose (the caption), 3 the instruction (loaded by the constructor); no others.
+    forms::ControlArray<forms::Label> lblRemarks{*this, 1};
     forms::PictureBox picTranspColor{*this};
     forms::CheckBox ckbShowTransp{*this};
     // 0 OK, 1 Abort.

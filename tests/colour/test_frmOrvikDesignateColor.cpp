@@ -100,6 +100,9 @@ TEST_F(DesignateColor, CaptionsFollowTheFlag) {
                            EXPECT_EQ(f.Caption(), c.caption);
                            EXPECT_EQ(f.lblRemarks[0].Caption(), c.caption);
                            EXPECT_EQ(f.lblRemarks[3].Caption(), "(Right click on above image to  change)");
+                           EXPECT_EQ(f.lblRemarks.Count(), 2);
+                           EXPECT_FALSE(f.lblRemarks.Exists(1));
+                           EXPECT_EQ(f.lblRemarks[3].Container(), &f.fraContainer);
                            EXPECT_EQ(f.ckbShowTransp.Caption(), "Show transparency");
                            EXPECT_EQ(f.cmdSelect[0].Caption(), "OK");
                            EXPECT_EQ(f.cmdSelect[1].Caption(), "Abort");
@@ -219,6 +222,22 @@ TEST_F(DesignateColor, MaskModeHasNoTransparencyViewAndPreviewsTheMask) {
     Show(1, -1, [](frmOrvikDesignateColor& f) {
         EXPECT_TRUE(f.ckbShowTransp.Enabled());
         EXPECT_EQ(f.DesignatedColor(), kOlive);
+        f.cmdSelect[1].DoClick();
+    });
+}
+
+// A look at the dialog over a picture larger than its canvas and its preview:
+// ORVIK_GRAB_DIR=... --gtest_also_run_disabled_tests --gtest_filter='*Look*'
+TEST_F(DesignateColor, DISABLED_Look) {
+    ASSERT_TRUE(host.DIBtemp.CreateBlankDIB(720, 420, 32, kWhite));
+    for (int y = 0; y < 420; ++y)
+        for (int x = 0; x < 720; ++x) {
+            const bool ring = (x - 300) * (x - 300) + (y - 200) * (y - 200) < 150 * 150;
+            gdi::SetPixel(host.DIBtemp.DIBhDC(), x, y, ring ? kRed : uint32_t(x / 3) | uint32_t(y / 2) << 8 | 0x600000u);
+        }
+    Show(1, -1, [](frmOrvikDesignateColor& f) {
+        RightClick(f, 300, 200);
+        test_keep_up::KeepUp(f.Widget(), "frmOrvikDesignateColor_red");
         f.cmdSelect[1].DoClick();
     });
 }
