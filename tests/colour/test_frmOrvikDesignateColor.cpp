@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace test_frmOrvikDesignateColor {
 
@@ -223,6 +224,36 @@ TEST_F(DesignateColor, MaskModeHasNoTransparencyViewAndPreviewsTheMask) {
         EXPECT_TRUE(f.ckbShowTransp.Enabled());
         EXPECT_EQ(f.DesignatedColor(), kOlive);
         f.cmdSelect[1].DoClick();
+    });
+}
+
+TEST_F(DesignateColor, ALargePictureShowsAtFullSizeAndADragDoesNotScrollIt) {
+    ASSERT_TRUE(host.DIBtemp.CreateBlankDIB(900, 600, 32, kOlive));
+    gdi::SetPixel(host.DIBtemp.DIBhDC(), 10, 10, kRed);
+    Show(1, -1, [](frmOrvikDesignateColor& f) {
+        EXPECT_EQ(f.ucViewport1.Magnify(), 1);
+        EXPECT_TRUE(f.ucViewport1.HasScrollBarVisible());
+        auto scrolled = [&f] {
+            int32_t x = -1, y = -1;
+            f.ucViewport1.GetScrollValues(x, y);
+            return std::vector<int32_t>{x, y};
+        };
+        EXPECT_EQ(scrolled(), (std::vector<int32_t>{0, 0}));
+        auto& disp = f.ucViewport1.picDisp;
+        for (int button : {forms::vbLeftButton, forms::vbRightButton}) {
+            disp.MouseDown.Raise(button, 0, 200.f, 200.f);
+            disp.MouseMove.Raise(button, 0, 100.f, 120.f);
+            disp.MouseMove.Raise(button, 0, 10.f, 10.f);
+            disp.MouseUp.Raise(button, 0, 10.f, 10.f);
+            EXPECT_EQ(scrolled(), (std::vector<int32_t>{0, 0})) << button;
+        }
+        // The right release designated the pixel under it.
+        EXPECT_EQ(f.DesignatedColor(), kRed);
+        // The preview is shrunk to the container's width, keeping the aspect: 157 x 105.
+        EXPECT_EQ(f.picPreview.InnerWidthPixels(), 157);
+        EXPECT_EQ(f.picPreview.InnerHeightPixels(), 105);
+        EXPECT_EQ(f.picPreview.Top(), forms::PixelsToTwips(26));
+        f.cmdSelect[0].DoClick();
     });
 }
 
