@@ -188,7 +188,6 @@ int main(int argc, char** argv) {
     }
 
     forms::UnloadAll();
-    fs::remove_all(dir);
     std::fflush(stdout);
     win::EndApplication();
     return 0;

@@ -148,5 +148,5 @@ int main(int argc, char** argv) {
         std::printf("%-34s %8.3f %8.3f %.2f .. %.2f, median %.2f\n", fs::path(p).filename().c_str(), bestBare, bestOurs,
                     sorted.front(), sorted.back(), sorted[sorted.size() / 2]);
     }
-    return EndDocumentBench(frame, dir);
+    return EndDocumentBench(frame);
 }

@@ -125,5 +125,5 @@ int main(int argc, char** argv) {
     stepR.Print("step (snapshot write)", bestPeerW, bestOursW);
     undoR.Print("undo (snapshot read)", bestPeerR, bestOursR);
 
-    return EndDocumentBench(frame, dir);
+    return EndDocumentBench(frame);
 }

@@ -290,6 +290,8 @@ bool frmOrvikPaint::PerformOpenMode() {
     }
     if (ok) return true;
     Step(remove);
+    // The last window's end empties the status bar: a quiet load's refusal is told after it.
+    if (mode == OpenModeCommandLine || mode == OpenModeDesktopCapture) ShowLoadRefusal(spec, LoadRefusal);
     return false;
 }
 

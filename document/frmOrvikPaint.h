@@ -126,6 +126,13 @@ public:
     // Loads a file into the canvas, replacing its image. inType 1 reports a failure in a message
     // box, 2 stays quiet. False when nothing was loaded (the old image stays).
     virtual bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = false);
+    // Why the last LoadOpenFile refused its file, in the words of its box ("" after a load, or a
+    // refusal with nothing to tell, as a cancelled icon choice).
+    std::string LoadRefusal;
+    // A refusal on a quiet path (no box) is told in the main window's status bar on one line: with
+    // no document open in panel 0 after the file's path, beside an open one in panel 2 (notes).
+    // It stays there until the next action writes that panel.
+    static void ShowLoadRefusal(const std::string& inFileSpec, const std::string& inReason);
     void FinishRegionOperation();
     // A region that a tool pasted or moved is fixed into the image: its undo step and the dirty
     // mark, outside any command's frame. Nothing when no region was pasted or moved.

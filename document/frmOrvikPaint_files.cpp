@@ -9,6 +9,7 @@
 #include "app/IMainFrame.h"
 #include "app/frame_view.h"
 #include "app/basOrvikMain.h"
+#include "app/basOrvikMDIPublic.h"
 #include "app/clsOrvikDialog.h"
 #include "codecs/clsCurANI.h"
 #include "codecs/clsEMF.h"
@@ -536,9 +537,15 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
     LoadStep s;
     s.path = inFileSpec;
     s.interactive = inType != 2;
+    LoadRefusal.clear();
     const std::string title = basic::MessageTitle;
+    // A refusal is told in a box, or quietly in the status bar.
     auto report = [&](const std::string& text, int icon = forms::vbInformation) {
-        if (s.interactive) forms::MsgBox(text, forms::vbOKOnly | icon, title);
+        LoadRefusal = text;
+        if (s.interactive)
+            forms::MsgBox(text, forms::vbOKOnly | icon, title);
+        else
+            ShowLoadRefusal(s.path, text);
     };
     try {
         basOrvikMain::CloseFloatingFormsKeepBrowser();
@@ -564,7 +571,11 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
         LoadedFileSize = ec ? 0 : int64_t(length);
 
         const std::string& path = s.path;
-        if (path.size() <= 4) return false;
+        if (path.size() <= 4) {
+            // Too short for a name and an extension: no box, as ever, but a quiet note.
+            if (!s.interactive) report(path + "\r\nFile does not have file extension/file format unknown.");
+            return false;
+        }
         const std::string noExtension = path + "\r\nFile does not have file extension/file format unknown.";
         if (path[path.size() - 4] != '.' && path[path.size() - 5] != '.') {
             report(noExtension);
@@ -606,7 +617,10 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
                 if (!gdip) {
                     busy.Restore();
                     Viewport.RemoveLoadingMsg();
-                    if (s.interactive) basOrvikMain::ExplainGDIplusMissing("");
+                    if (s.interactive)
+                        basOrvikMain::ExplainGDIplusMissing("");
+                    else
+                        report(path + "\r\nTIFF files need the imaging library.");
                     return false;
                 }
                 ok = DecodePNGorTIFF(s);
@@ -685,6 +699,31 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
     s.FailedToLoad();
     report(s.failure);
     return false;
+}
+
+void frmOrvikPaint::ShowLoadRefusal(const std::string& inFileSpec, const std::string& inReason) {
+    IMainFrame* f = IMainFrame::Current();
+    if (!f || inReason.empty()) return;
+    // The box's lines on one line; the path once, in front.
+    std::string reason = inReason.rfind(inFileSpec, 0) == 0 ? inReason.substr(inFileSpec.size()) : inReason;
+    std::string line;
+    bool gap = false;
+    for (char c : reason) {
+        if (c == '\r' || c == '\n') {
+            gap = !line.empty();
+            continue;
+        }
+        if (gap) line += "  ";
+        gap = false;
+        line += c;
+    }
+    line = basic::Trim(line);
+    // Beside an open document panel 0 holds its name: the reason goes to the notes panel. With
+    // none the wide panel 0 tells which file it was.
+    if (basOrvikMDIPublic::AnyDocumentOpen())
+        frame_view::SetStatusText(*f, 2, line);
+    else
+        frame_view::SetStatusText(*f, 0, basOrvikMain::ShortenPath(inFileSpec, 80) + ":  " + line);
 }
 
 void frmOrvikPaint::FinishRegionOperation() {

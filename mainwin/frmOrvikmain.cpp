@@ -181,9 +181,22 @@ bool SupportedExtension(const std::string& extUpper) {
 
 void frmOrvikmain::OpenByPath(std::string Path) {
     Path = basic::Replace(Path, "\"", "");
-    if (!basOrvikMain::FileExists(Path) || Path.size() <= 4) return;
+    // A path that comes from outside opens quietly: a refusal is told in the status bar only,
+    // in the loader's words.
+    if (!basOrvikMain::FileExists(Path)) {
+        frmOrvikPaint::ShowLoadRefusal(Path, Path + "\r\nFile not found");
+        return;
+    }
+    const std::string ext = basOrvikMain::GetPathPart(Path, 6);
+    if (Path.size() <= 4 || ext.size() < 2) {
+        frmOrvikPaint::ShowLoadRefusal(Path, Path + "\r\nFile does not have file extension/file format unknown.");
+        return;
+    }
     // The whole extension must be one we read: no extension, or its first letters, is not enough.
-    if (!SupportedExtension(basic::UCase(basOrvikMain::GetPathPart(Path, 6)))) return;
+    if (!SupportedExtension(basic::UCase(ext))) {
+        frmOrvikPaint::ShowLoadRefusal(Path, Path + "\r\nFile format not allowed for");
+        return;
+    }
     // An animation goes to the animation editor; a one-image GIF is a picture like any other.
     if (basic::UCase(basOrvikMain::GetPathPart(Path, 6)) == ".GIF") {
         clsGIF probe;

@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QInputDevice>
 #include <QMimeData>
+#include <QPointingDevice>
 
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +109,12 @@ void EnsureApplication() {
     g_appThread = std::this_thread::get_id();
     ApplyClassicLook();
     basic::SetDoEventsHandler([] { QCoreApplication::processEvents(); });
+    // The object owns the core pointer and keyboard, and its end takes them out of Qt's list of
+    // input devices. That list is made on first use, which on a platform without devices of its
+    // own (offscreen) comes later, and would then be destroyed at exit before the step below
+    // ends the object: used now, it outlives the step.
+    QPointingDevice::primaryPointingDevice();
+    QInputDevice::primaryKeyboard();
     // Registered once the object exists, so that it runs before the library objects made
     // before it are destroyed.
     if (!g_atExitSet) {

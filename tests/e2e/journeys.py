@@ -936,9 +936,55 @@ def journey_handover(args, home, screen):
         prog.stop()
 
 
+def write_claimed_png(path, w, h):
+    """A PNG whose header claims w x h pixels and that holds no picture after it."""
+    ihdr = b"IHDR" + struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + ihdr + struct.pack(">I", zlib.crc32(ihdr) & 0xFFFFFFFF))
+
+
+STATUS_H = 24  # the frame's status bar, docked at its bottom; panel 0 from x 2, 337 wide
+STATUS_PANEL0 = (2, 337)
+
+
+def status_ink(s, win):
+    """The horizontal extent of the text in the status bar's panel 0: (first x, last x) of its dark
+    pixels relative to the panel, or None when it shows none."""
+    geo = xdo("getwindowgeometry", "--shell", win).stdout
+    g = dict(line.split("=", 1) for line in geo.split() if "=" in line)
+    x0, bottom = int(g["X"]) + STATUS_PANEL0[0], int(g["Y"]) + int(g["HEIGHT"])
+    xs = [x for y in range(bottom - STATUS_H + 2, bottom - 2) for x in range(x0, x0 + STATUS_PANEL0[1])
+          if 0 <= x < s.w and 0 <= y < s.h and max(s.px(x, y)) < 96]
+    return (min(xs) - x0, max(xs) - x0) if xs else None
+
+
+def journey_refused(args, home, screen):
+    """Start with a PNG over the size limit on the command line: no document and no box, and the
+    loader's reason after the file's path in the status bar, where it stays."""
+    big = os.path.join(home, "big.png")
+    write_claimed_png(big, 8000, 6000)  # 48,000,000 pixels
+    prog = Program(args.program, big, home)
+    try:
+        frame = wait_for("the main window", lambda: find_windows(FRAME_TITLE) or (not prog.running() and ["gone"]))
+        check(prog.running(), "the program runs and shows its window")
+        # "/tmp/...../big.png:  Incoming image exceeds max size allowed." fills the panel from its left.
+        ink = wait_for("the reason in the status bar", lambda: (lambda e: e and e[1] - e[0] > 200 and e)(
+            status_ink(take(screen, "refused"), frame[0])), limit=30, step=0.5)
+        check(ink[0] < 10, "the status bar's first panel tells the refusal, from its left (text at %s)" % (ink,))
+        time.sleep(3)
+        s = take(screen, "refused_later")
+        check(status_ink(s, frame[0]) == ink, "the note stays")
+        check(not find_windows("^" + BOX_TITLE + "$"), "no message box")
+        area = document_area(s)
+        check(area is not None and not white_rectangles(s, area[0], area[1]), "no document opens for the file")
+        check(prog.running(), "the program goes on running")
+    finally:
+        prog.stop()
+
+
 JOURNEYS = {"view": journey_view, "paint": journey_paint, "files": journey_files, "edit": journey_edit,
-            "animation": journey_animation, "handover": journey_handover}
-DEFAULT_JOURNEYS = ["view", "paint", "files", "edit", "animation", "handover"]
+            "animation": journey_animation, "handover": journey_handover, "refused": journey_refused}
+DEFAULT_JOURNEYS = ["view", "paint", "files", "edit", "animation", "handover", "refused"]
 
 
 # ---- Running ----
@@ -984,7 +1030,10 @@ def main():
     passed, failed = 0, 0
     for name in names:
         print("journey " + name, flush=True)
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % SCREEN, sys.executable, os.path.abspath(__file__),
+        # -a takes the first free display from -n on; two runs that start together from the same
+        # number can both take it, so each run starts its search from a number of its own.
+        cmd = ["xvfb-run", "-a", "-n", str(100 + os.getpid() % 800), "-s", "-screen 0 %dx%dx24" % SCREEN,
+               sys.executable, os.path.abspath(__file__),
                "--inner", "--only", name, "--program", os.path.abspath(args.program),
                "--out", os.path.abspath(args.out)]
         # In a session of its own, so that a journey that hangs takes its X server and program along.

@@ -271,6 +271,83 @@ TEST_F(FrameTest, HandOverOfAMissingFileDoesNothing) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Every path a file arrives on from outside loads it quietly; a refused file is told in the
+// status bar in the loader's words: with no document in panel 0 after the file's path, beside
+// the document that stays in panel 2 (its name stays in panel 0). The note stays there.
+TEST_F(FrameTest, ARefusedFileOnAQuietPathIsToldInTheStatusBar) {
+    const std::string good = Picture("good.png", 40, 30);
+    testutil::Bytes cut = testutil::ReadFile(good);
+    cut.resize(cut.size() / 2);
+    // A header claiming 8000 x 6000 (48,000,000 pixels), nothing after it.
+    const testutil::Bytes bigPng{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                 0, 0, 0x1F, 0x40, 0, 0, 0x17, 0x70, 8, 2, 0, 0, 0, 0, 0, 0, 0};
+    // A screen of 6000 x 6000 (36,000,000 pixels), nothing after it.
+    const testutil::Bytes bigGif{'G', 'I', 'F', '8', '9', 'a', 0x70, 0x17, 0x70, 0x17, 0, 0, 0, ';'};
+    const std::string failed = "Failed to load this file.", tooLarge = "Incoming image exceeds max size allowed.";
+    struct Kind {
+        const char* name;
+        testutil::Bytes bytes;  // empty: no file
+        std::string reason;
+        bool dropped;  // the canvas takes it (it screens by the extension)
+    };
+    const Kind kinds[] = {
+        {"text.png", {'h', 'e', 'l', 'l', 'o'}, failed, true},
+        {"cut.png", cut, failed, true},
+        {"big.png", bigPng, tooLarge, true},
+        {"big.gif", bigGif, tooLarge, true},
+        {"missing.png", {}, "File not found", false},
+        {"notes.txt", {'h', 'i'}, "File format not allowed for", false},
+    };
+    enum Path { CommandLine, HandOver, HandOverSDI, Drop };
+    for (const Kind& k : kinds) {
+        const std::string path = work.dir + k.name;
+        if (!k.bytes.empty()) testutil::WriteFile(path, k.bytes);
+        const std::string note = basOrvikMain::ShortenPath(path, 80) + ":  " + k.reason;
+        for (Path p : {CommandLine, HandOver, HandOverSDI, Drop}) {
+            if (p == Drop && !k.dropped) continue;
+            SCOPED_TRACE(std::string(k.name) + " path " + std::to_string(int(p)));
+            basOrvikMDIPublic::DestroyDocumentTable();
+            basOrvikMDIPublic::SDIOnly = 0;
+            frmOrvikmain::CommandLine = p == CommandLine ? path : "";
+            frmOrvikmain& f = Frame();
+            frmOrvikPaint* before = nullptr;
+            if (p == HandOverSDI || p == Drop) {
+                f.txbCommandHidden.SetText(good);
+                forms::DoEvents();
+                before = Active();
+                ASSERT_NE(before, nullptr);
+                before->Activate();
+                forms::DoEvents();
+            }
+            boxes.clear();
+            if (p == HandOver || p == HandOverSDI) {
+                basOrvikMDIPublic::SDIOnly = p == HandOverSDI ? -1 : 0;
+                f.txbCommandHidden.SetText(path);
+            } else if (p == Drop) {
+                before->Viewport.picDisp.DropFiles({path}, forms::vbLeftButton, 0, 5, 5);
+            }
+            forms::DoEvents();
+            // A new document for the refused file does its load at its first activation.
+            if (frmOrvikPaint* d = Active(); d && d != before) d->Activate();
+            forms::DoEvents();
+            if (before) {
+                EXPECT_EQ(f.lblStatusPanel[2].Caption(), k.reason);
+                EXPECT_EQ(f.lblStatusPanel[0].Caption(), before->Caption());
+                EXPECT_EQ(Active(), before);
+                EXPECT_EQ(before->Viewport.DIB.DIBWidth(), 40);  // the old image stays
+            } else {
+                EXPECT_EQ(f.lblStatusPanel[0].Caption(), note);
+                EXPECT_EQ(basOrvikMDIPublic::AnyDocumentOpen(), 0);
+                EXPECT_TRUE(boxes.empty()) << boxes[0];
+            }
+            basOrvikMDIPublic::ClosingAll = -1;
+            forms::UnloadAll();
+            frame.reset();
+            basOrvikMDIPublic::ClosingAll = 0;
+        }
+    }
+}
+
 // ---- Edit ----
 
 TEST_F(FrameTest, ClearClipboardEmptiesItWithNoDocumentOpen) {

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QInputDevice>
+#include <QPointingDevice>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,22 @@ TEST(ApplicationEnd, AnExitWithoutTheCallStillEndsTheObjectInOrder) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "step:app\ndestroyed\n");
+}
+
+// Qt lists the input devices in a registry made on first use; on the offscreen platform that
+// use comes after the start (a first mouse event, a first look at the pointer). The object's
+// end at exit still finds the registry there.
+TEST(ApplicationEnd, InputDevicesFirstUsedAfterTheStartEndWithTheObjectAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            win::EnsureApplication();
+            QPointingDevice::primaryPointingDevice();
+            QInputDevice::primaryKeyboard();
+            std::fprintf(stderr, "ending\n");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "ending\n");
 }
 
 // ---- the hand-over on a real X display ----
