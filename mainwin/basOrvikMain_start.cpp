@@ -9,6 +9,7 @@
 #include "app/basOrvikMain.h"
 #include "app/preview/frmOrvikDialogEx.h"
 #include "canvas/ICanvasHost.h"
+#include "colour/basColourWindows.h"
 #include "codecs/clsCurANI.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsPNG.h"
@@ -81,6 +82,7 @@ void InstallServices() {
     clsCurANI::MessageSink = MessageSinkBox;
     frmOrvikDialogEx::Register();
     basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<frmOrvikPaint>(); });
+    basColourWindows::RegisterColourWindows();
     basGIFaniWindows::RegisterAnimationWindows();
     frmOrvikPalette::ActiveImage = []() -> clsDIB* {
         forms::MDIForm* frame = forms::TheMDIForm();
