@@ -246,6 +246,9 @@ public:
     void SetToNotifyViewportMouseMove(bool v) { m_ToNotifyViewportMouseMove = v; }
     void SetToReportRightClickDataInScrollMode(bool v) { m_ToReportRightClickDataInScrollMode = v; }
     void SetToReportLeftClickDataInScrollMode(bool v) { m_ToReportLeftClickDataInScrollMode = v; }
+    // A still picture a dialog picks colours from: shown at full size on white, no grips, glass or
+    // drag scrolling, and a right click reports the pixel under it.
+    void SetUpForColourPick();
     void SetToMonitorXYdata(bool v) { m_ToMonitorXYdata = v; }
     void SetToShowPixelRGB(bool v);
     void SetToShowXYlines(bool v) { m_ToShowXYlines = v; }

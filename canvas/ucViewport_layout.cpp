@@ -66,6 +66,18 @@ void ucViewport::ShowLoadingMsg() {
 
 void ucViewport::RemoveLoadingMsg() { picLoadingMsg.SetVisible(false); }
 
+void ucViewport::SetUpForColourPick() {
+    SetTransparentColor(0xFFFFFF);
+    SetMagnify(1);
+    SetCanvasOp(CanvasOpHandScroll);
+    SetViewportScreenMode(ViewportScreenModeEdit);
+    SetUseAlternativeRegionMarquee(false);
+    SetSuspendCanvasResizeByEdgeDragging(true);
+    SetMagnifyGlassFactor(1);
+    SetHandScrollEnabled(false);
+    SetToReportRightClickDataInScrollMode(true);
+}
+
 void ucViewport::ViewportResize() {
     // A resize caused by setting the scroll bars is already being laid out.
     if (ScrollSyncBusy) return;

@@ -103,15 +103,7 @@ void frmOrvikDesignateColor::Form_Activate() {
     lblRemarks[0].SetCaption(purpose);
 
     // Full size, no resize grips, no drag scrolling; a right click reports its colour.
-    ucViewport1.SetTransparentColor(kWhite);
-    ucViewport1.SetMagnify(1);
-    ucViewport1.SetCanvasOp(CanvasOpHandScroll);
-    ucViewport1.SetViewportScreenMode(ViewportScreenModeEdit);
-    ucViewport1.SetUseAlternativeRegionMarquee(false);
-    ucViewport1.SetSuspendCanvasResizeByEdgeDragging(true);
-    ucViewport1.SetMagnifyGlassFactor(1);
-    ucViewport1.SetHandScrollEnabled(false);
-    ucViewport1.SetToReportRightClickDataInScrollMode(true);
+    ucViewport1.SetUpForColourPick();
     ucViewport1.ViewportResize();
 
     uint32_t first = kWhite;

@@ -232,15 +232,7 @@ void frmOrvikFileSaveGIForPNG::Form_Activate() {
     const int32_t W = basOrvikMain::DialogWidth, H = basOrvikMain::DialogHeight;
     clsDIB& canvas = ucViewport1.DIB;
 
-    ucViewport1.SetTransparentColor(0xFFFFFF);
-    ucViewport1.SetMagnify(1);
-    ucViewport1.SetCanvasOp(CanvasOpHandScroll);
-    ucViewport1.SetViewportScreenMode(ViewportScreenModeEdit);
-    ucViewport1.SetUseAlternativeRegionMarquee(false);
-    ucViewport1.SetSuspendCanvasResizeByEdgeDragging(true);
-    ucViewport1.SetMagnifyGlassFactor(1);
-    ucViewport1.SetHandScrollEnabled(false);
-    ucViewport1.SetToReportRightClickDataInScrollMode(true);
+    ucViewport1.SetUpForColourPick();
     if (Mode == GifPngSaveModeGIF) ucViewport1.SetToReportLeftClickDataInScrollMode(true);
 
     // An image size the program cannot hold closes the window as Abort does.

@@ -155,36 +155,31 @@ bool Encode(jpeg_compress_struct* cinfo, ErrorManager* err, FILE* f, const Pixel
     return true;
 }
 
-}  // namespace
-
-bool DecodeJPEGInto(const uint8_t* data, size_t size, PixelSink& sink) {
-    if (!data || size < 3 || data[0] != 0xFF || data[1] != 0xD8) return false;
+// From memory (data, size) or from an open file.
+bool DecodeFromInto(const uint8_t* data, size_t size, FILE* file, PixelSink& sink) {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     jpeg_progress_mgr progress{};
     InstallErrors(err);
     std::vector<uint8_t> row;
     try {
-        return Decode(&cinfo, &err, &progress, data, size, nullptr, &sink, row);
+        return Decode(&cinfo, &err, &progress, data, size, file, &sink, row);
     } catch (...) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
 }
 
+}  // namespace
+
+bool DecodeJPEGInto(const uint8_t* data, size_t size, PixelSink& sink) {
+    if (!data || size < 3 || data[0] != 0xFF || data[1] != 0xD8) return false;
+    return DecodeFromInto(data, size, nullptr, sink);
+}
+
 bool DecodeJPEGFileInto(FILE* file, PixelSink& sink) {
     if (!file) return false;
-    jpeg_decompress_struct cinfo{};
-    ErrorManager err{};
-    jpeg_progress_mgr progress{};
-    InstallErrors(err);
-    std::vector<uint8_t> row;
-    try {
-        return Decode(&cinfo, &err, &progress, nullptr, 0, file, &sink, row);
-    } catch (...) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
+    return DecodeFromInto(nullptr, 0, file, sink);
 }
 
 bool DecodeJPEG(const uint8_t* data, size_t size, Image& out) {
