@@ -716,6 +716,14 @@ protected:
     // The text the reopened text dialog left in picTemp and picTempMask floats where the old
     // text began (x1, y1); false when the dialog left no picture.
     bool FloatTextFromDialog(int32_t x1, int32_t y1, int16_t percent);
+    // A text dialog by kind: the styled one-line dialog, else the multi-line or the Unicode one;
+    // its window name, what "not available yet" calls it and the opacity percent it keeps.
+    struct TextDialogKind {
+        const char* window;
+        const char* what;
+        int16_t& percent;
+    };
+    static TextDialogKind TextDialogOf(bool styled, bool unicode);
     // The magnified pixels under the pointer in the main window's RGB grid.
     void DrawPixelGrid(int32_t inX, int32_t inY, uint32_t inColor);
     // Status panel 2 of the main window.

@@ -132,21 +132,22 @@ void frmOrvikPaint::Viewport_NotifyRightClickOnPastedText() {
     basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
     basOrvikMain::CloseFloatingForms();
     // The dialog that made the text opens again; the text takes the percent it leaves.
-    const bool styled = LastTextDialogNotStyled == 0, unicode = LastTextDialogUnicode != 0;
-    const char* window = styled ? "frmOrvikText" : unicode ? "frmOrvikText3" : "frmOrvikText2";
-    const char* what = styled ? "Text" : unicode ? "Unicode text" : "Multi-line text";
+    const TextDialogKind dialog = TextDialogOf(LastTextDialogNotStyled == 0, LastTextDialogUnicode != 0);
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowLaterOrSay<ICanvasHost>(window, *this, what)) return;
+    if (!basOrvikMain::ShowLaterOrSay<ICanvasHost>(dialog.window, *this, dialog.what)) return;
     forms::DoEvents();
     Activate();
     if (basOrvikMain::DialogCancelled != 0) return;
-    const int16_t percent = styled    ? basOrvikMain::TextLastTranslucentPercent
-                            : unicode ? basOrvikMain::Text3LastTranslucentPercent
-                                      : basOrvikMain::Text2LastTranslucentPercent;
-    if (!FloatTextFromDialog(x1, y1, percent)) {
+    if (!FloatTextFromDialog(x1, y1, dialog.percent)) {
         DIBtemp.ClearUp();
         forms::MsgBox("Text writing has been unsuccessful.", forms::vbOKOnly, basic::MessageTitle);
     }
+}
+
+frmOrvikPaint::TextDialogKind frmOrvikPaint::TextDialogOf(bool styled, bool unicode) {
+    if (styled) return {"frmOrvikText", "Text", basOrvikMain::TextLastTranslucentPercent};
+    if (unicode) return {"frmOrvikText3", "Unicode text", basOrvikMain::Text3LastTranslucentPercent};
+    return {"frmOrvikText2", "Multi-line text", basOrvikMain::Text2LastTranslucentPercent};
 }
 
 bool frmOrvikPaint::FloatTextFromDialog(int32_t x1, int32_t y1, int16_t percent) {

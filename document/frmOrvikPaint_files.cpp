@@ -571,12 +571,12 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
         LoadedFileSize = ec ? 0 : int64_t(length);
 
         const std::string& path = s.path;
+        const std::string noExtension = path + "\r\nFile does not have file extension/file format unknown.";
         if (path.size() <= 4) {
             // Too short for a name and an extension: no box, as ever, but a quiet note.
-            if (!s.interactive) report(path + "\r\nFile does not have file extension/file format unknown.");
+            if (!s.interactive) report(noExtension);
             return false;
         }
-        const std::string noExtension = path + "\r\nFile does not have file extension/file format unknown.";
         if (path[path.size() - 4] != '.' && path[path.size() - 5] != '.') {
             report(noExtension);
             return false;

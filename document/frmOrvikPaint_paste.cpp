@@ -281,8 +281,8 @@ void frmOrvikPaint::mnuText_Click() {
 void frmOrvikPaint::mnuTextSub_Click(int Index) {
     if (Index < 0 || Index > 9 || Index == 6 || Index == 8) return;
     // Items 0 to 5 are the styles of the one-line dialog, 7 the multi-line one, 9 the Unicode one.
-    const char* window = Index <= 5 ? "frmOrvikText" : Index == 7 ? "frmOrvikText2" : "frmOrvikText3";
-    if (!basOrvikMain::LaterWindowRegistered<ICanvasHost>(window)) {
+    const TextDialogKind dialog = TextDialogOf(Index <= 5, Index == 9);
+    if (!basOrvikMain::LaterWindowRegistered<ICanvasHost>(dialog.window)) {
         basOrvikMain::NotAvailableYet(Plain(mnuTextSub[Index].Caption()));
         return;
     }
@@ -316,15 +316,13 @@ void frmOrvikPaint::mnuTextSub_Click(int Index) {
         LastTextDialogUnicode = Index == 9 ? -1 : 0;
     }
     basOrvikMain::DialogCancelled = -1;
-    basOrvikMain::ShowLaterWindow<ICanvasHost>(window, *this);
+    basOrvikMain::ShowLaterWindow<ICanvasHost>(dialog.window, *this);
     try {
         forms::DoEvents();
         Activate();
         if (basOrvikMain::DialogCancelled != 0) return;
         // The percent the dialog was just left at.
-        int16_t percent = Index == 7   ? basOrvikMain::Text2LastTranslucentPercent
-                          : Index == 9 ? basOrvikMain::Text3LastTranslucentPercent
-                                       : basOrvikMain::TextLastTranslucentPercent;
+        int16_t percent = dialog.percent;
         // A dialog that never ran keeps -1: its default, opaque.
         if (percent < 1 || percent > 100) percent = 100;
         FloatingPicture how;

@@ -198,7 +198,7 @@ void frmOrvikmain::OpenByPath(std::string Path) {
         return;
     }
     // An animation goes to the animation editor; a one-image GIF is a picture like any other.
-    if (basic::UCase(basOrvikMain::GetPathPart(Path, 6)) == ".GIF") {
+    if (basic::UCase(ext) == ".GIF") {
         clsGIF probe;
         const bool animated = probe.LoadFromGIFFile2(Path) == 0 && probe.FramesCount() > 1;
         probe.ClearUp();
