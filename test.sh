@@ -7,6 +7,8 @@ orvik_install_deps
 
 # Includes and links only look down the floors of the house.
 python3 scripts/check_layers.py
+# Names local to a file are unique within its folder, which compiles as one unit.
+python3 scripts/check_local_names.py
 
 build=build/test
 jobs=$(nproc)

@@ -10,7 +10,8 @@
 
 namespace {
 
-void DeleteWorkFile(const std::string& path) {
+// The rebuild's own work files, wherever they were put.
+void DeleteRebuildFile(const std::string& path) {
     if (!path.empty() && basOrvikMain::FileExists(path)) basOrvikMain::DeleteFileIfFree(path);
 }
 
@@ -25,8 +26,8 @@ int FindPaletteColor(clsPal& inPal, uint32_t inColor) {
 
 bool RebuildFrameFromPicture(clsGIF& inGIF, int inFrame, clsDIB& inPicture, int32_t inTranspColor,
                              GIFaniRebuildPalette inPalette, GIFaniRebuildWork& inWork, int inKeepIndex) {
-    DeleteWorkFile(inWork.WorkBmp);
-    DeleteWorkFile(inWork.WorkGif);
+    DeleteRebuildFile(inWork.WorkBmp);
+    DeleteRebuildFile(inWork.WorkGif);
     bool ok = false;
     clsDIB work, paletted;
     try {
@@ -67,8 +68,8 @@ bool RebuildFrameFromPicture(clsGIF& inGIF, int inFrame, clsDIB& inPicture, int3
     } catch (...) {
         ok = false;
     }
-    DeleteWorkFile(inWork.WorkBmp);
-    DeleteWorkFile(inWork.WorkGif);
+    DeleteRebuildFile(inWork.WorkBmp);
+    DeleteRebuildFile(inWork.WorkGif);
     inWork.Writer.ClearUp();
     return ok;
 }

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kBlack = 0x000000, kBlue = 0xFF0000;  // red in the low byte
+constexpr uint32_t kBlue = 0xFF0000;  // red in the low byte
+using gdi::colour::kBlack;
 constexpr int kNumberColumn = 18;                       // x 0 to 17
 
 // The picture goes and the back colour shows; CurrentX/Y stay.

@@ -31,11 +31,11 @@ using forms::TwipsToPixels;
 // frame). The tool and palette column stands on the left under the tool bar and the progress
 // strip; the canvas takes the rest down to the status bar.
 constexpr int kClientW = 793, kClientH = 574;
-constexpr int kToolBarH = 34, kProgressH = 12, kStatusH = 22;
-constexpr int kLeftTop = kToolBarH + kProgressH + 2, kLeftW = 140, kLeftH = 502;
+constexpr int kEditorToolBarH = 34, kEditorProgressH = 12, kEditorStatusH = 22;
+constexpr int kLeftTop = kEditorToolBarH + kEditorProgressH + 2, kLeftW = 140, kLeftH = 502;
 constexpr int kTranspTop = kLeftTop + 2, kTranspH = 14;
 constexpr int kCanvasLeft = 2 + kLeftW + 4, kCanvasTop = kTranspTop + kTranspH + 12;
-constexpr int kPanelH = 18, kCornerSize = 14, kLabelInset = 3;
+constexpr int kEditorPanelH = 18, kCornerSize = 14, kLabelInset = 3;
 // Widths of status panels 1 to 5; panel 0 takes what is left.
 constexpr int kPanelW[6] = {0, 110, 130, 290, 100, kCornerSize};
 
@@ -126,15 +126,15 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
     // Tool bar and the progress strip below it, both along the top.
     picToolBar.SetAlign(forms::vbAlignTop);
     picToolBar.SetBorderStyle(0);
-    picToolBar.SetHeight(PixelsToTwips(kToolBarH));
+    picToolBar.SetHeight(PixelsToTwips(kEditorToolBarH));
     picToolBar.BackColor = forms::vbButtonFace;
     picToolBar.Cls();
     picProgressContainer.SetAlign(forms::vbAlignTop);
     picProgressContainer.SetBorderStyle(0);
-    picProgressContainer.SetHeight(PixelsToTwips(kProgressH));
+    picProgressContainer.SetHeight(PixelsToTwips(kEditorProgressH));
     picProgressContainer.BackColor = forms::vbButtonFace;
     picProgressContainer.Cls();
-    PlaceIn(picProgress, picProgressContainer, 0, 1, 5, kProgressH - 2);
+    PlaceIn(picProgress, picProgressContainer, 0, 1, 5, kEditorProgressH - 2);
     picProgress.SetBorderStyle(0);
     picProgress.BackColor = 0x800000;
     picProgress.ForeColor = 0xFFFFFF;
@@ -172,7 +172,7 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
         PutArt(cmdEditTB[i], kEditArt[i]);
         cmdEditTB[i].SetEnabled(false);
     }
-    PlaceIn(fraPaintMagnify, picToolBar, 376, 0, 142, kToolBarH);
+    PlaceIn(fraPaintMagnify, picToolBar, 376, 0, 142, kEditorToolBarH);
     fraPaintMagnify.SetCaption("");
     const char* zoomTips[3] = {"Zoom in", "Zoom out", "Original"};
     for (int i = 0; i < 3; ++i) {
@@ -292,10 +292,10 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
     PlacePixels(lblPaletteEntries, kCanvasLeft + 434, kTranspTop + 1, 200, 14);
 
     // The canvas.
-    PlacePixels(Viewport, kCanvasLeft, kCanvasTop, kClientW - kCanvasLeft, kClientH - kCanvasTop - kStatusH - 4);
+    PlacePixels(Viewport, kCanvasLeft, kCanvasTop, kClientW - kCanvasLeft, kClientH - kCanvasTop - kEditorStatusH - 4);
 
     // Status bar: panels 0 to 4 with their labels, panel 5 with the corner picture.
-    PlacePixels(picStatusBar, 1, kClientH - kStatusH, kClientW - 1, kStatusH);
+    PlacePixels(picStatusBar, 1, kClientH - kEditorStatusH, kClientW - 1, kEditorStatusH);
     picStatusBar.SetBorderStyle(0);
     picStatusBar.BackColor = forms::vbButtonFace;
     picStatusBar.Cls();
@@ -306,14 +306,14 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
         p.BackColor = forms::vbButtonFace;
         if (i < 5) {
             p.SetBorderStyle(1);
-            PlacePixels(p, 0, 2, std::max(kPanelW[i], 20), kPanelH);
+            PlacePixels(p, 0, 2, std::max(kPanelW[i], 20), kEditorPanelH);
             p.Cls();
             // Inside the panel's sunken edge.
             PlaceIn(lblStatusPanel[i], p, kLabelInset, 2, std::max(kPanelW[i], 20) - 2 * kLabelInset, 14);
             lblStatusPanel[i].SetCaption(panelCaptions[i]);
         } else {
             p.SetBorderStyle(0);
-            PlacePixels(p, 0, kStatusH - kCornerSize, kCornerSize, kCornerSize);
+            PlacePixels(p, 0, kEditorStatusH - kCornerSize, kCornerSize, kCornerSize);
             p.SetPicture(forms::LoadResPicture("status_grip", forms::vbButtonFace));
         }
     }

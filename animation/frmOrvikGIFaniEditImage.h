@@ -296,8 +296,9 @@ public:
     void DrawPaletteGrid(bool custom, int count);
     bool LoadCustomPalette(const std::string& path);
     int32_t lineCount(const std::string& inFileSpec);
-    std::string ReadPaletteFolder();
-    void WritePaletteFolder(const std::string& folder);
+    // The palette folder the frame editor and the palette editor share in the settings file.
+    static std::string ReadPaletteFolder();
+    static void WritePaletteFolder(const std::string& folder);
     void cmdLoadPal_Click(int Index);
     void cmdPalette256_Click();
     // The palette the grid shows: the custom one exactly while "Frame Palette" is enabled.

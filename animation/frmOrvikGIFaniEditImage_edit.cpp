@@ -2,6 +2,7 @@
 // document's cut and copy helpers, with the editor's rules), cleansing outside the region, flips,
 // quarter turns, and the rotate dialog.
 #include "animation/frmOrvikGIFaniEditImage.h"
+#include "platform/basic/image_limits.h"
 
 #include <cstdint>
 #include <string>
@@ -14,8 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr int32_t kMaxSide = 32760;
+using gdi::colour::kWhite;
 constexpr int64_t kMaxPastePixels = 3000000;
 
 // The editor copies a see-through region white at its transparent pixels, a blended one as it is.
@@ -161,7 +161,7 @@ void frmOrvikGIFaniEditImage::PasteImage(int mode) {
             forms::MsgBox(text, forms::vbOKOnly, BoxTitle);
         };
         if (w <= 0 || h <= 0) return refuse("Failed to fetch image from clipboard.");
-        if (w > kMaxSide || h > kMaxSide) return refuse("Width or height over " + std::to_string(kMaxSide));
+        if (w > int32_t(basic::kMaxImageSide) || h > int32_t(basic::kMaxImageSide)) return refuse("Width or height over " + std::to_string(int32_t(basic::kMaxImageSide)));
         if (w * h > kMaxPastePixels)
             return refuse("Width x height of incoming image is greater than " +
                           basic::Format(kMaxPastePixels, "##,000,000") + " pixels ");

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "animation/basGIFaniFrameRebuild.h"
+#include "animation/basGIFaniWindows.h"
 #include "app/IMainFrame.h"
 #include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain.h"
@@ -24,23 +25,6 @@ namespace {
 int16_t TextPercent() {
     const int16_t p = basOrvikMain::TextLastTranslucentPercent;
     return p < 1 || p > 100 ? int16_t(100) : p;
-}
-
-std::string FileURL(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (const unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-                           c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 // A menu caption without its access-key marks ("&&" stays one "&"); "Text" for none.
@@ -167,10 +151,7 @@ void frmOrvikGIFaniEditImage::mnuFileClose_Click() {
 
 int16_t frmOrvikGIFaniEditImage::RunTextDialog(const std::string& what) {
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowLaterWindow<ICanvasHost>("frmOrvikText", *this)) {
-        forms::MsgBox(what + "\r\n\r\nnot available yet", forms::vbOKOnly | forms::vbInformation, BoxTitle);
-        return -1;
-    }
+    if (!basOrvikMain::ShowLaterOrSay<ICanvasHost>("frmOrvikText", *this, what)) return -1;
     // The dialog answers through the variable the editor's unload sets again for the animation
     // window (from FramesChanged).
     return basOrvikMain::DialogCancelled;
@@ -263,14 +244,5 @@ void frmOrvikGIFaniEditImage::mnuInquiryColorCount_Click() {
 // ---- Help ----
 
 void frmOrvikGIFaniEditImage::mnuHelpSub_Click(int Index) {
-    if (Index != 0) return;
-    const std::string help = basOrvikMain::ProgramFolder + "Orvikpaint.chm";
-    if (!basOrvikMain::FileExists(help)) {
-        forms::MsgBox("Orvikpaint.chm missing in current folder.", forms::vbOKOnly | forms::vbExclamation, BoxTitle);
-        return;
-    }
-    // The topic travels as the URL's fragment; an opener that cannot show it leaves the main
-    // window's Help to open the file at its start.
-    if (win::OpenURL(FileURL(help) + "#" + std::to_string(HelpContextEditImage))) return;
-    if (IMainFrame* f = IMainFrame::Current()) f->mnuHelpSub_Click(0);
+    if (Index == 0) basGIFaniWindows::ShowHelpFile(HelpContextEditImage, BoxTitle);
 }

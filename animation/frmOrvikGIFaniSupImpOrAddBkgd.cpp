@@ -1,6 +1,7 @@
 // The superimpose and background dialog's window: its design, the preview and film strip,
 // the player and the layout.
 #include "animation/frmOrvikGIFaniSupImpOrAddBkgd.h"
+#include "platform/basic/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,15 +20,16 @@ const char* const frmOrvikGIFaniSupImpOrAddBkgd::BoxTitle = "Orvik Vevud & Iveda
 
 namespace {
 
-constexpr int kTw = forms::TwipsPerPixel;
-constexpr uint32_t kSilver = 0xC0C0C0, kWhite = 0xFFFFFF, kBlack = 0x000000;
-const char* const kCrLf = "\r\n";
+using gdi::colour::kLightGrey;
+using gdi::colour::kWhite;
+using gdi::colour::kBlack;
+using basic::kCrLf;
 
 using forms::PixelsToTwips;
 using forms::Step;
 
 // Whole pixels of a length in twips, the remainder dropped (TwipsToPixels rounds).
-int ToPx(int twips) { return twips / kTw; }
+int ToPx(int twips) { return twips / forms::TwipsPerPixel; }
 
 // Design places are twips inside the container.
 void PlaceIn(forms::Control& c, forms::Control* container, int left, int top, int width, int height) {
@@ -80,7 +82,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::DesignWindow() {
     MinButton = false;
     StartUpPosition = 2;
     ShowInTaskbar = false;
-    BackColor = kSilver;
+    BackColor = kLightGrey;
     FontName = "Tahoma";
     FontSize = 8.25;
     SetScaleMode(forms::vbPixels);
@@ -89,10 +91,10 @@ void frmOrvikGIFaniSupImpOrAddBkgd::DesignWindow() {
 
     // Film strip.
     PlaceIn(picFilmBase, nullptr, 120, 120, 3360, 7500);
-    picFilmBase.BackColor = kSilver;
+    picFilmBase.BackColor = kLightGrey;
     PlaceIn(picFilm, &picFilmBase, 0, 0, 3000, 7400);
     picFilm.SetBorderStyle(0);
-    picFilm.BackColor = kSilver;
+    picFilm.BackColor = kLightGrey;
     picFilm.FontName = "Tahoma";
     picFilm.FontSize = 8.25;
     picFilm.ForeColor = kBlack;
@@ -101,7 +103,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::DesignWindow() {
     // Tick panel (mode 1).
     PlaceIn(picTickContainer, nullptr, 3690, 120, 915, 7515);
     picTickContainer.SetBorderStyle(0);
-    picTickContainer.BackColor = kSilver;
+    picTickContainer.BackColor = kLightGrey;
     picTickContainer.SetScaleMode(forms::vbPixels);
     picTickContainer.Cls();
     PlaceIn(lblRemarks[1], &picTickContainer, 30, 180, 795, 255);
@@ -134,10 +136,10 @@ void frmOrvikGIFaniSupImpOrAddBkgd::DesignWindow() {
     // The canvas and the operation panel under it.
     PlaceIn(ucViewport1, nullptr, 4680, 510, 7005, 4515);
     PlaceIn(fraOperation, nullptr, 4680, 5100, 6975, 2535);
-    fraOperation.BackColor = kSilver;
+    fraOperation.BackColor = kLightGrey;
     PlaceIn(picMain, &fraOperation, 90, 150, 6825, 2325);
     picMain.SetBorderStyle(0);
-    picMain.BackColor = kSilver;
+    picMain.BackColor = kLightGrey;
     picMain.Cls();
     PlaceIn(lblRemarks[0], &picMain, 210, 45, 4485, 615);
     lblRemarks[0].WordWrap = true;
@@ -179,12 +181,12 @@ void frmOrvikGIFaniSupImpOrAddBkgd::DesignWindow() {
         l->FontName = "Tahoma";
     }
     for (forms::CheckBox* c : {&ckbTickAll, &ckbTopPixelAsTransparent}) {
-        c->BackColor = kSilver;
+        c->BackColor = kLightGrey;
         c->FontName = "Tahoma";
     }
     PlaceIn(picProgressContainer, nullptr, 0, 8175, 11790, 270);
     picProgressContainer.SetBorderStyle(0);
-    picProgressContainer.BackColor = kSilver;
+    picProgressContainer.BackColor = kLightGrey;
     PlaceIn(picProgress, &picProgressContainer, 0, 0, 75, 270);
     picProgress.SetBorderStyle(0);
     picProgress.BackColor = 0x0000C0;
@@ -549,8 +551,8 @@ void frmOrvikGIFaniSupImpOrAddBkgd::Form_Resize() {
         if (Height() < MinHeightTwips) SetHeight(MinHeightTwips);
         forms::DoEvents();
     });
-    const int dx = int(std::floor((Width() - MinWidthTwips) / double(kTw)));
-    const int dy = int(std::floor((Height() - MinHeightTwips) / double(kTw)));
+    const int dx = int(std::floor((Width() - MinWidthTwips) / double(forms::TwipsPerPixel)));
+    const int dy = int(std::floor((Height() - MinHeightTwips) / double(forms::TwipsPerPixel)));
 
     Step([&] {
         LayoutViewportWidth = std::max(1, BaseViewportWidth + dx);

@@ -1,6 +1,7 @@
 // The incoming picture, pasted or from a file, floated on the dialog's canvas, and the
 // background picture.
 #include "animation/frmOrvikGIFaniSupImpOrAddBkgd.h"
+#include "platform/basic/text.h"
 
 #include <cmath>
 
@@ -15,10 +16,10 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using gdi::colour::kWhite;
 constexpr int64_t kMaxIncomingPixels = 3000000;
 constexpr int32_t kMaxBackgroundWidth = 640, kMaxBackgroundHeight = 480;
-const char* const kCrLf = "\r\n";
+using basic::kCrLf;
 
 std::string SizeMessage() {
     return "Width x height of incoming image is greater than " +

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "animation/frmOrvikGIFani.h"
+#include "platform/basic/text.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
 #include "platform/win/files.h"
 
 namespace {
 
-const char* const kCrLf = "\r\n";
+using basic::kCrLf;
 
 struct DialogFacts {
     const char* form;
@@ -18,7 +19,7 @@ struct DialogFacts {
     const char* workFile;
 };
 
-const char* CommentOf(clsGIF& g, std::string& keep) {
+const char* SaveCommentOf(clsGIF& g, std::string& keep) {
     keep = g.hasComment() ? g.CommentText() : std::string();
     return keep.c_str();
 }
@@ -49,7 +50,7 @@ void frmOrvikGIFani::RunWorkFileExchange(WorkFileDialog inDialog) {
     bool saved = false;
     try {
         std::string comment;
-        saved = cGIF->Save(FileSpec, 0, CommentOf(*cGIF, comment));
+        saved = cGIF->Save(FileSpec, 0, SaveCommentOf(*cGIF, comment));
     } catch (...) {
         saved = false;
     }
@@ -145,7 +146,7 @@ bool frmOrvikGIFani::WriteRestoreBackup() {
     bool ok = false;
     try {
         std::string comment;
-        ok = cGIF->Save(RestoreFilePath, 0, CommentOf(*cGIF, comment));
+        ok = cGIF->Save(RestoreFilePath, 0, SaveCommentOf(*cGIF, comment));
     } catch (...) {
         ok = false;
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "animation/basGIFaniWindows.h"
 #include "animation/frmOrvikGIFani.h"
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
@@ -215,14 +216,7 @@ void frmOrvikGIFani::mnuInquirySub_Click(int Index) {
 }
 
 void frmOrvikGIFani::mnuHelpSub_Click(int Index) {
-    if (Index != 0) return;
-    const std::string help = basOrvikMain::ProgramFolder + "Orvikpaint.chm";
-    if (!basOrvikMain::FileExists(help)) {
-        forms::MsgBox("Orvikpaint.chm missing in current folder.", forms::vbOKOnly | forms::vbExclamation, BoxTitle);
-        return;
-    }
-    if (win::OpenURL(help)) return;
-    if (IMainFrame* f = IMainFrame::Current()) f->mnuHelpSub_Click(0);
+    if (Index == 0) basGIFaniWindows::ShowHelpFile(0, BoxTitle);
 }
 
 // ---- File size ----

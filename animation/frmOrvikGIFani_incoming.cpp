@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "animation/frmOrvikGIFani.h"
+#include "platform/basic/image_limits.h"
+#include "platform/basic/text.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "codecs/clsGIF.h"
@@ -15,8 +17,7 @@
 
 namespace {
 
-constexpr int kMaxFrames = 120;
-const std::string kCrLf = "\r\n";
+using basic::kCrLf;
 const char* const kFilter = "Images (*.gif;*.png;*.bmp;*.jpg;*.jpeg;*.tif;*.tiff)|*.gif;*.png;*.bmp;*.jpg;*.jpeg;*.tif;*.tiff|";
 
 bool IsGIFFile(const std::string& path) {
@@ -151,11 +152,11 @@ bool frmOrvikGIFani::LoadIncomingImage(const std::string& inPath) {
     }
     const int w = probe.w, h = probe.h;
     if (w <= 0 || h <= 0) {
-        forms::MsgBox("Failed to retrieve incoming image", forms::vbOKOnly, BoxTitle);
+        forms::MsgBox(basic::kNoImageText, forms::vbOKOnly, BoxTitle);
         return false;
     }
     if (int64_t(w) * int64_t(h) > 3000000) {
-        forms::MsgBox("Incoming image exceeds max size allowed.", forms::vbOKOnly, BoxTitle);
+        forms::MsgBox(basic::kTooLargeText, forms::vbOKOnly, BoxTitle);
         return false;
     }
     if (w > 640 || h > 480) {
@@ -196,8 +197,8 @@ bool FirstFrameQuestion() {
 }
 
 bool AtFrameLimit(forms::ComboBox& cboFrame) {
-    if (cboFrame.ListCount() < kMaxFrames) return false;
-    forms::MsgBox("Will exceed max number of frames allowed; " + std::to_string(kMaxFrames) + " being the limit.",
+    if (cboFrame.ListCount() < clsGIF::MaxGIFFrames) return false;
+    forms::MsgBox("Will exceed max number of frames allowed; " + std::to_string(clsGIF::MaxGIFFrames) + " being the limit.",
                   forms::vbOKOnly, frmOrvikGIFani::BoxTitle);
     return true;
 }

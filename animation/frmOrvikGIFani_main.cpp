@@ -5,6 +5,7 @@
 #include <string>
 
 #include "animation/frmOrvikGIFani.h"
+#include "platform/basic/text.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "codecs/clsGIF.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const char* const kCrLf = "\r\n";
+using basic::kCrLf;
 
 struct ButtonPlace {
     int left, top, width;

@@ -1,5 +1,6 @@
 // The Minimise panel: its options, the minimising of the animation and its undo.
 #include "animation/frmOrvikGIFani.h"
+#include "platform/basic/text.h"
 
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kCRLF = "\r\n";
+using basic::kCrLf;
 
 void At(forms::Control& c, forms::PictureBox& box, int left, int top, int width, int height) {
     c.SetContainer(&box);
@@ -116,7 +117,7 @@ void frmOrvikGIFani::ProceedMinimize() {
                            ckbRemoveInterlace.Value() || ckbRemoveSlackTransparentAreas.Value() ||
                            ckbRemoveComments.Value() || ckbLocalToGlobalPalette.Value();
     if (!anyTicked) {
-        forms::MsgBox(std::string("No minimizing option selected yet.") + kCRLF + kCRLF, forms::vbOKOnly, BoxTitle);
+        forms::MsgBox(std::string("No minimizing option selected yet.") + kCrLf + kCrLf, forms::vbOKOnly, BoxTitle);
         return;
     }
     std::string question;
@@ -124,7 +125,7 @@ void frmOrvikGIFani::ProceedMinimize() {
         question = std::string("You have selected Remove Duplicate Palette Entries If Any.  ") +
                    "Please be reminded that in an extremely rare case the duplicate entries if any may " +
                    "include the transparent color. If you have such a sloppy file, it is advisable to modify " +
-                   "the non-transparent color entry through View/Edit Palette function instead." + kCRLF + kCRLF +
+                   "the non-transparent color entry through View/Edit Palette function instead." + kCrLf + kCrLf +
                    "Proceed still?";
     else
         question = "Proceed to minimize file size per options selected?";
@@ -196,7 +197,7 @@ bool frmOrvikGIFani::MinimizeAnimation() {
                                                    std::to_string(counted) +
                                                    " local frames (as colors involved exceed 256)."
                                              : std::string("Failed to convert any local palette to global.");
-                forms::MsgBox(text + kCRLF + "(You might wish to run Optimize/Change BPP function)", forms::vbOKOnly,
+                forms::MsgBox(text + kCrLf + "(You might wish to run Optimize/Change BPP function)", forms::vbOKOnly,
                               BoxTitle);
                 stopped = true;
             } else {

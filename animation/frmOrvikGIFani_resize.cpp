@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kHundredItem = 90;  // "100" in cboResizePercent(0)
 constexpr int64_t kMaxScreenPixels = 3000000;
-constexpr int kMaxSide = 2000;
+constexpr int kMaxResizeSide = 2000;
 
 // The inputs of one resize as the panel shows them.
 struct ResizeInput {
@@ -372,8 +372,8 @@ bool frmOrvikGIFani::ResizeAnimation() {
                       forms::vbOKOnly);
         return false;
     }
-    if (s.newW > kMaxSide || s.newH > kMaxSide) {
-        forms::MsgBox("New width or height cannot exceed " + basic::Format(kMaxSide, "##,000") + " pixels.",
+    if (s.newW > kMaxResizeSide || s.newH > kMaxResizeSide) {
+        forms::MsgBox("New width or height cannot exceed " + basic::Format(kMaxResizeSide, "##,000") + " pixels.",
                       forms::vbOKOnly, BoxTitle);
         return false;
     }

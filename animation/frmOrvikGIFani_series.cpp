@@ -1,14 +1,14 @@
 // The Edit-frame-series panel: frames inserted, duplicated, deleted, shifted, copied, moved and
 // swapped in place, each change followed by one common refresh.
 #include "animation/frmOrvikGIFani.h"
+#include "platform/basic/text.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
 #include "platform/basic/numeric.h"
 #include "platform/forms/formkit.h"
 
 namespace {
-constexpr int kMaxFrames = 120;
-const std::string kCrLf = "\r\n";
+using basic::kCrLf;
 }  // namespace
 
 void frmOrvikGIFani::DesignSeriesPanel() {
@@ -125,8 +125,8 @@ void frmOrvikGIFani::cmdEditImageSeries_Click(int Index) {
 }
 
 bool frmOrvikGIFani::SeriesAtFrameLimit() {
-    if (cboFrame.ListCount() < kMaxFrames && cGIF->FramesCount() < kMaxFrames) return false;
-    forms::MsgBox("Will exceed max number of frames allowed; " + std::to_string(kMaxFrames) + " being the limit.",
+    if (cboFrame.ListCount() < clsGIF::MaxGIFFrames && cGIF->FramesCount() < clsGIF::MaxGIFFrames) return false;
+    forms::MsgBox("Will exceed max number of frames allowed; " + std::to_string(clsGIF::MaxGIFFrames) + " being the limit.",
                   forms::vbOKOnly, BoxTitle);
     return true;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kCRLF = "\r\n";
+using basic::kCrLf;
 
 enum SettingsItem {
     ItemAll = 0,
@@ -50,7 +50,7 @@ std::string Join(std::initializer_list<const char*> lines) {
     std::string s;
     bool first = true;
     for (const char* l : lines) {
-        if (!first) s += kCRLF;
+        if (!first) s += kCrLf;
         s += l;
         first = false;
     }
@@ -400,10 +400,10 @@ bool frmOrvikGIFani::ProceedSettings() {
         const bool own = g.LocalPaletteUsed(f);
         if (!own && g.GlobalPaletteExists() && (item == ItemAll || item == ItemSorted) &&
             sortedWanted != g.GlobalPaletteSorted()) {
-            forms::MsgBox(std::string("You have selected to change setting of a single frame only;") + kCRLF +
-                              "since current frame is using global palette, you cannot change" + kCRLF + "the " +
-                              "\"palette sorted\"" + " status." + kCRLF + kCRLF + "Please change " +
-                              "\"palette sorted\"" + " back to original status first." + kCRLF,
+            forms::MsgBox(std::string("You have selected to change setting of a single frame only;") + kCrLf +
+                              "since current frame is using global palette, you cannot change" + kCrLf + "the " +
+                              "\"palette sorted\"" + " status." + kCrLf + kCrLf + "Please change " +
+                              "\"palette sorted\"" + " back to original status first." + kCrLf,
                           forms::vbOKOnly, BoxTitle);
             return false;
         }

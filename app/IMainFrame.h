@@ -1,8 +1,11 @@
 // The main frame as the windows below it see it: the controls of its tool bar, status bar and left
-// panel that documents, dialogs and tool windows read and set by name, and the routines of the
-// frame they call. The main window derives from it and places these controls in its constructor;
-// code on lower floors reaches it through Current() and never includes the main window's header.
+// panel that documents, dialogs and tool windows read and set by name, the tool options and
+// pictures they reach by id, and the routines of the frame they call. The main window derives from
+// it and places these controls in its constructor; code on lower floors reaches it through
+// Current() and never includes the main window's header.
 #pragma once
+
+#include <string>
 
 #include "core/controls/ucProgress.h"
 #include "platform/forms/controls.h"
@@ -64,29 +67,45 @@ public:
     forms::ControlArray<forms::Frame> fraOption{*this, 13};
     forms::ControlArray<forms::PictureBox> picContainer{*this, 0};
 
-    // Tool options: the paint document copies them into its canvas on activation and in the
-    // relays, and sets some of them back (fall-backs, the polygon panel, the lasso mark pen).
-    forms::ComboBox cboBrushSize{*this}, cboBrushTranslucencyPercent{*this}, cboCustomBrushShape{*this},
-        cboCustomBrushApplyManner{*this}, cboErasePaintColorRef{*this}, cboFilterPixelsType{*this},
-        cboFilterPixelsWeight{*this}, cboPolygonOperationType{*this}, cboRectangleRotatedBaseLineLength{*this},
-        cboAmplitude{*this}, cboNumOfCycle{*this}, cboOvalRotatedBaseSpan{*this}, cboSprayDensity{*this},
-        cboSprayTranslucencyPercent{*this}, cboLassoMarkPen{*this}, cboStampStyle{*this},
-        cboStampTextureWeight{*this};
-    forms::ControlArray<forms::ComboBox> cboPolygonSetting{*this, 4};
-    forms::ControlArray<forms::OptionButton> optBrushStyle{*this, 9}, optEraseOrFilterPixels{*this, 2},
-        optPolygonDrawMethod{*this, 2}, optFillPattern{*this, 10}, optLineType{*this, 11},
-        optRectangleType{*this, 5}, optOvalType{*this, 2}, optLassoFillMode{*this, 2};
-    forms::CheckBox ckbArcAntialiasing{*this}, ckbArcAARoundCap{*this}, ckbOvalOverEdgeAllowed{*this},
-        ckbOvalAntialiasing{*this}, ckbOvalRotatedAntialiasing{*this}, ckbStampTopLeft{*this};
-    forms::CommandButton cmdCustomBrush{*this}, cmdCustomPattern{*this};
-    forms::ControlArray<forms::CommandButton> cmdStampLoad{*this, 2}, cmdAdjPolygonAngle{*this, 2};
-    forms::PictureBox picPolygonAutoSpecimen{*this};
+    // ---- Tool options ----
+    // The settings of the tool option frames, read by the paint document into its canvas on
+    // activation and in the relays; the document sets a few back (fall-backs of the custom brush,
+    // pattern and stamp, the opacity list, the polygon panel, the lasso mark pen). A list has
+    // entries, an option group one entry per option, a check box a tick.
+    enum class ToolOption {
+        BrushSize, BrushTranslucencyPercent, BrushStyle, CustomBrushShape, CustomBrushApplyManner,
+        EraseOrFilterPixels, ErasePaintColorRef, FilterPixelsType, FilterPixelsWeight,
+        FillPattern,
+        PolygonDrawMethod, PolygonOperationType, PolygonVertices, PolygonRadius, PolygonConcave, PolygonAngle,
+        LineType, WavyLineAmplitude, WavyLineCycles,
+        ArcAntialiasing, ArcRoundCap,
+        RectangleType, RectangleBaseLineLength,
+        OvalType, OvalAntialiasing, OvalRotatedAntialiasing, OvalOverEdgeAllowed, OvalRotatedBaseSpan,
+        StampTopLeft, StampStyle, StampTextureWeight,
+        SprayDensity, SprayTranslucencyPercent,
+        LassoFillMode, LassoMarkPen,
+    };
+    static constexpr int kToolOptions = static_cast<int>(ToolOption::LassoMarkPen) + 1;
+    // The chosen entry of a list or option of a group, -1 when none; the entries or options there are.
+    virtual int ToolOptionIndex(ToolOption inOption) const = 0;
+    virtual int ToolOptionCount(ToolOption inOption) const = 0;
+    // The chosen entry's text ("" for a group or a check box).
+    virtual std::string ToolOptionText(ToolOption inOption) const = 0;
+    virtual bool ToolOptionTicked(ToolOption inOption) const = 0;
+    // Chooses entry or option inIndex; one out of range changes nothing. A change relays to the
+    // active document as the user's choice does, unless basOrvikMain::SuppressControlEvents is set.
+    virtual void SetToolOptionIndex(ToolOption inOption, int inIndex) = 0;
+    // The opacity list is greyed while the brush style paints opaque only.
+    virtual void SetBrushTranslucencyEnabled(bool inEnabled) = 0;
+    // The polygon panel: its settings lists and the specimen for the automatic method, and the
+    // angle's step buttons each where the angle list can still move that way.
+    virtual void ShowPolygonPanel(bool inAutomatic, bool inAngleUp, bool inAngleDown) = 0;
 
     // The custom brush with its mask, the custom pattern and the stamp with its mask, shared by
     // every document: the brush and stamp dialog fills them, the paint document builds its
-    // canvas bitmaps from them.
-    forms::PictureBox picCustomBrush{*this}, picCustomBrushMask{*this}, picCustomPattern{*this}, picStamp{*this},
-        picStampMask{*this};
+    // canvas bitmaps from them and draws a text stamp into the stamp's.
+    enum class ToolPicture { CustomBrush, CustomBrushMask, CustomPattern, Stamp, StampMask };
+    virtual forms::PictureBox& ToolPictureBox(ToolPicture inPicture) = 0;
 
     // No tool chosen, option frames hidden, the active document back to hand scrolling.
     virtual void FlatAllToolsImages() = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/forms/forms.h"
 
@@ -11,4 +12,10 @@ class IPaintDocument : public forms::Form {
 public:
     // Sets the document's own unsaved state and Dirty of the slot named by its tag.
     virtual void MarkDirty(int16_t inVal) = 0;
+    // Loads an image file into the document (inType 1 reports failures, 2 is quiet; the path joins
+    // the recent files only with inUpdateFileHistory): the file browser opens files in the active
+    // document through it. A window that holds no image answers false.
+    virtual bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = false) {
+        return false;
+    }
 };

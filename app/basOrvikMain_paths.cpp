@@ -24,11 +24,7 @@ namespace {
 // bytes never occur inside a longer UTF-8 sequence.
 bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-size_t CharCount(const std::string& s) {
-    size_t n = 0;
-    for (char c : s) n += !Continuation(c);
-    return n;
-}
+using basic::CharCount;
 
 // The first n characters, and the last n characters.
 std::string FirstChars(const std::string& s, size_t n) {

@@ -19,7 +19,7 @@ namespace basOrvikMain {
 
 namespace {
 
-const std::string CRLF(basic::vbCrLf);
+using basic::kCrLf;
 
 std::function<bool(win::MemoryStatus&)>& MemoryQuery() {
     static std::function<bool(win::MemoryStatus&)> q;
@@ -31,7 +31,7 @@ bool QueryMemory(win::MemoryStatus& m) {
     return win::GetMemoryStatus(m);
 }
 
-std::string Upper(const std::string& s) { return basic::UCase(basic::Trim(s)); }
+std::string TrimmedUpper(const std::string& s) { return basic::UCase(basic::Trim(s)); }
 
 }  // namespace
 
@@ -80,10 +80,10 @@ int16_t FindRunningAnimationWindow() {
                 start = end + 1;
             }
         }
-        const std::string a = Upper("New Voruzeve GIF Screen");
-        const std::string b = Upper("Voruzeve GIF Main Screen");
+        const std::string a = TrimmedUpper("New Voruzeve GIF Screen");
+        const std::string b = TrimmedUpper("Voruzeve GIF Main Screen");
         for (int i = 1; i <= WindowTitleCount; ++i) {
-            const std::string t = Upper(WindowTitles[i]);
+            const std::string t = TrimmedUpper(WindowTitles[i]);
             if (t == a || t == b) return -1;
         }
     } catch (...) {
@@ -157,8 +157,8 @@ void CheckLowRAM() {
     const double threshold = watch * 10000.0;
     const std::optional<double> kb = GetFreeRAMKB();
     if (!kb || !(*kb > 0.0) || !(*kb < threshold)) return;
-    forms::MsgBox("Reminder: Your current RAM memory at " + basic::CStr(*kb) + " KB is running low." + CRLF +
-                      "You may wish to try to reboot." + CRLF + CRLF +
+    forms::MsgBox("Reminder: Your current RAM memory at " + basic::CStr(*kb) + " KB is running low." + kCrLf +
+                      "You may wish to try to reboot." + kCrLf + kCrLf +
                       "(Note: You can change Option to remove RAM monitoring)",
                   forms::vbInformation, basic::MessageTitle);
 }
@@ -223,7 +223,7 @@ intptr_t LoadOptionalModule(const std::string& path) {
 // ---- Shared message boxes ----
 
 void ShowErrorBox(const std::string& text, int32_t errNumber, const std::string& errDescription) {
-    forms::MsgBox(text + CRLF + std::to_string(errNumber) + "     " + errDescription, forms::vbOKOnly);
+    forms::MsgBox(text + kCrLf + std::to_string(errNumber) + "     " + errDescription, forms::vbOKOnly);
 }
 
 void ExplainGDIplusMissing(const std::string& text) {
@@ -232,33 +232,33 @@ void ExplainGDIplusMissing(const std::string& text) {
         if (v == 1) {
             forms::MsgBox("Note that Win95 users cannot run Microsoft gdiplus.dll.", forms::vbOKOnly);
         } else {
-            forms::MsgBox("Failed to load gdiplus.dll" + CRLF + CRLF +
-                              "(If you have gdiplus.dll in the same folder of this program," + CRLF +
-                              "then run the program directly from within that folder.)" + CRLF + CRLF +
+            forms::MsgBox("Failed to load gdiplus.dll" + kCrLf + kCrLf +
+                              "(If you have gdiplus.dll in the same folder of this program," + kCrLf +
+                              "then run the program directly from within that folder.)" + kCrLf + kCrLf +
                               "Please refer Help.",
                           forms::vbInformation, basic::MessageTitle);
         }
         return;
     }
-    const std::string p = text.empty() ? std::string() : text + CRLF + CRLF;
-    const std::string b = p + "Cannot proceed to carry out the operation because the" + CRLF +
-                          "file GDIplus.dll not found in your system.   If this program" + CRLF +
-                          "fails to trace it, please copy one to Windows system folder" + CRLF + SystemFolder + CRLF;
+    const std::string p = text.empty() ? std::string() : text + kCrLf + kCrLf;
+    const std::string b = p + "Cannot proceed to carry out the operation because the" + kCrLf +
+                          "file GDIplus.dll not found in your system.   If this program" + kCrLf +
+                          "fails to trace it, please copy one to Windows system folder" + kCrLf + SystemFolder + kCrLf;
     std::string msg;
     if (v >= 7) {
-        msg = b + CRLF + "XP or later should have system-supplied gdiplus.dll in disk." + CRLF + CRLF +
+        msg = b + kCrLf + "XP or later should have system-supplied gdiplus.dll in disk." + kCrLf + kCrLf +
               "Please refer Help.";
     } else if (v == 1) {
-        msg = "Cannot proceed to carry out the operation because the" + CRLF +
-              "file GDIplus.dll not found in your system. " + CRLF + CRLF +
+        msg = "Cannot proceed to carry out the operation because the" + kCrLf +
+              "file GDIplus.dll not found in your system. " + kCrLf + kCrLf +
               "Note that Win95 users cannot run Microsoft gdiplus.dll.";
     } else {
-        msg = b + CRLF + "(If you have gdiplus.dll in the same folder of this program," + CRLF +
-              "then run the program directly from within that folder.)" + CRLF + CRLF +
-              "If you don't have gdiplus.dll, you can download one from" + CRLF + "Microsoft." + CRLF + CRLF +
+        msg = b + kCrLf + "(If you have gdiplus.dll in the same folder of this program," + kCrLf +
+              "then run the program directly from within that folder.)" + kCrLf + kCrLf +
+              "If you don't have gdiplus.dll, you can download one from" + kCrLf + "Microsoft." + kCrLf + kCrLf +
               "Please refer Help.";
     }
-    forms::MsgBox(msg + CRLF, forms::vbInformation, basic::MessageTitle);
+    forms::MsgBox(msg + kCrLf, forms::vbInformation, basic::MessageTitle);
 }
 
 }  // namespace basOrvikMain

@@ -11,18 +11,14 @@
 
 namespace {
 
-size_t CharCount(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
+using basic::CharCount;
 
 // A name that does not fit the dialog's buffer is not offered.
 std::string FitBuffer(const std::string& s) {
     return CharCount(s) > clsOrvikDialog::MaxFileNameChars ? std::string() : s;
 }
 
-std::string Upper(std::string s) {
+std::string UpperAscii(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
@@ -153,7 +149,7 @@ int16_t clsOrvikDialog::ShowPrinter(forms::Form* /*Owner*/, int PaperOrientation
         forms::PrinterDialogResult r = forms::ShowPrinter(o);
         if (r.Cancel || !r.Found) return 0;
         const forms::PrinterObject& p = forms::Printer();
-        m_PrinterName = Upper(r.DeviceName);
+        m_PrinterName = UpperAscii(r.DeviceName);
         m_Orientation = static_cast<int16_t>(r.Orientation);
         m_Quality = static_cast<int16_t>(p.PrintQuality());
         m_PaperSize = static_cast<int16_t>(p.PaperSize());

@@ -9,8 +9,13 @@
 //   and both fsync and rename (the peer goes through the writer our codecs use, bench_io.h).
 // - Printed: best and worst time of 5 runs (the sides take turns within a run), file size, PSNR
 //   decoded by libjpeg-turbo, what the file is (read back), and ratio = peer time / our time
-//   (> 1: we are faster) of the best times, with the range of the per-run ratios.
-// A program of its own: `orvik_bench_jpeg [work folder]` (default: a folder under the temp folder).
+//   (> 1: we are faster) of the best times, with the range of the per-run ratios; then the same
+//   of the processor time each side used (all threads, user and system), which a machine busy
+//   with other work disturbs much less than the time on the clock.
+// - Ours samples and codes in bands of block rows on up to 4 threads (clsJPG::SamplingThreads);
+//   --threads 1 times it on one thread, as libjpeg-turbo runs.
+// A program of its own: `orvik_bench_jpeg [--threads N] [work folder]` (default: a folder under the
+// temp folder; N 0: the encoder's own choice).
 #include "codecs/clsJPG.h"
 #include "core/clsDIB.h"
 
@@ -18,12 +23,14 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <sys/resource.h>
 
 #include "bench/bench_io.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -45,6 +52,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 5;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// The processor time of the whole process so far, in seconds.
+double ProcessorSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return sec(u.ru_utime) + sec(u.ru_stime);
+}
 
 // Smooth gradients, soft shapes, some texture and sensor-like noise; top-down BGRX rows.
 bool PhotoLike(clsDIB& d, int w, int h) {
@@ -159,7 +174,12 @@ double PSNR(const std::string& path, clsDIB& d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "orvik_bench_jpeg";
+    int arg = 1;
+    if (argc > arg + 1 && std::string(argv[arg]) == "--threads") {
+        clsJPG::SamplingThreads = std::max(0, std::atoi(argv[arg + 1]));
+        arg += 2;
+    }
+    const fs::path dir = argc > arg ? fs::path(argv[arg]) : fs::temp_directory_path() / "orvik_bench_jpeg";
     std::error_code ec;
     fs::create_directories(dir, ec);
     const int w = 4000, h = 3000;
@@ -171,6 +191,8 @@ int main(int argc, char** argv) {
     std::printf("JPEG encoding, %d x %d photo-like, from the same 32-bit bitmap to a file in %s (%s),\n"
                 "every file fsynced and renamed into place; best and worst of %d runs, sides taken in turn\n",
                 w, h, dir.string().c_str(), bench_io::FolderKind(dir.string()).c_str(), kRuns);
+    std::printf("clsJPG threads: %s\n", clsJPG::SamplingThreads > 0 ? std::to_string(clsJPG::SamplingThreads).c_str()
+                                                                   : "its own choice (up to 4)");
     std::printf("ratio = peer time / clsJPG time (> 1: clsJPG is faster), of the best times and [range over runs]\n");
     std::printf("%-4s %-22s %9s %9s %11s %8s %7s  %s\n", "q", "encoder", "best ms", "worst ms", "bytes", "PSNR dB",
                 "ratio", "file");
@@ -178,7 +200,7 @@ int main(int argc, char** argv) {
         const char* name;
         std::function<bool(const std::string&)> write;
         std::string path;
-        std::vector<double> t;
+        std::vector<double> t, cpu;
     };
     for (int q : {75, 90}) {
         std::vector<Side> sides = {
@@ -196,11 +218,13 @@ int main(int argc, char** argv) {
             for (size_t k = 0; k < sides.size(); ++k) {
                 Side& s = sides[(k + size_t(r)) % sides.size()];
                 const auto t0 = Clock::now();
+                const double c0 = ProcessorSeconds();
                 if (!s.write(s.path)) {
                     std::fprintf(stderr, "%s failed\n", s.name);
                     return 1;
                 }
                 s.t.push_back(Seconds(t0, Clock::now()));
+                s.cpu.push_back(ProcessorSeconds() - c0);
             }
         const Side& ours = sides[0];
         const double oursBest = *std::min_element(ours.t.begin(), ours.t.end());
@@ -220,6 +244,21 @@ int main(int argc, char** argv) {
             std::printf("%-4d %-22s %9.1f %9.1f %11ju %8.3f %s  %s\n", q, s.name, best * 1000, worst * 1000,
                         uintmax_t(fs::file_size(s.path)), PSNR(s.path, d), ratio[0] ? ratio : "      -",
                         Describe(s.path).c_str());
+        }
+        const double oursCpu = *std::min_element(ours.cpu.begin(), ours.cpu.end());
+        for (const Side& s : sides) {
+            const double best = *std::min_element(s.cpu.begin(), s.cpu.end());
+            double lo = 1e9, hi = 0;
+            for (int r = 0; r < kRuns; ++r) {
+                const double x = s.cpu[size_t(r)] / ours.cpu[size_t(r)];
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+            if (&s == &ours)
+                std::printf("%-4d %-22s %9.1f processor ms\n", q, s.name, best * 1000);
+            else
+                std::printf("%-4d %-22s %9.1f processor ms, ratio %.2f [%.2f-%.2f]\n", q, s.name, best * 1000,
+                            best / oursCpu, lo, hi);
         }
         for (const Side& s : sides) fs::remove(s.path, ec);
     }

@@ -6,8 +6,9 @@
 // and the file sizes.
 //
 // Decoding compares, on the very same files:
-//   - ours:    what the program's loaders do: ClearUp, UseOwnerBkgdColor with white, OpenPNG, a new
-//              32-bit white bitmap of the image's size, DrawPNG into it at natural size, ClearUp.
+//   - ours:    what the program's loaders do: ClearUp, UseOwnerBkgdColor with white, OpenPNGInto a
+//              new 32-bit white bitmap of the image's size (decoded straight into it, or drawn into
+//              it at natural size after the open), ClearUp.
 //              An RGBA image is thus composed over white (our loaders' result); the others need
 //              no composing.
 //   - libpng:  png_read_image into 32-bit rows, blue, green, red and a fourth byte (expand,
@@ -266,9 +267,7 @@ bool OursDecode(const std::string& path, clsDIB& out) {
     png.ZLib_To_Use_On_Load(1);
     png.UseOwnerBkgdColor(true);
     png.BKGDColorToUse(0xFFFFFF);
-    if (png.OpenPNG(path, false) != 0) return false;
-    if (!out.CreateBlankDIB(png.Width(), png.Height(), 32, 0xFFFFFF)) return false;
-    png.DrawPNG(out.DIBhDC(), 0, 0, 0, 0);
+    if (png.OpenPNGInto(path, out, 0xFFFFFF) != 0 || !out.DIBhDC()) return false;
     png.ClearUp();
     return true;
 }

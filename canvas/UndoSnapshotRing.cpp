@@ -45,6 +45,22 @@ void UndoSnapshotRing::Lose(const std::string& path) {
 
 bool UndoSnapshotRing::Save() {
     if (Prefix.empty() || !Write) return false;
+    return TakeStep(Write);
+}
+
+bool UndoSnapshotRing::Adopt(const std::string& written) {
+    if (Prefix.empty()) {
+        std::remove(written.c_str());
+        return false;
+    }
+    return TakeStep([&written](const std::string& staged) {
+        if (std::rename(written.c_str(), staged.c_str()) == 0) return true;
+        std::remove(written.c_str());
+        return false;
+    });
+}
+
+bool UndoSnapshotRing::TakeStep(const std::function<bool(const std::string& staged)>& write) {
     SavingFlag saving(saving_);
     // Written aside first: a failed write leaves every file of the ring holding what it held.
     const std::string staged = Prefix + "new" + Ext;
@@ -52,7 +68,7 @@ bool UndoSnapshotRing::Save() {
     // and allocating a new one (a failed write loses only that state, which goes anyway).
     if (Index < kFiles && Top > Index && !basOrvikMain::FileExists(staged))
         std::rename(Path(Index + 1).c_str(), staged.c_str());
-    bool written = Write(staged);
+    bool written = write(staged);
     if (!written) {
         basOrvikMain::DeleteFileIfFree(staged);
         if (Lost == LostStep::Stay) {
@@ -107,23 +123,17 @@ void UndoSnapshotRing::UndoAll() {
     StepLost = false;
 }
 
-void UndoSnapshotRing::DeleteAll(bool yieldEach) {
+void UndoSnapshotRing::DeleteAll() {
     // Without a prefix the names would fall in the working folder.
     if (Prefix.empty()) return;
-    for (int n = 1; n <= kFiles; ++n) {
-        basOrvikMain::DeleteFileIfFree(Path(n));
-        if (yieldEach && Yield) Yield();
-    }
+    // Gone from their names at once, freed off the UI thread: closing a window over a large
+    // image does not wait for its snapshots' pages to be given back.
+    for (int n = 1; n <= kFiles; ++n) Discard(n);
 }
 
-void UndoSnapshotRing::Reset(bool yieldEach) {
-    // The states leave the ring at once and their blocks are freed off the UI thread: opening a
-    // picture over a large one does not wait for the old snapshots' pages to be given back.
-    if (!Prefix.empty())
-        for (int n = 1; n <= kFiles; ++n) {
-            Discard(n);
-            if (yieldEach && Yield) Yield();
-        }
+void UndoSnapshotRing::Reset() {
+    // Opening a picture over a large one does not wait for the old snapshots' pages either.
+    DeleteAll();
     Index = Top = 0;
     StepLost = false;
 }

@@ -42,6 +42,9 @@ public:
     // A new newest state from Write: the redo states go, a full history drops 002. False when no
     // step was taken (no prefix, or a failed write under LostStep::Stay).
     bool Save();
+    // The same with a file that already holds the image (a snapshot made while it was decoded):
+    // the file moves into the ring; on failure it is gone and the step is lost as a failed Write.
+    bool Adopt(const std::string& written);
     // Undo: back one state; the number to load (the newest kept one after a lost step).
     int StepBack();
     bool CanStepBack() const { return Index > 1 || (StepLost && Index == 1); }
@@ -51,9 +54,10 @@ public:
     void UndoAll();
     // Every file goes (each when free: out of the ring at once, freed off the UI thread); the
     // ring starts empty (Index = Top = 0).
-    void Reset(bool yieldEach = false);
-    // Deletes files 001..011 (each when it exists and is free); the numbers stay.
-    void DeleteAll(bool yieldEach = false);
+    void Reset();
+    // Deletes files 001..011 (each when it exists and is free: out of the ring at once, freed off
+    // the UI thread); the numbers stay.
+    void DeleteAll();
 
     bool CanUndo() const { return Index > 1; }
     bool CanRedo() const { return Index < Top && Top > 1; }
@@ -66,5 +70,6 @@ private:
     void Discard(int n) const;
     void DropAbove(int n) const;
     void Lose(const std::string& path);
+    bool TakeStep(const std::function<bool(const std::string& staged)>& write);
     bool saving_ = false;
 };

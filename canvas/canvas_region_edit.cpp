@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using gdi::colour::kWhite;
 
 }  // namespace
 

@@ -14,8 +14,10 @@ using basic::CLng;
 using basic::IDiv;
 
 namespace {
-constexpr int kDrawInvert = 6, kDrawCopyPen = 13;
-constexpr int kStyleSolid = 0, kStyleDot = 2;
+using canvas_util::kInvert;
+using canvas_util::kCopyPen;
+using canvas_util::kSolid;
+using canvas_util::kDot;
 using namespace gdi::colour;
 
 struct BitmapDeleter {
@@ -25,13 +27,7 @@ using canvas_util::BrushPtr;
 using canvas_util::RegionPtr;
 using BitmapPtr = std::unique_ptr<gdi::Bitmap, BitmapDeleter>;
 
-// The marquee patterns, used when an imgRgnBrush image holds no picture yet.
-constexpr uint8_t kRgnBrushRows[4][8] = {
-    {0x70, 0xE1, 0xC3, 0x87, 0x0E, 0x1C, 0x38, 0x70},
-    {0x87, 0x0E, 0x1C, 0x38, 0x70, 0xE1, 0xC3, 0x87},
-    {0xC3, 0x87, 0x0E, 0x1C, 0x38, 0x70, 0xE1, 0xC3},
-    {0x3C, 0x78, 0xF1, 0xE3, 0xC7, 0x8F, 0x1E, 0x3C},
-};
+using canvas_util::kRgnBrushRows;  // when an imgRgnBrush image holds no picture yet
 
 BrushPtr PatternBrush(const imaging::Picture& pic, int phase) {
     if (gdi::HBITMAP h = pic.IsEmpty() ? nullptr : pic.Handle()) return BrushPtr(gdi::CreatePatternBrush(h));
@@ -48,13 +44,13 @@ class InvertDottedPen {
 public:
     explicit InvertDottedPen(forms::PictureBox& p)
         : p_(p), oldBk_(gdi::SetBkMode(p.hDC(), p.FontTransparent ? gdi::TRANSPARENT : gdi::OPAQUE)) {
-        p_.DrawMode = kDrawInvert;
-        p_.DrawStyle = kStyleDot;
+        p_.DrawMode = kInvert;
+        p_.DrawStyle = kDot;
     }
     ~InvertDottedPen() {
         if (oldBk_ != 0) gdi::SetBkMode(p_.hDC(), oldBk_);
-        p_.DrawMode = kDrawCopyPen;
-        p_.DrawStyle = kStyleSolid;
+        p_.DrawMode = kCopyPen;
+        p_.DrawStyle = kSolid;
     }
     InvertDottedPen(const InvertDottedPen&) = delete;
     InvertDottedPen& operator=(const InvertDottedPen&) = delete;
@@ -110,8 +106,8 @@ void ucViewport::DrawLineRubberBand(bool raise) {
         const uint32_t pen = picDisp.ForeColor;
         picDisp.Cls();
         picDisp.ForeColor = kLightGrey;
-        picDisp.DrawMode = kDrawCopyPen;
-        picDisp.DrawStyle = kStyleSolid;
+        picDisp.DrawMode = kCopyPen;
+        picDisp.DrawStyle = kSolid;
         picDisp.Line(x1 + h, y1 + h, x2 + h, y2 + h);
         picDisp.ForeColor = pen;
     } else {
@@ -255,7 +251,7 @@ bool ucViewport::DrawRotatedOvalRubberBand(int32_t x1, int32_t y1, int32_t x2, i
         const GeoPoint mid = LineMidpoint(GeoPoint{x1, y1}, GeoPoint{x2, y2});
         if (MarqueePhase == 1) {
             picDisp.ForeColor = kWhite;
-            picDisp.DrawStyle = kStyleSolid;
+            picDisp.DrawStyle = kSolid;
             DrawRotatedEllipseOutline(mid.x, mid.y, span, dist, angle);
         }
         {

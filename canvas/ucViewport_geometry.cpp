@@ -1,5 +1,6 @@
 // The plane geometry of the canvas tools, in whole-number points.
 #include "canvas/ucViewport_geometry.h"
+#include "canvas/ucViewport_guards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ using basic::CLng;
 namespace {
 // The constants the tools were tuned with; kept as written, not as M_PI.
 constexpr double kPi = 3.14159265359;
-constexpr double kTwoPi = 6.28318530718;
+using canvas_util::kTwoPi;
 constexpr double kDown = 4.7123889803850005;  // straight down on the screen
 constexpr double kHalfPi = 1.570796326795;
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "canvas/ucViewport.h"
+#include "canvas/ucViewport_guards.h"
 #include "core/ArrayView2D.h"
 #include "platform/basic/numeric.h"
 
@@ -17,7 +18,7 @@ constexpr uint32_t kGlassKey = 0xFF0000;  // pure blue
 using namespace gdi::colour;
 
 // A colour reference as the blue, green, red bytes of a 32-bit pixel in memory, and back.
-uint32_t ToPixel(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+using canvas_util::ToPixel;
 
 // The artwork: a lens of white 186 x 178 pixels in a black, grey and silver rim that fills the
 // picture, on the key colour.

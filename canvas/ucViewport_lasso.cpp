@@ -12,8 +12,10 @@
 #include "platform/basic/numeric.h"
 
 namespace {
-constexpr int kInvert = gdi::R2_NOT, kCopyPen = gdi::R2_COPYPEN;
-constexpr int kSolid = gdi::PS_SOLID, kDot = gdi::PS_DOT;
+using canvas_util::kInvert;
+using canvas_util::kCopyPen;
+using canvas_util::kSolid;
+using canvas_util::kDot;
 using namespace gdi::colour;
 constexpr int32_t kMinLassoBox = 10;     // image pixels the lasso's box needs each way
 constexpr int32_t kMinInsideRun = 9;     // inside pixels one row and one column need

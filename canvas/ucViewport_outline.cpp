@@ -9,22 +9,18 @@
 #include "platform/basic/numeric.h"
 
 namespace {
-// draw modes and pen styles of the drawing surface
-constexpr int kInvert = gdi::R2_NOT, kCopyPen = gdi::R2_COPYPEN;
-constexpr int kSolid = gdi::PS_SOLID, kDot = gdi::PS_DOT, kDashDot = gdi::PS_DASHDOT,
+using canvas_util::kInvert;
+using canvas_util::kCopyPen;
+using canvas_util::kSolid;
+using canvas_util::kDot;
+constexpr int kDashDot = gdi::PS_DASHDOT,
               kDashDotDot = gdi::PS_DASHDOTDOT, kInvisible = gdi::PS_NULL, kInsideSolid = gdi::PS_INSIDEFRAME;
 using namespace gdi::colour;
 constexpr uint32_t kDimGrey = 0x606060;
 constexpr int32_t kMarqueeFastMs = 300, kMarqueeSlowMs = 600;
 constexpr int32_t kMinMarqueeSpan = 10;  // display pixels a box side (or an ellipse radius) must exceed
 
-// The striped 8 x 8 patterns: rows top to bottom, the most significant bit leftmost, set = white.
-constexpr uint8_t kRgnBrushRows[4][8] = {
-    {0x70, 0xE1, 0xC3, 0x87, 0x0E, 0x1C, 0x38, 0x70},
-    {0x87, 0x0E, 0x1C, 0x38, 0x70, 0xE1, 0xC3, 0x87},
-    {0xC3, 0x87, 0x0E, 0x1C, 0x38, 0x70, 0xE1, 0xC3},
-    {0x3C, 0x78, 0xF1, 0xE3, 0xC7, 0x8F, 0x1E, 0x3C},
-};
+using canvas_util::kRgnBrushRows;
 
 using canvas_util::BrushPtr;
 using canvas_util::RegionPtr;

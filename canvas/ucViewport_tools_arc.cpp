@@ -18,11 +18,14 @@ using namespace raster_px;
 namespace {
 
 using namespace gdi::colour;
-constexpr int kDrawInvert = 6, kDrawCopyPen = 13;
-constexpr int kStyleSolid = 0, kStyleDot = 2, kStyleDashDotDot = 4;
+using canvas_util::kInvert;
+using canvas_util::kCopyPen;
+using canvas_util::kSolid;
+using canvas_util::kDot;
+constexpr int kStyleDashDotDot = gdi::PS_DASHDOTDOT;
 constexpr float kDegree = 0.017453292f;
 constexpr float kPiSingle = 3.1415927f;
-constexpr double kTwoPi = 6.28318530718;
+using canvas_util::kTwoPi;
 
 using canvas_util::MagOf;
 
@@ -62,16 +65,16 @@ void ucViewport::DrawArcRubberBand(const CircleThroughPoints& circle) {
     if (!m_UseAlternativeRegionMarquee) {
         // Dotted and inverting; the gaps stay untouched when the surface draws transparently.
         const int oldBk = gdi::SetBkMode(picDisp.hDC(), picDisp.FontTransparent ? gdi::TRANSPARENT : gdi::OPAQUE);
-        picDisp.DrawMode = kDrawInvert;
-        picDisp.DrawStyle = kStyleDot;
+        picDisp.DrawMode = kInvert;
+        picDisp.DrawStyle = kDot;
         picDisp.Circle(cx, cy, r, -1, circle.StartAngle, circle.EndAngle);
-        picDisp.DrawMode = kDrawCopyPen;
-        picDisp.DrawStyle = kStyleSolid;
+        picDisp.DrawMode = kCopyPen;
+        picDisp.DrawStyle = kSolid;
         if (oldBk != 0) gdi::SetBkMode(picDisp.hDC(), oldBk);
     } else {
         picDisp.DrawStyle = kStyleDashDotDot;
         picDisp.Circle(cx, cy, r, kLightGrey, circle.StartAngle, circle.EndAngle);
-        picDisp.DrawStyle = kStyleSolid;
+        picDisp.DrawStyle = kSolid;
     }
     for (const GeoPoint& p : ArcPoints) DrawArcMarker(p);
     DispMeasureArc.Raise(ArcPoints[0].x, ArcPoints[0].y, ArcPoints[2].x, ArcPoints[2].y, circle.CenterX,
@@ -102,8 +105,8 @@ bool ucViewport::DrawArcPlain(uint32_t colour, int32_t w) {
         picTemp.Cls();
         if (picTemp.InnerWidthPixels() != W || picTemp.InnerHeightPixels() != H) return false;
         if ((colour & 0xFFFFFF) == kWhite) picTemp.Line(0, 0, W, H, kBlack, true, true);
-        picTemp.DrawMode = kDrawCopyPen;
-        picTemp.DrawStyle = kStyleSolid;
+        picTemp.DrawMode = kCopyPen;
+        picTemp.DrawStyle = kSolid;
         picTemp.DrawWidth = std::max(w, 1);
         picTemp.Circle(c.CenterX - x1 + margin, c.CenterY - y1 + margin, r, colour & 0xFFFFFF, c.StartAngle,
                        c.EndAngle);

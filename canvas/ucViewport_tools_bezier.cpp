@@ -17,7 +17,7 @@ using canvas_util::MagOf;
 constexpr uint32_t kNodeRed = 0x0000FF, kNodeWhite = 0xFFFFFF;
 
 // Pixels of 32-bit sections are blue, green, red, fourth byte.
-uint32_t ToPixel(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+using canvas_util::ToPixel;
 
 // The node picture: a red square n pixels wide with a white diamond in its middle.
 imaging::Picture MakeNodePicture(int n) {

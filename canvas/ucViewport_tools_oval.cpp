@@ -16,7 +16,7 @@ using namespace raster_px;
 
 namespace {
 
-constexpr int kShiftCtrlAlt = forms::vbShiftMask | forms::vbCtrlMask | forms::vbAltMask;
+using canvas_util::kShiftCtrlAlt;
 using namespace gdi::colour;
 constexpr uint32_t kNearWhite = 0xFAFAFA;  // RGB(250, 250, 250)
 constexpr int32_t kMaxOvalPoints = 16000;

@@ -25,7 +25,7 @@ bool IsOutlineType(int16_t t) { return t == 0 || t == 3 || t == 6; }
 using canvas_util::BrushPtr;
 using canvas_util::RegionPtr;
 
-bool FillRegion(gdi::HDC dc, gdi::HRGN rgn, uint32_t colour) {
+bool FillRegionOnDC(gdi::HDC dc, gdi::HRGN rgn, uint32_t colour) {
     BrushPtr brush(gdi::CreateSolidBrush(colour & 0xFFFFFF));
     if (!brush) return false;
     return gdi::FillRgn(dc, rgn, brush.get()) != 0;
@@ -75,14 +75,14 @@ bool ucViewport::DrawAutoPolygon(int32_t cx, int32_t cy) {
         const gdi::RECT image{0, 0, DIB.DIBWidth(), DIB.DIBHeight()};
         const bool overImage = gdi::RectInRegion(out.get(), &image) != 0;
         if (IsFilledType(type)) {
-            if (!FillRegion(dc, out.get(), m_ColorToUse)) return false;
+            if (!FillRegionOnDC(dc, out.get(), m_ColorToUse)) return false;
         } else {
             RegionPtr in(gdi::CreatePolygonRgn(inside.data(), m, gdi::WINDING));
             RegionPtr ring(gdi::CreateRectRgn(0, 0, 0, 0));
             if (!in || !ring) return false;
             if (gdi::CombineRgn(ring.get(), out.get(), in.get(), gdi::RGN_DIFF) == 0) return false;
-            if (!FillRegion(dc, ring.get(), m_ColorToUse)) return false;
-            if (!IsOutlineType(type) && !FillRegion(dc, in.get(), kWhite)) return false;
+            if (!FillRegionOnDC(dc, ring.get(), m_ColorToUse)) return false;
+            if (!IsOutlineType(type) && !FillRegionOnDC(dc, in.get(), kWhite)) return false;
         }
         PaintVisibleArea();
         // Every style that drew tells the host, so that it can keep the change for undo.
@@ -102,7 +102,7 @@ bool ucViewport::DrawPolygonFromPoints(int16_t operationType, int32_t penWidth) 
         int32_t w = penWidth;
         if (IsFilledType(operationType)) {
             RegionPtr rgn(gdi::CreatePolygonRgn(PolygonPoints.data(), count, gdi::WINDING));
-            if (!rgn || !FillRegion(DIB.DIBhDC(), rgn.get(), m_ColorToUse)) return false;
+            if (!rgn || !FillRegionOnDC(DIB.DIBhDC(), rgn.get(), m_ColorToUse)) return false;
             w = std::max(w, 6);
         }
         const uint32_t c = m_ColorToUse;

@@ -18,7 +18,7 @@ using namespace raster_px;
 
 namespace {
 
-constexpr int kShiftCtrlAlt = forms::vbShiftMask | forms::vbCtrlMask | forms::vbAltMask;
+using canvas_util::kShiftCtrlAlt;
 constexpr int16_t kRotated = 4;
 
 using canvas_util::MagOf;

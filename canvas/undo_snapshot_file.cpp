@@ -1,9 +1,13 @@
 // Undo snapshots on disk: the 32-bit BMP writer and reader, and the worker that deletes dropped ones.
 #include "canvas/undo_snapshot_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +94,146 @@ bool SnapshotFileHolds(const std::string& path, const uint8_t* bits, int32_t w, 
     }
     std::fclose(f);
     return same;
+}
+
+namespace {
+
+// All of [data, data + n) at offset `at`; false on any failure.
+bool WriteAllAt(int fd, const uint8_t* data, size_t n, off_t at) {
+    while (n > 0) {
+        const ssize_t put = ::pwrite(fd, data, std::min<size_t>(n, size_t(1) << 30), at);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        data += put, n -= size_t(put), at += put;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The rows are gathered into runs of neighbouring memory rows; a run goes to the writer once it
+// holds a megabyte, so that the writer wakes a few dozen times for a large image.
+struct SnapshotStream::Writer {
+    int fd = -1;
+    const uint8_t* bits = nullptr;
+    int32_t h = 0;
+    size_t row = 0;
+    int32_t runLo = -1, runHi = -1;  // the run being gathered (memory rows)
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::pair<int32_t, int32_t>> queue;
+    int64_t rowsWritten = 0;
+    std::atomic<bool> failed{false};
+    bool closing = false, finished = false, result = false;
+    std::thread thread;
+
+    void Put(int32_t lo, int32_t hi) {
+        const size_t at = size_t(lo) * row;
+        if (!WriteAllAt(fd, bits + at, size_t(hi - lo + 1) * row, off_t(54 + at))) {
+            failed = true;
+            return;
+        }
+        rowsWritten += hi - lo + 1;
+    }
+    void Run() {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            cv.wait(lock, [this] { return closing || !queue.empty(); });
+            if (queue.empty()) return;
+            const auto [lo, hi] = queue.front();
+            queue.pop_front();
+            lock.unlock();
+            Put(lo, hi);
+            lock.lock();
+        }
+    }
+    void Hand(int32_t lo, int32_t hi) {
+        if (!thread.joinable()) {
+            Put(lo, hi);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m);
+            queue.emplace_back(lo, hi);
+        }
+        cv.notify_one();
+    }
+    void HandRun() {
+        if (runLo < 0) return;
+        Hand(runLo, runHi);
+        runLo = runHi = -1;
+    }
+};
+
+SnapshotStream::SnapshotStream(std::string path, const uint8_t* bits, int32_t w, int32_t h)
+    : path_(std::move(path)), writer_(std::make_unique<Writer>()) {
+    Writer& wr = *writer_;
+    wr.bits = bits;
+    wr.h = h;
+    wr.row = size_t(w) * 4;
+    uint8_t head[54];
+    if (!RowsOk(bits, w, h, wr.row)) {
+        wr.failed = true;
+        return;
+    }
+    SnapshotHeader(w, h, head);
+    wr.fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (wr.fd < 0 || !WriteAllAt(wr.fd, head, sizeof head, 0)) {
+        wr.failed = true;
+        return;
+    }
+    try {
+        wr.thread = std::thread([&wr] { wr.Run(); });
+    } catch (...) {
+        // No thread: the rows are written as they are handed over.
+    }
+}
+
+SnapshotStream::~SnapshotStream() {
+    // Dropped before Finish: the image it was made from was given up, so its file goes too.
+    if (!writer_->finished) {
+        writer_->failed = true;
+        Finish();
+    }
+    if (!writer_->result) std::remove(path_.c_str());
+}
+
+void SnapshotStream::RowDone(int32_t y) {
+    Writer& wr = *writer_;
+    if (wr.finished || wr.failed || y < 0 || y >= wr.h) return;
+    const int32_t r = wr.h - 1 - y;
+    if (wr.runLo < 0) {
+        wr.runLo = wr.runHi = r;
+    } else if (r == wr.runLo - 1) {
+        wr.runLo = r;
+    } else if (r == wr.runHi + 1) {
+        wr.runHi = r;
+    } else {
+        wr.HandRun();
+        wr.runLo = wr.runHi = r;
+    }
+    if (size_t(wr.runHi - wr.runLo + 1) * wr.row >= (size_t(1) << 20)) wr.HandRun();
+}
+
+bool SnapshotStream::Finish() {
+    Writer& wr = *writer_;
+    if (wr.finished) return wr.result;
+    wr.finished = true;
+    if (!wr.failed) wr.HandRun();
+    if (wr.thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(wr.m);
+            wr.closing = true;
+        }
+        wr.cv.notify_one();
+        wr.thread.join();
+    }
+    bool ok = !wr.failed && wr.fd >= 0 && wr.rowsWritten == wr.h;
+    if (wr.fd >= 0 && ::close(wr.fd) != 0) ok = false;
+    wr.fd = -1;
+    wr.result = ok;
+    if (!ok) std::remove(path_.c_str());
+    return ok;
 }
 
 bool WriteImageSnapshot(clsDIB& dib, const std::string& path) {

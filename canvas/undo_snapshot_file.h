@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class clsDIB;
@@ -16,6 +17,31 @@ bool WriteSnapshotRows(const std::string& path, const uint8_t* bits, int32_t w, 
 // True when the file at path is, byte for byte, what WriteSnapshotRows would write of these rows.
 bool SnapshotFileHolds(const std::string& path, const uint8_t* bits, int32_t w, int32_t h, size_t stride,
                        bool topDown);
+
+// A snapshot written while its image is being made: a decoder hands over rows as they become final
+// and a second thread writes them straight from the image's memory, so that the file is done when
+// the image is. The image is bottom-up, 32 bits, rows w * 4 bytes apart, at `bits`; the rows handed
+// over must not change and the memory must stay until Finish. The file is what WriteSnapshotRows
+// writes of the final rows.
+class SnapshotStream {
+public:
+    SnapshotStream(std::string path, const uint8_t* bits, int32_t w, int32_t h);
+    // Waits for the writer; a stream not finished whole, or never finished, removes its file.
+    ~SnapshotStream();
+    SnapshotStream(const SnapshotStream&) = delete;
+    SnapshotStream& operator=(const SnapshotStream&) = delete;
+    // Image row y (0 the top) holds its final pixels. Rows come in any order, each once.
+    void RowDone(int32_t y);
+    // Waits for the writer. True when every row went to the file and the file is closed; else the
+    // file is gone.
+    bool Finish();
+    const std::string& Path() const { return path_; }
+
+private:
+    struct Writer;
+    std::string path_;
+    std::unique_ptr<Writer> writer_;
+};
 
 // The image as a snapshot: WriteSnapshotRows of its pixels at 32 bits (another depth converted
 // first); false when nothing was written.

@@ -33,6 +33,10 @@ struct EXIFSegment {
     uint32_t Length = 0;  // the segment's length field (L); the segment ends at m + L + 2
 };
 
+// The head of a file read for its EXIF segment: the marker starts at or before offset 1998 and
+// the segment is at most 65,535 + 2 bytes.
+inline constexpr size_t kExifHeadBytes = 1998 + 2 + 65535 + 1;
+
 class clsEXIF {
 public:
     // ---- reader ----

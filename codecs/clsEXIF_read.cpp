@@ -64,8 +64,6 @@ constexpr TagName kTags[] = {
 static_assert(sizeof(kTags) / sizeof(kTags[0]) == 61);
 
 constexpr int32_t kMaxEntries = 32767;
-// The marker must start at or before offset 1998 and the segment is at most 65,535 + 2 bytes.
-constexpr size_t kHeadBytes = 1998 + 2 + 65535 + 1;
 
 std::string BytesToText(const uint8_t* p, size_t n) {
     return basic::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p), n));
@@ -366,7 +364,7 @@ std::string clsEXIF::ReadEXITInfo(const std::string& sFilename) {
             ReadStatus_ = EXIF_None;
             return "1";
         }
-        const size_t headLen = size_t(std::min<uint64_t>(size, kHeadBytes));
+        const size_t headLen = size_t(std::min<uint64_t>(size, kExifHeadBytes));
         std::vector<uint8_t> head(headLen);
         uint8_t tail[2] = {0, 0};
         if (std::fread(head.data(), 1, headLen, f.get()) != headLen) throw Reader::Failure{};

@@ -17,8 +17,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The marker must start at or before offset 1998 and the segment is at most 65,535 + 2 bytes.
-constexpr size_t kHeadBytes = 1998 + 2 + 65535 + 1;
 constexpr size_t kCopyChunk = size_t(1) << 20;
 
 class InFile {
@@ -68,7 +66,7 @@ private:
 // The file's first bytes (through any EXIF segment) and the segment found in them.
 bool ScanPhoto(const InFile& f, Bytes& head, EXIFSegment& seg) {
     if (!f.ok() || f.size() < 4) return false;
-    head.resize(size_t(std::min<uint64_t>(f.size(), kHeadBytes)));
+    head.resize(size_t(std::min<uint64_t>(f.size(), kExifHeadBytes)));
     uint8_t tail[2];
     if (!f.Read(0, head.data(), head.size()) || !f.Read(f.size() - 2, tail, 2)) return false;
     if (!clsEXIF::FindEXIFSegment(head.data(), head.size(), f.size(), tail[0], tail[1], seg)) return false;

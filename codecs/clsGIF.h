@@ -52,6 +52,12 @@ struct GIFFrameRecord {
     GIFPaletteSlot Palette{};
 };
 
+// The frame holds an 8-bit image of at least one pixel.
+inline bool FrameHasPixels(const GIFFrameRecord& fr) {
+    return fr.Image && fr.Image->DIBhDIB() && fr.Image->DIBbpp() == 8 && fr.Image->DIBWidth() > 0 &&
+           fr.Image->DIBHeight() > 0;
+}
+
 struct GIFControlRecord {
     bool UseTransparentColor = false;
     uint16_t TransparentIndex = 0;  // 0..255

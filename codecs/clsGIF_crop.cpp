@@ -27,11 +27,6 @@ Box Union(const Box& a, const Box& b) {
 }
 Box Offset(const Box& a, int32_t dx, int32_t dy) { return {a.l + dx, a.t + dy, a.r + dx, a.b + dy}; }
 
-bool HasPixels(const GIFFrameRecord& fr) {
-    return fr.Image && fr.Image->DIBhDIB() && fr.Image->DIBbpp() == 8 && fr.Image->DIBWidth() > 0 &&
-           fr.Image->DIBHeight() > 0;
-}
-
 // The smallest rectangle holding every pixel that is not t; empty when there is none. Each scan
 // stops at the first pixel that is not t, so only the margins are read.
 Box OpaqueBox(clsDIB& img, uint8_t t) {
@@ -100,7 +95,7 @@ bool clsGIF::RemoveSlackTransparentAreas() {
 
         const int32_t sw = BgdWidth(), sh = BgdHeight();
         const GIFFrameRecord& first = Frames_[1];
-        const bool firstCovers = HasPixels(first) && first.Image->DIBWidth() >= sw && first.Image->DIBHeight() >= sh;
+        const bool firstCovers = FrameHasPixels(first) && first.Image->DIBWidth() >= sw && first.Image->DIBHeight() >= sh;
 
         std::vector<Box> full(size_t(count) + 1), box(size_t(count) + 1);
         std::vector<char> flagged(size_t(count) + 1, 0), croppable(size_t(count) + 1, 0);
@@ -108,7 +103,7 @@ bool clsGIF::RemoveSlackTransparentAreas() {
         for (int n = 1; n <= count; ++n) {
             GIFFrameRecord& fr = Frames_[size_t(n)];
             const GIFControlRecord& gc = Controls_[size_t(n)];
-            if (!HasPixels(fr)) continue;
+            if (!FrameHasPixels(fr)) continue;
             full[size_t(n)] = box[size_t(n)] = Box{0, 0, fr.Image->DIBWidth(), fr.Image->DIBHeight()};
             if (n > 1 && (fr.Left < 0 || fr.Top < 0)) laterNegative = true;
             if (!gc.UseTransparentColor) continue;
@@ -132,7 +127,7 @@ bool clsGIF::RemoveSlackTransparentAreas() {
             for (int n = 2; n <= count; ++n) {
                 const GIFFrameRecord& fr = Frames_[size_t(n)];
                 const GIFControlRecord& gc = Controls_[size_t(n)];
-                if (!HasPixels(fr)) continue;
+                if (!FrameHasPixels(fr)) continue;
                 Box reach;
                 if (croppable[size_t(n)]) {
                     reach = box[size_t(n)];

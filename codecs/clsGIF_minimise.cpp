@@ -13,15 +13,10 @@ namespace {
 
 using Map256 = std::array<uint8_t, 256>;
 
-bool HasPixels(const GIFFrameRecord& fr) {
-    return fr.Image && fr.Image->DIBhDIB() && fr.Image->DIBbpp() == 8 && fr.Image->DIBWidth() > 0 &&
-           fr.Image->DIBHeight() > 0;
-}
-
 // Marks the indices that occur as pixels of the frame; returns the highest marked index + 1 of
 // the whole table (0 when nothing is marked).
 int MarkPixels(const GIFFrameRecord& fr, bool used[256]) {
-    if (HasPixels(fr)) {
+    if (FrameHasPixels(fr)) {
         clsDIB& img = *fr.Image;
         ByteView v;
         MapDIBBytes(v, img);
@@ -58,7 +53,7 @@ void ApplyMap(const GIFFrameRecord& fr, const Map256& map) {
     if (fr.Image) ApplyMap(*fr.Image, map);
 }
 
-bool SameColour(const GIFPaletteSlot& a, int i, const GIFPaletteSlot& b, int k) {
+bool SameSlotColour(const GIFPaletteSlot& a, int i, const GIFPaletteSlot& b, int k) {
     const size_t p = size_t(i) * 4, q = size_t(k) * 4;
     return a[p] == b[q] && a[p + 1] == b[q + 1] && a[p + 2] == b[q + 2];
 }
@@ -89,7 +84,7 @@ bool MoveOnto(GIFFrameRecord& fr, GIFControlRecord& gc, GIFPaletteSlot& G, int& 
     int matches = 0;
     for (int i = 0; i < l; ++i)
         for (int k = 0; k < g; ++k)
-            if (!taken[k] && SameColour(fr.Palette, i, G, k)) {
+            if (!taken[k] && SameSlotColour(fr.Palette, i, G, k)) {
                 taken[k] = true;
                 matched[i] = true;
                 map[size_t(i)] = uint8_t(k);

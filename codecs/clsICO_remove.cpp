@@ -1,6 +1,7 @@
 // Taking one entry out of an icon file: the file as raw header, directory and blocks, and its
 // rewrite without the entry.
 #include "codecs/clsICO.h"
+#include "codecs/clsPNG.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,16 +16,8 @@
 
 namespace {
 
-void Put16(std::vector<uint8_t>& out, int16_t v) {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>((static_cast<uint16_t>(v) >> 8) & 0xFF));
-}
-void Put32(std::vector<uint8_t>& out, int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
-}
-inline int64_t Pad4(int64_t n) { return (n + 3) / 4 * 4; }
+using basic::Pad4;
 
-constexpr uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 }  // namespace
 
@@ -160,18 +153,18 @@ bool clsICO::WriteRawEntries(const std::string& inFileSpec, const RawEntryTable&
         }
         std::vector<uint8_t> out;
         out.reserve(static_cast<size_t>(pos));
-        Put16(out, inTable.Reserved);
-        Put16(out, inTable.Type);
-        Put16(out, inTable.Count);
+        basic::PutLe16(out, inTable.Reserved);
+        basic::PutLe16(out, inTable.Type);
+        basic::PutLe16(out, inTable.Count);
         for (const RawDirEntry& e : inTable.Entries) {
             out.push_back(e.Width);
             out.push_back(e.Height);
             out.push_back(e.ColorCount);
             out.push_back(e.Reserved);
-            Put16(out, e.Planes);
-            Put16(out, e.BitCount);
-            Put32(out, e.BytesInRes);
-            Put32(out, e.ImageOffset);
+            basic::PutLe16(out, e.Planes);
+            basic::PutLe16(out, e.BitCount);
+            basic::PutLe32(out, e.BytesInRes);
+            basic::PutLe32(out, e.ImageOffset);
         }
         for (const auto& b : inTable.Blocks) out.insert(out.end(), b.begin(), b.end());
         // The old file stays until the new one is complete beside it.

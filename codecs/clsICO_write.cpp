@@ -1,5 +1,7 @@
 // The writing side of the icon codec: one bitmap image with its AND mask per file.
 #include "codecs/clsICO.h"
+#include "codecs/clsPNG.h"
+#include "platform/basic/bytes.h"
 #include "platform/basic/image_limits.h"
 
 #include <cstdio>
@@ -57,15 +59,7 @@ int Std16Index(const uint32_t* list, uint32_t c) {
     return -1;
 }
 
-void Put16(std::vector<uint8_t>& out, int32_t v) {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-void Put32(std::vector<uint8_t>& out, int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
-}
-
-inline int32_t Pad4(int64_t n) { return static_cast<int32_t>((n + 3) / 4 * 4); }
+using basic::Pad4;
 
 // The pixels of a picture, top row first; reads outside give -1 as the toolkit's Point does.
 struct PicPixels {
@@ -218,23 +212,23 @@ bool clsICO::SaveEntry(forms::Surface& inImage, forms::Surface& inMask, const st
 
         std::vector<uint8_t> out;
         out.reserve(22 + static_cast<size_t>(dir.BytesInRes));
-        Put16(out, hdr.Reserved);
-        Put16(out, hdr.Type);
-        Put16(out, hdr.Count);
+        basic::PutLe16(out, hdr.Reserved);
+        basic::PutLe16(out, hdr.Type);
+        basic::PutLe16(out, hdr.Count);
         out.push_back(dir.Width);
         out.push_back(dir.Height);
         out.push_back(dir.ColorCount);
         out.push_back(dir.Reserved);
-        Put16(out, dir.PlanesOrHotX);
-        Put16(out, dir.BitCountOrHotY);
-        Put32(out, dir.BytesInRes);
-        Put32(out, dir.ImageOffset);
-        Put32(out, static_cast<int32_t>(BmpHeader_.biSize));
-        Put32(out, BmpHeader_.biWidth);
-        Put32(out, BmpHeader_.biHeight);
-        Put16(out, BmpHeader_.biPlanes);
-        Put16(out, BmpHeader_.biBitCount);
-        for (int i = 0; i < 6; ++i) Put32(out, 0);  // compression, image size, resolutions, colours
+        basic::PutLe16(out, dir.PlanesOrHotX);
+        basic::PutLe16(out, dir.BitCountOrHotY);
+        basic::PutLe32(out, dir.BytesInRes);
+        basic::PutLe32(out, dir.ImageOffset);
+        basic::PutLe32(out, static_cast<int32_t>(BmpHeader_.biSize));
+        basic::PutLe32(out, BmpHeader_.biWidth);
+        basic::PutLe32(out, BmpHeader_.biHeight);
+        basic::PutLe16(out, BmpHeader_.biPlanes);
+        basic::PutLe16(out, BmpHeader_.biBitCount);
+        for (int i = 0; i < 6; ++i) basic::PutLe32(out, 0);  // compression, image size, resolutions, colours
 
         const PicPixels img(inImage), msk(inMask);
         switch (depth) {

@@ -2,12 +2,15 @@
 // the forward transform and quantisation.
 #include "codecs/clsJPG.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
-
+#include <thread>
 #include <utility>
 
 #include <sys/mman.h>
@@ -19,6 +22,7 @@
 #include <immintrin.h>
 #endif
 
+#include "codecs/clsJPG_internal.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 
@@ -284,6 +288,133 @@ void TransformStripPlain(const float* plane, size_t stride, int32_t blocks, cons
         ZigZagStore(q, out, std::make_index_sequence<64>());
     }
 }
+
+// The same transform and quantisation with 512-bit vectors: each product in double takes one
+// conversion each way instead of two, and the zigzag order is two permutes.
+#define JPG_HAVE_AVX512_PATH 1
+// GCC 12 warns of the undefined pass-through operand inside its own AVX-512 conversion intrinsics.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#define JPG_AVX512 gnu::target("avx512f,avx512bw,avx512vl,avx512dq")
+// Each product of a single-precision constant and an 8-bit sample is exact in double, and so is
+// every sum of them (multiples of 2^-27 below 2^9): fused multiply-adds in any order give the
+// very value the baseline code rounds to a float.
+[[JPG_AVX512, gnu::always_inline]] inline __m256 Weighted(__m512d r, __m512d g, __m512d b, double kr, double kg,
+                                                         double kb, double add) {
+    __m512d v = _mm512_fmadd_pd(_mm512_set1_pd(kb), b, _mm512_set1_pd(add));
+    v = _mm512_fmadd_pd(_mm512_set1_pd(kg), g, v);
+    return _mm512_cvtpd_ps(_mm512_fmadd_pd(_mm512_set1_pd(kr), r, v));
+}
+
+// Blue, green and red of eight pixels as doubles.
+[[JPG_AVX512, gnu::always_inline]] inline void Channels(__m256i px, __m512d& r, __m512d& g, __m512d& b) {
+    const __m256i m = _mm256_set1_epi32(0xFF);
+    b = _mm512_cvtepi32_pd(_mm256_and_si256(px, m));
+    g = _mm512_cvtepi32_pd(_mm256_and_si256(_mm256_srli_epi32(px, 8), m));
+    r = _mm512_cvtepi32_pd(_mm256_and_si256(_mm256_srli_epi32(px, 16), m));
+}
+
+[[JPG_AVX512]] void ConvertRowYCCAVX512(const uint8_t* px, int n, float* Y, float* Cb, float* Cr) {
+    const double yr = 0.299f, yg = 0.587f, yb = 0.114f;
+    const double br = -0.16874f, bg = -0.33126f, bb = 0.5f;
+    const double rr = 0.5f, rg = -0.41869f, rb = -0.08131f;
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m512d r, g, b;
+        Channels(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + 4 * x)), r, g, b);
+        _mm256_storeu_ps(Y + x, Weighted(r, g, b, yr, yg, yb, -128.0));
+        _mm256_storeu_ps(Cb + x, Weighted(r, g, b, br, bg, bb, 0.0));
+        _mm256_storeu_ps(Cr + x, Weighted(r, g, b, rr, rg, rb, 0.0));
+    }
+    ConvertRowYCCBody(px + 4 * x, n - x, Y + x, Cb + x, Cr + x);
+}
+
+[[JPG_AVX512]] void ConvertRowYAVX512(const uint8_t* px, int n, float* Y) {
+    const double yr = 0.299f, yg = 0.587f, yb = 0.114f;
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m512d r, g, b;
+        Channels(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + 4 * x)), r, g, b);
+        _mm256_storeu_ps(Y + x, Weighted(r, g, b, yr, yg, yb, -128.0));
+    }
+    ConvertRowYBody(px + 4 * x, n - x, Y + x);
+}
+
+[[JPG_AVX512, gnu::always_inline]] inline __m256 MulInDouble512(__m256 x, double k) {
+    return _mm512_cvtpd_ps(_mm512_mul_pd(_mm512_cvtps_pd(x), _mm512_set1_pd(k)));
+}
+
+[[JPG_AVX512, gnu::always_inline]] inline __m256 MulAddInDouble512(__m256 x, double k, __m256 y) {
+    return _mm512_cvtpd_ps(_mm512_add_pd(_mm512_mul_pd(_mm512_set1_pd(k), _mm512_cvtps_pd(x)), _mm512_cvtps_pd(y)));
+}
+
+[[JPG_AVX512, gnu::always_inline]] inline void DCTPassAVX512(__m256* r) {
+    const __m256 tmp0 = _mm256_add_ps(r[0], r[7]), tmp7 = _mm256_sub_ps(r[0], r[7]);
+    const __m256 tmp1 = _mm256_add_ps(r[1], r[6]), tmp6 = _mm256_sub_ps(r[1], r[6]);
+    const __m256 tmp2 = _mm256_add_ps(r[2], r[5]), tmp5 = _mm256_sub_ps(r[2], r[5]);
+    const __m256 tmp3 = _mm256_add_ps(r[3], r[4]), tmp4 = _mm256_sub_ps(r[3], r[4]);
+    const __m256 tmp10 = _mm256_add_ps(tmp0, tmp3), tmp13 = _mm256_sub_ps(tmp0, tmp3);
+    const __m256 tmp11 = _mm256_add_ps(tmp1, tmp2), tmp12 = _mm256_sub_ps(tmp1, tmp2);
+    r[0] = _mm256_add_ps(tmp10, tmp11);
+    r[4] = _mm256_sub_ps(tmp10, tmp11);
+    const __m256 z1 = MulInDouble512(_mm256_add_ps(tmp12, tmp13), kC4);
+    r[2] = _mm256_add_ps(tmp13, z1);
+    r[6] = _mm256_sub_ps(tmp13, z1);
+    const __m256 o10 = _mm256_add_ps(tmp4, tmp5), o11 = _mm256_add_ps(tmp5, tmp6), o12 = _mm256_add_ps(tmp6, tmp7);
+    const __m256 z5 = MulInDouble512(_mm256_sub_ps(o10, o12), kC6);
+    const __m256 z2 = MulAddInDouble512(o10, kC2mC6, z5);
+    const __m256 z4 = MulAddInDouble512(o12, kC2pC6, z5);
+    const __m256 z3 = MulInDouble512(o11, kC4);
+    const __m256 z11 = _mm256_add_ps(tmp7, z3), z13 = _mm256_sub_ps(tmp7, z3);
+    r[5] = _mm256_add_ps(z13, z2);
+    r[3] = _mm256_sub_ps(z13, z2);
+    r[1] = _mm256_add_ps(z11, z4);
+    r[7] = _mm256_sub_ps(z11, z4);
+}
+
+// Zigzag position z takes lane kLaneOfZigZag.v[z]: indices for a two-source permute.
+struct ZigZagPermute {
+    int16_t lo[32], hi[32];
+    constexpr ZigZagPermute() : lo{}, hi{} {
+        for (int z = 0; z < 32; ++z) {
+            lo[z] = kLaneOfZigZag.v[z];
+            hi[z] = kLaneOfZigZag.v[32 + z];
+        }
+    }
+};
+constexpr ZigZagPermute kZigZagPermute;
+
+[[JPG_AVX512]] void TransformStripAVX512(const float* plane, size_t stride, int32_t blocks, const float* div,
+                                         int16_t* out) {
+    __m512d divD[8];
+    for (int j = 0; j < 8; ++j) divD[j] = _mm512_cvtps_pd(_mm256_loadu_ps(div + 8 * j));
+    const __m512i permLo = _mm512_loadu_si512(kZigZagPermute.lo), permHi = _mm512_loadu_si512(kZigZagPermute.hi);
+    for (int32_t bx = 0; bx < blocks; ++bx, out += 64) {
+        const float* src = plane + size_t(bx) * 8;
+        __m256 r[8];
+        for (int j = 0; j < 8; ++j) r[j] = _mm256_loadu_ps(src + size_t(j) * stride);
+        DCTPassAVX512(r);
+        Transpose8x8AVX2(r);
+        DCTPassAVX512(r);
+        // rounded by the current mode, nearest-even, as the baseline code rounds; |values| stay
+        // far below 32768, so the saturating narrowing never acts
+        __m128i q[8];
+        for (int j = 0; j < 8; ++j)
+            q[j] = _mm256_cvtsepi32_epi16(_mm512_cvtpd_epi32(_mm512_mul_pd(_mm512_cvtps_pd(r[j]), divD[j])));
+        __m512i lo = _mm512_castsi128_si512(q[0]), hi = _mm512_castsi128_si512(q[4]);
+        lo = _mm512_inserti32x4(lo, q[1], 1);
+        lo = _mm512_inserti32x4(lo, q[2], 2);
+        lo = _mm512_inserti32x4(lo, q[3], 3);
+        hi = _mm512_inserti32x4(hi, q[5], 1);
+        hi = _mm512_inserti32x4(hi, q[6], 2);
+        hi = _mm512_inserti32x4(hi, q[7], 3);
+        _mm512_storeu_si512(out, _mm512_permutex2var_epi16(lo, permLo, hi));
+        _mm512_storeu_si512(out + 32, _mm512_permutex2var_epi16(lo, permHi, hi));
+    }
+}
+#undef JPG_AVX512
+#pragma GCC diagnostic pop
 #endif
 
 struct StripCode {
@@ -291,6 +422,16 @@ struct StripCode {
     void (*rowY)(const uint8_t*, int, float*);
     void (*strip)(const float*, size_t, int32_t, const float*, int16_t*);
 };
+
+bool ProcessorHasAVX512() {
+#ifdef JPG_HAVE_AVX512_PATH
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+    return has;
+#else
+    return false;
+#endif
+}
 
 bool ProcessorHasAVX2() {
 #ifdef JPG_HAVE_AVX2_PATH
@@ -302,6 +443,10 @@ bool ProcessorHasAVX2() {
 }
 
 StripCode ChooseStripCode(bool wide) {
+#ifdef JPG_HAVE_AVX512_PATH
+    if (wide && clsJPG::Vectors512 && ProcessorHasAVX512())
+        return {ConvertRowYCCAVX512, ConvertRowYAVX512, TransformStripAVX512};
+#endif
 #ifdef JPG_HAVE_AVX2_PATH
     if (wide && ProcessorHasAVX2()) return {ConvertRowYCCAVX2, ConvertRowYAVX2, TransformStripAVX2};
 #endif
@@ -408,6 +553,75 @@ void clsJPG::SetSamplingFactors() {
         Components_[size_t(i)].QuantTable = i == 0 ? 0 : 1;
     }
     HaveSample_ = false;
+    CountsValid_ = false;
+    Packed_.clear();
+}
+
+namespace {
+
+// Packs n blocks (zigzag order) from c to out and counts their AC symbols as the statistics
+// pass would; returns the end of the packed bytes.
+uint8_t* PackAndCount(const int16_t* c, size_t n, uint8_t* out, uint32_t* counts) {
+    for (size_t b = 0; b < n; ++b, c += 64) {
+        const uint64_t m = jpg_internal::NonZeroMask(c);
+        std::memcpy(out, &m, 8);
+        out += 8;
+        if (m & 1) {
+            std::memcpy(out, c, 2);
+            out += 2;
+        }
+        uint64_t a = m & ~uint64_t(1);
+        int prev = 0;  // zigzag index of the last nonzero coefficient coded (0: the DC)
+        while (a) {
+            const int k = __builtin_ctzll(a);
+            a &= a - 1;
+            std::memcpy(out, c + k, 2);
+            out += 2;
+            const int run = k - prev - 1;
+            counts[0xF0] += uint32_t(run >> 4);
+            ++counts[((run & 15) << 4) + jpg_internal::NBits(c[k])];
+            prev = k;
+        }
+        if (prev < 63) ++counts[0x00];
+    }
+    return out;
+}
+
+}  // namespace
+
+void clsJPG::PackCoefficients() {
+    Packed_.assign(Components_.size(), PackedBlocks{});
+    for (size_t k = 0; k < Components_.size(); ++k) {
+        const CoefArray& c = Components_[k].Coefficients;
+        PackedBlocks& p = Packed_[k];
+        p.blocks = c.size() / 64;
+        p.store.resize(p.blocks * PackedBlocks::kMostBytes);
+        uint8_t* out = p.store.data();
+        for (size_t b = 0; b < p.blocks; ++b) out = jpg_internal::PackBlock(c.data() + b * 64, out);
+        p.runs = {{0, size_t(out - p.store.data())}};
+    }
+}
+
+void clsJPG::UnpackCoefficients() {
+    if (Packed_.size() != Components_.size()) return;
+    for (size_t k = 0; k < Components_.size(); ++k) {
+        const PackedBlocks& p = Packed_[k];
+        CoefArray& c = Components_[k].Coefficients;
+        if (c.size() == p.blocks * 64) continue;
+        c.assign(p.blocks * 64, 0);
+        int16_t* blk = c.data();
+        for (const auto& run : p.runs)
+            for (const uint8_t* q = p.store.data() + run.first; q < p.store.data() + run.second; blk += 64) {
+                uint64_t m;
+                std::memcpy(&m, q, 8);
+                q += 8;
+                while (m) {
+                    std::memcpy(blk + __builtin_ctzll(m), q, 2);
+                    q += 2;
+                    m &= m - 1;
+                }
+            }
+    }
 }
 
 template <class RowFn>
@@ -415,42 +629,127 @@ void clsJPG::SampleRows(const RowFn& row, int32_t width, int32_t height) {
     const int32_t wExt = (width + 7) / 8 * 8, hExt = (height + 7) / 8 * 8;
     const int32_t bw = wExt / 8, bh = hExt / 8;
     const int nc = ComponentCount_;
-    std::vector<float> planes(size_t(nc) * 8 * size_t(wExt));
-    for (auto& c : Components_) c.Coefficients.resize(size_t(bw) * size_t(bh) * 64);
+    CountsValid_ = false;
+    Packed_.clear();
+    for (auto& c : Components_) CoefArray().swap(c.Coefficients);
 
     JPGQuantTable laneTables[2];
     for (int t = 0; t < 2; ++t) {
         std::memcpy(laneTables[t].Entries, QuantTables_[t].Entries, sizeof laneTables[t].Entries);
         for (int i = 0; i < 64; ++i) laneTables[t].Divisors[i] = QuantTables_[t].Divisors[kLanes.zigzagOfLane[i]];
     }
-    const JPGQuantTable* compTable[3] = {nullptr, nullptr, nullptr};
-    int16_t* out[3] = {nullptr, nullptr, nullptr};
-    float* plane[3] = {nullptr, nullptr, nullptr};
-    for (int k = 0; k < nc; ++k) {
-        compTable[k] = &laneTables[Components_[size_t(k)].QuantTable == 0 ? 0 : 1];
-        out[k] = Components_[size_t(k)].Coefficients.data();
-        plane[k] = planes.data() + size_t(k) * 8 * size_t(wExt);
-    }
-
+    const float* divisors[3] = {nullptr, nullptr, nullptr};
+    for (int k = 0; k < nc; ++k) divisors[k] = laneTables[Components_[size_t(k)].QuantTable == 0 ? 0 : 1].Divisors;
     const StripCode code = ChooseStripCode(WideVectors);
-    for (int32_t by = 0; by < bh; ++by) {
-        for (int j = 0; j < 8; ++j) {
-            // the last row repeats downwards, the last column to the right
-            const int32_t y = by * 8 + j < height ? by * 8 + j : height - 1;
-            const uint8_t* px = row(y);
-            const size_t o = size_t(j) * size_t(wExt);
-            if (nc == 1) code.rowY(px, width, plane[0] + o);
-            else code.rowYCC(px, width, plane[0] + o, plane[1] + o, plane[2] + o);
+    const size_t stripBlocks = size_t(bw);
+
+    // Bands of whole block rows, one thread each, with their own planes, counts and part of the
+    // packed store (from where their first block would start at the most bytes a block). A
+    // band leaves out the DC of its first block, whose predictor is the last block before it.
+    int threads = SamplingThreads > 0 ? SamplingThreads : int(std::thread::hardware_concurrency());
+    threads = std::clamp(threads, 1, 4);
+    constexpr int32_t kMinBandRows = 16;
+    threads = std::min<int32_t>(threads, std::max<int32_t>(1, bh / kMinBandRows));
+    std::vector<int32_t> starts(size_t(threads) + 1);
+    for (int b = 0; b <= threads; ++b) starts[size_t(b)] = int32_t(int64_t(bh) * b / threads);
+    std::vector<PackedBlocks> packed(static_cast<size_t>(nc));
+    for (auto& p : packed) {
+        p.blocks = stripBlocks * size_t(bh);
+        p.store.resize(p.blocks * PackedBlocks::kMostBytes);
+        p.runs.resize(size_t(threads));
+    }
+    struct BandEnds {
+        int32_t firstDC = 0, lastDC = 0;
+    };
+    std::vector<SymbolCounts> bandCounts(size_t(threads) * size_t(nc));
+    std::vector<BandEnds> bandEnds(size_t(threads) * size_t(nc));
+    auto band = [&](int b) {
+        const int32_t by0 = starts[size_t(b)], by1 = starts[size_t(b) + 1];
+        std::vector<float> planes(size_t(nc) * 8 * size_t(wExt));
+        std::vector<int16_t> strip(stripBlocks * 64);
+        float* plane[3] = {nullptr, nullptr, nullptr};
+        uint8_t* out[3] = {nullptr, nullptr, nullptr};
+        const size_t begin = size_t(by0) * stripBlocks * PackedBlocks::kMostBytes;
+        for (int k = 0; k < nc; ++k) {
+            plane[k] = planes.data() + size_t(k) * 8 * size_t(wExt);
+            out[k] = packed[size_t(k)].store.data() + begin;
+        }
+        SymbolCounts* counts = &bandCounts[size_t(b) * size_t(nc)];
+        BandEnds* ends = &bandEnds[size_t(b) * size_t(nc)];
+        int32_t pred[3] = {0, 0, 0};  // the last DC counted, per component
+        for (int32_t by = by0; by < by1; ++by) {
+            for (int j = 0; j < 8; ++j) {
+                // the last row repeats downwards, the last column to the right
+                const int32_t y = by * 8 + j < height ? by * 8 + j : height - 1;
+                const uint8_t* px = row(y);
+                const size_t o = size_t(j) * size_t(wExt);
+                if (nc == 1) code.rowY(px, width, plane[0] + o);
+                else code.rowYCC(px, width, plane[0] + o, plane[1] + o, plane[2] + o);
+                for (int k = 0; k < nc; ++k) {
+                    float* p = plane[k] + o;
+                    for (int32_t x = width; x < wExt; ++x) p[x] = p[width - 1];
+                }
+            }
             for (int k = 0; k < nc; ++k) {
-                float* p = plane[k] + o;
-                for (int32_t x = width; x < wExt; ++x) p[x] = p[width - 1];
+                code.strip(plane[k], size_t(wExt), bw, divisors[k], strip.data());
+                if (by == by0) pred[k] = ends[k].firstDC = strip[0];
+                for (size_t i = by == by0 ? 1 : 0; i < stripBlocks; ++i) {
+                    const int32_t dc = strip[i * 64];
+                    ++counts[k].dc[jpg_internal::NBits(dc - pred[k])];
+                    pred[k] = dc;
+                }
+                out[k] = PackAndCount(strip.data(), stripBlocks, out[k], counts[k].ac);
             }
         }
         for (int k = 0; k < nc; ++k) {
-            code.strip(plane[k], size_t(wExt), bw, compTable[k]->Divisors, out[k]);
-            out[k] += size_t(bw) * 64;
+            ends[k].lastDC = pred[k];
+            packed[size_t(k)].runs[size_t(b)] = {begin, size_t(out[k] - packed[size_t(k)].store.data())};
+        }
+    };
+    if (threads == 1) {
+        band(0);
+    } else {
+        std::vector<std::thread> pool;
+        std::exception_ptr failure;
+        std::mutex failureLock;
+        auto guarded = [&](int b) {
+            try {
+                band(b);
+            } catch (...) {
+                std::lock_guard<std::mutex> hold(failureLock);
+                failure = std::current_exception();
+            }
+        };
+        try {
+            for (int b = 1; b < threads; ++b) pool.emplace_back(guarded, b);
+        } catch (...) {
+            for (auto& t : pool) t.join();
+            throw;
+        }
+        guarded(0);
+        for (auto& t : pool) t.join();
+        if (failure) std::rethrow_exception(failure);
+    }
+
+    Counts_.assign(size_t(nc), SymbolCounts{});
+    BandLastDC_.assign(size_t(threads) * size_t(nc), 0);
+    for (int k = 0; k < nc; ++k) {
+        SymbolCounts& total = Counts_[size_t(k)];
+        for (int b = 0; b < threads; ++b) {
+            const size_t i = size_t(b) * size_t(nc) + size_t(k);
+            // the first DC of the band, against the last of the band before (0 for the first)
+            const int32_t pred = b == 0 ? 0 : bandEnds[i - size_t(nc)].lastDC;
+            ++bandCounts[i].dc[jpg_internal::NBits(bandEnds[i].firstDC - pred)];
+            BandLastDC_[i] = bandEnds[i].lastDC;
+            for (int s = 0; s < 257; ++s) {
+                total.dc[s] += bandCounts[i].dc[s];
+                total.ac[s] += bandCounts[i].ac[s];
+            }
         }
     }
+    BandCounts_ = std::move(bandCounts);
+    Packed_ = std::move(packed);
+    CountsValid_ = true;
 }
 
 bool clsJPG::SampleHDC(gdi::HDC lhDC, int32_t lWidth, int32_t lHeight, int32_t lSrcLeft, int32_t lSrcTop) {
@@ -459,8 +758,10 @@ bool clsJPG::SampleHDC(gdi::HDC lhDC, int32_t lWidth, int32_t lHeight, int32_t l
     ImageWidth_ = lWidth;
     // Whatever was sampled before does not match the new size any more.
     HaveSample_ = false;
+    CountsValid_ = false;
     auto discard = [this]() {
         for (auto& c : Components_) CoefArray().swap(c.Coefficients);
+        Packed_.clear();
     };
     if (lWidth <= 0 || lHeight <= 0 || lWidth > MaxImageSide || lHeight > MaxImageSide ||
         int64_t(lWidth) * int64_t(lHeight) > MaxImagePixels || !lhDC) {

@@ -74,9 +74,15 @@ public:
     int32_t ImageHeight() const { return ImageHeight_; }
     int32_t ComponentCount() const { return ComponentCount_; }
 
-    // Sampling uses 256-bit vectors where the processor has them (AVX2); false keeps to the
-    // baseline code. Both give the same coefficients; tests compare them.
+    // Sampling uses 512-bit vectors where the processor has them (AVX-512 F, BW, VL and DQ),
+    // else 256-bit ones (AVX2); WideVectors false keeps to the baseline code, Vectors512 false
+    // to 256 bits at most. All give the same coefficients; tests compare them.
     static inline bool WideVectors = true;
+    static inline bool Vectors512 = true;
+    // Sampling, and then the coding of the scans, split the image into bands of block rows, one
+    // thread each, up to this many (0: as many as the processor has, at most 4: past that the
+    // bands mostly wait on memory). Every count gives the same file.
+    static inline int SamplingThreads = 0;
 
     // The program's limits for an image: a side and the pixel count.
     static constexpr int64_t MaxImageSide = basic::kMaxImageSide;
@@ -91,8 +97,19 @@ public:
         int32_t Id = 0;
         int32_t HSampling = 1, VSampling = 1;
         int32_t QuantTable = 0;
-        // 64 per block, blocks in raster order, zigzag inside
+        // 64 per block, blocks in raster order, zigzag inside; filled from the packed blocks
+        // only on request (UnpackCoefficients), the writer reads those
         CoefArray Coefficients;
+    };
+    // The quantised blocks of one component as the writer reads them: each block the 64-bit mask
+    // of its nonzero coefficients (bit i: zigzag index i), then those coefficients in order.
+    // Most of a photo's coefficients are zero, so this takes a fraction of the 128 bytes a block
+    // would; the store is sized for the worst case but only the part written is ever touched.
+    struct PackedBlocks {
+        static constexpr size_t kMostBytes = 8 + 64 * 2;  // one block at most
+        std::vector<uint8_t, NoInitAllocator<uint8_t>> store;
+        std::vector<std::pair<size_t, size_t>> runs;  // [begin, end) in store, in block order
+        size_t blocks = 0;
     };
     struct JPGHuffTable {
         uint8_t Bits[16] = {};
@@ -131,9 +148,27 @@ private:
     bool PrepareDivisors(int t);
     void RaiseError(int32_t number, const char* description);
     // Transforms and quantises the image whose row y (0 to height - 1, from the top) starts at
-    // row(y); rows and columns beyond the image repeat its last ones.
+    // row(y); rows and columns beyond the image repeat its last ones. The symbol counts of the
+    // coefficients are taken on the way, while each strip is still in the cache.
     template <class RowFn>
     void SampleRows(const RowFn& row, int32_t width, int32_t height);
+    // DC size categories and AC run/size symbols of each component's coefficients, as the
+    // statistics pass would count them; valid while CountsValid_.
+    struct SymbolCounts {
+        uint32_t dc[257] = {};
+        uint32_t ac[257] = {};
+    };
+    std::vector<SymbolCounts> Counts_;
+    bool CountsValid_ = false;
+    // The same per band of sampling (band b, component k at b * components + k; the first DC of
+    // a band against the band before), and the last DC of each: what the writer needs to code
+    // the bands apart, each from its exact bit position.
+    std::vector<SymbolCounts> BandCounts_;
+    std::vector<int32_t> BandLastDC_;
+    std::vector<PackedBlocks> Packed_;  // per component
+    // Packs each component's Coefficients; expands the packed blocks into them.
+    void PackCoefficients();
+    void UnpackCoefficients();
     // (end of encoder state, sampling, transform and quantisation)
 
     // ---- optimised Huffman tables (clsJPG_huffman.cpp) ----
@@ -145,6 +180,8 @@ private:
     static void CountDCSymbols(const CoefArray& coef, uint32_t* counts);
     static void CountDCSymbolsInterleaved(const CoefArray& coef, uint32_t* counts);
     static void CountACSymbols(const CoefArray& coef, uint32_t* counts);
+    // The AC symbols of `blocks` blocks from p on.
+    static void CountACSymbols(const int16_t* p, size_t blocks, uint32_t* counts);
     static void BuildOptimalTable(JPGHuffTable& table, uint32_t* counts);
     static bool DeriveHuffmanCodes(JPGHuffTable& table, int32_t largestSymbol);
     // Groups the plan into scans: the first position of each group, in order, plus `last + 1`.
@@ -165,7 +202,11 @@ private:
     bool WriteScans(const ScanPlan& plan, int32_t first, int32_t last);
     bool WriteScanSingle(const ScanPlan& plan, int32_t pos);
     bool WriteScanInterleaved(const ScanPlan& plan, int32_t first, int32_t last);
-    void EncodeBlock(const int16_t* coef, int32_t& predictor, const JPGHuffTable& dc, const JPGHuffTable& ac);
+    // The entropy-coded data of the components comps[0 .. ns - 1] (interleaved when ns > 1), the
+    // sampling bands coded on threads of their own and joined; false when that cannot be done
+    // (one band, no band counts, a band too short), and the caller then codes them in turn.
+    struct FlatTables;
+    bool WriteBandsApart(const int32_t* comps, int32_t ns, const FlatTables& tables);
     void PutBits(uint32_t length, uint32_t value);
     void ResetBitWriter();
     void FlushBitWriter();

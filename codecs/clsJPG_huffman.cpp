@@ -44,8 +44,10 @@ void clsJPG::CountDCSymbolsInterleaved(const CoefArray& coef, uint32_t* counts) 
 }
 
 void clsJPG::CountACSymbols(const CoefArray& coef, uint32_t* counts) {
-    const size_t blocks = coef.size() / 64;
-    const int16_t* p = coef.data();
+    CountACSymbols(coef.data(), coef.size() / 64, counts);
+}
+
+void clsJPG::CountACSymbols(const int16_t* p, size_t blocks, uint32_t* counts) {
     for (size_t b = 0; b < blocks; ++b, p += 64) {
         uint64_t m = NonZeroMask(p) & ~uint64_t(1);
         int prev = 0;  // zigzag index of the last nonzero coefficient coded (0: the DC)
@@ -178,9 +180,14 @@ int64_t clsJPG::GatherStatistics(const ScanPlan& plan, int32_t first, int32_t la
         if (dcUsed) {
             for (int32_t p = first; p <= last; ++p)
                 if (plan.DCTable[size_t(p)] == k) {
-                    const auto& coef = Components_[size_t(plan.Component[size_t(p)])].Coefficients;
-                    if (interleaved[size_t(p)]) CountDCSymbolsInterleaved(coef, counts);
-                    else CountDCSymbols(coef, counts);
+                    const size_t ci = size_t(plan.Component[size_t(p)]);
+                    const auto& coef = Components_[ci].Coefficients;
+                    if (CountsValid_)
+                        for (int s = 0; s < 257; ++s) counts[s] += Counts_[ci].dc[s];
+                    else if (interleaved[size_t(p)])
+                        CountDCSymbolsInterleaved(coef, counts);
+                    else
+                        CountDCSymbols(coef, counts);
                 }
             std::memcpy(kept, counts, sizeof kept);
             BuildOptimalTable(DCTables_[k], counts);
@@ -190,8 +197,13 @@ int64_t clsJPG::GatherStatistics(const ScanPlan& plan, int32_t first, int32_t la
         }
         if (acUsed) {
             for (int32_t p = first; p <= last; ++p)
-                if (plan.ACTable[size_t(p)] == k)
-                    CountACSymbols(Components_[size_t(plan.Component[size_t(p)])].Coefficients, counts);
+                if (plan.ACTable[size_t(p)] == k) {
+                    const size_t ci = size_t(plan.Component[size_t(p)]);
+                    if (CountsValid_)
+                        for (int s = 0; s < 257; ++s) counts[s] += Counts_[ci].ac[s];
+                    else
+                        CountACSymbols(Components_[ci].Coefficients, counts);
+                }
             std::memcpy(kept, counts, sizeof kept);
             BuildOptimalTable(ACTables_[k], counts);
             if (!DeriveHuffmanCodes(ACTables_[k], 255)) return -1;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,6 +34,21 @@ inline uint64_t NonZeroMask(const int16_t* c) {
 inline int NBits(int32_t v) {
     const uint32_t a = uint32_t(v < 0 ? -v : v);
     return a == 0 ? 0 : 32 - __builtin_clz(a);
+}
+
+// Packs one block (zigzag order): its nonzero mask, then its nonzero coefficients. Returns the
+// end of what it wrote.
+inline uint8_t* PackBlock(const int16_t* c, uint8_t* out) {
+    uint64_t m = NonZeroMask(c);
+    std::memcpy(out, &m, 8);
+    out += 8;
+    while (m) {
+        const int k = __builtin_ctzll(m);
+        m &= m - 1;
+        std::memcpy(out, c + k, 2);
+        out += 2;
+    }
+    return out;
 }
 
 }  // namespace jpg_internal

@@ -1,7 +1,9 @@
 // clsJPG: the JFIF writer. The whole file is built in one buffer and written at the end, beside
 // the target and renamed over it, so a failed save leaves no file and never harms an old one.
 #include <cstring>
+#include <exception>
 #include <new>
+#include <thread>
 
 #include "codecs/clsJPG.h"
 #include "codecs/clsJPG_internal.h"
@@ -9,7 +11,6 @@
 #include "platform/imaging/safe_write.h"
 
 using jpg_internal::NBits;
-using jpg_internal::NonZeroMask;
 
 namespace {
 
@@ -157,7 +158,32 @@ inline void DrainBytes(uint64_t acc, int32_t& count, uint8_t*& out) {
     }
 }
 
-inline void CodeBlock(const int16_t* c, int32_t& predictor, const FlatCodes& dc, const FlatCodes& ac,
+// The packed blocks of one component, one after the other: p is the next block.
+struct BlockReader {
+    const clsJPG::PackedBlocks* pb;
+    size_t run = 0;
+    const uint8_t* p = nullptr;
+    const uint8_t* end = nullptr;
+    explicit BlockReader(const clsJPG::PackedBlocks& b) : pb(&b) { Seek(); }
+    // Moves p to the next run while it stands at the end of one.
+    void Seek() {
+        while (run < pb->runs.size() && p == end) {
+            p = pb->store.data() + pb->runs[run].first;
+            end = pb->store.data() + pb->runs[run].second;
+            ++run;
+        }
+    }
+};
+
+inline int32_t Coef(const uint8_t* v) {
+    int16_t c;
+    std::memcpy(&c, v, 2);
+    return c;
+}
+
+// One block from its packed form at v (its mask, then its nonzero coefficients); v is left at
+// the next block.
+inline void CodeBlock(const uint8_t*& v, int32_t& predictor, const FlatCodes& dc, const FlatCodes& ac,
                       uint64_t& acc, int32_t& count, uint8_t*& out) {
     // Up to 27 bits at a time onto fewer than 32 pending ones; 32 of them go out together, as
     // four bytes at once unless one of them is 0xFF and needs its stuffed 0.
@@ -179,12 +205,20 @@ inline void CodeBlock(const int16_t* c, int32_t& predictor, const FlatCodes& dc,
             out += 4;
         }
     };
-    const int32_t d = int32_t(c[0]) - predictor;
-    predictor = c[0];
+    uint64_t m;
+    std::memcpy(&m, v, 8);
+    v += 8;
+    int32_t dcValue = 0;
+    if (m & 1) {
+        dcValue = Coef(v);
+        v += 2;
+    }
+    const int32_t d = dcValue - predictor;
+    predictor = dcValue;
     int s = NBits(d);
     uint32_t extra = uint32_t(d < 0 ? d - 1 : d) & ((1u << s) - 1u);
     put(uint32_t(dc.size[s]) + uint32_t(s), (dc.code[s] << s) | extra);
-    uint64_t m = NonZeroMask(c) & ~uint64_t(1);
+    m &= ~uint64_t(1);
     int prev = 0;
     while (m) {
         const int k = __builtin_ctzll(m);
@@ -194,9 +228,10 @@ inline void CodeBlock(const int16_t* c, int32_t& predictor, const FlatCodes& dc,
             put(ac.size[0xF0], ac.code[0xF0]);
             run -= 16;
         }
-        const int32_t v = c[k];
-        s = NBits(v);
-        extra = uint32_t(v < 0 ? v - 1 : v) & ((1u << s) - 1u);
+        const int32_t val = Coef(v);
+        v += 2;
+        s = NBits(val);
+        extra = uint32_t(val < 0 ? val - 1 : val) & ((1u << s) - 1u);
         const int sym = (run << 4) + s;
         put(uint32_t(ac.size[sym]) + uint32_t(s), (ac.code[sym] << s) | extra);
         prev = k;
@@ -206,22 +241,117 @@ inline void CodeBlock(const int16_t* c, int32_t& predictor, const FlatCodes& dc,
 
 }  // namespace
 
-void clsJPG::EncodeBlock(const int16_t* coef, int32_t& predictor, const JPGHuffTable& dcT, const JPGHuffTable& acT) {
-    FlatCodes dc, ac;
-    Flatten(dcT, dc);
-    Flatten(acT, ac);
+struct clsJPG::FlatTables {
+    FlatCodes dc[3], ac[3];
+};
+
+bool clsJPG::WriteBandsApart(const int32_t* comps, int32_t ns, const FlatTables& t) {
+    const size_t nc = Components_.size();
+    if (!CountsValid_ || ns < 1 || ns > 3 || nc == 0 || BandCounts_.size() % nc != 0 ||
+        BandLastDC_.size() != BandCounts_.size() || Packed_.size() != nc)
+        return false;
+    const size_t bands = BandCounts_.size() / nc;
+    if (bands < 2) return false;
+    for (int32_t i = 0; i < ns; ++i)
+        if (size_t(comps[i]) >= nc || Packed_[size_t(comps[i])].runs.size() != bands) return false;
+    // Each band's length in bits from its counts: code length plus extra bits of every symbol.
+    std::vector<uint64_t> bits(bands, 0), start(bands, 0);
+    for (size_t b = 0; b < bands; ++b) {
+        for (int32_t i = 0; i < ns; ++i) {
+            const SymbolCounts& c = BandCounts_[b * nc + size_t(comps[i])];
+            for (int s = 0; s < 16; ++s) bits[b] += uint64_t(c.dc[s]) * (t.dc[i].size[s] + uint64_t(s));
+            for (int s = 0; s < 256; ++s) bits[b] += uint64_t(c.ac[s]) * (t.ac[i].size[s] + uint64_t(s & 15));
+        }
+        // a band shorter than a few bytes would share its bytes with both neighbours
+        if (bits[b] < 64) return false;
+        if (b > 0) start[b] = start[b - 1] + bits[b - 1];
+    }
+    struct Part {
+        std::vector<uint8_t, NoInitAllocator<uint8_t>> bytes;
+        size_t len = 0;
+        uint8_t tail = 0;   // the last bits, from the top
+        int32_t tailBits = 0;
+        bool ok = false;
+    };
+    std::vector<Part> parts(bands);
+    // Band b starts with the bits of the byte it shares with the band before as zeros; its first
+    // byte is then never 0xFF and is joined to that band's last bits below.
+    auto code = [&](size_t b) {
+        Part& p = parts[b];
+        try {
+            const size_t cap = 2 * (bits[b] / 8 + 2) + kBlockRoom * size_t(ns) + 64;
+            p.bytes.resize(cap);
+            uint8_t* const begin = p.bytes.data();
+            uint8_t* out = begin;
+            uint64_t acc = 0;
+            int32_t count = int32_t(start[b] % 8);
+            int32_t pred[3] = {0, 0, 0};
+            const uint8_t* v[3] = {nullptr, nullptr, nullptr};
+            const uint8_t* end[3] = {nullptr, nullptr, nullptr};
+            for (int32_t i = 0; i < ns; ++i) {
+                const PackedBlocks& pb = Packed_[size_t(comps[i])];
+                if (b > 0) pred[i] = BandLastDC_[(b - 1) * nc + size_t(comps[i])];
+                v[i] = pb.store.data() + pb.runs[b].first;
+                end[i] = pb.store.data() + pb.runs[b].second;
+            }
+            while (v[0] < end[0]) {
+                if (size_t(out - begin) + kBlockRoom * size_t(ns) > cap) return;
+                for (int32_t i = 0; i < ns; ++i) CodeBlock(v[i], pred[i], t.dc[i], t.ac[i], acc, count, out);
+            }
+            for (int32_t i = 0; i < ns; ++i)
+                if (v[i] != end[i]) return;
+            DrainBytes(acc, count, out);
+            p.len = size_t(out - begin);
+            p.tailBits = count;
+            p.tail = count ? uint8_t(acc << (8 - count)) : 0;
+            p.ok = uint64_t(count) == (start[b] + bits[b]) % 8 && p.len > 0;
+        } catch (...) {
+            p.ok = false;
+        }
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (size_t b = 1; b < bands; ++b) pool.emplace_back(code, b);
+    } catch (...) {
+        for (auto& th : pool) th.join();
+        return false;
+    }
+    code(0);
+    for (auto& th : pool) th.join();
+    size_t total = 0;
+    for (const Part& p : parts) {
+        if (!p.ok) return false;
+        total += p.len + 1;
+    }
+    if (!Room(total + 4)) return false;
     uint8_t* out = OutBuffer_.data() + OutPos_;
-    uint64_t acc = BitAcc_;
-    CodeBlock(coef, predictor, dc, ac, acc, BitCount_, out);
-    DrainBytes(acc, BitCount_, out);
-    BitAcc_ = acc;
+    uint8_t carry = 0;
+    int32_t carryBits = 0;
+    for (const Part& p : parts) {
+        const uint8_t* src = p.bytes.data();
+        size_t n = p.len;
+        if (carryBits > 0) {
+            const uint8_t joined = uint8_t(carry | src[0]);
+            *out++ = joined;
+            if (joined == 0xFF) *out++ = 0;
+            ++src;
+            --n;
+        }
+        std::memcpy(out, src, n);
+        out += n;
+        carry = p.tail;
+        carryBits = p.tailBits;
+    }
     OutPos_ = size_t(out - OutBuffer_.data());
+    BitAcc_ = carryBits ? uint64_t(carry >> (8 - carryBits)) : 0;
+    BitCount_ = carryBits;
+    return true;
 }
 
 bool clsJPG::WriteScanSingle(const ScanPlan& plan, int32_t pos) {
     const int32_t ci = plan.Component[size_t(pos)];
     const JPGComponent& c = Components_[size_t(ci)];
-    if (!Room(10)) return false;
+    if (size_t(ci) >= Packed_.size() || !Room(10)) return false;
     Put8(0xFF);
     Put8(0xDA);
     Put16(8);
@@ -232,18 +362,26 @@ bool clsJPG::WriteScanSingle(const ScanPlan& plan, int32_t pos) {
     Put8(63);
     Put8(0);
     ResetBitWriter();
-    FlatCodes dc, ac;
+    FlatTables tables;
+    FlatCodes& dc = tables.dc[0];
+    FlatCodes& ac = tables.ac[0];
     Flatten(DCTables_[plan.DCTable[size_t(pos)]], dc);
     Flatten(ACTables_[plan.ACTable[size_t(pos)]], ac);
+    if (WriteBandsApart(&ci, 1, tables)) {
+        if (!Room(4)) return false;
+        FlushBitWriter();
+        return true;
+    }
     int32_t pred = 0;
     uint64_t acc = 0;
     int32_t count = 0;
-    const size_t blocks = c.Coefficients.size() / 64;
-    const int16_t* p = c.Coefficients.data();
-    for (size_t b = 0; b < blocks; ++b, p += 64) {
+    const PackedBlocks& packed = Packed_[size_t(ci)];
+    BlockReader reader(packed);
+    for (size_t b = 0; b < packed.blocks; ++b) {
         if (!Room(kBlockRoom)) return false;
         uint8_t* out = OutBuffer_.data() + OutPos_;
-        CodeBlock(p, pred, dc, ac, acc, count, out);
+        if (reader.p == reader.end) reader.Seek();
+        CodeBlock(reader.p, pred, dc, ac, acc, count, out);
         OutPos_ = size_t(out - OutBuffer_.data());
     }
     uint8_t* out = OutBuffer_.data() + OutPos_;
@@ -258,37 +396,48 @@ bool clsJPG::WriteScanSingle(const ScanPlan& plan, int32_t pos) {
 
 bool clsJPG::WriteScanInterleaved(const ScanPlan& plan, int32_t first, int32_t last) {
     const int32_t ns = last - first + 1;
-    if (!Room(size_t(6 + 2 * ns + 2))) return false;
+    if (ns > 3 || !Room(size_t(6 + 2 * ns + 2))) return false;
     Put8(0xFF);
     Put8(0xDA);
     Put16(uint32_t(6 + 2 * ns));
     Put8(uint8_t(ns));
-    FlatCodes dc[3], ac[3];
-    const int16_t* p[3];
+    FlatTables tables;
+    FlatCodes* dc = tables.dc;
+    FlatCodes* ac = tables.ac;
+    int32_t comps[3] = {0, 0, 0};
+    std::vector<BlockReader> readers;
     int32_t pred[3] = {0, 0, 0};
     const size_t blocks = size_t((ImageWidth_ + 7) / 8) * size_t((ImageHeight_ + 7) / 8);
     for (int32_t i = 0; i < ns; ++i) {
         const size_t pos = size_t(first + i);
-        const JPGComponent& c = Components_[size_t(plan.Component[pos])];
-        if (c.Coefficients.size() != blocks * 64) return false;
+        const size_t ci = size_t(plan.Component[pos]);
+        const JPGComponent& c = Components_[ci];
+        if (ci >= Packed_.size() || Packed_[ci].blocks != blocks) return false;
         Put8(uint8_t(c.Id));
         Put8(uint8_t(plan.DCTable[pos] * 16 + plan.ACTable[pos]));
         Flatten(DCTables_[plan.DCTable[pos]], dc[i]);
         Flatten(ACTables_[plan.ACTable[pos]], ac[i]);
-        p[i] = c.Coefficients.data();
+        comps[i] = int32_t(ci);
+        readers.emplace_back(Packed_[ci]);
     }
     Put8(0);
     Put8(63);
     Put8(0);
     ResetBitWriter();
+    if (WriteBandsApart(comps, ns, tables)) {
+        if (!Room(4)) return false;
+        FlushBitWriter();
+        return true;
+    }
     uint64_t acc = 0;
     int32_t count = 0;
     for (size_t b = 0; b < blocks; ++b) {
         if (!Room(kBlockRoom * size_t(ns))) return false;
         uint8_t* out = OutBuffer_.data() + OutPos_;
         for (int32_t i = 0; i < ns; ++i) {
-            CodeBlock(p[i], pred[i], dc[i], ac[i], acc, count, out);
-            p[i] += 64;
+            BlockReader& r = readers[size_t(i)];
+            if (r.p == r.end) r.Seek();
+            CodeBlock(r.p, pred[i], dc[i], ac[i], acc, count, out);
         }
         OutPos_ = size_t(out - OutBuffer_.data());
     }
@@ -312,7 +461,8 @@ bool clsJPG::WriteScans(const ScanPlan& plan, int32_t first, int32_t last) {
 }
 
 bool clsJPG::SaveJPG(const std::string& FileName) {
-    if (!HaveSample_ || Components_.size() != size_t(ComponentCount_)) return false;
+    if (!HaveSample_ || Components_.size() != size_t(ComponentCount_) || Packed_.size() != Components_.size())
+        return false;
     bool ok = false;
     try {
         ScanPlan plan;

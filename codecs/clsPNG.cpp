@@ -6,11 +6,10 @@
 std::function<void(const std::string&, const std::string&, int32_t)> clsPNG::MessageSink;
 
 namespace {
-constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 }
 
 clsPNG::clsPNG() {
-    std::copy(std::begin(kSignature), std::end(kSignature), Signature_);
+    std::copy(std::begin(kPngSignature), std::end(kPngSignature), Signature_);
     // Arrays start as one-element arrays, as ClearUp leaves them; the alpha plane starts as none.
     TranspTable_.assign(1, 0);
     PaletteBytes_.assign(1, 0);
@@ -60,6 +59,8 @@ void clsPNG::ClearUp() {
 
     ClearDecoded();
     Stream_.reset();
+    Direct_.reset();
+    DirectDone_ = false;
     BkgdDIB_.ClearUp();
     PatternSeedDIB_.ClearUp();
     OwnerBkgdDIB_.ClearUp();

@@ -15,6 +15,9 @@
 #include "core/ArrayView2D.h"
 #include "core/clsDIB.h"
 
+// The eight bytes every PNG stream starts with.
+inline constexpr uint8_t kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+
 class clsPNG {
 public:
     // ---- the class as a whole: state, public members, life cycle ----
@@ -26,6 +29,13 @@ public:
     // The public members in the order of the class's method table.
     std::string LibVersion() const;
     int32_t OpenPNG(const std::string& inFileSpec, bool inGetTag = false);
+    // OpenPNG, and the image in outDIB as DrawPNG at natural size leaves it in a new bitmap
+    // made by CreateBlankDIB(width, height, 32, inFill). Non-interlaced 8-bit RGB (no key colour
+    // in force) and RGBA over the owner colour are decoded row by row straight into outDIB, with
+    // no decoded copy beside it; the others are opened and then drawn. Returns OpenPNG's number;
+    // outDIB is empty unless it is 0, and also when the bitmap could not be made. DrawPNG has
+    // nothing to draw after a straight decode.
+    int32_t OpenPNGInto(const std::string& inFileSpec, clsDIB& outDIB, uint32_t inFill);
     int32_t ReadChunks(std::FILE* inHandle, int32_t inPos, bool inGetTag = false);
     bool ProcessImageData(clsDIB& inDIB);
     void getAlphaBytePNG(ByteArray2D& inArr) const;
@@ -301,6 +311,9 @@ private:
     bool StreamStart(int64_t inExpected);
     void StreamFeed(const uint8_t* p, size_t n);
     void StreamAdvance(size_t inUpTo, bool inCheck);
+    // The straight decode's part: the inGot bytes just inflated into the window are checked
+    // (when inCheck) and every whole row in it is unfiltered and handed to DirectRow.
+    void StreamRows(size_t inGot, bool inCheck);
     // True when the stream ended within the expected size and its check matched.
     bool StreamFinish();
     int32_t DecodeStreamed();
@@ -322,6 +335,22 @@ private:
         uint32_t lut[256] = {};         // Indexed: the pixel of each index as that bitmap holds it
     };
     HeldRows Held_;
+    // The straight decode of OpenPNGInto: the bitmap to make and fill, and whether it was.
+    clsDIB* DirectTarget_ = nullptr;
+    uint32_t DirectFill_ = 0xFFFFFF;
+    bool DirectDone_ = false;
+    struct DirectState;
+    struct DirectStateDeleter {
+        void operator()(DirectState* s) const;
+    };
+    std::unique_ptr<DirectState, DirectStateDeleter> Direct_;
+    // Makes the target when the image is one the straight decode takes; false leaves the
+    // ordinary steps to run.
+    bool DirectStart();
+    // Unfiltered row y (its samples, without the filter byte) into the target.
+    void DirectRow(int32_t y, const uint8_t* samples);
+    // The properties the ordinary steps would set once every row is in.
+    void DirectFinish();
     // 0 when the unfiltered rows (as the stream leaves them) are now held, -1 when the general
     // steps are to run, otherwise the open's error number.
     int32_t HoldDecodedRows();

@@ -590,6 +590,85 @@ int32_t clsPNG::HoldDecodedRows() {
     }
 }
 
+// ---- the straight decode into the caller's bitmap ----
+
+struct clsPNG::DirectState {
+    uint8_t* bits = nullptr;
+    size_t stride = 0;
+    bool topDown = false;
+    int32_t w = 0, h = 0;
+    bool alpha = false;  // RGBA composed over the owner colour
+    bool seen0 = false, seen255 = false, seenMid = false;
+    ByteArray2D plane;          // the alpha plane, rows from the bottom
+    std::vector<uint8_t> line;  // one composed row, blue first
+};
+
+void clsPNG::DirectStateDeleter::operator()(DirectState* s) const { delete s; }
+
+bool clsPNG::DirectStart() {
+    Direct_.reset();
+    const int32_t w = Width_, h = Height_;
+    if (!DirectTarget_ || Interlacing_ != 0 || BitDepth_ != 8 || !basic::ImageSizeAllowed(w, h)) return false;
+    const bool rgb = ColorType_ == 2 && !(HasTranspColor_ && !SuspendTransparency_);
+    const bool rgba = ColorType_ == 6 && !SuspendTransparency_ && UseOwnerBkgdColor_;
+    if (!rgb && !rgba) return false;
+    try {
+        std::unique_ptr<DirectState, DirectStateDeleter> d(new DirectState);
+        d->w = w;
+        d->h = h;
+        d->alpha = rgba;
+        if (rgba) {
+            d->plane.Resize(w, h);
+            d->line.resize(size_t(w) * 3);
+        }
+        clsDIB& t = *DirectTarget_;
+        t.ClearUp();
+        if (!t.CreateBlankDIB(w, h, 32, DirectFill_) || t.DIBHeader().biBitCount != 32 || !t.DIBBitsPtr()) {
+            t.ClearUp();
+            return false;
+        }
+        d->bits = t.DIBBitsPtr();
+        d->stride = size_t(t.BytesPerScanline());
+        d->topDown = t.DIBHeader().biHeight < 0;
+        ClearDecoded();
+        BkgdDIB_.ClearUp();
+        Direct_ = std::move(d);
+        return true;
+    } catch (...) {
+        DirectTarget_->ClearUp();
+        return false;
+    }
+}
+
+void clsPNG::DirectRow(int32_t y, const uint8_t* samples) {
+    DirectState& d = *Direct_;
+    uint32_t* out = reinterpret_cast<uint32_t*>(d.bits + size_t(d.topDown ? y : d.h - 1 - y) * d.stride);
+    if (!d.alpha) {
+        // as the held rows are drawn: red first into blue, green, red, 0
+        RgbTo32(samples, out, d.w, false);
+        return;
+    }
+    // The alpha test and plane of AlphaTypeRows, then the composition in the rows' order.
+    uint8_t* plane = d.plane.data.data() + size_t(d.h - 1 - y) * size_t(d.w);
+    const uint8_t* a = samples + 3;
+    for (int32_t x = 0; x < d.w; ++x, a += 4) {
+        plane[x] = *a;
+        if (*a == 0) d.seen0 = true;
+        else if (*a == 255) d.seen255 = true;
+        else d.seenMid = true;
+    }
+    ComposeRGBA8Plain(samples, 0, d.w, 1, d.line.data(), 0, kCutOff);
+    RgbTo32(d.line.data(), out, d.w, true);
+}
+
+void clsPNG::DirectFinish() {
+    DirectState& d = *Direct_;
+    HasAlpha_ = d.alpha && (d.seenMid || (d.seen0 && d.seen255));
+    if (HasAlpha_) AlphaPlane_ = std::move(d.plane);
+    DirectDone_ = true;
+    Direct_.reset();
+}
+
 void clsPNG::HeldRow(int32_t y, int32_t x0, int32_t n, uint32_t* out) const {
     const uint8_t* row = Held_.data.data() + Held_.offset + size_t(y) * Held_.stride;
     if (Held_.kind == HeldRows::Kind::RGB) {

@@ -351,6 +351,15 @@ struct clsPNG::IdatStream {
     size_t r = 0, rowsDone = 0, rows = 0;
     int distance = 1;
     std::vector<uint8_t> zeros;
+    // Straight into the target: a window of whole rows (and the start of the next) instead of
+    // the whole raw data, and the last row unfiltered before it.
+    bool direct = false;
+    std::vector<uint8_t> win, prev;
+    size_t winFill = 0;
+    uint8_t* OutAt(std::vector<uint8_t>& raw) { return direct ? win.data() + winFill : raw.data() + produced; }
+    size_t OutRoom() const {
+        return std::min(cap - produced, direct ? std::min(win.size() - winFill, kInflateSlice) : kInflateSlice);
+    }
     ~IdatStream() {
         if (live) inflateEnd(&zs);
     }
@@ -373,15 +382,21 @@ bool clsPNG::StreamStart(int64_t inExpected) {
     // the data is compared here.
     if (inflateInit2(&st->zs, -15) != Z_OK) return false;
     st->live = true;
-    RawData_ = basic::LargeBytes(size_t(inExpected));
     st->cap = size_t(inExpected);
     if (Interlacing_ == 0) {
         st->unfilter = true;
         st->r = size_t(BytesPerPNGRow(Width_));
         st->rows = size_t(Height_);
         st->distance = std::max(1, BytesPerPixel());
-        st->zeros.assign(st->r - 1, 0);
         RowFilterTypes_.assign(st->rows, 0);
+        st->direct = DirectTarget_ && size_t(inExpected) == st->r * st->rows && DirectStart();
+    }
+    if (st->direct) {
+        st->win.resize(st->r * std::max<size_t>(2, kInflateSlice / st->r + 1));
+        st->prev.assign(st->r - 1, 0);
+    } else {
+        RawData_ = basic::LargeBytes(size_t(inExpected));
+        if (st->unfilter) st->zeros.assign(st->r - 1, 0);
     }
     Stream_ = std::move(st);
     return true;
@@ -405,6 +420,29 @@ void clsPNG::StreamAdvance(size_t inUpTo, bool inCheck) {
     }
 }
 
+void clsPNG::StreamRows(size_t inGot, bool inCheck) {
+    IdatStream& s = *Stream_;
+    uint8_t* win = s.win.data();
+    if (inCheck && inGot > 0) s.adler = Adler32(s.adler, win + s.winFill, inGot);
+    s.winFill += inGot;
+    const size_t n = s.r - 1;
+    size_t at = 0;
+    while (s.rowsDone < s.rows && at + s.r <= s.winFill) {
+        uint8_t* row = win + at;
+        // the row before is in the window unless this is the window's first
+        const uint8_t* prev = at ? row - s.r + 1 : s.prev.data();
+        RowFilterTypes_[s.rowsDone] = row[0];
+        UndoFilter(row[0], row + 1, prev, n, s.distance);
+        DirectRow(int32_t(s.rowsDone), row + 1);
+        ++s.rowsDone;
+        at += s.r;
+    }
+    if (at == 0) return;
+    std::memcpy(s.prev.data(), win + at - n, n);
+    std::memmove(win, win + at, s.winFill - at);
+    s.winFill -= at;
+}
+
 void clsPNG::StreamFeed(const uint8_t* p, size_t n) {
     if (!Stream_) return;
     IdatStream& s = *Stream_;
@@ -421,13 +459,15 @@ void clsPNG::StreamFeed(const uint8_t* p, size_t n) {
     }
     s.zs.next_in = const_cast<Bytef*>(p);
     s.zs.avail_in = uInt(n);
-    uint8_t* base = RawData_.data();
     for (;;) {
-        s.zs.next_out = base + s.produced;
-        s.zs.avail_out = uInt(std::min(s.cap - s.produced, kInflateSlice));
+        uint8_t* at = s.OutAt(RawData_);
+        s.zs.next_out = at;
+        s.zs.avail_out = uInt(s.OutRoom());
         const int rc = inflate(&s.zs, Z_NO_FLUSH);
-        s.produced = size_t(s.zs.next_out - base);
-        StreamAdvance(s.produced, true);
+        const size_t got = size_t(s.zs.next_out - at);
+        s.produced += got;
+        if (s.direct) StreamRows(got, true);
+        else StreamAdvance(s.produced, true);
         if (rc == Z_STREAM_END) {
             s.ended = true;
             s.TakeTrailer(s.zs.next_in, s.zs.avail_in);
@@ -457,12 +497,15 @@ bool clsPNG::StreamFinish() {
         for (;;) {
             s.zs.next_in = const_cast<Bytef*>(&none);
             s.zs.avail_in = 0;
-            s.zs.next_out = RawData_.data() + s.produced;
-            s.zs.avail_out = uInt(std::min(s.cap - s.produced, kInflateSlice));
+            uint8_t* at = s.OutAt(RawData_);
+            s.zs.next_out = at;
+            s.zs.avail_out = uInt(s.OutRoom());
             const size_t before = s.produced;
             const int rc = inflate(&s.zs, Z_NO_FLUSH);
-            s.produced = size_t(s.zs.next_out - RawData_.data());
-            StreamAdvance(s.produced, true);
+            const size_t got = size_t(s.zs.next_out - at);
+            s.produced += got;
+            if (s.direct) StreamRows(got, true);
+            else StreamAdvance(s.produced, true);
             if (rc == Z_STREAM_END) {
                 s.ended = true;
                 break;
@@ -474,6 +517,10 @@ bool clsPNG::StreamFinish() {
                             uint32_t(s.trailer[2]) << 8 | s.trailer[3];
     const bool ok = !s.failed && s.ended && s.trailerHave == 4 && stored == s.adler && s.produced > 0;
     // What the stream did not fill is zero and is unfiltered as such.
-    if (ok) StreamAdvance(s.cap, false);
+    if (ok && !s.direct) StreamAdvance(s.cap, false);
+    while (ok && s.direct && s.rowsDone < s.rows) {
+        std::memset(s.win.data() + s.winFill, 0, s.r - s.winFill);
+        StreamRows(s.r - s.winFill, false);
+    }
     return ok;
 }

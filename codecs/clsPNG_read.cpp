@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr size_t kStreamBlock = 64 * 1024;
 
 bool IsLetter(uint8_t c) { return (c >= 65 && c <= 90) || (c >= 97 && c <= 122); }
@@ -130,7 +129,7 @@ int32_t clsPNG::OpenPNG(const std::string& inFileSpec, bool inGetTag) {
             return ErrorNum_;
         }
         uint8_t sig[8];
-        if (std::fread(sig, 1, 8, f.get()) != 8 || std::memcmp(sig, kSignature, 8) != 0) {
+        if (std::fread(sig, 1, 8, f.get()) != 8 || std::memcmp(sig, kPngSignature, 8) != 0) {
             ErrorNum_ = OpenErr_Signature;
             return ErrorNum_;
         }
@@ -139,6 +138,29 @@ int32_t clsPNG::OpenPNG(const std::string& inFileSpec, bool inGetTag) {
         ErrorNum_ = OpenErr_Unexpected;
         return ErrorNum_;
     }
+}
+
+int32_t clsPNG::OpenPNGInto(const std::string& inFileSpec, clsDIB& outDIB, uint32_t inFill) {
+    outDIB.ClearUp();
+    DirectTarget_ = &outDIB;
+    DirectFill_ = inFill;
+    const int32_t e = OpenPNG(inFileSpec, false);
+    DirectTarget_ = nullptr;
+    Direct_.reset();
+    if (e != 0) {
+        DirectDone_ = false;
+        outDIB.ClearUp();
+        return e;
+    }
+    if (DirectDone_) return 0;
+    try {
+        if (basic::ImageSizeAllowed(Width_, Height_) && outDIB.CreateBlankDIB(Width_, Height_, 32, inFill))
+            DrawPNG(outDIB.DIBhDC(), 0, 0, 0, 0, false);
+        else outDIB.ClearUp();
+    } catch (...) {
+        outDIB.ClearUp();
+    }
+    return 0;
 }
 
 int32_t clsPNG::ReadChunks(std::FILE* inHandle, int32_t inPos, bool inGetTag) {
@@ -156,10 +178,15 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
     ChunkList_.assign(1, std::string());
     std::vector<uint8_t>().swap(RawData_);
     Stream_.reset();
+    Direct_.reset();
+    DirectDone_ = false;
     // However the reading ends, the inflating state goes with it.
     struct StreamEnd {
         clsPNG& png;
-        ~StreamEnd() { png.Stream_.reset(); }
+        ~StreamEnd() {
+            png.Stream_.reset();
+            png.Direct_.reset();
+        }
     } streamEnd{*this};
     CommentText_.clear();
     zText_.clear();
@@ -264,6 +291,9 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
             PaletteBytes_.assign(data.begin(), data.begin() + (n - n % 3));
             break;
         case Kind::tRNS:
+            // After the image data it comes too late for rows already in the caller's bitmap;
+            // libpng ignores it there too.
+            if (Direct_) break;
             if (ColorType_ == 4 || ColorType_ == 6 || n == 0) {
                 HasTranspColor_ = false;
             } else {
@@ -455,6 +485,10 @@ int32_t clsPNG::DecodeStreamed() {
     if (expected <= 0 || expected > std::numeric_limits<int32_t>::max()) return OpenErr_TooLarge;
     if (!StreamFinish()) return OpenErr_Zlib;
     Stream_.reset();
+    if (Direct_) {
+        DirectFinish();
+        return 0;
+    }
     if (Interlacing_ != 0) {
         RawData_ = DeinterlaceAdam7(RawData_, Width_, Height_);
     } else {

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
 
 // R: the length of one sample row.
@@ -338,7 +337,7 @@ int32_t clsPNG::WritePNGFile(const std::string& inFileSpec, const SampleRows& in
 
         std::vector<uint8_t> out;
         out.reserve(1024);
-        out.insert(out.end(), kSignature, kSignature + 8);
+        out.insert(out.end(), kPngSignature, kPngSignature + 8);
 
         uint8_t ihdr[13];
         GetBigEndianBytes(uint32_t(inW), ihdr);

@@ -142,6 +142,24 @@ bool clsDIB::TakePixelsFrom(clsDIB& src, uint32_t inBgdColor) {
     SelectObject(src.DIBhDC_, src.OldBitmap_);
     src.DIBhDIB_ = nullptr;
     src.ClearUp();
+    HoldPlainSection(dc, section, bits, w, h, inBgdColor);
+    return true;
+}
+
+bool clsDIB::AdoptSection(HBITMAP section, uint32_t inBgdColor) {
+    DIBSECTION ds;
+    if (!section || GetObject(section, int(sizeof ds), &ds) != int(sizeof ds)) return false;
+    const int32_t w = ds.dsBm.bmWidth, h = ds.dsBm.bmHeight;
+    if (ds.dsBm.bmBitsPixel != 32 || ds.dsBmih.biHeight <= 0 || ds.dsBmih.biCompression != BI_RGB || w < 1 ||
+        h < 1 || int64_t(ds.dsBm.bmWidthBytes) != int64_t(w) * 4 || !ds.dsBm.bmBits)
+        return false;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return false;
+    HoldPlainSection(dc, section, static_cast<uint8_t*>(ds.dsBm.bmBits), w, h, inBgdColor);
+    return true;
+}
+
+void clsDIB::HoldPlainSection(HDC dc, HBITMAP section, uint8_t* bits, int32_t w, int32_t h, uint32_t back) {
     ClearUp();
     DIBHeader_ = BITMAPINFOHEADER{};
     DIBHeader_.biBitCount = 32;
@@ -156,10 +174,9 @@ bool clsDIB::TakePixelsFrom(clsDIB& src, uint32_t inBgdColor) {
     DIBWidth_ = w;
     DIBHeight_ = h;
     BytesPerScanline_ = w * 4;
-    DIBBackColor_ = inBgdColor;
+    DIBBackColor_ = back;
     BottomUp_ = false;
     ++generation_;
-    return true;
 }
 
 bool clsDIB::CreateDIBFromArray(int32_t inWidth, int32_t inHeight, int inBPP, const std::vector<uint8_t>& inArr,

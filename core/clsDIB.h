@@ -34,6 +34,10 @@ public:
     // false) and a copy of src would leave, without the copy. Only for a src that is itself such
     // a plain 32-bit bitmap (PlainBottomUp32); otherwise false, and neither is changed.
     bool TakePixelsFrom(clsDIB& src, uint32_t inBgdColor = 0xFFFFFF);
+    // The same for a section made elsewhere (a picture decoded on a second thread): a 32-bit
+    // bottom-up section with rows w * 4 bytes apart, selected into no context. This object owns it
+    // afterwards; on false (another kind of section) the object is unchanged and the caller keeps it.
+    bool AdoptSection(gdi::HBITMAP section, uint32_t inBgdColor = 0xFFFFFF);
     // 32 bits a pixel, bottom row first, rows without padding, and a context without an offset:
     // its memory reads as its picture does through a copy.
     bool PlainBottomUp32() const;
@@ -165,6 +169,8 @@ public:
 
 private:
     bool CreateSection(int sectionBpp, const uint8_t* colorTable);
+    // Takes section (plain 32 bits, bottom-up, w x h at bits) into the fresh context dc.
+    void HoldPlainSection(gdi::HDC dc, gdi::HBITMAP section, uint8_t* bits, int32_t w, int32_t h, uint32_t back);
     void ScanAlpha(bool inStoreAlpha);
     void StretchOntoSurface(clsDIB& inDIB, gdi::HDC dst, double scaleW, double scaleH, bool isHalfTone,
                             int32_t dstLeft, int32_t dstTop, int32_t dstWidth, int32_t dstHeight, int32_t srcLeft,

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using gdi::colour::kWhite;
 
 void Blt(clsDIB& dst, int32_t x, int32_t y, int32_t w, int32_t h, const clsDIB& src, int32_t sx, int32_t sy) {
     gdi::BitBlt(dst.DIBhDC(), x, y, w, h, src.DIBhDC(), sx, sy, gdi::SRCCOPY);

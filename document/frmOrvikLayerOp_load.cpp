@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using gdi::colour::kWhite;
 constexpr int64_t kOwnReaderPixels = 3000000;
 
 const char* const kFailed = "Failed to load this file";
@@ -32,7 +32,7 @@ const char* const kFailedDot = "Failed to load this file.";
 const char* const kTooBig = "Image size too big.";
 const char* const kTooBigQuote = "Image size too big.'";
 const char* const kTooBigPurpose = "Image size too big for current purpose.";
-const char* const kNoImage = "Failed to retrieve incoming image";
+using basic::kNoImageText;
 
 // The size a TGA, PCX or BMP header claims, read before a decoder allocates anything; false when
 // the header tells none.
@@ -152,7 +152,7 @@ bool frmOrvikLayerOp::LoadWithImaging(LoadResult& s) {
     if (!basic::ImageSizeAllowed(w, h)) return s.Fail(kTooBig);
     s.w = int32_t(w), s.h = int32_t(h);
     if (s.ext != ".PNG" && s.ext != ".APNG") return true;
-    if (!basGDIProc::PrescanPNG(s.path)) return s.Fail(kNoImage, basic::MessageTitle);
+    if (!basGDIProc::PrescanPNG(s.path)) return s.Fail(kNoImageText, basic::MessageTitle);
     const int32_t key = basGDIProc::PNGTransparentColor;
     const int32_t bpp = basGDIProc::PNGBitsPerPixel;
     if (bpp != 32 && bpp != 1 && key >= 0 && key <= 0xFFFFFF && uint32_t(key) != kWhite) {
@@ -168,7 +168,7 @@ bool frmOrvikLayerOp::LoadPNGWithoutImaging(LoadResult& s) {
         return s.Fail("GDIplus.dll not found and program-supplied zLIB.dll missing or incorrect version.");
     cPNG->ClearUp();
     cPNG->ZLib_To_Use_On_Load(1);
-    if (!basGDIProc::PrescanPNG(s.path)) return s.Fail(kNoImage, basic::MessageTitle);
+    if (!basGDIProc::PrescanPNG(s.path)) return s.Fail(kNoImageText, basic::MessageTitle);
     const int32_t ct = basGDIProc::PNGColorType, key = basGDIProc::PNGTransparentColor;
     cPNG->UseOwnerBkgdColor(true);
     cPNG->BKGDColorToUse(ct == 4 || ct == 6 ? kWhite : key >= 0 && key <= 0xFFFFFF ? uint32_t(key) : kWhite);
@@ -229,17 +229,17 @@ bool frmOrvikLayerOp::LoadWithPictureLoader(LoadResult& s) {
         if (metafile) {
             // A large metafile is played at its own size.
             if (!DIBwork.CreateBlankDIB(s.w, s.h, 32, kWhite)) return s.Fail(kFailed);
-            if (!imaging::PlayPicture(DIBwork.DIBhDC(), pic, gdi::RECT{0, 0, s.w, s.h})) return s.Fail(kNoImage, basic::MessageTitle);
+            if (!imaging::PlayPicture(DIBwork.DIBhDC(), pic, gdi::RECT{0, 0, s.w, s.h})) return s.Fail(kNoImageText, basic::MessageTitle);
             return true;
         }
         return DIBwork.CreateDIBFromPic(pic, true) || s.Fail(kFailed);
     }
     basOrvikMain::ClearPicBoxAndSize(picAuto, s.w, s.h);
-    if (!cEMF->Load_EMForWMF(s.path, picAuto)) return s.Fail(kNoImage, basic::MessageTitle);
+    if (!cEMF->Load_EMForWMF(s.path, picAuto)) return s.Fail(kNoImageText, basic::MessageTitle);
     picAuto.SetPicture(picAuto.Image());
     s.w = picAuto.Picture().Width(), s.h = picAuto.Picture().Height();
     if (s.w < 1 || s.h < 1) return s.Fail(kFailed);
-    return DIBwork.CreateDIBFromPic(picAuto.Picture(), true) || s.Fail(kNoImage, basic::MessageTitle);
+    return DIBwork.CreateDIBFromPic(picAuto.Picture(), true) || s.Fail(kNoImageText, basic::MessageTitle);
 }
 
 void frmOrvikLayerOp::LoadSourceImage() {

@@ -200,7 +200,9 @@ void frmOrvikPaint::Form_Activate() {
             if (f) frame_view::SetStatusText(*f, 0, Caption());
         });
         Step([this] { ShowImageSizeStatus(); });
-        // The file browser would dock again here; the program has none yet.
+        // The loaded file browser docks again beside this window.
+        if (WindowState() != forms::vbMinimized && basOrvikMain::IsFormLoaded("frmOrvikFileBrowser"))
+            basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser.doAlign");
     });
     if (FirstActivation == 0) return;
 
@@ -297,7 +299,8 @@ bool frmOrvikPaint::PerformOpenMode() {
 
 // ---- Closing ----
 
-void frmOrvikPaint::Form_QueryUnload(int& Cancel, int) {
+void frmOrvikPaint::Form_QueryUnload(int& Cancel, int UnloadMode) {
+    ClosingWithFrame_ = UnloadMode == forms::vbFormMDIForm;
     if (basOrvikMDIPublic::ClosingAll == 0 && HasUnsavedImage() && !AskSaveCurr()) Cancel = 1;
 }
 
@@ -333,11 +336,14 @@ void frmOrvikPaint::Form_Unload(int&) {
     Step([this] { SetGlassButtonEnabled(); });
     Step([this] { basOrvikMDIPublic::FreeSlot(Tag); });
     if (basOrvikMDIPublic::DocumentCount() > 0 || !f) return;
-    // The last document: the main window goes back to its no-document state.
-    Step([this] { ClearStatusPanels(); });
-    Step([f] { f->MDI_disableAllButtonsOnToolBar(); });
-    Step([f] { f->MDI_UpdateOptionMenus(); });
+    // The last document: the main window goes back to its no-document state. When the frame
+    // closes with it, only what the frame's settings keep is reset; the rest would not be seen.
+    const bool seen = !ClosingWithFrame_;
+    if (seen) Step([this] { ClearStatusPanels(); });
+    if (seen) Step([f] { f->MDI_disableAllButtonsOnToolBar(); });
+    if (seen) Step([f] { f->MDI_UpdateOptionMenus(); });
     Step([f] { f->MDI_ResetPaintOptions(); });
+    if (!seen) return;
     Step([f] { f->MDI_List_File_History(); });
     Step([f] { f->MDI_List_File_History_GIFani(); });
     Step([f] { f->MDI_DivertFocus(); });
@@ -371,4 +377,4 @@ void frmOrvikPaint::ClearStatusPanels() {
     frame_view::SetStatusBold(*f, 2, false);
 }
 
-void frmOrvikPaint::DeleteUndoFiles() { UndoRing.DeleteAll(true); }
+void frmOrvikPaint::DeleteUndoFiles() { UndoRing.DeleteAll(); }

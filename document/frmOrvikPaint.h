@@ -113,6 +113,8 @@ protected:
     void DeleteUndoFiles();
 
 private:
+    // Set by the query before the unload: the frame closes with this window (the program ends).
+    bool ClosingWithFrame_ = false;
     void cPAL_Progress(int32_t p);
     void cPAL_ProgressEnd();
     void cPalDither_Progress(int32_t p);
@@ -161,6 +163,10 @@ private:
     bool DecodeBMP(LoadStep& s);
     void ReadGIFProperties(const std::string& path);
     bool DecodeWithPictureLoader(LoadStep& s);
+    // Where a decoder writes the undo base snapshot while it decodes; "" without an undo folder.
+    std::string BaseSnapshotPath() const;
+    // A JPEG or PNG file straight into DIBtemp (DecodePicture over `back`), its snapshot kept in s.
+    bool DecodeStraight(LoadStep& s, uint32_t back, int32_t cutOff, bool& alphaVaries);
     // Set while LoadOpenFile runs: a load or command arriving through its message pumps must
     // not run inside it.
     bool LoaderRunning_ = false;

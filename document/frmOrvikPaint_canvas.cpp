@@ -11,6 +11,7 @@
 #include "app/basOrvikMain.h"
 #include "canvas/basFloatText.h"
 #include "canvas/canvas_readouts.h"
+#include "colour/frmOrvikColorChart.h"
 #include "document/frmOrvikPaint.h"
 
 #include "document/frmOrvikPanoramic.h"
@@ -23,7 +24,7 @@ namespace {
 
 std::string N(int64_t v) { return std::to_string(v); }
 // Angles and radii are shown whole, halves to even.
-std::string Whole(double v) { return std::to_string(basic::CLng(v)); }
+std::string WholeText(double v) { return std::to_string(basic::CLng(v)); }
 
 using canvas_readouts::ColorText;
 using canvas_readouts::SizeText;
@@ -32,7 +33,8 @@ using canvas_readouts::SizeText;
 using forms::Step;
 
 // The shared panel and grid colours.
-constexpr uint32_t kGridGrey = 0x808080, kYellow = 0x00FFFF, kBlack = 0x000000;
+constexpr uint32_t kGridGrey = 0x808080, kYellow = 0x00FFFF;
+using gdi::colour::kBlack;
 
 }  // namespace
 
@@ -113,9 +115,9 @@ void frmOrvikPaint::Viewport_NotifyClickData(int32_t inButton, int32_t, int32_t,
             frame_view::SetDrawingColor(*f, 0, c);
         });
         Step([&] { Viewport.SetColorToUse(c); });
-        if (!basOrvikMain::IsFormLoaded("frmOrvikColorChart")) return;
+        if (!forms::IsFormLoaded<frmOrvikColorChart>()) return;
         basOrvikMain::FirstColor = static_cast<int32_t>(c);
-        // The chart's own swatch follows it once the chart window exists.
+        Step([&] { forms::Default<frmOrvikColorChart>().ColourPickedElsewhere(c); });
         return;
     }
     Step([&] {
@@ -310,7 +312,7 @@ void frmOrvikPaint::Viewport_DispMeasureRectangle(int32_t inX1, int32_t inY1, in
 void frmOrvikPaint::Viewport_DispMeasureRectangleRotated(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2,
                                                          int32_t inLength, double inAngle) {
     SetMeasureText("[" + N(inX1) + "," + N(inY1) + "]  [" + N(inX2) + "," + N(inY2) + "]   D=" + N(inLength) +
-                   "   A=" + Whole(inAngle));
+                   "   A=" + WholeText(inAngle));
 }
 
 void frmOrvikPaint::Viewport_DispMeasureLine(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2,
@@ -330,11 +332,11 @@ void frmOrvikPaint::Viewport_DispMeasureOval(int32_t xc, int32_t yc, float radiu
 }
 
 void frmOrvikPaint::Viewport_DispMeasureOvalRotated(int32_t xc, int32_t yc, int32_t inDistance, double inAngle) {
-    SetMeasureText("C=[" + N(xc) + ", " + N(yc) + "]   D=" + N(inDistance) + "  A=" + Whole(inAngle));
+    SetMeasureText("C=[" + N(xc) + ", " + N(yc) + "]   D=" + N(inDistance) + "  A=" + WholeText(inAngle));
 }
 
 void frmOrvikPaint::Viewport_DispMeasurePolygonLine(int32_t inLength, double inAngle) {
-    SetMeasureText("L=" + N(inLength) + ", " + "  A=" + Whole(inAngle));
+    SetMeasureText("L=" + N(inLength) + ", " + "  A=" + WholeText(inAngle));
 }
 
 void frmOrvikPaint::Viewport_FlagStatusMsg(const std::string& inMsg) { SetMeasureText(inMsg); }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using gdi::colour::kWhite;
 
 // The memory row of image row y.
 int MemoryRow(const clsDIB& dib, int y) { return dib.BottomUp() ? y : dib.DIBHeight() - 1 - y; }

@@ -28,7 +28,7 @@ void frmOrvikPaint::WireUndoRing() {
 std::string frmOrvikPaint::UndoSnapshotPath(int n) const { return UndoRing.Path(n); }
 
 void frmOrvikPaint::PurgeUndo() {
-    UndoRing.Reset(true);
+    UndoRing.Reset();
     updateEditButtons();
 }
 

@@ -1,6 +1,7 @@
 // The Effects menu: its dispatch, brighten and darken (region or whole), the whole-image filters
 // and the effect dialogs, reached by their window names.
 #include "app/IMainFrame.h"
+#include "platform/basic/text.h"
 #include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
@@ -12,15 +13,7 @@ namespace {
 
 using MenuArray = forms::ControlArray<forms::Menu>;
 
-// The caption as the user reads it: access-key marks gone, "&&" kept as "&".
-std::string Plain(const std::string& caption) {
-    std::string out;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] != '&') out += caption[i];
-        else if (i + 1 < caption.size() && caption[i + 1] == '&') out += caption[i++];
-    }
-    return out;
-}
+using basic::PlainCaption;
 
 // The pixel at image position (0, 0) as 0x00BBGGRR.
 int32_t TopLeftColor(clsDIB& dib) {
@@ -99,7 +92,7 @@ void frmOrvikPaint::mnuEffectsSub_Click(int Index) {
     for (const EffectDialog& e : kEffectDialogs) {
         if (e.index != Index) continue;
         if (e.mode >= 0) basOrvikMain::DialogMode = e.mode;
-        RunEffectDialog(e.window, Plain(mnuEffectsSub[Index].Caption()), Index == 34 || Index == 35);
+        RunEffectDialog(e.window, PlainCaption(mnuEffectsSub[Index].Caption()), Index == 34 || Index == 35);
         return;
     }
     switch (Index) {
@@ -203,7 +196,7 @@ void frmOrvikPaint::BrightenOrDarken(int Index, bool brighten) {
         exclude = TopLeftColor(target);
     } else if (designated) {
         uint32_t c = 0;
-        const std::string what = Plain((brighten ? mnuEffectsBrightenSub : mnuEffectsDarkenSub)[Index].Caption());
+        const std::string what = PlainCaption((brighten ? mnuEffectsBrightenSub : mnuEffectsDarkenSub)[Index].Caption());
         if (!DesignateColor(target, 2, 0, c, what)) return;
         exclude = int32_t(c);
     }
@@ -244,7 +237,7 @@ void frmOrvikPaint::mnuEffectsBWSub_Click(int Index) {
     EditingCommand cmd(*this, {.guardBusy = true, .hourglass = false});
     if (!cmd) return;
     uint32_t c = 0;
-    if (!DesignateColor(Viewport.DIB, 3, -1, c, Plain(mnuEffectsBWSub[1].Caption()))) return;
+    if (!DesignateColor(Viewport.DIB, 3, -1, c, PlainCaption(mnuEffectsBWSub[1].Caption()))) return;
     const int32_t w = Viewport.DIB.DIBWidth(), h = Viewport.DIB.DIBHeight();
     if (!DIBtemp.CreateBlankDIB(w, h, 32)) return;
     DIBtemp.CreateMask_FromImage(Viewport.DIB, DIBtemp, c);
@@ -278,7 +271,7 @@ void frmOrvikPaint::mnuEffectsSubGradientSub_Click(int Index) {
         return;
     }
     basOrvikMain::DialogText = std::to_string(Index);
-    RunEffectDialog("frmOrvikGradient", Plain(mnuEffectsSubGradientSub[Index].Caption()));
+    RunEffectDialog("frmOrvikGradient", PlainCaption(mnuEffectsSubGradientSub[Index].Caption()));
 }
 
 void frmOrvikPaint::mnuEffectsAddNoiseSub_Click(int Index) {
@@ -322,7 +315,7 @@ void frmOrvikPaint::mnu3DDrawSub_Click(int Index) {
     // The dialog draws the object into picTemp and its shape mask into picTempMask.
     basOrvikMain::DialogCancelled = -1;
     if (!basOrvikMain::ShowLaterOrSay<ICanvasHost>(Index == 0 ? "frmOrvikAddSphere" : "frmOrvikAddCube", *this,
-                                                   Plain(mnu3DDrawSub[Index].Caption())) ||
+                                                   PlainCaption(mnu3DDrawSub[Index].Caption())) ||
         basOrvikMain::DialogCancelled == -1)
         return;
     forms::DoEvents();

@@ -24,6 +24,7 @@
 #include "core/basGDIProc.h"
 #include "core/clsDIB.h"
 #include "document/frmOrvikPaint.h"
+#include "document/picture_decode.h"
 #include "platform/basic/bytes.h"
 #include "platform/basic/image_limits.h"
 #include "platform/basic/text.h"
@@ -129,79 +130,7 @@ void ClearFourthBytes(clsDIB& dib) {
     for (size_t i = 3; i < n; i += 4) bits[i] = 0;
 }
 
-// Whether an image's alpha varies, as the fourth bytes of n pixels at p tell it: a value other
-// than 0 and 255, or both of them.
-bool AlphaVaries(const uint8_t* p, size_t n) {
-    bool zero = false, full = false;
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t a = p[i * 4 + 3];
-        if (a != 0 && a != 255) return true;
-        (a == 0 ? zero : full) = true;
-        if (zero && full) return true;
-    }
-    return false;
-}
-
-// One pixel as the document keeps it: composited over the colour bb, bg, br (alpha at full
-// opacity), with `cut` the pixels of alpha up to cutOff in that colour itself, the fourth byte 0.
-inline uint32_t Kept(uint32_t px, uint32_t bb, uint32_t bg, uint32_t br, bool cut, int32_t cutOff) {
-    const uint32_t a = px >> 24;
-    if (cut && int32_t(a) <= cutOff) return bb | bg << 8 | br << 16;
-    if (a == 255) return px & 0xFFFFFFu;
-    const uint32_t ia = 255 - a;
-    return ((px & 0xFF) * a + bb * ia + 127) / 255 | (((px >> 8) & 0xFF) * a + bg * ia + 127) / 255 << 8 |
-           (((px >> 16) & 0xFF) * a + br * ia + 127) / 255 << 16;
-}
-
-// A decoded image made the document's bitmap: 32 bits, bottom row first, each pixel as Kept
-// leaves it over `back` (a colour value 0x00BBGGRR). The same as a bitmap filled with `back`, the
-// image drawn onto it, the alpha cut-off (cutOff > 0, only when the alpha varies) and the fourth
-// bytes cleared, without the passes of the fill and the clearing. The decoder writes straight into
-// the bitmap; an opaque image's rows are finished while they are in the cache, one with alpha in
-// a pass after, when it is known whether its alpha varies.
-class DocumentSink : public imaging::PixelSink {
-public:
-    DocumentSink(clsDIB& dib, uint32_t back, int32_t cutOff, std::function<bool(int, int)> sizeOk)
-        : dib_(dib), back_(back), cutOff_(cutOff), sizeOk_(std::move(sizeOk)) {}
-    bool Begin(int width, int height, bool opaque) override {
-        try {
-            if (!sizeOk_(width, height)) return false;
-            if (!dib_.CreateUnfilledDIB(width, height, back_)) return false;
-        } catch (...) {
-            return false;
-        }
-        opaque_ = opaque;
-        return true;
-    }
-    uint8_t* Row(int y) override {
-        return dib_.DIBBitsPtr() + size_t(dib_.DIBHeight() - 1 - y) * size_t(dib_.BytesPerScanline());
-    }
-    void RowDone(int y) override {
-        if (!opaque_) return;
-        auto* p = reinterpret_cast<uint32_t*>(Row(y));
-        for (int x = 0, w = dib_.DIBWidth(); x < w; ++x) p[x] &= 0xFFFFFFu;
-    }
-    // After a successful decode: the pass for an image with alpha; true when its alpha varies.
-    bool Finish() {
-        if (opaque_ || !dib_.DIBBitsPtr()) return false;
-        const size_t n = size_t(dib_.DIBWidth()) * size_t(dib_.DIBHeight());
-        auto* p = reinterpret_cast<uint32_t*>(dib_.DIBBitsPtr());
-        const bool varies = AlphaVaries(dib_.DIBBitsPtr(), n);
-        const bool cut = varies && cutOff_ > 0;
-        const uint32_t bb = (back_ >> 16) & 0xFF, bg = (back_ >> 8) & 0xFF, br = back_ & 0xFF;
-        for (size_t i = 0; i < n; ++i) p[i] = Kept(p[i], bb, bg, br, cut, cutOff_);
-        return varies;
-    }
-
-private:
-    clsDIB& dib_;
-    uint32_t back_;
-    int32_t cutOff_;
-    std::function<bool(int, int)> sizeOk_;
-    bool opaque_ = false;
-};
-
-// A decoded GIF image made the document's bitmap as above, in one pass.
+// A decoded GIF image made the document's bitmap in one pass, as DecodePicture makes a JPEG's.
 bool PutDecoded(const imaging::Image& img, clsDIB& dib, uint32_t back) {
     if (img.Empty() || img.bgra.size() != size_t(img.width) * size_t(img.height) * 4) return false;
     if (!dib.CreateUnfilledDIB(img.width, img.height, back)) return false;
@@ -213,14 +142,14 @@ bool PutDecoded(const imaging::Image& img, clsDIB& dib, uint32_t back) {
         for (size_t x = 0; x < w; ++x) {
             uint32_t px;
             std::memcpy(&px, s + x * 4, 4);
-            d[x] = Kept(px, bb, bg, br, false, 0);
+            d[x] = KeptPixel(px, bb, bg, br, false, 0);
         }
     }
     return true;
 }
 
-const char* const kNoImage = "Failed to retrieve incoming image";
-const char* const kTooLarge = "Incoming image exceeds max size allowed.";
+using basic::kNoImageText;
+using basic::kTooLargeText;
 
 bool IsAconFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -240,6 +169,22 @@ struct frmOrvikPaint::LoadStep {
     bool silent = false;
     int32_t w = 0, h = 0;
     int16_t multiImage = 0;  // -1: an icon file with more than one image
+    // The undo base snapshot a decoder wrote of the pixels it left in DIBtemp, "" when none: the
+    // completion moves it into the ring, else it goes with the step.
+    std::string base;
+
+    LoadStep() = default;
+    LoadStep(const LoadStep&) = delete;
+    LoadStep& operator=(const LoadStep&) = delete;
+    ~LoadStep() { DropBase(); }
+    void DropBase() {
+        if (!base.empty()) std::remove(base.c_str());
+        base.clear();
+    }
+    void KeepBase(const std::string& file) {
+        if (file != base) DropBase();
+        base = file;
+    }
 
     bool Fail(const std::string& text, int withIcon = forms::vbInformation) {
         failure = text;
@@ -255,8 +200,8 @@ struct frmOrvikPaint::LoadStep {
     }
     // A side below 1, then the limits.
     bool SizeOk(int64_t width, int64_t height) {
-        if (width < 1 || height < 1) return Fail(kNoImage);
-        if (!basic::ImageSizeAllowed(width, height)) return Fail(kTooLarge);
+        if (width < 1 || height < 1) return Fail(kNoImageText);
+        if (!basic::ImageSizeAllowed(width, height)) return Fail(kTooLargeText);
         w = int32_t(width), h = int32_t(height);
         return true;
     }
@@ -364,16 +309,7 @@ bool frmOrvikPaint::DecodePNGorTIFF(LoadStep& s) {
         return false;
     }
     bool hasAlpha = false;
-    auto sizeOk = [&s](int w, int h) { return s.SizeOk(w, h); };
-    auto decode = [&](uint32_t back) {
-        DocumentSink sink(DIBtemp, back, 25, sizeOk);
-        if (!imaging::DecodeFileInto(s.path, sink)) {
-            DIBtemp.ClearUp();
-            return false;
-        }
-        hasAlpha = sink.Finish();
-        return true;
-    };
+    auto decode = [&](uint32_t back) { return DecodeStraight(s, back, 25, hasAlpha); };
     if (!decode(0xFFFFFF)) return s.failure.empty() ? s.FailedToLoad() : false;
     if (hasAlpha) LoadedBPP = 32;
     if (!s.SizeOk(DIBtemp.DIBWidth(), DIBtemp.DIBHeight())) return false;
@@ -399,11 +335,13 @@ bool frmOrvikPaint::DecodePNGWithoutImaging(LoadStep& s) {
     if (!s.HeaderOk()) return false;
     cPNG->ClearUp();
     cPNG->ZLib_To_Use_On_Load(1);
-    if (!basGDIProc::PrescanPNG(s.path)) return s.Fail(kNoImage);
+    if (!basGDIProc::PrescanPNG(s.path)) return s.Fail(kNoImageText);
     const int32_t ct = basGDIProc::PNGColorType, key = basGDIProc::PNGTransparentColor;
     cPNG->UseOwnerBkgdColor(true);
     cPNG->BKGDColorToUse(ct == 4 || ct == 6 ? 0xFFFFFFu : key >= 0 && key <= 0xFFFFFF ? uint32_t(key) : 0xFFFFFFu);
-    if (cPNG->OpenPNG(s.path, false) != 0) {
+    // Decoded straight into the white 32-bit bitmap where the image allows, without a decoded
+    // copy beside it.
+    if (cPNG->OpenPNGInto(s.path, DIBtemp, 0xFFFFFF) != 0) {
         const int32_t err = cPNG->ErrorNum();
         cPNG->ClearUp();
         if (err == 0) return s.FailedToLoad();
@@ -411,11 +349,11 @@ bool frmOrvikPaint::DecodePNGWithoutImaging(LoadStep& s) {
         s.silent = true;
         return false;
     }
-    if (!s.SizeOk(cPNG->Width(), cPNG->Height()) || !DIBtemp.CreateBlankDIB(s.w, s.h, 32, 0xFFFFFF)) {
+    if (!s.SizeOk(cPNG->Width(), cPNG->Height()) || !DIBtemp.DIBhDC()) {
         cPNG->ClearUp();
+        DIBtemp.ClearUp();
         return s.failure.empty() ? s.FailedToLoad() : false;
     }
-    cPNG->DrawPNG(DIBtemp.DIBhDC(), 0, 0, 0, 0, false);
     if (cPNG->BitmapBPP() == 32) LoadedBPP = 32;
     cPNG->ClearUp();
     ClearFourthBytes(DIBtemp);
@@ -425,7 +363,7 @@ bool frmOrvikPaint::DecodePNGWithoutImaging(LoadStep& s) {
 bool frmOrvikPaint::DecodeBMP(LoadStep& s) {
     if (!s.HeaderOk()) return false;
     cDIB->ClearUp();
-    if (!cDIB->CreateDIBFromFile(s.path, false, false)) return s.Fail(kNoImage);
+    if (!cDIB->CreateDIBFromFile(s.path, false, false)) return s.Fail(kNoImageText);
     if (!s.SizeOk(cDIB->DIBWidth(), cDIB->DIBHeight())) {
         cDIB->ClearUp();
         return false;
@@ -458,6 +396,26 @@ void frmOrvikPaint::ReadGIFProperties(const std::string& path) {
     cGIF->ClearUp();
 }
 
+bool frmOrvikPaint::DecodeStraight(LoadStep& s, uint32_t back, int32_t cutOff, bool& alphaVaries) {
+    s.DropBase();
+    DIBtemp.ClearUp();
+    // The picture named at start-up may have been decoded while the splash showed.
+    DecodedPicture pic;
+    const bool ahead = TakeDecodedAhead(s.path, back, cutOff, pic);
+    const bool ok = ahead ? s.SizeOk(pic.width, pic.height)
+                          : DecodePicture(s.path, back, cutOff, [&s](int32_t w, int32_t h) { return s.SizeOk(w, h); },
+                                          BaseSnapshotPath(), pic);
+    if (!ok || !DIBtemp.AdoptSection(pic.section, back)) return false;
+    pic.ReleaseSection();
+    alphaVaries = pic.alphaVaries;
+    s.KeepBase(pic.ReleaseBase());
+    return true;
+}
+
+std::string frmOrvikPaint::BaseSnapshotPath() const {
+    return UndoPathPrefix.empty() ? std::string() : UndoPathPrefix + "load" + UndoFileExt;
+}
+
 bool frmOrvikPaint::DecodeWithPictureLoader(LoadStep& s) {
     if (!s.HeaderOk()) return false;
     if (s.ext == ".GIF") InstallGIFIntoImaging();
@@ -469,13 +427,8 @@ bool frmOrvikPaint::DecodeWithPictureLoader(LoadStep& s) {
     if (std::ifstream in{s.path, std::ios::binary}) in.read(reinterpret_cast<char*>(sig), sizeof sig);
     const imaging::Format kind = imaging::Sniff(sig, sizeof sig);
     if (kind == imaging::Format::JPEG) {
-        DocumentSink sink(DIBtemp, 0xFFFFFF, 0, [&s](int w, int h) { return s.SizeOk(w, h); });
-        if (!imaging::DecodeFileInto(s.path, sink)) {
-            DIBtemp.ClearUp();
-            return s.failure.empty() ? s.FailedToLoad() : false;
-        }
-        sink.Finish();
-        return true;
+        bool hasAlpha = false;
+        return DecodeStraight(s, 0xFFFFFF, 0, hasAlpha) || (s.failure.empty() ? s.FailedToLoad() : false);
     }
     if (kind == imaging::Format::GIF) {
         imaging::Image img;
@@ -501,18 +454,18 @@ bool frmOrvikPaint::DecodeWithPictureLoader(LoadStep& s) {
         MakePicSize(picAuto, s.w, s.h);
         if (!cEMF->Load_EMForWMF(s.path, picAuto)) {
             picAuto.SetPicture(imaging::Picture());
-            return s.Fail(kNoImage);
+            return s.Fail(kNoImageText);
         }
         picAuto.SetPicture(picAuto.Image());
         if (!s.SizeOk(picAuto.Picture().Width(), picAuto.Picture().Height())) return false;
-        if (!DIBtemp.CreateDIBFromPic(picAuto.Picture(), true)) return s.Fail(kNoImage);
+        if (!DIBtemp.CreateDIBFromPic(picAuto.Picture(), true)) return s.Fail(kNoImageText);
         return true;
     }
     // Larger metafiles are drawn at their natural size straight into the scratch bitmap.
     if (!DIBtemp.CreateBlankDIB(s.w, s.h, 32, 0xFFFFFF)) return s.FailedToLoad();
     if (!imaging::PlayPicture(DIBtemp.DIBhDC(), pic, gdi::RECT{0, 0, s.w, s.h})) {
         DIBtemp.ClearUp();
-        return s.Fail(kNoImage);
+        return s.Fail(kNoImageText);
     }
     ClearFourthBytes(DIBtemp);
     return true;
@@ -661,8 +614,10 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
         for (forms::PictureBox* p : {&picNoAutoRedraw, &picAuto, &picIcon, &picImage, &picMask})
             p->SetPicture(imaging::Picture());
         // The scratch bitmap is nearly always laid out as the canvas keeps its image: then its
-        // memory becomes the canvas's, instead of a fresh bitmap and a copy.
+        // memory becomes the canvas's, instead of a fresh bitmap and a copy, and a snapshot the
+        // decoder made of it holds the canvas.
         if (!Viewport.DIB.TakePixelsFrom(DIBtemp, 0xFFFFFF)) {
+            s.DropBase();
             if (!Viewport.DIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) {
                 DIBtemp.ClearUp();
                 s.FailedToLoad();
@@ -674,7 +629,19 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
         MarkDirty(0);
         Viewport.ViewportCleanse();
         PurgeUndo();
-        prepareRedo();  // the loaded image is the base snapshot: no change
+        // The loaded image is the base snapshot: no change.
+        if (s.base.empty()) {
+            prepareRedo();
+        } else {
+            const std::string base = s.base;
+            s.base.clear();
+            if (UndoRing.Adopt(base)) {
+                try {
+                    updateEditButtons();
+                } catch (...) {
+                }
+            }
+        }
         if (inUpdateFileHistory) AddToFileHistory(path);
         Viewport.SetFitInView(FitInBoxValue());
         Viewport.ViewportResize();

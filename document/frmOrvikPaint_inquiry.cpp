@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const CRLF = "\r\n";
+using basic::kCrLf;
 
 std::string DepthText(int bpp) {
     switch (bpp) {
@@ -124,19 +124,19 @@ void frmOrvikPaint::mnuInquiry_Click() {
 // ---- General Properties ----
 
 std::string frmOrvikPaint::FileFormatSection(const std::string& path, const std::string& ext) {
-    const std::string gap = std::string(CRLF) + CRLF;
+    const std::string gap = std::string(kCrLf) + kCrLf;
     const std::string bpp = std::to_string(LoadedBPP);
     if (ext == "BMP") {
         const auto n = FileLE16(path, 28);
         return gap + "(BMP)  BPP coded in original file:" +
-               (n ? "   " + std::to_string(*n) : std::string("  (Unknown)  ")) + CRLF;
+               (n ? "   " + std::to_string(*n) : std::string("  (Unknown)  ")) + kCrLf;
     }
     if (ext == "GIF") {
         if (LoadedGIFTransparent.empty() || LoadedGIFInterlaced.empty() || LoadedGIFAnimated.empty()) return {};
         std::string s = gap + "(GIF Orig)  Transparent:   " + LoadedGIFTransparent;
         if (InColorRange(LoadedGIFTransparentColor)) s += "    " + RGBText(LoadedGIFTransparentColor);
-        return s + CRLF + "(GIF Orig)  Interlaced:   " + LoadedGIFInterlaced + CRLF +
-               "(GIF Orig)  Voruzeve GIF file:   " + LoadedGIFAnimated + CRLF;
+        return s + kCrLf + "(GIF Orig)  Interlaced:   " + LoadedGIFInterlaced + kCrLf +
+               "(GIF Orig)  Voruzeve GIF file:   " + LoadedGIFAnimated + kCrLf;
     }
     if (ext == "JPG" || ext == "JPEG" || ext == "JPE") {
         const bool camera = cEXIF && cEXIF->IsFromDigitalCamera(path);
@@ -146,11 +146,11 @@ std::string frmOrvikPaint::FileFormatSection(const std::string& path, const std:
         // An animated cursor counts its frames in its "anih" header; the icon directory's
         // count would read half of the RIFF size there.
         const auto n = ext == "ANI" ? ANIFrameCount(path) : FileLE16(path, 4);
-        if (!n) return gap + "Multi-icon file:  (Unknown) " + CRLF;
+        if (!n) return gap + "Multi-icon file:  (Unknown) " + kCrLf;
         if (*n > 1)
-            return gap + "BPP of current frame coded in orig file:   " + bpp + CRLF + CRLF + "Multi-image file:  Yes" +
-                   CRLF;
-        return gap + "BPP coded in orig file:   " + bpp + CRLF + "Multi-image file:  No" + CRLF;
+            return gap + "BPP of current frame coded in orig file:   " + bpp + kCrLf + kCrLf + "Multi-image file:  Yes" +
+                   kCrLf;
+        return gap + "BPP coded in orig file:   " + bpp + kCrLf + "Multi-image file:  No" + kCrLf;
     }
     if (ext == "PNG") {
         // This document's own file, not whichever PNG was scanned last; the shared values are
@@ -166,18 +166,18 @@ std::string frmOrvikPaint::FileFormatSection(const std::string& path, const std:
         else
             transparency = "(PNG orig)   Transparency:  No";
         return gap + "(PNG Orig)   Bit Depth:  " + std::to_string(depth) + "     Color Type:  " + std::to_string(type) +
-               "   " + CRLF + transparency;
+               "   " + kCrLf + transparency;
     }
     if (ext == "TGA") {
         if (LoadedBPP <= 0) return {};
-        return gap + "(TGA)  BPP coded in original file:   " + bpp + CRLF;
+        return gap + "(TGA)  BPP coded in original file:   " + bpp + kCrLf;
     }
     if (ext == "TIF" || ext == "TIFF") {
         const std::string multi = LoadedTIFFMultiPage == -1 ? "Yes" : "No";
         if (LoadedBPP > 0)
-            return gap + "(TIFF)  BPP coded in original file:   " + bpp + CRLF + "(TIFF)  Multi-page TIFF:   " + multi +
-                   CRLF;
-        return gap + "Multi-page TIFF:   " + multi + CRLF;
+            return gap + "(TIFF)  BPP coded in original file:   " + bpp + kCrLf + "(TIFF)  Multi-page TIFF:   " + multi +
+                   kCrLf;
+        return gap + "Multi-page TIFF:   " + multi + kCrLf;
     }
     return {};
 }
@@ -207,18 +207,18 @@ void frmOrvikPaint::mnuInquiryOriginal_Click() {
         }
         std::string current = "True-color";
         Step([&] { current = DepthText(Viewport.DIB.BPPperActualDIB(Viewport.DIB, false)); });
-        report = first + CRLF + CRLF + "File Size:   " + size + CRLF + CRLF + "File Date (C):   " + created + CRLF +
-                 "File Date (M):   " + modified + CRLF + CRLF + "Original Image Size:   " +
+        report = first + kCrLf + kCrLf + "File Size:   " + size + kCrLf + kCrLf + "File Date (C):   " + created + kCrLf +
+                 "File Date (M):   " + modified + kCrLf + kCrLf + "Original Image Size:   " +
                  std::to_string(DocRecord.OrigWidth) + " x " + std::to_string(DocRecord.OrigHeight) +
-                 "  pixels      " + CRLF + "Current Actual Size:   " + std::to_string(w) + " x " + std::to_string(h) +
-                 "  pixels" + CRLF + CRLF + "Original image color depth:   " + source + "   " + CRLF +
+                 "  pixels      " + kCrLf + "Current Actual Size:   " + std::to_string(w) + " x " + std::to_string(h) +
+                 "  pixels" + kCrLf + kCrLf + "Original image color depth:   " + source + "   " + kCrLf +
                  "Current color depth:   " + current;
         if (!untitled) Step([&] { report += FileFormatSection(spec, basic::UCase(basic::Trim(DocRecord.FileExt))); });
-        report += std::string(CRLF) + CRLF + "Change made:  " + (DocRecord.Dirty == -1 ? "Yes" : "No");
+        report += std::string(kCrLf) + kCrLf + "Change made:  " + (DocRecord.Dirty == -1 ? "Yes" : "No");
     } catch (...) {
     }
     busy.Restore();
-    forms::MsgBox(report + CRLF + CRLF, forms::vbInformation, basic::MessageTitle);
+    forms::MsgBox(report + kCrLf + kCrLf, forms::vbInformation, basic::MessageTitle);
 }
 
 // ---- Colors Count, Palette, EXIF ----
@@ -230,7 +230,7 @@ void frmOrvikPaint::mnuInquiryColorCount_Click() {
         forms::BusyPointer busy;
         Step([&] { count = Viewport.DIB.CountColorsDIB(Viewport.DIB); });
     }
-    forms::MsgBox("Color Count: " + std::to_string(count) + "    " + CRLF, forms::vbInformation, basic::MessageTitle);
+    forms::MsgBox("Color Count: " + std::to_string(count) + "    " + kCrLf, forms::vbInformation, basic::MessageTitle);
 }
 
 void frmOrvikPaint::mnuInquiryPalette_Click() {
@@ -299,8 +299,8 @@ void frmOrvikPaint::mnuInquiryStartPosCurrentScreen_Click() {
         "    Current display starts at:   [ " + std::to_string(x1) + ",  " + std::to_string(y1) + " ]  in memory         ",
     };
     std::string text;
-    for (size_t i = 0; i < std::size(lines); ++i) text += (i ? CRLF : "") + lines[i];
-    text += std::string(CRLF) + CRLF + CRLF + CRLF;
+    for (size_t i = 0; i < std::size(lines); ++i) text += (i ? kCrLf : "") + lines[i];
+    text += std::string(kCrLf) + kCrLf + kCrLf + kCrLf;
     forms::MsgBox(text, forms::vbInformation, basic::MessageTitle);
 }
 

@@ -678,7 +678,8 @@ void frmOrvikPaint::mnuOptionsSessionOnlySub_Click(int Index) {
     }
     // The emphasised mark pen shows the alternative marquee; the frame relays the choice.
     if (Index == 0 && v == -1)
-        if (IMainFrame* f = IMainFrame::Current(); f && frame_view::OptionFrameShown(*f, 11)) f->cboLassoMarkPen.SetListIndex(1);
+        if (IMainFrame* f = IMainFrame::Current(); f && frame_view::OptionFrameShown(*f, 11))
+            f->SetToolOptionIndex(IMainFrame::ToolOption::LassoMarkPen, 1);
 }
 
 // ---- Help ----

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/IMainFrame.h"
+#include "platform/basic/text.h"
 #include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
@@ -18,18 +19,9 @@ namespace {
 constexpr int32_t kMaxSide = 32760;
 constexpr int64_t kMaxPixels = 25000000;
 
-int ColorCountOf(int bpp) { return bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : -1; }
+int PaletteSizeOfBpp(int bpp) { return bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : -1; }
 
-// A menu caption as the user reads it ("&Hollow ...." -> "Hollow ....").
-std::string Plain(const std::string& caption) {
-    std::string out;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] != '&') continue;
-        if (caption[i] == '&') ++i;
-        out += caption[i];
-    }
-    return out;
-}
+using basic::PlainCaption;
 
 uint32_t TopLeftOf(const clsDIB& d) { return gdi::GetPixel(d.DIBhDC(), 0, 0) & 0xFFFFFF; }
 
@@ -93,7 +85,7 @@ void frmOrvikPaint::RecordPastedImage() {
     DocRecord.CurWidth = DocRecord.OrigWidth = static_cast<int16_t>(Viewport.DIB.DIBWidth());
     DocRecord.CurHeight = DocRecord.OrigHeight = static_cast<int16_t>(Viewport.DIB.DIBHeight());
     DocRecord.CurBPP = DocRecord.OrigBPP = static_cast<int16_t>(bpp);
-    DocRecord.CurColorCount = DocRecord.OrigColorCount = ColorCountOf(bpp);
+    DocRecord.CurColorCount = DocRecord.OrigColorCount = PaletteSizeOfBpp(bpp);
     DocRecord.FilePath = "Untitled_" + Tag;
     DocRecord.FileExt = ".bmp";
     DocRecord.FromMultiIcon = 0;
@@ -283,7 +275,7 @@ void frmOrvikPaint::mnuTextSub_Click(int Index) {
     // Items 0 to 5 are the styles of the one-line dialog, 7 the multi-line one, 9 the Unicode one.
     const TextDialogKind dialog = TextDialogOf(Index <= 5, Index == 9);
     if (!basOrvikMain::LaterWindowRegistered<ICanvasHost>(dialog.window)) {
-        basOrvikMain::NotAvailableYet(Plain(mnuTextSub[Index].Caption()));
+        basOrvikMain::NotAvailableYet(PlainCaption(mnuTextSub[Index].Caption()));
         return;
     }
     IMainFrame* f = IMainFrame::Current();

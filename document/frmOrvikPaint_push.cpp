@@ -14,25 +14,19 @@ namespace {
 // A failure inside the push ends it at that row, as a failing step of the activation does.
 struct PushStopped {};
 
-// The position of the first option of a group that is on, -1 when none is.
-int OptionOn(forms::ControlArray<forms::OptionButton>& group) {
-    for (int i = group.LBound(); i <= group.UBound(); ++i)
-        if (group.Exists(i) && group[i].Value()) return i;
-    return -1;
-}
+using Opt = IMainFrame::ToolOption;
+using Pic = IMainFrame::ToolPicture;
 
-int16_t Number16(const forms::ComboBox& box) {
+int16_t Number16(const IMainFrame& f, Opt o) {
     bool overflow = false;
-    const int16_t v = basic::CInt(basic::Val(box.Text()), &overflow);
+    const int16_t v = basic::CInt(basic::Val(f.ToolOptionText(o)), &overflow);
     if (overflow) throw PushStopped{};
     return v;
 }
 
-float NumberSingle(const forms::ComboBox& box) { return static_cast<float>(basic::Val(box.Text())); }
+float NumberSingle(const IMainFrame& f, Opt o) { return static_cast<float>(basic::Val(f.ToolOptionText(o))); }
 
-bool Ticked(const forms::CheckBox& box) { return box.Value() == forms::vbChecked; }
-
-int16_t Position(const forms::ComboBox& box) { return static_cast<int16_t>(box.ListIndex()); }
+int16_t Position(const IMainFrame& f, Opt o) { return static_cast<int16_t>(f.ToolOptionIndex(o)); }
 
 }  // namespace
 
@@ -123,47 +117,49 @@ void frmOrvikPaint::PushToolSettingsToCanvas() {
     try {
         v.SetColorToUse(frame_view::DrawingColor(*f, 0));
         v.SetSecondColor(frame_view::DrawingColor(*f, 1));
-        v.SetBrushSize(f->cboBrushSize.ListIndex() + 1);
-        v.SetBrushTranslucencyPercent(Number16(f->cboBrushTranslucencyPercent));
-        v.SetCustomBrushShape(Position(f->cboCustomBrushShape));
-        v.SetCustomBrushApplyManner(Position(f->cboCustomBrushApplyManner));
-        if (const int style = OptionOn(f->optBrushStyle); style >= 0) {
+        const IMainFrame& o = *f;
+        v.SetBrushSize(o.ToolOptionIndex(Opt::BrushSize) + 1);
+        v.SetBrushTranslucencyPercent(Number16(o, Opt::BrushTranslucencyPercent));
+        v.SetCustomBrushShape(Position(o, Opt::CustomBrushShape));
+        v.SetCustomBrushApplyManner(Position(o, Opt::CustomBrushApplyManner));
+        if (const int style = o.ToolOptionIndex(Opt::BrushStyle); style >= 0) {
             v.SetBrushStyle(static_cast<int16_t>(style));
             if (style == 8) PushCustomBrush();
         }
-        v.SetErasePaintColorRef(f->cboErasePaintColorRef.ListIndex());
-        v.SetFilterPixelsType(f->cboFilterPixelsType.ListIndex());
-        v.SetFilterPixelsWeight(f->cboFilterPixelsWeight.ListIndex());
-        v.SetPolygonOperationType(Position(f->cboPolygonOperationType));
-        if (const int method = OptionOn(f->optPolygonDrawMethod); method >= 0)
+        v.SetErasePaintColorRef(o.ToolOptionIndex(Opt::ErasePaintColorRef));
+        v.SetFilterPixelsType(o.ToolOptionIndex(Opt::FilterPixelsType));
+        v.SetFilterPixelsWeight(o.ToolOptionIndex(Opt::FilterPixelsWeight));
+        v.SetPolygonOperationType(Position(o, Opt::PolygonOperationType));
+        if (const int method = o.ToolOptionIndex(Opt::PolygonDrawMethod); method >= 0)
             v.SetPolygonDrawMethod(static_cast<int16_t>(method));
-        v.SetPolygonNumPoints(Number16(f->cboPolygonSetting[0]));
-        v.SetPolygonRadius(Number16(f->cboPolygonSetting[1]));
-        v.SetPolygonConcaveFactor(NumberSingle(f->cboPolygonSetting[2]));
-        v.SetPolygonAngle(Number16(f->cboPolygonSetting[3]));
-        if (const int type = OptionOn(f->optRectangleType); type >= 0) v.SetRectangleType(static_cast<int16_t>(type));
-        v.SetRectangleRotatedBaseLineLength(Number16(f->cboRectangleRotatedBaseLineLength));
-        if (const int type = OptionOn(f->optLineType); type >= 0) v.SetLineType(static_cast<int16_t>(type));
-        v.SetWavyLineAmplitude(Number16(f->cboAmplitude));
-        v.SetWavyLineNumOfCycle(Number16(f->cboNumOfCycle));
-        v.SetArcAntialiasing(Ticked(f->ckbArcAntialiasing));
-        v.SetArcAARoundCap(Ticked(f->ckbArcAARoundCap));
-        if (const int pattern = OptionOn(f->optFillPattern); pattern >= 0) {
+        v.SetPolygonNumPoints(Number16(o, Opt::PolygonVertices));
+        v.SetPolygonRadius(Number16(o, Opt::PolygonRadius));
+        v.SetPolygonConcaveFactor(NumberSingle(o, Opt::PolygonConcave));
+        v.SetPolygonAngle(Number16(o, Opt::PolygonAngle));
+        if (const int type = o.ToolOptionIndex(Opt::RectangleType); type >= 0)
+            v.SetRectangleType(static_cast<int16_t>(type));
+        v.SetRectangleRotatedBaseLineLength(Number16(o, Opt::RectangleBaseLineLength));
+        if (const int type = o.ToolOptionIndex(Opt::LineType); type >= 0) v.SetLineType(static_cast<int16_t>(type));
+        v.SetWavyLineAmplitude(Number16(o, Opt::WavyLineAmplitude));
+        v.SetWavyLineNumOfCycle(Number16(o, Opt::WavyLineCycles));
+        v.SetArcAntialiasing(o.ToolOptionTicked(Opt::ArcAntialiasing));
+        v.SetArcAARoundCap(o.ToolOptionTicked(Opt::ArcRoundCap));
+        if (const int pattern = o.ToolOptionIndex(Opt::FillPattern); pattern >= 0) {
             v.SetFillPattern(static_cast<int16_t>(pattern));
             if (pattern == 9) PushCustomPattern();
         }
-        if (const int type = OptionOn(f->optOvalType); type >= 0) v.SetOvalType(static_cast<int16_t>(type));
-        v.SetOvalEnhancement(Ticked(f->ckbOvalAntialiasing));
-        v.SetOvalRotatedEnhancement(Ticked(f->ckbOvalRotatedAntialiasing));
-        v.SetOvalOverEdgeAllowed(Ticked(f->ckbOvalOverEdgeAllowed));
-        v.SetOvalRotatedBaseSpan(Number16(f->cboOvalRotatedBaseSpan));
-        v.SetSprayDensity(Position(f->cboSprayDensity));
-        v.SetSprayTranslucencyPercent(Number16(f->cboSprayTranslucencyPercent));
-        v.SetLassoIsAlternate(f->optLassoFillMode[1].Value());
-        v.SetLassoMarkPen(Position(f->cboLassoMarkPen));
-        v.SetStampTopleft(Ticked(f->ckbStampTopLeft));
-        v.SetStampStyle(Position(f->cboStampStyle));
-        v.SetStampTextureWeight(NumberSingle(f->cboStampTextureWeight));
+        if (const int type = o.ToolOptionIndex(Opt::OvalType); type >= 0) v.SetOvalType(static_cast<int16_t>(type));
+        v.SetOvalEnhancement(o.ToolOptionTicked(Opt::OvalAntialiasing));
+        v.SetOvalRotatedEnhancement(o.ToolOptionTicked(Opt::OvalRotatedAntialiasing));
+        v.SetOvalOverEdgeAllowed(o.ToolOptionTicked(Opt::OvalOverEdgeAllowed));
+        v.SetOvalRotatedBaseSpan(Number16(o, Opt::OvalRotatedBaseSpan));
+        v.SetSprayDensity(Position(o, Opt::SprayDensity));
+        v.SetSprayTranslucencyPercent(Number16(o, Opt::SprayTranslucencyPercent));
+        v.SetLassoIsAlternate(o.ToolOptionIndex(Opt::LassoFillMode) == 1);
+        v.SetLassoMarkPen(Position(o, Opt::LassoMarkPen));
+        v.SetStampTopleft(o.ToolOptionTicked(Opt::StampTopLeft));
+        v.SetStampStyle(Position(o, Opt::StampStyle));
+        v.SetStampTextureWeight(NumberSingle(o, Opt::StampTextureWeight));
         PushStamp();
     } catch (const PushStopped&) {
     } catch (...) {
@@ -174,16 +170,16 @@ void frmOrvikPaint::PushCustomBrush() {
     IMainFrame* frame = IMainFrame::Current();
     if (!frame) return;
     IMainFrame& f = *frame;
-    if (f.picCustomBrush.HasPicture() && f.picCustomBrushMask.HasPicture()) {
+    if (f.ToolPictureBox(Pic::CustomBrush).HasPicture() && f.ToolPictureBox(Pic::CustomBrushMask).HasPicture()) {
         int16_t left, top, width, height;
-        ContentBox(f.picCustomBrushMask, left, top, width, height);
+        ContentBox(f.ToolPictureBox(Pic::CustomBrushMask), left, top, width, height);
         if (width >= 2 && height >= 2) {
             if (!Viewport.CustomBrushPresent()) BuildCustomBrush(left, top, width, height);
             return;
         }
     }
     basOrvikMain::SuppressControlEvents = -1;
-    f.optBrushStyle[0].SetValue(true);
+    f.SetToolOptionIndex(IMainFrame::ToolOption::BrushStyle, 0);
     basOrvikMain::SuppressControlEvents = 0;
     Viewport.SetBrushStyle(0);
 }
@@ -192,14 +188,14 @@ void frmOrvikPaint::PushCustomPattern() {
     IMainFrame* frame = IMainFrame::Current();
     if (!frame) return;
     IMainFrame& f = *frame;
-    if (f.picCustomPattern.HasPicture()) {
+    if (f.ToolPictureBox(Pic::CustomPattern).HasPicture()) {
         int16_t left, top, width, height;
-        ContentBox(f.picCustomPattern, left, top, width, height);
+        ContentBox(f.ToolPictureBox(Pic::CustomPattern), left, top, width, height);
         if (!Viewport.CustomPatternPresent()) BuildCustomPattern(left, top, width, height);
         return;
     }
     basOrvikMain::SuppressControlEvents = -1;
-    f.optFillPattern[0].SetValue(true);
+    f.SetToolOptionIndex(IMainFrame::ToolOption::FillPattern, 0);
     basOrvikMain::SuppressControlEvents = 0;
     Viewport.SetFillPattern(0);
 }
@@ -208,16 +204,16 @@ void frmOrvikPaint::PushStamp() {
     IMainFrame* frame = IMainFrame::Current();
     if (!frame) return;
     IMainFrame& f = *frame;
-    if (f.picStamp.HasPicture() && f.picStampMask.HasPicture()) {
+    if (f.ToolPictureBox(Pic::Stamp).HasPicture() && f.ToolPictureBox(Pic::StampMask).HasPicture()) {
         int16_t left, top, width, height;
-        ContentBox(f.picStampMask, left, top, width, height);
+        ContentBox(f.ToolPictureBox(Pic::StampMask), left, top, width, height);
         if (width >= 2 && height >= 2) {
             if (!Viewport.StampPresent()) BuildStamp(left, top, width, height);
             return;
         }
     }
     basOrvikMain::SuppressControlEvents = -1;
-    if (f.cboStampStyle.ListCount() > 0) f.cboStampStyle.SetListIndex(0);
+    f.SetToolOptionIndex(IMainFrame::ToolOption::StampStyle, 0);
     basOrvikMain::SuppressControlEvents = 0;
 }
 
@@ -253,15 +249,15 @@ void frmOrvikPaint::BuildMaskedBitmap(forms::PictureBox& image, forms::PictureBo
 void frmOrvikPaint::BuildCustomBrush(int16_t left, int16_t top, int16_t width, int16_t height) {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    BuildMaskedBitmap(f->picCustomBrush, f->picCustomBrushMask, Viewport.DIBCustomBrush, Viewport.DIBCustomBrushMask,
-                      left, top, width, height);
+    BuildMaskedBitmap(f->ToolPictureBox(Pic::CustomBrush), f->ToolPictureBox(Pic::CustomBrushMask),
+                      Viewport.DIBCustomBrush, Viewport.DIBCustomBrushMask, left, top, width, height);
 }
 
 void frmOrvikPaint::BuildStamp(int16_t left, int16_t top, int16_t width, int16_t height) {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    BuildMaskedBitmap(f->picStamp, f->picStampMask, Viewport.DIBStamp, Viewport.DIBStampMask, left, top, width,
-                      height);
+    BuildMaskedBitmap(f->ToolPictureBox(Pic::Stamp), f->ToolPictureBox(Pic::StampMask), Viewport.DIBStamp,
+                      Viewport.DIBStampMask, left, top, width, height);
 }
 
 void frmOrvikPaint::BuildCustomPattern(int16_t left, int16_t top, int16_t width, int16_t height) {
@@ -269,6 +265,6 @@ void frmOrvikPaint::BuildCustomPattern(int16_t left, int16_t top, int16_t width,
     if (!f) return;
     // A box of no size yields no pattern bitmap.
     if (!Viewport.DIBCustomPattern.CreateBlankDIB(width, height, 32, 0xFFFFFF)) return;
-    gdi::BitBlt(Viewport.DIBCustomPattern.DIBhDC(), 0, 0, width, height, f->picCustomPattern.hDC(), left, top,
-                gdi::SRCCOPY);
+    gdi::BitBlt(Viewport.DIBCustomPattern.DIBhDC(), 0, 0, width, height, f->ToolPictureBox(Pic::CustomPattern).hDC(),
+                left, top, gdi::SRCCOPY);
 }

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int16_t kLastToolImage = 19;  // the clear-tool command
 
+using Opt = IMainFrame::ToolOption;
+using Pic = IMainFrame::ToolPicture;
+
 bool Truth(int16_t v) { return v != 0; }
 
 // Keeps a list's number in the 16-bit property when it fits; an overflowing text leaves the
@@ -66,17 +69,17 @@ bool frmOrvikPaint::ContentBox(forms::PictureBox& box, int16_t& left, int16_t& t
 void frmOrvikPaint::Notify_SetScrollOp_FromMDI() { Viewport.SetCanvasOp(CanvasOpHandScroll); }
 
 void frmOrvikPaint::Notify_BrushSize_FromMDI() {
-    if (IMainFrame* f = IMainFrame::Current()) Viewport.SetBrushSize(f->cboBrushSize.ListIndex() + 1);
+    if (IMainFrame* f = IMainFrame::Current()) Viewport.SetBrushSize(f->ToolOptionIndex(Opt::BrushSize) + 1);
 }
 
 void frmOrvikPaint::Notify_CustomBrushShape_FromMDI() {
     if (IMainFrame* f = IMainFrame::Current())
-        Viewport.SetCustomBrushShape(static_cast<int16_t>(f->cboCustomBrushShape.ListIndex()));
+        Viewport.SetCustomBrushShape(static_cast<int16_t>(f->ToolOptionIndex(Opt::CustomBrushShape)));
 }
 
 void frmOrvikPaint::Notify_CustomBrushApplyManner_FromMDI() {
     if (IMainFrame* f = IMainFrame::Current())
-        Viewport.SetCustomBrushApplyManner(static_cast<int16_t>(f->cboCustomBrushApplyManner.ListIndex()));
+        Viewport.SetCustomBrushApplyManner(static_cast<int16_t>(f->ToolOptionIndex(Opt::CustomBrushApplyManner)));
 }
 
 void frmOrvikPaint::Notify_EraseOrFilterPixels_FromMDI(int16_t inIndex) {
@@ -90,7 +93,7 @@ void frmOrvikPaint::Notify_FilterPixelsWeight_FromMDI(int16_t inIndex) { Viewpor
 void frmOrvikPaint::Notify_PolygonOperationType_FromMDI() {
     IMainFrame* f = IMainFrame::Current();
     if (!f || !CanvasHasImage()) return;
-    Viewport.SetPolygonOperationType(static_cast<int16_t>(f->cboPolygonOperationType.ListIndex()));
+    Viewport.SetPolygonOperationType(static_cast<int16_t>(f->ToolOptionIndex(Opt::PolygonOperationType)));
 }
 
 void frmOrvikPaint::Notify_PolygonDrawMethod_FromMDI(int16_t Index) {
@@ -100,7 +103,8 @@ void frmOrvikPaint::Notify_PolygonDrawMethod_FromMDI(int16_t Index) {
 void frmOrvikPaint::Notify_PolygonSetting_FromMDI(int16_t Index) {
     IMainFrame* f = IMainFrame::Current();
     if (!f || !CanvasHasImage() || Index < 0 || Index > 3) return;
-    const std::string text = f->cboPolygonSetting[Index].Text();
+    constexpr Opt kSettings[4] = {Opt::PolygonVertices, Opt::PolygonRadius, Opt::PolygonConcave, Opt::PolygonAngle};
+    const std::string text = f->ToolOptionText(kSettings[Index]);
     if (Index == 2) {
         Viewport.SetPolygonConcaveFactor(static_cast<float>(basic::Val(text)));
         return;
@@ -145,22 +149,22 @@ void frmOrvikPaint::Notify_BrushStyle_FromMDI(int16_t inIndex) {
     Viewport.SetBrushStyle(inIndex);
     // Styles 0 and 1 are always opaque.
     const bool translucent = inIndex > 1;
-    f->cboBrushTranslucencyPercent.SetEnabled(translucent);
+    f->SetBrushTranslucencyEnabled(translucent);
     if (!translucent) {
         basOrvikMain::SuppressControlEvents = -1;
-        if (f->cboBrushTranslucencyPercent.ListCount() > 0) f->cboBrushTranslucencyPercent.SetListIndex(0);
+        f->SetToolOptionIndex(Opt::BrushTranslucencyPercent, 0);
         Viewport.SetBrushTranslucencyPercent(100);
         basOrvikMain::SuppressControlEvents = 0;
     }
     if (inIndex != 8) return;
     int16_t left, top, width, height;
-    ContentBox(f->picCustomBrushMask, left, top, width, height);
+    ContentBox(f->ToolPictureBox(Pic::CustomBrushMask), left, top, width, height);
     if (width >= 2 && height >= 2) {
         BuildCustomBrush(left, top, width, height);
         return;
     }
     basOrvikMain::SuppressControlEvents = -1;
-    f->optBrushStyle[0].SetValue(true);
+    f->SetToolOptionIndex(Opt::BrushStyle, 0);
     basOrvikMain::SuppressControlEvents = 0;
     Viewport.SetBrushStyle(0);
 }
@@ -168,19 +172,19 @@ void frmOrvikPaint::Notify_BrushStyle_FromMDI(int16_t inIndex) {
 void frmOrvikPaint::Notify_BrushTranslucencyPercent_FromMDI() {
     IMainFrame* f = IMainFrame::Current();
     int16_t v = 0;
-    if (f && CanvasHasImage() && WholeNumber(f->cboBrushTranslucencyPercent.Text(), v))
+    if (f && CanvasHasImage() && WholeNumber(f->ToolOptionText(Opt::BrushTranslucencyPercent), v))
         Viewport.SetBrushTranslucencyPercent(v);
 }
 
 void frmOrvikPaint::Notify_SprayDensity_FromMDI() {
     IMainFrame* f = IMainFrame::Current();
-    if (f && CanvasHasImage()) Viewport.SetSprayDensity(static_cast<int16_t>(f->cboSprayDensity.ListIndex()));
+    if (f && CanvasHasImage()) Viewport.SetSprayDensity(static_cast<int16_t>(f->ToolOptionIndex(Opt::SprayDensity)));
 }
 
 void frmOrvikPaint::Notify_SprayTranslucencyPercent_FromMDI() {
     IMainFrame* f = IMainFrame::Current();
     int16_t v = 0;
-    if (f && CanvasHasImage() && WholeNumber(f->cboSprayTranslucencyPercent.Text(), v))
+    if (f && CanvasHasImage() && WholeNumber(f->ToolOptionText(Opt::SprayTranslucencyPercent), v))
         Viewport.SetSprayTranslucencyPercent(v);
 }
 
@@ -266,14 +270,15 @@ void frmOrvikPaint::Do_cmdCustomBrushClick() {
     basOrvikMain::DialogMode = 1;
     ShowStampOrBrushDialog();
     forms::DoEvents();
-    if (basOrvikMain::DialogText != "1" || !f->picCustomBrush.HasPicture() || !f->picCustomBrushMask.HasPicture())
+    if (basOrvikMain::DialogText != "1" || !f->ToolPictureBox(Pic::CustomBrush).HasPicture() ||
+        !f->ToolPictureBox(Pic::CustomBrushMask).HasPicture())
         return;
     int16_t left, top, width, height;
-    ContentBox(f->picCustomBrushMask, left, top, width, height);
+    ContentBox(f->ToolPictureBox(Pic::CustomBrushMask), left, top, width, height);
     if (width < 2 || height < 2) return;
     basOrvikMain::SuppressControlEvents = -1;
-    f->optBrushStyle[8].SetValue(true);
-    f->cboBrushTranslucencyPercent.SetEnabled(true);
+    f->SetToolOptionIndex(Opt::BrushStyle, 8);
+    f->SetBrushTranslucencyEnabled(true);
     basOrvikMain::SuppressControlEvents = 0;
     BuildCustomBrush(left, top, width, height);
     Viewport.SetBrushStyle(8);
@@ -287,12 +292,12 @@ void frmOrvikPaint::Do_cmdCustomPatternClick() {
     basOrvikMain::DialogMode = 2;
     ShowStampOrBrushDialog();
     forms::DoEvents();
-    if (basOrvikMain::DialogText != "1" || !f->picCustomPattern.HasPicture()) return;
+    if (basOrvikMain::DialogText != "1" || !f->ToolPictureBox(Pic::CustomPattern).HasPicture()) return;
     basOrvikMain::SuppressControlEvents = -1;
-    f->optFillPattern[9].SetValue(true);
+    f->SetToolOptionIndex(Opt::FillPattern, 9);
     basOrvikMain::SuppressControlEvents = 0;
     int16_t left, top, width, height;
-    ContentBox(f->picCustomPattern, left, top, width, height);
+    ContentBox(f->ToolPictureBox(Pic::CustomPattern), left, top, width, height);
     BuildCustomPattern(left, top, width, height);
     Viewport.SetFillPattern(9);
 }
@@ -306,12 +311,14 @@ void frmOrvikPaint::Do_cmdStampLoadClick(int16_t inIndex) {
         basOrvikMain::CloseFloatingForms();
         ShowStampOrBrushDialog();
         forms::DoEvents();
-        if (basOrvikMain::DialogText == "1" && (!f->picStamp.HasPicture() || !f->picStampMask.HasPicture())) return;
+        if (basOrvikMain::DialogText == "1" &&
+            (!f->ToolPictureBox(Pic::Stamp).HasPicture() || !f->ToolPictureBox(Pic::StampMask).HasPicture()))
+            return;
     } else if (!MakeTextStamp()) {
         return;
     }
     int16_t left, top, width, height;
-    ContentBox(f->picStampMask, left, top, width, height);
+    ContentBox(f->ToolPictureBox(Pic::StampMask), left, top, width, height);
     if (width >= 2 && height >= 2) BuildStamp(left, top, width, height);
 }
 
@@ -329,7 +336,9 @@ bool frmOrvikPaint::MakeTextStamp() {
     if (DialogCancelled != 0) return false;
     if (!picTemp.HasPicture() || !picTempMask.HasPicture()) return false;
 
-    const int cw = f.picStamp.InnerWidthPixels(), ch = f.picStamp.InnerHeightPixels();
+    forms::PictureBox& stamp = f.ToolPictureBox(Pic::Stamp);
+    forms::PictureBox& stampMask = f.ToolPictureBox(Pic::StampMask);
+    const int cw = stamp.InnerWidthPixels(), ch = stamp.InnerHeightPixels();
     const int tw = picTemp.InnerWidthPixels(), th = picTemp.InnerHeightPixels();
     if (cw <= 0 || ch <= 0 || tw <= 0 || th <= 0) return false;
     const int x = tw < cw ? basic::CInt((cw - tw) / 2.0) : 0;
@@ -339,17 +348,17 @@ bool frmOrvikPaint::MakeTextStamp() {
     const int w = std::min(tw, cw - x), h = std::min(th, ch - y);
 
     // The box starts clean, so that nothing of an earlier stamp joins the text.
-    f.picStamp.SetPicture({});
-    gdi::PatBlt(f.picStamp.hDC(), 0, 0, cw, ch, gdi::WHITENESS);
-    gdi::BitBlt(f.picStamp.hDC(), x, y, w, h, picTempMask.hDC(), 0, 0, gdi::SRCAND);
-    gdi::BitBlt(f.picStamp.hDC(), x, y, w, h, picTemp.hDC(), 0, 0, gdi::SRCPAINT);
-    f.picStamp.SetPictureFromImage();
+    stamp.SetPicture({});
+    gdi::PatBlt(stamp.hDC(), 0, 0, cw, ch, gdi::WHITENESS);
+    gdi::BitBlt(stamp.hDC(), x, y, w, h, picTempMask.hDC(), 0, 0, gdi::SRCAND);
+    gdi::BitBlt(stamp.hDC(), x, y, w, h, picTemp.hDC(), 0, 0, gdi::SRCPAINT);
+    stamp.SetPictureFromImage();
 
-    f.picStampMask.SetPicture({});
-    MakePicSize(f.picStampMask, cw, ch);
-    gdi::PatBlt(f.picStampMask.hDC(), 0, 0, cw, ch, gdi::WHITENESS);
-    gdi::BitBlt(f.picStampMask.hDC(), x, y, w, h, picTempMask.hDC(), 0, 0, gdi::SRCAND);
-    f.picStampMask.SetPictureFromImage();
+    stampMask.SetPicture({});
+    MakePicSize(stampMask, cw, ch);
+    gdi::PatBlt(stampMask.hDC(), 0, 0, cw, ch, gdi::WHITENESS);
+    gdi::BitBlt(stampMask.hDC(), x, y, w, h, picTempMask.hDC(), 0, 0, gdi::SRCAND);
+    stampMask.SetPictureFromImage();
     return true;
 }
 

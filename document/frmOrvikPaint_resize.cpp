@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using gdi::colour::kWhite;
 
 // A size the image may take: at least one pixel a side, no side over 32,760, at most 25,000,000
 // pixels.

@@ -89,7 +89,7 @@ void frmOrvikPaint::ApplySelectedToolToCanvas() {
         Viewport.SetCanvasOp(CanvasOpHandScroll);
         return;
     }
-    const bool filter = !(f->optEraseOrFilterPixels.Exists(0) && f->optEraseOrFilterPixels[0].Value());
+    const bool filter = f->ToolOptionIndex(IMainFrame::ToolOption::EraseOrFilterPixels) != 0;
     const Choice c = CanvasToolOf(tool, filter);
     Viewport.SetCanvasOp(c.CanvasOp);
     // The canvas ignores the Bezier code it already has: switching 6 and 7 changes the type only.
@@ -105,33 +105,28 @@ void frmOrvikPaint::ShowToolOptionFrame(int16_t tool) {
     f->SetOptionFrame(c.OptionFrame);
     switch (tool) {
         case 0: {
-            // Brush styles 0 and 1 paint opaque only.
-            const int styles = f->optBrushStyle.UBound() + 1;
-            int i = 0;
-            while (i < styles && !(f->optBrushStyle.Exists(i) && f->optBrushStyle[i].Value())) ++i;
-            const bool enabled = i > 1;
-            f->cboBrushTranslucencyPercent.SetEnabled(enabled);
+            // Brush styles 0 and 1 paint opaque only; with no style chosen the list stays live.
+            const int style = f->ToolOptionIndex(IMainFrame::ToolOption::BrushStyle);
+            const bool enabled = style < 0 || style > 1;
+            f->SetBrushTranslucencyEnabled(enabled);
             if (!enabled) {
                 basOrvikMain::SuppressControlEvents = -1;
-                f->cboBrushTranslucencyPercent.SetListIndex(0);
+                f->SetToolOptionIndex(IMainFrame::ToolOption::BrushTranslucencyPercent, 0);
                 Viewport.SetBrushTranslucencyPercent(100);
                 basOrvikMain::SuppressControlEvents = 0;
             }
             break;
         }
         case 3: {
-            const bool automatic = f->optPolygonDrawMethod.Exists(1) && f->optPolygonDrawMethod[1].Value();
-            for (int i = 0; i <= f->cboPolygonSetting.UBound(); ++i)
-                if (f->cboPolygonSetting.Exists(i)) f->cboPolygonSetting[i].SetEnabled(automatic);
+            using Opt = IMainFrame::ToolOption;
+            const bool automatic = f->ToolOptionIndex(Opt::PolygonDrawMethod) == 1;
             bool up = false, down = false;
-            if (automatic && f->cboPolygonSetting.Exists(3)) {
-                const forms::ComboBox& angle = f->cboPolygonSetting[3];
-                up = angle.ListIndex() < angle.ListCount() - 1;
-                down = angle.ListIndex() > 0;
+            if (automatic) {
+                const int angle = f->ToolOptionIndex(Opt::PolygonAngle);
+                up = angle < f->ToolOptionCount(Opt::PolygonAngle) - 1;
+                down = angle > 0;
             }
-            if (f->cmdAdjPolygonAngle.Exists(0)) f->cmdAdjPolygonAngle[0].SetEnabled(up);
-            if (f->cmdAdjPolygonAngle.Exists(1)) f->cmdAdjPolygonAngle[1].SetEnabled(down);
-            f->picPolygonAutoSpecimen.SetVisible(automatic);
+            f->ShowPolygonPanel(automatic, up, down);
             break;
         }
         case 14:
@@ -141,7 +136,7 @@ void frmOrvikPaint::ShowToolOptionFrame(int16_t tool) {
             break;
         case 16:
             if (const forms::Menu* item = FindItem(mnuOptions, kAlternativeMarqueeCaption); item && item->Checked)
-                f->cboLassoMarkPen.SetListIndex(1);
+                f->SetToolOptionIndex(IMainFrame::ToolOption::LassoMarkPen, 1);
             break;
         default:
             break;

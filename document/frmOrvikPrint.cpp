@@ -22,7 +22,7 @@ constexpr uint32_t kRed = 0x0000FF;
 constexpr double kTwipsPerPixel = forms::TwipsPerPixel;
 constexpr double kTwipsIn11Inches = 15840;
 
-std::string SizeText(int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+std::string PrintSizeText(int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
 std::string MarginText(int i) {
     char buf[16];
@@ -182,7 +182,7 @@ void frmOrvikPrint::Form_Load() {
                            " pixels");
     int32_t w = 0, h = 0;
     ListedSize(w, h);
-    lblWxH[1].SetCaption(SizeText(w, h));
+    lblWxH[1].SetCaption(PrintSizeText(w, h));
     PrintSizePercent = static_cast<int16_t>(ListedPercent());
     PrintCentered = 0;
     PrintLeftMargin = static_cast<float>(basic::Val(cboLeftMargin.Text()));
@@ -275,7 +275,7 @@ bool frmOrvikPrint::RunSizeLoop() {
     for (;;) {
         int32_t w = 0, h = 0;
         ListedSize(w, h);
-        lblWxH[1].SetCaption(SizeText(w, h));
+        lblWxH[1].SetCaption(PrintSizeText(w, h));
         if (int64_t(w) * h <= MaxPrintPixels) return true;
         if (cboPrintSize.ListIndex() <= 0) {
             forms::MsgBox("Too big to print an actual size of width x height over 3 mega pixels.\r\n"
@@ -296,7 +296,7 @@ void frmOrvikPrint::cboPrintSize_Click() {
     if (!OptOrigORFitToPaper[1].Value()) {
         int32_t w = 0, h = 0;
         ListedSize(w, h);
-        lblWxH[1].SetCaption(SizeText(w, h));
+        lblWxH[1].SetCaption(PrintSizeText(w, h));
         return;
     }
     SuppressControlEvents = -1;

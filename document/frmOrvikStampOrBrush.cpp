@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using gdi::colour::kWhite;
 constexpr uint32_t kGrey = gdi::colour::kLightGrey;
 const std::string kCrLf(basic::vbCrLf);
 
@@ -548,8 +548,8 @@ void frmOrvikStampOrBrush::ApplyCustomBrush() {
         return;
     }
     if (IMainFrame* f = IMainFrame::Current()) {
-        CopyToFrameBox(picBrushToUse, f->picCustomBrush);
-        CopyToFrameBox(picBrushMask, f->picCustomBrushMask);
+        CopyToFrameBox(picBrushToUse, f->ToolPictureBox(IMainFrame::ToolPicture::CustomBrush));
+        CopyToFrameBox(picBrushMask, f->ToolPictureBox(IMainFrame::ToolPicture::CustomBrushMask));
         forms::DoEvents();
         basOrvikMain::DialogText = "1";
     }
@@ -565,7 +565,7 @@ void frmOrvikStampOrBrush::ApplyCustomPattern() {
     forms::BusyPointer busy;
     BeginApplying();
     if (IMainFrame* f = IMainFrame::Current()) {
-        CopyToFrameBox(picPattern, f->picCustomPattern);
+        CopyToFrameBox(picPattern, f->ToolPictureBox(IMainFrame::ToolPicture::CustomPattern));
         forms::DoEvents();
         basOrvikMain::DialogText = "1";
     }
@@ -592,8 +592,8 @@ void frmOrvikStampOrBrush::ApplyStamp() {
         }
     }
     if (IMainFrame* f = IMainFrame::Current()) {
-        CopyToFrameBox(picStampToUse, f->picStamp);
-        CopyToFrameBox(picStampMask, f->picStampMask, !useTransparent);
+        CopyToFrameBox(picStampToUse, f->ToolPictureBox(IMainFrame::ToolPicture::Stamp));
+        CopyToFrameBox(picStampMask, f->ToolPictureBox(IMainFrame::ToolPicture::StampMask), !useTransparent);
         forms::DoEvents();
         basOrvikMain::DialogText = "1";
     }

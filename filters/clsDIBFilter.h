@@ -98,6 +98,15 @@ bool MakeWorkCopy(clsDIB& target, clsDIB& copy);
 bool HasPixels(clsDIB& dib);
 
 inline uint8_t Clamp255(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline uint8_t Clamp255(long v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline uint8_t Clamp255(long long v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+// basic::CLng for values far below 2^51 (byte means and sums): adding and removing 1.5 x 2^52
+// rounds to the nearest integer with ties to even, inline, without a call per channel.
+inline int32_t RoundEvenFast(double x) {
+    constexpr double kShift = 6755399441055744.0;
+    const double t = x + kShift;
+    return int32_t(t - kShift);
+}
 // The pixel with new blue, green and red bytes, its fourth byte kept.
 inline uint32_t WithBGR(uint32_t px, uint8_t b, uint8_t g, uint8_t r) {
     return (px & 0xFF000000u) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;

@@ -145,13 +145,6 @@ void ReliefShares(int base, float Level, double weight, bool engrave, double* sh
     }
 }
 
-// basic::CLng for the grey sums (0 to 255): adding and removing 1.5 x 2^52 rounds to the nearest
-// integer with ties to even, inline.
-inline int32_t RoundEven(double x) {
-    constexpr double kShift = 6755399441055744.0;
-    return int32_t((x + kShift) - kShift);
-}
-
 // The grey relief of inDIB, in place: each pixel compares with the pixel one column left in the
 // next memory row, which is still unchanged when the pixel's turn comes, except for the last
 // row, which compares with row 0 as it was, kept aside. `afterRow(y)` runs after each row.
@@ -183,7 +176,7 @@ bool Relief(clsDIB& inDIB, float Level, int inR, int inG, int inB, bool engrave,
             const uint32_t p = in[x], n = nb[x == 0 ? 0 : x - 1];
             const double sum = sr[int(R(p)) - int(R(n)) + 255] + sb[int(B(p)) - int(B(n)) + 255] +
                                sg[int(G(p)) - int(G(n)) + 255];
-            const uint32_t grey = Clamp255(RoundEven(sum));
+            const uint32_t grey = Clamp255(filter_detail::RoundEvenFast(sum));
             row[x] = (p & 0xFF000000u) | grey * 0x010101u;
         }
         afterRow(y);

@@ -4,23 +4,14 @@
 #include "filters/clsDIBFilter.h"
 #include "platform/basic/numeric.h"
 
+using basic::MaxOfThree;
+using basic::MinOfThree;
 using filter_detail::HasPixels;
 using filter_detail::MakeWorkCopy;
 using filter_detail::WithBGR;
 
 namespace {
 
-inline float MaxOfThree(float a, float b, float c) {
-    if (a > b) return a > c ? a : c;
-    return c > b ? c : b;
-}
-
-inline float MinOfThree(float a, float b, float c) {
-    if (a < b) return a < c ? a : c;
-    return c < b ? c : b;
-}
-
-inline uint8_t Limit(int64_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 inline float Sng(double v) { return static_cast<float>(v); }
 
@@ -78,7 +69,7 @@ void clsDIBFilter::NightVision(clsDIB& inDIB, int32_t inPercent) {
             const uint32_t px = row[x];
             const uint8_t R = Red(px), G = Green(px), B = Blue(px);
             // Negative percents would give values below 0; the clamp keeps them in 0..255.
-            row[x] = WithBGR(px, Limit(tx.v[B]), Limit(int64_t(tx.v[G]) + tRest.v[G]), Limit(tx.v[R]));
+            row[x] = WithBGR(px, filter_detail::Clamp255(tx.v[B]), filter_detail::Clamp255(int64_t(tx.v[G]) + tRest.v[G]), filter_detail::Clamp255(tx.v[R]));
         }
         RaiseRowProgress(y, H - 1);
     }
@@ -115,7 +106,7 @@ void clsDIBFilter::ColorTheme_RGB(clsDIB& inDIB, int inR, int inG, int inB) {
         for (int x = 0; x < W; ++x) {
             const uint32_t px = row[x];
             const int m = mean[Green(px) + Red(px) + Blue(px)];
-            row[x] = WithBGR(px, Limit(m + b), Limit(m + g), Limit(m + r));
+            row[x] = WithBGR(px, filter_detail::Clamp255(m + b), filter_detail::Clamp255(m + g), filter_detail::Clamp255(m + r));
         }
     }
     v.Detach();
@@ -242,7 +233,7 @@ void clsDIBFilter::Cast(clsDIB& inDIB, int inR, int inG, int inB) {
         // Without a work copy there is nothing to compare with: leave the target as it is.
         if (!MakeWorkCopy(inDIB, copy) || !HasPixels(copy)) return;
         const int64_t bB = inB, bG = inG, bR = inR;
-        const uint8_t edgeB = Limit(std::llabs(bB)), edgeG = Limit(std::llabs(bG)), edgeR = Limit(std::llabs(bR));
+        const uint8_t edgeB = filter_detail::Clamp255(std::llabs(bB)), edgeG = filter_detail::Clamp255(std::llabs(bG)), edgeR = filter_detail::Clamp255(std::llabs(bR));
         PixelView src, dst;
         MapDIBPixels(src, copy);
         MapDIBPixels(dst, inDIB);
@@ -259,7 +250,7 @@ void clsDIBFilter::Cast(clsDIB& inDIB, int inR, int inG, int inB) {
                 const int64_t b = std::llabs(Blue(c) + bB - Blue(right));
                 const int64_t g = std::llabs(Green(c) + bG - Green(diag));
                 const int64_t r = std::llabs(Red(c) + bR - Red(diag));
-                d[x] = WithBGR(d[x], Limit(b), Limit(g), Limit(r));
+                d[x] = WithBGR(d[x], filter_detail::Clamp255(b), filter_detail::Clamp255(g), filter_detail::Clamp255(r));
             }
             if (H - 1 > 0) {
                 // Stored first, then raised from the stored value.

@@ -12,7 +12,6 @@ using filter_detail::WithBGR;
 
 namespace {
 
-inline uint8_t Limit(int64_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 }  // namespace
 
@@ -87,7 +86,7 @@ void clsDIBFilter::AddNoise(clsDIB& inDIB, int32_t inPercent, bool inRandom) {
     for (int y = 0; y < H; ++y) rows[size_t(y)] = v.Row(y);
     auto shifted = [&](uint8_t old) {
         const double rk = basic::Rnd();
-        return Limit(basic::CLng(rk * ampD + double(int64_t(old) - half)));
+        return filter_detail::Clamp255(basic::CLng(rk * ampD + double(int64_t(old) - half)));
     };
     for (int x = 0; x < W; ++x) {
         for (int y = 0; y < H; ++y) {

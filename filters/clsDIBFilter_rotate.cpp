@@ -26,21 +26,16 @@ namespace {
 
 inline void LetMessagesRun() { basic::DoEvents(); }
 
-// basic::CLng for the byte means here (|x| far below 2^51): adding and removing 1.5 x 2^52
-// rounds to the nearest integer with ties to even, without a call per channel.
+// The rounding constant of filter_detail::RoundEvenFast, for the vector paths.
 constexpr double kRoundEven = 6755399441055744.0;
-inline int32_t RoundEven(double x) {
-    const double t = x + kRoundEven;
-    return int32_t(t - kRoundEven);
-}
 
 // One channel of the bilinear mean, rows first and then across, each stage rounded.
 inline uint8_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, int shift, double fx, double fy) {
     double a = double((p00 >> shift) & 0xFF), b = double((p10 >> shift) & 0xFF);
     double c = double((p01 >> shift) & 0xFF), d = double((p11 >> shift) & 0xFF);
-    int32_t L = RoundEven((1.0 - fy) * a + fy * c);
-    int32_t R = RoundEven((1.0 - fy) * b + fy * d);
-    return Clamp255(RoundEven((1.0 - fx) * L + fx * R));
+    int32_t L = filter_detail::RoundEvenFast((1.0 - fy) * a + fy * c);
+    int32_t R = filter_detail::RoundEvenFast((1.0 - fy) * b + fy * d);
+    return Clamp255(filter_detail::RoundEvenFast((1.0 - fx) * L + fx * R));
 }
 
 // Where square pixel (x, y) looks in the source: single(c x dx - s x dy + cx1) and

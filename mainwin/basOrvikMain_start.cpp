@@ -8,7 +8,9 @@
 #include "animation/basGIFaniWindows.h"
 #include "app/basOrvikMain.h"
 #include "app/preview/frmOrvikDialogEx.h"
+#include "batch/basBatchWindows.h"
 #include "canvas/ICanvasHost.h"
+#include "browse/basBrowseWindows.h"
 #include "colour/basColourWindows.h"
 #include "codecs/clsCurANI.h"
 #include "codecs/clsGIF.h"
@@ -19,7 +21,10 @@
 #include "core/basGDIProc.h"
 #include "core/basWinVer.h"
 #include "document/frmOrvikPaint.h"
+#include "document/picture_decode.h"
+#include "effects/basEffectsWindows.h"
 #include "mainwin/frmOrvikAbout.h"
+#include "photo/basPhotoWindows.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
 #include "platform/forms/controls.h"
@@ -28,12 +33,13 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/folders.h"
 #include "platform/win/instance.h"
+#include "text/basTextWindows.h"
 
 namespace basOrvikMain {
 
 namespace {
 
-const std::string CRLF(basic::vbCrLf);
+using basic::kCrLf;
 std::string g_command;
 bool g_published = false;
 int g_exitCode = 0;
@@ -45,19 +51,6 @@ struct StartupFailure {
 
 void Step(const std::string& name) {
     if (StartupStep) StartupStep(name);
-}
-
-// Elapsed time, with every pending event handled meanwhile.
-void WaitWithEvents(int ms) {
-    if (StartupWait) {
-        StartupWait(ms);
-        return;
-    }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        forms::DoEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
 }
 
 std::string WithoutTrailingSlash(std::string s) {
@@ -83,7 +76,12 @@ void InstallServices() {
     frmOrvikDialogEx::Register();
     basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<frmOrvikPaint>(); });
     basColourWindows::RegisterColourWindows();
+    basTextWindows::RegisterTextWindows();
+    basEffectsWindows::RegisterEffectsWindows();
+    basBrowseWindows::RegisterBrowseWindows();
     basGIFaniWindows::RegisterAnimationWindows();
+    basPhotoWindows::RegisterPhotoWindows();
+    basBatchWindows::RegisterBatchWindows();
     frmOrvikPalette::ActiveImage = []() -> clsDIB* {
         forms::MDIForm* frame = forms::TheMDIForm();
         if (!frame || !frame->Loaded()) return nullptr;
@@ -127,6 +125,20 @@ void SetCommandLine(int argc, char** argv) {
 
 void SetCommandLineText(const std::string& text) { g_command = text; }
 const std::string& Command() { return g_command; }
+
+void WaitWithEvents(int ms, const std::function<bool()>& over) {
+    if (StartupWait) {
+        StartupWait(ms);
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        forms::DoEvents();
+        if (over && over()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 bool HandOverPublished() { return g_published; }
 int StartExitCode() { return g_exitCode; }
 
@@ -158,7 +170,7 @@ void Main() {
                 win::SendToRunningInstance(g_command);
                 return;
             }
-            forms::MsgBox("Program is already running." + CRLF + CRLF, forms::vbOKOnly | forms::vbExclamation,
+            forms::MsgBox("Program is already running." + kCrLf + kCrLf, forms::vbOKOnly | forms::vbExclamation,
                           basic::MessageTitle);
             return;
         }
@@ -197,6 +209,9 @@ void Main() {
         Step("install");
         InstallServices();
 
+        // A picture named on the command line is decoded while the splash shows.
+        if (!g_command.empty()) DecodeAhead(basic::Replace(g_command, "\"", ""), TempFolder);
+
         Step("splash");
         SplashShowing = -1;
         forms::Default<frmOrvikAbout>().Show(forms::Modeless);
@@ -212,7 +227,8 @@ void Main() {
         if (forms::IsFormLoaded<frmOrvikAbout>()) forms::Default<frmOrvikAbout>().SetTopMost(false);
 
         Step("wait frame");
-        WaitWithEvents(1000);
+        // A frame closed meanwhile ends the program: it does not wait out the second.
+        WaitWithEvents(1000, [] { return MainFrameCommandBox() == nullptr; });
 
         Step("close splash");
         if (forms::IsFormLoaded<frmOrvikAbout>()) forms::Unload(forms::Default<frmOrvikAbout>());
@@ -228,6 +244,7 @@ void Main() {
         forms::MsgBox("Error encountered in main, cannot proceed", forms::vbOKOnly, basic::AppTitle);
     }
     // Ending the process closes every window at once without saving anything.
+    DropDecodedAhead();
     SplashShowing = 0;
     g_published = false;
     win::StopInstanceServer();
@@ -239,6 +256,7 @@ void Main() {
 void EndProgram() {
     g_published = false;
     win::StopInstanceServer();
+    DropDecodedAhead();
     forms::UnloadAll();
     basOrvikMDIPublic::DestroyDocumentTable();
     // The program then lets the application object go (win::EndApplication), which hands the

@@ -43,6 +43,10 @@ bool HandOverPublished();
 // frame's hidden box as a change (the same text twice is two changes).
 void DeliverHandOver(const std::string& commandLine);
 
+// The start-up's waits: ms milliseconds with every pending event handled meanwhile, or less when
+// `over` (asked after each turn of events) says the wait has lost its point.
+void WaitWithEvents(int ms, const std::function<bool()>& over = nullptr);
+
 // ---- Shut-down ----
 // After the event loop: closes the instance channel, unloads every window, drops the document
 // table; the program then calls win::EndApplication.

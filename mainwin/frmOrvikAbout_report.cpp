@@ -22,7 +22,7 @@
 
 namespace {
 
-const std::string CRLF(basic::vbCrLf);
+using basic::kCrLf;
 
 // The process's address space: its limit (or the 47-bit user space of x86-64 and arm64) and
 // what it does not use yet. False when /proc gives no size.
@@ -118,28 +118,28 @@ std::string frmOrvikAbout::ReportTitle() const {
 
 std::string frmOrvikAbout::ReportText() const {
     using namespace basOrvikMain;
-    std::string t = CRLF + WinName + " -- " + WinVersionNumber + " -- " + WinSuiteMask + " -- " + WinSuiteMask2 +
-                    " -- " + WinServicePack + CRLF + CRLF;
+    std::string t = kCrLf + WinName + " -- " + WinVersionNumber + " -- " + WinSuiteMask + " -- " + WinSuiteMask2 +
+                    " -- " + WinServicePack + kCrLf + kCrLf;
     if (MemoryKnown) {
         t += "Total RAM (MB):   " + FormatMegabytes(TotalPhysical) + "   " + " (" +
-             std::to_string(PercentFree(TotalPhysical, AvailPhysical)) + " %  free)    " + CRLF + CRLF;
+             std::to_string(PercentFree(TotalPhysical, AvailPhysical)) + " %  free)    " + kCrLf + kCrLf;
         if (TotalVirtual > 0)
             t += "Virtual Memory (MB):   " + FormatMegabytes(TotalVirtual) + "   " + " (" +
-                 std::to_string(PercentFree(TotalVirtual, AvailVirtual)) + " %  free)    " + CRLF + CRLF;
+                 std::to_string(PercentFree(TotalVirtual, AvailVirtual)) + " %  free)    " + kCrLf + kCrLf;
     }
     t += "Screen Resolution (Pixel):   " + std::to_string(ScreenWidthPx) + " x " + std::to_string(ScreenHeightPx) +
-         CRLF + CRLF;
-    t += "BPP Set:   " + ScreenDepthText + "     " + CRLF + CRLF;
-    t += "Pixels/Inch Set:   " + std::to_string(ScreenDpiX) + CRLF + CRLF;
+         kCrLf + kCrLf;
+    t += "BPP Set:   " + ScreenDepthText + "     " + kCrLf + kCrLf;
+    t += "Pixels/Inch Set:   " + std::to_string(ScreenDpiX) + kCrLf + kCrLf;
     std::string folder = ProgramFolder;
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (!folder.empty()) t += "Path:   " + folder + CRLF + CRLF;
-    t += "WD:   " + WindowsFolder + CRLF + CRLF;
-    t += "WSD:   " + SystemFolder + CRLF + CRLF;
+    if (!folder.empty()) t += "Path:   " + folder + kCrLf + kCrLf;
+    t += "WD:   " + WindowsFolder + kCrLf + kCrLf;
+    t += "WSD:   " + SystemFolder + kCrLf + kCrLf;
     const std::string order = GetShortDateOrder();
-    if (!order.empty()) t += "DD Format:   " + order + CRLF + CRLF;
+    if (!order.empty()) t += "DD Format:   " + order + kCrLf + kCrLf;
     const std::string user = GetWindowsUserName();
-    if (!user.empty()) t += "User:   " + user + CRLF + CRLF;
+    if (!user.empty()) t += "User:   " + user + kCrLf + kCrLf;
     return t;
 }
 
@@ -147,8 +147,8 @@ std::string frmOrvikAbout::ReportFileText(int year, int month, int day) const {
     const std::string sep = DateSeparator();
     std::string year4 = std::to_string(year);
     while (year4.size() < 4) year4 = "0" + year4;
-    return "----------" + CRLF + TwoDigits(month) + sep + TwoDigits(day) + sep + year4 + CRLF + CRLF + ReportTitle() +
-           CRLF + ReportText() + CRLF + "----------" + CRLF;
+    return "----------" + kCrLf + TwoDigits(month) + sep + TwoDigits(day) + sep + year4 + kCrLf + kCrLf + ReportTitle() +
+           kCrLf + ReportText() + kCrLf + "----------" + kCrLf;
 }
 
 void frmOrvikAbout::CmdSystemInfo_Click() {
@@ -171,8 +171,8 @@ void frmOrvikAbout::SaveReportAsked(const std::string& title, const std::string&
     (void)text;
     using namespace basOrvikMain;
     // The report names the user and the folders: it leaves the program only when asked for.
-    if (forms::MsgBox("Save this report to a file?" + CRLF + CRLF +
-                          "It holds your user name and the program's folders. The file is scrambled with" + CRLF +
+    if (forms::MsgBox("Save this report to a file?" + kCrLf + kCrLf +
+                          "It holds your user name and the program's folders. The file is scrambled with" + kCrLf +
                           "the report key of the settings file, which anyone can read: it is not protected.",
                       forms::vbYesNo | forms::vbQuestion, basic::MessageTitle) != forms::vbYes)
         return;

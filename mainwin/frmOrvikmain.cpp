@@ -8,6 +8,7 @@
 #include "codecs/clsGIF.h"
 #include "core/basGDIProc.h"
 #include "document/frmOrvikPaint.h"
+#include "document/picture_decode.h"
 #include "mainwin/basOrvikMain_start.h"
 #include "mainwin/frmOrvikAbout.h"
 #include "mainwin/frmOrvikSizeOfNew.h"
@@ -23,6 +24,7 @@ frmOrvikmain::frmOrvikmain() {
     BuildStatusBar();
     BuildLeftPanel();
     BuildToolbox();
+    MapToolOptions();
     BuildColourPanel();
     BuildZoomControls();
     BuildHover();
@@ -123,6 +125,8 @@ void frmOrvikmain::Form_Activate() {
     if (!cmd.empty()) {
         if (forms::IsFormLoaded<frmOrvikAbout>()) forms::Unload(forms::Default<frmOrvikAbout>());
         OpenByPath(cmd);
+        // What start-up decoded ahead for it and the loader did not take is freed.
+        DropDecodedAhead();
     }
     ColourDepthReminder();
     Progress.SetToNotifyProgressMouseMove(true);

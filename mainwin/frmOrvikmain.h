@@ -5,8 +5,8 @@
 //
 // The bodies are split by topic: life cycle and hand-over (frmOrvikmain.cpp), tool bar, status bar
 // and screen mode (_toolbar), menus (_menus), the animated-GIF commands (_gif), settings and
-// recent files (_settings), tool box and option panels (_toolbox), colour panel (_colour), zoom,
-// glass and brush size (_zoom).
+// recent files (_settings), tool box and option panels (_toolbox), the tool options by id for the
+// lower floors (_options), colour panel (_colour), zoom, glass and brush size (_zoom).
 #pragma once
 
 #include <array>
@@ -28,6 +28,27 @@ class frmOrvikmain : public IMainFrame {
 public:
     frmOrvikmain();
     ~frmOrvikmain() override;
+
+    // ---- Tool options and the custom brush, pattern and stamp pictures ----
+    // Made before the window's other controls: docking and stacking follow the order controls are
+    // made in. Lower floors reach them by id through IMainFrame (the one table is in _options).
+    forms::ComboBox cboBrushSize{*this}, cboBrushTranslucencyPercent{*this}, cboCustomBrushShape{*this},
+        cboCustomBrushApplyManner{*this}, cboErasePaintColorRef{*this}, cboFilterPixelsType{*this},
+        cboFilterPixelsWeight{*this}, cboPolygonOperationType{*this}, cboRectangleRotatedBaseLineLength{*this},
+        cboAmplitude{*this}, cboNumOfCycle{*this}, cboOvalRotatedBaseSpan{*this}, cboSprayDensity{*this},
+        cboSprayTranslucencyPercent{*this}, cboLassoMarkPen{*this}, cboStampStyle{*this},
+        cboStampTextureWeight{*this};
+    forms::ControlArray<forms::ComboBox> cboPolygonSetting{*this, 4};
+    forms::ControlArray<forms::OptionButton> optBrushStyle{*this, 9}, optEraseOrFilterPixels{*this, 2},
+        optPolygonDrawMethod{*this, 2}, optFillPattern{*this, 10}, optLineType{*this, 11},
+        optRectangleType{*this, 5}, optOvalType{*this, 2}, optLassoFillMode{*this, 2};
+    forms::CheckBox ckbArcAntialiasing{*this}, ckbArcAARoundCap{*this}, ckbOvalOverEdgeAllowed{*this},
+        ckbOvalAntialiasing{*this}, ckbOvalRotatedAntialiasing{*this}, ckbStampTopLeft{*this};
+    forms::CommandButton cmdCustomBrush{*this}, cmdCustomPattern{*this};
+    forms::ControlArray<forms::CommandButton> cmdStampLoad{*this, 2}, cmdAdjPolygonAngle{*this, 2};
+    forms::PictureBox picPolygonAutoSpecimen{*this};
+    forms::PictureBox picCustomBrush{*this}, picCustomBrushMask{*this}, picCustomPattern{*this}, picStamp{*this},
+        picStampMask{*this};
 
     // ---- Menus (top level in the order of the bar) ----
     forms::Menu mnuFile{*this}, mnuAnimatedGIF{*this}, mnuDigitalPhoto{*this}, mnuEdit{*this}, mnuRotate{*this},
@@ -106,7 +127,7 @@ public:
         cmdPaletteWebSafe{*this, 2};
     forms::Image imgBlackAndWhite{*this}, imgSwapColor{*this}, imgCopyColorValues{*this};
 
-    // ---- Option frames: the controls not already shared through IMainFrame ----
+    // ---- Option frames: the pictures, labels and buttons beside the tool options ----
     forms::ControlArray<forms::Image> imgBrushStyle{*this, 8};
     forms::ControlArray<forms::Label> lblBrush{*this, 1};
     forms::Image imgToErasePaintWhite{*this};
@@ -140,6 +161,14 @@ public:
     void mnuFileExit_Click() override;
     void updateColorToUse() override;
     void NoOperation() override;
+    int ToolOptionIndex(ToolOption inOption) const override;
+    int ToolOptionCount(ToolOption inOption) const override;
+    std::string ToolOptionText(ToolOption inOption) const override;
+    bool ToolOptionTicked(ToolOption inOption) const override;
+    void SetToolOptionIndex(ToolOption inOption, int inIndex) override;
+    void SetBrushTranslucencyEnabled(bool inEnabled) override;
+    void ShowPolygonPanel(bool inAutomatic, bool inAngleUp, bool inAngleDown) override;
+    forms::PictureBox& ToolPictureBox(ToolPicture inPicture) override;
     // Starts the animation editor on a file (a work file of ours is deleted afterwards).
     void RunAnimationEditor(const std::string& inPath, bool inWorkFile);
 
@@ -350,6 +379,16 @@ private:
     void cboBrushSize_Click();
     void cmdAdjBrushSize_Click(int Index);
     void imgPencil_Click();
+
+    // ---- Tool options by id: the one table of which control holds which option ----
+    struct ToolOptionControl {
+        forms::ComboBox* list = nullptr;
+        forms::ControlArray<forms::OptionButton>* group = nullptr;
+        forms::CheckBox* check = nullptr;
+    };
+    std::array<ToolOptionControl, kToolOptions> toolOptionControls_{};
+    void MapToolOptions();
+    const ToolOptionControl& OptionControl(ToolOption inOption) const;
 
     // ---- State ----
     bool FirstActivation = true;

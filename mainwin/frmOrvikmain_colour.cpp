@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain.h"
+#include "colour/clsYCbCr.h"
+#include "colour/colour_info.h"
 #include "document/frmOrvikPaint.h"
 #include "mainwin/frmOrvikmain_panel.h"
+#include "platform/basic/format.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
 #include "platform/forms/formkit.h"
@@ -38,19 +39,16 @@ forms::Form* LoadedFormNamed(const std::string& name) {
     return nullptr;
 }
 
-// Seven significant digits first (the single-precision value as it is printed), then
-// to the whole number, halves away from zero.
-long WholeOf(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-    return std::lround(std::strtod(buf, nullptr));
-}
+constexpr const char* kColorValuesName = "frmOrvikColorValues";
 
-// Studio-range YCbCr of ITU-R BT.601.
-void RGBToYCbCr(int r, int g, int b, float& y, float& cb, float& cr) {
-    y = std::clamp(16.0f + 0.257f * r + 0.504f * g + 0.098f * b, 16.0f, 235.0f);
-    cb = std::clamp(128.0f - 0.148f * r - 0.291f * g + 0.439f * b, 16.0f, 240.0f);
-    cr = std::clamp(128.0f + 0.439f * r - 0.368f * g - 0.071f * b, 16.0f, 240.0f);
+// A value as the "##0" format writes it: seven significant digits (a single-precision value),
+// then the whole number, halves away from zero.
+std::string Whole(float v) { return basic::Format(v, "##0"); }
+
+// The YCbCr converter, made on first use and kept until the program ends.
+const clsYCbCr& YCbCr() {
+    static const clsYCbCr conv;
+    return conv;
 }
 
 }  // namespace
@@ -133,10 +131,8 @@ void frmOrvikmain::UnloadColorChart() {
     if (forms::Form* chart = LoadedFormNamed(kColorChartName)) chart->Unload();
 }
 
-void frmOrvikmain::ShowColorChart() {
-    // The program has no colour chart window yet; the flags and the mode one would read are set.
-    basOrvikMain::NotAvailableYet("Color chart");
-}
+// The chart reads DialogMode, FileSpec and the two ColorChartFor flags when it loads.
+void frmOrvikmain::ShowColorChart() { basOrvikMain::ShowLaterOrSay(kColorChartName, "Color chart"); }
 
 void frmOrvikmain::PrepareColorChart(int Index) {
     UnloadColorChart();
@@ -224,79 +220,45 @@ void frmOrvikmain::ColorValuesText(int inIndex, bool inCopyMode) {
     const uint32_t c = picColorToUse[inIndex == 1 ? 1 : 0].BackColor & 0xFFFFFF;
     const int R = c % 256, G = (c / 256) % 256, B = (c / 65536) % 256;
     std::string lines[6];
-    try {
-        lines[0] = "Color Value:  " + std::to_string(c);
-    } catch (...) {
-    }
-    try {
+    forms::Step([&] { lines[0] = "Color Value:  " + std::to_string(c); });
+    forms::Step([&] {
         lines[1] = "RGB ( " + std::to_string(R) + ",  " + std::to_string(G) + ",  " + std::to_string(B) +
                    " )   /   hex  " + basic::Hex(R) + ",  " + basic::Hex(G) + ",  " + basic::Hex(B);
-    } catch (...) {
-    }
-    try {
+    });
+    forms::Step([&] {
         float H = 0, L = 0, S = 0;
         RGBToHLS(R, G, B, H, L, S);
         H = H * 60;
         if (H < 0) H += 360;
         L = L * 240;
         S = S * 240;
-        lines[2] = "HLS:     H = " + std::to_string(WholeOf(H)) + "   L = " + std::to_string(WholeOf(L)) +
-                   "   S = " + std::to_string(WholeOf(S));
-    } catch (...) {
-    }
-    try {
+        lines[2] = "HLS:     H = " + Whole(H) + "   L = " + Whole(L) + "   S = " + Whole(S);
+    });
+    forms::Step([&] {
         float C = 0, M = 0, Y = 0, K = 0;
         RGBToCMYK(R, G, B, C, M, Y, K);
-        lines[3] = "CMYK:   C = " + std::to_string(WholeOf(C)) + "   M = " + std::to_string(WholeOf(M)) +
-                   "   Y = " + std::to_string(WholeOf(Y)) + "   K = " + std::to_string(WholeOf(K));
-    } catch (...) {
-    }
-    try {
+        lines[3] = "CMYK:   C = " + Whole(C) + "   M = " + Whole(M) + "   Y = " + Whole(Y) + "   K = " + Whole(K);
+    });
+    forms::Step([&] {
         float Y = 0, Cb = 0, Cr = 0;
-        RGBToYCbCr(R, G, B, Y, Cb, Cr);
-        lines[4] = "YCbCr:   Y = " + std::to_string(WholeOf(Y)) + "   Cb = " + std::to_string(WholeOf(Cb)) +
-                   "   Cr = " + std::to_string(WholeOf(Cr));
-    } catch (...) {
-    }
-    try {
-        lines[5] = "HTML   #" + basOrvikMain::RGBToHex(R, G, B);
-    } catch (...) {
-    }
-    // Without a colour-values dialog the six lines are shown in a plain box.
+        YCbCr().RGBToYUV(R, G, B, Y, Cb, Cr);
+        lines[4] = "YCbCr:   Y = " + Whole(Y) + "   Cb = " + Whole(Cb) + "   Cr = " + Whole(Cr);
+    });
+    forms::Step([&] { lines[5] = "HTML   #" + basOrvikMain::RGBToHex(R, G, B); });
+    // The dialog takes the colour, the mode and the lines through the exchange state.
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    if (inCopyMode) text += "\r\nCopy to clipboard\r\n\r\nnot available yet";
-    forms::MsgBox(text, forms::vbOKOnly | forms::vbInformation, basic::MessageTitle);
+    basOrvikMain::DialogColor = static_cast<int32_t>(c);
+    basOrvikMain::DialogMode = inCopyMode ? 1 : 0;
+    basOrvikMain::DialogText = text;
+    basOrvikMain::ShowLaterOrSay(kColorValuesName, "Color values");
 }
 
+// The colour chart's conversions: the same HLS and the same unscaled CMYK.
 void frmOrvikmain::RGBToHLS(int R, int G, int B, float& H, float& L, float& S) {
-    const float r = R / 255.0f, g = G / 255.0f, b = B / 255.0f;
-    const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
-    L = (mx + mn) / 2;
-    if (mx == mn) {
-        S = 0;
-        H = 0;
-        return;
-    }
-    S = L <= 0.5f ? (mx - mn) / (mx + mn) : (mx - mn) / (2 - mx - mn);
-    const float d = mx - mn;
-    if (r == mx)
-        H = (g - b) / d;
-    else if (g == mx)
-        H = 2 + (b - r) / d;
-    else
-        H = 4 + (r - g) / d;
+    colour_info::RGBToHLS(R, G, B, H, L, S);
 }
 
 void frmOrvikmain::RGBToCMYK(int R, int G, int B, float& C, float& M, float& Y, float& K) {
-    float c = 255.0f - R, m = 255.0f - G, y = 255.0f - B;
-    K = std::min({c, m, y});
-    if (K > 0) {
-        c -= K;
-        m -= K;
-        y -= K;
-    }
-    C = c;
-    M = m;
-    Y = y;
+    colour_info::RGBToCMYK(R, G, B, C, M, Y, K);
 }

@@ -45,8 +45,9 @@ void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {
     switch (Index) {
         case 0:
             basOrvikMain::DialogText.clear();
+            basOrvikMain::DialogMode = 0;
             basOrvikMain::FileSpec.clear();
-            StandIn("Assemble frames from files");
+            if (!basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniBuild", "Assemble frames from files")) return;
             forms::DoEvents();
             if (basOrvikMain::FileSpec.empty()) return;
             if ((basOrvikMain::DialogMode == 1 || basOrvikMain::DialogMode == 2) &&
@@ -57,7 +58,7 @@ void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {
             // A result left by an earlier window must not send a user's file to the editor as a work file.
             basOrvikMain::FileSpec.clear();
             basOrvikMain::DialogMode = 0;
-            StandIn("Create blank first frame");
+            if (!basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniBlankFirst", "Create blank first frame")) return;
             forms::DoEvents();
             if (basOrvikMain::FileSpec.empty() || basOrvikMain::DialogMode != 1 ||
                 !basOrvikMain::FileExists(basOrvikMain::FileSpec))
@@ -109,7 +110,7 @@ void frmOrvikmain::mnuAnimatedGIFOpen_Click() {
 void frmOrvikmain::mnuAnimatedGIFAuto_Click() {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
-    StandIn("Auto-generate frame series");
+    basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniAuto", "Auto-generate frame series");
 }
 
 void frmOrvikmain::mnuAnimatedGIFImportSub_Click(int Index) {
@@ -118,7 +119,9 @@ void frmOrvikmain::mnuAnimatedGIFImportSub_Click(int Index) {
     basOrvikMain::DialogMode = static_cast<int16_t>(Index == 0 ? 1 : 2);
     basOrvikMain::FileSpec.clear();
     basOrvikMain::DialogFlag = 0;
-    StandIn(Index == 0 ? "Import from animated cursor" : "Import from AVI video");
+    if (!basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniImport",
+                                      Index == 0 ? "Import from animated cursor" : "Import from AVI video"))
+        return;
     forms::DoEvents();
     if (basOrvikMain::FileSpec.empty() || basOrvikMain::DialogFlag == 0 ||
         !basOrvikMain::FileExists(basOrvikMain::FileSpec))

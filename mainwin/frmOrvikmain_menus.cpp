@@ -322,7 +322,7 @@ void frmOrvikmain::FindImageDifferences() {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::DialogText.clear();
     basOrvikMain::DialogMode = 0;
-    StandIn("Find Differences Between Two Images");
+    if (!basOrvikMain::ShowLaterOrSay("frmOrvikImgDiff", "Find Differences Between Two Images")) return;
     if (basOrvikMain::DialogMode != 1 || !basOrvikMain::FileExists(basOrvikMain::DialogText)) return;
     OpenDocumentInSlotZero(basOrvikMain::OpenModeImageDiff, basOrvikMain::DialogText, "Untitle1_ImageDiff");
 }
@@ -364,7 +364,11 @@ void frmOrvikmain::mnuDigiPhotoBrowseSub_Click(int Index) {
 void frmOrvikmain::ShowFileBrowser() {
     basOrvikMain::CloseFloatingFormsKeepBrowser();
     basOrvikMain::CheckLowRAM();
-    StandIn("File browser");
+    if (basOrvikMain::IsFormLoaded("frmOrvikFileBrowser")) {
+        basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser.doAlign");
+        return;
+    }
+    basOrvikMain::ShowLaterOrSay("frmOrvikFileBrowser", "File browser");
 }
 
 void frmOrvikmain::mnuFileSubFileConvertSub_Click(int Index) {
@@ -372,7 +376,7 @@ void frmOrvikmain::mnuFileSubFileConvertSub_Click(int Index) {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
     basOrvikMain::CloseFloatingForms();
-    StandIn("Convert single file");
+    basOrvikMain::ShowLaterOrSay("frmOrvikFileConvert", "Convert single file");
 }
 
 void frmOrvikmain::mnuFileBatchConvertSub_Click(int Index) {
@@ -384,7 +388,7 @@ void frmOrvikmain::mnuFileBatchConvertSub_Click(int Index) {
     basOrvikMain::CheckLowRAM();
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::DialogMode = static_cast<int16_t>(Index);
-    StandIn("Batch convert");
+    basOrvikMain::ShowLaterOrSay("frmOrvikBatchConvert", "Batch convert");
 }
 
 void frmOrvikmain::mnuFileMultiPageTIFFSub_Click(int) {}
@@ -430,7 +434,7 @@ void frmOrvikmain::mnuDigitalPhotoSub_Click(int Index) {
         case 9: DigiPhotoSynchronizeFileTime(); break;
         case 11:
             basOrvikMain::DialogMode = 1;
-            StandIn("Streamline image size");
+            basOrvikMain::ShowLaterOrSay("frmOrvikBatchResize", "Streamline image size");
             break;
         default: break;
     }
@@ -439,7 +443,7 @@ void frmOrvikmain::mnuDigitalPhotoSub_Click(int Index) {
 void frmOrvikmain::DigiPhotoReadEXIF() {
     basOrvikMain::DialogMode = 1;
     basOrvikMain::FileSpec.clear();
-    StandIn("Digital photo");
+    if (!basOrvikMain::ShowLaterOrSay("frmOrvikDigiPhoto", "Digital photo")) return;
     if (basOrvikMain::DialogMode != 2 || !basOrvikMain::FileExists(basOrvikMain::DialogText)) return;
     OpenDocumentInSlotZero(basOrvikMain::OpenModeDigiPhoto, basOrvikMain::DialogText,
                            basOrvikMain::ShortenPath(basOrvikMain::DialogText, 80));
@@ -447,17 +451,17 @@ void frmOrvikmain::DigiPhotoReadEXIF() {
 
 void frmOrvikmain::DigiPhotoBulkEraseEXIF() {
     basOrvikMain::DialogMode = 2;
-    StandIn("Digital photo");
+    basOrvikMain::ShowLaterOrSay("frmOrvikDigiPhoto", "Digital photo");
 }
 
 void frmOrvikmain::DigiPhotoStampDates() {
     basOrvikMain::DialogMode = 3;
-    StandIn("Digital photo");
+    basOrvikMain::ShowLaterOrSay("frmOrvikDigiPhoto", "Digital photo");
 }
 
 void frmOrvikmain::DigiPhotoSynchronizeFileTime() {
     basOrvikMain::DialogMode = 4;
-    StandIn("Digital photo");
+    basOrvikMain::ShowLaterOrSay("frmOrvikDigiPhoto", "Digital photo");
 }
 
 // ---- Edit ----
@@ -502,7 +506,7 @@ void frmOrvikmain::mnuResizeSubStreamlineSub_Click(int Index) {
     basOrvikMain::CheckLowRAM();
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::DialogMode = static_cast<int16_t>(Index);
-    StandIn("Streamline image size");
+    basOrvikMain::ShowLaterOrSay("frmOrvikBatchResize", "Streamline image size");
 }
 
 // ---- Options ----

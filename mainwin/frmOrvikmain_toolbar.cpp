@@ -22,6 +22,11 @@ const int kButton = PixelsToTwips(30);      // 24-pixel pictures
 const int kEditButton = PixelsToTwips(28);  // 22-pixel pictures
 const int kNarrowFile = PixelsToTwips(16), kNarrowEdit = PixelsToTwips(15);
 
+// The loaded file browser docks again after a change of screen mode.
+void RedockFileBrowser() {
+    if (basOrvikMain::IsFormLoaded("frmOrvikFileBrowser")) basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser.doAlign");
+}
+
 }  // namespace
 
 void frmOrvikmain::BuildToolBar() {
@@ -406,7 +411,14 @@ void frmOrvikmain::imgFullScreenView_Click(int Index) {
     frmOrvikPaint* d = basOrvikMDIPublic::AnyDocumentOpen() ? ActiveDocument() : nullptr;
     if (!d || Index != 0) return;
     basOrvikMain::CloseFloatingFormsKeepBrowser();
-    StandIn("Full screen view");
+    basOrvikMain::DialogMode = 0;
+    {
+        forms::BusyPointer hourglass;
+        forms::DoEvents();
+    }
+    // The viewer shows its own copy of the active document's image.
+    basOrvikMain::ShowLaterOrSay<clsDIB>("frmOrvikFullScreenView", d->Viewport.DIB, "Full screen view");
+    forms::DoEvents();
 }
 
 void frmOrvikmain::imgHelpRegion_Click(int) {
@@ -457,6 +469,7 @@ void frmOrvikmain::cmdMode_Click(int Index) {
         mnuEdit.SetEnabled(!view);
         RefreshMenuBar();
         MDI_disableAllButtonsOnToolBar();
+        RedockFileBrowser();
         return;
     }
     forms::Step([&] { d->Do_ckbFitInClick(); });
@@ -491,6 +504,7 @@ void frmOrvikmain::cmdMode_Click(int Index) {
         cmdZoom[4].SetEnabled(z > 1);
         cmdZoom[5].SetEnabled(z > 1);
     }
+    RedockFileBrowser();
 }
 
 // ---- Help ----

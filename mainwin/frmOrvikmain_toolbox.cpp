@@ -2,6 +2,7 @@
 // image: each click or list change is relayed by name to the active paint document, which picks
 // the canvas tool and copies the value into its canvas.
 #include "mainwin/frmOrvikmain.h"
+#include "platform/basic/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,7 @@ namespace {
 using forms::PixelsToTwips;
 using forms::PlaceIn;
 
-constexpr const char* kCrLf = "\r\n";
+using basic::kCrLf;
 
 const char* const kToolTips[20] = {
     "Paint  (Free hand.  For straight vertical or horizontal alignment of brush, +Shift or +Ctrl)",

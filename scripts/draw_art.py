@@ -1043,6 +1043,90 @@ DESKTOP = [
 ]
 
 
+# ---- Colour chart window (drawn for its grey &HC0C0C0) ----
+
+def chart_grey():
+    """Eight grey bars, white to black, in a frame."""
+    a = Art(16, 16, ss=1)
+    px = a.im.load()
+    for y in range(1, 15):
+        for x in range(1, 15):
+            v = 255 - (x - 1) * 255 // 13
+            px[x, y] = (v, v, v, 255)
+    a.rect(0, 0, 16, 16, line="#404040", width=1)
+    return a.im.copy()
+
+
+def chart_16():
+    """The 16 standard colours, four by four."""
+    colours = ["#ffffff", "#808080", "#ff00ff", "#ff0000", "#ffff00", "#00ff00", "#00ffff", "#0000ff",
+               "#c0c0c0", "#000000", "#800080", "#800000", "#808000", "#008000", "#008080", "#000080"]
+    a = Art(16, 16, ss=1)
+    for i, c in enumerate(colours):
+        x, y = 1 + (i % 4) * 3.5, 1 + (i // 4) * 3.5
+        a.rect(x, y, x + 3.5, y + 3.5, fill=c)
+    a.rect(0, 0, 16, 16, line="#404040", width=1)
+    return a.result()
+
+
+def chart_direct_entry():
+    """A text box with a hexadecimal value in it and the caret."""
+    a = Art(16, 16)
+    a.rect(0.5, 4, 15.5, 12, fill=PAPER, line=INK, width=1)
+    a.text(2, 8.3, "FF", 6.5, PAINT, anchor="lm")
+    a.stroke([(12, 5.5), (12, 10.5)], INK, 0.9)
+    return a.result()
+
+
+def chart_back():
+    """A blue arrow to the left over a small chart."""
+    a = Art(16, 16)
+    for i, c in enumerate(["#ff0000", "#00c000", "#0000ff", "#ffff00"]):
+        a.rect(8 + (i % 2) * 3.5, 8 + (i // 2) * 3.5, 11.5 + (i % 2) * 3.5, 11.5 + (i // 2) * 3.5, fill=c)
+    a.rect(8, 8, 15, 15, line=INK, width=0.7)
+    a.poly([(1, 6), (6, 1.5), (6, 4), (12, 4), (12, 8), (6, 8), (6, 10.5)], fill=PAINT, line=INK, width=0.7)
+    return a.result()
+
+
+def chart_new():
+    a = Art(16, 16)
+    page(a, 3, 1, 13, 15, 3)
+    return a.result()
+
+
+def chart_sort():
+    """Bars from long to short with an arrow down beside them."""
+    a = Art(16, 16)
+    for i, c in enumerate(["#ffffff", "#c0c0c0", "#808080", "#404040"]):
+        a.rect(1, 1.5 + i * 3.5, 10 - i * 2, 4.5 + i * 3.5, fill=c, line=INK, width=0.6)
+    a.stroke([(13, 1.5), (13, 11)], INK, 1.2)
+    arrow_head(a, (13, 14.5), 90, 3, INK)
+    return a.result()
+
+
+def chart_load():
+    a = Art(16, 16)
+    folder(a, 1, 3, 14, 14, open_=True)
+    return a.result()
+
+
+def chart_save():
+    """A diskette."""
+    a = Art(16, 16)
+    a.poly([(1.5, 1.5), (12.5, 1.5), (14.5, 3.5), (14.5, 14.5), (1.5, 14.5)], fill="#34495e", line=INK, width=0.8)
+    a.rect(4, 1.5, 11, 5.5, fill="#d8dde6", line=INK, width=0.6)
+    a.rect(9, 2.2, 10.3, 4.8, fill="#34495e")
+    a.rect(3.5, 8.5, 12.5, 14.5, fill=PAPER, line=INK, width=0.6)
+    return a.result()
+
+
+CHART = [
+    ("chart_grey", chart_grey), ("chart_16", chart_16), ("chart_direct_entry", chart_direct_entry),
+    ("chart_back", chart_back), ("chart_new", chart_new), ("chart_sort", chart_sort), ("chart_load", chart_load),
+    ("chart_save", chart_save),
+]
+
+
 # ---------------------------------------------------------------- About box and splash
 
 def logo(size=32):
@@ -1207,6 +1291,8 @@ def main():
     for name, fn in ABOUT:
         written.append((name, fn()))
     for name, fn in DESKTOP:
+        written.append((name, fn()))
+    for name, fn in CHART:
         written.append((name, fn()))
     for name, img in written:
         save(img, os.path.join(out, name + ".png"))

@@ -38,11 +38,6 @@ imaging::Picture MakeSwatch(uint32_t color) {
     return imaging::Picture::FromBitmap(bmp);
 }
 
-void RemovePicture(forms::PictureBox& box) {
-    box.SetPicture({});
-    box.Cls();
-}
-
 }  // namespace
 
 void frmOrvikDialogEx::Register() {

@@ -13,6 +13,12 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/shapes.h"
 
+// Empties a preview box: no picture and nothing drawn.
+inline void RemovePicture(forms::PictureBox& box) {
+    box.SetPicture({});
+    box.Cls();
+}
+
 class frmOrvikDialogEx : public forms::Form, public basOrvikDialogExHook::IOpenPreviewPanel {
 public:
     forms::Frame fraPreview{*this};

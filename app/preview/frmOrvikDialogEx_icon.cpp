@@ -70,11 +70,6 @@ bool ReadBitmapHeader(IconFile& f, uint32_t offset, BitmapHeader& h) {
     return true;
 }
 
-void RemovePicture(forms::PictureBox& box) {
-    box.SetPicture({});
-    box.Cls();
-}
-
 std::vector<std::string> Split(const std::string& s, char sep) {
     std::vector<std::string> out;
     std::string cur;

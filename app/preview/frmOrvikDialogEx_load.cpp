@@ -33,11 +33,6 @@ std::string Upper(std::string s) {
 }
 
 
-void RemovePicture(forms::PictureBox& box) {
-    box.SetPicture({});
-    box.Cls();
-}
-
 // The work folder for the animated cursor's frame file; the session's own when start-up has set
 // none, never the current folder.
 std::string WorkFolder() {

@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string CRLF(basic::vbCrLf);
+using basic::kCrLf;
 constexpr int kHeightHidden = 5900, kHeightShown = 7065;
 
 // Small arrows and marks for the picture buttons and the two frame images.
@@ -373,7 +373,7 @@ void frmMultiIconEX::cmdSelect_Click() {
         return;
     }
     if (bpp > 8 && bpp != 24 && bpp != 32) {
-        forms::MsgBox("Selected item is of True Color but not 24 BPP or 32 BPP." + CRLF, forms::vbOKOnly,
+        forms::MsgBox("Selected item is of True Color but not 24 BPP or 32 BPP." + kCrLf, forms::vbOKOnly,
                       basic::MessageTitle);
         return;
     }
@@ -419,7 +419,7 @@ void frmMultiIconEX::cmdSaveSingle_Click() {
     const int k = HighlightedEntry();
     if (k < 0 || cICO.IconCount() < 1) return;
     if (EntryIsPNG[size_t(k)]) {
-        forms::MsgBox("Selected item is of PNG.   Load to main screen or click Save PNG button." + CRLF,
+        forms::MsgBox("Selected item is of PNG.   Load to main screen or click Save PNG button." + kCrLf,
                       forms::vbOKOnly, basic::MessageTitle);
         return;
     }
@@ -449,7 +449,7 @@ void frmMultiIconEX::cmdSaveSingle_Click() {
     const bool ok = cICO.SaveIcon(picImageX, picMaskX, path, saveAs32);
     hourglass.Restore();
     if (ok) forms::MsgBox("Saved to " + path, forms::vbOKOnly, basic::MessageTitle);
-    else forms::MsgBox("Failed to save to file." + CRLF, forms::vbOKOnly, basic::MessageTitle);
+    else forms::MsgBox("Failed to save to file." + kCrLf, forms::vbOKOnly, basic::MessageTitle);
     Busy = false;
 }
 
@@ -459,7 +459,7 @@ void frmMultiIconEX::cmdSavePNG_Click() {
     const int k = HighlightedEntry();
     if (k < 0 || cICO.IconCount() < 1) return;
     if (!EntryIsPNG[size_t(k)]) {
-        forms::MsgBox("Selected item is not of PNG." + CRLF, forms::vbOKOnly, basic::MessageTitle);
+        forms::MsgBox("Selected item is not of PNG." + kCrLf, forms::vbOKOnly, basic::MessageTitle);
         return;
     }
     std::string name = "ExtractPNG_" + std::to_string(lisIcons.ListIndex() + 1) + ".png";
@@ -467,7 +467,7 @@ void frmMultiIconEX::cmdSavePNG_Click() {
     if (path.empty()) return;
     Busy = true;
     if (cICO.SavePNGinICO(path, FilePath, k)) forms::MsgBox("Saved to " + path, forms::vbOKOnly, basic::MessageTitle);
-    else forms::MsgBox("Failed to save to file." + CRLF, forms::vbOKOnly, basic::MessageTitle);
+    else forms::MsgBox("Failed to save to file." + kCrLf, forms::vbOKOnly, basic::MessageTitle);
     Busy = false;
 }
 
@@ -480,8 +480,8 @@ void frmMultiIconEX::cmdRemove_Click() {
         forms::MsgBox("Not allowed to delete the last icon in file", forms::vbOKOnly, basic::MessageTitle);
         return;
     }
-    const std::string q = "Permanently remove the selected icon from the multi-icon file." + CRLF + FilePath + CRLF +
-                          CRLF + "Sure to remove this item?" + CRLF + CRLF;
+    const std::string q = "Permanently remove the selected icon from the multi-icon file." + kCrLf + FilePath + kCrLf +
+                          kCrLf + "Sure to remove this item?" + kCrLf + kCrLf;
     if (forms::MsgBox(q, forms::vbYesNo | forms::vbQuestion) != forms::vbYes) return;
     forms::BusyPointer hourglass;
     const int k = HighlightedEntry();
@@ -532,9 +532,9 @@ bool frmMultiIconEX::ReadRawEntries(const std::string& inPath) {
         return false;
     }
     if (d.Found) {
-        const std::string q = "Discrepancy found in coded figure in icon directory entry." + CRLF + "(Index " +
+        const std::string q = "Discrepancy found in coded figure in icon directory entry." + kCrLf + "(Index " +
                               std::to_string(d.Index) + "   " + std::to_string(d.Expected) + " coded as " +
-                              std::to_string(d.Coded) + ")" + CRLF + CRLF + "Proceed still?" + CRLF;
+                              std::to_string(d.Coded) + ")" + kCrLf + kCrLf + "Proceed still?" + kCrLf;
         if (forms::MsgBox(q, forms::vbYesNo | forms::vbQuestion) != forms::vbYes) {
             RawEntryTable.Clear();
             return false;

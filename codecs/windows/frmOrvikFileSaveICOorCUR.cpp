@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::string CRLF(basic::vbCrLf);
+using basic::kCrLf;
 
 struct SizeRow {
     const char* text;
@@ -498,8 +498,8 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
     const bool cursor = IsCursor();
     if (Reminder) {
         const std::string what = cursor ? "cursor" : "icon";
-        forms::MsgBox("Reminder:  Current image is from a multi-" + what + " file.  If you are to" + CRLF +
-                          "avoid overwriting it with a single " + what + ", save to a new file spec." + CRLF,
+        forms::MsgBox("Reminder:  Current image is from a multi-" + what + " file.  If you are to" + kCrLf +
+                          "avoid overwriting it with a single " + what + ", save to a new file spec." + kCrLf,
                       forms::vbOKOnly, basic::AppTitle);
     }
     std::string name = ProposedName;
@@ -509,7 +509,7 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
     ProposedName = path;
     if (path.empty()) return;
     if (basOrvikMain::FileExists(path) && basOrvikMain::IsFileProtected(path)) {
-        forms::MsgBox(path + CRLF + "File is read only.", forms::vbOKOnly, basic::MessageTitle);
+        forms::MsgBox(path + kCrLf + "File is read only.", forms::vbOKOnly, basic::MessageTitle);
         return;
     }
     // An existing file is not deleted first: the writer replaces it only once the new one is written.

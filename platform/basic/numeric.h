@@ -1,5 +1,5 @@
 // Numeric conversions and their rounding: CLng and the other integer conversions, Int and Fix,
-// integer division and Mod, Val, Hex, Oct and Str.
+// integer division and Mod, the largest and smallest of three, Val, Hex, Oct and Str.
 #pragma once
 
 #include <concepts>
@@ -58,6 +58,17 @@ constexpr auto Mod(A a, B b) {
 // With floating operands both sides are first rounded to Long, halves to even: 7.5 Mod 3 is 8 Mod 3.
 inline int32_t IDiv(double a, double b) { return IDiv(CLng(a), CLng(b)); }
 inline int32_t Mod(double a, double b) { return Mod(CLng(a), CLng(b)); }
+
+// The largest and the smallest of three single-precision values, shared by the RGB-to-HLS
+// conversions. They return a value, so ties do not matter.
+inline float MaxOfThree(float a, float b, float c) {
+    if (a > b) return a > c ? a : c;
+    return c > b ? c : b;
+}
+inline float MinOfThree(float a, float b, float c) {
+    if (a < b) return a < c ? a : c;
+    return c < b ? c : b;
+}
 
 // The leading number of a text. Leading blanks (space, tab, line feed) are skipped and blanks
 // inside the number are ignored ("  12 34" -> 1234). Accepts a sign, digits, one decimal point

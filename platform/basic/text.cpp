@@ -7,7 +7,6 @@ namespace basic {
 
 namespace {
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 int Size(std::string_view s) {
@@ -78,6 +77,28 @@ int InStrRev(std::string_view s, std::string_view find, int start, Compare compa
         if (MatchAt(s, find, i, compare)) return static_cast<int>(i) + 1;
     }
     return 0;
+}
+
+size_t CharCount(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::string PlainCaption(std::string_view caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') out += caption[i];
+        else if (i + 1 < caption.size() && caption[i + 1] == '&') out += caption[i++];
+    }
+    return out;
+}
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
 }
 
 std::string LCase(std::string_view s) {

@@ -20,8 +20,13 @@ inline constexpr std::string_view vbLf = "\n";
 inline constexpr std::string_view vbCrLf = "\r\n";
 inline constexpr std::string_view vbTab = "\t";
 inline constexpr std::string_view vbNullChar = std::string_view("\0", 1);
+// CR LF as a string, for building texts with +. An inline variable: initialised before any
+// namespace-scope object of a file that includes this header.
+inline const std::string kCrLf(vbCrLf);
 
 int Len(std::string_view s);
+// Characters of UTF-8 text (continuation bytes not counted).
+size_t CharCount(std::string_view s);
 std::string Left(std::string_view s, int n);
 std::string Right(std::string_view s, int n);
 std::string Mid(std::string_view s, int start, int length = -1);  // length < 0: to the end
@@ -38,6 +43,9 @@ int InStr(int start, std::string_view s, std::string_view find, Compare compare 
 int InStrRev(std::string_view s, std::string_view find, int start = -1, Compare compare = vbBinaryCompare);
 
 // ASCII only: bytes of multi-byte UTF-8 characters pass unchanged.
+inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// Equal but for the case of ASCII letters.
+bool SameTextAscii(std::string_view a, std::string_view b);
 std::string LCase(std::string_view s);
 std::string UCase(std::string_view s);
 // Spaces only; tabs stay.
@@ -54,6 +62,9 @@ std::string Replace(std::string_view s, std::string_view find, std::string_view 
 std::vector<std::string> Split(std::string_view s, std::string_view delimiter = " ", int limit = -1,
                                Compare compare = vbBinaryCompare);
 std::string Join(const std::vector<std::string>& parts, std::string_view delimiter = " ");
+
+// A caption as the user reads it: access-key marks gone, "&&" kept as "&" ("&Hollow" -> "Hollow").
+std::string PlainCaption(std::string_view caption);
 
 std::string Space(int n);
 std::string String(int n, char ch);

@@ -496,6 +496,37 @@ void TextBox::TypeChar(int keyAscii) {
     if (k == 13) SetSelText("\r\n");
     else SetSelText(QString(QChar(k)).toStdString());
 }
+namespace {
+// Where each shown line starts in the box's text: the edit's layout when it is made, else one
+// line per paragraph.
+std::vector<int> LineStartsOf(const std::string& text, bool multiLine, QWidget* widget) {
+    const QString t = Q(text);
+    if (!multiLine) return {0};
+    if (auto* e = qobject_cast<QPlainTextEdit*>(widget)) {
+        std::vector<int> starts = detail::ShownLineStarts(e);
+        for (int& s : starts) s = detail::TextPosFromEdit(t, s);
+        return starts;
+    }
+    std::vector<int> starts{0};
+    for (int i = 0; i + 1 < t.size(); ++i)
+        if (t[i] == '\r' && t[i + 1] == '\n') starts.push_back(i + 2);
+    return starts;
+}
+}  // namespace
+
+int TextBox::LineCount() { return static_cast<int>(LineStartsOf(text_, MultiLine, widget_).size()); }
+
+int TextBox::LineIndex(int line) {
+    const std::vector<int> starts = LineStartsOf(text_, MultiLine, widget_);
+    if (line < 0) {
+        // The caret's line.
+        line = 0;
+        for (size_t i = 0; i < starts.size(); ++i)
+            if (starts[i] <= selStart_) line = static_cast<int>(i);
+    }
+    return line < static_cast<int>(starts.size()) ? starts[size_t(line)] : -1;
+}
+
 void TextBox::SetContextMenuEnabled(bool v) {
     contextMenu_ = v;
     if (widget_) widget_->setContextMenuPolicy(v ? Qt::DefaultContextMenu : Qt::PreventContextMenu);
@@ -522,8 +553,11 @@ QWidget* TextBox::CreateWidget(QWidget* parent) {
         e->setContextMenuPolicy(menu);
         QObject::connect(e, &QPlainTextEdit::textChanged, [this, e] {
             if (syncing_) return;
+            // The edit counts a line break as one, the box as two ("\r\n").
+            const QString t = e->toPlainText().replace("\n", "\r\n");
             QTextCursor c = e->textCursor();
-            FromWidget(e->toPlainText().replace("\n", "\r\n").toStdString(), c.selectionStart(), c.selectionEnd() - c.selectionStart());
+            const int a = detail::TextPosFromEdit(t, c.selectionStart()), z = detail::TextPosFromEdit(t, c.selectionEnd());
+            FromWidget(t.toStdString(), a, z - a);
         });
         return e;
     }
@@ -556,8 +590,8 @@ void TextBox::SyncWidget() {
         e->setHorizontalScrollBarPolicy(ScrollBars & 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         e->setVerticalScrollBarPolicy(ScrollBars & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         QTextCursor c = e->textCursor();
-        c.setPosition(selStart_);
-        c.setPosition(selStart_ + selLength_, QTextCursor::KeepAnchor);
+        c.setPosition(detail::EditPosFromText(Q(text_), selStart_));
+        c.setPosition(detail::EditPosFromText(Q(text_), selStart_ + selLength_), QTextCursor::KeepAnchor);
         e->setTextCursor(c);
         return;
     }
@@ -817,7 +851,8 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        if (!opt.text.contains('\t')) {
+        const bool ticks = opt.features & QStyleOptionViewItem::HasCheckIndicator;
+        if (!opt.text.contains('\t') && !ticks) {
             QStyledItemDelegate::paint(p, option, index);
             return;
         }
@@ -826,6 +861,16 @@ public:
         const QWidget* w = opt.widget;
         QStyle* style = w ? w->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        // The tick box of a highlighted item drawn again as an unhighlighted one's: the style draws
+        // its tick in the highlighted text's colour, white inside the white box.
+        if (ticks && (opt.state & QStyle::State_Selected)) {
+            QStyleOptionViewItem box = opt;
+            box.state &= ~QStyle::State_Selected;
+            box.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
+            box.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+            p->fillRect(box.rect, opt.palette.brush(QPalette::Base));
+            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, w);
+        }
         QRect tr = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
         int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
         std::vector<int> cols = box_.ColumnPixels(index.row());
@@ -909,6 +954,14 @@ void ListBox::ToggleCheck(int i) {
     if (Style != 1 || i < 0 || i >= ListCount() || !Enabled()) return;
     SetSelected(i, !items_[i].selected);
     SetListIndex(i);
+}
+
+int ListBox::ItemAt(float x, float y) {
+    if (!widget_) return -1;
+    auto* l = static_cast<QListWidget*>(widget_);
+    const QPoint p = l->viewport()->mapFrom(l, QPoint(TwipsToPixels(int(x)), TwipsToPixels(int(y))));
+    QListWidgetItem* it = l->itemAt(p);
+    return it ? l->row(it) : -1;
 }
 
 void ListBox::SetTabStops(std::vector<int> units) {

@@ -207,6 +207,11 @@ public:
     // The user types a character: KeyPress may change or cancel (0) KeyAscii; then the text
     // changes and Change fires. Backspace (8) deletes before the caret.
     void TypeChar(int keyAscii);
+    // The lines the box shows (EM_GETLINECOUNT): a multi-line box counts the lines it wraps
+    // into at its width, at least one. LineIndex (EM_LINEINDEX): where line n starts in Text
+    // (a line break counts two), -1 when the box has no such line.
+    int LineCount();
+    int LineIndex(int line);
     // The edit's own context menu (cut, copy, paste, undo) on a right click; keyboard editing
     // keeps working without it.
     bool ContextMenuEnabled() const { return contextMenu_; }
@@ -362,6 +367,8 @@ public:
     // does; toggles the tick of item i in a check-style list.
     void ClickItem(int i, int shift = 0);
     void ToggleCheck(int i);
+    // The item under a point of the list (twips from its corner), -1 when none (or no widget yet).
+    int ItemAt(float x, float y);
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;

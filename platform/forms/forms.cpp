@@ -645,6 +645,17 @@ void Form::Move(int left, int top, int width, int height) {
     }
 }
 
+void Form::ClientOriginOnScreen(int& x, int& y) {
+    if (!widget_) {
+        x = TwipsToPixels(left_);
+        y = TwipsToPixels(top_);
+        return;
+    }
+    const QPoint p = widget_->mapToGlobal(QPoint(0, 0));
+    x = p.x();
+    y = p.y();
+}
+
 void Form::SetClientSizePixels(int w, int h) {
     if (w == ClientPixelsX() && h == ClientPixelsY()) return;
     width_ = PixelsToTwips(w + FormFrameWidthPixels(BorderStyle));

@@ -322,6 +322,10 @@ public:
     void SetTop(int v) { Move(left_, v, width_, height_); }
     // Inner size in pixels (client area); the outer size adds the frame.
     void SetClientSizePixels(int w, int h);
+    // Where the client area's top-left corner is on the screen, in pixels: as the windowing
+    // system placed it once the window is made, else the outer position (windows placed beside
+    // another place themselves by it).
+    void ClientOriginOnScreen(int& x, int& y);
     // The frame of a sizable form (the default border).
     static constexpr int FrameXPixels = FormFrameWidthPixels(2), FrameYPixels = FormFrameHeightPixels(2);
 

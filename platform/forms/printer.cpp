@@ -45,7 +45,7 @@ const Paper& PaperOf(int code) {
     return kPapers[3];
 }
 
-bool SameName(const std::string& a, const std::string& b) {
+bool SamePrinterName(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
@@ -502,14 +502,14 @@ std::vector<std::string> Printers() {
     for (const QString& n : QPrinterInfo::availablePrinterNames()) r.push_back(n.toStdString());
     // A machine without an installed printer still prints: to a PDF file.
     bool named = false;
-    for (const std::string& n : r) named = named || SameName(n, kPdfPrinterName);
+    for (const std::string& n : r) named = named || SamePrinterName(n, kPdfPrinterName);
     if (!named) r.push_back(kPdfPrinterName);
     return r;
 }
 
 bool SetPrinter(const std::string& deviceName) {
     for (const std::string& n : Printers())
-        if (SameName(n, deviceName)) {
+        if (SamePrinterName(n, deviceName)) {
             Printer().SelectDevice(n);
             return true;
         }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/basic/numeric.h"
+#include "platform/basic/text.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
 
@@ -17,13 +18,6 @@ namespace forms {
 // ---- PropertyBag ----
 
 namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
 
 // A text that is a number and nothing else ("12", " -3.5 "); hand-written layouts may hold them.
 bool TextNumber(const std::string& s, double& out) {
@@ -43,13 +37,13 @@ bool TextNumber(const std::string& s, double& out) {
 
 const PropertyValue* PropertyBag::Find(const std::string& name) const {
     for (const auto& it : items_)
-        if (SameName(it.name, name)) return &it.value;
+        if (basic::SameTextAscii(it.name, name)) return &it.value;
     return nullptr;
 }
 
 void PropertyBag::Set(const std::string& name, PropertyValue value) {
     for (auto& it : items_) {
-        if (SameName(it.name, name)) {
+        if (basic::SameTextAscii(it.name, name)) {
             it.value = std::move(value);
             return;
         }
@@ -58,7 +52,7 @@ void PropertyBag::Set(const std::string& name, PropertyValue value) {
 }
 
 void PropertyBag::Remove(const std::string& name) {
-    items_.erase(std::remove_if(items_.begin(), items_.end(), [&](const Item& it) { return SameName(it.name, name); }),
+    items_.erase(std::remove_if(items_.begin(), items_.end(), [&](const Item& it) { return basic::SameTextAscii(it.name, name); }),
                  items_.end());
 }
 
@@ -99,8 +93,8 @@ bool PropertyBag::ReadBool(const std::string& name, bool def) const {
     if (auto* b = std::get_if<bool>(v)) return *b;
     if (auto* d = std::get_if<double>(v)) return *d != 0;
     const std::string& s = std::get<std::string>(*v);
-    if (SameName(s, "True")) return true;
-    if (SameName(s, "False")) return false;
+    if (basic::SameTextAscii(s, "True")) return true;
+    if (basic::SameTextAscii(s, "False")) return false;
     double d = 0;
     return TextNumber(s, d) ? d != 0 : def;
 }
@@ -136,7 +130,7 @@ protected:
         const QPoint at = contentsRect().topLeft();
         detail::FillAround(p, rect(), img.isNull() ? QRect() : QRect(at, img.size()), Colour(uc_.Surface::BackColor));
         if (!img.isNull()) p.drawImage(at, img);
-        PaintEdge(p);
+        detail::PaintEdge(p, rect(), style, exStyle);
     }
     void mousePressEvent(QMouseEvent* e) override {
         auto [x, y] = Pos(e);
@@ -171,44 +165,63 @@ private:
         QPointF pt = e->position() - QPointF(contentsRect().topLeft());
         return {static_cast<float>(uc_.FromPixelX(pt.x())), static_cast<float>(uc_.FromPixelY(pt.y()))};
     }
-    // One ring of the edge at inset i: top and left in one colour, bottom and right in another.
-    void Ring(QPainter& p, int i, QColor topLeft, QColor bottomRight) {
-        int r = width() - 1 - i, b = height() - 1 - i;
-        if (r < i || b < i) return;
-        p.setPen(topLeft);
-        p.drawLine(i, i, r - 1, i);
-        p.drawLine(i, i, i, b - 1);
-        p.setPen(bottomRight);
-        p.drawLine(i, b, r, b);
-        p.drawLine(r, i, r, b);
-    }
-    // Outer parts first: border, sizing frame, window edge, client edge, static edge.
-    void PaintEdge(QPainter& p) {
-        const QColor light = Colour(gdi::GetSysColor(gdi::COLOR_3DLIGHT)),
-                     highlight = Colour(gdi::GetSysColor(gdi::COLOR_BTNHIGHLIGHT)),
-                     shadow = Colour(gdi::GetSysColor(gdi::COLOR_BTNSHADOW)),
-                     dark = Colour(gdi::GetSysColor(gdi::COLOR_3DDKSHADOW)),
-                     face = Colour(gdi::GetSysColor(gdi::COLOR_BTNFACE)),
-                     frame = Colour(gdi::GetSysColor(gdi::COLOR_WINDOWFRAME));
-        int i = 0;
-        if (style & WS_BORDER) Ring(p, i++, frame, frame);
-        if (style & WS_THICKFRAME) {
-            for (int k = 0; k < 3; ++k) Ring(p, i++, face, face);
-            if (exStyle & WS_EX_WINDOWEDGE) {
-                Ring(p, i++, light, dark);
-                Ring(p, i++, highlight, shadow);
-            }
-        }
-        if (exStyle & WS_EX_CLIENTEDGE) {
-            Ring(p, i++, shadow, highlight);
-            Ring(p, i++, dark, light);
-        }
-        if (exStyle & WS_EX_STATICEDGE) Ring(p, i++, shadow, highlight);
-    }
     UserControl& uc_;
 };
 
 }  // namespace
+
+// ---- edges ----
+
+namespace detail {
+
+int EdgeWidth(int32_t style, int32_t exStyle) {
+    int e = 0;
+    if (style & WS_BORDER) e += 1;
+    if (style & WS_THICKFRAME) e += (exStyle & WS_EX_WINDOWEDGE) ? 5 : 3;
+    if (exStyle & WS_EX_CLIENTEDGE) e += 2;
+    if (exStyle & WS_EX_STATICEDGE) e += 1;
+    return e;
+}
+
+namespace {
+// One ring of the edge at inset i: top and left in one colour, bottom and right in another.
+void Ring(QPainter& p, const QRect& area, int i, QColor topLeft, QColor bottomRight) {
+    int l = area.left() + i, t = area.top() + i, r = area.right() - i, b = area.bottom() - i;
+    if (r < l || b < t) return;
+    p.setPen(topLeft);
+    p.drawLine(l, t, r - 1, t);
+    p.drawLine(l, t, l, b - 1);
+    p.setPen(bottomRight);
+    p.drawLine(l, b, r, b);
+    p.drawLine(r, t, r, b);
+}
+}  // namespace
+
+// Outer parts first: border, sizing frame, window edge, client edge, static edge.
+void PaintEdge(QPainter& p, const QRect& area, int32_t style, int32_t exStyle) {
+    const QColor light = Colour(gdi::GetSysColor(gdi::COLOR_3DLIGHT)),
+                 highlight = Colour(gdi::GetSysColor(gdi::COLOR_BTNHIGHLIGHT)),
+                 shadow = Colour(gdi::GetSysColor(gdi::COLOR_BTNSHADOW)),
+                 dark = Colour(gdi::GetSysColor(gdi::COLOR_3DDKSHADOW)),
+                 face = Colour(gdi::GetSysColor(gdi::COLOR_BTNFACE)),
+                 frame = Colour(gdi::GetSysColor(gdi::COLOR_WINDOWFRAME));
+    int i = 0;
+    if (style & WS_BORDER) Ring(p, area, i++, frame, frame);
+    if (style & WS_THICKFRAME) {
+        for (int k = 0; k < 3; ++k) Ring(p, area, i++, face, face);
+        if (exStyle & WS_EX_WINDOWEDGE) {
+            Ring(p, area, i++, light, dark);
+            Ring(p, area, i++, highlight, shadow);
+        }
+    }
+    if (exStyle & WS_EX_CLIENTEDGE) {
+        Ring(p, area, i++, shadow, highlight);
+        Ring(p, area, i++, dark, light);
+    }
+    if (exStyle & WS_EX_STATICEDGE) Ring(p, area, i++, shadow, highlight);
+}
+
+}  // namespace detail
 
 // ---- UserControl ----
 
@@ -285,14 +298,7 @@ int32_t UserControl::SetWindowLong(int index, int32_t value) {
     return old;
 }
 
-int UserControl::EdgeFromStyles() const {
-    int e = 0;
-    if (style_ & WS_BORDER) e += 1;
-    if (style_ & WS_THICKFRAME) e += (exStyle_ & WS_EX_WINDOWEDGE) ? 5 : 3;
-    if (exStyle_ & WS_EX_CLIENTEDGE) e += 2;
-    if (exStyle_ & WS_EX_STATICEDGE) e += 1;
-    return e;
-}
+int UserControl::EdgeFromStyles() const { return detail::EdgeWidth(style_, exStyle_); }
 
 bool UserControl::SetWindowPos(int x, int y, int cx, int cy, unsigned flags) {
     int l = Left(), t = Top(), w = Width(), h = Height();

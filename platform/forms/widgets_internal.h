@@ -1,14 +1,18 @@
 // Qt widgets behind forms and picture boxes (private to the forms layer).
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
+#include <vector>
 
 #include "platform/forms/forms.h"
+
+class QPlainTextEdit;
 
 namespace forms::detail {
 
@@ -41,6 +45,22 @@ int ShiftBits(Qt::KeyboardModifiers m);
 int KeyCode(const QKeyEvent* e);
 // The character of a key press as KeyAscii (0 when it has none in the 8-bit range).
 int KeyAscii(const QKeyEvent* e);
+
+// The edge the border and edge style bits give a window: its width on each side, and its rings
+// painted inside area.
+int EdgeWidth(int32_t style, int32_t exStyle);
+void PaintEdge(QPainter& p, const QRect& area, int32_t style, int32_t exStyle);
+
+// Where each line that a plain-text edit shows starts, wrapped lines counted, in the edit's own
+// positions (a line break is one unit there); at least one line. Laid out for the edit's width
+// even while it is hidden.
+std::vector<int> ShownLineStarts(QPlainTextEdit* edit);
+// A position in a text whose line breaks are "\r\n" (UTF-16 units) and the same position in
+// the edit's copy of the text, whose line breaks are "\n".
+int EditPosFromText(const QString& text, int pos);
+int TextPosFromEdit(const QString& text, int editPos);
+// The widget font that shows text as a gdi font of that description draws it.
+QFont FontFromLogFont(const gdi::LOGFONT& lf);
 
 // True while a menu's Click handler runs as it opens.
 bool MenuOpening();

@@ -320,9 +320,6 @@ void RowSpans(const Region* clip, int y, int l, int r, std::vector<std::pair<int
     }
 }
 
-int ClampInt(int64_t v) {
-    return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 // ---- the transfer engine ------------------------------------------------------------------
 

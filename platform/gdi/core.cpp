@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cstdlib>
 #include <limits>
@@ -12,7 +13,8 @@
 namespace gdi {
 
 namespace {
-int g_live = 0;
+// Objects may be made on more than one thread (a picture decoded on a worker makes its bitmap there).
+std::atomic<int> g_live{0};
 
 Brush* MakeStockBrush(int style, COLORREF c) {
     auto* b = new Brush();
@@ -139,7 +141,7 @@ void ReleaseSelection(GdiObject* obj) {
     if (obj->deleted && obj->selections == 0 && !obj->stock) delete obj;
 }
 
-int LiveObjectCount() { return g_live; }
+int LiveObjectCount() { return g_live.load(); }
 
 HGDIOBJ AsObject(HBITMAP h) { return h; }
 HGDIOBJ AsObject(HPEN h) { return h; }
@@ -149,6 +151,7 @@ HGDIOBJ AsObject(HRGN h) { return h; }
 
 Bitmap::Bitmap() : GdiObject(OBJ_BITMAP) {}
 Bitmap::~Bitmap() {
+    prefault.reset();  // before the pages go
     if (mapped) munmap(bits, size_t(SizeBytes()));
     else std::free(bits);
 }
@@ -158,19 +161,14 @@ Bitmap* NewBitmap(int width, int height, int bpp, bool topDown, bool section) {
     int64_t stride = basic::DibRowBytes(width, bpp);
     int64_t total = stride * int64_t(height);
     if (stride > std::numeric_limits<int32_t>::max() || total > kMaxBitmapBytes) return nullptr;
-    // Large pixel blocks are mapped with their pages in place: touching 25 million pixels page
-    // by page after a plain calloc costs more than the work done on them.
+    // Large pixel blocks are mapped in huge pages that a second thread faults in meanwhile:
+    // touching 25 million pixels page by page after a plain calloc costs more than the work done
+    // on them, and clearing the pages first would keep the caller waiting as long.
     bool mapped = total >= kMapThreshold;
     void* mem = mapped ? mmap(nullptr, size_t(total), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                        : std::calloc(size_t(total), 1);
     if (mapped && mem == MAP_FAILED) mem = nullptr;
-    if (mapped && mem) {
-        madvise(mem, size_t(total), MADV_HUGEPAGE);
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-        madvise(mem, size_t(total), MADV_POPULATE_WRITE);  // older kernels: pages come on first use
-    }
+    if (mapped && mem) madvise(mem, size_t(total), MADV_HUGEPAGE);
     if (!mem) return nullptr;
     auto* b = new Bitmap();
     b->width = width;
@@ -181,6 +179,8 @@ Bitmap* NewBitmap(int width, int height, int bpp, bool topDown, bool section) {
     b->stride = int(stride);
     b->bits = static_cast<uint8_t*>(mem);
     b->mapped = mapped;
+    // Display rows are mostly written top first: in a bottom-up bitmap that is from the end.
+    if (mapped) b->prefault = std::make_unique<basic::BackgroundPrefault>(mem, size_t(total), !topDown);
     if (bpp <= 8) b->colors.assign(size_t(1) << bpp, RGBQUAD{});
     DefaultMasks(*b);
     return b;
@@ -926,14 +926,14 @@ uint32_t PenRaw(const DeviceContext& dc, const Pen& pen) {
     return dc.s.bitmap ? ColorToRaw(*dc.s.bitmap, c) : 0;
 }
 
-namespace {
-// A rectangle in logical coordinates to device coordinates, normalised.
 RECT DevRect(const DeviceContext& dc, const RECT& rc) {
     RECT r{dc.DevX(rc.left), dc.DevY(rc.top), dc.DevX(rc.right), dc.DevY(rc.bottom)};
     if (r.left > r.right) std::swap(r.left, r.right);
     if (r.top > r.bottom) std::swap(r.top, r.bottom);
     return r;
 }
+
+namespace {
 void FillDevRect(DeviceContext& dc, const RECT& r, const FillSource& src, int rop2) {
     int y0 = std::max(r.top, 0), y1 = std::min(r.bottom, dc.s.bitmap->height);
     for (int y = y0; y < y1; ++y) FillSpan(dc, y, r.left, r.right, src, rop2);

@@ -8,7 +8,6 @@
 namespace gdi {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 __extension__ typedef __int128 i128;
 
 // Pixel whose centre is the first at or right of v.

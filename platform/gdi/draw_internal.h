@@ -30,9 +30,6 @@ inline Pt64 Dev64(const DeviceContext& dc, int x, int y) {
     return Pt64{int64_t(x) - dc.s.windowOrg.x + dc.s.viewportOrg.x,
                 int64_t(y) - dc.s.windowOrg.y + dc.s.viewportOrg.y};
 }
-inline int ClampInt(int64_t v) {
-    return int(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
-}
 
 // A figure: device points (pixel indices for strokes), open or closed.
 struct Figure {

@@ -81,6 +81,12 @@ struct Resolved {
 const std::vector<std::string> kSans = {"Liberation Sans", "DejaVu Sans", "sans-serif"};
 const std::vector<std::string> kSerif = {"Liberation Serif", "DejaVu Serif", "serif"};
 const std::vector<std::string> kMono = {"Liberation Mono", "DejaVu Sans Mono", "monospace"};
+// Faces for Chinese, Japanese and Korean text: the Windows faces with those scripts are rarely
+// installed here, the packaged CJK families cover the same characters.
+const std::vector<std::string> kCjkSans = {"Noto Sans CJK SC", "WenQuanYi Micro Hei", "WenQuanYi Zen Hei",
+                                           "Droid Sans Fallback", "sans-serif"};
+const std::vector<std::string> kCjkSerif = {"Noto Serif CJK SC", "AR PL UMing CN", "Noto Sans CJK SC",
+                                            "WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Droid Sans Fallback", "serif"};
 
 // Windows names with a metric-compatible or at least similar installed face.
 const std::vector<std::string>* MappedFamilies(const std::string& lower) {
@@ -91,7 +97,7 @@ const std::vector<std::string>* MappedFamilies(const std::string& lower) {
         {"helv", &kSans}, {"times new roman", &kSerif}, {"times", &kSerif},
         {"ms serif", &kSerif}, {"tms rmn", &kSerif}, {"courier new", &kMono},
         {"courier", &kMono}, {"fixedsys", &kMono}, {"terminal", &kMono},
-        {"lucida console", &kMono},
+        {"lucida console", &kMono}, {"arial unicode ms", &kCjkSans}, {"simsun", &kCjkSerif},
     };
     auto it = table.find(lower);
     return it == table.end() ? nullptr : it->second;
@@ -631,6 +637,52 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
 std::vector<std::string> FamiliesForFace(const std::string& face) {
     if (const auto* mapped = MappedFamilies(Lower(face))) return *mapped;
     return {face};
+}
+
+std::vector<std::string> InstalledFontFamilies() {
+    std::vector<std::string> out;
+    std::lock_guard<std::recursive_mutex> lock(TextMutex());
+    FcPattern* p = FcPatternCreate();
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, nullptr);
+    FcFontSet* set = p && os ? FcFontList(nullptr, p, os) : nullptr;
+    if (set) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcBool scalable = FcTrue;
+            FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &scalable);
+            FcChar8* fam = nullptr;
+            // The first family of a face is its own name; the others are its localised ones.
+            if (scalable && FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) == FcResultMatch && fam && *fam)
+                out.emplace_back(reinterpret_cast<const char*>(fam));
+        }
+        FcFontSetDestroy(set);
+    }
+    if (os) FcObjectSetDestroy(os);
+    if (p) FcPatternDestroy(p);
+    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+        const std::string la = Lower(a), lb = Lower(b);
+        return la != lb ? la < lb : a < b;
+    });
+    out.erase(std::unique(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+                  return Lower(a) == Lower(b);
+              }),
+              out.end());
+    return out;
+}
+
+bool FaceInstalled(const std::string& face) {
+    const std::string lower = Lower(face);
+    if (lower.empty()) return false;
+    const std::vector<std::string> installed = InstalledFontFamilies();
+    auto listed = [&](const std::string& name) {
+        const std::string l = Lower(name);
+        return std::any_of(installed.begin(), installed.end(), [&](const std::string& f) { return Lower(f) == l; });
+    };
+    if (listed(face)) return true;
+    // A Windows name stands for its installed stand-ins; the generic names at their end do not count.
+    if (const auto* mapped = MappedFamilies(lower))
+        for (const std::string& f : *mapped)
+            if (!IsGeneric(Lower(f)) && listed(f)) return true;
+    return false;
 }
 
 }  // namespace gdi

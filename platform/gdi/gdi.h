@@ -407,6 +407,13 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 // The installed families that stand for a Windows face name, in order of preference (Arial and
 // MS Sans Serif -> Liberation Sans, DejaVu Sans ...); the name itself for any other face.
 std::vector<std::string> FamiliesForFace(const std::string& face);
+// The families of the installed scalable faces, each once, in alphabetical order without regard
+// to case: the screen fonts a font list offers.
+std::vector<std::string> InstalledFontFamilies();
+// Whether a face name has an installed face of its own (fontconfig lists the family, compared
+// without regard to case) or, for a Windows name, one of its installed stand-ins. A name that
+// fails draws in a substitute, since a font is never refused.
+bool FaceInstalled(const std::string& face);
 // The face name as the font was created with, and the installed file that serves it.
 BOOL GetTextFaceName(HDC hdc, std::string* face);
 std::string ResolvedFontFile(HFONT font);

@@ -1,10 +1,13 @@
 // Object model shared by the implementation files of the drawing layer. Not for the layer's users.
 #pragma once
 
+#include "platform/basic/memory.h"
 #include "platform/gdi/gdi.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -15,6 +18,13 @@ namespace gdi {
 constexpr int64_t kMaxBitmapBytes = int64_t(1) << 31;
 // Pixel blocks from this size on are mapped from the system directly.
 constexpr int64_t kMapThreshold = int64_t(1) << 21;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A 64-bit coordinate or extent held to the 32-bit range.
+inline int ClampInt(int64_t v) {
+    return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 class GdiObject {
 public:
@@ -47,6 +57,8 @@ public:
     int stride = 0;  // bytes per memory row, padded to 4
     uint8_t* bits = nullptr;  // owned, zero-filled at creation
     bool mapped = false;  // bits come from mmap rather than calloc
+    // A mapped block's pages, faulted in on a second thread while the first rows are written.
+    std::unique_ptr<basic::BackgroundPrefault> prefault;
     std::vector<RGBQUAD> colors;  // 2^bpp entries for bpp <= 8 (mono DDB: black, white)
     uint32_t masks[3] = {0, 0, 0};  // red, green, blue masks for 16 and 32 bits
     DeviceContext* selectedInto = nullptr;
@@ -210,6 +222,9 @@ public:
     RECT Bounds() const;
     bool Visible(int x, int y) const;  // inside the bitmap and the clip region
 };
+
+// A rectangle in logical coordinates to device coordinates, normalised.
+RECT DevRect(const DeviceContext& dc, const RECT& rc);
 
 // A fill resolved for one bitmap: yields the raw pixel value for each device pixel, or tells
 // that the pixel is left alone (the back of a hatch in transparent mode).

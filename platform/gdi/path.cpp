@@ -9,7 +9,6 @@
 namespace gdi {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 // Rows a path may cover when it becomes spans; beyond that the call fails.
 constexpr double kMaxRows = double(1 << 24);
 

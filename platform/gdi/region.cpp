@@ -24,7 +24,6 @@ constexpr int64_t kColLimit = int64_t(1) << 27;
 constexpr int64_t kIntMin = std::numeric_limits<int32_t>::min();
 constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
 
-int ClampInt(int64_t v) { return int(std::clamp(v, kIntMin, kIntMax)); }
 
 // Appends bands in increasing y, merging a band into the one above when it touches it and
 // has the same spans.
@@ -147,7 +146,7 @@ void RegionFromRects(Region& out, const std::vector<RECT>& rects) {
     out.UpdateBox();
 }
 
-int64_t FloorDiv(i128 a, int64_t b) {  // b > 0
+int64_t FloorDiv128(i128 a, int64_t b) {  // b > 0
     i128 q = a / b;
     if (a % b != 0 && a < 0) --q;
     return int64_t(std::clamp<i128>(q, -(i128(1) << 62), i128(1) << 62));
@@ -157,7 +156,7 @@ int64_t FloorDiv(i128 a, int64_t b) {  // b > 0
 // the edge; a pixel x is inside a span when its centre x + 0.5 lies in [left, right). With
 // integer vertices this is exact: the first pixel right of the crossing is
 // x0 + ceil(((2(y - y0) + 1) dx - dy) / (2 dy)).
-struct Edge {
+struct RowEdge {
     int64_t first, last;  // rows first..last-1 (clamped)
     int64_t x0;
     int64_t q, r;  // floor and remainder of the fraction above for the current row
@@ -171,7 +170,7 @@ struct Edge {
     }
 };
 
-bool MakeEdge(POINT p, POINT s, Edge& e) {
+bool MakeEdge(POINT p, POINT s, RowEdge& e) {
     if (p.y == s.y) return false;
     e.dir = 1;
     if (p.y > s.y) { std::swap(p, s); e.dir = -1; }
@@ -183,9 +182,9 @@ bool MakeEdge(POINT p, POINT s, Edge& e) {
     e.x0 = p.x;
     e.den = 2 * dy;
     i128 num = (i128(2) * (e.first - y0) + 1) * dx - dy;
-    e.q = FloorDiv(num, e.den);
+    e.q = FloorDiv128(num, e.den);
     e.r = int64_t(num - i128(e.q) * e.den);
-    e.stepQ = FloorDiv(i128(2) * dx, e.den);
+    e.stepQ = FloorDiv128(i128(2) * dx, e.den);
     e.stepR = 2 * dx - e.stepQ * e.den;
     return true;
 }
@@ -250,20 +249,20 @@ void RegionFromSpans(Region& out, std::vector<Span> spans) {
 }
 
 void RegionFromPolygons(Region& out, const POINT* pts, const int* counts, int polys, int mode) {
-    std::vector<Edge> edges;
+    std::vector<RowEdge> edges;
     if (pts && counts) {
         size_t base = 0;
         for (int p = 0; p < polys; ++p) {
             int n = counts[p];
             if (n <= 0) continue;
             for (int i = 0; i < n; ++i) {
-                Edge e;
+                RowEdge e;
                 if (MakeEdge(pts[base + size_t(i)], pts[base + size_t((i + 1) % n)], e)) edges.push_back(e);
             }
             base += size_t(n);
         }
     }
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
+    std::sort(edges.begin(), edges.end(), [](const RowEdge& a, const RowEdge& b) { return a.first < b.first; });
 
     std::vector<RECT> res;
     BandBuilder bb(res);

@@ -419,12 +419,6 @@ Run MakeRun(FontImpl& f, const std::u32string& cps, int extra, const int* dx) {
     return run;
 }
 
-RECT DevRect(const DeviceContext& dc, const RECT& rc) {
-    RECT r{dc.DevX(rc.left), dc.DevY(rc.top), dc.DevX(rc.right), dc.DevY(rc.bottom)};
-    if (r.left > r.right) std::swap(r.left, r.right);
-    if (r.top > r.bottom) std::swap(r.top, r.bottom);
-    return r;
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/imaging/picture.h"
 
 #include <cstdint>
+#include <string>
 
 namespace imaging {
 
@@ -21,6 +22,14 @@ public:
     virtual bool SetImage(const uint8_t* bgra, int width, int height) = 0;
     // Empties the clipboard; false when it could not (a service that cannot says so).
     virtual bool Clear() { return false; }
+    // Replaces the clipboard's content with a text (UTF-8) and, when bgra is given, a 32-bit
+    // image beside it (as SetImage takes it); false when it could not.
+    virtual bool SetTextAndImage(const std::string& text, const uint8_t* bgra, int width, int height) {
+        (void)text, (void)bgra, (void)width, (void)height;
+        return false;
+    }
+    // The text on the clipboard (UTF-8), empty when there is none.
+    virtual std::string Text() { return {}; }
 };
 
 ClipboardService* Clipboard();  // nullptr when none is installed

@@ -74,7 +74,41 @@ bool DecodeFile(const std::string& path, Image& out) {
            DecodeBytes(bytes.data(), bytes.size(), out);
 }
 
+namespace {
+
+// Notes the size the decoder gives, for the formats that come whole.
+class SizeNotingSink : public PixelSink {
+public:
+    SizeNotingSink(PixelSink& inner, ReducedSize& size) : inner_(inner), size_(size) {}
+    bool Begin(int width, int height, bool opaque) override {
+        size_.fullWidth = width;
+        size_.fullHeight = height;
+        return inner_.Begin(width, height, opaque);
+    }
+    uint8_t* Row(int y) override { return inner_.Row(y); }
+    void RowDone(int y) override { inner_.RowDone(y); }
+
+private:
+    PixelSink& inner_;
+    ReducedSize& size_;
+};
+
+bool DecodeFileIntoImpl(const std::string& path, PixelSink& sink, Format* format, ReducedSize* reduce);
+
+}  // namespace
+
 bool DecodeFileInto(const std::string& path, PixelSink& sink, Format* format) {
+    return DecodeFileIntoImpl(path, sink, format, nullptr);
+}
+
+bool DecodeFileIntoReduced(const std::string& path, PixelSink& sink, ReducedSize& reduce, Format* format) {
+    reduce.fullWidth = reduce.fullHeight = 0;
+    return DecodeFileIntoImpl(path, sink, format, &reduce);
+}
+
+namespace {
+
+bool DecodeFileIntoImpl(const std::string& path, PixelSink& sink, Format* format, ReducedSize* reduce) {
     // JPEG and PNG are read from the file as they decode: the file's bytes are never held whole
     // beside the pixels (a PNG photo's file is half the size of its bitmap).
     {
@@ -90,6 +124,11 @@ bool DecodeFileInto(const std::string& path, PixelSink& sink, Format* format) {
         if (format) *format = kind;
         if (kind == Format::JPEG || kind == Format::PNG) {
             if (::fseeko(f.get(), 0, SEEK_SET) != 0) return false;
+            if (kind == Format::JPEG && reduce) return detail::DecodeJPEGFileIntoReduced(f.get(), sink, *reduce);
+            if (reduce) {
+                SizeNotingSink noting(sink, *reduce);
+                return detail::DecodePNGFileInto(f.get(), uint64_t(st.st_size), noting, nullptr);
+            }
             return kind == Format::JPEG ? detail::DecodeJPEGFileInto(f.get(), sink)
                                         : detail::DecodePNGFileInto(f.get(), uint64_t(st.st_size), sink, nullptr);
         }
@@ -99,6 +138,7 @@ bool DecodeFileInto(const std::string& path, PixelSink& sink, Format* format) {
     Image img;
     if (!DecodeBytes(bytes.data(), bytes.size(), img)) return false;
     bytes = std::vector<uint8_t>();
+    if (reduce) reduce->fullWidth = img.width, reduce->fullHeight = img.height;
     if (!sink.Begin(img.width, img.height, false)) return false;
     const size_t row = size_t(img.width) * 4;
     for (int y = 0; y < img.height; ++y) {
@@ -107,6 +147,8 @@ bool DecodeFileInto(const std::string& path, PixelSink& sink, Format* format) {
     }
     return true;
 }
+
+}  // namespace
 
 void DrawOnto(const Image& img, uint8_t* dstRow0, ptrdiff_t dstStride, int dstW, int dstH, int x, int y,
               double opacity) {

@@ -60,6 +60,16 @@ public:
 // written. `format` receives what the file was.
 bool DecodeFileInto(const std::string& path, PixelSink& sink, Format* format = nullptr);
 
+// The same for a picture that is only shown small (a thumbnail): a JPEG comes at 1/2, 1/4 or 1/8
+// of its size by the DCT's own scaling, the smallest of them that still covers minWidth x
+// minHeight, which is many times faster than the whole picture; other formats come whole. The
+// file's own size goes into fullWidth and fullHeight (the sink's size where it was not reduced).
+struct ReducedSize {
+    int minWidth = 1, minHeight = 1;
+    int fullWidth = 0, fullHeight = 0;
+};
+bool DecodeFileIntoReduced(const std::string& path, PixelSink& sink, ReducedSize& reduce, Format* format = nullptr);
+
 // Draws img onto a 32-bit BGRA surface: each colour byte becomes the image composited over the
 // surface's colour, c = round((s*a + d*(255-a)) / 255), and the fourth byte becomes a, where a is
 // the image's alpha scaled by opacity (0..1). dstRow0 is display row 0; dstStride may be negative

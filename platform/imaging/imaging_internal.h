@@ -22,6 +22,8 @@ bool DecodeJPEGInto(const uint8_t* data, size_t size, PixelSink& sink);
 bool DecodePNGInto(const uint8_t* data, size_t size, PixelSink& sink, bool* hasAlpha);
 // The same from an open file (at its start, `size` bytes long), read as the decoder goes.
 bool DecodeJPEGFileInto(std::FILE* file, PixelSink& sink);
+// The JPEG decoder at the DCT's reduced sizes (DecodeFileIntoReduced).
+bool DecodeJPEGFileIntoReduced(std::FILE* file, PixelSink& sink, ReducedSize& reduce);
 bool DecodePNGFileInto(std::FILE* file, uint64_t size, PixelSink& sink, bool* hasAlpha);
 
 // The sink behind the Image decoders: the pixels in one buffer, top row first.

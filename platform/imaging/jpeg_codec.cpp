@@ -51,8 +51,11 @@ void InstallErrors(ErrorManager& err) {
 
 // The compressed bytes come from memory (data, size) or, when `file` is given, from the file as
 // the decoder asks for them, so that a file is never held whole beside its pixels.
+// With `reduce`, the DCT's own scaling decodes at 1/2, 1/4 or 1/8 of the size: the smallest that
+// still covers reduce->minWidth x reduce->minHeight; the file's own size goes back in it.
 bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr* progress,
-            const uint8_t* data, size_t size, FILE* file, PixelSink* sink, std::vector<uint8_t>& row) {
+            const uint8_t* data, size_t size, FILE* file, PixelSink* sink, std::vector<uint8_t>& row,
+            ReducedSize* reduce) {
     cinfo->err = &err->pub;
     if (setjmp(err->jump)) {
         jpeg_destroy_decompress(cinfo);
@@ -70,6 +73,19 @@ bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, jpeg_progress_mgr*
         !SizeOk(cinfo->image_width, cinfo->image_height)) {
         jpeg_destroy_decompress(cinfo);
         return false;
+    }
+    if (reduce) {
+        const JDIMENSION w = cinfo->image_width, h = cinfo->image_height;
+        reduce->fullWidth = static_cast<int>(w);
+        reduce->fullHeight = static_cast<int>(h);
+        for (unsigned d : {8u, 4u, 2u}) {
+            if ((w + d - 1) / d >= unsigned(std::max(1, reduce->minWidth)) &&
+                (h + d - 1) / d >= unsigned(std::max(1, reduce->minHeight))) {
+                cinfo->scale_num = 1;
+                cinfo->scale_denom = d;
+                break;
+            }
+        }
     }
     bool cmyk = false;
     switch (cinfo->jpeg_color_space) {
@@ -156,14 +172,14 @@ bool Encode(jpeg_compress_struct* cinfo, ErrorManager* err, FILE* f, const Pixel
 }
 
 // From memory (data, size) or from an open file.
-bool DecodeFromInto(const uint8_t* data, size_t size, FILE* file, PixelSink& sink) {
+bool DecodeFromInto(const uint8_t* data, size_t size, FILE* file, PixelSink& sink, ReducedSize* reduce = nullptr) {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     jpeg_progress_mgr progress{};
     InstallErrors(err);
     std::vector<uint8_t> row;
     try {
-        return Decode(&cinfo, &err, &progress, data, size, file, &sink, row);
+        return Decode(&cinfo, &err, &progress, data, size, file, &sink, row, reduce);
     } catch (...) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -180,6 +196,11 @@ bool DecodeJPEGInto(const uint8_t* data, size_t size, PixelSink& sink) {
 bool DecodeJPEGFileInto(FILE* file, PixelSink& sink) {
     if (!file) return false;
     return DecodeFromInto(nullptr, 0, file, sink);
+}
+
+bool DecodeJPEGFileIntoReduced(FILE* file, PixelSink& sink, ReducedSize& reduce) {
+    if (!file) return false;
+    return DecodeFromInto(nullptr, 0, file, sink, &reduce);
 }
 
 bool DecodeJPEG(const uint8_t* data, size_t size, Image& out) {

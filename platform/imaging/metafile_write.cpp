@@ -14,7 +14,7 @@ using namespace mf;
 
 namespace {
 
-void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+void PutAt32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
     v[at] = uint8_t(x);
     v[at + 1] = uint8_t(x >> 8);
     v[at + 2] = uint8_t(x >> 16);
@@ -71,49 +71,49 @@ bool WriteBitmapEMF(const std::string& path, gdi::HDC src, int x, int y, int w, 
         if (copied && total < 0x7FFFFFFF) {
             out.assign(total, 0);
             // Header.
-            Put32(out, 0, EMR_HEADER);
-            Put32(out, 4, uint32_t(headerSize));
-            Put32(out, 8, 0);
-            Put32(out, 12, 0);
-            Put32(out, 16, uint32_t(w - 1));
-            Put32(out, 20, uint32_t(h - 1));
-            Put32(out, 24, uint32_t(frame.left));
-            Put32(out, 28, uint32_t(frame.top));
-            Put32(out, 32, uint32_t(frame.right));
-            Put32(out, 36, uint32_t(frame.bottom));
-            Put32(out, 40, 0x464D4520u);
-            Put32(out, 44, 0x10000u);
-            Put32(out, 48, uint32_t(total));
-            Put32(out, 52, 3);
+            PutAt32(out, 0, EMR_HEADER);
+            PutAt32(out, 4, uint32_t(headerSize));
+            PutAt32(out, 8, 0);
+            PutAt32(out, 12, 0);
+            PutAt32(out, 16, uint32_t(w - 1));
+            PutAt32(out, 20, uint32_t(h - 1));
+            PutAt32(out, 24, uint32_t(frame.left));
+            PutAt32(out, 28, uint32_t(frame.top));
+            PutAt32(out, 32, uint32_t(frame.right));
+            PutAt32(out, 36, uint32_t(frame.bottom));
+            PutAt32(out, 40, 0x464D4520u);
+            PutAt32(out, 44, 0x10000u);
+            PutAt32(out, 48, uint32_t(total));
+            PutAt32(out, 52, 3);
             out[56] = 1;  // handle 0 is reserved
-            Put32(out, 72, uint32_t(device.pixelsX));
-            Put32(out, 76, uint32_t(device.pixelsY));
-            Put32(out, 80, uint32_t(device.millimetresX));
-            Put32(out, 84, uint32_t(device.millimetresY));
-            Put32(out, 100, uint32_t(device.millimetresX) * 1000u);
-            Put32(out, 104, uint32_t(device.millimetresY) * 1000u);
+            PutAt32(out, 72, uint32_t(device.pixelsX));
+            PutAt32(out, 76, uint32_t(device.pixelsY));
+            PutAt32(out, 80, uint32_t(device.millimetresX));
+            PutAt32(out, 84, uint32_t(device.millimetresY));
+            PutAt32(out, 100, uint32_t(device.millimetresX) * 1000u);
+            PutAt32(out, 104, uint32_t(device.millimetresY) * 1000u);
             // StretchDIBits of the whole block at (0, 0).
             size_t r = headerSize;
-            Put32(out, r + 0, EMR_STRETCHDIBITS);
-            Put32(out, r + 4, uint32_t(recordSize));
-            Put32(out, r + 16, uint32_t(w - 1));
-            Put32(out, r + 20, uint32_t(h - 1));
-            Put32(out, r + 40, uint32_t(w));
-            Put32(out, r + 44, uint32_t(h));
-            Put32(out, r + 48, uint32_t(recordFixed));
-            Put32(out, r + 52, uint32_t(bmiSize));
-            Put32(out, r + 56, uint32_t(recordFixed + bmiSize));
-            Put32(out, r + 60, uint32_t(imageBytes));
-            Put32(out, r + 68, gdi::SRCCOPY);
-            Put32(out, r + 72, uint32_t(w));
-            Put32(out, r + 76, uint32_t(h));
+            PutAt32(out, r + 0, EMR_STRETCHDIBITS);
+            PutAt32(out, r + 4, uint32_t(recordSize));
+            PutAt32(out, r + 16, uint32_t(w - 1));
+            PutAt32(out, r + 20, uint32_t(h - 1));
+            PutAt32(out, r + 40, uint32_t(w));
+            PutAt32(out, r + 44, uint32_t(h));
+            PutAt32(out, r + 48, uint32_t(recordFixed));
+            PutAt32(out, r + 52, uint32_t(bmiSize));
+            PutAt32(out, r + 56, uint32_t(recordFixed + bmiSize));
+            PutAt32(out, r + 60, uint32_t(imageBytes));
+            PutAt32(out, r + 68, gdi::SRCCOPY);
+            PutAt32(out, r + 72, uint32_t(w));
+            PutAt32(out, r + 76, uint32_t(h));
             size_t b = r + recordFixed;
-            Put32(out, b + 0, 40);
-            Put32(out, b + 4, uint32_t(w));
-            Put32(out, b + 8, uint32_t(h));
+            PutAt32(out, b + 0, 40);
+            PutAt32(out, b + 4, uint32_t(w));
+            PutAt32(out, b + 8, uint32_t(h));
             out[b + 12] = 1;
             out[b + 14] = 24;
-            Put32(out, b + 20, uint32_t(imageBytes));
+            PutAt32(out, b + 20, uint32_t(imageBytes));
             uint8_t* px = out.data() + b + bmiSize;
             const auto* in = static_cast<const uint8_t*>(bits);
             for (int row = 0; row < h; ++row) {
@@ -126,10 +126,10 @@ bool WriteBitmapEMF(const std::string& path, gdi::HDC src, int x, int y, int w, 
                 }
             }
             size_t e = r + recordSize;
-            Put32(out, e + 0, EMR_EOF);
-            Put32(out, e + 4, uint32_t(eofSize));
-            Put32(out, e + 12, 16);
-            Put32(out, e + 16, uint32_t(eofSize));
+            PutAt32(out, e + 0, EMR_EOF);
+            PutAt32(out, e + 4, uint32_t(eofSize));
+            PutAt32(out, e + 12, 16);
+            PutAt32(out, e + 16, uint32_t(eofSize));
         }
         if (old) gdi::SelectObject(mem, old);
         if (mem) gdi::DeleteDC(mem);

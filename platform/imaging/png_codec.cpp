@@ -34,7 +34,7 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t n) {
     r->pos += n;
 }
 
-void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // libpng allocates what a text, sPLT, pCAL or sCAL chunk claims before it reads a byte of it, so a
 // tiny file claiming a 1 GiB chunk costs seconds. Every chunk up to IEND must fit in the bytes
@@ -64,7 +64,7 @@ bool ChunksFit(FILE* f, uint64_t size) {
     }
     return true;
 }
-void OnWarning(png_structp, png_const_charp) {}
+void PngOnWarning(png_structp, png_const_charp) {}
 
 bool ReadPng(png_structp png, png_infop info, MemReader* src, PixelSink* sink, std::vector<png_bytep>& rows,
              bool* hasAlpha) {
@@ -147,7 +147,7 @@ bool WritePng(png_structp png, png_infop info, FILE* f, const WriteJob* job, std
 }
 
 bool WriteJobToFile(FILE* f, const WriteJob& job) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngOnError, PngOnWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -165,7 +165,7 @@ bool WriteJobToFile(FILE* f, const WriteJob& job) {
 namespace {
 
 bool DecodeFrom(MemReader src, PixelSink& sink, bool* hasAlpha) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngOnError, PngOnWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {

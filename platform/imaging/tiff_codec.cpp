@@ -27,11 +27,11 @@ struct Handle {
     bool failed = false;
 };
 
-int OnMessage(TIFF*, void* user, const char*, const char*, va_list) {
+int TiffOnMessage(TIFF*, void* user, const char*, const char*, va_list) {
     if (user) static_cast<Handle*>(user)->failed = true;
     return 1;  // handled: nothing printed
 }
-int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int TiffOnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 tmsize_t MemRead(thandle_t h, void* buf, tmsize_t n) {
     auto* m = static_cast<Handle*>(h);
@@ -83,8 +83,8 @@ TIFF* Open(Handle& h, const char* mode) {
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     if (!opts) return nullptr;
     TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kMaxTiffAlloc);
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, OnMessage, &h);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, OnWarning, &h);
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, TiffOnMessage, &h);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, TiffOnWarning, &h);
     TIFF* tif = h.file ? TIFFClientOpenExt("file", mode, &h, FileRead, FileWrite, FileSeek, NoClose, FileSize,
                                            NoMap, NoUnmap, opts)
                        : TIFFClientOpenExt("memory", mode, &h, MemRead, NoWrite, MemSeek, NoClose, MemSize,

@@ -42,6 +42,19 @@ void EndAtExit() {
 // A colour byte over white: round((s*a + 255*(255-a)) / 255), as the loaders show transparent files.
 inline uint32_t OverWhite(uint32_t s, uint32_t a) { return (s * a + 255u * (255u - a) + 127u) / 255u; }
 
+// A 32-bit image without alpha, rows top first, as an opaque QImage; null for no pixels.
+QImage Opaque(const uint8_t* bgra, int width, int height) {
+    if (!bgra || width <= 0 || height <= 0) return {};
+    QImage img(width, height, QImage::Format_RGB32);
+    if (img.isNull()) return {};
+    const auto* src = reinterpret_cast<const uint32_t*>(bgra);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < width; ++x) row[x] = src[size_t(y) * width + x] | 0xFF000000u;
+    }
+    return img;
+}
+
 class SystemClipboard final : public imaging::ClipboardService {
 public:
     bool OpenedElsewhere() override { return false; }  // the system clipboard is never held open
@@ -84,17 +97,28 @@ public:
     }
 
     bool SetImage(const uint8_t* bgra, int width, int height) override {
-        if (!bgra || width <= 0 || height <= 0) return false;
-        QImage img(width, height, QImage::Format_RGB32);
+        QImage img = Opaque(bgra, width, height);
         if (img.isNull()) return false;
-        const auto* src = reinterpret_cast<const uint32_t*>(bgra);
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
-            for (int x = 0; x < width; ++x) row[x] = src[size_t(y) * width + x] | 0xFF000000u;
-        }
         QGuiApplication::clipboard()->setImage(img);
         return true;
     }
+
+    bool SetTextAndImage(const std::string& text, const uint8_t* bgra, int width, int height) override {
+        auto* data = new QMimeData;  // the clipboard takes it over
+        data->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        if (bgra) {
+            QImage img = Opaque(bgra, width, height);
+            if (img.isNull()) {
+                delete data;
+                return false;
+            }
+            data->setImageData(img);
+        }
+        QGuiApplication::clipboard()->setMimeData(data);
+        return true;
+    }
+
+    std::string Text() override { return QGuiApplication::clipboard()->text().toStdString(); }
 
     bool Clear() override {
         QGuiApplication::clipboard()->clear();
@@ -105,6 +129,11 @@ public:
 
 void EnsureApplication() {
     if (QCoreApplication::instance()) return;
+    // Windows place themselves at positions on the screen (the file browser docked beside the main
+    // window): Wayland gives a client none, so under it the program runs on X when X is there too.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     g_app = new QApplication(g_argc, g_argv);  // ended by EndApplication, at the latest at exit
     g_appThread = std::this_thread::get_id();
     ApplyClassicLook();

@@ -1,5 +1,6 @@
 // File and folder services: attributes, times, copies, moves and listings by pattern.
 #include "platform/win/files.h"
+#include "platform/basic/text.h"
 
 #include "platform/imaging/safe_write.h"
 
@@ -15,8 +16,6 @@
 namespace win {
 
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 std::string NamePart(const std::string& path) {
     std::string p = path;
@@ -68,7 +67,7 @@ bool MatchOne(const char* p, const char* s) {
     const char* resume = nullptr;
     while (*s) {
         if (*p == '*') { star = p++; resume = s; continue; }
-        if (*p && (*p == '?' || Lower(*p) == Lower(*s))) { ++p; ++s; continue; }
+        if (*p && (*p == '?' || basic::LowerAscii(*p) == basic::LowerAscii(*s))) { ++p; ++s; continue; }
         if (!star) return false;
         p = star + 1;
         s = ++resume;
@@ -246,10 +245,7 @@ std::string FileExtension(const std::string& path) {
 bool HasExtension(const std::string& path, const std::string& ext) {
     std::string want = (!ext.empty() && ext[0] == '.') ? ext.substr(1) : ext;
     std::string have = FileExtension(path);
-    if (have.size() != want.size()) return false;
-    for (size_t i = 0; i < have.size(); ++i)
-        if (Lower(have[i]) != Lower(want[i])) return false;
-    return true;
+    return basic::SameTextAscii(have, want);
 }
 
 }  // namespace win

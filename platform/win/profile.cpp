@@ -1,6 +1,7 @@
 // The settings-file reader and writer: parsing, section and key lookup, edits kept line by line.
 #include "platform/win/profile.h"
 #include "platform/basic/files.h"
+#include "platform/basic/text.h"
 
 #include "platform/imaging/safe_write.h"
 
@@ -33,15 +34,6 @@ std::string Trim(std::string_view s) {
 std::string TrimRight(std::string s) {
     while (!s.empty() && IsBlank(s.back())) s.pop_back();
     return s;
-}
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
 }
 
 Line Parse(std::string raw) {
@@ -104,7 +96,7 @@ bool SameAsStored(const std::vector<Line>& lines, const std::string& bytes) {
 // Index of the first section header of that name, or npos.
 size_t FindSection(const std::vector<Line>& lines, std::string_view name) {
     for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].kind == Line::Section && SameName(lines[i].name, name)) return i;
+        if (lines[i].kind == Line::Section && basic::SameTextAscii(lines[i].name, name)) return i;
     return std::string::npos;
 }
 
@@ -118,7 +110,7 @@ size_t SectionEnd(const std::vector<Line>& lines, size_t header) {
 size_t FindKey(const std::vector<Line>& lines, size_t header, std::string_view key) {
     size_t end = SectionEnd(lines, header);
     for (size_t i = header + 1; i < end; ++i)
-        if (lines[i].kind == Line::Key && SameName(lines[i].name, key)) return i;
+        if (lines[i].kind == Line::Key && basic::SameTextAscii(lines[i].name, key)) return i;
     return std::string::npos;
 }
 

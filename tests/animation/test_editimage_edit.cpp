@@ -4,6 +4,9 @@
 // colour dialog, cleansing outside the region, flips and turns, and the rotate dialog.
 #include "tests/animation/editimage_edit_fixture.h"
 
+#include "colour/basColourWindows.h"
+#include "colour/frmOrvikDesignateColor.h"
+
 #include "platform/basic/format.h"
 
 namespace test_editimage_edit {
@@ -186,6 +189,43 @@ TEST_F(EditTest, CopyOfATransparentPasteIsWhiteWhereTheDesignatedColourWas) {
         ASSERT_EQ(c.h, 5);
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 7; ++x) EXPECT_EQ(c.at(x, y), picture(x, y) == 0xFF0000u ? kWhite : 0x0000FFu);
+    });
+}
+
+TEST_F(EditTest, PasteTransparentThroughTheRegisteredDialogTakesTheColourRightClicked) {
+    const std::string path = Write("walk.gif", Patterned(40, 30));
+    auto picture = [](int x, int y) { return x == 3 || y == 2 ? 0xFF0000u : 0x0000FFu; };
+    ASSERT_TRUE(PutOnClipboard(7, 5, picture));
+    basColourWindows::RegisterColourWindows();
+    int shown = 0;
+    auto editor = otherModal;
+    otherModal = [&, editor](forms::Form& f) {
+        auto* dlg = dynamic_cast<frmOrvikDesignateColor*>(&f);
+        if (!dlg) {
+            if (editor) editor(f);
+            return;
+        }
+        ++shown;
+        // The dialog shows the piece; the user right-clicks its cross at (3, 0) and says OK.
+        ASSERT_EQ(dlg->ucViewport1.DIB.DIBWidth(), 7);
+        ASSERT_EQ(dlg->ucViewport1.DIB.DIBHeight(), 5);
+        dlg->ucViewport1.picDisp.MouseDown.Raise(forms::vbRightButton, 0, 3.f, 0.f);
+        dlg->ucViewport1.picDisp.MouseUp.Raise(forms::vbRightButton, 0, 3.f, 0.f);
+        EXPECT_EQ(dlg->DesignatedColor(), 0xFF0000u);
+        dlg->cmdSelect[0].DoClick();
+    };
+    Edit(path, 1, [&](frmOrvikGIFaniEditImage& e) {
+        Ready(e);
+        const std::vector<uint32_t> loaded = Pixels(e.Viewport.DIB);
+        Choose(e, e.mnuEditPasteTransparent);
+        ASSERT_EQ(shown, 1);
+        ASSERT_TRUE(e.Viewport.PasteOn());
+        EXPECT_TRUE(e.Viewport.RegionTransparent());
+        EXPECT_FALSE(e.DIBtemp.DIBhDIB());
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                EXPECT_EQ(At(e.Viewport.DIB, x, y), picture(x, y) == 0xFF0000u ? loaded[size_t(y) * 40 + x] : 0x0000FFu)
+                    << x << "," << y;
     });
 }
 

@@ -49,17 +49,7 @@ TEST(MainFrame, ControlArraysHaveTheirIndexes) {
     ExpectRange(f.picColorToUse, 0, 1, "picColorToUse");
     ExpectRange(f.PicRGB, 0, 2, "PicRGB");
     ExpectRange(f.fraOption, 0, 12, "fraOption");
-    ExpectRange(f.cboPolygonSetting, 0, 3, "cboPolygonSetting");
-    ExpectRange(f.optBrushStyle, 0, 8, "optBrushStyle");
-    ExpectRange(f.optEraseOrFilterPixels, 0, 1, "optEraseOrFilterPixels");
-    ExpectRange(f.optPolygonDrawMethod, 0, 1, "optPolygonDrawMethod");
-    ExpectRange(f.optFillPattern, 0, 9, "optFillPattern");
-    ExpectRange(f.optLineType, 0, 10, "optLineType");
-    ExpectRange(f.optRectangleType, 0, 4, "optRectangleType");
-    ExpectRange(f.optOvalType, 0, 1, "optOvalType");
-    ExpectRange(f.optLassoFillMode, 0, 1, "optLassoFillMode");
-    ExpectRange(f.cmdStampLoad, 0, 1, "cmdStampLoad");
-    ExpectRange(f.cmdAdjPolygonAngle, 0, 1, "cmdAdjPolygonAngle");
+    // The tool option arrays are the main window's own (tests/mainwin/test_frame_controls.cpp).
 
     // The containers keep the design's gaps.
     EXPECT_EQ(f.picContainer.LBound(), 1);

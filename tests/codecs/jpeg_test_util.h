@@ -25,7 +25,11 @@ struct clsJPGTestAccess {
     int32_t ZigZag(int r, int c) const { return j.ZigZag_[r][c]; }
     int16_t LumBase(int z) const { return j.LumBaseTable_[z]; }
     int16_t ChromBase(int z) const { return j.ChromBaseTable_[z]; }
-    std::vector<clsJPG::JPGComponent>& Components() { return j.Components_; }
+    // The components with their coefficients expanded from the blocks the writer reads.
+    std::vector<clsJPG::JPGComponent>& Components() {
+        j.UnpackCoefficients();
+        return j.Components_;
+    }
     const clsJPG::JPGHuffTable& DC(int t) const { return j.DCTables_[t]; }
     const clsJPG::JPGHuffTable& AC(int t) const { return j.ACTables_[t]; }
     static void Build(clsJPG::JPGHuffTable& t, uint32_t* counts) { clsJPG::BuildOptimalTable(t, counts); }
@@ -39,11 +43,18 @@ struct clsJPGTestAccess {
         }
         return j.GatherStatistics(plan, 0, j.ComponentCount_ - 1);
     }
+    // The statistics are then counted again from the coefficients, not taken from sampling.
+    void ForgetCounts() {
+        j.UnpackCoefficients();
+        j.CountsValid_ = false;
+    }
     // Hands the encoder coefficients of an image of w x h pixels as if it had sampled them.
     void SetSample(int32_t w, int32_t h, const std::vector<std::vector<int16_t>>& coef) {
         j.ImageWidth_ = w;
         j.ImageHeight_ = h;
         for (size_t i = 0; i < coef.size() && i < j.Components_.size(); ++i) j.Components_[i].Coefficients.assign(coef[i].begin(), coef[i].end());
+        j.CountsValid_ = false;
+        j.PackCoefficients();
         j.HaveSample_ = true;
     }
 };

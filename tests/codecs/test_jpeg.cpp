@@ -503,16 +503,19 @@ TEST(JpegWriter, OddSizesWithEdgeExtension) {
     }
 }
 
-// The wide-vector sampling (where the processor has it) against the baseline code: the same
-// coefficients and the same file, read back by libjpeg-turbo with the same blocks.
+// The wide-vector sampling (where the processor has it: 256 and 512 bits) against the baseline
+// code: the same coefficients and the same file, read back by libjpeg-turbo with the same blocks.
 TEST(JpegWriter, WideVectorsMatchTheBaselineCode) {
     struct Restore {
-        ~Restore() { clsJPG::WideVectors = true; }
+        ~Restore() {
+            clsJPG::WideVectors = true;
+            clsJPG::Vectors512 = true;
+        }
     } restore;
     std::mt19937 rng(11);
     std::vector<uint32_t> noise(size_t(83 * 45));
     for (auto& p : noise) p = rng() & 0xFFFFFF;
-    const std::pair<int, int> sizes[] = {{83, 45}, {8, 8}, {13, 1}};
+    const std::pair<int, int> sizes[] = {{83, 45}, {8, 8}, {13, 1}, {31, 9}};
     TempDir dir;
     for (auto [w, h] : sizes)
         for (int q : {1, 50, 90, 100})
@@ -523,25 +526,82 @@ TEST(JpegWriter, WideVectorsMatchTheBaselineCode) {
                     const uint32_t n = noise[size_t(y * 83 + x) % noise.size()];
                     return (x + y) % 7 == 0 ? ((x & 1) ? 0xFFFFFFu : 0u) : n;
                 };
-                std::vector<uint8_t> file[2];
-                std::vector<clsJPG::CoefArray> coef[2];
-                for (int wide = 0; wide < 2; ++wide) {
-                    clsJPG::WideVectors = wide == 1;
+                // baseline, 256 bits, 512 bits
+                std::vector<uint8_t> file[3];
+                std::vector<clsJPG::CoefArray> coef[3];
+                for (int mode = 0; mode < 3; ++mode) {
+                    clsJPG::WideVectors = mode > 0;
+                    clsJPG::Vectors512 = mode == 2;
                     clsJPG j;
                     j.Quality(q);
                     j.Grayscale(grey);
-                    file[wide] = Encode(j, dir, w, h, rgb);
-                    ASSERT_FALSE(file[wide].empty());
-                    for (auto& c : clsJPGTestAccess{j}.Components()) coef[wide].push_back(c.Coefficients);
-                    if (wide == 1) {
-                        Decoded k = Decode(file[wide], true);
+                    file[mode] = Encode(j, dir, w, h, rgb);
+                    ASSERT_FALSE(file[mode].empty());
+                    for (auto& c : clsJPGTestAccess{j}.Components()) coef[mode].push_back(c.Coefficients);
+                    if (mode > 0) {
+                        Decoded k = Decode(file[mode], true);
                         ASSERT_TRUE(k.ok);
                         ExpectSameBlocks(j, k);
                     }
                 }
-                EXPECT_EQ(coef[0], coef[1]) << w << "x" << h << " q " << q << " grey " << grey;
-                EXPECT_EQ(file[0], file[1]) << w << "x" << h << " q " << q << " grey " << grey;
+                for (int mode = 1; mode < 3; ++mode) {
+                    EXPECT_EQ(coef[0], coef[mode]) << w << "x" << h << " q " << q << " grey " << grey << " mode " << mode;
+                    EXPECT_EQ(file[0], file[mode]) << w << "x" << h << " q " << q << " grey " << grey << " mode " << mode;
+                }
             }
+}
+
+// Sampling in bands on several threads against one thread: the same coefficients, the same
+// symbol counts (so the same tables) and the same file, for heights that split unevenly.
+TEST(JpegWriter, ThreadedSamplingMatchesOneThread) {
+    struct Restore {
+        ~Restore() { clsJPG::SamplingThreads = 0; }
+    } restore;
+    std::mt19937 rng(5);
+    TempDir dir;
+    const std::pair<int, int> sizes[] = {{97, 8 * 16 * 3 + 5}, {40, 8 * 16 * 8 + 8 * 16 - 3}, {8, 8 * 33}};
+    for (auto [w, h] : sizes)
+        for (bool grey : {false, true}) {
+            const uint32_t seed = rng();
+            // photo-like with noisy stripes, so that band edges fall on large DC steps
+            auto rgb = [&, w = w, h = h](int x, int y) {
+                if ((y / 9) % 4 == 1) return ((uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u) ^ seed) & 0xFFFFFF;
+                return PhotoLike(x, y, w, h, seed);
+            };
+            std::vector<uint8_t> file[4];
+            std::vector<clsJPG::CoefArray> coef[4];
+            const int threads[4] = {1, 2, 3, 4};
+            for (int t = 0; t < 4; ++t) {
+                clsJPG::SamplingThreads = threads[t];
+                clsJPG j;
+                j.Quality(80);
+                j.Grayscale(grey);
+                file[t] = Encode(j, dir, w, h, rgb);
+                ASSERT_FALSE(file[t].empty());
+                for (auto& c : clsJPGTestAccess{j}.Components()) coef[t].push_back(c.Coefficients);
+                // the counts taken while sampling are those of the coefficients
+                clsJPGTestAccess a{j};
+                const int64_t sampled = a.Gather();
+                const clsJPG::JPGHuffTable dc0 = a.DC(0), ac0 = a.AC(0), dc1 = a.DC(1), ac1 = a.AC(1);
+                a.ForgetCounts();
+                EXPECT_EQ(a.Gather(), sampled);
+                EXPECT_EQ(std::memcmp(&dc0, &a.DC(0), sizeof dc0), 0);
+                EXPECT_EQ(std::memcmp(&ac0, &a.AC(0), sizeof ac0), 0);
+                if (!grey) {
+                    EXPECT_EQ(std::memcmp(&dc1, &a.DC(1), sizeof dc1), 0);
+                    EXPECT_EQ(std::memcmp(&ac1, &a.AC(1), sizeof ac1), 0);
+                }
+                if (t == 3) {
+                    Decoded k = Decode(file[t], true);
+                    ASSERT_TRUE(k.ok);
+                    ExpectSameBlocks(j, k);
+                }
+            }
+            for (int t = 1; t < 4; ++t) {
+                EXPECT_EQ(coef[0], coef[t]) << w << "x" << h << " threads " << threads[t] << " grey " << grey;
+                EXPECT_EQ(file[0], file[t]) << w << "x" << h << " threads " << threads[t] << " grey " << grey;
+            }
+        }
 }
 
 TEST(JpegWriter, RandomImagesRoundTripTheirBlocks) {

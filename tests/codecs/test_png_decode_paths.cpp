@@ -3,6 +3,7 @@
 // straight into the caller's bitmap) and the data gathered and decoded at IEND into a bitmap of
 // its own (what KeepIDAT keeps to). Files are written by libpng and re-chunked by hand.
 #include "codecs/clsPNG.h"
+#include "tests/codecs/png_fixture.h"
 #include "tests/test_util/files.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ struct PNGDecodePathsTestAccess {
     bool Held() const { return p.Held_.kind != clsPNG::HeldRows::Kind::None; }
     bool HeldIndexed() const { return p.Held_.kind == clsPNG::HeldRows::Kind::Indexed; }
     bool OwnBitmap() const { return p.DecodedDIB_.DIBhDC() != nullptr; }
+    bool Straight() const { return p.DirectDone_; }
     bool Materialize() { return p.MaterializeHeld(); }
     static uint32_t Adler(uint32_t a, const uint8_t* d, size_t n) { return clsPNG::Adler32(a, d, n); }
     static void Undo(uint8_t type, uint8_t* row, const uint8_t* prev, size_t n, int distance) {
@@ -266,6 +268,53 @@ void ExpectSame(const Result& a, const Result& b, const std::string& what) {
     size_t diff = 0;
     while (diff < a.pixels.size() && a.pixels[diff] == b.pixels[diff]) ++diff;
     EXPECT_EQ(diff, a.pixels.size()) << what << ": first differing byte";
+}
+
+// OpenPNGInto a bitmap filled with `fill`, or OpenPNG, that same bitmap made and DrawPNG at
+// natural size (what the loaders did before): the result, and whether the rows went straight in.
+Result ReadInto(const std::string& path, Options o, bool into, uint32_t fill, bool* straight = nullptr) {
+    Result r;
+    clsPNG png;
+    png.ClearUp();
+    switch (o) {
+    case Options::None: break;
+    case Options::OwnerColour:
+        png.UseOwnerBkgdColor(true);
+        png.BKGDColorToUse(0x3080C0);
+        break;
+    case Options::Pattern:
+        png.UseOwnerBkgdPattern(true);
+        png.PatternSize(3);
+        png.PatternColor(0xD1D1FF);
+        break;
+    case Options::Suspend: png.SuspendTransparency(true); break;
+    }
+    clsDIB target;
+    if (into) {
+        r.rc = png.OpenPNGInto(path, target, fill);
+        if (straight) *straight = Access{png}.Straight();
+        if (r.rc != 0) {
+            EXPECT_EQ(target.DIBhDC(), nullptr) << path;
+            return r;
+        }
+    } else {
+        r.rc = png.OpenPNG(path);
+        if (r.rc != 0) return r;
+        EXPECT_TRUE(target.CreateBlankDIB(png.Width(), png.Height(), 32, fill));
+        png.DrawPNG(target.DIBhDC(), 0, 0, 0, 0, false);
+    }
+    r.bpp = png.BitmapBPP();
+    r.hasAlpha = png.HasAlpha();
+    png.getAlphaBytePNG(r.alpha);
+    EXPECT_NE(target.DIBhDC(), nullptr) << path;
+    if (!target.DIBhDC()) return r;
+    EXPECT_EQ(target.DIBHeader().biBitCount, 32);
+    const uint8_t* bits = target.DIBBitsPtr();
+    r.pixels.assign(bits, bits + size_t(target.BytesPerScanline()) * size_t(target.DIBHeight()));
+    // a drawing after the open adds nothing to what is there
+    png.DrawPNG(target.DIBhDC(), 0, 0, 0, 0, false);
+    EXPECT_TRUE(Bytes(bits, bits + r.pixels.size()) == r.pixels) << path;
+    return r;
 }
 
 struct TypeDepth {
@@ -614,6 +663,136 @@ TEST(PngDecodePaths, EveryAlphaOverAPlainColour) {
             const Result streamed = Read(path, false, o);
             EXPECT_TRUE(streamed.held) << what;
             ExpectSame(streamed, Read(path, true, o), what);
+        }
+    }
+}
+
+
+// OpenPNGInto gives what OpenPNG and a drawing into a new bitmap gave, for every colour type,
+// depth, interlace, key colour and reading option, with rows that fill several inflate windows
+// too; non-interlaced 8-bit RGB (no key in force) and RGBA over the owner colour go straight into
+// the bitmap, and those pixels are libpng's samples (RGBA composed by the whole-percent rule).
+TEST(PngDecodePaths, IntoTheBitmapAsOpenThenDraw) {
+    int k = 0;
+    for (const TypeDepth& t : kTypes)
+        for (int interlace : {0, 1})
+            for (bool trns : {false, true}) {
+                if (trns && (t.ct == 4 || t.ct == 6)) continue;
+                for (bool large : {false, true}) {
+                    if (large && !((t.ct == 2 || t.ct == 6) && t.depth == 8 && !interlace)) continue;
+                    Spec s;
+                    s.ct = t.ct;
+                    s.depth = t.depth;
+                    s.interlace = interlace;
+                    s.trns = trns;
+                    s.noisy = large;
+                    s.w = large ? 301 : 13 + k % 5;
+                    s.h = large ? 401 : 7 + k % 3;
+                    s.bufferSize = k % 2 ? 61 : 0;
+                    const std::string path = WriteWithLibpng(s, "into" + std::to_string(k++) + ".png");
+                    ASSERT_FALSE(path.empty());
+                    const pngfx::LibPng lib = pngfx::ReadWithLibpng(path);
+                    ASSERT_TRUE(lib.ok);
+                    for (Options o : {Options::None, Options::OwnerColour, Options::Pattern, Options::Suspend}) {
+                        const std::string what = std::to_string(t.ct) + "/" + std::to_string(t.depth) + " i" +
+                                                 std::to_string(interlace) + (trns ? " tRNS" : "") + " o" +
+                                                 std::to_string(int(o)) + (large ? " large" : "");
+                        bool straight = false;
+                        const Result into = ReadInto(path, o, true, 0xFFFFFF, &straight);
+                        ASSERT_EQ(into.rc, 0) << what;
+                        ExpectSame(into, ReadInto(path, o, false, 0xFFFFFF), what);
+                        const bool rgb = t.ct == 2 && !(trns && o != Options::Suspend);
+                        const bool rgba = t.ct == 6 && o == Options::OwnerColour;
+                        EXPECT_EQ(straight, t.depth == 8 && !interlace && (rgb || rgba)) << what;
+                        if (!straight) continue;
+                        // top-down or bottom-up, row y of the image
+                        const size_t line = size_t(s.w) * 4;
+                        bool same = true;
+                        for (int y = 0; y < s.h && same; ++y) {
+                            const uint8_t* row = into.pixels.data() + line * size_t(y);
+                            const uint8_t* alt = into.pixels.data() + line * size_t(s.h - 1 - y);
+                            const uint8_t* src = lib.rows[size_t(y)].data();
+                            for (int x = 0; x < s.w && same; ++x) {
+                                uint8_t want[4] = {0, 0, 0, 0};
+                                if (t.ct == 2) {
+                                    want[0] = src[3 * x + 2], want[1] = src[3 * x + 1], want[2] = src[3 * x];
+                                } else {
+                                    const unsigned a = src[4 * x + 3], w = a <= 25 ? 0 : a * 100 / 255;
+                                    const unsigned bg[3] = {0x30, 0x80, 0xC0};  // 0x3080C0 as 0x00BBGGRR
+                                    for (int c = 0; c < 3; ++c)
+                                        want[c] = uint8_t(((100 - w) * bg[c] + w * src[4 * x + 2 - c]) / 100);
+                                }
+                                same = std::memcmp(row + 4 * x, want, 4) == 0 || std::memcmp(alt + 4 * x, want, 4) == 0;
+                                EXPECT_TRUE(same) << what << " at " << x << "," << y;
+                            }
+                        }
+                    }
+                }
+            }
+}
+
+// Damaged, cut and short streams end the same way straight into the bitmap as opened and drawn:
+// the same number, no bitmap on a failure, the same pixels (rows of zeros where data is missing).
+TEST(PngDecodePaths, IntoTheBitmapAcrossChunksAndDamage) {
+    int k = 0;
+    for (int ct : {2, 6}) {
+        Spec s;
+        s.ct = ct;
+        s.w = 40;
+        s.h = 9;
+        const Bytes file = testutil::ReadFile(WriteWithLibpng(s, "intocut" + std::to_string(ct) + ".png"));
+        struct Cut {
+            std::vector<size_t> sizes;
+            std::function<void(Bytes&)> edit;
+        };
+        const Cut cuts[] = {
+            {{1, 1, 5, 3}, nullptr},
+            {{2, 0, 0, 7}, nullptr},
+            {{100000}, [](Bytes& d) { d.insert(d.end(), {1, 2, 3}); }},
+            {{7}, [](Bytes& d) { d.pop_back(); }},
+            {{3}, [](Bytes& d) { d.back() ^= 1; }},
+            {{5}, [](Bytes& d) { d[d.size() / 2] ^= 0x55; }},
+            {{5}, [](Bytes& d) { d.resize(d.size() / 2); }},
+            {{5}, [](Bytes& d) { d.resize(1); }},
+        };
+        for (const Cut& c : cuts) {
+            const std::string what = std::to_string(ct) + " cut " + std::to_string(k);
+            const std::string path = WorkPath("intocut_" + std::to_string(k++) + ".png");
+            testutil::WriteFile(path, Rechunk(file, c.sizes, c.edit));
+            ExpectSame(ReadInto(path, Options::OwnerColour, true, 0xFFFFFF),
+                       ReadInto(path, Options::OwnerColour, false, 0xFFFFFF), what);
+        }
+    }
+    // streams that inflate to fewer bytes than the rows: the rest are rows of zeros
+    for (int ct : {2, 6}) {
+        const int w = 10, h = 6, bpp = ct == 2 ? 3 : 4;
+        Bytes rows;
+        for (int y = 0; y < h; ++y) {
+            rows.push_back(uint8_t(y % 5));
+            for (int x = 0; x < w * bpp; ++x) rows.push_back(uint8_t(x * 7 + y * 40));
+        }
+        for (int cut : {0, 1, 17, int(rows.size()) / 2}) {
+            Bytes raw(rows.begin(), rows.end() - cut);
+            uLongf len = compressBound(uLong(raw.size()));
+            Bytes z(len);
+            compress2(z.data(), &len, raw.data(), uLong(raw.size()), 9);
+            z.resize(len);
+            Bytes f = {137, 80, 78, 71, 13, 10, 26, 10};
+            Bytes ihdr;
+            Put32(ihdr, w);
+            Put32(ihdr, h);
+            ihdr.insert(ihdr.end(), {8, uint8_t(ct), 0, 0, 0});
+            PutChunk(f, "IHDR", ihdr.data(), ihdr.size());
+            PutChunk(f, "IDAT", z.data(), z.size());
+            PutChunk(f, "IEND", nullptr, 0);
+            const std::string path = WorkPath("intoshort" + std::to_string(ct) + "_" + std::to_string(cut) + ".png");
+            testutil::WriteFile(path, f);
+            const std::string what = std::to_string(ct) + " short by " + std::to_string(cut);
+            bool straight = false;
+            const Result into = ReadInto(path, Options::OwnerColour, true, 0xFFFFFF, &straight);
+            EXPECT_EQ(into.rc, 0) << what;
+            EXPECT_TRUE(straight) << what;
+            ExpectSame(into, ReadInto(path, Options::OwnerColour, false, 0xFFFFFF), what);
         }
     }
 }

@@ -134,6 +134,8 @@ struct DocumentTest : ::testing::Test {
     }
 
     std::string Panel(int i) { return frame->lblStatusPanel[i].Caption(); }
+    // One of the frame's custom brush, pattern and stamp pictures.
+    forms::PictureBox& FramePicture(IMainFrame::ToolPicture p) { return frame->ToolPictureBox(p); }
 };
 
 // Some message box held this text.

@@ -1,6 +1,5 @@
-// The settings tests' world: the stand-in frame's option lists filled and its option groups each in
-// a frame of their own, a document that shows its push routines, and small brush, pattern and
-// stamp pictures drawn into the frame's boxes.
+// The settings tests' world: the stand-in frame's option lists filled, a document that shows its
+// push routines, and small brush, pattern and stamp pictures drawn into the frame's boxes.
 #pragma once
 
 #include <memory>
@@ -27,12 +26,6 @@ public:
     using frmOrvikPaint::PushViewOptionsToCanvas;
     using frmOrvikPaint::ShowOptionChecks;
 };
-
-inline void Fill(forms::ComboBox& box, const std::vector<std::string>& items) {
-    box.Clear();
-    for (const auto& s : items) box.AddItem(s);
-    box.SetListIndex(0);
-}
 
 // Gives a picture box an inner area of w x h pixels, all white, with a black block at
 // (x, y, bw, bh) (bw = 0: none), kept as its picture.
@@ -62,33 +55,27 @@ struct SettingsTest : doc_test::DocumentTest {
         DocumentTest::SetUp();
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<SettingsDocument>(); });
         doc_test::TestFrame& f = *frame;
-        Fill(f.cboBrushTranslucencyPercent, {"100", "95", "90", "85", "33.5", "32.5"});
-        Fill(f.cboCustomBrushShape, {"As Oval", "Rectangle"});
-        Fill(f.cboCustomBrushApplyManner, {"Normal", "Overlap"});
-        Fill(f.cboErasePaintColorRef, {"Use White", "2nd Color"});
-        Fill(f.cboFilterPixelsType, {"Smooth", "Brighten", "Darken"});
-        Fill(f.cboFilterPixelsWeight, {"Heavier", "Heavy", "Medium", "Light"});
-        Fill(f.cboPolygonOperationType, {"Outline", "Filled", "Crop"});
-        Fill(f.cboPolygonSetting[0], {"3", "4", "5", "6"});
-        Fill(f.cboPolygonSetting[1], {"40", "75"});
-        Fill(f.cboPolygonSetting[2], {"1", "0.7"});
-        Fill(f.cboPolygonSetting[3], {"0", "45"});
-        Fill(f.cboRectangleRotatedBaseLineLength, {"10", "120"});
-        Fill(f.cboAmplitude, {"3", "7"});
-        Fill(f.cboNumOfCycle, {"2", "9"});
-        Fill(f.cboOvalRotatedBaseSpan, {"10", "150"});
-        Fill(f.cboSprayDensity, {"Low", "Medium", "High"});
-        Fill(f.cboSprayTranslucencyPercent, {"100", "60"});
-        Fill(f.cboLassoMarkPen, {"Use Fine Mark Pen", "Emphasize Mark Pen"});
-        Fill(f.cboStampStyle, {"Stamp Original", "Texture Embossed", "Texture Engraved"});
-        Fill(f.cboStampTextureWeight, {"0.9", "0.3"});
-        // Each option group is a group of its own only inside its own frame.
-        int k = 0;
-        for (auto* group : {&f.optBrushStyle, &f.optEraseOrFilterPixels, &f.optPolygonDrawMethod, &f.optFillPattern,
-                            &f.optLineType, &f.optRectangleType, &f.optOvalType, &f.optLassoFillMode}) {
-            forms::Frame* container = &f.fraOption[k++];
-            group->ForEach([container](forms::OptionButton& o, int) { o.SetContainer(container); });
-        }
+        using O = IMainFrame::ToolOption;
+        f.FillOption(O::BrushTranslucencyPercent, {"100", "95", "90", "85", "33.5", "32.5"});
+        f.FillOption(O::CustomBrushShape, {"As Oval", "Rectangle"});
+        f.FillOption(O::CustomBrushApplyManner, {"Normal", "Overlap"});
+        f.FillOption(O::ErasePaintColorRef, {"Use White", "2nd Color"});
+        f.FillOption(O::FilterPixelsType, {"Smooth", "Brighten", "Darken"});
+        f.FillOption(O::FilterPixelsWeight, {"Heavier", "Heavy", "Medium", "Light"});
+        f.FillOption(O::PolygonOperationType, {"Outline", "Filled", "Crop"});
+        f.FillOption(O::PolygonVertices, {"3", "4", "5", "6"});
+        f.FillOption(O::PolygonRadius, {"40", "75"});
+        f.FillOption(O::PolygonConcave, {"1", "0.7"});
+        f.FillOption(O::PolygonAngle, {"0", "45"});
+        f.FillOption(O::RectangleBaseLineLength, {"10", "120"});
+        f.FillOption(O::WavyLineAmplitude, {"3", "7"});
+        f.FillOption(O::WavyLineCycles, {"2", "9"});
+        f.FillOption(O::OvalRotatedBaseSpan, {"10", "150"});
+        f.FillOption(O::SprayDensity, {"Low", "Medium", "High"});
+        f.FillOption(O::SprayTranslucencyPercent, {"100", "60"});
+        f.FillOption(O::LassoMarkPen, {"Use Fine Mark Pen", "Emphasize Mark Pen"});
+        f.FillOption(O::StampStyle, {"Stamp Original", "Texture Embossed", "Texture Engraved"});
+        f.FillOption(O::StampTextureWeight, {"0.9", "0.3"});
         for (int i = 0; i < 20; ++i) f.imgTools[i].SetAppearance(0);
         for (int i = 0; i < 20; ++i) f.imgTools[i].Move(100 + 400 * (i % 2), 100 + 400 * (i / 2), 360, 360);
         f.shpTool[0].SetVisible(false);

@@ -17,6 +17,7 @@ namespace stamp_test {
 
 // The colour of pixel (x, y) of a fixture image, 0x00BBGGRR.
 using PixelFn = std::function<uint32_t(int x, int y)>;
+using Pic = IMainFrame::ToolPicture;
 
 // A 24-bit bottom-up BMP file of w x h pixels.
 inline void WriteBMP24(const std::string& path, int w, int h, const PixelFn& px) {
@@ -68,9 +69,8 @@ struct StampTest : doc_test::DocumentTest {
         folder = work.dir + "brushes";
         std::filesystem::create_directories(folder);
         // The main window's boxes: 32 x 32 for the brush and pattern, 96 x 96 for the stamp.
-        for (forms::PictureBox* b : {&frame->picCustomBrush, &frame->picCustomBrushMask, &frame->picCustomPattern})
-            Size(*b, 32);
-        for (forms::PictureBox* b : {&frame->picStamp, &frame->picStampMask}) Size(*b, 96);
+        for (Pic p : {Pic::CustomBrush, Pic::CustomBrushMask, Pic::CustomPattern}) Size(FramePicture(p), 32);
+        for (Pic p : {Pic::Stamp, Pic::StampMask}) Size(FramePicture(p), 96);
         forms::SetMsgBoxHook([this](const std::string& prompt, const std::string& title, int flags) {
             boxes.push_back(prompt);
             shown.push_back({prompt, title, flags});

@@ -569,7 +569,7 @@ TEST_F(CanvasTest, TheChosenToolImageSetsTheCanvasTool) {
                           {14, true, 11, 10}, {15, true, 12, 10}, {16, true, 15, 11}, {18, true, 17, 12}};
     for (const Case& c : cases) {
         FlatTools();
-        frame->optEraseOrFilterPixels[c.Erase ? 0 : 1].SetValue(true);
+        frame->SetToolOptionIndex(IMainFrame::ToolOption::EraseOrFilterPixels, c.Erase ? 0 : 1);
         frame->imgTools[c.Tool].SetAppearance(1);
         d->ApplySelectedToolToCanvas();
         EXPECT_EQ(d->Viewport.CanvasOp(), c.Op) << c.Tool;
@@ -609,15 +609,17 @@ TEST_F(CanvasTest, NoToolOrOnlyTheClearCommandIsHandScrollAndFramesStay) {
 TEST_F(CanvasTest, PaintFrameOpacityFollowsTheBrushStyle) {
     CanvasDocument* d = Blank();
     ASSERT_NE(d, nullptr);
-    for (int p = 100; p >= 5; p -= 5) frame->cboBrushTranslucencyPercent.AddItem(std::to_string(p));
+    std::vector<std::string> percents;
+    for (int p = 100; p >= 5; p -= 5) percents.push_back(std::to_string(p));
+    frame->FillOption(IMainFrame::ToolOption::BrushTranslucencyPercent, percents, -1);
     for (int style : {1, 2}) {
-        frame->cboBrushTranslucencyPercent.SetListIndex(4);
+        frame->SetToolOptionIndex(IMainFrame::ToolOption::BrushTranslucencyPercent, 4);
         d->Viewport.SetBrushTranslucencyPercent(80);
-        frame->optBrushStyle[style].SetValue(true);
+        frame->SetToolOptionIndex(IMainFrame::ToolOption::BrushStyle, style);
         d->ShowToolOptionFrame(0);
         EXPECT_TRUE(frame->fraOption[0].Visible());
-        EXPECT_EQ(frame->cboBrushTranslucencyPercent.Enabled(), style > 1) << style;
-        EXPECT_EQ(frame->cboBrushTranslucencyPercent.ListIndex(), style > 1 ? 4 : 0) << style;
+        EXPECT_EQ(frame->brushTranslucencyEnabled, style > 1) << style;
+        EXPECT_EQ(frame->ToolOptionIndex(IMainFrame::ToolOption::BrushTranslucencyPercent), style > 1 ? 4 : 0) << style;
         EXPECT_EQ(d->Viewport.BrushTranslucencyPercent(), style > 1 ? 80 : 100) << style;
         EXPECT_EQ(basOrvikMain::SuppressControlEvents, 0);
     }
@@ -626,20 +628,20 @@ TEST_F(CanvasTest, PaintFrameOpacityFollowsTheBrushStyle) {
 TEST_F(CanvasTest, PolygonFrameFollowsTheDrawMethod) {
     CanvasDocument* d = Blank();
     ASSERT_NE(d, nullptr);
-    for (int a = 0; a < 4; ++a) frame->cboPolygonSetting[3].AddItem(std::to_string(a * 15));
-    frame->cboPolygonSetting[3].SetListIndex(3);
-    frame->optPolygonDrawMethod[0].SetValue(true);
+    frame->FillOption(IMainFrame::ToolOption::PolygonAngle, {"0", "15", "30", "45"}, -1);
+    frame->SetToolOptionIndex(IMainFrame::ToolOption::PolygonAngle, 3);
+    frame->SetToolOptionIndex(IMainFrame::ToolOption::PolygonDrawMethod, 0);
     d->ShowToolOptionFrame(3);
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(frame->cboPolygonSetting[i].Enabled());
-    EXPECT_FALSE(frame->cmdAdjPolygonAngle[0].Enabled());
-    EXPECT_FALSE(frame->cmdAdjPolygonAngle[1].Enabled());
-    EXPECT_FALSE(frame->picPolygonAutoSpecimen.Visible());
-    frame->optPolygonDrawMethod[1].SetValue(true);
+    EXPECT_FALSE(frame->polygonPanel.settingsEnabled);
+    EXPECT_FALSE(frame->polygonPanel.angleUp);
+    EXPECT_FALSE(frame->polygonPanel.angleDown);
+    EXPECT_FALSE(frame->polygonPanel.specimenShown);
+    frame->SetToolOptionIndex(IMainFrame::ToolOption::PolygonDrawMethod, 1);
     d->ShowToolOptionFrame(3);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(frame->cboPolygonSetting[i].Enabled());
-    EXPECT_FALSE(frame->cmdAdjPolygonAngle[0].Enabled());  // the angle list at its last entry
-    EXPECT_TRUE(frame->cmdAdjPolygonAngle[1].Enabled());
-    EXPECT_TRUE(frame->picPolygonAutoSpecimen.Visible());
+    EXPECT_TRUE(frame->polygonPanel.settingsEnabled);
+    EXPECT_FALSE(frame->polygonPanel.angleUp);  // the angle list at its last entry
+    EXPECT_TRUE(frame->polygonPanel.angleDown);
+    EXPECT_TRUE(frame->polygonPanel.specimenShown);
 }
 
 TEST_F(CanvasTest, RegionFramesShowTheShadowButtonForRectanglesOnly) {

@@ -4,6 +4,11 @@
 
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
+#include "effects/basEffectsWindows.h"
+#include "effects/frmOrvikAdjEle.h"
+#include "effects/frmOrvikContrast.h"
+#include "effects/frmOrvikGradient.h"
+#include "effects/frmOrvikSwapEle.h"
 #include "filters/clsDIBFilter.h"
 #include "tests/document/effects_fixture.h"
 
@@ -551,6 +556,95 @@ TEST_F(EffectsTest, TheSphereAndCubeNeedTwentyFourPixelsEachWay) {
     fits->mnu3DDrawSub[0].DoClick();
     EXPECT_TRUE(NotAvailable("Sphere ...."));
     EXPECT_EQ(fits->UndoIndex, 1);
+}
+
+TEST_F(EffectsTest, TheRealDialogsApplyAsOneUndoStepAndCancelLeavesImageAndHistory) {
+    basEffectsWindows::RegisterEffectsWindows();
+    struct Case {
+        const char* name;
+        std::function<void(frmOrvikPaint&)> open;
+        std::function<void(forms::Form&, bool apply)> answer;
+        std::function<uint32_t(uint32_t)> applied;  // what Proceed makes of a pixel
+    };
+    const std::vector<Case> cases = {
+        {"swap elements", [](frmOrvikPaint& d) { d.mnuEffectsSub[19].DoClick(); },
+         [](forms::Form& form, bool apply) {
+             auto& f = dynamic_cast<frmOrvikSwapEle&>(form);
+             f.cboSwap.SetListIndex(1);
+             (apply ? f.cmdProceed : f.cmdCancel).DoClick();
+         },
+         [](uint32_t p) { return RGB(B(p), G(p), R(p)); }},
+        {"adjust elements", [](frmOrvikPaint& d) { d.mnuEffectsSub[18].DoClick(); },
+         [](forms::Form& form, bool apply) {
+             auto& f = dynamic_cast<frmOrvikAdjEle&>(form);
+             f.cboElement[1].SetListIndex(130);
+             (apply ? f.cmdProceed : f.cmdCancel).DoClick();
+         },
+         [](uint32_t p) { return RGB(R(p), std::min(255, G(p) + 77), B(p)); }},
+        {"brightness by F7", [](frmOrvikPaint& d) { EXPECT_TRUE(d.PressShortcut("F7")); },
+         [](forms::Form& form, bool apply) {
+             auto& f = dynamic_cast<frmOrvikContrast&>(form);
+             f.optProcess[1].DoClick();
+             f.cboBrightness.SetListIndex(40);
+             (apply ? f.cmdProceed : f.cmdCancel).DoClick();
+         },
+         [](uint32_t p) { return Shift(p, 26); }},
+        {"gradient of the whole", [](frmOrvikPaint& d) { d.mnuEffectsSubGradientSub[0].DoClick(); },
+         [](forms::Form& form, bool apply) {
+             auto& f = dynamic_cast<frmOrvikGradient&>(form);
+             // The first colour white too: the whole image turns white.
+             f.cmdGradientColor[2].DoClick();
+             (apply ? f.cmdProceed : f.cmdCancel).DoClick();
+         },
+         [](uint32_t) { return RGB(255, 255, 255); }},
+    };
+    testutil::Restore remembered;
+    remembered.Set(basOrvikMain::GradientLastColor1, int32_t(0xFFFFFF));
+    remembered.Set(basOrvikMain::GradientLastColor2, int32_t(0xFFFFFF));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        frmOrvikPaint* d = Doc(30, 20, Photo);
+        ASSERT_TRUE(d);
+        const std::vector<uint32_t> before = Pixels(d->Viewport.DIB);
+        for (bool apply : {false, true}) {
+            int shown = 0;
+            forms::SetModalFormHook([&](forms::Form& form) {
+                ++shown;
+                c.answer(form, apply);
+            });
+            c.open(*d);
+            forms::SetModalFormHook(nullptr);
+            EXPECT_EQ(shown, 1);
+            EXPECT_EQ(d->UndoIndex, apply ? 2 : 1);
+            EXPECT_EQ(d->DocRecord.Dirty, apply ? -1 : 0);
+            if (!apply) EXPECT_EQ(Pixels(d->Viewport.DIB), before);
+        }
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x) ASSERT_EQ(Px(d->Viewport.DIB, x, y), c.applied(Photo(x, y))) << x << "," << y;
+        EXPECT_TRUE(boxes.empty());
+        d->Unload();
+        forms::DoEvents();
+    }
+}
+
+TEST_F(EffectsTest, ACubeOrSphereAnsweredWithoutItsPicturesFloatsNothing) {
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        boxes.clear();
+        frmOrvikPaint* d = Doc(30, 30, Photo);
+        ASSERT_TRUE(d);
+        const int32_t op = d->Viewport.CanvasOp();
+        // Applied, but neither picture was left: the canvas keeps its tool and nothing floats.
+        HostedStandIn(index == 0 ? "frmOrvikAddSphere" : "frmOrvikAddCube",
+                      [](ICanvasHost&) { basOrvikMain::DialogCancelled = 0; });
+        d->mnu3DDrawSub[index].DoClick();
+        EXPECT_TRUE(HasBox(boxes, index == 0 ? "Add Sphere has been unsuccessful." : "Add Cube has been unsuccessful."));
+        EXPECT_EQ(d->Viewport.CanvasOp(), op);
+        EXPECT_FALSE(d->Viewport.PasteOn());
+        EXPECT_FALSE(d->Viewport.RegionTransparent());
+        EXPECT_EQ(d->UndoIndex, 1);
+    }
 }
 
 // ---- Colour depth ----

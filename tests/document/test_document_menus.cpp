@@ -435,12 +435,10 @@ TEST_F(MenusTest, SessionOptionsReachTheCanvas) {
         EXPECT_FALSE(c.canvas());
     }
     // With the lasso options shown, the alternative marquee picks the emphasised mark pen.
-    frame->cboLassoMarkPen.AddItem("Use Fine Mark Pen");
-    frame->cboLassoMarkPen.AddItem("Emphasize Mark Pen");
-    frame->cboLassoMarkPen.SetListIndex(0);
+    frame->FillOption(IMainFrame::ToolOption::LassoMarkPen, {"Use Fine Mark Pen", "Emphasize Mark Pen"}, 0);
     frame->SetOptionFrame(11);
     d->mnuOptionsSessionOnlySub[0].DoClick();
-    EXPECT_EQ(frame->cboLassoMarkPen.ListIndex(), 1);
+    EXPECT_EQ(frame->ToolOptionIndex(IMainFrame::ToolOption::LassoMarkPen), 1);
 }
 
 // ---- Help ----

@@ -12,6 +12,8 @@ namespace test_document_settings {
 namespace {
 
 using doc_test::TestFrame;
+using O = IMainFrame::ToolOption;
+using Pic = IMainFrame::ToolPicture;
 using settings_test::DrawMask;
 using settings_test::DrawSolid;
 using settings_test::PixelOf;
@@ -33,50 +35,50 @@ struct Setting {
     std::function<void(frmOrvikPaint&, TestFrame&)> prime = nullptr;
 };
 
-int16_t Tick(const forms::CheckBox& b) { return b.Value() == forms::vbChecked ? -1 : 0; }
+int16_t Tick(const TestFrame& f, O o) { return f.ToolOptionTicked(o) ? -1 : 0; }
 
 const std::vector<Setting>& Settings() {
     static const std::vector<Setting> rows = {
         {"SetScrollOp", [](TestFrame&) {}, [](frmOrvikPaint& d, TestFrame&) { d.Notify_SetScrollOp_FromMDI(); },
          [](ucViewport& v) { return v.CanvasOp(); }, CanvasOpHandScroll, false, false,
          [](frmOrvikPaint& d, TestFrame&) { d.Viewport.SetCanvasOp(CanvasOpFilterPixels); }},
-        {"BrushSize", [](TestFrame& f) { f.cboBrushSize.SetListIndex(6); },
+        {"BrushSize", [](TestFrame& f) { f.SetToolOptionIndex(O::BrushSize, 6); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_BrushSize_FromMDI(); },
          [](ucViewport& v) { return v.BrushSize(); }, 7, false, true},
-        {"CustomBrushShape", [](TestFrame& f) { f.cboCustomBrushShape.SetListIndex(1); },
+        {"CustomBrushShape", [](TestFrame& f) { f.SetToolOptionIndex(O::CustomBrushShape, 1); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_CustomBrushShape_FromMDI(); },
          [](ucViewport& v) { return v.CustomBrushShape(); }, 1, false, true},
-        {"CustomBrushApplyManner", [](TestFrame& f) { f.cboCustomBrushApplyManner.SetListIndex(1); },
+        {"CustomBrushApplyManner", [](TestFrame& f) { f.SetToolOptionIndex(O::CustomBrushApplyManner, 1); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_CustomBrushApplyManner_FromMDI(); },
          [](ucViewport& v) { return v.CustomBrushApplyManner(); }, 1, false, true},
-        {"EraseOrFilterPixels", [](TestFrame& f) { f.optEraseOrFilterPixels[1].SetValue(true); },
+        {"EraseOrFilterPixels", [](TestFrame& f) { f.SetToolOptionIndex(O::EraseOrFilterPixels, 1); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_EraseOrFilterPixels_FromMDI(1); },
          [](ucViewport& v) { return v.CanvasOp(); }, CanvasOpFilterPixels, false, false},
-        {"ErasePaintColorRef", [](TestFrame& f) { f.cboErasePaintColorRef.SetListIndex(1); },
-         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_ErasePaintColorRef_FromMDI(f.cboErasePaintColorRef.ListIndex()); },
+        {"ErasePaintColorRef", [](TestFrame& f) { f.SetToolOptionIndex(O::ErasePaintColorRef, 1); },
+         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_ErasePaintColorRef_FromMDI(f.ToolOptionIndex(O::ErasePaintColorRef)); },
          [](ucViewport& v) { return v.ErasePaintColorRef(); }, 1, false, true},
-        {"FilterPixelsType", [](TestFrame& f) { f.cboFilterPixelsType.SetListIndex(2); },
-         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_FilterPixelsType_FromMDI(f.cboFilterPixelsType.ListIndex()); },
+        {"FilterPixelsType", [](TestFrame& f) { f.SetToolOptionIndex(O::FilterPixelsType, 2); },
+         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_FilterPixelsType_FromMDI(f.ToolOptionIndex(O::FilterPixelsType)); },
          [](ucViewport& v) { return v.FilterPixelsType(); }, 2, false, true},
-        {"FilterPixelsWeight", [](TestFrame& f) { f.cboFilterPixelsWeight.SetListIndex(3); },
-         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_FilterPixelsWeight_FromMDI(f.cboFilterPixelsWeight.ListIndex()); },
+        {"FilterPixelsWeight", [](TestFrame& f) { f.SetToolOptionIndex(O::FilterPixelsWeight, 3); },
+         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_FilterPixelsWeight_FromMDI(f.ToolOptionIndex(O::FilterPixelsWeight)); },
          [](ucViewport& v) { return v.FilterPixelsWeight(); }, 3, false, true},
-        {"PolygonOperationType", [](TestFrame& f) { f.cboPolygonOperationType.SetListIndex(2); },
+        {"PolygonOperationType", [](TestFrame& f) { f.SetToolOptionIndex(O::PolygonOperationType, 2); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_PolygonOperationType_FromMDI(); },
          [](ucViewport& v) { return v.PolygonOperationType(); }, 2, true, true},
-        {"PolygonDrawMethod", [](TestFrame& f) { f.optPolygonDrawMethod[1].SetValue(true); },
+        {"PolygonDrawMethod", [](TestFrame& f) { f.SetToolOptionIndex(O::PolygonDrawMethod, 1); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_PolygonDrawMethod_FromMDI(1); },
          [](ucViewport& v) { return v.PolygonDrawMethod(); }, 1, true, true},
-        {"PolygonSetting 0", [](TestFrame& f) { f.cboPolygonSetting[0].SetListIndex(3); },
+        {"PolygonSetting 0", [](TestFrame& f) { f.SetToolOptionIndex(O::PolygonVertices, 3); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_PolygonSetting_FromMDI(0); },
          [](ucViewport& v) { return v.PolygonNumPoints(); }, 6, true, true},
-        {"PolygonSetting 1", [](TestFrame& f) { f.cboPolygonSetting[1].SetListIndex(1); },
+        {"PolygonSetting 1", [](TestFrame& f) { f.SetToolOptionIndex(O::PolygonRadius, 1); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_PolygonSetting_FromMDI(1); },
          [](ucViewport& v) { return v.PolygonRadius(); }, 75, true, true},
-        {"PolygonSetting 2", [](TestFrame& f) { f.cboPolygonSetting[2].SetListIndex(1); },
+        {"PolygonSetting 2", [](TestFrame& f) { f.SetToolOptionIndex(O::PolygonConcave, 1); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_PolygonSetting_FromMDI(2); },
          [](ucViewport& v) { return v.PolygonConcaveFactor(); }, double(0.7f), true, true},
-        {"PolygonSetting 3", [](TestFrame& f) { f.cboPolygonSetting[3].SetListIndex(1); },
+        {"PolygonSetting 3", [](TestFrame& f) { f.SetToolOptionIndex(O::PolygonAngle, 1); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_PolygonSetting_FromMDI(3); },
          [](ucViewport& v) { return v.PolygonAngle(); }, 45, true, true},
         {"ColorToUse", [](TestFrame& f) { f.picColorToUse[0].BackColor = 0x123456; },
@@ -91,79 +93,79 @@ const std::vector<Setting>& Settings() {
              d.Viewport.SetCanvasOp(CanvasOpBezier);
              f.imgTools[6].SetAppearance(1);
          }},
-        {"FillPattern", [](TestFrame& f) { f.optFillPattern[4].SetValue(true); },
+        {"FillPattern", [](TestFrame& f) { f.SetToolOptionIndex(O::FillPattern, 4); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_FillPattern_FromMDI(4); },
          [](ucViewport& v) { return v.FillPattern(); }, 4, true, true},
-        {"BrushStyle", [](TestFrame& f) { f.optBrushStyle[3].SetValue(true); },
+        {"BrushStyle", [](TestFrame& f) { f.SetToolOptionIndex(O::BrushStyle, 3); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_BrushStyle_FromMDI(3); },
          [](ucViewport& v) { return v.BrushStyle(); }, 3, true, true},
-        {"BrushTranslucencyPercent", [](TestFrame& f) { f.cboBrushTranslucencyPercent.SetListIndex(3); },
+        {"BrushTranslucencyPercent", [](TestFrame& f) { f.SetToolOptionIndex(O::BrushTranslucencyPercent, 3); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_BrushTranslucencyPercent_FromMDI(); },
          [](ucViewport& v) { return v.BrushTranslucencyPercent(); }, 85, true, true},
-        {"SprayDensity", [](TestFrame& f) { f.cboSprayDensity.SetListIndex(1); },
+        {"SprayDensity", [](TestFrame& f) { f.SetToolOptionIndex(O::SprayDensity, 1); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_SprayDensity_FromMDI(); },
          [](ucViewport& v) { return v.SprayDensity(); }, 1, true, true},
-        {"SprayTranslucencyPercent", [](TestFrame& f) { f.cboSprayTranslucencyPercent.SetListIndex(1); },
+        {"SprayTranslucencyPercent", [](TestFrame& f) { f.SetToolOptionIndex(O::SprayTranslucencyPercent, 1); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_SprayTranslucencyPercent_FromMDI(); },
          [](ucViewport& v) { return v.SprayTranslucencyPercent(); }, 60, true, true},
-        {"LineType", [](TestFrame& f) { f.optLineType[10].SetValue(true); },
+        {"LineType", [](TestFrame& f) { f.SetToolOptionIndex(O::LineType, 10); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_LineType_FromMDI(10); },
          [](ucViewport& v) { return v.LineType(); }, 10, true, true},
-        {"WavyLineAmptitude", [](TestFrame& f) { f.cboAmplitude.SetListIndex(1); },
-         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_WavyLineAmptitude_FromMDI(basic::Val(f.cboAmplitude.Text())); },
+        {"WavyLineAmptitude", [](TestFrame& f) { f.SetToolOptionIndex(O::WavyLineAmplitude, 1); },
+         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_WavyLineAmptitude_FromMDI(basic::Val(f.ToolOptionText(O::WavyLineAmplitude))); },
          [](ucViewport& v) { return v.WavyLineAmplitude(); }, 7, true, true},
-        {"WavyLineNumOfCycle", [](TestFrame& f) { f.cboNumOfCycle.SetListIndex(1); },
-         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_WavyLineNumOfCycle_FromMDI(basic::Val(f.cboNumOfCycle.Text())); },
+        {"WavyLineNumOfCycle", [](TestFrame& f) { f.SetToolOptionIndex(O::WavyLineCycles, 1); },
+         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_WavyLineNumOfCycle_FromMDI(basic::Val(f.ToolOptionText(O::WavyLineCycles))); },
          [](ucViewport& v) { return v.WavyLineNumOfCycle(); }, 9, true, true},
-        {"RectangleType", [](TestFrame& f) { f.optRectangleType[4].SetValue(true); },
+        {"RectangleType", [](TestFrame& f) { f.SetToolOptionIndex(O::RectangleType, 4); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_RectangleType_FromMDI(4); },
          [](ucViewport& v) { return v.RectangleType(); }, 4, true, true},
-        {"RectangleRotatedBaseLineLength", [](TestFrame& f) { f.cboRectangleRotatedBaseLineLength.SetListIndex(1); },
+        {"RectangleRotatedBaseLineLength", [](TestFrame& f) { f.SetToolOptionIndex(O::RectangleBaseLineLength, 1); },
          [](frmOrvikPaint& d, TestFrame& f) {
              d.Notify_RectangleRotatedBaseLineLength_FromMDI(
-                 basic::CInt(basic::Val(f.cboRectangleRotatedBaseLineLength.Text())));
+                 basic::CInt(basic::Val(f.ToolOptionText(O::RectangleBaseLineLength))));
          },
          [](ucViewport& v) { return v.RectangleRotatedBaseLineLength(); }, 120, true, true},
-        {"ArcAntialiasing", [](TestFrame& f) { f.ckbArcAntialiasing.SetValue(forms::vbChecked); },
-         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_ArcAntialiasing_FromMDI(Tick(f.ckbArcAntialiasing)); },
+        {"ArcAntialiasing", [](TestFrame& f) { f.TickOption(O::ArcAntialiasing, true); },
+         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_ArcAntialiasing_FromMDI(Tick(f, O::ArcAntialiasing)); },
          [](ucViewport& v) { return v.ArcAntialiasing(); }, 1, true, true},
-        {"ArcAARoundCap", [](TestFrame& f) { f.ckbArcAARoundCap.SetValue(forms::vbChecked); },
-         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_ArcAARoundCap_FromMDI(Tick(f.ckbArcAARoundCap)); },
+        {"ArcAARoundCap", [](TestFrame& f) { f.TickOption(O::ArcRoundCap, true); },
+         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_ArcAARoundCap_FromMDI(Tick(f, O::ArcRoundCap)); },
          [](ucViewport& v) { return v.ArcAARoundCap(); }, 1, true, true},
-        {"OvalType", [](TestFrame& f) { f.optOvalType[1].SetValue(true); },
+        {"OvalType", [](TestFrame& f) { f.SetToolOptionIndex(O::OvalType, 1); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_OvalType_FromMDI(1); },
          [](ucViewport& v) { return v.OvalType(); }, 1, true, true},
-        {"OvalOverEdgeAllowed", [](TestFrame& f) { f.ckbOvalOverEdgeAllowed.SetValue(forms::vbChecked); },
-         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_OvalOverEdgeAllowed_FromMDI(Tick(f.ckbOvalOverEdgeAllowed)); },
+        {"OvalOverEdgeAllowed", [](TestFrame& f) { f.TickOption(O::OvalOverEdgeAllowed, true); },
+         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_OvalOverEdgeAllowed_FromMDI(Tick(f, O::OvalOverEdgeAllowed)); },
          [](ucViewport& v) { return v.OvalOverEdgeAllowed(); }, 1, true, true},
-        {"OvalEnhancement", [](TestFrame& f) { f.ckbOvalAntialiasing.SetValue(forms::vbChecked); },
-         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_OvalEnhancement_FromMDI(Tick(f.ckbOvalAntialiasing)); },
+        {"OvalEnhancement", [](TestFrame& f) { f.TickOption(O::OvalAntialiasing, true); },
+         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_OvalEnhancement_FromMDI(Tick(f, O::OvalAntialiasing)); },
          [](ucViewport& v) { return v.OvalEnhancement(); }, 1, true, true},
-        {"OvalRotatedEnhancement", [](TestFrame& f) { f.ckbOvalRotatedAntialiasing.SetValue(forms::vbChecked); },
+        {"OvalRotatedEnhancement", [](TestFrame& f) { f.TickOption(O::OvalRotatedAntialiasing, true); },
          [](frmOrvikPaint& d, TestFrame& f) {
-             d.Notify_OvalRotatedEnhancement_FromMDI(Tick(f.ckbOvalRotatedAntialiasing));
+             d.Notify_OvalRotatedEnhancement_FromMDI(Tick(f, O::OvalRotatedAntialiasing));
          },
          [](ucViewport& v) { return v.OvalRotatedEnhancement(); }, 1, true, true},
-        {"OvalRotatedBaseSpan", [](TestFrame& f) { f.cboOvalRotatedBaseSpan.SetListIndex(1); },
+        {"OvalRotatedBaseSpan", [](TestFrame& f) { f.SetToolOptionIndex(O::OvalRotatedBaseSpan, 1); },
          [](frmOrvikPaint& d, TestFrame& f) {
-             d.Notify_OvalRotatedBaseSpan_FromMDI(basic::CInt(basic::Val(f.cboOvalRotatedBaseSpan.Text())));
+             d.Notify_OvalRotatedBaseSpan_FromMDI(basic::CInt(basic::Val(f.ToolOptionText(O::OvalRotatedBaseSpan))));
          },
          [](ucViewport& v) { return v.OvalRotatedBaseSpan(); }, 150, true, true},
-        {"LassoIsAlternate", [](TestFrame& f) { f.optLassoFillMode[1].SetValue(true); },
+        {"LassoIsAlternate", [](TestFrame& f) { f.SetToolOptionIndex(O::LassoFillMode, 1); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_LassoIsAlternate_FromMDI(-1); },
          [](ucViewport& v) { return v.LassoIsAlternate(); }, 1, true, true},
-        {"LassoMarkPen", [](TestFrame& f) { f.cboLassoMarkPen.SetListIndex(1); },
-         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_LassoMarkPen_FromMDI(f.cboLassoMarkPen.ListIndex()); },
+        {"LassoMarkPen", [](TestFrame& f) { f.SetToolOptionIndex(O::LassoMarkPen, 1); },
+         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_LassoMarkPen_FromMDI(f.ToolOptionIndex(O::LassoMarkPen)); },
          [](ucViewport& v) { return v.LassoMarkPen(); }, 1, true, true},
-        {"StampTopLeft", [](TestFrame& f) { f.ckbStampTopLeft.SetValue(forms::vbChecked); },
-         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_StampTopLeft_FromMDI(Tick(f.ckbStampTopLeft)); },
+        {"StampTopLeft", [](TestFrame& f) { f.TickOption(O::StampTopLeft, true); },
+         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_StampTopLeft_FromMDI(Tick(f, O::StampTopLeft)); },
          [](ucViewport& v) { return v.StampTopleft(); }, 1, true, true},
-        {"StampStyle", [](TestFrame& f) { f.cboStampStyle.SetListIndex(2); },
-         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_StampStyle_FromMDI(f.cboStampStyle.ListIndex()); },
+        {"StampStyle", [](TestFrame& f) { f.SetToolOptionIndex(O::StampStyle, 2); },
+         [](frmOrvikPaint& d, TestFrame& f) { d.Notify_StampStyle_FromMDI(f.ToolOptionIndex(O::StampStyle)); },
          [](ucViewport& v) { return v.StampStyle(); }, 2, true, true},
-        {"StampTextureWeight", [](TestFrame& f) { f.cboStampTextureWeight.SetListIndex(1); },
+        {"StampTextureWeight", [](TestFrame& f) { f.SetToolOptionIndex(O::StampTextureWeight, 1); },
          [](frmOrvikPaint& d, TestFrame& f) {
-             d.Notify_StampTextureWeight_FromMDI(basic::Val(f.cboStampTextureWeight.Text()));
+             d.Notify_StampTextureWeight_FromMDI(basic::Val(f.ToolOptionText(O::StampTextureWeight)));
          },
          [](ucViewport& v) { return v.StampTextureWeight(); }, double(0.3f), true, true},
     };
@@ -215,20 +217,20 @@ TEST_F(SettingsTest, PushRoundsListNumbersHalvesToEven) {
         int16_t expected;
     } cases[] = {{4, 34}, {5, 32}, {1, 95}};
     for (const auto& c : cases) {
-        frame->cboBrushTranslucencyPercent.SetListIndex(c.index);
+        frame->SetToolOptionIndex(O::BrushTranslucencyPercent, c.index);
         d->PushToolSettingsToCanvas();
-        EXPECT_EQ(d->Viewport.BrushTranslucencyPercent(), c.expected) << frame->cboBrushTranslucencyPercent.Text();
+        EXPECT_EQ(d->Viewport.BrushTranslucencyPercent(), c.expected) << frame->ToolOptionText(O::BrushTranslucencyPercent);
     }
 }
 
 TEST_F(SettingsTest, PushLeavesAPropertyAloneWhenNoOptionOfItsGroupIsOn) {
     SettingsDocument* d = WithImage();
     ASSERT_NE(d, nullptr);
-    for (int i = 0; i < 11; ++i) frame->optLineType[i].SetValue(false);
+    frame->Option(O::LineType).index = -1;
     d->Viewport.SetLineType(5);
     d->PushToolSettingsToCanvas();
     EXPECT_EQ(d->Viewport.LineType(), 5);
-    frame->optLineType[2].SetValue(true);
+    frame->SetToolOptionIndex(O::LineType, 2);
     d->PushToolSettingsToCanvas();
     EXPECT_EQ(d->Viewport.LineType(), 2);
 }
@@ -238,14 +240,14 @@ TEST_F(SettingsTest, BrushStylesZeroAndOneAreOpaqueAndLockTheOpacityList) {
     ASSERT_NE(d, nullptr);
     for (int16_t style : {0, 1, 2, 7}) {
         SCOPED_TRACE(style);
-        frame->cboBrushTranslucencyPercent.SetEnabled(true);
-        frame->cboBrushTranslucencyPercent.SetListIndex(3);
+        frame->brushTranslucencyEnabled = true;
+        frame->SetToolOptionIndex(O::BrushTranslucencyPercent, 3);
         d->Viewport.SetBrushTranslucencyPercent(85);
         d->Notify_BrushStyle_FromMDI(style);
         EXPECT_EQ(d->Viewport.BrushStyle(), style);
         const bool opaque = style < 2;
-        EXPECT_EQ(frame->cboBrushTranslucencyPercent.Enabled(), !opaque);
-        EXPECT_EQ(frame->cboBrushTranslucencyPercent.ListIndex(), opaque ? 0 : 3);
+        EXPECT_EQ(frame->brushTranslucencyEnabled, !opaque);
+        EXPECT_EQ(frame->ToolOptionIndex(O::BrushTranslucencyPercent), opaque ? 0 : 3);
         EXPECT_EQ(d->Viewport.BrushTranslucencyPercent(), opaque ? 100 : 85);
         EXPECT_EQ(basOrvikMain::SuppressControlEvents, 0);
     }
@@ -262,29 +264,29 @@ TEST_F(SettingsTest, CustomBrushWithTooSmallAMaskFallsBackToTheFirstStyle) {
     } masks[] = {{"one pixel", 1, 1}, {"one pixel wide", 1, 9}, {"all white", 0, 0}};
     for (const auto& m : masks) {
         SCOPED_TRACE(m.name);
-        DrawSolid(frame->picCustomBrush, 20, 20, 0x0000FF);
-        DrawMask(frame->picCustomBrushMask, 20, 20, 4, 4, m.bw, m.bh);
-        frame->optBrushStyle[8].SetValue(true);
+        DrawSolid(FramePicture(Pic::CustomBrush), 20, 20, 0x0000FF);
+        DrawMask(FramePicture(Pic::CustomBrushMask), 20, 20, 4, 4, m.bw, m.bh);
+        frame->SetToolOptionIndex(O::BrushStyle, 8);
         d->Notify_BrushStyle_FromMDI(8);
         EXPECT_EQ(d->Viewport.BrushStyle(), 0);
-        EXPECT_TRUE(frame->optBrushStyle[0].Value());
+        EXPECT_EQ(frame->ToolOptionIndex(O::BrushStyle), 0);
         EXPECT_FALSE(d->Viewport.CustomBrushPresent());
         // The push falls back the same way.
-        frame->optBrushStyle[8].SetValue(true);
+        frame->SetToolOptionIndex(O::BrushStyle, 8);
         d->PushToolSettingsToCanvas();
         EXPECT_EQ(d->Viewport.BrushStyle(), 0);
-        EXPECT_TRUE(frame->optBrushStyle[0].Value());
+        EXPECT_EQ(frame->ToolOptionIndex(O::BrushStyle), 0);
     }
 }
 
 TEST_F(SettingsTest, CustomBrushIsCutToItsShapeAndBlackOutsideIt) {
     SettingsDocument* d = WithImage();
     ASSERT_NE(d, nullptr);
-    DrawSolid(frame->picCustomBrush, 20, 20, 0x0000FF);
+    DrawSolid(FramePicture(Pic::CustomBrush), 20, 20, 0x0000FF);
     // An L: a 5 x 4 block with its top-right 2 x 2 corner white.
-    DrawMask(frame->picCustomBrushMask, 20, 20, 6, 8, 5, 4);
-    gdi::PatBlt(frame->picCustomBrushMask.hDC(), 9, 8, 2, 2, gdi::WHITENESS);
-    frame->picCustomBrushMask.SetPictureFromImage();
+    DrawMask(FramePicture(Pic::CustomBrushMask), 20, 20, 6, 8, 5, 4);
+    gdi::PatBlt(FramePicture(Pic::CustomBrushMask).hDC(), 9, 8, 2, 2, gdi::WHITENESS);
+    FramePicture(Pic::CustomBrushMask).SetPictureFromImage();
     d->Notify_BrushStyle_FromMDI(8);
     ASSERT_TRUE(d->Viewport.CustomBrushPresent());
     EXPECT_EQ(d->Viewport.BrushStyle(), 8);
@@ -306,13 +308,13 @@ TEST_F(SettingsTest, CustomBrushIsCutToItsShapeAndBlackOutsideIt) {
 TEST_F(SettingsTest, ACanvasKeepsItsCustomBrushPatternAndStampOnLaterPushes) {
     SettingsDocument* d = WithImage();
     ASSERT_NE(d, nullptr);
-    DrawSolid(frame->picCustomBrush, 20, 20, 0x0000FF);
-    DrawMask(frame->picCustomBrushMask, 20, 20, 2, 2, 6, 6);
-    DrawSolid(frame->picCustomPattern, 8, 8, 0x00FF00);
-    DrawSolid(frame->picStamp, 30, 30, 0xFF0000);
-    DrawMask(frame->picStampMask, 30, 30, 3, 3, 10, 5);
-    frame->optBrushStyle[8].SetValue(true);
-    frame->optFillPattern[9].SetValue(true);
+    DrawSolid(FramePicture(Pic::CustomBrush), 20, 20, 0x0000FF);
+    DrawMask(FramePicture(Pic::CustomBrushMask), 20, 20, 2, 2, 6, 6);
+    DrawSolid(FramePicture(Pic::CustomPattern), 8, 8, 0x00FF00);
+    DrawSolid(FramePicture(Pic::Stamp), 30, 30, 0xFF0000);
+    DrawMask(FramePicture(Pic::StampMask), 30, 30, 3, 3, 10, 5);
+    frame->SetToolOptionIndex(O::BrushStyle, 8);
+    frame->SetToolOptionIndex(O::FillPattern, 9);
     d->PushToolSettingsToCanvas();
     ASSERT_TRUE(d->Viewport.CustomBrushPresent());
     ASSERT_TRUE(d->Viewport.CustomPatternPresent());
@@ -323,9 +325,9 @@ TEST_F(SettingsTest, ACanvasKeepsItsCustomBrushPatternAndStampOnLaterPushes) {
     EXPECT_EQ(d->Viewport.DIBStamp.DIBHeight(), 5);
 
     // Another document loaded other pictures meanwhile.
-    DrawMask(frame->picCustomBrushMask, 20, 20, 2, 2, 9, 3);
-    DrawSolid(frame->picCustomPattern, 4, 4, 0x000080);
-    DrawMask(frame->picStampMask, 30, 30, 3, 3, 7, 7);
+    DrawMask(FramePicture(Pic::CustomBrushMask), 20, 20, 2, 2, 9, 3);
+    DrawSolid(FramePicture(Pic::CustomPattern), 4, 4, 0x000080);
+    DrawMask(FramePicture(Pic::StampMask), 30, 30, 3, 3, 7, 7);
     d->PushToolSettingsToCanvas();
     EXPECT_EQ(d->Viewport.DIBCustomBrush.DIBWidth(), 6);
     EXPECT_EQ(d->Viewport.DIBCustomPattern.DIBWidth(), 8);
@@ -337,12 +339,12 @@ TEST_F(SettingsTest, ACanvasKeepsItsCustomBrushPatternAndStampOnLaterPushes) {
 TEST_F(SettingsTest, PushWithoutPatternOrStampFallsBack) {
     SettingsDocument* d = WithImage();
     ASSERT_NE(d, nullptr);
-    frame->optFillPattern[9].SetValue(true);
-    frame->cboStampStyle.SetListIndex(2);
+    frame->SetToolOptionIndex(O::FillPattern, 9);
+    frame->SetToolOptionIndex(O::StampStyle, 2);
     d->PushToolSettingsToCanvas();
     EXPECT_EQ(d->Viewport.FillPattern(), 0);
-    EXPECT_TRUE(frame->optFillPattern[0].Value());
-    EXPECT_EQ(frame->cboStampStyle.ListIndex(), 0);
+    EXPECT_EQ(frame->ToolOptionIndex(O::FillPattern), 0);
+    EXPECT_EQ(frame->ToolOptionIndex(O::StampStyle), 0);
     EXPECT_FALSE(d->Viewport.StampPresent());
     EXPECT_EQ(basOrvikMain::SuppressControlEvents, 0);
 }
@@ -353,8 +355,8 @@ TEST_F(SettingsTest, CustomPatternOfNoSizeYieldsNoBitmap) {
     d->BuildCustomPattern(0, 0, 0, 5);
     EXPECT_FALSE(d->Viewport.CustomPatternPresent());
     // An all-white pattern picture has an empty content box.
-    DrawMask(frame->picCustomPattern, 8, 8, 0, 0, 0, 0);
-    frame->optFillPattern[9].SetValue(true);
+    DrawMask(FramePicture(Pic::CustomPattern), 8, 8, 0, 0, 0, 0);
+    frame->SetToolOptionIndex(O::FillPattern, 9);
     d->PushToolSettingsToCanvas();
     EXPECT_FALSE(d->Viewport.CustomPatternPresent());
     EXPECT_EQ(d->Viewport.FillPattern(), 9);
@@ -377,10 +379,10 @@ TEST_F(SettingsTest, BrushAndPatternCommandsNeedTheirDialog) {
     // What the dialog leaves: a brush in the frame's boxes and "1".
     frmOrvikPaint::StampOrBrushDialog = [this](frmOrvikPaint&) {
         if (basOrvikMain::DialogMode == 1) {
-            DrawSolid(frame->picCustomBrush, 20, 20, 0x00FFFF);
-            DrawMask(frame->picCustomBrushMask, 20, 20, 1, 1, 3, 2);
+            DrawSolid(FramePicture(Pic::CustomBrush), 20, 20, 0x00FFFF);
+            DrawMask(FramePicture(Pic::CustomBrushMask), 20, 20, 1, 1, 3, 2);
         } else {
-            DrawSolid(frame->picCustomPattern, 6, 5, 0x00FFFF);
+            DrawSolid(FramePicture(Pic::CustomPattern), 6, 5, 0x00FFFF);
         }
         basOrvikMain::DialogText = "1";
     };
@@ -388,11 +390,11 @@ TEST_F(SettingsTest, BrushAndPatternCommandsNeedTheirDialog) {
     EXPECT_TRUE(d->Viewport.CustomBrushPresent());
     EXPECT_EQ(d->Viewport.DIBCustomBrush.DIBWidth(), 3);
     EXPECT_EQ(d->Viewport.BrushStyle(), 8);
-    EXPECT_TRUE(frame->optBrushStyle[8].Value());
+    EXPECT_EQ(frame->ToolOptionIndex(O::BrushStyle), 8);
     d->Do_cmdCustomPatternClick();
     EXPECT_EQ(d->Viewport.DIBCustomPattern.DIBWidth(), 6);
     EXPECT_EQ(d->Viewport.FillPattern(), 9);
-    EXPECT_TRUE(frame->optFillPattern[9].Value());
+    EXPECT_EQ(frame->ToolOptionIndex(O::FillPattern), 9);
 }
 
 // ---- Stamps ----
@@ -414,8 +416,8 @@ void TextDialogDraws(int tw, int th) {
 TEST_F(SettingsTest, TextStampIsCentredInTheStampBoxAndClippedToItsSource) {
     SettingsDocument* d = WithImage();
     ASSERT_NE(d, nullptr);
-    DrawSolid(frame->picStamp, 96, 96, 0xFFFFFF);
-    DrawMask(frame->picStampMask, 96, 96, 0, 0, 0, 0);
+    DrawSolid(FramePicture(Pic::Stamp), 96, 96, 0xFFFFFF);
+    DrawMask(FramePicture(Pic::StampMask), 96, 96, 0, 0, 0, 0);
     const TextStampCase cases[] = {
         {40, 10, 28, 43, 67, 52},   // (96 - 40) / 2 = 28
         {41, 11, 28, 42, 68, 52},   // 27.5 and 42.5 round to the even 28 and 42
@@ -428,7 +430,7 @@ TEST_F(SettingsTest, TextStampIsCentredInTheStampBoxAndClippedToItsSource) {
         TextDialogDraws(c.tw, c.th);
         d->Do_cmdStampLoadClick(0);
         int16_t l = -1, t = -1, r = -1, b = -1;
-        basOrvikMain::GetContentBounds(frame->picStampMask, l, t, r, b, 0xFFFFFF);
+        basOrvikMain::GetContentBounds(FramePicture(Pic::StampMask), l, t, r, b, 0xFFFFFF);
         EXPECT_EQ(l, c.left);
         EXPECT_EQ(t, c.top);
         EXPECT_EQ(r, c.right);
@@ -437,9 +439,9 @@ TEST_F(SettingsTest, TextStampIsCentredInTheStampBoxAndClippedToItsSource) {
         EXPECT_EQ(d->Viewport.DIBStamp.DIBWidth(), c.right - c.left + 1);
         EXPECT_EQ(d->Viewport.DIBStamp.DIBHeight(), c.bottom - c.top + 1);
         EXPECT_EQ(PixelOf(d->Viewport.DIBStamp, 0, 0), 0x0000FFu);
-        EXPECT_EQ(frame->picStampMask.InnerWidthPixels(), 96);
+        EXPECT_EQ(FramePicture(Pic::StampMask).InnerWidthPixels(), 96);
         // Outside the text the box holds nothing of the text nor of an earlier stamp.
-        if (c.left > 0) { EXPECT_EQ(gdi::GetPixel(frame->picStamp.hDC(), c.left - 1, c.top) & 0xFFFFFF, 0xFFFFFFu); }
+        if (c.left > 0) { EXPECT_EQ(gdi::GetPixel(FramePicture(Pic::Stamp).hDC(), c.left - 1, c.top) & 0xFFFFFF, 0xFFFFFFu); }
     }
     EXPECT_EQ(basOrvikMain::TextToImage, 0);
     EXPECT_EQ(basOrvikMain::TextWriteStyle, 0);
@@ -449,8 +451,8 @@ TEST_F(SettingsTest, TextStampIsCentredInTheStampBoxAndClippedToItsSource) {
 TEST_F(SettingsTest, ACancelledOrMissingTextDialogLeavesTheStamp) {
     SettingsDocument* d = WithImage();
     ASSERT_NE(d, nullptr);
-    DrawSolid(frame->picStamp, 96, 96, 0x00FF00);
-    DrawMask(frame->picStampMask, 96, 96, 10, 10, 4, 4);
+    DrawSolid(FramePicture(Pic::Stamp), 96, 96, 0x00FF00);
+    DrawMask(FramePicture(Pic::StampMask), 96, 96, 10, 10, 4, 4);
     d->Do_cmdStampLoadClick(0);  // no text dialog yet
     EXPECT_TRUE(doc_test::HasBox(boxes, "not available yet"));
     EXPECT_FALSE(d->Viewport.StampPresent());
@@ -458,7 +460,7 @@ TEST_F(SettingsTest, ACancelledOrMissingTextDialogLeavesTheStamp) {
     d->Do_cmdStampLoadClick(0);
     EXPECT_FALSE(d->Viewport.StampPresent());
     int16_t l = 0, t = 0, r = 0, b = 0;
-    basOrvikMain::GetContentBounds(frame->picStampMask, l, t, r, b, 0xFFFFFF);
+    basOrvikMain::GetContentBounds(FramePicture(Pic::StampMask), l, t, r, b, 0xFFFFFF);
     EXPECT_EQ(l, 10);
     EXPECT_EQ(r, 13);
 }
@@ -466,8 +468,8 @@ TEST_F(SettingsTest, ACancelledOrMissingTextDialogLeavesTheStamp) {
 TEST_F(SettingsTest, StampFromAPictureRebuildsFromTheBoxesEvenWhenTheDialogIsCancelled) {
     SettingsDocument* d = WithImage();
     ASSERT_NE(d, nullptr);
-    DrawSolid(frame->picStamp, 96, 96, 0x00FF00);
-    DrawMask(frame->picStampMask, 96, 96, 10, 20, 6, 3);
+    DrawSolid(FramePicture(Pic::Stamp), 96, 96, 0x00FF00);
+    DrawMask(FramePicture(Pic::StampMask), 96, 96, 10, 20, 6, 3);
     forms::SetModalFormHook([](forms::Form& f) {
         if (auto* dlg = dynamic_cast<frmOrvikStampOrBrush*>(&f)) dlg->cmdAbort.DoClick();
     });

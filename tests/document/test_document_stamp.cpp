@@ -15,6 +15,7 @@ using stamp_test::At;
 using stamp_test::Gradient;
 using stamp_test::StampTest;
 namespace bm = basOrvikMain;
+using Pic = IMainFrame::ToolPicture;
 constexpr uint32_t kWhite = 0xFFFFFF;
 const std::string kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 
@@ -208,8 +209,8 @@ TEST_F(StampTest, RightClickPicksTheTransparentColourAndRebuildsTheBrush) {
 TEST_F(StampTest, ProceedHandsTheBrushToTheMainWindowAndAnswersOne) {
     Bmp("framed.bmp", 12, 10, Framed);
     // Something of an earlier brush is there beyond the new one's box.
-    gdi::PatBlt(frame->picCustomBrushMask.hDC(), 0, 0, 32, 32, gdi::BLACKNESS);
-    frame->picCustomBrushMask.SetPictureFromImage();
+    gdi::PatBlt(FramePicture(Pic::CustomBrushMask).hDC(), 0, 0, 32, 32, gdi::BLACKNESS);
+    FramePicture(Pic::CustomBrushMask).SetPictureFromImage();
     Show(1, [&](frmOrvikStampOrBrush& d) {
         ClickFile(d, "framed.bmp");
         RightClick(d.picBrush, 10, 14);  // red
@@ -218,15 +219,15 @@ TEST_F(StampTest, ProceedHandsTheBrushToTheMainWindowAndAnswersOne) {
     });
     EXPECT_EQ(bm::DialogText, "1");
     EXPECT_TRUE(boxes.empty());
-    ASSERT_TRUE(frame->picCustomBrush.HasPicture());
-    ASSERT_TRUE(frame->picCustomBrushMask.HasPicture());
+    ASSERT_TRUE(FramePicture(Pic::CustomBrush).HasPicture());
+    ASSERT_TRUE(FramePicture(Pic::CustomBrushMask).HasPicture());
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            ASSERT_EQ(At(frame->picCustomBrushMask, x, y), MaskFor(0x0000FF, x, y, 10, 11)) << x << "," << y;
+            ASSERT_EQ(At(FramePicture(Pic::CustomBrushMask), x, y), MaskFor(0x0000FF, x, y, 10, 11)) << x << "," << y;
             const int ix = x - 10, iy = y - 11;
             const bool in = ix >= 0 && iy >= 0 && ix < 12 && iy < 10;
             const uint32_t img = in ? Framed(ix, iy) : kWhite;
-            ASSERT_EQ(At(frame->picCustomBrush, x, y), img == 0x0000FF ? kWhite : img) << x << "," << y;
+            ASSERT_EQ(At(FramePicture(Pic::CustomBrush), x, y), img == 0x0000FF ? kWhite : img) << x << "," << y;
         }
 }
 
@@ -238,8 +239,8 @@ TEST_F(StampTest, AbortLeavesNothingAndTheMainWindowAlone) {
         EXPECT_FALSE(d.Loaded());
     });
     EXPECT_EQ(bm::DialogText, "");
-    EXPECT_EQ(At(frame->picCustomBrushMask, 15, 15), kWhite);
-    EXPECT_FALSE(frame->picCustomBrush.HasPicture());
+    EXPECT_EQ(At(FramePicture(Pic::CustomBrushMask), 15, 15), kWhite);
+    EXPECT_FALSE(FramePicture(Pic::CustomBrush).HasPicture());
 }
 
 struct TooSmallCase {
@@ -338,7 +339,7 @@ TEST_F(StampTest, APatternIsTestedByFillingAndHandedOverAsPlaced) {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const bool in = x >= 14 && x < 17 && y >= 15 && y < 17;
-            ASSERT_EQ(At(frame->picCustomPattern, x, y), in ? tile(x - 14, y - 15) : kWhite) << x << "," << y;
+            ASSERT_EQ(At(FramePicture(Pic::CustomPattern), x, y), in ? tile(x - 14, y - 15) : kWhite) << x << "," << y;
         }
 }
 
@@ -375,9 +376,9 @@ TEST_F(StampTest, AStampWithoutTransparencyPaintsAllOfItsBox) {
     });
     EXPECT_EQ(bm::DialogText, "1");
     for (int y = 0; y < 96; ++y)
-        for (int x = 0; x < 96; ++x) ASSERT_EQ(At(frame->picStampMask, x, y), 0u);
-    EXPECT_EQ(At(frame->picStamp, 42, 46), 0x0000FFu);
-    EXPECT_EQ(At(frame->picStamp, 0, 0), kWhite);
+        for (int x = 0; x < 96; ++x) ASSERT_EQ(At(FramePicture(Pic::StampMask), x, y), 0u);
+    EXPECT_EQ(At(FramePicture(Pic::Stamp), 42, 46), 0x0000FFu);
+    EXPECT_EQ(At(FramePicture(Pic::Stamp), 0, 0), kWhite);
 }
 
 TEST_F(StampTest, AStampWithTransparencyHasTheBrushMaskAndMinimum) {
@@ -403,7 +404,7 @@ TEST_F(StampTest, AStampWithTransparencyHasTheBrushMaskAndMinimum) {
             const int ix = x - 42, iy = y - 43;
             const bool in = ix >= 0 && iy >= 0 && ix < 12 && iy < 10;
             const bool inBox = in && ix <= 10 && iy >= 1;
-            ASSERT_EQ(At(frame->picStampMask, x, y), inBox && Framed(ix, iy) != 0xFF0000 ? 0u : kWhite) << x << "," << y;
+            ASSERT_EQ(At(FramePicture(Pic::StampMask), x, y), inBox && Framed(ix, iy) != 0xFF0000 ? 0u : kWhite) << x << "," << y;
         }
 }
 
@@ -536,7 +537,7 @@ TEST_F(StampTest, TheCustomBrushCommandEndsWithTheBrushOnTheCanvas) {
     EXPECT_EQ(bm::DialogText, "1");
     ASSERT_TRUE(doc->Viewport.CustomBrushPresent());
     EXPECT_EQ(doc->Viewport.BrushStyle(), 8);
-    EXPECT_TRUE(frame->optBrushStyle[8].Value());
+    EXPECT_EQ(frame->ToolOptionIndex(IMainFrame::ToolOption::BrushStyle), 8);
     // The brush is the non-white box of the mask: columns 0 to 10 and rows 1 to 9 of the image.
     clsDIB& brush = doc->Viewport.DIBCustomBrush;
     clsDIB& mask = doc->Viewport.DIBCustomBrushMask;

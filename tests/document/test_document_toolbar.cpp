@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "colour/basColourWindows.h"
+#include "colour/frmOrvikColorChart.h"
 #include "document/frmOrvikPanoramic.h"
 #include "platform/win/system.h"
 #include "tests/document/document_fixture.h"
@@ -526,6 +528,47 @@ TEST_F(ToolbarTest, PaletteOfATwoColourImageIsWrittenThenTheChartIsAsked) {
     EXPECT_EQ(basOrvikMain::DialogMode, 1);
     EXPECT_TRUE(NotAvailable("Color chart"));
     EXPECT_FALSE(d->DIBtemp.DIBhDIB());
+}
+
+TEST_F(ToolbarTest, TheRegisteredChartOpensOnTheImagesPaletteAndFollowsTheColourPicker) {
+    keep.Keep(basOrvikMain::FirstColor);
+    keep.Keep(basOrvikMain::ColorChartLeft);
+    keep.Keep(basOrvikMain::ColorChartTop);
+    keep.Keep(basOrvikMain::DialogMode);
+    keep.Keep(basOrvikMain::FileSpec);
+    basColourWindows::RegisterColourWindows();
+    ToolbarDoc* d = Blank(32, 16);
+    ASSERT_NE(d, nullptr);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) SetRGB(d->Viewport.DIB, x, y, 0xFF8005);  // (255, 128, 5)
+    const std::string path = basOrvikMain::TempFolder + "tmpGIFpal.pal";
+    d->do_cmdPalette256Click();
+    ASSERT_TRUE(forms::IsFormLoaded<frmOrvikColorChart>());
+    frmOrvikColorChart& chart = forms::Default<frmOrvikColorChart>();
+    EXPECT_TRUE(chart.fraChart[1].Visible());
+    EXPECT_FALSE(chart.fraChart[0].Visible());
+    const auto& pal = chart.PalCustom;
+    ASSERT_EQ(pal.size(), 256u);
+    EXPECT_NE(std::find(pal.begin(), pal.end(), frmOrvikColorChart::Entry{255, 128, 5}), pal.end());
+    EXPECT_NE(std::find(pal.begin(), pal.end(), frmOrvikColorChart::Entry{255, 255, 255}), pal.end());
+    // The work file has done its work.
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(NotAvailable("Color chart"));
+
+    // A left-button pick on the canvas shows in the general swatch, a right-button one does not.
+    basOrvikMain::CloseFloatingForms();
+    basOrvikMain::DialogMode = 0;
+    ASSERT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikColorChart"));
+    frmOrvikColorChart& general = forms::Default<frmOrvikColorChart>();
+    d->Viewport.NotifyClickData.Raise(1, 0, 0, 0x0A0B0C);
+    EXPECT_EQ(general.picColorToUse.BackColor, 0x0A0B0Cu);
+    EXPECT_EQ(basOrvikMain::FirstColor, 0x0A0B0C);
+    d->Viewport.NotifyClickData.Raise(2, 0, 0, 0x112233);
+    EXPECT_EQ(general.picColorToUse.BackColor, 0x0A0B0Cu);
+    EXPECT_EQ(basOrvikMain::FirstColor, 0x0A0B0C);
+    // The document's tool bar commands close it.
+    d->Do_imgPanoramicClick(0);
+    EXPECT_FALSE(forms::IsFormLoaded<frmOrvikColorChart>());
 }
 
 TEST_F(ToolbarTest, PaletteFileThatCannotBeWrittenStopsBeforeTheChart) {

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Journeys through the real program under a virtual X screen, driven by real mouse and key events.
 
-Each journey runs in an X server of its own (xvfb-run -a) with a private home and settings folder,
+Each journey runs in an X server of its own (Xvfb on a display it picks) with a private home and settings folder,
 starts orvikpaint with a picture on its command line, drives it with xdotool and checks what the
 screen shows in screenshots (ImageMagick's import), which it keeps in the output folder.
 
     journeys.py --program build/test/orvikpaint --out shots/        all journeys
     journeys.py ... --only paint                                    one of them
+
+The journeys of the dialog families are in journey_<area>.py files beside this one (read in at start).
 
 Exit code 0 when all pass, 1 when one fails, 77 when the tools are missing (a failure instead
 when ORVIK_NO_SKIPS=1).
@@ -14,6 +16,7 @@ when ORVIK_NO_SKIPS=1).
 import argparse
 import os
 import random
+import select
 import shutil
 import signal
 import struct
@@ -385,6 +388,21 @@ def start(args, home, screen):
     return prog, picture, frame[0], s, area
 
 
+def save_as(screen, frame, park, target, downs=9, then=("Right", "n"), what="", shot=None):
+    """File > Save As through the File menu (downs items down, then the format's keys), the Save As
+    dialog answered with target and the offer to load the saved file answered No; park is where
+    the pointer waits, off the canvas."""
+    move(*park)
+    xdo("windowfocus", frame)
+    menu_path("alt+f", downs, list(then))
+    answer_file_dialog("Save As", target)
+    wait_for("the reload question" + what, lambda: len(find_windows("^" + FRAME_TITLE + "$")) > 1, limit=30)
+    if shot:
+        take(screen, shot)
+    key("n")
+    wait_for("the question to go", lambda: len(find_windows("^" + FRAME_TITLE + "$")) == 1, limit=15)
+
+
 def take(screen, label):
     return screen.shot(label)
 
@@ -533,15 +551,8 @@ def journey_files(args, home, screen):
         saves = [("png", 9, ["Right", "n"], 0), ("jpg", 7, ["Right", "9"], 40), ("gif", 8, ["Right", "n"], 0)]
         for ext, downs, then, slack in saves:
             target = os.path.join(home, "saved." + ext)
-            move(x0 + w // 2, y0 + h + 40)
-            xdo("windowfocus", frame)
-            menu_path("alt+f", downs, then)
-            answer_file_dialog("Save As", target)
-            wait_for("the reload question after the %s save" % ext, lambda: len(find_windows("^" + FRAME_TITLE + "$")) > 1,
-                     limit=30)
-            take(screen, "saved_" + ext)
-            key("n")
-            wait_for("the question to go", lambda: len(find_windows("^" + FRAME_TITLE + "$")) == 1, limit=15)
+            save_as(screen, frame, (x0 + w // 2, y0 + h + 40), target, downs, then, " after the %s save" % ext,
+                    "saved_" + ext)
             got = read_image(target)
             check(got is not None and got[:2] == PICTURE, "Save As %s wrote a %d x %d file" % ((ext.upper(),) + PICTURE))
             pw, ph, rgb = got
@@ -655,13 +666,7 @@ def journey_edit(args, home, screen):
         changed(screen, "turned", s, rect=canvas)
         # Save As PNG through the File menu, answering No to the offer to load it.
         target = os.path.join(home, "edited.png")
-        move(x0 + w // 2, y0 + h + 60)
-        xdo("windowfocus", frame)
-        menu_path("alt+f", 9, ["Right", "n"])
-        answer_file_dialog("Save As", target)
-        wait_for("the reload question", lambda: len(find_windows("^" + FRAME_TITLE + "$")) > 1, limit=30)
-        key("n")
-        wait_for("the question to go", lambda: len(find_windows("^" + FRAME_TITLE + "$")) == 1, limit=15)
+        save_as(screen, frame, (x0 + w // 2, y0 + h + 60), target)
         got = read_image(target)
         check(got is not None, "the edited picture was saved")
         fw, fh, rgb = got
@@ -982,14 +987,197 @@ def journey_refused(args, home, screen):
         prog.stop()
 
 
+# ---- The colour chart ----
+
+CHART_TITLE = "Color Chart"
+VALUES_TITLE = "Color values"
+# The colour panel on the left panel, inside the colour frame: the first colour's swatch
+# (picColorToUse(0)) and the first colour's chart and web-safe buttons (cmdColorChart(0),
+# cmdPaletteWebSafe(0)).
+FIRST_SWATCH = (2 + 10, 170 + 20, 30, 30)
+COLOUR_CHART_BUTTON = (2 + 10 + 11, 170 + 54 + 10)
+WEB_SAFE_BUTTON = (2 + 58 + 11, 170 + 54 + 10)
+# The chart's client area: the general panel (fraChart(0) at 2, 0) with its swatch at 8, 12 and the
+# 48-colour chart (picColorChart(0) at 4, 16 in the sub-panel at 4, 44, inside a border of 2): its
+# cells are 10 x 20 pixels, three shades to a column. Close below the panels.
+CHART_SWATCH = (2 + 8, 0 + 12, 44, 28)
+CHART48 = (2 + 4 + 4 + 2, 0 + 44 + 16 + 2)
+CHART48_CELL = (10, 20)
+CHART_CLOSE = (50 + 40, 442 + 12)
+# The web-safe panel (fraChart(2)): its grid (picWebSafePalette at 7, 16 inside a border of 2, cells of
+# 20 x 13 pixels, 8 to a row), its swatch (picWebSafeSelected) and its save button.
+WEB_SAFE_GRID = (2 + 7 + 2, 0 + 16 + 2)
+WEB_SAFE_CELL = (20, 13)
+WEB_SAFE_SWATCH = (2 + 8, 0 + 376, 40, 28)
+WEB_SAFE_SAVE = (2 + 56 + 2 + 8, 0 + 380 + 2 + 8)
+PICKED = (0xDD, 0x9E, 0x5E)  # the chart's entry 14: column 4, the third shade
+# The colour values dialog's colour cube (picColor), in its client area.
+VALUES_CUBE = (398, 10, 112, 112)
+VALUES_OK = ((520 - 100) // 2 + 50, 172 + 15)  # O K, centred when the dialog only shows the values
+
+
+def window_origin(win):
+    geo = xdo("getwindowgeometry", "--shell", win).stdout
+    g = dict(line.split("=", 1) for line in geo.split() if "=" in line)
+    return int(g["X"]), int(g["Y"])
+
+
+def inner_colour(s, rect, inset=4):
+    """The one colour that fills a rectangle of the screen inside its border, or None."""
+    x0, y0, w, h = rect
+    seen = {s.px(x, y) for y in range(y0 + inset, y0 + h - inset) for x in range(x0 + inset, x0 + w - inset)}
+    return seen.pop() if len(seen) == 1 else None
+
+
+def shows_colour(screen, label, rect, rgb, what, limit=15.0):
+    """Waits until a rectangle of the screen is filled with rgb inside its border; fails with what it
+    shows instead."""
+    try:
+        wait_for(what, lambda: inner_colour(take(screen, label), rect) == rgb, limit=limit, step=0.3)
+    except JourneyFailed:
+        raise JourneyFailed("%s: it shows %s" % (what, inner_colour(take(screen, label), rect)))
+    check(True, what)
+
+
+def read_palette(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def journey_colour(args, home, screen):
+    """Open the colour chart from the colour panel, pick a colour of the 48-colour chart into the first
+    colour, read its values, paint with it and save the picture (read back by ImageMagick); then open
+    the web-safe palette from the colour panel and save it to a palette file through the Save dialog."""
+    prog, picture, frame, s, area = start(args, home, screen)
+    try:
+        canvas = canvas_of_size(s, PICTURE[0], PICTURE[1], area)
+        x0, y0, w, h = canvas
+        at_panel = lambda p: (p[0], area[1] + p[1])
+        swatch = at_panel(FIRST_SWATCH) + FIRST_SWATCH[2:]
+        check(inner_colour(s, swatch) == FIRST_COLOUR, "the first colour's swatch shows the start colour")
+        click(*at_panel(COLOUR_CHART_BUTTON))
+        chart = wait_for("the colour chart", lambda: find_windows("^" + CHART_TITLE + "$"), limit=20)
+        cx, cy = window_origin(chart[0])
+        in_chart = lambda p: (cx + p[0], cy + p[1])
+        chart_swatch = in_chart(CHART_SWATCH) + CHART_SWATCH[2:]
+        shows_colour(screen, "chart", chart_swatch, FIRST_COLOUR, "the chart opens with the first colour in its swatch",
+                     limit=20)
+        # Column 4, third shade of the 48-colour chart.
+        click(cx + CHART48[0] + 4 * CHART48_CELL[0] + CHART48_CELL[0] // 2,
+              cy + CHART48[1] + 2 * CHART48_CELL[1] + CHART48_CELL[1] // 2)
+        shows_colour(screen, "picked", chart_swatch, PICKED,
+                     "a click on the 48-colour chart puts its colour %s in the chart's swatch" % (PICKED,))
+        click(*in_chart(CHART_CLOSE))
+        wait_for("the chart to close", lambda: not find_windows("^" + CHART_TITLE + "$"), limit=15)
+        shows_colour(screen, "chart_closed", swatch, PICKED, "the pick is the first colour: the colour panel's swatch "
+                     "shows it once the chart is closed")
+        # A click on the swatch shows its values.
+        click(swatch[0] + 15, swatch[1] + 15)
+        values = wait_for("the colour values", lambda: find_windows("^" + VALUES_TITLE + "$"), limit=20)
+        vx, vy = window_origin(values[0])
+        cube = (vx + VALUES_CUBE[0], vy + VALUES_CUBE[1]) + VALUES_CUBE[2:]
+        shows_colour(screen, "values", cube, PICKED, "a click on the swatch opens the colour values with the picked "
+                     "colour in their cube")
+        click(vx + VALUES_OK[0], vy + VALUES_OK[1])
+        wait_for("the colour values to close", lambda: not find_windows("^" + VALUES_TITLE + "$"), limit=15)
+        # Paint with it and save as PNG, answering No to the offer to load the file.
+        click(*at_panel(BRUSH))
+        drag(x0 + 20, y0 + h // 2, x0 + w - 20, y0 + h // 2)
+        wait_for("paint in the picked colour", lambda: count_colour(take(screen, "stroke"), canvas, PICKED) > 50,
+                 limit=15, step=0.5)
+        s = settled(screen, "stroke")
+        check(lies_along(shot_colour_box(s, canvas, PICKED), x0 + 20, x0 + w - 20, y0 + h // 2),
+              "the brush paints a stroke in the picked colour along the drag")
+        target = os.path.join(home, "picked.png")
+        save_as(screen, frame, (x0 + w // 2, y0 + h + 40), target)
+        got = read_image(target)
+        check(got is not None and got[:2] == PICTURE, "Save As PNG wrote a %d x %d file" % PICTURE)
+        pw, ph, rgb = got
+        box = colour_box(pw, ph, rgb, PICKED)
+        check(box is not None and abs(box[0] - 20) <= 8 and abs(box[2] - (pw - 20)) <= 8 and
+              box[1] <= ph // 2 <= box[3] and box[3] - box[1] <= 8, "the file's stroke has the picked colour, across the middle (%s)" % (box,))
+        corner = (5 * pw + 5) * 3
+        check(tuple(rgb[corner:corner + 3]) == WHITE, "and the white around it")
+        # The web-safe palette from the colour panel: a pick, then its Save button and the Save dialog.
+        click(*at_panel(WEB_SAFE_BUTTON))
+        chart = wait_for("the web-safe palette", lambda: find_windows("^" + CHART_TITLE + "$"), limit=20)
+        cx, cy = window_origin(chart[0])
+        s = settled(screen, "web_safe")
+        column, row = 6, 9
+        cell = (cx + WEB_SAFE_GRID[0] + column * WEB_SAFE_CELL[0] + WEB_SAFE_CELL[0] // 2,
+                cy + WEB_SAFE_GRID[1] + row * WEB_SAFE_CELL[1] + WEB_SAFE_CELL[1] // 2)
+        web_colour = s.px(*cell)
+        check(all(v % 51 == 0 for v in web_colour) and len(set(web_colour)) > 1,
+              "the web-safe palette shows web-safe colours (%s)" % (web_colour,))
+        web_swatch = in_chart(WEB_SAFE_SWATCH) + WEB_SAFE_SWATCH[2:]
+        click(*cell)
+        shows_colour(screen, "web_safe_picked", web_swatch, web_colour,
+                     "a click on the web-safe palette puts its colour in the panel's swatch")
+        palette = os.path.join(home, "websafe.pal")
+        click(*in_chart(WEB_SAFE_SAVE))
+        answer_file_dialog("Save As", palette)
+        file_settled(palette)
+        take(screen, "palette_saved")
+        data = read_palette(palette)
+        lines = data.split(b"\r\n")
+        check(lines[:3] == [b"JASC-PAL", b"0100", b"216"], "the palette file starts JASC-PAL, 0100, 216 (%r)" % lines[:3])
+        check(data.endswith(b"\r\n") and len(lines) == 3 + 216 + 1 and b"\n" not in data.replace(b"\r\n", b""),
+              "every one of its 219 lines ends in CR LF")
+        entries = lines[3:-1]
+        check(all(len(e) == 11 and e[3:4] == e[7:8] == b" " and e.replace(b" ", b"").isdigit() for e in entries), "each entry is \"RRR GGG BBB\"")
+        channels = {int(v) for e in entries for v in e.split()}
+        check(channels == {0, 51, 102, 153, 204, 255} and len(set(entries)) == 216,
+              "the entries are the 216 web-safe colours")
+        entry = tuple(int(v) for v in entries[row * 8 + column].split())
+        check(entry == web_colour, "the file's entry %d is the colour of the cell picked (%s)" % (row * 8 + column, entry))
+        click(*in_chart(CHART_CLOSE))
+        wait_for("the chart to close", lambda: not find_windows("^" + CHART_TITLE + "$"), limit=15)
+        shows_colour(screen, "web_safe_closed", swatch, web_colour, "the web-safe pick is the first colour")
+        check(prog.running(), "the program stays")
+    finally:
+        prog.stop()
+
+
 JOURNEYS = {"view": journey_view, "paint": journey_paint, "files": journey_files, "edit": journey_edit,
-            "animation": journey_animation, "handover": journey_handover, "refused": journey_refused}
-DEFAULT_JOURNEYS = ["view", "paint", "files", "edit", "animation", "handover", "refused"]
+            "animation": journey_animation, "handover": journey_handover, "refused": journey_refused,
+            "colour": journey_colour}
+DEFAULT_JOURNEYS = ["view", "paint", "files", "edit", "animation", "handover", "refused", "colour"]
+
+
+def load_journey_files():
+    """The journeys of the other windows live in journey_<area>.py beside this file, each read into
+    this module so that it uses the helpers above; each adds its entries to JOURNEYS and
+    DEFAULT_JOURNEYS."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    for name in sorted(os.listdir(here)):
+        if name.startswith("journey_") and name.endswith(".py"):
+            path = os.path.join(here, name)
+            with open(path) as f:
+                exec(compile(f.read(), path, "exec"), globals())
+
+
+load_journey_files()
 
 
 # ---- Running ----
 
+# The inner run's exit code when its X server never answered: the display's fault, not the program's.
+NO_DISPLAY = 3
+
+
+def display_answers():
+    end = time.monotonic() + 15
+    while time.monotonic() < end:
+        if xdo("getdisplaygeometry").returncode == 0:
+            return True
+        time.sleep(0.25)
+    return False
+
+
 def inner(args):
+    if not display_answers():
+        print("  the X server of the journey does not answer", flush=True)
+        return NO_DISPLAY
     home = tempfile.mkdtemp(prefix="orvik_e2e_%s_" % args.only)
     screen = Screen(args.out, args.only)
     try:
@@ -1003,9 +1191,71 @@ def inner(args):
                 tail = f.read()[-3000:].decode("utf-8", "replace")
             if tail.strip():
                 print("  program output:\n" + tail, flush=True)
+            # The server went away under the program: the display's fault, tried again.
+            if "could not connect to display" in tail:
+                return NO_DISPLAY
         return 1
     finally:
         shutil.rmtree(home, ignore_errors=True)
+
+
+def start_server():
+    """An X server of the journey's own on a display number it picks itself (-displayfd: the server
+    takes the first number whose sockets and lock it can have, so two servers started together
+    never share one). Gives the server and its display, or (None, None) when it did not start."""
+    r, w = os.pipe()
+    try:
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN,
+                                   "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, start_new_session=True)
+    finally:
+        os.close(w)
+    number = b""
+    end = time.monotonic() + 30
+    with os.fdopen(r, "rb", buffering=0) as f:
+        while time.monotonic() < end and not number.endswith(b"\n") and server.poll() is None:
+            ready, _, _ = select.select([f], [], [], 0.5)
+            if ready:
+                chunk = f.read(16)
+                if not chunk:
+                    break
+                number += chunk
+    if not number.strip().isdigit():
+        stop_server(server)
+        return None, None
+    return server, ":" + number.strip().decode()
+
+
+def stop_server(server):
+    if server.poll() is None:
+        try:
+            os.killpg(server.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    server.wait()
+
+
+def run_journey(args, name):
+    server, display = start_server()
+    if server is None:
+        print("  the journey's X server did not start", flush=True)
+        return NO_DISPLAY
+    cmd = [sys.executable, os.path.abspath(__file__),
+           "--inner", "--only", name, "--program", os.path.abspath(args.program),
+           "--out", os.path.abspath(args.out)]
+    env = dict(os.environ, DISPLAY=display)
+    env.pop("XAUTHORITY", None)
+    # In a session of its own, so that a journey that hangs takes its program along.
+    run = subprocess.Popen(cmd, env=env, start_new_session=True)
+    try:
+        return run.wait(timeout=300)
+    except subprocess.TimeoutExpired:
+        print("  FAIL the journey took over 300 s", flush=True)
+        os.killpg(run.pid, signal.SIGKILL)
+        run.wait()
+        return 1
+    finally:
+        stop_server(server)
 
 
 def main():
@@ -1019,7 +1269,7 @@ def main():
     if args.inner:
         return inner(args)
 
-    missing = [t for t in ("xvfb-run", "xdotool", "import", "convert", "pdftoppm") if not shutil.which(t)]
+    missing = [t for t in ("Xvfb", "xdotool", "import", "convert", "pdftoppm", "ffmpeg") if not shutil.which(t)]
     if not os.access(args.program, os.X_OK):
         missing.append(args.program)
     if missing:
@@ -1030,21 +1280,13 @@ def main():
     passed, failed = 0, 0
     for name in names:
         print("journey " + name, flush=True)
-        # -a takes the first free display from -n on; two runs that start together from the same
-        # number can both take it, so each run starts its search from a number of its own.
-        cmd = ["xvfb-run", "-a", "-n", str(100 + os.getpid() % 800), "-s", "-screen 0 %dx%dx24" % SCREEN,
-               sys.executable, os.path.abspath(__file__),
-               "--inner", "--only", name, "--program", os.path.abspath(args.program),
-               "--out", os.path.abspath(args.out)]
-        # In a session of its own, so that a journey that hangs takes its X server and program along.
-        run = subprocess.Popen(cmd, start_new_session=True)
-        try:
-            rc = run.wait(timeout=180)
-        except subprocess.TimeoutExpired:
-            print("  FAIL the journey took over 180 s", flush=True)
-            os.killpg(run.pid, signal.SIGKILL)
-            run.wait()
-            rc = 1
+        # A server that did not start or never answered is tried again on another display.
+        for attempt in range(3):
+            rc = run_journey(args, name)
+            if rc != NO_DISPLAY:
+                break
+        if rc == NO_DISPLAY:
+            print("  FAIL no X server answered", flush=True)
         if rc == 0:
             passed += 1
         else:

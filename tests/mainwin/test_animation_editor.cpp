@@ -72,6 +72,18 @@ TEST_F(EditorTest, RunAnimationEditorShowsTheEditorOnTheFile) {
     EXPECT_TRUE(f.mnuFileHistoryGIFani[1].Visible());
 }
 
+TEST_F(EditorTest, TheAutoGenerateItemShowsItsWindow) {
+    std::string modal;
+    forms::SetModalFormHook([&](forms::Form& f) {
+        modal = f.Name;
+        forms::Unload(f);
+    });
+    Frame().mnuAnimatedGIFAuto.DoClick();
+    basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniAuto", nullptr);
+    EXPECT_EQ(modal, "frmOrvikGIFaniAuto");
+    EXPECT_FALSE(HasBox(boxes, "not available yet"));
+}
+
 TEST_F(EditorTest, AWorkFileIsTitledAndDeletedAfterwards) {
     const std::string gif = Animation("made.gif", 2);
     Frame().RunAnimationEditor(gif, true);

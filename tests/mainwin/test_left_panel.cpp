@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "app/basOrvikMain.h"
+#include "app/basOrvikMain_settings.h"
+#include "colour/basColourWindows.h"
+#include "colour/frmOrvikColorChart.h"
 #include "document/frmOrvikPaint.h"
 #include "mainwin/frmOrvikmain.h"
 #include "platform/basic/numeric.h"
@@ -17,6 +20,7 @@
 #include "platform/gdi/gdi.h"
 #include "tests/canvas/viewport_test_util.h"
 #include "tests/test_util/files.h"
+#include "tests/test_util/later_windows.h"
 
 // The frame's load steps for the panel (the lists filled with the events held back), and the
 // private routines the tests reach.
@@ -49,7 +53,7 @@ std::string HexColour(uint32_t c) {
     return buf;
 }
 
-IMainFrame& Frame() { return *IMainFrame::Current(); }
+frmOrvikmain& Frame() { return dynamic_cast<frmOrvikmain&>(*IMainFrame::Current()); }
 
 // A document that only writes down what the frame asks of it.
 class RecordingDoc : public frmOrvikPaint {
@@ -790,6 +794,56 @@ TEST(ColourPanel, ThePaletteButtonWithoutADocumentOpensANewCustomPalette) {
     EXPECT_EQ(basOrvikMain::ColorChartForSecond, -1);
 }
 
+TEST(ColourPanel, EachChartButtonOpensTheRegisteredChartWhosePicksReachThatSwatch) {
+    testutil::Restore keep;
+    testutil::KeepLaterWindows(keep);
+    keep.Keep(basOrvikMain::DialogMode);
+    keep.Keep(basOrvikMain::FileSpec);
+    keep.Keep(basOrvikMain::FirstColor);
+    keep.Keep(basOrvikMain::ColorChartLeft);
+    keep.Keep(basOrvikMain::ColorChartTop);
+    basColourWindows::RegisterColourWindows();
+    Panel p(false);
+    frmOrvikmain& f = p.f();
+    struct Case {
+        const char* what;
+        forms::ControlArray<forms::CommandButton>& buttons;
+        int index, panel;
+        float x, y;  // a cell of the panel's grid
+        uint32_t picked;
+    } cases[] = {
+        {"cmdColorChart", f.cmdColorChart, 0, 0, 15.5f, 2.5f, 0x800000},
+        {"cmdColorChart", f.cmdColorChart, 1, 0, 4.5f, 2.5f, 0x5E9EDD},
+        {"cmdPaletteWebSafe", f.cmdPaletteWebSafe, 0, 2, 6.5f, 26.5f, 0x330000},
+        {"cmdPaletteWebSafe", f.cmdPaletteWebSafe, 1, 2, 3.5f, 4.5f, 0x0000FF},
+        {"cmdPalette256", f.cmdPalette256, 1, 1, 0.5f, 0.5f, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        f.picColorToUse[0].BackColor = 0x010101;
+        f.picColorToUse[1].BackColor = 0x020202;
+        c.buttons[c.index].DoClick();
+        ASSERT_TRUE(forms::IsFormLoaded<frmOrvikColorChart>()) << c.what << c.index;
+        frmOrvikColorChart& chart = forms::Default<frmOrvikColorChart>();
+        ASSERT_TRUE(chart.fraChart[c.panel].Visible()) << c.what << c.index;
+        forms::PictureBox& grid = c.panel == 0   ? chart.picColorChart[0]
+                                  : c.panel == 1 ? chart.picCustom
+                                                 : chart.picWebSafePalette;
+        if (c.panel == 0) EXPECT_EQ(chart.picColorToUse.BackColor, c.index == 0 ? 0x010101u : 0x020202u);
+        grid.MouseUp.Raise(forms::vbLeftButton, 0, c.x, c.y);
+        EXPECT_EQ(f.picColorToUse[c.index].BackColor, c.picked) << c.what << c.index;
+        EXPECT_EQ(f.picColorToUse[1 - c.index].BackColor, c.index == 0 ? 0x020202u : 0x010101u) << c.what << c.index;
+    }
+    EXPECT_TRUE(p.boxes.empty());
+    // The frame's shut-down closes the chart first, so that its place is written with the settings.
+    forms::Default<frmOrvikColorChart>().Move(450, 600, 2790, 7440);
+    f.Unload();
+    EXPECT_FALSE(forms::IsFormLoaded<frmOrvikColorChart>());
+    int32_t left = -1, top = -1;
+    basINI::ReadColorChartPos(left, top, basOrvikMain::ProgramFolder + "OrvikPaint.ini");
+    EXPECT_EQ(left, 450);
+    EXPECT_EQ(top, 600);
+}
+
 TEST(ColourPanel, ColourValues) {
     struct ValuesCase {
         uint32_t colour;
@@ -802,16 +856,61 @@ TEST(ColourPanel, ColourValues) {
         {0x808080,
          {"Color Value:  8421504", "RGB ( 128,  128,  128 )   /   hex  80,  80,  80", "HLS:     H = 0   L = 120   S = 0",
           "CMYK:   C = 0   M = 0   Y = 0   K = 127", "YCbCr:   Y = 126   Cb = 128   Cr = 128", "HTML   #808080"}},
+        // The chart's unscaled CMYK, not the scaled one of the CMYK class (M 128, Y 191 there).
+        {0x204080,
+         {"Color Value:  2113664", "RGB ( 128,  64,  32 )   /   hex  80,  40,  20", "HLS:     H = 20   L = 75   S = 144",
+          "CMYK:   C = 0   M = 64   Y = 96   K = 127", "YCbCr:   Y = 84   Cb = 104   Cr = 158", "HTML   #804020"}},
+        // A hue of half a degree is written 1: the format rounds halves away from zero.
+        {0x0F11FF,
+         {"Color Value:  987647", "RGB ( 255,  17,  15 )   /   hex  FF,  11,  F", "HLS:     H = 1   L = 127   S = 240",
+          "CMYK:   C = 0   M = 238   Y = 240   K = 0", "YCbCr:   Y = 92   Cb = 92   Cr = 233", "HTML   #FF110F"}},
     };
+    struct Shown {
+        int32_t colour;
+        int16_t mode;
+        std::string text;
+    };
+    std::vector<Shown> shown;
+    testutil::ScopedLaterWindow values("frmOrvikColorValues", [&] {
+        shown.push_back({basOrvikMain::DialogColor, basOrvikMain::DialogMode, basOrvikMain::DialogText});
+    });
     for (const ValuesCase& c : cases) {
         Panel p(false);
-        p.f().picColorToUse[1].BackColor = c.colour;
-        p.f().picColorToUse[1].MouseUp.Raise(forms::vbLeftButton, 0, 1.0f, 1.0f);
-        ASSERT_EQ(p.boxes.size(), 1u);
         std::string expected;
         for (const std::string& line : c.lines) expected += line + "\r\n";
-        EXPECT_EQ(p.boxes[0].prompt, expected);
+        // Any button but the right one on either swatch views its colour; the copy picture
+        // copies the first colour's.
+        p.f().picColorToUse[1].BackColor = c.colour;
+        p.f().picColorToUse[0].BackColor = 0x010203;
+        shown.clear();
+        p.f().picColorToUse[1].MouseUp.Raise(forms::vbLeftButton, 0, 1.0f, 1.0f);
+        p.f().picColorToUse[1].BackColor = 0x010203;
+        p.f().picColorToUse[0].BackColor = c.colour;
+        p.f().picColorToUse[0].MouseUp.Raise(forms::vbMiddleButton, 0, 1.0f, 1.0f);
+        p.f().imgCopyColorValues.Click.Raise();
+        EXPECT_TRUE(p.boxes.empty());
+        ASSERT_EQ(shown.size(), 3u);
+        const int16_t modes[3] = {0, 0, 1};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(shown[size_t(i)].text, expected) << i;
+            EXPECT_EQ(shown[size_t(i)].colour, int32_t(c.colour)) << i;
+            EXPECT_EQ(shown[size_t(i)].mode, modes[i]) << i;
+        }
+        // Only the first colour goes to the copy picture.
+        p.f().picColorToUse[0].BackColor = 0x000000;
+        shown.clear();
+        p.f().imgCopyColorValues.Click.Raise();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].colour, 0);
     }
+}
+
+TEST(ColourPanel, ColourValuesWithoutTheDialogSayNotAvailableYet) {
+    testutil::ScopedLaterWindow none("frmOrvikColorValues", nullptr);
+    Panel p(false);
+    p.f().imgCopyColorValues.Click.Raise();
+    ASSERT_EQ(p.boxes.size(), 1u);
+    EXPECT_NE(p.boxes[0].prompt.find("not available yet"), std::string::npos);
 }
 
 }  // namespace

@@ -184,6 +184,15 @@ TEST_F(StartupTest, WithACommandLineTheFrameClosesTheSplashAtItsFirstActivation)
     EXPECT_FALSE(forms::IsFormLoaded<frmOrvikAbout>());
 }
 
+TEST_F(StartupTest, AWaitEndsAsSoonAsItHasLostItsPoint) {
+    // The frame closed during the wait after it: the program does not wait out the second.
+    basOrvikMain::StartupWait = nullptr;
+    int asked = 0;
+    basOrvikMain::WaitWithEvents(600000, [&] { return ++asked == 2; });
+    EXPECT_EQ(asked, 2);
+    basOrvikMain::StartupWait = [](int) {};
+}
+
 TEST_F(StartupTest, HandOverReachesTheHiddenBoxAsAChangeEveryTime) {
     basOrvikMain::DeliverHandOver("/before/publish.png");  // nothing published yet: dropped
     basOrvikMain::Main();

@@ -5,6 +5,7 @@
 // this header needs nothing above app/.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,8 +29,15 @@ public:
         cboMagnify.SetListIndex(0);
         for (int i = 2; i <= 8; ++i) cboGlass.AddItem(std::to_string(i));
         cboGlass.SetListIndex(1);
-        for (int i = 1; i <= 20; ++i) cboBrushSize.AddItem("  " + std::to_string(i));
-        cboBrushSize.SetListIndex(2);
+        std::vector<std::string> sizes;
+        for (int i = 1; i <= 20; ++i) sizes.push_back("  " + std::to_string(i));
+        FillOption(ToolOption::BrushSize, sizes, 2);
+        // The option groups as the real frame has them: one unnamed entry per option, none chosen.
+        for (auto [group, size] : {std::pair{ToolOption::BrushStyle, 9}, {ToolOption::EraseOrFilterPixels, 2},
+                                   {ToolOption::FillPattern, 10}, {ToolOption::PolygonDrawMethod, 2},
+                                   {ToolOption::LineType, 11}, {ToolOption::RectangleType, 5},
+                                   {ToolOption::OvalType, 2}, {ToolOption::LassoFillMode, 2}})
+            Option(group).entries.assign(size, "");
         txbZoomScale.SetText("1");
         fraViewMagnify.SetVisible(false);
         picGridContainer.SetVisible(false);
@@ -54,6 +62,46 @@ public:
     void mnuFileExit_Click() override { FrameCalls.push_back("mnuFileExit_Click"); }
     void updateColorToUse() override { FrameCalls.push_back("updateColorToUse"); }
     void NoOperation() override { FrameCalls.push_back("NoOperation"); }
+
+    // The tool options as plain values: a list's entries (a group's are unnamed), the chosen one,
+    // a tick. The set-backs change them as the real frame's controls change, without relays.
+    struct StandInOption {
+        std::vector<std::string> entries;
+        int index = -1;
+        bool ticked = false;
+    };
+    std::array<StandInOption, kToolOptions> options;
+    StandInOption& Option(ToolOption o) { return options[static_cast<int>(o)]; }
+    const StandInOption& Option(ToolOption o) const { return options[static_cast<int>(o)]; }
+    void FillOption(ToolOption o, std::vector<std::string> entries, int index = 0) {
+        Option(o).entries = std::move(entries);
+        Option(o).index = index;
+    }
+    void TickOption(ToolOption o, bool ticked) { Option(o).ticked = ticked; }
+    // What the set-backs left: the opacity list live or greyed, and the polygon panel.
+    bool brushTranslucencyEnabled = true;
+    struct PolygonPanel {
+        bool settingsEnabled = false, angleUp = false, angleDown = false, specimenShown = false;
+    } polygonPanel;
+
+    int ToolOptionIndex(ToolOption o) const override { return Option(o).index; }
+    int ToolOptionCount(ToolOption o) const override { return static_cast<int>(Option(o).entries.size()); }
+    std::string ToolOptionText(ToolOption o) const override {
+        const StandInOption& v = Option(o);
+        return v.index >= 0 && v.index < static_cast<int>(v.entries.size()) ? v.entries[v.index] : std::string();
+    }
+    bool ToolOptionTicked(ToolOption o) const override { return Option(o).ticked; }
+    void SetToolOptionIndex(ToolOption o, int inIndex) override {
+        if (inIndex >= 0 && inIndex < ToolOptionCount(o)) Option(o).index = inIndex;
+    }
+    void SetBrushTranslucencyEnabled(bool inEnabled) override { brushTranslucencyEnabled = inEnabled; }
+    void ShowPolygonPanel(bool inAutomatic, bool inAngleUp, bool inAngleDown) override {
+        polygonPanel = {inAutomatic, inAngleUp, inAngleDown, inAutomatic};
+    }
+
+    // The custom brush, pattern and stamp pictures, in the order of ToolPicture.
+    forms::ControlArray<forms::PictureBox> toolPictures{*this, 5};
+    forms::PictureBox& ToolPictureBox(ToolPicture p) override { return toolPictures[static_cast<int>(p)]; }
 };
 
 }  // namespace testutil

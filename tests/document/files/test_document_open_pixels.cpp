@@ -1,12 +1,17 @@
 // An opened JPEG or PNG shows, pixel for pixel, what an independent reader (ImageMagick) reads,
-// composited over white with the loader's alpha cut-off; its base undo step restores it.
+// composited over white with the loader's alpha cut-off; its base undo step, written while it
+// decodes, restores it; decoded ahead (as start-up does for the picture it names) it opens the same,
+// and only while the file is unchanged.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "canvas/undo_snapshot_file.h"
 #include "codecs/gif_imaging_hook.h"
 #include "core/clsDIB.h"
+#include "document/picture_decode.h"
 #include "platform/gdi/gdi.h"
 #include "tests/document/document_fixture.h"
 #include "tests/test_util/run_tool.h"
@@ -102,6 +107,7 @@ TEST_F(OpenPixelsTest, EveryPixelAsAnIndependentReaderSees) {
 
         // The base undo step holds the image as opened: paint over it, undo, the same bytes.
         ASSERT_EQ(d->UndoIndex, 1);
+        EXPECT_TRUE(SnapshotFileHolds(d->UndoRing.Path(1), d->Viewport.DIB.DIBBitsPtr(), w, h, size_t(w) * 4, false));
         std::fill(d->Viewport.DIB.DIBBitsPtr(), d->Viewport.DIB.DIBBitsPtr() + 400, uint8_t(0x11));
         d->prepareRedo();
         ASSERT_EQ(d->UndoIndex, 2);
@@ -109,6 +115,71 @@ TEST_F(OpenPixelsTest, EveryPixelAsAnIndependentReaderSees) {
         EXPECT_EQ(d->UndoIndex, 1);
         EXPECT_TRUE(Memory(d->Viewport.DIB) == mem);
     }
+}
+
+TEST_F(OpenPixelsTest, APictureDecodedAheadIsTakenOnlyAsTheLoaderWouldDecodeItNow) {
+    const std::string jpg = Path("a.jpg"), png = Path("a.png"), ahead = Path("ahead/");
+    std::filesystem::create_directories(ahead);
+    ASSERT_TRUE(Convert({"-size", "64x40", "gradient:#FF2000-#0030C0", "-quality", "90", "jpeg:" + jpg}));
+    ASSERT_TRUE(Convert({"-size", "64x40", "gradient:#FF200000-#0030C0FF", "png32:" + png}));
+    auto bytes = [](const DecodedPicture& p) {
+        gdi::DIBSECTION ds;
+        gdi::GetObject(p.section, int(sizeof ds), &ds);
+        const auto* b = static_cast<const uint8_t*>(ds.dsBm.bmBits);
+        return std::vector<uint8_t>(b, b + size_t(p.width) * p.height * 4);
+    };
+    struct Case {
+        std::string path;
+        int32_t cutOff;
+    };
+    for (const Case& c : {Case{jpg, 0}, Case{png, 25}}) {
+        SCOPED_TRACE(c.path);
+        DecodedPicture now, early;
+        ASSERT_TRUE(DecodePicture(c.path, 0xFFFFFF, c.cutOff, nullptr, "", now));
+        DecodeAhead(c.path, ahead);
+        ASSERT_TRUE(TakeDecodedAhead(c.path, 0xFFFFFF, c.cutOff, early));
+        ASSERT_EQ(early.width, 64);
+        EXPECT_EQ(bytes(early), bytes(now));
+        EXPECT_EQ(early.alphaVaries, c.cutOff > 0);
+        EXPECT_EQ(early.base, ahead + "ahead.m_Temp");
+        EXPECT_TRUE(SnapshotFileHolds(early.base, bytes(early).data(), 64, 40, 64 * 4, false));
+        // Taken once: a second ask decodes afresh.
+        EXPECT_FALSE(TakeDecodedAhead(c.path, 0xFFFFFF, c.cutOff, early));
+        // Asked with other values, or for another file, it is not the loader's picture.
+        DecodeAhead(c.path, ahead);
+        EXPECT_FALSE(TakeDecodedAhead(c.path, 0x000000, c.cutOff, early));
+        DecodeAhead(c.path, ahead);
+        EXPECT_FALSE(TakeDecodedAhead(c.path == jpg ? png : jpg, 0xFFFFFF, c.cutOff, early));
+        // The file replaced after the decode began.
+        DecodeAhead(c.path, ahead);
+        ASSERT_TRUE(Convert({"-size", "64x40", "xc:#123456", c.path == jpg ? "jpeg:" + Path("b") : "png32:" + Path("b")}));
+        std::filesystem::rename(Path("b"), c.path);
+        EXPECT_FALSE(TakeDecodedAhead(c.path, 0xFFFFFF, c.cutOff, early));
+        // Nobody takes it: nothing of it stays.
+        DecodeAhead(c.path, ahead);
+        DropDecodedAhead();
+        EXPECT_TRUE(std::filesystem::is_empty(ahead));
+    }
+    // Only JPEG and PNG files by name and content.
+    ASSERT_TRUE(Convert({"-size", "8x8", "xc:red", "png24:" + Path("png.jpg")}));
+    DecodedPicture none;
+    for (const std::string& p : {Path("png.jpg"), Path("gone.png")}) {
+        DecodeAhead(p, ahead);
+        EXPECT_FALSE(TakeDecodedAhead(p, 0xFFFFFF, 0, none)) << p;
+    }
+
+    // The loader opens it as it opens the file itself, its undo base included.
+    ASSERT_TRUE(Convert({"-size", "64x40", "gradient:#FF2000-#0030C0", "-quality", "90", "jpeg:" + jpg}));
+    frmOrvikPaint* d = NewBlank(8, 8);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->LoadOpenFile(jpg, 2));
+    const std::vector<uint8_t> mem = Memory(d->Viewport.DIB), base = testutil::ReadFile(d->UndoRing.Path(1));
+    DecodeAhead(jpg, ahead);
+    ASSERT_TRUE(d->LoadOpenFile(jpg, 2));
+    EXPECT_TRUE(Memory(d->Viewport.DIB) == mem);
+    EXPECT_EQ(d->UndoIndex, 1);
+    EXPECT_TRUE(testutil::ReadFile(d->UndoRing.Path(1)) == base);
+    EXPECT_TRUE(std::filesystem::is_empty(ahead));
 }
 
 TEST_F(OpenPixelsTest, ACutJpegLeavesTheDocumentAsItWas) {

@@ -353,6 +353,41 @@ TEST_F(ControlsKit, CheckStyleTicksAreTheSelection) {
     EXPECT_EQ(Join(log), "ItemCheck 2 Click ItemCheck 0 ItemCheck 2");
 }
 
+// A highlighted, ticked entry shows its tick: dark inside a light box, not the highlighted text's
+// colour on white. ItemAt names the entry under a point.
+TEST_F(ControlsKit, AHighlightedTickShowsAndItemAtFindsEntries) {
+    ListBox& l = f.lisEntries;
+    l.Style = 1;
+    l.AddItem("2004:05:01\tIMG_1.jpg");
+    l.AddItem("plain");
+    l.SetSelected(0, true);
+    l.SetSelected(1, true);
+    l.SetListIndex(0);
+    auto* w = static_cast<QListWidget*>(l.Widget());
+    const QImage img = w->viewport()->grab().toImage();
+    const QRect r0 = w->visualItemRect(w->item(0)), r1 = w->visualItemRect(w->item(1));
+    // The tick boxes of the highlighted entry and of the other one look the same, tick and all.
+    QStyleOptionViewItem opt;
+    opt.initFrom(w);
+    opt.rect = r0;
+    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect box = w->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
+    int differ = 0, dark = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb a = img.pixel(x, y), b = img.pixel(x, y - r0.top() + r1.top());
+            differ += a != b;
+            dark += qRed(a) < 60 && qGreen(a) < 60 && qBlue(a) < 60;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(dark, 0);
+    for (int row = 0; row < 2; ++row) {
+        const QPoint mid = w->viewport()->mapTo(w, w->visualItemRect(w->item(row)).center());
+        EXPECT_EQ(l.ItemAt(float(PixelsToTwips(mid.x())), float(PixelsToTwips(mid.y()))), row);
+    }
+    EXPECT_EQ(l.ItemAt(float(PixelsToTwips(10)), float(PixelsToTwips(150))), -1);  // below the last entry
+}
+
 TEST(ListTabStops, DialogUnitsToPixels) {
     struct {
         int units, avg, px;
@@ -610,6 +645,18 @@ TEST_F(ControlsKit, ControlGoingAwayDuringADragIsForgotten) {
 }
 
 // ---- file drops from the desktop ----
+
+TEST_F(ControlsKit, ItemAtFindsTheItemUnderAPointOfTheList) {
+    ListBox& l = f.lisFiles;
+    for (const char* s : {"a.gif", "b.gif", "c.gif", "d.gif"}) l.AddItem(s);
+    auto* w = static_cast<QListWidget*>(l.Widget());
+    for (int i = 0; i < 4; ++i) {
+        const QPoint c = w->viewport()->mapTo(w, w->visualItemRect(w->item(i)).center());
+        EXPECT_EQ(l.ItemAt(float(c.x() * 15), float(c.y() * 15)), i);
+    }
+    const QPoint below = w->viewport()->mapTo(w, w->visualItemRect(w->item(3)).bottomLeft() + QPoint(2, 20));
+    EXPECT_EQ(l.ItemAt(float(below.x() * 15), float(below.y() * 15)), -1);
+}
 
 TEST_F(ControlsKit, FileDropFromTheDesktopGivesAbsolutePaths) {
     ListBox& l = f.lisEntries;

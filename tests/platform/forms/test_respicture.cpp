@@ -64,6 +64,9 @@ const Pic kPictures[] = {
     // The desktop capture tool bar.
     {"desk_shift_down", 24, 24}, {"desk_shift_up", 24, 24}, {"desk_save", 24, 24}, {"desk_clipboard", 24, 24},
     {"desk_load", 24, 24}, {"desk_help", 24, 24}, {"desk_caption", 300, 33},
+    // The colour chart's image buttons.
+    {"chart_grey", 16, 16}, {"chart_16", 16, 16}, {"chart_direct_entry", 16, 16}, {"chart_back", 16, 16},
+    {"chart_new", 16, 16}, {"chart_sort", 16, 16}, {"chart_load", 16, 16}, {"chart_save", 16, 16},
 };
 
 std::vector<std::string> Looks(const Pic& p) {

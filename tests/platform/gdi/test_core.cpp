@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace test_core {
 
 using namespace gdi;
@@ -19,6 +22,42 @@ HBITMAP MakeSection(int w, int h, int bpp, bool topDown, void** bits) {
     return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits);
 }
 }  // namespace
+
+TEST(GdiCore, ALargeSectionReadsZeroAndKeepsWhatIsWrittenWhileItsPagesComeIn) {
+    const int w = 2000, h = 1500;  // 12 MB: mapped, its pages faulted in on a second thread
+    for (bool topDown : {false, true}) {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+        void* bits = nullptr;
+        HBITMAP bmp = MakeSection(w, h, 32, topDown, &bits);
+        ASSERT_NE(bmp, nullptr);
+        auto* px = static_cast<uint32_t*>(bits);
+        const size_t n = size_t(w) * h;
+        // The first and last rows at once, as a decoder and a fill begin.
+        for (size_t i = 0; i < size_t(w) * 8; ++i) px[i] = uint32_t(i + 1), px[n - 1 - i] = uint32_t(i + 7);
+        bool kept = true, zero = true;
+        for (size_t i = 0; i < size_t(w) * 8; ++i) kept = kept && px[i] == uint32_t(i + 1) && px[n - 1 - i] == uint32_t(i + 7);
+        for (size_t i = size_t(w) * 8; i < n - size_t(w) * 8; ++i) zero = zero && px[i] == 0;
+        EXPECT_TRUE(kept);
+        EXPECT_TRUE(zero);
+        DeleteObject(bmp);
+        // Dropped again at once, while its pages still come in.
+        for (int k = 0; k < 8; ++k) DeleteObject(MakeSection(w, h, 32, topDown, &bits));
+    }
+    EXPECT_EQ(LiveObjectCount(), 0);
+}
+
+TEST(GdiCore, SectionsMadeOnSeveralThreadsAreCounted) {
+    std::vector<std::thread> pool;
+    for (int t = 0; t < 4; ++t)
+        pool.emplace_back([] {
+            for (int k = 0; k < 500; ++k) {
+                void* bits = nullptr;
+                DeleteObject(MakeSection(4, 3, 32, k % 2 == 0, &bits));
+            }
+        });
+    for (auto& th : pool) th.join();
+    EXPECT_EQ(LiveObjectCount(), 0);
+}
 
 TEST(GdiCore, SectionRowsFollowHeaderSign) {
     for (bool topDown : {false, true}) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include <sstream>
 
 namespace test_text {
@@ -186,6 +189,36 @@ TEST_F(Text, FaceNamesMapToInstalledFaces) {
         HFONT f = Make(-12, k.face, k.weight, k.italic);
         ASSERT_NE(f, nullptr) << k.face;
         EXPECT_EQ(Base(ResolvedFontFile(f)), k.file) << k.face;
+        DeleteObject(f);
+    }
+}
+
+TEST_F(Text, InstalledFamiliesAndWhichFacesAreInstalled) {
+    const std::vector<std::string> families = InstalledFontFamilies();
+    ASSERT_FALSE(families.empty());
+    for (size_t i = 1; i < families.size(); ++i) {
+        std::string a = families[i - 1], b = families[i];
+        for (std::string* s : {&a, &b})
+            for (char& ch : *s) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_LT(a, b) << "sorted without regard to case, each once";
+    }
+    EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
+    EXPECT_EQ(std::find(families.begin(), families.end(), "DejaVu Sans,DejaVu Sans Condensed"), families.end());
+    struct Case {
+        const char* face;
+        bool installed;
+    } cases[] = {{"DejaVu Sans", true},  {"dejavu SANS", true},  {"Arial", true},  // its stand-in
+                 {"Times New Roman", true}, {"Arial Unicode MS", true}, {"SimSun", true},  // CJK stand-ins
+                 {"No Such Face 123", false}, {"", false}, {"sans-serif", false}};
+    for (const Case& k : cases) EXPECT_EQ(FaceInstalled(k.face), k.installed) << k.face;
+}
+
+TEST_F(Text, CjkFacesStandForTheWindowsOnes) {
+    // Chinese, kana and Hangul from the face itself, not from a fallback.
+    for (const char* face : {"Arial Unicode MS", "SimSun"}) {
+        HFONT f = Make(-16, face);
+        const std::string own = ResolvedFontFile(f);
+        for (uint32_t cp : {0x4E2Du, 0x3042u, 0xD55Cu}) EXPECT_EQ(FontFileForCodePoint(f, cp), own) << face << " " << cp;
         DeleteObject(f);
     }
 }

@@ -52,9 +52,11 @@ struct JpegFail {
     jmp_buf jump;
 };
 
-// libjpeg-turbo's own decode of a whole file into BGRA rows, top first; empty on an error. The
-// rows are the caller's, so that a longjmp leaves nothing behind.
-bool LibJpegInto(jpeg_decompress_struct* c, JpegFail* e, const std::vector<uint8_t>* file, std::vector<uint8_t>* out) {
+// libjpeg-turbo's own decode of a whole file into BGRA rows, top first (at 1 / denom of its size
+// by its DCT scaling); empty on an error. The rows are the caller's, so that a longjmp leaves
+// nothing behind.
+bool LibJpegInto(jpeg_decompress_struct* c, JpegFail* e, const std::vector<uint8_t>* file, std::vector<uint8_t>* out,
+                 unsigned denom = 1) {
     c->err = jpeg_std_error(&e->pub);
     e->pub.error_exit = [](j_common_ptr p) { longjmp(reinterpret_cast<JpegFail*>(p->err)->jump, 1); };
     if (setjmp(e->jump)) {
@@ -65,6 +67,8 @@ bool LibJpegInto(jpeg_decompress_struct* c, JpegFail* e, const std::vector<uint8
     jpeg_mem_src(c, file->data(), static_cast<unsigned long>(file->size()));
     jpeg_read_header(c, TRUE);
     c->out_color_space = JCS_EXT_BGRA;
+    c->scale_num = 1;
+    c->scale_denom = denom;
     jpeg_start_decompress(c);
     const size_t row = size_t(c->output_width) * 4;
     out->resize(row * c->output_height);
@@ -77,12 +81,12 @@ bool LibJpegInto(jpeg_decompress_struct* c, JpegFail* e, const std::vector<uint8
     return true;
 }
 
-std::vector<uint8_t> LibJpeg(const std::string& path) {
+std::vector<uint8_t> LibJpeg(const std::string& path, unsigned denom = 1) {
     const std::vector<uint8_t> file = ReadBytes(path);
     jpeg_decompress_struct c{};
     JpegFail e{};
     std::vector<uint8_t> out;
-    if (!LibJpegInto(&c, &e, &file, &out)) out.clear();
+    if (!LibJpegInto(&c, &e, &file, &out, denom)) out.clear();
     return out;
 }
 
@@ -221,6 +225,37 @@ TEST(ImagingDecodeInto, SamePixelsAsDecodeFile) {
             for (size_t i = 3; i < sink.memory.size(); i += 4) all = all && sink.memory[i] == 255;
             EXPECT_TRUE(all);
             EXPECT_FALSE(want.hasAlpha);
+        }
+    }
+}
+
+// A picture shown small: a JPEG at the smallest of the DCT's reductions that still covers the
+// size asked for, pixel for pixel what libjpeg-turbo's own scaling gives; the file's own size told.
+TEST(ImagingDecodeInto, ReducedJpegsAreLibjpegTurbosScaledDecode) {
+    TempDir dir;
+    const std::string jpg = dir / "a.jpg", small = dir / "small.jpg", png = dir / "a.png";
+    ASSERT_TRUE(Magick("-size 640x480 gradient:red-blue -quality 90 jpeg:" + Quote(jpg)));
+    ASSERT_TRUE(Magick("-size 100x60 gradient:red-blue -quality 90 jpeg:" + Quote(small)));
+    ASSERT_TRUE(Magick("-size 100x60 gradient:red-blue png24:" + Quote(png)));
+    const struct {
+        std::string path;
+        int minW, minH;
+        unsigned denom;
+        int fullW, fullH;
+    } cases[] = {{jpg, 80, 80, 4, 640, 480}, {jpg, 80, 60, 8, 640, 480}, {jpg, 400, 10, 1, 640, 480},
+                 {small, 80, 80, 1, 100, 60}, {png, 10, 10, 1, 100, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.minW) + " x " + std::to_string(c.minH));
+        RecordingSink sink;
+        imaging::ReducedSize size;
+        size.minWidth = c.minW, size.minHeight = c.minH;
+        ASSERT_TRUE(imaging::DecodeFileIntoReduced(c.path, sink, size));
+        EXPECT_EQ(size.fullWidth, c.fullW);
+        EXPECT_EQ(size.fullHeight, c.fullH);
+        EXPECT_EQ(sink.width, (c.fullW + int(c.denom) - 1) / int(c.denom));
+        EXPECT_EQ(sink.height, (c.fullH + int(c.denom) - 1) / int(c.denom));
+        if (c.path != png) {
+            EXPECT_TRUE(sink.TopFirst() == LibJpeg(c.path, c.denom));
         }
     }
 }

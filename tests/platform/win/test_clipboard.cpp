@@ -112,6 +112,31 @@ TEST(ClipboardClear, EmptiesWhatTheProgramOrAnotherPutThere) {
     imaging::SetClipboard(nullptr);
 }
 
+TEST(ClipboardText, TextWithAnImageOrAloneReplacesWhatWasThere) {
+    win::InstallClipboard();
+    imaging::ClipboardService* cb = imaging::Clipboard();
+    ASSERT_NE(cb, nullptr);
+    const uint8_t px[8] = {0x30, 0x20, 0x10, 0, 0xFF, 0xFF, 0xFF, 0};  // two pixels, blue first
+    ASSERT_TRUE(cb->SetTextAndImage("line one\r\nline two\r\n", px, 2, 1));
+    EXPECT_EQ(cb->Text(), "line one\r\nline two\r\n");
+    ASSERT_TRUE(cb->HasImage());
+    imaging::Picture pic;
+    ASSERT_TRUE(cb->GetImage(pic));
+    ASSERT_EQ(pic.Width(), 2);
+    EXPECT_EQ(Pasted(pic, 0, 0), 0x102030u);
+    EXPECT_EQ(Pasted(pic, 1, 0), 0xFFFFFFu);
+    // Text alone: the image goes.
+    ASSERT_TRUE(cb->SetTextAndImage("only text", nullptr, 0, 0));
+    EXPECT_EQ(cb->Text(), "only text");
+    EXPECT_FALSE(cb->HasImage());
+    // An image with no pixels is refused and leaves the clipboard as it was.
+    EXPECT_FALSE(cb->SetTextAndImage("bad", px, 0, 1));
+    EXPECT_EQ(cb->Text(), "only text");
+    EXPECT_TRUE(cb->Clear());
+    EXPECT_EQ(cb->Text(), "");
+    imaging::SetClipboard(nullptr);
+}
+
 namespace {
 std::vector<std::string> g_log;
 void StepA() { g_log.push_back(QCoreApplication::instance() ? "A with app" : "A without app"); }

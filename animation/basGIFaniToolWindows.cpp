@@ -1,0 +1,60 @@
+// Registers the palette tools and information dialogs of the animation window by name.
+#include "animation/basGIFaniToolWindows.h"
+
+#include "animation/frmOrvikGIFani.h"
+#include "animation/frmOrvikGIFaniAnimateLargeScn.h"
+#include "animation/frmOrvikGIFaniBlankFirst.h"
+#include "animation/frmOrvikGIFaniChangeBPP.h"
+#include "animation/frmOrvikGIFaniDataSummary.h"
+#include "animation/frmOrvikGIFaniDiscrepReport.h"
+#include "animation/frmOrvikGIFaniEditPalette.h"
+#include "animation/frmOrvikGIFaniEditSetting.h"
+#include "app/basOrvikLaterWindows.h"
+
+namespace basGIFaniToolWindows {
+
+namespace {
+// A dialog that came back still loaded (hidden, not closed) ends as its close box ends it.
+template <class T>
+void ShowModal(T& dlg) {
+    dlg.Show(forms::Modal);
+    if (dlg.Loaded()) dlg.Unload(forms::vbFormControlMenu);
+}
+}  // namespace
+
+void RegisterToolWindows() {
+    using basOrvikMain::RegisterLaterWindow;
+    RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniChangeBPP", [](frmOrvikGIFani& host) {
+        frmOrvikGIFaniChangeBPP& dlg = forms::Default<frmOrvikGIFaniChangeBPP>();
+        dlg.EditorGIF = host.cGIF.get();
+        ShowModal(dlg);
+    });
+    RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniEditPalette", [](frmOrvikGIFani&) {
+        ShowModal(forms::Default<frmOrvikGIFaniEditPalette>());
+    });
+    RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniDataSummary", [](frmOrvikGIFani& host) {
+        frmOrvikGIFaniDataSummary& dlg = forms::Default<frmOrvikGIFaniDataSummary>();
+        dlg.Summarised = host.cGIF.get();
+        dlg.RemarkLines[0] = host.lblFileSpec.Caption();
+        dlg.RemarkLines[1] = host.lblInfoOrigFile.Caption();
+        ShowModal(dlg);
+    });
+    RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniDiscrepReport", [](frmOrvikGIFani& host) {
+        frmOrvikGIFaniDiscrepReport& dlg = forms::Default<frmOrvikGIFaniDiscrepReport>();
+        dlg.Checked = host.cGIF.get();
+        ShowModal(dlg);
+    });
+    RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniEditSetting", [](frmOrvikGIFani& host) {
+        frmOrvikGIFaniEditSetting& dlg = forms::Default<frmOrvikGIFaniEditSetting>();
+        dlg.Edited = host.cGIF.get();
+        ShowModal(dlg);
+    });
+    RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniAnimateLargeScn", [](frmOrvikGIFani& host) {
+        frmOrvikGIFaniAnimateLargeScn& dlg = forms::Default<frmOrvikGIFaniAnimateLargeScn>();
+        dlg.Played = host.cGIF.get();
+        ShowModal(dlg);
+    });
+    RegisterLaterWindow("frmOrvikGIFaniBlankFirst", [] { ShowModal(forms::Default<frmOrvikGIFaniBlankFirst>()); });
+}
+
+}  // namespace basGIFaniToolWindows

@@ -1,0 +1,50 @@
+// The import window's videos: every frame of the first video stream of an AVI file read into the
+// animation with one common delay, then passed once through the work GIF file.
+#include "animation/frmOrvikGIFaniImport.h"
+
+#include "animation/basGIFaniImport.h"
+#include "app/basOrvikMain.h"
+#include "app/basOrvikMain_windows.h"
+#include "codecs/clsGIF.h"
+#include "platform/basic/numeric.h"
+#include "platform/basic/titles.h"
+
+bool frmOrvikGIFaniImport::ImportAVI(const std::string& path) {
+    forms::BusyPointer hourglass;
+    basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, true, true);
+    basGIFaniImport::VideoImport video;
+    const basGIFaniImport::VideoImportResult result =
+        basGIFaniImport::ImportVideo(path, *cGIF, video, [this](int32_t k, int32_t n) {
+            basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, basic::CLng(k * 100.0 / n), true);
+        });
+    basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, false, true);
+    hourglass.Restore();
+    if (result == basGIFaniImport::VideoImportResult::TooManyFrames)
+        forms::MsgBox("Frame count in excess of " + std::to_string(clsGIF::MaxGIFFrames), forms::vbOKOnly, BoxTitle);
+    if (result != basGIFaniImport::VideoImportResult::Imported) return false;
+    FrameCount = int16_t(video.Frames);
+    CommonDelay = video.Delay;
+    GlobalPaletteFlag = video.GlobalPalette;
+    return true;
+}
+
+bool frmOrvikGIFaniImport::ImportVideoFile(const std::string& path) {
+    if (!ImportAVI(path)) {
+        forms::MsgBox("Failed to open " + path, forms::vbOKOnly, basic::AppTitle);
+        return false;
+    }
+    basOrvikMain::DeleteWorkFile(WorkFile);
+    cGIF->Save(WorkFile, 0, "");
+    forms::DoEvents();
+    if (!basOrvikMain::FileExists(WorkFile)) {
+        forms::MsgBox("Failed to convert this file." + path, forms::vbOKOnly, basic::AppTitle);
+        return false;
+    }
+    const int32_t code = cGIF->LoadFromGIFFile(WorkFile);
+    if (code != 0) {
+        cGIF->FlagErrMessage(code, "Temp file: " + WorkFile, BoxTitle);
+        return false;
+    }
+    basOrvikMain::DeleteWorkFile(WorkFile);
+    return true;
+}

@@ -1,0 +1,37 @@
+// Registers the browsing floor's windows by name.
+#include "browse/basBrowseWindows.h"
+
+#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikMain_state.h"
+#include "browse/frmOrvikFileBrowser.h"
+#include "browse/frmOrvikFullScreenView.h"
+#include "browse/frmOrvikImgDiff.h"
+#include "core/clsDIB.h"
+
+namespace basBrowseWindows {
+
+void RegisterBrowseWindows() {
+    // Modeless; the caller has set DialogMode (0 from the File menu, 1 from the photo menu).
+    basOrvikMain::RegisterLaterWindow("frmOrvikFileBrowser",
+                                      [] { forms::Default<frmOrvikFileBrowser>().Show(forms::Modeless); });
+    // The loaded browser docks again beside the main window, its mode buttons as the main
+    // window's show them (after a screen-mode change, on a paint window's activation).
+    basOrvikMain::RegisterLaterWindow("frmOrvikFileBrowser.doAlign", [] {
+        if (!forms::IsFormLoaded<frmOrvikFileBrowser>()) return;
+        frmOrvikFileBrowser& browser = forms::Default<frmOrvikFileBrowser>();
+        if (browser.WindowState() == forms::vbMinimized) browser.SetWindowState(forms::vbNormal);
+        browser.SyncModeButtons();
+        browser.doAlign();
+    });
+    // The caller's picture, copied: the viewer turns its own copy. The caller has set DialogMode 0.
+    basOrvikMain::RegisterLaterWindow<clsDIB>("frmOrvikFullScreenView", [](clsDIB& picture) {
+        frmOrvikFullScreenView& view = forms::Default<frmOrvikFullScreenView>();
+        if (picture.DIBhDIB() && view.cDIB.CreateBlankDIB(picture.DIBWidth(), picture.DIBHeight(), 32, 0xFFFFFF))
+            view.cDIB.PaintFromDIBtoDIB(picture, view.cDIB);
+        view.Show(forms::Modal);
+    });
+    // Modal; the caller has set DialogMode 0 and DialogText empty and reads both afterwards.
+    basOrvikMain::RegisterLaterWindow("frmOrvikImgDiff", [] { forms::Default<frmOrvikImgDiff>().Show(forms::Modal); });
+}
+
+}  // namespace basBrowseWindows

@@ -1,0 +1,25 @@
+// Registers the effect dialogs by name, each shown modally for the host its command runs in.
+#include "effects/basEffectsWindows.h"
+
+#include "effects/EffectDialog.h"
+#include "effects/frmOrvikAdjEle.h"
+#include "effects/frmOrvikCast.h"
+#include "effects/frmOrvikColorTheme.h"
+#include "effects/frmOrvikContrast.h"
+#include "effects/frmOrvikGradient.h"
+#include "effects/frmOrvikSwapEle.h"
+#include "effects/frmOrvikTraceEdges.h"
+
+namespace basEffectsWindows {
+
+void RegisterEffectsWindows() {
+    EffectDialog::Register<frmOrvikAdjEle>("frmOrvikAdjEle");
+    EffectDialog::Register<frmOrvikCast>("frmOrvikCast");
+    EffectDialog::Register<frmOrvikColorTheme>("frmOrvikColorTheme");
+    EffectDialog::Register<frmOrvikContrast>("frmOrvikContrast");
+    EffectDialog::Register<frmOrvikGradient>("frmOrvikGradient");
+    EffectDialog::Register<frmOrvikSwapEle>("frmOrvikSwapEle");
+    EffectDialog::Register<frmOrvikTraceEdges>("frmOrvikTraceEdges");
+}
+
+}  // namespace basEffectsWindows

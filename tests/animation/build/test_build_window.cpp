@@ -1,0 +1,499 @@
+// The assembly window shown by name as the menus show it: files of mixed formats browsed, added
+// and given frame settings, assembled into a GIF that giflib reads back (sizes, positions,
+// delays, transparency, order and palettes); moving and removing entries; a blank first frame;
+// the test run; the last folder remembered; and the faults mended: a failing write or a
+// protected target leaves the old file, a source is recognised by the file itself, and a window
+// closed without creating anything leaves no result.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "animation/frmOrvikGIFaniBuild.h"
+#include "app/basOrvikMain_settings.h"
+#include "codecs/clsGIF.h"
+#include "platform/imaging/safe_write.h"
+#include "tests/animation/build/build_fixture.h"
+#include "tests/test_util/keep_up.h"
+#include "tests/test_util/stand_in_frame.h"
+
+namespace test_build_window {
+
+using build_test::Near;
+using build_test::WindowTest;
+using giffx::GLAnim;
+using giffx::RGB;
+using B = frmOrvikGIFaniBuild;
+
+namespace {
+
+// The main frame's size dialog as the user answers it.
+struct SizeFrame : testutil::StandInFrame {
+    int w = 100, h = 100;
+    bool cancel = false;
+    void ShowSizeOfNewDialog() override {
+        if (cancel) {
+            basOrvikMain::DialogCancelled = -1;
+            return;
+        }
+        basOrvikMain::DialogWidth = w;
+        basOrvikMain::DialogHeight = h;
+        basOrvikMain::DialogCancelled = 0;
+    }
+};
+
+struct BuildTest : WindowTest {
+    std::string src;  // the folder of the source files
+    void SetUp() override {
+        WindowTest::SetUp();
+        src = work.dir + "src";
+        std::filesystem::create_directory(src);
+    }
+    // Browses to the source folder with a file type (1: all supported formats).
+    static void Browse(B& w, const std::string& folder, int type = 1) {
+        w.cboPattern.SetListIndex(type);
+        ASSERT_TRUE(w.FolList.SetPath(folder));
+    }
+    // Clicks source file i (with the shift bits) as the user does: the press loads its thumbnail.
+    static void ClickSource(B& w, int i, int shift = 0) {
+        w.lisFiles.ClickItem(i, shift);
+        // A press beside the items stands for the item the click went to.
+        w.lisFiles.MouseDown.Raise(forms::vbLeftButton, shift, -150.f, -150.f);
+        w.lisFiles.Drag(forms::vbCancelDrag);
+    }
+    // Adds source files first .. last of the list with the Add button.
+    static void AddRange(B& w, int first, int last) {
+        ClickSource(w, first);
+        if (last > first) w.lisFiles.ClickItem(last, forms::vbShiftMask);
+        w.cmdButton[0].DoClick();
+    }
+    std::vector<std::string> Entries(B& w) const {
+        std::vector<std::string> out;
+        for (int i = 0; i < w.EntryCount(); ++i) out.push_back(w.EntryPath(i).substr(src.size() + 1));
+        return out;
+    }
+    // A GIF of one plain colour on a two-colour table (with a comment: the reader takes no
+    // file shorter than 101 bytes).
+    std::string PlainGif(const std::string& name, int w, int h, RGB c) {
+        GLAnim a;
+        a.w = w;
+        a.h = h;
+        a.comment = std::string(100, 'c');
+        a.global = {c, RGB{0, 0, 0}};
+        giffx::GLFrame f;
+        f.w = w;
+        f.h = h;
+        f.px.assign(size_t(w) * h, 0);
+        a.frames.push_back(f);
+        return WriteGif("src/" + name, a);
+    }
+};
+
+}  // namespace
+
+TEST_F(BuildTest, FilesOfMixedFormatsAssembleIntoTheFileGiflibReads) {
+    // The first (a PNG with a see-through margin) gives the background: 30 x 20.
+    Magick("src/a_first.png", {"-size", "30x20", "xc:none", "-fill", "red", "-draw", "rectangle 4,4 25,15"});
+    Plain("src/b_wide.jpg", 40, 10, "blue");      // wider: its left 30 columns are taken
+    PlainGif("c_small.gif", 10, 8, RGB{0, 160, 0});
+    Plain("src/d_square.bmp", 12, 12, "yellow");
+    Plain("src/e_notes.txt", 4, 4, "white");
+    const std::string out = work.dir + "made.gif";
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        EXPECT_EQ(w.Caption(), "Assemble Frames From Files Into Voruzeve GIF File");
+        EXPECT_EQ(w.lblFileCount.Caption(), "Frame Count:  0");
+        Browse(w, src);
+        ASSERT_EQ(w.lisFiles.ListCount(), 4) << "only the image files";
+        EXPECT_EQ(w.lisFiles.List(0), "a_first.png");
+        ClickSource(w, 0);
+        EXPECT_EQ(w.lblThumbnailSize.Caption(), "30 x 20");
+        EXPECT_TRUE(w.picThumbnail.HasPicture());
+        w.lisFiles.ClickItem(3, forms::vbShiftMask);
+        w.cmdButton[0].DoClick();
+        EXPECT_EQ(Entries(w), (std::vector<std::string>{"a_first.png", "b_wide.jpg", "c_small.gif", "d_square.bmp"}));
+        EXPECT_EQ(w.lblFileCount.Caption(), "Frame Count:  4");
+        EXPECT_EQ(w.lblBgdSize.Caption(), "Background size (per first frame): 30 x 20");
+        EXPECT_FALSE(w.picThumbnail.HasPicture()) << "the source lists are read again";
+        EXPECT_EQ(w.cboPosLeft.ListCount(), 1) << "30 pixels: only 0";
+        // Entry 3 alone: delay 25 and transparency on its green.
+        w.ckbSetSingly.SetValue(forms::vbChecked);
+        w.lisEntries.ClickItem(2);
+        EXPECT_EQ(w.lblFrameRef.Caption(), "3");
+        w.cboDelay.SetListIndex(25);
+        w.cboTransparent.SetListIndex(0);
+        w.ucViewportA1_NotifyClickData(forms::vbRightButton, 2, 2, 0x00A000);
+        EXPECT_EQ(w.lblSetting[5].Caption(), "RGB(0, 160, 0)  (Right click image)");
+        w.cmdSet.DoClick();
+        EXPECT_EQ(w.txbSetting.Text(),
+                  "3            [0, 0]      Delay:  25      Palette:  Local      To background      Transp: Y      RGB(0, 160, 0)");
+        EXPECT_TRUE(w.picSetting.Visible());
+        w.lisEntries.ClickItem(1);
+        EXPECT_EQ(w.txbSetting.Text(),
+                  "2            [0, 0]      Delay:  9      Palette:  Local      To background      Transp: N");
+        test_keep_up::KeepUp(w.Widget(), "frmOrvikGIFaniBuild");
+        w.txbComment.SetText("  made by the test  ");
+        dialogPaths = {out};
+        w.cmdButton[5].DoClick();
+        EXPECT_FALSE(w.Loaded()) << Prompts();
+    });
+    EXPECT_TRUE(Shown(std::string("File created:\r\n") + out + "\r\n")) << Prompts();
+    EXPECT_EQ(basOrvikMain::DialogMode, 2);
+    EXPECT_EQ(basOrvikMain::FileSpec, out);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().Filter, "(*.gif)|*.gif");
+
+    GLAnim a;
+    ASSERT_TRUE(giffx::ReadWithGiflib(out, a));
+    EXPECT_EQ(a.comment, "made by the test");
+    EXPECT_EQ(a.loops, 0);
+    ASSERT_EQ(a.frames.size(), 4u);
+    EXPECT_EQ(a.w, 30);
+    EXPECT_EQ(a.h, 20);
+    const struct {
+        int w, h, delay, disposal;
+        bool transparent;
+    } want[] = {{30, 20, 9, 2, false}, {30, 10, 9, 2, false}, {10, 8, 25, 2, true}, {12, 12, 9, 2, false}};
+    for (size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const giffx::GLFrame& f = a.frames[k];
+        EXPECT_EQ(f.w, want[k].w);
+        EXPECT_EQ(f.h, want[k].h);
+        EXPECT_EQ(f.left, 0);
+        EXPECT_EQ(f.delay, want[k].delay);
+        EXPECT_EQ(f.disposal, want[k].disposal);
+        EXPECT_EQ(f.transparent >= 0, want[k].transparent);
+        EXPECT_FALSE(f.local.empty()) << "Local entries keep their own tables";
+    }
+    EXPECT_TRUE(Near(ColourAt(a, 0, 15, 10), 255, 0, 0));
+    EXPECT_TRUE(Near(ColourAt(a, 0, 1, 1), 255, 255, 255)) << "the see-through margin lies on white";
+    EXPECT_TRUE(Near(ColourAt(a, 1, 29, 5), 0, 0, 255));
+    EXPECT_TRUE(Near(ColourAt(a, 2, 5, 5), 0, 160, 0, 0));
+    EXPECT_EQ(a.frames[2].px[0], a.frames[2].transparent) << "its green is the transparent index";
+    EXPECT_TRUE(Near(ColourAt(a, 3, 6, 6), 255, 255, 0));
+    // Each table holds only the entries its pixels use.
+    EXPECT_LE(a.frames[3].local.size(), 2u);
+}
+
+TEST_F(BuildTest, PositionsAndGlobalPalettesOfTheEntries) {
+    PlainGif("a.gif", 100, 60, RGB{200, 0, 0});
+    PlainGif("b.gif", 20, 20, RGB{0, 0, 200});
+    PlainGif("c.gif", 20, 20, RGB{0, 200, 0});
+    // Three frames of 200 colours each, none shared.
+    for (int k = 0; k < 3; ++k) {
+        GLAnim m;
+        m.w = 20;
+        m.h = 10;
+        for (int i = 0; i < 256; ++i) m.global.push_back(RGB{uint8_t(k * 80 + i % 80), uint8_t(i), uint8_t(k)});
+        giffx::GLFrame f;
+        f.w = 20;
+        f.h = 10;
+        for (int i = 0; i < 200; ++i) f.px.push_back(uint8_t(i));
+        m.frames.push_back(f);
+        WriteGif("src/many" + std::to_string(k) + ".gif", m);
+    }
+    const std::string out = work.dir + "global.gif", many = work.dir + "many.gif";
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        Browse(w, src, 0);
+        ASSERT_EQ(w.lisFiles.ListCount(), 6);
+        AddRange(w, 0, 2);
+        EXPECT_EQ(w.cboPosLeft.ListCount(), 81) << "0 to 100 - 20";
+        EXPECT_EQ(w.cboPosTop.ListCount(), 41);
+        // All entries Global; entry 2 at (30, 12).
+        w.cboPaletteScope.SetListIndex(0);
+        w.cmdSet.DoClick();
+        w.ckbSetSingly.SetValue(forms::vbChecked);
+        w.lisEntries.ClickItem(1);
+        w.cboPosLeft.SetListIndex(30);
+        w.cboPosTop.SetListIndex(12);
+        w.cmdSet.DoClick();
+        // The first entry keeps (0, 0) whatever the lists show.
+        w.lisEntries.ClickItem(0);
+        w.cboPosLeft.SetListIndex(7);
+        w.cmdSet.DoClick();
+        EXPECT_EQ(w.Entries[0].Left, 0);
+        dialogPaths = {out};
+        w.cmdButton[5].DoClick();
+    });
+    EXPECT_EQ(Starting("Memo:"), nullptr) << Prompts();
+    GLAnim a;
+    ASSERT_TRUE(giffx::ReadWithGiflib(out, a));
+    ASSERT_EQ(a.frames.size(), 3u);
+    EXPECT_EQ(a.frames[1].left, 30);
+    EXPECT_EQ(a.frames[1].top, 12);
+    for (const giffx::GLFrame& f : a.frames) EXPECT_TRUE(f.local.empty()) << "one global palette";
+    EXPECT_TRUE(Near(ColourAt(a, 1, 3, 3), 0, 0, 200, 0));
+
+    // 3 x 200 colours: the first frame fits the global palette, the other two keep their tables.
+    boxes.clear();
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        Browse(w, src, 0);
+        AddRange(w, 3, 5);
+        w.cboPaletteScope.SetListIndex(0);
+        w.cmdSet.DoClick();
+        dialogPaths = {many};
+        w.cmdButton[5].DoClick();
+    });
+    const build_test::Box* memo = Starting("Memo:");
+    ASSERT_NE(memo, nullptr) << Prompts();
+    EXPECT_EQ(memo->prompt,
+              "Memo:  You have selected 3 frames to use global palette,\r\nbut only 1 successfully set (further setting "
+              "will exceed 256\r\ncolors here).\r\n\r\n");
+    ASSERT_TRUE(giffx::ReadWithGiflib(many, a));
+    ASSERT_EQ(a.frames.size(), 3u);
+    EXPECT_TRUE(a.frames[0].local.empty());
+    EXPECT_FALSE(a.frames[1].local.empty());
+    EXPECT_FALSE(a.frames[2].local.empty());
+    EXPECT_TRUE(Near(ColourAt(a, 2, 7, 3), 160 + 67, 67, 2, 0));  // index 3 x 20 + 7
+}
+
+TEST_F(BuildTest, EntriesMoveAndAreRemovedByListPosition) {
+    for (const char* n : {"1.gif", "2.gif", "3.gif", "4.gif", "5.gif"}) PlainGif(n, 20, 20, RGB{9, 9, 9});
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        Browse(w, src, 0);
+        AddRange(w, 0, 4);
+        w.lisEntries.ClickItem(2);
+        w.cmdShift[0].DoClick();
+        EXPECT_EQ(Entries(w), (std::vector<std::string>{"1.gif", "3.gif", "2.gif", "4.gif", "5.gif"}));
+        EXPECT_EQ(w.lisEntries.ListIndex(), 1);
+        w.lisEntries.ClickItem(0);
+        w.cmdShift[0].DoClick();  // the first stays first
+        w.lisEntries.ClickItem(4);
+        w.cmdShift[1].DoClick();  // the last stays last
+        EXPECT_EQ(Entries(w), (std::vector<std::string>{"1.gif", "3.gif", "2.gif", "4.gif", "5.gif"}));
+        w.cmdNavigate[0].DoClick();
+        EXPECT_EQ(w.lisEntries.ListIndex(), 3);
+        // Items 2 and 4 (1-based) go; the first item is selected.
+        w.lisEntries.ClickItem(1);
+        w.lisEntries.ClickItem(3, forms::vbCtrlMask);
+        w.cmdButton[1].DoClick();
+        EXPECT_EQ(Entries(w), (std::vector<std::string>{"1.gif", "2.gif", "5.gif"}));
+        EXPECT_EQ(w.lisEntries.ListIndex(), 0);
+        EXPECT_EQ(w.lblFileCount.Caption(), "Frame Count:  3");
+        // A file that went away leaves the list when selected.
+        std::filesystem::remove(src + "/5.gif");
+        w.lisEntries.ClickItem(2);
+        EXPECT_TRUE(Shown(src + "/5.gif\r\nFile not found\r\n")) << Prompts();
+        EXPECT_EQ(Entries(w), (std::vector<std::string>{"1.gif", "2.gif"}));
+        // Duplicates only while they are allowed.
+        w.ckbDisallowDuplicateFiles.SetValue(forms::vbChecked);
+        AddRange(w, 0, 0);
+        EXPECT_EQ(w.EntryCount(), 2);
+        w.ckbDisallowDuplicateFiles.SetValue(forms::vbUnchecked);
+        AddRange(w, 0, 0);
+        EXPECT_EQ(w.EntryCount(), 3);
+        // A drop from the desktop takes the image files.
+        w.lisEntries.DropFiles({src + "/2.gif", src + "/readme.txt", src});
+        EXPECT_EQ(w.EntryCount(), 4);
+        w.lisEntries.ClickItem(0);
+        w.lisEntries.ClickItem(3, forms::vbShiftMask);
+        w.cmdButton[1].DoClick();
+        EXPECT_EQ(w.EntryCount(), 0);
+        EXPECT_FALSE(w.cmdButton[1].Enabled());
+        EXPECT_FALSE(w.cmdButton[2].Enabled());
+    });
+}
+
+TEST_F(BuildTest, AnEmptyListMakesABlankFirstFrame) {
+    SizeFrame frame;
+    frame.Load();
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        basOrvikMain::NewGIFTempFile.clear();
+        Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+            // Cancelled: nothing, and no message.
+            frame.cancel = true;
+            boxes.clear();
+            w.cmdButton[5].DoClick();
+            EXPECT_TRUE(w.Loaded());
+            EXPECT_EQ(boxes.size(), 1u) << Prompts();
+            frame.cancel = false;
+            w.cboTransparent.SetListIndex(transparent ? 0 : 1);
+            w.cmdButton[5].DoClick();
+            EXPECT_FALSE(w.Loaded()) << Prompts();
+        });
+        const std::string blank = work.dir + "BlankNewAnimatedGIF.gif";
+        EXPECT_EQ(basOrvikMain::DialogMode, 1);
+        EXPECT_EQ(basOrvikMain::FileSpec, blank);
+        EXPECT_EQ(basOrvikMain::NewGIFTempFile, blank);
+        GLAnim a;
+        ASSERT_TRUE(giffx::ReadWithGiflib(blank, a));
+        ASSERT_EQ(a.frames.size(), 1u);
+        EXPECT_EQ(a.w, 100);
+        EXPECT_EQ(a.frames[0].w, 100);
+        EXPECT_EQ(a.frames[0].delay, 9);
+        EXPECT_TRUE(Near(ColourAt(a, 0, 50, 50), 255, 255, 255, 0));
+        EXPECT_EQ(a.frames[0].transparent >= 0, transparent);
+        EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpBuild.tmp"));
+    }
+    // Too small a size is refused.
+    frame.w = 7;
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) { w.cmdButton[5].DoClick(); });
+    EXPECT_TRUE(Shown("No size entered yet, or width/height too small."));
+    EXPECT_EQ(basOrvikMain::DialogMode, 0);
+    frame.Unload();
+}
+
+TEST_F(BuildTest, AFailingWriteOrAProtectedTargetLeavesTheOldFile) {
+    PlainGif("a.gif", 20, 20, RGB{200, 0, 0});
+    PlainGif("b.gif", 20, 20, RGB{0, 0, 200});
+    const std::string target = work.dir + "old.gif";
+    const testutil::Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
+    testutil::WriteFile(target, old);
+    keep.Then([] { imaging::SetWriteFailureForTests(nullptr); });
+    imaging::SetWriteFailureForTests([target](const std::string& path) { return path == target; });
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        Browse(w, src, 0);
+        AddRange(w, 0, 1);
+        dialogPaths = {target};
+        w.cmdButton[5].DoClick();
+        EXPECT_TRUE(w.Loaded());
+        EXPECT_TRUE(Shown("Attempt to build the file failed.\r\n")) << Prompts();
+        EXPECT_EQ(testutil::ReadFile(target), old);
+        EXPECT_EQ(basOrvikMain::DialogMode, 0);
+        // Read-only: refused before anything is built.
+        imaging::SetWriteFailureForTests(nullptr);
+        std::filesystem::permissions(target, std::filesystem::perms::owner_read);
+        if (access(target.c_str(), W_OK) != 0) {  // root may write anywhere
+            boxes.clear();
+            dialogPaths = {target};
+            w.cmdButton[5].DoClick();
+            EXPECT_TRUE(Shown("File " + target + " exists and which is read only.\r\n")) << Prompts();
+            EXPECT_EQ(testutil::ReadFile(target), old);
+        }
+        std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        dialogPaths = {target};
+        w.cmdButton[5].DoClick();
+        EXPECT_FALSE(w.Loaded()) << Prompts();
+    });
+    GLAnim a;
+    ASSERT_TRUE(giffx::ReadWithGiflib(target, a));
+    EXPECT_EQ(a.frames.size(), 2u);
+    EXPECT_EQ(basOrvikMain::DialogMode, 2);
+}
+
+TEST_F(BuildTest, ASourceIsKnownByTheFileItselfNotByTheLettersOfItsName) {
+    const std::string first = PlainGif("frame.gif", 20, 20, RGB{200, 0, 0});
+    PlainGif("other.gif", 20, 20, RGB{0, 0, 200});
+    const std::string link = work.dir + "hard_link.gif";
+    std::filesystem::create_hard_link(first, link);
+    const testutil::Bytes before = testutil::ReadFile(first);
+    const std::string refused = "You are not allowed to overwrite one of the files to build animated GIF.";
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        Browse(w, src, 0);
+        AddRange(w, 0, 1);
+        for (const std::string& path : {first, link}) {
+            boxes.clear();
+            dialogPaths = {path};
+            w.cmdButton[5].DoClick();
+            EXPECT_TRUE(Shown(refused)) << path << " " << Prompts();
+            EXPECT_TRUE(w.Loaded());
+        }
+        // Another file whose name differs only in its letters is no source.
+        boxes.clear();
+        dialogPaths = {src + "/FRAME.gif"};
+        w.cmdButton[5].DoClick();
+        EXPECT_FALSE(Shown(refused)) << Prompts();
+        EXPECT_FALSE(w.Loaded());
+    });
+    EXPECT_EQ(testutil::ReadFile(first), before);
+    GLAnim a;
+    ASSERT_TRUE(giffx::ReadWithGiflib(src + "/FRAME.gif", a));
+    EXPECT_EQ(a.frames.size(), 2u);
+}
+
+TEST_F(BuildTest, AWindowClosedWithoutCreatingLeavesNoResult) {
+    PlainGif("a.gif", 20, 20, RGB{200, 0, 0});
+    PlainGif("b.gif", 20, 20, RGB{0, 200, 0});
+    // What an earlier window left must not pass for this one's answer.
+    basOrvikMain::DialogMode = 1;
+    basOrvikMain::FileSpec = work.dir + "stale.gif";
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        EXPECT_EQ(basOrvikMain::DialogMode, 0);
+        Browse(w, src, 0);
+        AddRange(w, 0, 1);
+        // The summary shows by name; its source code is no answer of this window.
+        w.cmdButton[2].DoClick();
+        EXPECT_EQ(basOrvikMain::DialogMode, 0);
+        EXPECT_EQ(w.cGIFBuild->FramesCount(), 0) << "cleared after the summary";
+    });
+    EXPECT_EQ(basOrvikMain::DialogMode, 0);
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) { w.cmdButton[6].DoClick(); });
+    EXPECT_EQ(basOrvikMain::DialogMode, 0);
+    EXPECT_EQ(basOrvikMain::FileSpec, work.dir + "stale.gif") << "Exit leaves FileSpec alone";
+}
+
+TEST_F(BuildTest, TheTestRunPlaysTheBuiltFramesInThePreview) {
+    PlainGif("a.gif", 20, 20, RGB{200, 0, 0});
+    PlainGif("b.gif", 20, 20, RGB{0, 0, 200});
+    PlainGif("c.gif", 20, 20, RGB{0, 200, 0});
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        Browse(w, src, 0);
+        AddRange(w, 0, 0);
+        w.cmdButton[3].SetEnabled(true);
+        w.cmdButton[3].DoClick();
+        EXPECT_TRUE(Shown("You have only a single frame currently."));
+        AddRange(w, 1, 2);
+        w.cmdButton[3].DoClick();
+        ASSERT_TRUE(w.cmdButton[4].Visible()) << Prompts();
+        EXPECT_FALSE(w.cmdButton[3].Visible());
+        auto middle = [&w] { return gdi::GetPixel(w.ucViewportA1.DIB.DIBhDC(), 10, 10) & 0xFFFFFF; };
+        std::vector<uint32_t> seen;
+        for (int i = 0; i < 4; ++i) {
+            w.Timer1.Fire();
+            seen.push_back(middle());
+        }
+        EXPECT_EQ(seen, (std::vector<uint32_t>{0x0000C8, 0xC80000, 0x00C800, 0x0000C8}));
+        EXPECT_EQ(w.Timer1.Interval(), 90);
+        w.cmdButton[4].DoClick();
+        EXPECT_FALSE(w.Timer1.Enabled());
+        EXPECT_TRUE(w.cmdButton[3].Visible());
+        EXPECT_EQ(w.lisEntries.ListIndex(), 0) << "the entry shown last";
+        EXPECT_EQ(w.cGIFBuild->FramesCount(), 0);
+    });
+}
+
+TEST_F(BuildTest, TheLastFolderIsRememberedAndEachReaderKnowsItsFiles) {
+    const std::string png = Plain("src/p.png", 16, 8, "red");
+    const std::string tif = Plain("src/t.tif", 16, 8, "blue");
+    const std::string jpg = Plain("src/j.jpg", 16, 8, "green");
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        EXPECT_EQ(w.FolList.Path() + "/", work.dir) << "the program's folder at first";
+        Browse(w, src);
+        const struct {
+            const std::string* path;
+            int16_t gdiplus, zlib;
+            bool loads;
+        } cases[] = {{&png, -1, -1, true}, {&tif, -1, -1, true}, {&png, 0, -1, true}, {&png, 0, 0, false},
+                     {&tif, 0, -1, false}, {&jpg, 0, 0, true}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(*c.path + " " + std::to_string(c.gdiplus) + " " + std::to_string(c.zlib));
+            basOrvikMain::GDIplusAvailable = c.gdiplus;
+            basOrvikMain::ZlibUsable = c.zlib;
+            EXPECT_EQ(w.LoadImageFile(*c.path), c.loads);
+            EXPECT_EQ(w.SourceDIB.DIBWidth(), c.loads ? 16 : 0);
+        }
+        EXPECT_FALSE(w.LoadImageFile(src + "/missing.png"));
+        basOrvikMain::GDIplusAvailable = -1;
+        basOrvikMain::ZlibUsable = -1;
+    });
+    EXPECT_EQ(basINI::ReadINI("Last Folder", "GIFaniBuildLactFolder", "", basINI::SettingsFileSpec()), src);
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) { EXPECT_EQ(w.FolList.Path(), src); });
+    // A folder on a drive of its own (the home here): the drive's change does not take its place.
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    keep.Then([savedHome] { setenv("HOME", savedHome.c_str(), 1); });
+    setenv("HOME", work.dir.c_str(), 1);
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        EXPECT_EQ(w.DrvList.Drive() + "/", work.dir);
+        EXPECT_EQ(w.FolList.Path(), src);
+        w.cboPattern.SetListIndex(1);
+        EXPECT_EQ(w.lisFiles.ListCount(), 3) << "the folder's files";
+    });
+}
+
+}  // namespace test_build_window

@@ -1,0 +1,261 @@
+// The import window shown by name as the menus show it: a video made by ffmpeg imported,
+// stepped through, saved (the file read back by giflib) and one frame handed to the paint
+// document (read back by ImageMagick); a colour picked on the palette grid made transparent; the
+// refusals of long and foreign files; an animated cursor with its display times; and the answer
+// the window leaves when a frame cannot be written or it is closed without a choice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "animation/frmOrvikGIFaniImport.h"
+#include "codecs/clsGIF.h"
+#include "tests/animation/build/build_fixture.h"
+#include "tests/platform/imaging/ani_fixture.h"
+#include "tests/test_util/avi_files.h"
+#include "tests/test_util/keep_up.h"
+
+namespace test_import_window {
+
+using build_test::WindowTest;
+using W = frmOrvikGIFaniImport;
+
+namespace {
+
+const std::vector<uint32_t> kFrames = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF};
+
+// The colour a picture box shows at an inner pixel, 0x00BBGGRR.
+uint32_t BoxColour(const forms::PictureBox& box, int x, int y) {
+    const uint32_t v = box.Bits()[size_t(y) * box.InnerWidthPixels() + x];
+    return (v >> 16 & 255) | (v & 0xFF00) | (v & 255) << 16;
+}
+
+struct ImportTest : WindowTest {
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (!test_avi::HaveFFmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    std::string Video(const std::string& name, std::vector<uint32_t> colours, const std::string& rate = "4") {
+        test_avi::AviSpec s;
+        s.w = 40;
+        s.h = 30;
+        s.rate = rate;
+        s.colours = std::move(colours);
+        const std::string path = work.dir + name;
+        EXPECT_TRUE(test_avi::WriteAvi(path, s));
+        return path;
+    }
+    // Opens path with the window's Open button, the import confirmed.
+    void Import(W& w, const std::string& path) {
+        dialogPaths = {path};
+        w.cmdImport[0].DoClick();
+    }
+    // The middle of the video view.
+    static uint32_t ViewMiddle(W& w) {
+        return BoxColour(w.picAVIDisp, w.picAVIDisp.InnerWidthPixels() / 2, w.picAVIDisp.InnerHeightPixels() / 2);
+    }
+};
+
+}  // namespace
+
+TEST_F(ImportTest, AVideoIsImportedSteppedSavedAndOneFrameHandedOn) {
+    const std::string avi = Video("clip.avi", kFrames);
+    const std::string saved = work.dir + "clip_saved.gif";
+    basOrvikMain::DialogMode = 2;
+    Show<W>("frmOrvikGIFaniImport", [&](W& w) {
+        EXPECT_EQ(w.Caption(), "Import Windows AVI");
+        EXPECT_TRUE(w.picImportBase[1].Visible());
+        EXPECT_FALSE(w.cmdImport[2].Enabled());
+        Import(w, avi);
+        ASSERT_TRUE(Shown("Proceed to import? ")) << Prompts();
+        ASSERT_EQ(w.FrameCount, 6) << Prompts();
+        test_keep_up::KeepUp(w.Widget(), "frmOrvikGIFaniImport_avi");
+        EXPECT_EQ(w.lblFileSpec.Caption(), avi);
+        EXPECT_EQ(w.lblAVI[0].Caption(), "Total frames:  6");
+        EXPECT_EQ(w.lblAVI[1].Caption(), "Global palette:  Yes");
+        EXPECT_EQ(w.lblAVI[2].Caption(), "Transparent color used:  No");
+        EXPECT_EQ(w.lblAVI[3].Caption(), "Delay intervals:  25");  // 1,500 ms over 6 frames
+        EXPECT_EQ(w.cboFrameAVI.ListCount(), 6);
+        EXPECT_TRUE(w.cmdImport[3].Enabled());
+        EXPECT_TRUE(test_avi::Near(ViewMiddle(w), test_avi::Swap(kFrames[0]), 0));
+        w.cmdUpDownAVI[1].DoClick();
+        EXPECT_TRUE(test_avi::Near(ViewMiddle(w), test_avi::Swap(kFrames[1]), 0));
+        w.cmdUpDownAVI[0].DoClick();
+        w.cmdUpDownAVI[0].DoClick();  // from the first to the last
+        EXPECT_EQ(w.cboFrameAVI.ListIndex(), 5);
+        // The player steps by the frames' delays and stops at any button.
+        w.cmdImport[1].DoClick();
+        EXPECT_EQ(w.cmdImport[1].Caption(), "Stop");
+        w.Timer1.Fire();
+        w.Timer1.Fire();
+        EXPECT_EQ(w.Timer1.Interval(), 250);
+        EXPECT_TRUE(test_avi::Near(ViewMiddle(w), test_avi::Swap(kFrames[1]), 0));
+        dialogPaths = {saved};
+        w.cmdImport[2].DoClick();
+        EXPECT_EQ(w.cmdImport[1].Caption(), "Animate");
+        EXPECT_TRUE(Shown("File saved to " + saved)) << Prompts();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().FileName, "clip.gif");
+        // Frame 3 to the paint document.
+        w.cboFrameAVI.SetListIndex(2);
+        w.cmdImport[3].DoClick();
+        EXPECT_TRUE(Shown("Load selected frame to the editing screen?"));
+        EXPECT_FALSE(w.Loaded());
+    });
+    EXPECT_EQ(basOrvikMain::DialogFlag, -1);
+    EXPECT_EQ(basOrvikMain::OpenMode, basOrvikMain::OpenModeFromAVI);
+    EXPECT_EQ(basOrvikMain::FileSpec, work.dir + "tmpFromAVI.bmp");
+    std::string rgb;
+    ASSERT_EQ(testutil::RunTool({"convert", basOrvikMain::FileSpec, "-crop", "1x1+20+15", "-depth", "8", "rgb:-"}, &rgb),
+              0);
+    ASSERT_EQ(rgb.size(), 3u);
+    EXPECT_EQ(uint32_t(uint8_t(rgb[0])) << 16 | uint32_t(uint8_t(rgb[1])) << 8 | uint8_t(rgb[2]), kFrames[2]);
+    EXPECT_FALSE(std::filesystem::exists(work.dir + "ImpAVItmp.gif")) << "the work file is gone";
+
+    giffx::GLAnim a;
+    ASSERT_TRUE(giffx::ReadWithGiflib(saved, a));
+    ASSERT_EQ(a.frames.size(), 6u);
+    EXPECT_EQ(a.w, 40);
+    EXPECT_EQ(a.h, 30);
+    for (size_t k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(a.frames[k].delay, 25);
+        EXPECT_EQ(a.frames[k].disposal, 3);
+        EXPECT_EQ(a.frames[k].transparent, -1) << "video frames are opaque";
+        EXPECT_TRUE(a.frames[k].local.empty()) << "one global palette";
+        const giffx::RGB c = ColourAt(a, int(k), 20, 15);
+        EXPECT_TRUE(build_test::Near(c, kFrames[k] >> 16 & 255, kFrames[k] >> 8 & 255, kFrames[k] & 255, 0));
+    }
+}
+
+TEST_F(ImportTest, AColourPickedOnThePaletteGridBecomesTransparent) {
+    const std::string avi = Video("pick.avi", {0xFF0000, 0x0000FF});
+    const std::string saved = work.dir + "picked.gif";
+    basOrvikMain::DialogMode = 2;
+    Show<W>("frmOrvikGIFaniImport", [&](W& w) {
+        Import(w, avi);
+        ASSERT_EQ(w.FrameCount, 2);
+        ASSERT_TRUE(w.GlobalPaletteFlag);
+        const int entries = w.cGIF->GlobalPaletteEntries();
+        // A cell past the palette's entries is refused.
+        w.picPalette[1].MouseUp.Raise(forms::vbRightButton, 0, 12 * 15 + 5, 12 * 15 + 5);
+        EXPECT_TRUE(Shown("Outside bound of global palette entries."));
+        EXPECT_FALSE(w.cGIF->FrameUseTransparentColor(1));
+        // The left button picks nothing; the right button on entry 0 does.
+        w.picPalette[1].MouseUp.Raise(forms::vbLeftButton, 0, 5, 5);
+        EXPECT_FALSE(w.cGIF->FrameUseTransparentColor(1));
+        w.picPalette[1].MouseUp.Raise(forms::vbRightButton, 0, 5, 5);
+        EXPECT_TRUE(w.cGIF->FrameUseTransparentColor(1));
+        EXPECT_EQ(w.lblAVI[2].Caption(), "Transparent color used:  Yes");
+        EXPECT_EQ(w.picAVITranspColor.BackColor, w.cGIF->GlobalPaletteColor(0));
+        EXPECT_GE(entries, 2);
+        dialogPaths = {saved};
+        w.cmdImport[2].DoClick();
+    });
+    giffx::GLAnim a;
+    ASSERT_TRUE(giffx::ReadWithGiflib(saved, a));
+    ASSERT_EQ(a.frames.size(), 2u);
+    for (const giffx::GLFrame& f : a.frames) EXPECT_EQ(f.transparent, 0);
+}
+
+TEST_F(ImportTest, LongAndForeignFilesAreRefused) {
+    const std::string longer = Video("long.avi", std::vector<uint32_t>(121, 0x204060));
+    const std::string text = work.dir + "notes.avi";
+    testutil::WriteFile(text, {'n', 'o', 't', 'e', 's'});
+    basOrvikMain::DialogMode = 2;
+    Show<W>("frmOrvikGIFaniImport", [&](W& w) {
+        Import(w, longer);
+        EXPECT_TRUE(Shown("Frame count in excess of 120")) << Prompts();
+        EXPECT_TRUE(Shown("Failed to open " + longer));
+        EXPECT_EQ(w.FrameCount, 0);
+        EXPECT_FALSE(w.cmdImport[2].Enabled());
+        EXPECT_EQ(w.cboFrameAVI.ListCount(), 0);
+        boxes.clear();
+        Import(w, text);
+        EXPECT_TRUE(Shown("Failed to open " + text)) << Prompts();
+        // Answering No to the question leaves things as they were.
+        answer = [](const build_test::Box& b) { return b.prompt == "Proceed to import? " ? forms::vbNo : forms::vbYes; };
+        const size_t before = boxes.size();
+        Import(w, longer);
+        EXPECT_EQ(w.lblFileSpec.Caption(), "");
+        EXPECT_EQ(boxes.size(), before + 1) << "only the question";
+        // Without an import, the result buttons answer as the window says.
+        w.cmdImport[2].SetEnabled(true);
+        w.cmdImport[2].DoClick();
+        EXPECT_TRUE(Shown("No animated gif imported yet."));
+    });
+}
+
+TEST_F(ImportTest, ACursorIsImportedWithItsDisplayTimes) {
+    anifix::AniSpec s;
+    for (uint32_t c : {0xC00000u, 0x00C000u, 0x0000C0u}) s.frames.push_back(anifix::SolidCursor(c));
+    s.rate = {6, 12, 30};
+    const std::string ani = work.dir + "spin.ani";
+    ASSERT_TRUE(anifix::WriteBytes(ani, anifix::AniFile(s)));
+    const std::string saved = work.dir + "spin.gif";
+    basOrvikMain::DialogMode = 1;
+    Show<W>("frmOrvikGIFaniImport", [&](W& w) {
+        EXPECT_EQ(w.Caption(), "Import animated cursor (ANI)");
+        Import(w, ani);
+        ASSERT_EQ(w.FrameCount, 3) << Prompts();
+        test_keep_up::KeepUp(w.Widget(), "frmOrvikGIFaniImport_ani");
+        EXPECT_EQ(w.lblANIData.Caption(), "Frame count:  3       Actual frame size:  32 x 32       BPP:  24");
+        EXPECT_EQ(w.lblANI[3].Caption(), "Delay intervals:  Per original jiffies");
+        EXPECT_EQ(w.lblANI[2].Caption(), "Transparent color used:  Yes");
+        EXPECT_EQ(w.Jiffies, (std::vector<int16_t>{6, 12, 30}));
+        EXPECT_EQ(w.picANItranspColor.BackColor, 0xFFFFFFu);
+        // The film shows each step in its cell; a click on the third cell picks it.
+        EXPECT_EQ(BoxColour(w.picFilm, 13 + 16, 8 + 2 * 50 + 16), 0xC00000u);
+        w.picFilm.MouseUp.Raise(forms::vbLeftButton, 0, 30, 2 * 50 + 20);
+        EXPECT_EQ(w.cboFrameANI.ListIndex(), 2);
+        EXPECT_EQ(w.lblFrameANI[1].Caption(), "Jiffies:  30");
+        EXPECT_EQ(w.lblFrameANI[2].Caption(), "BPP per file:  24");
+        w.cmdImport[1].DoClick();
+        w.Timer1.Fire();
+        EXPECT_EQ(w.Timer1.Interval(), 100) << "6 jiffies are a tenth of a second";
+        dialogPaths = {saved};
+        w.cmdImport[2].DoClick();
+        EXPECT_TRUE(Shown("File saved to " + saved)) << Prompts();
+    });
+    giffx::GLAnim a;
+    ASSERT_TRUE(giffx::ReadWithGiflib(saved, a));
+    ASSERT_EQ(a.frames.size(), 3u);
+    const int delays[] = {10, 20, 50};
+    const uint32_t colours[] = {0xC00000, 0x00C000, 0x0000C0};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const giffx::GLFrame& f = a.frames[k];
+        EXPECT_EQ(f.delay, delays[k]);
+        // Column 0 of each step shows the screen: the white it was drawn on is see-through.
+        ASSERT_GE(f.transparent, 0);
+        EXPECT_EQ(f.px[size_t(5) * f.w + 0], f.transparent);
+        EXPECT_TRUE(build_test::Near(ColourAt(a, int(k), 0, 5), 255, 255, 255, 0));
+        EXPECT_TRUE(build_test::Near(ColourAt(a, int(k), 10, 10), colours[k] >> 16, colours[k] >> 8 & 255,
+                                     colours[k] & 255, 0));
+    }
+}
+
+TEST_F(ImportTest, AFrameThatCannotBeWrittenIsToldAndNothingIsHandedOn) {
+    const std::string avi = Video("stuck.avi", {0xFF0000, 0x00FF00});
+    // A folder where the work bitmap goes: it can be neither deleted nor written.
+    std::filesystem::create_directory(work.dir + "tmpFromAVI.bmp");
+    basOrvikMain::DialogMode = 2;
+    basOrvikMain::FileSpec = "/stale/from/before.bmp";
+    basOrvikMain::DialogFlag = -1;
+    Show<W>("frmOrvikGIFaniImport", [&](W& w) {
+        EXPECT_TRUE(basOrvikMain::FileSpec.empty()) << "nothing handed on from before";
+        EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+        Import(w, avi);
+        w.cmdImport[3].DoClick();
+        EXPECT_TRUE(Shown("Failed to write the selected frame for the editing screen.")) << Prompts();
+        EXPECT_TRUE(w.Loaded());
+        EXPECT_TRUE(basOrvikMain::FileSpec.empty());
+        EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+    });
+    // Closed by its title bar: nothing.
+    EXPECT_TRUE(basOrvikMain::FileSpec.empty());
+    EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+}
+
+}  // namespace test_import_window

@@ -1,0 +1,167 @@
+// The lines a multi-line text box shows (wrapped at its width, also while hidden), where each
+// starts with line breaks counted two, its caret positions; and the edit window a user control
+// makes: its styles, its width limit with real typing, its text and selection.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <string>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/editwindow.h"
+#include "platform/forms/usercontrol.h"
+
+namespace test_edit_lines {
+
+namespace {
+
+class LinesForm : public forms::Form {
+public:
+    forms::TextBox box{*this};
+    LinesForm() {
+        box.MultiLine = true;
+        box.ScrollBars = 2;
+        box.FontName = "DejaVu Sans";
+        box.FontSize = 10;
+        box.Move(0, 0, 200 * forms::TwipsPerPixel, 120 * forms::TwipsPerPixel);
+    }
+};
+
+struct Host : forms::UserControl {
+    explicit Host(forms::Form& f) : forms::UserControl(f) {}
+};
+
+class EditForm : public forms::Form {
+public:
+    Host host{*this};
+    forms::EditWindow edit{*this};
+    EditForm() {
+        host.Move(0, 0, 200 * forms::TwipsPerPixel, 40 * forms::TwipsPerPixel);
+        edit.SetContainer(&host);
+        edit.Move(0, 0, 120 * forms::TwipsPerPixel, 24 * forms::TwipsPerPixel);
+    }
+};
+
+std::vector<int> Starts(forms::TextBox& b) {
+    std::vector<int> s;
+    for (int i = 0; i < b.LineCount(); ++i) s.push_back(b.LineIndex(i));
+    return s;
+}
+
+}  // namespace
+
+TEST(EditLines, AMultiLineBoxCountsTheLinesItShows) {
+    const std::string long_word(60, 'm'), words = "alpha beta gamma delta epsilon zeta eta theta iota kappa";
+    struct Case {
+        std::string text;
+        bool wraps;  // into more lines than its paragraphs
+        int paragraphs;
+    } cases[] = {{"", false, 1}, {"one", false, 1}, {"a\r\nb\r\n\r\nc", false, 4}, {"x\r\n", false, 2},
+                 {long_word, true, 1}, {words, true, 1}};
+    for (const Case& c : cases) {
+        LinesForm f;
+        f.box.SetText(c.text);
+        EXPECT_EQ(f.box.LineCount(), c.paragraphs) << "before the widget: one line a paragraph";
+        f.Load();  // made, never shown
+        const int n = f.box.LineCount();
+        EXPECT_GE(n, c.paragraphs) << c.text;
+        EXPECT_EQ(n > c.paragraphs, c.wraps) << c.text;
+        const std::vector<int> s = Starts(f.box);
+        EXPECT_EQ(s.front(), 0);
+        for (size_t i = 1; i < s.size(); ++i) EXPECT_GT(s[i], s[i - 1]);
+        EXPECT_EQ(f.box.LineIndex(n), -1) << "no such line";
+        forms::Unload(f);
+    }
+    // Line breaks count two, as in the box's text; a wrap at a space starts after it.
+    LinesForm f;
+    f.Load();
+    f.box.SetText("ab\r\ncd");
+    EXPECT_EQ(Starts(f.box), (std::vector<int>{0, 4}));
+    f.box.SetText(words);
+    const std::vector<int> s = Starts(f.box);
+    ASSERT_GT(s.size(), 1u);
+    EXPECT_EQ(words[size_t(s[1] - 1)], ' ');
+    // A narrower box wraps into more lines.
+    const int wide = f.box.LineCount();
+    f.box.SetWidth(100 * forms::TwipsPerPixel);
+    EXPECT_GT(f.box.LineCount(), wide);
+    forms::Unload(f);
+}
+
+TEST(EditLines, TheCaretOfAMultiLineBoxCountsLineBreaksTwo) {
+    LinesForm f;
+    f.Load();
+    f.box.SetText("ab\r\ncd");
+    f.box.SetSelStart(5);
+    auto* e = static_cast<QPlainTextEdit*>(f.box.Widget());
+    EXPECT_EQ(e->textCursor().position(), 4) << "the edit counts the break as one";
+    f.box.SetSelStart(0);
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClick(e, Qt::Key_Down);
+    QTest::keyClicks(e, "X");
+    EXPECT_EQ(f.box.Text(), "ab\r\ncdX");
+    EXPECT_EQ(f.box.SelStart(), 7);
+    EXPECT_EQ(f.box.LineIndex(-1), 4) << "the caret's line";
+    forms::Unload(f);
+}
+
+TEST(EditLines, TheEditWindowKeepsItsStylesAndText) {
+    using namespace forms;
+    EditForm f;
+    EXPECT_FALSE(f.edit.Made());
+    f.Load();
+    EXPECT_FALSE(f.edit.HasWidget()) << "no window before it is made";
+    f.edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL, "one\r\ntwo");
+    ASSERT_TRUE(f.edit.HasWidget());
+    EXPECT_EQ(f.edit.Text(), "one\r\ntwo");
+    EXPECT_EQ(f.edit.TextLength(), 8);
+    f.edit.SetSel(5, -1);
+    EXPECT_EQ(f.edit.SelStart(), 5);
+    EXPECT_EQ(f.edit.SelEnd(), 8);
+    f.edit.UserTypes("2");
+    EXPECT_EQ(f.edit.Text(), "one\r\n2");
+    // The making styles stay; the edge bits change on FrameChanged.
+    f.edit.SetWindowLong(GWL_STYLE, WS_CHILD);
+    EXPECT_EQ(f.edit.GetWindowLong(GWL_STYLE), WS_CHILD | ES_MULTILINE | ES_AUTOHSCROLL);
+    f.edit.SetWindowLong(GWL_EXSTYLE, WS_EX_CLIENTEDGE);
+    EXPECT_EQ(f.edit.EdgePixels(), 0);
+    f.edit.FrameChanged();
+    EXPECT_EQ(f.edit.EdgePixels(), 2);
+    f.edit.Destroy();
+    EXPECT_FALSE(f.edit.HasWidget());
+    EXPECT_EQ(f.edit.Text(), "");
+    forms::Unload(f);
+}
+
+TEST(EditLines, OneLineWithoutAutoScrollTakesOnlyWhatFits) {
+    using namespace forms;
+    for (bool autoScroll : {false, true}) {
+        EditForm f;
+        f.Load();
+        f.edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (autoScroll ? ES_AUTOHSCROLL : 0), "");
+        gdi::LOGFONT lf;
+        lf.lfHeight = -13;
+        lf.lfFaceName = "DejaVu Sans";
+        gdi::HFONT font = gdi::CreateFontIndirect(&lf);
+        f.edit.SetFont(font);
+        gdi::DeleteObject(font);
+        auto* line = f.edit.Widget()->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        QTest::keyClicks(line, QString(60, 'W'));
+        const size_t typed = f.edit.Text().size();
+        if (autoScroll) {
+            EXPECT_EQ(typed, 60u);
+        } else {
+            EXPECT_GT(typed, 3u);
+            EXPECT_LT(typed, 20u) << "typing stops at the right edge";
+            EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), 120);
+        }
+        forms::Unload(f);
+    }
+}
+
+}  // namespace test_edit_lines
