@@ -2,7 +2,11 @@
 #include "effects/basEffectsWindows.h"
 
 #include "effects/EffectDialog.h"
+#include "effects/frmOrvikAddCube.h"
 #include "effects/frmOrvikAdjEle.h"
+#include "effects/frmOrvikBevel.h"
+#include "effects/frmOrvikPerspective.h"
+#include "effects/frmOrvikSlant.h"
 #include "effects/frmOrvikCast.h"
 #include "effects/frmOrvikColorTheme.h"
 #include "effects/frmOrvikContrast.h"
@@ -20,6 +24,12 @@ void RegisterEffectsWindows() {
     EffectDialog::Register<frmOrvikGradient>("frmOrvikGradient");
     EffectDialog::Register<frmOrvikSwapEle>("frmOrvikSwapEle");
     EffectDialog::Register<frmOrvikTraceEdges>("frmOrvikTraceEdges");
+
+    // The preview-and-proceed geometry dialogs, the cube, sphere and tile dialogs.
+    EffectDialog::Register<frmOrvikPerspective>("frmOrvikPerspective");
+    EffectDialog::Register<frmOrvikSlant>("frmOrvikSlant");
+    EffectDialog::Register<frmOrvikBevel>("frmOrvikBevel");
+    EffectDialog::Register<frmOrvikAddCube>("frmOrvikAddCube");
 }
 
 }  // namespace basEffectsWindows
