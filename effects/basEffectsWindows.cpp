@@ -3,6 +3,7 @@
 
 #include "effects/EffectDialog.h"
 #include "effects/frmOrvikAddCube.h"
+#include "effects/frmOrvikAddSphere.h"
 #include "effects/frmOrvikAdjEle.h"
 #include "effects/frmOrvikBevel.h"
 #include "effects/frmOrvikPerspective.h"
@@ -30,6 +31,7 @@ void RegisterEffectsWindows() {
     EffectDialog::Register<frmOrvikSlant>("frmOrvikSlant");
     EffectDialog::Register<frmOrvikBevel>("frmOrvikBevel");
     EffectDialog::Register<frmOrvikAddCube>("frmOrvikAddCube");
+    EffectDialog::Register<frmOrvikAddSphere>("frmOrvikAddSphere");
 }
 
 }  // namespace basEffectsWindows
