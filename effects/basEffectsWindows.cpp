@@ -8,6 +8,7 @@
 #include "effects/frmOrvikBevel.h"
 #include "effects/frmOrvikPerspective.h"
 #include "effects/frmOrvikSlant.h"
+#include "effects/frmOrvikTile.h"
 #include "effects/frmOrvikCast.h"
 #include "effects/frmOrvikColorTheme.h"
 #include "effects/frmOrvikContrast.h"
@@ -32,6 +33,7 @@ void RegisterEffectsWindows() {
     EffectDialog::Register<frmOrvikBevel>("frmOrvikBevel");
     EffectDialog::Register<frmOrvikAddCube>("frmOrvikAddCube");
     EffectDialog::Register<frmOrvikAddSphere>("frmOrvikAddSphere");
+    EffectDialog::Register<frmOrvikTile>("frmOrvikTile");
 }
 
 }  // namespace basEffectsWindows
