@@ -41,6 +41,7 @@ PreviewProceedDialog::PreviewProceedDialog(const char* name, const char* caption
     picContainer.SetBorderStyle(0);
     picContainer.SetScaleMode(forms::vbPixels);
     picContainer.BackColor = gdi::colour::kLightGrey;
+    picContainer.Cls();
     for (int i = 0; i < 4; ++i) {
         forms::CommandButton& b = cmdAction[i];
         PlaceIn(b, picContainer, 354 + i * (kButtonW + 1), forms::TwipsToPixels(buttonTopTwips), kButtonW, kButtonH);

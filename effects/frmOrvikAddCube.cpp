@@ -75,6 +75,7 @@ frmOrvikAddCube::frmOrvikAddCube() {
     cmdCancel.SetCancel(true);
     PlacePixels(lblRemarks, 8, 334, kCubeClientW - 16, 34);
     lblRemarks.BackStyle = 0;
+    lblRemarks.WordWrap = true;
     cmdOK.Click.Connect([this] { cmdOK_Click(); });
     cmdCancel.Click.Connect([this] { CancelDialog(); });
 }

@@ -86,6 +86,7 @@ frmOrvikAddSphere::frmOrvikAddSphere() {
     PlacePixels(lblSphere[5], 246, 180, 206, 30);
     lblSphere[5].SetCaption("* Radius up to 100 pixels, current picture size permitting");
     for (int i = 0; i < 6; ++i) lblSphere[i].BackStyle = 0;
+    for (int i : {2, 5}) lblSphere[i].WordWrap = true;
     for (forms::ComboBox* c : {&cboDensity, &cboAngle, &cboRadius}) c->Style = 2;
 
     PlacePixels(cmdCancel, 246, 234, 100, 28);

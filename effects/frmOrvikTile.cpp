@@ -40,6 +40,7 @@ frmOrvikTile::frmOrvikTile() {
     PlacePixels(lblRemarks[0], 8, 344, 330, 18);
     lblRemarks[0].Alignment = 2;
     for (int i = 0; i < 2; ++i) lblRemarks[i].BackStyle = 0;
+    lblRemarks[1].WordWrap = true;
 
     PlacePixels(picFullScreenView, 350, 54, 36, 36);
     picFullScreenView.SetToolTipText("Full screen view");
