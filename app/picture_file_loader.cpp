@@ -1,24 +1,13 @@
-// The registered picture loader.
+// The registered picture loader, asked through the later-window registry.
 #include "app/picture_file_loader.h"
+
+#include "app/basOrvikLaterWindows.h"
 
 namespace basOrvikMain {
 
-namespace {
-
-PictureFileLoader& RegisteredPictureLoader() {
-    static PictureFileLoader loader;
-    return loader;
-}
-
-}  // namespace
-
-void RegisterPictureFileLoader(PictureFileLoader loader) { RegisteredPictureLoader() = std::move(loader); }
-
-bool PictureFileLoaderRegistered() { return bool(RegisteredPictureLoader()); }
-
 bool LoadPictureFile(const std::string& path, clsDIB& dib) {
-    const PictureFileLoader& loader = RegisteredPictureLoader();
-    return loader && loader(path, dib);
+    PictureFileRequest request{path, &dib, false};
+    return ShowLaterWindow<PictureFileRequest>(kPictureFileLoader, request) && request.loaded;
 }
 
 }  // namespace basOrvikMain

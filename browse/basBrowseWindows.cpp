@@ -37,14 +37,16 @@ void RegisterBrowseWindows() {
     });
     // The picture loader of the dialogs below this floor (the tile source): the compare
     // window's, with its messages.
-    basOrvikMain::RegisterPictureFileLoader([](const std::string& path, clsDIB& dib) {
-        BrowsePictureLoader loader(BrowsePictureLoader::Kind::Compare);
-        if (loader.Load(path, dib)) return true;
-        const BrowsePictureLoader::Failure& why = loader.LastFailure();
-        if (why.explainImaging) basOrvikMain::ExplainGDIplusMissing("");
-        else if (!why.text.empty()) forms::MsgBox(why.text, forms::vbOKOnly, why.programTitle ? basic::MessageTitle : "");
-        return false;
-    });
+    basOrvikMain::RegisterLaterWindow<basOrvikMain::PictureFileRequest>(
+        basOrvikMain::kPictureFileLoader, [](basOrvikMain::PictureFileRequest& r) {
+            BrowsePictureLoader loader(BrowsePictureLoader::Kind::Compare);
+            r.loaded = r.dib && loader.Load(r.path, *r.dib);
+            if (r.loaded) return;
+            const BrowsePictureLoader::Failure& why = loader.LastFailure();
+            if (why.explainImaging) basOrvikMain::ExplainGDIplusMissing("");
+            else if (!why.text.empty())
+                forms::MsgBox(why.text, forms::vbOKOnly, why.programTitle ? basic::MessageTitle : "");
+        });
     // Modal; the caller has set DialogMode 0 and DialogText empty and reads both afterwards.
     basOrvikMain::RegisterLaterWindow("frmOrvikImgDiff", [] { forms::Default<frmOrvikImgDiff>().Show(forms::Modal); });
 }

@@ -1,5 +1,5 @@
 // The tile dialog shown by name for a canvas host: its source from a file (through the registered
-// picture loader, a stand-in here) or the clipboard (a stand-in service), the full-screen view
+// picture loader, a stand-in here; the fixture puts the registry back) or the clipboard (a stand-in service), the full-screen view
 // by name, and Proceed's tiling against the modulo of every canvas pixel.
 #include "effects/frmOrvikTile.h"
 
@@ -47,21 +47,21 @@ protected:
         basOrvikMDIPublic::SupportedPatterns = "*.BMP;*.PNG;*.GIF";
         basOrvikMDIPublic::OpenDialogFilter = "All|*.bmp;*.png;*.gif";
         // Files the stand-in loader knows: w x h of a pattern; any other file fails with a box.
-        basOrvikMain::RegisterPictureFileLoader([this](const std::string& path, clsDIB& dib) {
-            auto it = sizes.find(basOrvikMain::GetPathPart(path, 4));
-            if (it == sizes.end()) {
-                forms::MsgBox(path + "\r\n\r\nFailed to load this file.\r\n", forms::vbOKOnly, "");
-                return false;
-            }
-            if (!dib.CreateBlankDIB(it->second.first, it->second.second, 32, 0xFFFFFF)) return false;
-            Fill(dib, Source);
-            return true;
-        });
+        basOrvikMain::RegisterLaterWindow<basOrvikMain::PictureFileRequest>(
+            basOrvikMain::kPictureFileLoader, [this](basOrvikMain::PictureFileRequest& r) {
+                auto it = sizes.find(basOrvikMain::GetPathPart(r.path, 4));
+                if (it == sizes.end()) {
+                    forms::MsgBox(r.path + "\r\n\r\nFailed to load this file.\r\n", forms::vbOKOnly, "");
+                    return;
+                }
+                if (!r.dib->CreateBlankDIB(it->second.first, it->second.second, 32, 0xFFFFFF)) return;
+                Fill(*r.dib, Source);
+                r.loaded = true;
+            });
         imaging::SetClipboard(&clipboard);
     }
     void TearDown() override {
         imaging::SetClipboard(savedClipboard);
-        basOrvikMain::RegisterPictureFileLoader(nullptr);
         EffectDialogTest::TearDown();
     }
     static uint32_t Source(int x, int y) { return RGB(x * 7 % 256, y * 5 % 256, (x + y) % 256); }
@@ -204,7 +204,6 @@ TEST_F(Tile, FullScreenViewGetsTheSource) {
     sizes = {{"tile.png", {15, 11}}};
     AnswerFiles({"tile.png"});
     int shown = 0;
-    testutil::KeepLaterWindows(keep);
     basOrvikMain::RegisterLaterWindow<clsDIB>("frmOrvikFullScreenView", [&](clsDIB& picture) {
         ++shown;
         EXPECT_EQ(basOrvikMain::DialogMode, 0);
