@@ -179,4 +179,24 @@ TEST_F(PreviewProceed, BevelListsRefusalAndProceed) {
     EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(want));
 }
 
+TEST_F(PreviewProceed, TheWindowKeepsItsLeastSizeAndItsButtonsAlongTheRight) {
+    Image(90, 60, Photo);
+    Show<frmOrvikSlant>("frmOrvikSlant", [&](frmOrvikSlant& f) {
+        f.Move(f.Left(), f.Top(), 5000, 3000);
+        EXPECT_EQ(f.Width(), PreviewProceedDialog::kMinWidthTwips);
+        EXPECT_EQ(f.Height(), PreviewProceedDialog::kMinHeightTwips);
+        f.Move(f.Left(), f.Top(), 15000, 9000);
+        const int panel = f.picContainer.Width() / forms::TwipsPerPixel;
+        EXPECT_EQ(f.cmdAction[3].Left() / forms::TwipsPerPixel, panel - 8 - 77);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(f.cmdAction[i].Left() / forms::TwipsPerPixel, f.cmdAction[i + 1].Left() / forms::TwipsPerPixel - 78);
+        // The viewer fills the client area below the panel, 7 pixels from its right and bottom.
+        EXPECT_EQ((f.ucViewportA1.Left() + f.ucViewportA1.Width()) / forms::TwipsPerPixel, f.InnerWidthPixels() - 7);
+        EXPECT_EQ((f.ucViewportA1.Top() + f.ucViewportA1.Height()) / forms::TwipsPerPixel, f.InnerHeightPixels() - 7);
+        // A small copy is shown 1:1.
+        EXPECT_EQ(f.ucViewportA1.DIB.DIBWidth(), 90);
+        f.cmdAction[2].DoClick();
+    });
+}
+
 }  // namespace test_frmOrvikPerspective
