@@ -16,9 +16,9 @@ namespace {
 
 using forms::PlacePixels;
 
-constexpr int kRotateClientW = 522, kRotateClientH = 292;
+constexpr int kRotateClientW = 640, kRotateClientH = 300;
 constexpr int kRotateBox = 242;
-constexpr int kRotateBoxLeft = 272, kRotateBoxTop = 8;
+constexpr int kRotateBoxLeft = 388, kRotateBoxTop = 8;
 
 std::string RotateSizeText(int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
@@ -30,25 +30,26 @@ frmOrvikRotate::frmOrvikRotate() {
     DesignWindow("frmOrvikRotate", "Rotate At Any Chosen Angle", forms::TitleBar::NoControlBox, kRotateClientW,
                  kRotateClientH);
 
-    PlacePixels(lblAnglePreset, 10, 16, 200, 17);
+    PlacePixels(lblAnglePreset, 10, 15, 220, 17);
     lblAnglePreset.SetCaption("At                         degree");
-    PlacePixels(cboRotateAngle, 34, 12, 72, 21);
+    lblAnglePreset.BackStyle = 0;
+    PlacePixels(cboRotateAngle, 27, 12, 66, 21);
     cboRotateAngle.Style = 2;
     const char* presets[] = {"+ 45 \xC2\xB0", "- 45 \xC2\xB0", "0"};
     for (int i = 0; i < 3; ++i) {
         PlacePixels(cmd45[i], 10 + 64 * i, 44, 58, 26);
         cmd45[i].SetCaption(presets[i]);
     }
-    PlacePixels(picArrow, 214, 10, 40, 40);
+    PlacePixels(picArrow, 300, 10, 40, 40);
     picArrow.SetScaleMode(forms::vbPixels);
     picArrow.AutoRedraw = true;
     picArrow.BackColor = gdi::colour::kLightGrey;
-    PlacePixels(cboCanvasType, 10, 88, 250, 21);
+    PlacePixels(cboCanvasType, 10, 88, 280, 21);
     cboCanvasType.Style = 2;
-    PlacePixels(ckbCenterImage, 10, 118, 250, 34);
+    PlacePixels(ckbCenterImage, 10, 120, 370, 20);
     ckbCenterImage.SetCaption("Center image on canvas (otherwise pivot at original center point)");
     ckbCenterImage.SetValue(forms::vbChecked);
-    PlacePixels(ckbAntialias, 10, 158, 140, 20);
+    PlacePixels(ckbAntialias, 10, 150, 140, 20);
     ckbAntialias.SetCaption("Antialiasing");
     ckbAntialias.SetValue(forms::vbChecked);
     PlacePixels(cmdProceed, 10, 214, 110, 30);

@@ -18,8 +18,9 @@ class frmOrvikRotate : public EffectDialog {
 public:
     frmOrvikRotate();
 
-    forms::ComboBox cboRotateAngle{*this};
+    // The label first: the list stands on it, between its two words.
     forms::Label lblAnglePreset{*this};
+    forms::ComboBox cboRotateAngle{*this};
     forms::ControlArray<forms::CommandButton> cmd45{*this, 3};
     forms::PictureBox picArrow{*this};
     forms::ComboBox cboCanvasType{*this};
