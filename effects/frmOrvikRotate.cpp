@@ -255,7 +255,11 @@ void frmOrvikRotate::cmdProceed_Click() {
     }
     const int type = std::max(cboCanvasType.ListIndex(), 0);
     const int64_t L = geometry_ops::RotationSquareSide(DialogWidth, DialogHeight);
-    if (type == 1 && !basic::ImageSizeAllowed(L, L)) {
+    // The widened canvas may be as large as the square. The fitted image is first turned whole,
+    // at the size of its turned box; only the kept canvas size needs no larger bitmap.
+    int64_t boxW = 0, boxH = 0;
+    geometry_ops::TurnedBoxSize(DialogWidth, DialogHeight, a, boxW, boxH);
+    if ((type == 1 && !basic::ImageSizeAllowed(L, L)) || (type == 2 && !basic::ImageSizeAllowed(boxW, boxH))) {
         forms::MsgBox("Full rotation operation will result in max width/height or area in excess of\r\n"
                       "the maximum allowable.  Please select another optione.\r\n",
                       forms::vbOKOnly, basic::MessageTitle);

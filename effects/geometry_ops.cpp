@@ -107,6 +107,13 @@ int32_t RotationSquareSide(int32_t W, int32_t H) {
     return basic::CLng(std::sqrt(double(W) * W + double(H) * H) + 2);
 }
 
+void TurnedBoxSize(int32_t W, int32_t H, int32_t degrees, int64_t& boxW, int64_t& boxH) {
+    const double a = double(degrees) * 0.017453292519943278;
+    const double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    boxW = int64_t(std::ceil(W * c + H * s - 1e-9)) + 2;
+    boxH = int64_t(std::ceil(W * s + H * c - 1e-9)) + 2;
+}
+
 bool ReplaceImage(clsDIB& target, clsDIB& next) {
     if (!next.DIBhDIB() || next.DIBWidth() < 1 || next.DIBHeight() < 1) return false;
     if (target.TakePixelsFrom(next)) return true;

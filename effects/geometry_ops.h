@@ -54,6 +54,9 @@ int32_t ShiftFirstStep(int32_t largest);
 
 // The side of the rotation's square: the diagonal plus 2, rounded halves to even.
 int32_t RotationSquareSide(int32_t W, int32_t H);
+// The box the whole W x H image takes when turned by degrees, with a pixel to spare on each side:
+// no box the rotation paints is larger.
+void TurnedBoxSize(int32_t W, int32_t H, int32_t degrees, int64_t& boxW, int64_t& boxH);
 
 // ---- Results ----
 

@@ -191,6 +191,43 @@ TEST_F(Rotate, ZeroAnglesAskAndTooLargeASquareIsRefused) {
     EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
 }
 
+TEST_F(Rotate, TheTurnedBoxOfTheFittedImageMustBeAnImageTheProgramMakes) {
+    struct Box {
+        int w, h, degrees;
+        int64_t bw, bh;
+    } boxes_[] = {{100, 50, 0, 102, 52}, {100, 50, 90, 52, 102}, {100, 50, 180, 102, 52}, {100, 100, 45, 144, 144},
+                  {4000, 3000, 45, 4952, 4952}, {20000, 10, 45, 14152, 14152}};
+    for (const Box& b : boxes_) {
+        int64_t bw = 0, bh = 0;
+        geometry_ops::TurnedBoxSize(b.w, b.h, b.degrees, bw, bh);
+        EXPECT_EQ(bw, b.bw) << b.w << " x " << b.h << " at " << b.degrees;
+        EXPECT_EQ(bh, b.bh) << b.w << " x " << b.h << " at " << b.degrees;
+    }
+    // A long thin canvas at 45 degrees: fitted (type 2) it would pass through 14152 x 14152 and is
+    // refused like the widened canvas (type 1); kept at its size (type 0) it turns.
+    Document(20000, 10, [](int, int) { return 0x404040u; });
+    for (int type : {2, 1, 0}) {
+        SCOPED_TRACE(type);
+        boxes.clear();
+        Open([&](frmOrvikRotate& f) {
+            f.cboCanvasType.SetListIndex(type);
+            f.cboRotateAngle.SetListIndex(360 + 45);
+            f.cmdProceed.DoClick();
+            if (f.Loaded()) f.cmdCancel.DoClick();
+        });
+        if (type == 0) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+            EXPECT_EQ(host.Viewport.DIB.DIBWidth(), 20000);
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].rfind("Full rotation operation will result in max width/height", 0), 0u);
+            EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+            EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(original));
+        }
+    }
+}
+
 TEST_F(Rotate, TheFullSizeTurnTakesNoInput) {
     Document(80, 60);
     int rows = 0;
