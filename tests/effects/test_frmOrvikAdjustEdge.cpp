@@ -70,6 +70,9 @@ TEST_F(AdjustEdge, OpensWithItsListsAndTexts) {
     EXPECT_EQ(titles[0], "Orvik Vevud & Ivedazir AVU Zodere");
     EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
     EXPECT_EQ(basOrvikMain::DialogText, "");
+    // The defaults chosen at opening are stored as the user's picks would be.
+    EXPECT_EQ(basOrvikMain::AdjustEdgeLastDirection, 0);
+    EXPECT_EQ(basOrvikMain::AdjustEdgeLastAdjustment, 100);
 }
 
 // OK with a direction and a number: the answer, or the refusal that keeps the dialog open.

@@ -87,6 +87,10 @@ TEST_F(Resize, OpensWithItsTextsAndDefaults) {
         EXPECT_TRUE(f.cmdOK.Cancel());
         EXPECT_FALSE(f.cmdOK.Default());
         EXPECT_FALSE(f.cmdCancel.Default());
+        // Enter presses nothing.
+        f.cboPercent[0].SetListIndex(IndexOf(50));
+        f.KeyPressed(13);
+        EXPECT_TRUE(f.Loaded());
         f.optMethod[2].DoClick();
         EXPECT_TRUE(f.txbWidth.Enabled());
         EXPECT_EQ(f.txbWidth.BackColor, forms::vbWindowBackground);
