@@ -274,16 +274,19 @@ void frmOrvikRotate::cmdProceed_Click() {
         Pass pass(*this, PassKind::FullSize);
         Rotate(target, ResultDIB);
         const int32_t w = ResultDIB.DIBWidth(), h = ResultDIB.DIBHeight();
-        // The turned canvas is made apart and takes the old one's place only when complete.
-        clsDIB next;
+        // The turned canvas is made apart and takes the old one's place only when complete. The
+        // result itself goes in when it is the new canvas (type 1, and the others at canvas size).
         if (ResultDIB.DIBhDIB() && basic::ImageSizeAllowed(w, h)) {
-            if (type == 1) {
-                if (next.CreateBlankDIB(w, h, 32, 0xFFFFFF)) next.PaintFromDIBtoDIB(ResultDIB, next);
-            } else if (next.CreateBlankDIB(DialogWidth, DialogHeight, 32, 0xFFFFFF)) {
-                next.PaintFromDIBtoDIB(ResultDIB, next, 0, 0, DialogWidth, DialogHeight,
-                                       basic::CLng((w - DialogWidth) / 2.0), basic::CLng((h - DialogHeight) / 2.0));
+            if (type == 1 || (w == DialogWidth && h == DialogHeight)) {
+                done = geometry_ops::ReplaceImage(target, ResultDIB);
+            } else {
+                clsDIB next;
+                if (next.CreateBlankDIB(DialogWidth, DialogHeight, 32, 0xFFFFFF)) {
+                    next.PaintFromDIBtoDIB(ResultDIB, next, 0, 0, DialogWidth, DialogHeight,
+                                           basic::CLng((w - DialogWidth) / 2.0), basic::CLng((h - DialogHeight) / 2.0));
+                    done = geometry_ops::ReplaceImage(target, next);
+                }
             }
-            done = next.DIBhDIB() && geometry_ops::ReplaceImage(target, next);
         }
         ResultDIB.ClearUp();
     }

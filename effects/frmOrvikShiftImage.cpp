@@ -197,9 +197,8 @@ void frmOrvikShiftImage::cmdAbort_Click() {
 
 void frmOrvikShiftImage::cmdProceed_Click() {
     if (ShiftBusy) return;
-    // The new canvas is made apart and takes the old one's place only when complete.
-    clsDIB next;
-    if (!CopyPixels(DIBshifted, next) || !geometry_ops::ReplaceImage(DocumentDIB(), next)) {
+    // The shifted copy, complete, takes the canvas's place; the canvas is kept when it cannot.
+    if (!geometry_ops::ReplaceImage(DocumentDIB(), DIBshifted)) {
         basOrvikMain::DialogCancelled = -1;
         forms::MsgBox("Not enough memory to shift the image; it is left as it was.", forms::vbOKOnly,
                       basic::MessageTitle);
