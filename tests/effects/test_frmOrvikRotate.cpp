@@ -87,8 +87,21 @@ TEST_F(Rotate, OpensWithItsListsAndTheUnturnedSample) {
 TEST_F(Rotate, LargerCanvasesAreFittedIntoTheSampleBox) {
     Document(243, 100);
     Open([&](frmOrvikRotate& f) {
-        EXPECT_LT(f.picSample.InnerWidthPixels(), 243);
-        EXPECT_NEAR(f.picSample.InnerHeightPixels(), f.picSample.InnerWidthPixels() * 100.0 / 243, 1.0);
+        const int sw = f.picSample.InnerWidthPixels(), sh = f.picSample.InnerHeightPixels();
+        EXPECT_LT(sw, 243);
+        EXPECT_NEAR(sh, sw * 100.0 / 243, 1.0);
+        // Widened, the turned sample is fitted again; the label gives the turned sample's size.
+        f.cboCanvasType.SetListIndex(1);
+        f.cboRotateAngle.SetListIndex(360 + 90);
+        const int tw = f.picSample.InnerWidthPixels(), th = f.picSample.InnerHeightPixels();
+        EXPECT_LE(tw, 242);
+        EXPECT_LE(th, 242);
+        EXPECT_EQ(f.lblSize.Caption().find(std::to_string(sw) + " x "), 0u) << f.lblSize.Caption();
+        // Back at 0 the sample is the unturned one, as at opening.
+        f.cboRotateAngle.SetListIndex(360);
+        EXPECT_EQ(f.picSample.InnerWidthPixels(), sw);
+        EXPECT_EQ(f.picSample.InnerHeightPixels(), sh);
+        EXPECT_EQ(f.lblSize.Caption(), "243 x 100");
         f.cmdCancel.DoClick();
     });
 }
