@@ -19,12 +19,12 @@ using forms::PlacePixels;
 constexpr int kResizeClientW = 352, kResizeClientH = 432;
 
 std::string ResizeMaxArea() { return basic::Format(basic::kMaxImagePixels, "##,000,000"); }
-std::string SizePair(int64_t w, int64_t h) { return "(" + std::to_string(w) + " x " + std::to_string(h) + ")"; }
-int64_t BoxNumber(const forms::TextBox& box) { return int64_t(basic::Val(box.Text())); }
+std::string ResizeSizePair(int64_t w, int64_t h) { return "(" + std::to_string(w) + " x " + std::to_string(h) + ")"; }
+int64_t ResizeBoxNumber(const forms::TextBox& box) { return int64_t(basic::Val(box.Text())); }
 
 void ResizeSay(const std::string& text) { forms::MsgBox(text, forms::vbOKOnly, basic::MessageTitle); }
-void SayAreaTooLarge() { ResizeSay("Width x height exceeds the threshhold set (" + ResizeMaxArea() + " pixels)"); }
-void SaySideTooLarge() { ResizeSay("Width or height over the maximum set (32760 pixels)"); }
+void ResizeSayAreaTooLarge() { ResizeSay("Width x height exceeds the threshhold set (" + ResizeMaxArea() + " pixels)"); }
+void ResizeSaySideTooLarge() { ResizeSay("Width or height over the maximum set (32760 pixels)"); }
 
 }  // namespace
 
@@ -125,7 +125,7 @@ void frmOrvikResize::Form_Load() {
         for (int p = 10; p <= 200; ++p) list.AddItem(std::to_string(p));
         for (int p = 225; p <= 600; p += 25) list.AddItem(std::to_string(p));
         list.SetListIndex(90);
-        lblRemarks[i].SetCaption(SizePair(W_, H_));
+        lblRemarks[i].SetCaption(ResizeSizePair(W_, H_));
         lastGoodPercentIndex_[i] = list.ListIndex();
     }
     lblLargestPossible.SetCaption(geometry_ops::LargestTryText(W_, H_));
@@ -167,14 +167,14 @@ void frmOrvikResize::cboPercent_Click(int Index) {
     if (c.overflow) {
         ResizeSay("As it will result in width or height exceeding the maxiuum allowed,\r\ncannot proceed.");
     } else if (int64_t(c.w) * c.h > basic::kMaxImagePixels) {
-        SayAreaTooLarge();
+        ResizeSayAreaTooLarge();
     } else if (c.w < 1 || c.h < 1) {
         ResizeSay("Width or height below the minimum set (1 pixels)");
     } else if (c.w > basic::kMaxImageSide || c.h > basic::kMaxImageSide) {
-        SaySideTooLarge();
+        ResizeSaySideTooLarge();
     } else {
         lastGoodPercentIndex_[Index] = cboPercent[Index].ListIndex();
-        lblRemarks[Index].SetCaption(SizePair(c.w, c.h));
+        lblRemarks[Index].SetCaption(ResizeSizePair(c.w, c.h));
         return;
     }
     PutPercentBack(Index);
@@ -202,7 +202,7 @@ void frmOrvikResize::SizeBox_LostFocus(bool width) {
         txbWidth.SetText(std::to_string(W_));
         txbHeight.SetText(std::to_string(H_));
     };
-    const int64_t v = BoxNumber(box);
+    const int64_t v = ResizeBoxNumber(box);
     if (ckbAutoAspectRatio.Value() == forms::vbChecked) {
         if (v != S) {
             int64_t o = basic::CLng(double(v) * double(O) / double(S));
@@ -213,7 +213,7 @@ void frmOrvikResize::SizeBox_LostFocus(bool width) {
             }
             // The other side kept in proportion may not pass the largest side either.
             if (o > basic::kMaxImageSide) {
-                SaySideTooLarge();
+                ResizeSaySideTooLarge();
                 putBack();
                 return;
             }
@@ -222,7 +222,7 @@ void frmOrvikResize::SizeBox_LostFocus(bool width) {
         } else {
             other.SetText(std::to_string(O));
         }
-    } else if (v * BoxNumber(other) > basic::kMaxImagePixels) {
+    } else if (v * ResizeBoxNumber(other) > basic::kMaxImagePixels) {
         forms::MsgBox(tooLarge);
         putBack();
     } else if (v < 1) {
@@ -230,7 +230,7 @@ void frmOrvikResize::SizeBox_LostFocus(bool width) {
     } else if (v > basic::kMaxImageSide) {
         box.SetText("32760");
     }
-    if (BoxNumber(box) < 1) putBack();
+    if (ResizeBoxNumber(box) < 1) putBack();
 }
 
 void frmOrvikResize::cmdOK_Click() {
@@ -246,7 +246,7 @@ void frmOrvikResize::cmdOK_Click() {
         const geometry_ops::SizeCandidate c = geometry_ops::PercentCandidate(m, basic::Val(cboPercent[m].Text()), W_, H_);
         w = c.w, h = c.h;
     } else {
-        w = BoxNumber(txbWidth), h = BoxNumber(txbHeight);
+        w = ResizeBoxNumber(txbWidth), h = ResizeBoxNumber(txbHeight);
         if (w == W_ && h == H_) {
             DialogCancelled = -1;
             forms::Unload(*this);
@@ -254,14 +254,14 @@ void frmOrvikResize::cmdOK_Click() {
         }
     }
     if (w * h > basic::kMaxImagePixels) {
-        SayAreaTooLarge();
+        ResizeSayAreaTooLarge();
         return;
     }
     if (w < 1) w = 1;
     if (h < 1) h = 1;
     // No side past the largest the program makes.
     if (w > basic::kMaxImageSide || h > basic::kMaxImageSide) {
-        SaySideTooLarge();
+        ResizeSaySideTooLarge();
         return;
     }
     DialogWidth = int32_t(w);
