@@ -15,7 +15,7 @@ constexpr const char* kBelow = "Cannot adjust width or height to below minimum s
 constexpr const char* kArea = "This will result width x height exceeding the threshhold set (25,000,000";
 constexpr const char* kSide = "Width or height over the maximum set (32760 pixels)";
 
-class AdjustEdge : public EffectDialogTest {
+class AdjustEdgeDialog : public EffectDialogTest {
 protected:
     void SetUp() override {
         EffectDialogTest::SetUp();
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(AdjustEdge, OpensWithItsListsAndTexts) {
+TEST_F(AdjustEdgeDialog, OpensWithItsListsAndTexts) {
     Open(300, 200, [&](frmOrvikAdjustEdge& f) {
         EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
         EXPECT_EQ(f.Caption(), "Adjust Edge");
@@ -76,7 +76,7 @@ TEST_F(AdjustEdge, OpensWithItsListsAndTexts) {
 }
 
 // OK with a direction and a number: the answer, or the refusal that keeps the dialog open.
-TEST_F(AdjustEdge, OkAnswersOrRefusesBySizeAsATable) {
+TEST_F(AdjustEdgeDialog, OkAnswersOrRefusesBySizeAsATable) {
     struct Case {
         int w, h, direction, n;
         const char* answer;   // nullptr: refused
@@ -124,7 +124,7 @@ TEST_F(AdjustEdge, OkAnswersOrRefusesBySizeAsATable) {
     }
 }
 
-TEST_F(AdjustEdge, ChoicesAreRememberedEvenAfterCancel) {
+TEST_F(AdjustEdgeDialog, ChoicesAreRememberedEvenAfterCancel) {
     Open(100, 100, [&](frmOrvikAdjustEdge& f) {
         f.cboEdgeDirection.SetListIndex(3);
         f.cboEdgeAdjustment.SetListIndex(107);

@@ -18,7 +18,7 @@ constexpr const char* kM3 = "Width or height over the maximum set (32760 pixels)
 constexpr const char* kM4w = "Value entered in width will result in W x H exceeding the threshhold.";
 constexpr const char* kM5 = "As it will result in width or height exceeding the maxiuum allowed,\r\ncannot proceed.";
 
-class Resize : public EffectDialogTest {
+class ResizeDialog : public EffectDialogTest {
 protected:
     void SetUp() override {
         EffectDialogTest::SetUp();
@@ -49,7 +49,7 @@ protected:
     static int IndexOf(int percent) { return percent <= 200 ? percent - 10 : 191 + (percent - 225) / 25; }
 };
 
-TEST_F(Resize, OpensWithItsTextsAndDefaults) {
+TEST_F(ResizeDialog, OpensWithItsTextsAndDefaults) {
     basOrvikMain::ResizeMode = 5;
     EXPECT_EQ(1, Open(640, 480, [&](frmOrvikResize& f) {
         EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
@@ -103,7 +103,7 @@ TEST_F(Resize, OpensWithItsTextsAndDefaults) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(Resize, LargestTryKeepsTheProportionsWithinTheLimits) {
+TEST_F(ResizeDialog, LargestTryKeepsTheProportionsWithinTheLimits) {
     struct Case {
         int w, h;
         const char* text;
@@ -118,7 +118,7 @@ TEST_F(Resize, LargestTryKeepsTheProportionsWithinTheLimits) {
 
 // A percentage picked in list 0 or 1: accepted with its size, or refused with a message and the
 // list back on its last good item.
-TEST_F(Resize, PercentChoicesGiveTheirSizeOrAreRefused) {
+TEST_F(ResizeDialog, PercentChoicesGiveTheirSizeOrAreRefused) {
     struct Case {
         int w, h, list, percent;
         const char* remark;  // nullptr: refused
@@ -156,7 +156,7 @@ TEST_F(Resize, PercentChoicesGiveTheirSizeOrAreRefused) {
     }
 }
 
-TEST_F(Resize, OkReturnsTheSizeModeAndChoiceOrNothingForAnUnchangedSize) {
+TEST_F(ResizeDialog, OkReturnsTheSizeModeAndChoiceOrNothingForAnUnchangedSize) {
     // Unchanged: 100 % in the chosen list, or the boxes at the canvas size.
     for (int method : {0, 1, 2}) {
         Open(300, 200, [&](frmOrvikResize& f) {
@@ -197,7 +197,7 @@ TEST_F(Resize, OkReturnsTheSizeModeAndChoiceOrNothingForAnUnchangedSize) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(Resize, TypedSizesFollowTheAspectTickAndStayWithinTheLimits) {
+TEST_F(ResizeDialog, TypedSizesFollowTheAspectTickAndStayWithinTheLimits) {
     // With the tick: the other side in proportion; an empty width gives 1 and then both back.
     Open(640, 480, [&](frmOrvikResize& f) {
         f.optMethod[2].DoClick();
@@ -257,7 +257,7 @@ TEST_F(Resize, TypedSizesFollowTheAspectTickAndStayWithinTheLimits) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(Resize, WithoutTheImagingLibraryItsChoiceIsOffAndReturnsZero) {
+TEST_F(ResizeDialog, WithoutTheImagingLibraryItsChoiceIsOffAndReturnsZero) {
     basOrvikMain::GDIplusAvailable = 0;
     Open(100, 100, [&](frmOrvikResize& f) {
         EXPECT_FALSE(f.optUseGDI[0].Enabled());

@@ -13,7 +13,7 @@ namespace test_frmOrvikRotate {
 
 using namespace fxdlg;
 
-class Rotate : public EffectDialogTest {
+class RotateDialog : public EffectDialogTest {
 protected:
     void SetUp() override {
         EffectDialogTest::SetUp();
@@ -38,7 +38,7 @@ protected:
     clsDIBFilter filter;
 };
 
-TEST_F(Rotate, OpensWithItsListsAndTheUnturnedSample) {
+TEST_F(RotateDialog, OpensWithItsListsAndTheUnturnedSample) {
     Document(200, 100);
     Open([&](frmOrvikRotate& f) {
         EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
@@ -84,7 +84,7 @@ TEST_F(Rotate, OpensWithItsListsAndTheUnturnedSample) {
     EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(original));
 }
 
-TEST_F(Rotate, LargerCanvasesAreFittedIntoTheSampleBox) {
+TEST_F(RotateDialog, LargerCanvasesAreFittedIntoTheSampleBox) {
     Document(243, 100);
     Open([&](frmOrvikRotate& f) {
         const int sw = f.picSample.InnerWidthPixels(), sh = f.picSample.InnerHeightPixels();
@@ -106,7 +106,7 @@ TEST_F(Rotate, LargerCanvasesAreFittedIntoTheSampleBox) {
     });
 }
 
-TEST_F(Rotate, TheSampleAndTheResultAreTheFiltersTurn) {
+TEST_F(RotateDialog, TheSampleAndTheResultAreTheFiltersTurn) {
     Document(60, 40);
     for (int type : {0, 1, 2}) {
         SCOPED_TRACE(type);
@@ -136,7 +136,7 @@ TEST_F(Rotate, TheSampleAndTheResultAreTheFiltersTurn) {
     }
 }
 
-TEST_F(Rotate, AQuarterTurnWidenedNeverShrinksTheCanvas) {
+TEST_F(RotateDialog, AQuarterTurnWidenedNeverShrinksTheCanvas) {
     // A red mark in the top-right corner goes to the top-left with a counter-clockwise turn.
     Document(100, 50, [](int x, int y) { return x >= 90 && y < 10 ? 0xFF0000u : 0x808080u; });
     Open([&](frmOrvikRotate& f) {
@@ -156,7 +156,7 @@ TEST_F(Rotate, AQuarterTurnWidenedNeverShrinksTheCanvas) {
     EXPECT_EQ(Px(d, 68, 4), 0x808080u);
 }
 
-TEST_F(Rotate, ZeroAnglesAskAndTooLargeASquareIsRefused) {
+TEST_F(RotateDialog, ZeroAnglesAskAndTooLargeASquareIsRefused) {
     Document(30, 20);
     std::vector<int> answers;
     forms::SetMsgBoxHook([&](const std::string& prompt, const std::string& title, int flags) {
@@ -204,7 +204,7 @@ TEST_F(Rotate, ZeroAnglesAskAndTooLargeASquareIsRefused) {
     EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
 }
 
-TEST_F(Rotate, TheTurnedBoxOfTheFittedImageMustBeAnImageTheProgramMakes) {
+TEST_F(RotateDialog, TheTurnedBoxOfTheFittedImageMustBeAnImageTheProgramMakes) {
     struct Box {
         int w, h, degrees;
         int64_t bw, bh;
@@ -241,7 +241,7 @@ TEST_F(Rotate, TheTurnedBoxOfTheFittedImageMustBeAnImageTheProgramMakes) {
     }
 }
 
-TEST_F(Rotate, TheFullSizeTurnTakesNoInput) {
+TEST_F(RotateDialog, TheFullSizeTurnTakesNoInput) {
     Document(80, 60);
     int rows = 0;
     Open([&](frmOrvikRotate& f) {
@@ -264,7 +264,7 @@ TEST_F(Rotate, TheFullSizeTurnTakesNoInput) {
     EXPECT_EQ(Pixels(host.Viewport.DIB), Turned(20, 0, true, true, 0xFFFFFF, w, h));
 }
 
-TEST_F(Rotate, ARotationThatCannotBeMadeLeavesTheCanvas) {
+TEST_F(RotateDialog, ARotationThatCannotBeMadeLeavesTheCanvas) {
     // The turn works on 32-bit pixels only: an 8-bit canvas gives no result.
     ASSERT_TRUE(host.Viewport.DIB.CreateBlankDIB(20, 10, 8, 0x0000FF));
     ASSERT_TRUE(CopyInto(host.Viewport.DIB, original));
@@ -284,7 +284,7 @@ TEST_F(Rotate, ARotationThatCannotBeMadeLeavesTheCanvas) {
 }
 
 // The frame editor hands its canvas: the type stays, no antialiasing, its colour in the corners.
-TEST_F(Rotate, TheFrameEditorsCornersTakeItsTransparentColour) {
+TEST_F(RotateDialog, TheFrameEditorsCornersTakeItsTransparentColour) {
     struct Case {
         bool editor;
         int16_t flag;

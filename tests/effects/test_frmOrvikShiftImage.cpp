@@ -68,7 +68,7 @@ TEST(ShiftArithmetic, PixelStepsOffered) {
     }
 }
 
-class Shift : public EffectDialogTest {
+class ShiftDialog : public EffectDialogTest {
 protected:
     void SetUp() override {
         EffectDialogTest::SetUp();
@@ -99,7 +99,7 @@ protected:
     clsDIB original;
 };
 
-TEST_F(Shift, OpensUnshiftedWithItsStepsAndPreview) {
+TEST_F(ShiftDialog, OpensUnshiftedWithItsStepsAndPreview) {
     Document(200, 100);
     Show<frmOrvikShiftImage>("frmOrvikShiftImage", [&](frmOrvikShiftImage& f) {
         EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
@@ -129,7 +129,7 @@ TEST_F(Shift, OpensUnshiftedWithItsStepsAndPreview) {
     EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
 }
 
-TEST_F(Shift, ClicksMoveTheWholePictureAndProceedPutsItInTheCanvas) {
+TEST_F(ShiftDialog, ClicksMoveTheWholePictureAndProceedPutsItInTheCanvas) {
     Document(40, 30);
     Show<frmOrvikShiftImage>("frmOrvikShiftImage", [&](frmOrvikShiftImage& f) {
         f.cboPixels.SetListIndex(6);  // 7 pixels
@@ -155,7 +155,7 @@ TEST_F(Shift, ClicksMoveTheWholePictureAndProceedPutsItInTheCanvas) {
     EXPECT_EQ(Pixels(host.Viewport.DIB), Moved(-7, 0));
 }
 
-TEST_F(Shift, RestoreAbortAndTheCloseBoxLeaveTheCanvas) {
+TEST_F(ShiftDialog, RestoreAbortAndTheCloseBoxLeaveTheCanvas) {
     Document(30, 30);
     // Restore: back to the state at load; Abort then asks nothing.
     Show<frmOrvikShiftImage>("frmOrvikShiftImage", [&](frmOrvikShiftImage& f) {
@@ -198,7 +198,7 @@ TEST_F(Shift, RestoreAbortAndTheCloseBoxLeaveTheCanvas) {
     EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(original));
 }
 
-TEST_F(Shift, TheCentreEnablesProceedWithoutMoving) {
+TEST_F(ShiftDialog, TheCentreEnablesProceedWithoutMoving) {
     Document(3, 200);
     Show<frmOrvikShiftImage>("frmOrvikShiftImage", [&](frmOrvikShiftImage& f) {
         EXPECT_EQ(f.cboPixels.ListCount(), 2);
