@@ -2,19 +2,25 @@
 #include "effects/basEffectsWindows.h"
 
 #include "effects/EffectDialog.h"
-#include "effects/frmOrvikAddCube.h"
-#include "effects/frmOrvikAddSphere.h"
 #include "effects/frmOrvikAdjEle.h"
-#include "effects/frmOrvikBevel.h"
-#include "effects/frmOrvikPerspective.h"
-#include "effects/frmOrvikSlant.h"
-#include "effects/frmOrvikTile.h"
 #include "effects/frmOrvikCast.h"
 #include "effects/frmOrvikColorTheme.h"
 #include "effects/frmOrvikContrast.h"
 #include "effects/frmOrvikGradient.h"
 #include "effects/frmOrvikSwapEle.h"
 #include "effects/frmOrvikTraceEdges.h"
+// Resize, edges, shift and rotate.
+#include "effects/frmOrvikAdjustEdge.h"
+#include "effects/frmOrvikResize.h"
+#include "effects/frmOrvikRotate.h"
+#include "effects/frmOrvikShiftImage.h"
+// Perspective, slant, bevel, cube, sphere and tile.
+#include "effects/frmOrvikAddCube.h"
+#include "effects/frmOrvikAddSphere.h"
+#include "effects/frmOrvikBevel.h"
+#include "effects/frmOrvikPerspective.h"
+#include "effects/frmOrvikSlant.h"
+#include "effects/frmOrvikTile.h"
 
 namespace basEffectsWindows {
 
@@ -26,7 +32,11 @@ void RegisterEffectsWindows() {
     EffectDialog::Register<frmOrvikGradient>("frmOrvikGradient");
     EffectDialog::Register<frmOrvikSwapEle>("frmOrvikSwapEle");
     EffectDialog::Register<frmOrvikTraceEdges>("frmOrvikTraceEdges");
-
+    // Resize, edges, shift and rotate.
+    EffectDialog::Register<frmOrvikResize>("frmOrvikResize");
+    EffectDialog::Register<frmOrvikAdjustEdge>("frmOrvikAdjustEdge");
+    EffectDialog::Register<frmOrvikShiftImage>("frmOrvikShiftImage");
+    EffectDialog::Register<frmOrvikRotate>("frmOrvikRotate");
     // The preview-and-proceed geometry dialogs, the cube, sphere and tile dialogs.
     EffectDialog::Register<frmOrvikPerspective>("frmOrvikPerspective");
     EffectDialog::Register<frmOrvikSlant>("frmOrvikSlant");
