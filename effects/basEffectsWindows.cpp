@@ -10,6 +10,11 @@
 #include "effects/frmOrvikSwapEle.h"
 #include "effects/frmOrvikTraceEdges.h"
 
+// Decorative additions.
+#include "effects/frmOrvikAddShadow.h"
+#include "effects/frmOrvikGrid.h"
+#include "effects/frmOrvikRegionOp.h"
+
 namespace basEffectsWindows {
 
 void RegisterEffectsWindows() {
@@ -20,6 +25,11 @@ void RegisterEffectsWindows() {
     EffectDialog::Register<frmOrvikGradient>("frmOrvikGradient");
     EffectDialog::Register<frmOrvikSwapEle>("frmOrvikSwapEle");
     EffectDialog::Register<frmOrvikTraceEdges>("frmOrvikTraceEdges");
+
+    // Decorative additions.
+    EffectDialog::Register<frmOrvikAddShadow>("frmOrvikAddShadow");
+    EffectDialog::Register<frmOrvikGrid>("frmOrvikGrid");
+    EffectDialog::Register<frmOrvikRegionOp>("frmOrvikRegionOp");
 }
 
 }  // namespace basEffectsWindows
