@@ -17,7 +17,7 @@ namespace {
 using forms::PlaceIn;
 using forms::PlacePixels;
 
-constexpr int kShadowClientW = 560, kShadowClientH = 316;
+constexpr int kShadowClientW = 564, kShadowClientH = 316;
 constexpr int kShadowBox = 242;
 constexpr const char* kShadowNotes =
     "Notes:   (1) To ensure the color treated as background color is applicable throughout, BMP file is "
@@ -62,11 +62,11 @@ frmOrvikAddShadow::frmOrvikAddShadow() {
     cmdRefresh.SetCaption("Refresh");
     cmdRefresh.SetToolTipText("Refresh image to reflect setting");
 
-    DesignSampleBox(picSampleContainer, picSample, 308, 6, kShadowBox, kShadowBox);
+    DesignSampleBox(picSampleContainer, picSample, 308, 6, kShadowBox + 4, kShadowBox + 4);
     picSample.SetBorderStyle(0);
     PlacePixels(cmdCancel, 308, 258, 84, 28);
     cmdCancel.SetCaption("Cancel");
-    PlacePixels(cmdProceed, 308 + kShadowBox - 84, 258, 84, 28);
+    PlacePixels(cmdProceed, 312 + kShadowBox - 84, 258, 84, 28);
     cmdProceed.SetCaption("Proceed");
     cmdProceed.SetDefault(true);
     PlacePixels(ucProgress1, 0, kShadowClientH - 12, kShadowClientW, 12);
@@ -110,7 +110,8 @@ void frmOrvikAddShadow::ActivateOnce() {
             cboDepth.SetListIndex(basOrvikMain::AddShadowLastDepth);
         if (basOrvikMain::AddShadowLastDistance >= 0 && basOrvikMain::AddShadowLastDistance < 14)
             cboDistance.SetListIndex(basOrvikMain::AddShadowLastDistance);
-        SetOuterSizePixels(picSampleContainer, kShadowBox, kShadowBox);
+        // The sample's room is 242 pixels inside the container's edge.
+        picSampleContainer.ResizeInnerPixels(kShadowBox, kShadowBox);
         basOrvikMain::FitPreviewInContainer(picSampleContainer, picSample, basOrvikMain::DialogWidth,
                                             basOrvikMain::DialogHeight, false);
     }
