@@ -15,7 +15,7 @@ namespace {
 using forms::PlaceIn;
 using forms::PlacePixels;
 
-constexpr int kGridClientW = 640, kGridClientH = 430;
+constexpr int kGridClientW = 740, kGridClientH = 430;
 constexpr int kGridViewLeft = 8, kGridViewTop = 8, kGridViewW = 420, kGridViewH = 340;
 constexpr int kGridMinSide = 32;
 constexpr uint32_t kGridDefaultColour = 0xC0C0C0;
