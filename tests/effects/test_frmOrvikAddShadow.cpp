@@ -151,6 +151,20 @@ TEST_F(AddShadow, ProceedWritesTheResultOfTheSettingsShown) {
     }
 }
 
+TEST_F(AddShadow, ActivatedAgainTheDialogKeepsItsSettings) {
+    // As after a message box: the set-up runs once a showing.
+    Document(40, 40);
+    ShowShadow([](frmOrvikAddShadow& f) {
+        f.PickBackground(20.0f, 20.0f);
+        f.cboWeight.SetListIndex(0);
+        f.Activate();
+        EXPECT_EQ(f.cboWeight.ListIndex(), 0);
+        EXPECT_EQ(f.BackgroundColour(), Ref(RGB(20, 40, 60)));
+        EXPECT_FALSE(f.SampleCurrent());
+        f.cmdCancel.DoClick();
+    });
+}
+
 TEST_F(AddShadow, NoShapeOrAllShapeGivesNoShadow) {
     for (uint32_t colour : {0xFFFFFFu, 0x336699u}) {
         Document(40, 40, [colour](int, int) { return colour; });

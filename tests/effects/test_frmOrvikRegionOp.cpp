@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "canvas/ucViewport.h"
 #include "platform/gdi/gdi.h"
 #include "tests/effects/decor_oracle.h"
@@ -293,6 +295,38 @@ TEST_F(RegionOp, ShadowChoicesAreRememberedAndTheStepsStopAtTheEnds) {
     });
     EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
     EXPECT_TRUE(StaleResult());
+}
+
+TEST_F(RegionOp, AReducedBorderSampleKeepsWholePixels) {
+    // 400 x 100 is reduced to fit the 320-pixel sample: whole pixels are kept or dropped, so the
+    // sample holds only colours of the bordered picture and the grey, none blended.
+    Image(450, 150, Photo);
+    Float(SeeThrough, 20, 30, 400, 100);
+    ShowOp(0, [&](frmOrvikRegionOp& f) {
+        ASSERT_LT(f.picSample.InnerWidthPixels(), 400);
+        const Bordered want = Want(0, 0x000000, 0xE0E0E0);
+        std::set<uint32_t> allowed(want.sample.begin(), want.sample.end());
+        for (uint32_t p : ShownPixels(f.picSample)) ASSERT_TRUE(allowed.count(p)) << std::hex << p;
+        f.cmdCancel.DoClick();
+    });
+}
+
+TEST_F(RegionOp, ActivatedAgainTheDialogKeepsItsSettings) {
+    // As after a message box: the set-up runs once a showing.
+    Float(Plain, 10, 10, 30, 30);
+    ShowOp(1, [](frmOrvikRegionOp& f) {
+        f.cboLocation.SetListIndex(2);
+        f.Activate();
+        EXPECT_EQ(f.cboLocation.ListIndex(), 2);
+        EXPECT_FALSE(f.SampleCurrent);
+        f.cmdCancel.DoClick();
+    });
+    ShowOp(0, [](frmOrvikRegionOp& f) {
+        f.cboBorderType.SetListIndex(2);
+        f.Activate();
+        EXPECT_EQ(f.cboBorderType.ListIndex(), 2);
+        f.cmdCancel.DoClick();
+    });
 }
 
 TEST_F(RegionOp, AnOvalRegionHasNoShadow) {
