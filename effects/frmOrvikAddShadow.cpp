@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/basOrvikMain_windows.h"
+#include "effects/decor_art.h"
 #include "effects/decor_draw.h"
 #include "platform/basic/numeric.h"
 #include "platform/forms/formkit.h"
@@ -58,8 +59,9 @@ frmOrvikAddShadow::frmOrvikAddShadow() {
     }
     cmdIncDec[0].SetToolTipText("Increase both Depth and Distance");
     cmdIncDec[1].SetToolTipText("Decrease both Depth and Distance");
-    PlaceIn(cmdRefresh, fraRegionOp, 230, 14, 48, 44);
-    cmdRefresh.SetCaption("Refresh");
+    PlaceIn(cmdRefresh, fraRegionOp, 236, 14, 34, 34);
+    cmdRefresh.Style = 1;
+    cmdRefresh.SetPicture(decor_art::RefreshPicture());
     cmdRefresh.SetToolTipText("Refresh image to reflect setting");
 
     DesignSampleBox(picSampleContainer, picSample, 308, 6, kShadowBox + 4, kShadowBox + 4);

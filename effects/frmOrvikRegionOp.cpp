@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/basOrvikMain.h"
+#include "effects/decor_art.h"
 #include "effects/decor_draw.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
@@ -35,20 +36,6 @@ constexpr BorderColourItem kBorderColours[2][6] = {
 };
 constexpr int kBorderOther = 6;
 
-// The face of a refresh button: a ring of an arrow round to its head.
-imaging::Picture RegionRefreshPicture() {
-    forms::PictureBox face;
-    face.SetInnerSize(20, 20);
-    face.BackColor = forms::vbButtonFace;
-    face.Cls();
-    face.DrawWidth = 2;
-    face.Circle(10, 10, 6, 0x008000, 0.6, 5.6);
-    face.DrawWidth = 1;
-    face.Line(15, 3, 15, 8, 0x008000);
-    face.Line(15, 8, 10, 8, 0x008000);
-    return face.Image();
-}
-
 }  // namespace
 
 frmOrvikRegionOp::frmOrvikRegionOp() {
@@ -64,7 +51,7 @@ frmOrvikRegionOp::frmOrvikRegionOp() {
         return l;
     };
 
-    PlacePixels(picSampleContainer, 8, 8, kRegionBox, kRegionBox);
+    PlacePixels(picSampleContainer, 8, 8, kRegionBox + 4, kRegionBox + 4);
     picSampleContainer.SetScaleMode(forms::vbPixels);
     picSampleContainer.BackColor = kRegionGrey;
     picSampleContainer.Cls();
@@ -73,7 +60,7 @@ frmOrvikRegionOp::frmOrvikRegionOp() {
     picSample.SetScaleMode(forms::vbPixels);
     picSample.AutoRedraw = true;
     picSample.BackColor = kRegionGrey;
-    PlacePixels(lblRegionSize, 8, kRegionBox + 14, kRegionBox + 100, 17);
+    PlacePixels(lblRegionSize, 8, kRegionBox + 16, kRegionBox + 100, 17);
     lblRegionSize.BackStyle = 0;
 
     const int fx = kRegionBox + 20, fw = kRegionClientW - fx - 8;
@@ -122,7 +109,7 @@ frmOrvikRegionOp::frmOrvikRegionOp() {
     for (int i : {0, 1}) {
         PlaceIn(cmdRefresh[i], fraRegionOp[i], 12, 200, 34, 34);
         cmdRefresh[i].Style = 1;
-        cmdRefresh[i].SetPicture(RegionRefreshPicture());
+        cmdRefresh[i].SetPicture(decor_art::RefreshPicture());
         cmdRefresh[i].SetToolTipText("Refresh image to reflect setting");
     }
 
@@ -184,7 +171,8 @@ bool frmOrvikRegionOp::SetUp() {
     operation_ = basOrvikMain::DialogMode == RegionOperationShadow ? RegionOperationShadow : RegionOperationBorder;
     fraRegionOp[0].SetVisible(operation_ == RegionOperationBorder);
     fraRegionOp[1].SetVisible(operation_ == RegionOperationShadow);
-    SetOuterSizePixels(picSampleContainer, kRegionBox, kRegionBox);
+    // The sample's room is 320 pixels inside the container's edge.
+    picSampleContainer.ResizeInnerPixels(kRegionBox, kRegionBox);
     RegionHasMask = basOrvikMain::DialogText == "1";
     RegionIsOval = basOrvikMain::DialogText == "2";
     if (!Host || !Host->Viewport.DIB.DIBhDIB() || !Host->Viewport.DIBregion.DIBhDIB()) {

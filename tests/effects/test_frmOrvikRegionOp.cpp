@@ -303,7 +303,10 @@ TEST_F(RegionOp, AReducedBorderSampleKeepsWholePixels) {
     Image(450, 150, Photo);
     Float(SeeThrough, 20, 30, 400, 100);
     ShowOp(0, [&](frmOrvikRegionOp& f) {
-        ASSERT_LT(f.picSample.InnerWidthPixels(), 400);
+        // The room inside the 320-pixel area less 8.
+        EXPECT_EQ(f.picSampleContainer.InnerWidthPixels(), 320);
+        ASSERT_EQ(f.picSample.InnerWidthPixels(), 312);
+        EXPECT_EQ(f.picSample.InnerHeightPixels(), 78);
         const Bordered want = Want(0, 0x000000, 0xE0E0E0);
         std::set<uint32_t> allowed(want.sample.begin(), want.sample.end());
         for (uint32_t p : ShownPixels(f.picSample)) ASSERT_TRUE(allowed.count(p)) << std::hex << p;
