@@ -22,6 +22,11 @@
 #include "effects/frmOrvikSlant.h"
 #include "effects/frmOrvikTile.h"
 
+// Decorative additions.
+#include "effects/frmOrvikAddShadow.h"
+#include "effects/frmOrvikGrid.h"
+#include "effects/frmOrvikRegionOp.h"
+
 namespace basEffectsWindows {
 
 void RegisterEffectsWindows() {
@@ -44,6 +49,11 @@ void RegisterEffectsWindows() {
     EffectDialog::Register<frmOrvikAddCube>("frmOrvikAddCube");
     EffectDialog::Register<frmOrvikAddSphere>("frmOrvikAddSphere");
     EffectDialog::Register<frmOrvikTile>("frmOrvikTile");
+
+    // Decorative additions.
+    EffectDialog::Register<frmOrvikAddShadow>("frmOrvikAddShadow");
+    EffectDialog::Register<frmOrvikGrid>("frmOrvikGrid");
+    EffectDialog::Register<frmOrvikRegionOp>("frmOrvikRegionOp");
 }
 
 }  // namespace basEffectsWindows
