@@ -51,6 +51,15 @@ def faults_quit(screen, prog, frame, label):
     check(prog.proc.returncode == 0, "with code 0 (got %s)" % prog.proc.returncode)
 
 
+def faults_frame():
+    """The frame window: of the windows with its title the one that is no message box."""
+    def wide(w):
+        geo = xdo("getwindowgeometry", "--shell", w).stdout
+        g = dict(line.split("=", 1) for line in geo.split() if "=" in line)
+        return "WIDTH" in g and int(g["WIDTH"]) >= 900
+    return [w for w in find_windows("^" + FRAME_TITLE + "$") if wide(w)]
+
+
 def faults_work_folders(run):
     """The session work folders in the runtime folder (beside them the single-copy channel's socket)."""
     return sorted(n for n in os.listdir(run) if n.startswith("orvikpaint-") and os.path.isdir(os.path.join(run, n))) \
@@ -134,8 +143,100 @@ def faults_killed_save(args, home, screen):
     check(faults_digest(big) == before and os.listdir(pictures) == ["big.png"], "and the picture is as it was")
 
 
+def faults_full_folder(args, home, screen):
+    """The work folder and a picture on a 2 MB tmpfs filled to the last byte: the picture opens, a
+    stroke is painted, and saving it over itself fails with a message; the file is as it was and
+    nothing is left beside it. With room again the same save goes through."""
+    full = os.path.join(home, "full")
+    os.makedirs(full)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=2m,mode=0700", "tmpfs", full], check=True, timeout=20)
+    try:
+        picture = os.path.join(full, "white.png")
+        write_png(picture, PICTURE[0], PICTURE[1], WHITE)
+        before = faults_digest(picture)
+        filler = os.path.join(full, "filler")
+        fd = os.open(filler, os.O_WRONLY | os.O_CREAT, 0o600)
+        try:
+            for size in (65536, 1):  # then the last partial block
+                try:
+                    while os.write(fd, b"\0" * size) > 0:
+                        pass
+                except OSError:
+                    pass
+        finally:
+            os.close(fd)
+        check(os.statvfs(full).f_bavail == 0, "the file system of the work folder is full")
+        # The work folder is made under XDG_RUNTIME_DIR, which also holds the single-copy channel.
+        prog = Program(args.program, picture, home, env_extra={"XDG_RUNTIME_DIR": full, "TMPDIR": full})
+        try:
+            frame = wait_for("the main window", lambda: find_windows("^" + FRAME_TITLE + "$") or (not prog.running() and ["gone"]))
+            check(prog.running(), "the program starts with its work folder on the full file system")
+            take(screen, "full_start")
+            # Whatever the program tells meanwhile is answered and kept for a person to look at.
+            told = []
+
+            def answer_boxes(label):
+                while faults_boxes():
+                    told.append(label)
+                    take(screen, label)
+                    key("Return")
+                    time.sleep(0.5)
+
+            def canvas_up():
+                answer_boxes("full_start_note")
+                s = take(screen, "full_start")
+                area = document_area(s)
+                return area and canvas_of_size(s, PICTURE[0], PICTURE[1], area) and area
+            area = wait_for("the picture on the canvas", canvas_up, limit=60, step=0.5)
+            frame = faults_frame()  # the first window of its title was a note
+            s = take(screen, "full_canvas")
+            canvas = canvas_of_size(s, PICTURE[0], PICTURE[1], area)
+            x0, y0, w, h = canvas
+            xdo("windowfocus", frame[0])
+            click(0 + BRUSH[0], area[1] + BRUSH[1])
+            drag(x0 + 20, y0 + h // 2, x0 + w - 20, y0 + h // 2)
+            time.sleep(1)
+            answer_boxes("full_stroke_note")
+            wait_for("the stroke", lambda: count_colour(take(screen, "full_stroke"), canvas, FIRST_COLOUR) > 50, limit=15,
+                     step=0.5)
+            check(True, "a stroke is painted (%d notes so far: %s)" % (len(told), told))
+            park = (x0 + w // 2, y0 + h + 40)
+            take(screen, "full_before_save")
+            faults_save_png_over(frame[0], park, picture)
+            wait_for("the save's message", lambda: faults_boxes() or not prog.running(), limit=30)
+            check(prog.running() and faults_boxes() >= 1, "the save fails with a message")
+            take(screen, "full_save_failed")
+            answer_boxes("full_save_failed")
+            check(faults_digest(picture) == before, "the file is as it was")
+            check({n for n in os.listdir(full) if not n.startswith("orvikpaint-")} == {"filler", "white.png"},
+                  "and nothing is left beside it (%s)" % sorted(os.listdir(full)))
+            # Room again: the same save writes the stroke.
+            os.remove(filler)
+            faults_save_png_over(frame[0], park, picture)
+            wait_for("the offer to load the saved file", lambda: faults_boxes() or not prog.running(), limit=30)
+            take(screen, "full_saved")
+            key("n")
+            wait_for("the question to go", lambda: not faults_boxes(), limit=15)
+            got = read_image(picture)
+            pw, ph, rgb = got
+            mid = ((ph // 2) * pw + pw // 2) * 3
+            check(got[:2] == PICTURE and near(rgb[mid:mid + 3], FIRST_COLOUR, 0), "with room again the save writes the stroke")
+            faults_quit(screen, prog, frame[0], "full_quit")
+        finally:
+            prog.stop()
+        check(faults_work_folders(full) == [], "no work folder is left on the file system")
+    finally:
+        subprocess.run(["umount", "-l", full], timeout=20)
+
+
 def journey_faults(args, home, screen):
-    """A full work folder, a read-only settings file, and a kill in the middle of a save."""
+    """A full work folder (as root), a read-only settings file, and a kill in the middle of a save."""
+    if os.geteuid() == 0:
+        faults_full_folder(args, home, screen)
+    elif os.environ.get("ORVIK_NO_SKIPS") == "1":
+        raise JourneyFailed("the full work folder needs root, to mount a small tmpfs")
+    else:
+        print("  skip the full work folder: it needs root, to mount a small tmpfs", flush=True)
     faults_killed_save(args, home, screen)
     faults_read_only_settings(args, home, screen)
 
@@ -155,7 +256,7 @@ def faults_read_only_settings(args, home, screen):
         check(prog.running() and faults_boxes() == 1, "opening a picture tells that the read-only settings file is not written")
         take(screen, "ro_note")
         key("Return")
-        frame = wait_for("the main window", lambda: find_windows("^" + FRAME_TITLE + "$"))[0]
+        frame = wait_for("the main window", faults_frame)[0]
         wait_for("the picture on the canvas", lambda: (lambda s: document_area(s) and canvas_of_size(
             s, PICTURE[0], PICTURE[1], document_area(s)))(take(screen, "ro_start")), limit=60, step=0.5)
         xdo("windowfocus", frame)
