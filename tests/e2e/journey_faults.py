@@ -149,7 +149,10 @@ def faults_full_folder(args, home, screen):
     nothing is left beside it. With room again the same save goes through."""
     full = os.path.join(home, "full")
     os.makedirs(full)
-    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=2m,mode=0700", "tmpfs", full], check=True, timeout=20)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=2m,mode=0700", "tmpfs", full], capture_output=True,
+                             text=True, timeout=20)
+    if mounted.returncode != 0:
+        raise JourneyFailed("a 2 MB tmpfs could not be mounted: " + (mounted.stderr or mounted.stdout).strip())
     try:
         picture = os.path.join(full, "white.png")
         write_png(picture, PICTURE[0], PICTURE[1], WHITE)
