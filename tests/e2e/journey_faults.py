@@ -77,7 +77,9 @@ def faults_save_png_over(frame, park, path):
     key("ctrl+a")
     xdo("type", "--delay", "5", path)
     key("Return")
-    wait_for("the question to replace the file", lambda: len(find_windows("^Save As$")) > 1, limit=20)
+    question = wait_for("the question to replace the file",
+                        lambda: [w for w in find_windows("^Save As$") if w != dlg[0]], limit=20)
+    focus(question[0])
     key("Return")
     wait_for("the Save As dialog to go", lambda: not find_windows("^Save As$"), limit=20)
 
