@@ -9,6 +9,16 @@
 #include "effects/frmOrvikGradient.h"
 #include "effects/frmOrvikSwapEle.h"
 #include "effects/frmOrvikTraceEdges.h"
+// Resize, edges, shift and rotate.
+#include "effects/frmOrvikAdjustEdge.h"
+#include "effects/frmOrvikResize.h"
+#include "effects/frmOrvikRotate.h"
+#include "effects/frmOrvikShiftImage.h"
+
+// Decorative additions.
+#include "effects/frmOrvikAddShadow.h"
+#include "effects/frmOrvikGrid.h"
+#include "effects/frmOrvikRegionOp.h"
 
 namespace basEffectsWindows {
 
@@ -20,6 +30,16 @@ void RegisterEffectsWindows() {
     EffectDialog::Register<frmOrvikGradient>("frmOrvikGradient");
     EffectDialog::Register<frmOrvikSwapEle>("frmOrvikSwapEle");
     EffectDialog::Register<frmOrvikTraceEdges>("frmOrvikTraceEdges");
+    // Resize, edges, shift and rotate.
+    EffectDialog::Register<frmOrvikResize>("frmOrvikResize");
+    EffectDialog::Register<frmOrvikAdjustEdge>("frmOrvikAdjustEdge");
+    EffectDialog::Register<frmOrvikShiftImage>("frmOrvikShiftImage");
+    EffectDialog::Register<frmOrvikRotate>("frmOrvikRotate");
+
+    // Decorative additions.
+    EffectDialog::Register<frmOrvikAddShadow>("frmOrvikAddShadow");
+    EffectDialog::Register<frmOrvikGrid>("frmOrvikGrid");
+    EffectDialog::Register<frmOrvikRegionOp>("frmOrvikRegionOp");
 }
 
 }  // namespace basEffectsWindows
