@@ -339,7 +339,7 @@ def canvas_halves(s, area):
 # ---- The program ----
 
 class Program:
-    def __init__(self, exe, picture, home, log_name="program.log"):
+    def __init__(self, exe, picture, home, log_name="program.log", env_extra=None):
         env = dict(os.environ)
         for k in ("QT_QPA_PLATFORM", "ORVIK_TEST_DATA"):
             env.pop(k, None)
@@ -349,6 +349,7 @@ class Program:
                    QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
         # A program that leaks at exit still did what the journey checks; the leak tests are the units'.
         env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"
+        env.update(env_extra or {})
         self.log = open(os.path.join(home, log_name), "ab")
         self.proc = subprocess.Popen([exe] + ([picture] if picture else []), env=env, stdout=self.log,
                                      stderr=subprocess.STDOUT, start_new_session=True)
