@@ -164,13 +164,26 @@ def focus(win):
     wait_for("the focus on window %s" % win, lambda: focused() == str(win), limit=10, step=0.1)
 
 
-def settled(screen, label, limit=15.0, step=0.3, repeats=1):
-    """The screen once repeats + 1 screenshots in a row are the same (nothing moves any more)."""
+def differing_pixels(a, b, cap):
+    """How many pixels two screenshots of one size differ in, counted up to just past cap."""
+    row, n = a.w * 3, 0
+    for y in range(a.h):
+        ra, rb = a.data[y * row:(y + 1) * row], b.data[y * row:(y + 1) * row]
+        if ra != rb:
+            n += sum(1 for x in range(0, row, 3) if ra[x:x + 3] != rb[x:x + 3])
+            if n > cap:
+                break
+    return n
+
+
+def settled(screen, label, limit=15.0, step=0.3, repeats=1, moving=0):
+    """The screen once repeats + 1 screenshots in a row are the same (nothing moves any more).
+    moving: how many pixels may still change, for a floating region's running outline."""
     last, same_count = [take(screen, label)], [0]
 
     def same():
         now = take(screen, label)
-        if now.data == last[0].data:
+        if now.data == last[0].data or (moving and differing_pixels(now, last[0], moving) <= moving):
             same_count[0] += 1
             if same_count[0] >= repeats:
                 return now
@@ -646,7 +659,7 @@ def journey_edit(args, home, screen):
         # Paste Opaque (Ctrl+V) floats the piece back onto the canvas.
         key("ctrl+v")
         wait_for("the paste", lambda: count_colour(take(screen, "pasted"), left, FIRST_COLOUR) > 50, limit=15, step=0.5)
-        s = settled(screen, "pasted")
+        s = settled(screen, "pasted", moving=3000)
         # The piece floats at the top-left corner of the visible canvas: the region's stroke, 10 pixels
         # into it and 30 down, runs from x0 + 10 to the region's right edge on row y0 + 30.
         piece = shot_colour_box(s, left, FIRST_COLOUR)
