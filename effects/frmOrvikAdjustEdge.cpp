@@ -53,13 +53,7 @@ frmOrvikAdjustEdge::frmOrvikAdjustEdge() {
     // Escape presses OK; Enter presses nothing.
     cmdOK.SetCancel(true);
 
-    for (forms::Control* c : Controls()) {
-        if (auto* a = dynamic_cast<forms::Appearance*>(c)) a->FontName = "Tahoma";
-    }
-    for (forms::CommandButton* b : {&cmdCancel, &cmdOK}) {
-        b->FontName = "Arial";
-        b->FontBold = true;
-    }
+    forms::SetFaces(*this, "Tahoma", {&cmdCancel, &cmdOK}, "Arial");
 
     cboEdgeDirection.Click.Connect(
         [this] { basOrvikMain::AdjustEdgeLastDirection = int16_t(cboEdgeDirection.ListIndex()); });

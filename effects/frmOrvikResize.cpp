@@ -90,13 +90,7 @@ frmOrvikResize::frmOrvikResize() {
     // Escape presses OK; Enter presses nothing.
     cmdOK.SetCancel(true);
 
-    for (forms::Control* c : Controls()) {
-        if (auto* a = dynamic_cast<forms::Appearance*>(c)) a->FontName = "Tahoma";
-    }
-    for (forms::CommandButton* b : {&cmdCancel, &cmdOK}) {
-        b->FontName = "Arial";
-        b->FontBold = true;
-    }
+    forms::SetFaces(*this, "Tahoma", {&cmdCancel, &cmdOK}, "Arial");
 
     optMethod.ForEach([this](forms::OptionButton& o, int) { o.Click.Connect([this] { optMethod_Click(); }); });
     cboPercent.ForEach([this](forms::ComboBox& c, int i) { c.Click.Connect([this, i] { cboPercent_Click(i); }); });

@@ -3,6 +3,9 @@
 // (platform/surface/surface.h).
 #pragma once
 
+#include <initializer_list>
+
+#include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 
 namespace forms {
@@ -27,6 +30,17 @@ inline void DialogFrame(Form& f, int borderStyle, TitleBar bar = TitleBar::WithC
     f.MinButton = false;
     f.MaxButton = false;
     f.ShowInTaskbar = false;
+}
+
+// Every control of the form in the face `face`; the buttons given in bold `buttonFace`.
+inline void SetFaces(Form& f, const char* face, std::initializer_list<CommandButton*> buttons, const char* buttonFace) {
+    for (Control* c : f.Controls()) {
+        if (auto* a = dynamic_cast<Appearance*>(c)) a->FontName = face;
+    }
+    for (CommandButton* b : buttons) {
+        b->FontName = buttonFace;
+        b->FontBold = true;
+    }
 }
 
 // Runs one step of an event whose steps are independent: an exception it throws is dropped,
