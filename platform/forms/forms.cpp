@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 
 #include "platform/basic/basic.h"
@@ -59,9 +60,26 @@ std::map<std::type_index, detail::DefaultSlot>& Defaults() {
     static std::map<std::type_index, detail::DefaultSlot> m;
     return m;
 }
-std::vector<std::unique_ptr<Form>>& Retired() {
-    static std::vector<std::unique_ptr<Form>> v;
+// A form no longer used, freed through Qt's deferred deletion: only once the code that was
+// running when it was let go has returned to its event loop, since its own handlers may still be
+// on the stack. Freed at once by UnloadAll.
+class WaitingForm;
+std::set<WaitingForm*>& Waiting() {
+    static std::set<WaitingForm*> v;
     return v;
+}
+class WaitingForm : public QObject {
+public:
+    explicit WaitingForm(std::unique_ptr<Form> f) : form_(std::move(f)) { Waiting().insert(this); }
+    ~WaitingForm() override { Waiting().erase(this); }
+    WaitingForm(const WaitingForm&) = delete;
+    WaitingForm& operator=(const WaitingForm&) = delete;
+
+private:
+    std::unique_ptr<Form> form_;
+};
+void FreeAllWaiting() {
+    while (!Waiting().empty()) delete *Waiting().begin();
 }
 
 class FormWidget : public QWidget {
@@ -377,9 +395,7 @@ int KeyAscii(const QKeyEvent* e) {
 }
 
 DefaultSlot& DefaultFor(std::type_index t) { return Defaults()[t]; }
-void RetireDefault(DefaultSlot& slot) {
-    if (slot.form) Retired().push_back(std::move(slot.form));
-}
+void RetireDefault(DefaultSlot& slot) { FreeLater(std::move(slot.form)); }
 
 }  // namespace detail
 
@@ -1185,13 +1201,22 @@ void UnloadAll() {
     for (auto it = forms.rbegin(); it != forms.rend(); ++it) (*it)->Unload(vbAppWindows);
     // Forms whose Unload was cancelled still go at the end of the program.
     for (auto& [t, slot] : Defaults()) slot.form.reset();
-    Retired().clear();
+    FreeAllWaiting();
     g_loaded.clear();
     g_active = nullptr;
 }
 
+void FreeLater(std::unique_ptr<Form> form) {
+    if (!form) return;
+    // Without an application object there is no event loop to wait for: it waits for UnloadAll.
+    auto* waiting = new WaitingForm(std::move(form));
+    if (QCoreApplication::instance()) waiting->deleteLater();
+}
+
+void FreeWaitingForms() { FreeAllWaiting(); }
+
 void DoEvents() {
-    // Retired default instances are not freed here: DoEvents may run inside one of their handlers.
+    // Forms let go are not freed here: DoEvents may run inside one of their handlers.
     basic::DoEvents();
 }
 
