@@ -78,6 +78,11 @@ public:
 private:
     std::unique_ptr<Form> form_;
 };
+// Cuts the handlers the toolkit connected to a widget's signals (each has the widget itself as
+// its context) and nothing else: Qt's own watchers of the widget, such as the accessibility
+// cache that forgets the widget when it is destroyed, stay connected.
+void DisconnectOwnHandlers(QObject* widget) { QObject::disconnect(widget, nullptr, widget, nullptr); }
+
 void FreeAllWaiting() {
     while (!Waiting().empty()) delete *Waiting().begin();
 }
@@ -420,7 +425,7 @@ void Control::DestroyWidget() {
         for (Control* c : parent_->controls_)
             if (c->container_ == this) c->DestroyWidget();
     // No signal of a dying widget may reach a control that is half destroyed.
-    QObject::disconnect(widget_, nullptr, nullptr, nullptr);
+    DisconnectOwnHandlers(widget_);
     delete widget_;
     widget_ = nullptr;
 }
@@ -954,14 +959,14 @@ void Form::RemoveFromMdi() {
     QWidget* sub = window_;
     for (Control* c : controls_) {
         // Deleted with the sub-window, later: no signal of theirs may reach the control then.
-        if (c->widget_) QObject::disconnect(c->widget_, nullptr, nullptr, nullptr);
+        if (c->widget_) DisconnectOwnHandlers(c->widget_);
         c->widget_ = nullptr;
     }
     // The sub-window goes later; until then its keys and focus belong to no form.
     if (frame_) frame_->setProperty("orvikForm", QVariant());
     widget_ = frame_ = window_ = nullptr;
     if (sub) {
-        QObject::disconnect(sub, nullptr, nullptr, nullptr);
+        DisconnectOwnHandlers(sub);
         sub->hide();
         if (auto* area = static_cast<QMdiArea*>(mdi->area_)) area->removeSubWindow(sub);
         sub->deleteLater();  // this may run inside the sub-window's own close event

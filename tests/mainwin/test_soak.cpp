@@ -3,6 +3,7 @@
 // and redo, saved in three formats and closed; a new image; an animation opened, changed, saved
 // and closed). The live heap after the last round is within a tenth of that after the first, and
 // the program's temporary folder holds none of its work files afterwards.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -277,6 +278,7 @@ TEST_F(Soak, TwentyRoundsKeepTheHeapAndLeaveNoWorkFiles) {
         Round(round, png, jpg, gif);
         if (HasFatalFailure()) return;
         heap.push_back(LiveHeap());
+        if (getenv("SOAK_PROFILE")) std::printf("widgets %d\n", int(QApplication::allWidgets().size()));
     }
     // The files of the last round, read by ImageMagick: the pictures whole, the changed delay kept.
     std::string out;
