@@ -3,7 +3,6 @@
 // and redo, saved in three formats and closed; a new image; an animation opened, changed, saved
 // and closed). The live heap after the last round is within a tenth of that after the first, and
 // the program's temporary folder holds none of its work files afterwards.
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -27,6 +26,10 @@
 #include "tests/test_util/run_tool.h"
 #include "text/frmOrvikText.h"
 
+// The sanitizer's count of the bytes handed out and not freed; weak, so that a build without
+// it falls back to the C library's count.
+extern "C" __attribute__((weak)) size_t __sanitizer_get_current_allocated_bytes();
+
 namespace test_soak {
 
 namespace {
@@ -34,19 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 using starttest::StartFixture;
 
-const int kRounds = getenv("SOAK_ROUNDS") ? atoi(getenv("SOAK_ROUNDS")) : 20;
+constexpr int kRounds = 20;
 constexpr int L = forms::vbLeftButton;
-
-}  // namespace
-}  // namespace test_soak
-
-// The sanitizer's count of the bytes handed out and not freed; weak, so that a build without
-// it falls back to the C library's count.
-extern "C" __attribute__((weak)) size_t __sanitizer_get_current_allocated_bytes();
-extern "C" void __sanitizer_print_memory_profile(size_t, size_t);
-
-namespace test_soak {
-namespace {
 
 // The live heap once every window closed in the round is really gone.
 size_t LiveHeap() {
@@ -80,6 +72,8 @@ protected:
     std::deque<std::string> paths;  // what the Open and Save dialogs answer, in turn
     std::vector<std::string> failures;  // whatever went wrong in a round, for the report
     int shown = 0;  // modal windows answered
+    std::string temp;  // the program's temporary folder
+    std::set<std::string> tempBefore;  // what it held before the first round
 
     void SetUp() override {
         StartFixture::SetUp();
@@ -130,7 +124,7 @@ protected:
         if (f.Loaded()) f.Unload();
     }
 
-    // In the animation window: the second frame's delay changed, saved under a new name, closed.
+    // In the animation window: the delay of every frame changed, saved under a new name, closed.
     void Animate(frmOrvikGIFani& w) {
         if (!w.cGIF || w.cGIF->FramesCount() != 3) {
             failures.push_back("animation not loaded");
@@ -142,14 +136,8 @@ protected:
         SelectText(w.cboDelay, "77");
         w.cmdModifySettings[0].DoClick();
         w.cmdModifySettings[5].DoClick();
-        bool changed = false;
-        for (int i = 1; i <= 3; ++i) changed = changed || w.cGIF->FrameDelay(i) == 77;
-        if (!changed)
-            failures.push_back("delay not changed busy=" + std::to_string(w.WindowBusy) + " frames=" +
-                               std::to_string(w.FrameCountCache) + " delay=" + w.cboDelay.Text() + " d1=" +
-                               std::to_string(w.cGIF->FrameDelay(1)) + " scope=" +
-                               std::to_string(w.cboScopeModifySettings.ListIndex()) + "/" +
-                               std::to_string(w.cboScopeModifySettingsSpecificItem.ListIndex()));
+        for (int i = 1; i <= 3; ++i)
+            if (w.cGIF->FrameDelay(i) != 77) failures.push_back("delay of frame " + std::to_string(i) + " not changed");
         paths = {work.dir + "anim_out.gif"};
         w.mnuAnimatedGIFSave.DoClick();
         if (w.HasUnsavedChanges()) failures.push_back("animation not saved");
@@ -198,7 +186,7 @@ protected:
         ASSERT_EQ(d->Viewport.DIB.DIBWidth(), 48);
         Stroke(*d, 2, 2, 40, 28);
         // The undo history lives in the program's temporary folder.
-        EXPECT_GT(FilesIn(basOrvikMain::TempFolder).size(), 0u);
+        EXPECT_GT(FilesIn(temp).size(), tempBefore.size());
         const int afterStroke = d->UndoIndex;
         EXPECT_GE(afterStroke, 2);
         // A text floats on the picture.
@@ -261,9 +249,9 @@ protected:
 TEST_F(Soak, TwentyRoundsKeepTheHeapAndLeaveNoWorkFiles) {
     basOrvikMain::Main();
     ASSERT_EQ(basOrvikMain::LastStartOutcome, basOrvikMain::StartOutcome::Running);
-    const std::string temp = basOrvikMain::TempFolder;
+    temp = basOrvikMain::TempFolder;
     ASSERT_FALSE(temp.empty());
-    const std::set<std::string> tempBefore = FilesIn(temp);
+    tempBefore = FilesIn(temp);
 
     // The pictures a user brings, written by ImageMagick.
     const std::string png = work.dir + "picture.png", jpg = work.dir + "photo.jpg", gif = work.dir + "anim.gif";
@@ -278,7 +266,6 @@ TEST_F(Soak, TwentyRoundsKeepTheHeapAndLeaveNoWorkFiles) {
         Round(round, png, jpg, gif);
         if (HasFatalFailure()) return;
         heap.push_back(LiveHeap());
-        if (getenv("SOAK_PROFILE")) std::printf("widgets %d\n", int(QApplication::allWidgets().size()));
     }
     // The files of the last round, read by ImageMagick: the pictures whole, the changed delay kept.
     std::string out;
@@ -290,7 +277,6 @@ TEST_F(Soak, TwentyRoundsKeepTheHeapAndLeaveNoWorkFiles) {
     out.clear();
     EXPECT_EQ(testutil::RunTool({"identify", "-format", "%T ", work.dir + "anim_out.gif"}, &out), 0);
     EXPECT_EQ(out, "77 77 77 ");
-    if (getenv("SOAK_PROFILE")) __sanitizer_print_memory_profile(100, 400);
     std::string series;
     for (size_t h : heap) series += std::to_string(h / 1024) + " ";
     std::printf("live heap after each round (KiB): %s\n", series.c_str());
