@@ -3,10 +3,15 @@
 
 #include "app/basOrvikLaterWindows.h"
 #include "app/basOrvikMain_state.h"
+#include "app/basOrvikMain_system.h"
+#include "app/picture_file_loader.h"
+#include "browse/browse_loader.h"
 #include "browse/frmOrvikFileBrowser.h"
 #include "browse/frmOrvikFullScreenView.h"
 #include "browse/frmOrvikImgDiff.h"
 #include "core/clsDIB.h"
+#include "platform/basic/titles.h"
+#include "platform/forms/dialogs.h"
 
 namespace basBrowseWindows {
 
@@ -30,6 +35,18 @@ void RegisterBrowseWindows() {
             view.cDIB.PaintFromDIBtoDIB(picture, view.cDIB);
         view.Show(forms::Modal);
     });
+    // The picture loader of the dialogs below this floor (the tile source): the compare
+    // window's, with its messages.
+    basOrvikMain::RegisterLaterWindow<basOrvikMain::PictureFileRequest>(
+        basOrvikMain::kPictureFileLoader, [](basOrvikMain::PictureFileRequest& r) {
+            BrowsePictureLoader loader(BrowsePictureLoader::Kind::Compare);
+            r.loaded = r.dib && loader.Load(r.path, *r.dib);
+            if (r.loaded) return;
+            const BrowsePictureLoader::Failure& why = loader.LastFailure();
+            if (why.explainImaging) basOrvikMain::ExplainGDIplusMissing("");
+            else if (!why.text.empty())
+                forms::MsgBox(why.text, forms::vbOKOnly, why.programTitle ? basic::MessageTitle : "");
+        });
     // Modal; the caller has set DialogMode 0 and DialogText empty and reads both afterwards.
     basOrvikMain::RegisterLaterWindow("frmOrvikImgDiff", [] { forms::Default<frmOrvikImgDiff>().Show(forms::Modal); });
 }

@@ -9,6 +9,23 @@
 #include "effects/frmOrvikGradient.h"
 #include "effects/frmOrvikSwapEle.h"
 #include "effects/frmOrvikTraceEdges.h"
+// Resize, edges, shift and rotate.
+#include "effects/frmOrvikAdjustEdge.h"
+#include "effects/frmOrvikResize.h"
+#include "effects/frmOrvikRotate.h"
+#include "effects/frmOrvikShiftImage.h"
+// Perspective, slant, bevel, cube, sphere and tile.
+#include "effects/frmOrvikAddCube.h"
+#include "effects/frmOrvikAddSphere.h"
+#include "effects/frmOrvikBevel.h"
+#include "effects/frmOrvikPerspective.h"
+#include "effects/frmOrvikSlant.h"
+#include "effects/frmOrvikTile.h"
+
+// Decorative additions.
+#include "effects/frmOrvikAddShadow.h"
+#include "effects/frmOrvikGrid.h"
+#include "effects/frmOrvikRegionOp.h"
 
 namespace basEffectsWindows {
 
@@ -20,6 +37,23 @@ void RegisterEffectsWindows() {
     EffectDialog::Register<frmOrvikGradient>("frmOrvikGradient");
     EffectDialog::Register<frmOrvikSwapEle>("frmOrvikSwapEle");
     EffectDialog::Register<frmOrvikTraceEdges>("frmOrvikTraceEdges");
+    // Resize, edges, shift and rotate.
+    EffectDialog::Register<frmOrvikResize>("frmOrvikResize");
+    EffectDialog::Register<frmOrvikAdjustEdge>("frmOrvikAdjustEdge");
+    EffectDialog::Register<frmOrvikShiftImage>("frmOrvikShiftImage");
+    EffectDialog::Register<frmOrvikRotate>("frmOrvikRotate");
+    // The preview-and-proceed geometry dialogs, the cube, sphere and tile dialogs.
+    EffectDialog::Register<frmOrvikPerspective>("frmOrvikPerspective");
+    EffectDialog::Register<frmOrvikSlant>("frmOrvikSlant");
+    EffectDialog::Register<frmOrvikBevel>("frmOrvikBevel");
+    EffectDialog::Register<frmOrvikAddCube>("frmOrvikAddCube");
+    EffectDialog::Register<frmOrvikAddSphere>("frmOrvikAddSphere");
+    EffectDialog::Register<frmOrvikTile>("frmOrvikTile");
+
+    // Decorative additions.
+    EffectDialog::Register<frmOrvikAddShadow>("frmOrvikAddShadow");
+    EffectDialog::Register<frmOrvikGrid>("frmOrvikGrid");
+    EffectDialog::Register<frmOrvikRegionOp>("frmOrvikRegionOp");
 }
 
 }  // namespace basEffectsWindows

@@ -14,6 +14,7 @@
 #include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain_formats.h"
 #include "app/basOrvikMain_state.h"
+#include "app/picture_file_loader.h"
 #include "browse/basBrowseWindows.h"
 #include "browse/frmOrvikFileBrowser.h"
 #include "codecs/gif_imaging_hook.h"
@@ -203,6 +204,27 @@ TEST_F(FullScreenView, StepsThroughTheBrowsersFilesPastUnreadableOnes) {
         v.KeyReleased(forms::vbKeyEscape);
     });
     EXPECT_EQ(basOrvikMain::DialogText, "1");
+}
+
+// The picture loader the floor registers for the dialogs below it (the tile source): a file
+// decoded, and a broken one refused with the loader's own message.
+TEST_F(FullScreenView, TheRegisteredPictureLoaderDecodesAFileAndSaysWhyOneFails) {
+    basOrvikMDIPublic::SupportedPatterns = "*.PNG";
+    testutil::Bytes rows;
+    for (int y = 0; y < 5; ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < 7; ++x) rows.insert(rows.end(), {200, 100, 50});
+    }
+    testutil::WriteFile(work.dir + "tile.png", browsefix::PngFile(7, 5, 8, 2, rows));
+    testutil::WriteFile(work.dir + "broken.png", {'b', 'a', 'd'});
+    clsDIB dib;
+    ASSERT_TRUE(basOrvikMain::LoadPictureFile(work.dir + "tile.png", dib));
+    EXPECT_EQ(dib.DIBWidth(), 7);
+    EXPECT_EQ(dib.DIBHeight(), 5);
+    EXPECT_EQ(gdi::GetPixel(dib.DIBhDC(), 3, 2) & 0xFFFFFF, 0x3264C8u);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(basOrvikMain::LoadPictureFile(work.dir + "broken.png", dib));
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
 #include "effects/basEffectsWindows.h"
+#include "effects/frmOrvikAddShadow.h"
 #include "effects/frmOrvikAdjEle.h"
 #include "effects/frmOrvikContrast.h"
 #include "effects/frmOrvikGradient.h"
+#include "effects/frmOrvikGrid.h"
 #include "effects/frmOrvikSwapEle.h"
 #include "filters/clsDIBFilter.h"
 #include "tests/document/effects_fixture.h"
@@ -622,6 +624,62 @@ TEST_F(EffectsTest, TheRealDialogsApplyAsOneUndoStepAndCancelLeavesImageAndHisto
         }
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 30; ++x) ASSERT_EQ(Px(d->Viewport.DIB, x, y), c.applied(Photo(x, y))) << x << "," << y;
+        EXPECT_TRUE(boxes.empty());
+        d->Unload();
+        forms::DoEvents();
+    }
+}
+
+TEST_F(EffectsTest, TheGridAndShadowDialogsApplyAsOneUndoStepAndCancelLeavesImageAndHistory) {
+    basEffectsWindows::RegisterEffectsWindows();
+    testutil::Restore remembered;
+    remembered.Set(basOrvikMain::AddShadowLastLocation, int16_t(-1));
+    remembered.Set(basOrvikMain::AddShadowLastWeight, int32_t(-1));
+    remembered.Set(basOrvikMain::AddShadowLastDepth, int32_t(-1));
+    remembered.Set(basOrvikMain::AddShadowLastDistance, int32_t(-1));
+    struct Case {
+        const char* name;
+        int item;
+        std::function<void(forms::Form&, bool apply)> answer;
+        std::function<bool(clsDIB&)> applied;
+    };
+    auto grey = [](uint32_t p) { return R(p) == G(p) && G(p) == B(p) && R(p) < 255; };
+    const std::vector<Case> cases = {
+        {"grid", 30,
+         [](forms::Form& form, bool apply) {
+             auto& f = dynamic_cast<frmOrvikGrid&>(form);
+             (apply ? f.cmdProceed : f.cmdCancel).DoClick();
+         },
+         // Ten sections of 40 pixels: lines every round(50 / 10) = 5 pixels.
+         [](clsDIB& d) { return Px(d, 5, 2) == 0xC0C0C0u && Px(d, 2, 10) == 0xC0C0C0u && Px(d, 6, 2) == 0xFFFFFFu; }},
+        {"shadow", 31,
+         [](forms::Form& form, bool apply) {
+             auto& f = dynamic_cast<frmOrvikAddShadow&>(form);
+             (apply ? f.cmdProceed : f.cmdCancel).DoClick();
+         },
+         // The black square casts its shadow 5 right and 5 down.
+         [grey](clsDIB& d) { return Px(d, 12, 12) == 0u && grey(Px(d, 22, 22)) && Px(d, 30, 30) == 0xFFFFFFu; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        frmOrvikPaint* d = Doc(40, 40, [](int x, int y) { return x > 10 && x < 20 && y > 10 && y < 20 ? 0u : 0xFFFFFFu; });
+        ASSERT_TRUE(d);
+        const std::vector<uint32_t> before = Pixels(d->Viewport.DIB);
+        for (bool apply : {false, true}) {
+            int shown = 0;
+            forms::SetModalFormHook([&](forms::Form& form) {
+                ++shown;
+                c.answer(form, apply);
+            });
+            d->mnuEffectsSub[c.item].DoClick();
+            forms::SetModalFormHook(nullptr);
+            EXPECT_EQ(shown, 1);
+            EXPECT_EQ(d->UndoIndex, apply ? 2 : 1);
+            EXPECT_EQ(d->DocRecord.Dirty, apply ? -1 : 0);
+            if (!apply) EXPECT_EQ(Pixels(d->Viewport.DIB), before);
+        }
+        EXPECT_TRUE(c.applied(d->Viewport.DIB));
         EXPECT_TRUE(boxes.empty());
         d->Unload();
         forms::DoEvents();
