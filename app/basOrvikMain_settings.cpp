@@ -7,6 +7,8 @@
 #include "app/basOrvikMain_state.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
+#include "platform/basic/titles.h"
+#include "platform/forms/forms.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/profile.h"
@@ -33,11 +35,25 @@ void WriteIfChanged(const char* section, const char* key, const std::string& val
     if (ReadINI(section, key, "", file) != value) WriteINI(section, key, value, file);
 }
 
+bool g_refusalTold = false;
+
+// A settings file made read-only is left as it is; that its changes are lost is told once a
+// session, as a box at every write would only repeat it.
+void TellIfRefused(bool written, const std::string& file) {
+    if (written || g_refusalTold) return;
+    const int32_t attr = win::GetAttr(file);
+    if (attr < 0 || !(attr & win::vbReadOnly)) return;
+    g_refusalTold = true;
+    forms::MsgBox("The settings file is read-only:\r\n" + file +
+                      "\r\n\r\nSettings changed in this session are not kept.",
+                  forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
+}
+
 }  // namespace
 
 void WriteINI(const std::string& inSection, const std::string& inKey, const std::string& inValue,
               const std::string& inFile) {
-    win::WritePrivateProfileString(inSection, inKey, inValue, inFile);
+    TellIfRefused(win::WritePrivateProfileString(inSection, inKey, inValue, inFile), inFile);
 }
 
 std::string ReadINI(const std::string& inSection, const std::string& inKey, const std::string& inDefault,
@@ -50,7 +66,7 @@ std::string ReadINI(const std::string& inSection, const std::string& inKey, cons
 }
 
 void DeleteINIKey(const std::string& inSection, const std::string& inKey, const std::string& inFile) {
-    win::WritePrivateProfileString(inSection, inKey, nullptr, inFile);
+    TellIfRefused(win::WritePrivateProfileString(inSection, inKey, nullptr, inFile), inFile);
 }
 
 std::string SettingsFileSpec() {
@@ -232,7 +248,7 @@ void AddToFileHistory(const std::string& inSection, const std::string& path, con
     for (int p = 1; p <= 8; ++p) edits.push_back({std::to_string(p) + ".", nullptr});
     edits.push_back({"1.", path});
     for (size_t p = 0; p < old.size() && p < 7; ++p) edits.push_back({std::to_string(p + 2) + ".", old[p]});
-    win::WritePrivateProfileStrings(inSection, edits, inFile);
+    TellIfRefused(win::WritePrivateProfileStrings(inSection, edits, inFile), inFile);
 }
 
 }  // namespace basINI

@@ -1,6 +1,7 @@
 // Start-up step by step (instance, folders, probes, services, splash, frame) and shut-down.
 #include "mainwin/basOrvikMain_start.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -132,10 +133,12 @@ void WaitWithEvents(int ms, const std::function<bool()>& over) {
         return;
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
         forms::DoEvents();
         if (over && over()) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Events are looked at every 10 ms; the last nap ends with the wait, not up to 10 ms after.
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(10),
+                                                                                  end - std::chrono::steady_clock::now()));
     }
 }
 

@@ -1,34 +1,77 @@
 // The session's private work folder, and reads of regular files only.
 #include "platform/basic/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 
 #include <ftw.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace basic {
 
 namespace {
 std::string g_folder;
+constexpr std::string_view kFolderPrefix = "orvikpaint-";
+constexpr const char* kLockName = "lock";
+constexpr std::string_view kPendingPrefix = "pending-";
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
 
+void RemoveTree(const std::string& folder) { nftw(folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
 void RemoveFolder() {
-    if (!g_folder.empty()) nftw(g_folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    if (!g_folder.empty()) RemoveTree(g_folder);
+}
+
+// The folder's lock, held while the process lives (the open file goes with the process, so a
+// killed session's lock is free). Made under another name and renamed: a "lock" that exists is
+// always already held.
+bool HoldLock(const std::string& folder) {
+    const std::string staged = folder + kLockName + ".new";
+    const int fd = open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || rename(staged.c_str(), (folder + kLockName).c_str()) != 0) {
+        close(fd);
+        ::remove(staged.c_str());
+        return false;
+    }
+    return true;  // the descriptor stays open until the process ends
+}
+
+// The file named by a note of a pending write, removed when it is still there: only a hidden
+// regular file (the temporaries beside a target are), so a note can never cost a user's file.
+void RemoveNotedFile(const std::string& note) {
+    std::vector<uint8_t> bytes;
+    if (!ReadRegularFile(note, bytes, 4096) || bytes.empty()) return;
+    const std::string path(bytes.begin(), bytes.end());
+    const size_t slash = path.rfind('/');
+    if (path[0] != '/' || slash == std::string::npos || slash + 1 >= path.size() || path[slash + 1] != '.') return;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::remove(path.c_str());
 }
 
 std::string MakeFolder() {
     const char* bases[] = {std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), "/tmp"};
     for (const char* base : bases) {
         if (!base || !*base) continue;
-        std::string pattern = std::string(base) + "/orvikpaint-XXXXXX";
+        std::string pattern = std::string(base) + "/" + std::string(kFolderPrefix) + "XXXXXX";
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
-        if (mkdtemp(buf.data())) return std::string(buf.data()) + "/";
+        if (!mkdtemp(buf.data())) continue;
+        const std::string folder = std::string(buf.data()) + "/";
+        if (!HoldLock(folder)) {
+            RemoveTree(folder);
+            continue;
+        }
+        RemoveStaleSessionFolders(base);
+        return folder;
     }
     return std::string();
 }
@@ -40,6 +83,54 @@ const std::string& SessionTempFolder() {
         if (!g_folder.empty()) std::atexit(RemoveFolder);
     }
     return g_folder;
+}
+
+void RemoveStaleSessionFolders(const std::string& base) {
+    DIR* d = opendir(base.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (const dirent* e = readdir(d)) {
+        const std::string_view name(e->d_name);
+        if (name.substr(0, kFolderPrefix.size()) != kFolderPrefix) continue;
+        const std::string folder = base + "/" + std::string(name) + "/";
+        struct stat st {};
+        // Our own folders only: a link, another user's folder or one without a lock is left alone.
+        if (lstat(folder.substr(0, folder.size() - 1).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != geteuid())
+            continue;
+        const int fd = open((folder + kLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) stale.push_back(folder);
+        close(fd);
+    }
+    closedir(d);
+    for (const std::string& folder : stale) {
+        if (DIR* f = opendir(folder.c_str())) {
+            while (const dirent* e = readdir(f)) {
+                const std::string_view name(e->d_name);
+                if (name.substr(0, kPendingPrefix.size()) == kPendingPrefix) RemoveNotedFile(folder + std::string(name));
+            }
+            closedir(f);
+        }
+        RemoveTree(folder);
+    }
+}
+
+PendingFile::PendingFile(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    const std::string& folder = SessionTempFolder();
+    if (folder.empty() || path.empty() || path[0] != '/') return;
+    const std::string note = folder + std::string(kPendingPrefix) + std::to_string(++counter);
+    const int fd = open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const bool ok = write(fd, path.data(), path.size()) == ssize_t(path.size());
+    close(fd);
+    if (ok) note_ = note;
+    else ::remove(note.c_str());
+}
+
+PendingFile::~PendingFile() {
+    if (!note_.empty()) ::remove(note_.c_str());
 }
 
 bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes) {

@@ -12,7 +12,27 @@ namespace basic {
 // A folder only this user can enter (mode 0700), made on first use under $XDG_RUNTIME_DIR or
 // /tmp and removed with its contents when the process exits. Ends in "/". Work files with
 // fixed names live here, so no other user can plant or read them. Empty when it cannot be made.
+// The folder holds a lock while the process lives; making it also removes the folders a killed
+// session left in the same place (RemoveStaleSessionFolders).
 const std::string& SessionTempFolder();
+
+// Removes the session folders under base whose process is gone (their lock is free), this user's
+// only, with the hidden files their pending notes name. A folder without a lock is left alone.
+void RemoveStaleSessionFolders(const std::string& base);
+
+// A file written outside the work folder (the temporary beside a save's target) is noted in the
+// work folder while this lives, so that when the process is killed meanwhile the next start's
+// RemoveStaleSessionFolders removes it. Only a hidden file (its name starts with '.') is ever removed.
+class PendingFile {
+public:
+    explicit PendingFile(const std::string& absolutePath);
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+private:
+    std::string note_;
+};
 
 // The whole of a regular file of at most maxBytes into out. False (out empty) for anything else:
 // a missing or larger file, a folder, a pipe or device (opened without blocking, never read).

@@ -1,6 +1,8 @@
 // Writing into a temporary file beside the target and renaming it over the target when complete.
 #include "platform/imaging/safe_write.h"
 
+#include "platform/basic/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +29,14 @@ std::function<bool(const std::string&)>& FailureHook() {
 }
 
 bool HookFails(const std::string& path) { return FailureHook() && FailureHook()(path); }
+
+// The temporary's full name, for the note that lets the next start remove it after a kill.
+std::string AbsoluteName(const std::string& temp) {
+    if (!temp.empty() && temp[0] == '/') return temp;
+    std::vector<char> cwd(4096);
+    if (!getcwd(cwd.data(), cwd.size())) return std::string();
+    return std::string(cwd.data()) + "/" + temp;
+}
 
 // path split into its folder and name; false when the folder is missing.
 bool SplitTarget(const std::string& path, std::string& dir, std::string& name, mode_t& mode) {
@@ -62,6 +72,7 @@ bool WritePathAtomically(const std::string& path, const std::function<bool(const
     if (fd < 0) return false;
     close(fd);
     const std::string temp(tmp.data());
+    const basic::PendingFile pending(AbsoluteName(temp));
     bool ok = false;
     try {
         ok = writer(temp);
@@ -91,6 +102,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     tmp.push_back('\0');
     int fd = mkstemp(tmp.data());
     if (fd < 0) return false;
+    const basic::PendingFile pending(AbsoluteName(tmp.data()));
     FILE* f = fdopen(fd, "w+b");
     if (!f) {
         close(fd);

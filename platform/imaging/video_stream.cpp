@@ -1,10 +1,15 @@
 // The AVI video reader over FFmpeg: the demuxer is fixed to AVI, so no other of FFmpeg's readers
-// ever sees a file; frames are decoded in order and converted to 32 bits by libswscale.
+// ever sees a file; frames are decoded in order and converted to 32 bits by libswscale. FFmpeg's
+// libraries are opened with the first video, not linked: they pull in a hundred more libraries,
+// whose loading would lengthen every start of the program.
 #include "platform/imaging/video_stream.h"
+
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "platform/basic/image_limits.h"
@@ -20,13 +25,97 @@ namespace imaging {
 
 namespace {
 
+// FFmpeg's functions, from the libraries of the major versions the headers describe.
+struct FFmpeg {
+    decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
+    decltype(&::av_frame_free) av_frame_free = nullptr;
+    decltype(&::av_log_set_level) av_log_set_level = nullptr;
+    decltype(&::av_rescale) av_rescale = nullptr;
+    decltype(&::sws_getCachedContext) sws_getCachedContext = nullptr;
+    decltype(&::sws_scale) sws_scale = nullptr;
+    decltype(&::sws_freeContext) sws_freeContext = nullptr;
+    decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
+    decltype(&::av_packet_free) av_packet_free = nullptr;
+    decltype(&::av_packet_unref) av_packet_unref = nullptr;
+    decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
+    decltype(&::avcodec_find_decoder) avcodec_find_decoder = nullptr;
+    decltype(&::avcodec_flush_buffers) avcodec_flush_buffers = nullptr;
+    decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
+    decltype(&::avcodec_open2) avcodec_open2 = nullptr;
+    decltype(&::avcodec_parameters_to_context) avcodec_parameters_to_context = nullptr;
+    decltype(&::avcodec_receive_frame) avcodec_receive_frame = nullptr;
+    decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
+    decltype(&::av_find_input_format) av_find_input_format = nullptr;
+    decltype(&::av_read_frame) av_read_frame = nullptr;
+    decltype(&::av_seek_frame) av_seek_frame = nullptr;
+    decltype(&::avformat_close_input) avformat_close_input = nullptr;
+    decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
+    decltype(&::avformat_open_input) avformat_open_input = nullptr;
+    bool ok = false;
+};
+
+void* OpenLibrary(const char* name, int major) {
+    const std::string soname = std::string(name) + ".so." + std::to_string(major);
+    return dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+template <class F>
+bool Bind(void* lib, F& fn, const char* name) {
+    fn = lib ? reinterpret_cast<F>(dlsym(lib, name)) : nullptr;
+    return fn != nullptr;
+}
+
+FFmpeg LoadFFmpeg() {
+    FFmpeg av;
+    // Kept open for the process's life: decoders hold pointers into them.
+    void* util = OpenLibrary("libavutil", LIBAVUTIL_VERSION_MAJOR);
+    void* scale = OpenLibrary("libswscale", LIBSWSCALE_VERSION_MAJOR);
+    void* codec = OpenLibrary("libavcodec", LIBAVCODEC_VERSION_MAJOR);
+    void* format = OpenLibrary("libavformat", LIBAVFORMAT_VERSION_MAJOR);
+    bool ok = true;
+#define ORVIK_BIND(lib, fn) ok = Bind(lib, av.fn, #fn) && ok;
+    ORVIK_BIND(util, av_frame_alloc)
+    ORVIK_BIND(util, av_frame_free)
+    ORVIK_BIND(util, av_log_set_level)
+    ORVIK_BIND(util, av_rescale)
+    ORVIK_BIND(scale, sws_getCachedContext)
+    ORVIK_BIND(scale, sws_scale)
+    ORVIK_BIND(scale, sws_freeContext)
+    ORVIK_BIND(codec, av_packet_alloc)
+    ORVIK_BIND(codec, av_packet_free)
+    ORVIK_BIND(codec, av_packet_unref)
+    ORVIK_BIND(codec, avcodec_alloc_context3)
+    ORVIK_BIND(codec, avcodec_find_decoder)
+    ORVIK_BIND(codec, avcodec_flush_buffers)
+    ORVIK_BIND(codec, avcodec_free_context)
+    ORVIK_BIND(codec, avcodec_open2)
+    ORVIK_BIND(codec, avcodec_parameters_to_context)
+    ORVIK_BIND(codec, avcodec_receive_frame)
+    ORVIK_BIND(codec, avcodec_send_packet)
+    ORVIK_BIND(format, av_find_input_format)
+    ORVIK_BIND(format, av_read_frame)
+    ORVIK_BIND(format, av_seek_frame)
+    ORVIK_BIND(format, avformat_close_input)
+    ORVIK_BIND(format, avformat_find_stream_info)
+    ORVIK_BIND(format, avformat_open_input)
+#undef ORVIK_BIND
+    av.ok = ok;
+    return av;
+}
+
+// The table, loaded once; ok false when a library or a function is missing.
+const FFmpeg& Av() {
+    static const FFmpeg av = LoadFFmpeg();
+    return av;
+}
+
 // Packets in a row that fail to decode before the stream counts as damaged.
 constexpr int kMaxBadPackets = 64;
 
 void QuietLibraries() {
     static const bool once = [] {
         // A damaged file would fill the program's error output with the decoders' complaints.
-        av_log_set_level(AV_LOG_FATAL);
+        Av().av_log_set_level(AV_LOG_FATAL);
         return true;
     }();
     (void)once;
@@ -49,20 +138,20 @@ struct VideoStream::State {
     int64_t currentSample = 0, aheadSample = 0, lastSample = -1;
 
     ~State() {
-        sws_freeContext(sws);
-        av_frame_free(&current);
-        av_frame_free(&ahead);
-        av_packet_free(&packet);
-        avcodec_free_context(&dec);
-        if (fmt) avformat_close_input(&fmt);
+        Av().sws_freeContext(sws);
+        Av().av_frame_free(&current);
+        Av().av_frame_free(&ahead);
+        Av().av_packet_free(&packet);
+        Av().avcodec_free_context(&dec);
+        if (fmt) Av().avformat_close_input(&fmt);
     }
 
     // Back to the stream's start with the decoder emptied.
     bool Rewind() {
-        if (av_seek_frame(fmt, index, start, AVSEEK_FLAG_BACKWARD) < 0 &&
-            av_seek_frame(fmt, index, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
+        if (Av().av_seek_frame(fmt, index, start, AVSEEK_FLAG_BACKWARD) < 0 &&
+            Av().av_seek_frame(fmt, index, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
             return false;
-        avcodec_flush_buffers(dec);
+        Av().avcodec_flush_buffers(dec);
         haveCurrent = haveAhead = flushed = ended = false;
         lastSample = -1;
         return true;
@@ -73,7 +162,7 @@ struct VideoStream::State {
     bool DecodeNext(AVFrame* frame, int64_t& sample) {
         int bad = 0;
         while (!ended) {
-            const int got = avcodec_receive_frame(dec, frame);
+            const int got = Av().avcodec_receive_frame(dec, frame);
             if (got == 0) {
                 const int64_t ts = frame->best_effort_timestamp;
                 sample = ts == AV_NOPTS_VALUE ? lastSample + 1 : ts;
@@ -90,22 +179,22 @@ struct VideoStream::State {
                 ended = true;
                 break;
             }
-            if (av_read_frame(fmt, packet) < 0) {
-                avcodec_send_packet(dec, nullptr);
+            if (Av().av_read_frame(fmt, packet) < 0) {
+                Av().avcodec_send_packet(dec, nullptr);
                 flushed = true;
                 continue;
             }
             if (packet->stream_index == index) {
-                if (avcodec_send_packet(dec, packet) < 0) {
+                if (Av().avcodec_send_packet(dec, packet) < 0) {
                     if (++bad > kMaxBadPackets) {
-                        av_packet_unref(packet);
+                        Av().av_packet_unref(packet);
                         return false;
                     }
                 } else {
                     bad = 0;
                 }
             }
-            av_packet_unref(packet);
+            Av().av_packet_unref(packet);
         }
         return false;
     }
@@ -119,19 +208,23 @@ void VideoStream::Close() { state_.reset(); }
 bool VideoStream::Open(const std::string& path) {
     Close();
     error_.clear();
+    if (!Av().ok) {
+        error_ = "FFmpeg's libraries are missing";
+        return false;
+    }
     QuietLibraries();
     auto s = std::make_unique<State>();
-    const AVInputFormat* avi = av_find_input_format("avi");
+    const AVInputFormat* avi = Av().av_find_input_format("avi");
     if (!avi) {
         error_ = "no AVI reader";
         return false;
     }
-    if (avformat_open_input(&s->fmt, path.c_str(), avi, nullptr) < 0) {
+    if (Av().avformat_open_input(&s->fmt, path.c_str(), avi, nullptr) < 0) {
         s->fmt = nullptr;
         error_ = "not an AVI file";
         return false;
     }
-    if (avformat_find_stream_info(s->fmt, nullptr) < 0) {
+    if (Av().avformat_find_stream_info(s->fmt, nullptr) < 0) {
         error_ = "damaged AVI file";
         return false;
     }
@@ -161,22 +254,22 @@ bool VideoStream::Open(const std::string& path) {
     s->length = s->stream->nb_frames > 0 ? s->stream->nb_frames : 0;
     s->start = s->stream->start_time != AV_NOPTS_VALUE && s->stream->start_time > 0 ? s->stream->start_time : 0;
     if (s->length > std::numeric_limits<int32_t>::max() - s->start) s->length = std::numeric_limits<int32_t>::max() - s->start;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    const AVCodec* codec = Av().avcodec_find_decoder(par->codec_id);
     if (!codec) {
         error_ = "no decoder for the compression";
         return false;
     }
-    s->dec = avcodec_alloc_context3(codec);
-    s->packet = av_packet_alloc();
-    s->current = av_frame_alloc();
-    s->ahead = av_frame_alloc();
-    if (!s->dec || !s->packet || !s->current || !s->ahead || avcodec_parameters_to_context(s->dec, par) < 0) {
+    s->dec = Av().avcodec_alloc_context3(codec);
+    s->packet = Av().av_packet_alloc();
+    s->current = Av().av_frame_alloc();
+    s->ahead = Av().av_frame_alloc();
+    if (!s->dec || !s->packet || !s->current || !s->ahead || Av().avcodec_parameters_to_context(s->dec, par) < 0) {
         error_ = "out of memory";
         return false;
     }
     s->dec->pkt_timebase = s->stream->time_base;
     s->dec->thread_count = 1;
-    if (avcodec_open2(s->dec, codec, nullptr) < 0) {
+    if (Av().avcodec_open2(s->dec, codec, nullptr) < 0) {
         error_ = "the decoder does not open";
         return false;
     }
@@ -195,7 +288,7 @@ int32_t VideoStream::Height() const { return state_ ? state_->height : 0; }
 int32_t VideoStream::SampleToTime(int32_t sample) const {
     if (!state_) return 0;
     const AVRational tb = state_->stream->time_base;
-    const int64_t ms = av_rescale(sample, int64_t(tb.num) * 1000, tb.den);
+    const int64_t ms = Av().av_rescale(sample, int64_t(tb.num) * 1000, tb.den);
     if (ms > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (ms < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return int32_t(ms);
@@ -241,7 +334,7 @@ bool VideoStream::ReadFrame(int32_t sample, uint8_t* dst, int64_t stride) {
         return false;
     }
     AVFrame* f = s->current;
-    s->sws = sws_getCachedContext(s->sws, f->width, f->height, AVPixelFormat(f->format), s->width, s->height,
+    s->sws = Av().sws_getCachedContext(s->sws, f->width, f->height, AVPixelFormat(f->format), s->width, s->height,
                                   AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!s->sws) {
         error_ = "no conversion for the picture";
@@ -249,7 +342,7 @@ bool VideoStream::ReadFrame(int32_t sample, uint8_t* dst, int64_t stride) {
     }
     uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
     int lines[4] = {int(stride), 0, 0, 0};
-    if (sws_scale(s->sws, f->data, f->linesize, 0, f->height, planes, lines) != s->height) {
+    if (Av().sws_scale(s->sws, f->data, f->linesize, 0, f->height, planes, lines) != s->height) {
         error_ = "conversion failed";
         return false;
     }

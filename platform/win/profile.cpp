@@ -2,6 +2,7 @@
 #include "platform/win/profile.h"
 #include "platform/basic/files.h"
 #include "platform/basic/text.h"
+#include "platform/win/files.h"
 
 #include "platform/imaging/safe_write.h"
 
@@ -225,6 +226,8 @@ void ApplyEdit(std::vector<Line>& lines, const ProfileText& section, const Profi
 }
 
 bool Store(const std::vector<Line>& lines, const std::string& file) {
+    // A file its owner made read-only stays as it is: the rename below would replace it anyway.
+    if (const int32_t a = GetAttr(file); a >= 0 && (a & vbReadOnly)) return false;
     return imaging::WriteFileAtomically(file, [&](FILE* f) {
         for (const Line& l : lines) {
             if (std::fwrite(l.raw.data(), 1, l.raw.size(), f) != l.raw.size()) return false;

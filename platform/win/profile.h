@@ -44,7 +44,8 @@ int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& k
 // is rewritten with CR LF line ends through a temporary file renamed over it, unless it would come
 // out byte for byte as it is (then it is left alone and the write succeeds). Returns false when
 // the section is null, a text holds CR or LF (or the key holds "=", or starts with "[" / ";"), or
-// the file cannot be written (for instance its folder does not exist).
+// the file cannot be written (for instance its folder does not exist, or the file is read-only by
+// its mode, which holds for root too).
 bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key,
                                const ProfileText& value, const std::string& file);
 

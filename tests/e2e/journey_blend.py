@@ -52,6 +52,21 @@ def box_answered(screen, label, before, limit=15):
     wait_for(label + " to go", lambda: boxes_up() == before, limit=15, step=0.2)
 
 
+BG2_FIRST = (0x20, 0x40, 0x60)  # the first colour of bg2.gif
+
+
+def near_colour_count(s, rect, rgb, every=4):
+    """Pixels of rect within 8 levels of rgb, counting one pixel in every x every."""
+    x0, y0, w, h = rect
+    n = 0
+    for y in range(y0, y0 + h, every):
+        for x in range(x0, x0 + w, every):
+            p = s.px(x, y)
+            if all(abs(a - b) <= 8 for a, b in zip(p, rgb)):
+                n += 1
+    return n
+
+
 def background_dialog(screen, panel, picture, refused, label):
     """Background: the dialog opens, Open with `picture`, then the fix button; a refused picture
     brings its message and then the fix button's "nothing to fix"; Close."""
@@ -68,7 +83,11 @@ def background_dialog(screen, panel, picture, refused, label):
         click(dx + BLEND_FIX[0], dy + BLEND_FIX[1])
         box_answered(screen, label + "_nothing_to_fix", boxes)
     else:
-        settled(screen, label + "_opened")
+        # The opened picture floats with a moving outline, so the screen never settles: wait for
+        # its first colour to fill most of the preview instead.
+        wait_for("the opened picture in the background dialog",
+                 lambda: near_colour_count(take(screen, label + "_opened"), (dx + 320, dy + 40, 440, 280),
+                                           BG2_FIRST) > 800, limit=30)
         click(dx + BLEND_FIX[0], dy + BLEND_FIX[1])
         settled(screen, label + "_fixed")
     click(dx + BLEND_CLOSE[0], dy + BLEND_CLOSE[1])

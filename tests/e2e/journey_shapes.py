@@ -97,7 +97,7 @@ def journey_shapes(args, home, screen):
         open_shape_dialog(screen, frame, park, EFFECTS_3D, ["Right", "Down", "Return"], CUBE_TITLE, "cube")
         key("Return")
         gone(CUBE_TITLE)
-        s = settled(screen, "cube_floated")
+        s = settled(screen, "cube_floated", moving=3000)
         shaded = sum(1 for x in range(0, cw) for y in range(0, ch) if cube_shade(s.px(x0 + x, y0 + y)))
         check(shaded > 500, "the floated cube shows its shaded faces (%d pixels)" % shaded)
         # The bevel (its command keeps the floating cube first): raised, border 15, factor 5.
@@ -108,7 +108,7 @@ def journey_shapes(args, home, screen):
         open_shape_dialog(screen, frame, park, EFFECTS_3D, ["Right", "Return"], SPHERE_TITLE, "sphere")
         key("Escape")
         gone(SPHERE_TITLE)
-        s = settled(screen, "sphere_floated")
+        s = settled(screen, "sphere_floated", moving=3000)
         centre = s.px(x0 + 36, y0 + 36)
         check(centre[0] > centre[1] + 20 and centre[1] == centre[2], "the floated sphere is shaded red (%s)" % (centre,))
         # Saved as PNG and read back.

@@ -164,13 +164,26 @@ def focus(win):
     wait_for("the focus on window %s" % win, lambda: focused() == str(win), limit=10, step=0.1)
 
 
-def settled(screen, label, limit=15.0, step=0.3, repeats=1):
-    """The screen once repeats + 1 screenshots in a row are the same (nothing moves any more)."""
+def differing_pixels(a, b, cap):
+    """How many pixels two screenshots of one size differ in, counted up to just past cap."""
+    row, n = a.w * 3, 0
+    for y in range(a.h):
+        ra, rb = a.data[y * row:(y + 1) * row], b.data[y * row:(y + 1) * row]
+        if ra != rb:
+            n += sum(1 for x in range(0, row, 3) if ra[x:x + 3] != rb[x:x + 3])
+            if n > cap:
+                break
+    return n
+
+
+def settled(screen, label, limit=15.0, step=0.3, repeats=1, moving=0):
+    """The screen once repeats + 1 screenshots in a row are the same (nothing moves any more).
+    moving: how many pixels may still change, for a floating region's running outline."""
     last, same_count = [take(screen, label)], [0]
 
     def same():
         now = take(screen, label)
-        if now.data == last[0].data:
+        if now.data == last[0].data or (moving and differing_pixels(now, last[0], moving) <= moving):
             same_count[0] += 1
             if same_count[0] >= repeats:
                 return now
@@ -339,7 +352,7 @@ def canvas_halves(s, area):
 # ---- The program ----
 
 class Program:
-    def __init__(self, exe, picture, home, log_name="program.log"):
+    def __init__(self, exe, picture, home, log_name="program.log", env_extra=None):
         env = dict(os.environ)
         for k in ("QT_QPA_PLATFORM", "ORVIK_TEST_DATA"):
             env.pop(k, None)
@@ -349,6 +362,7 @@ class Program:
                    QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
         # A program that leaks at exit still did what the journey checks; the leak tests are the units'.
         env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"
+        env.update(env_extra or {})
         self.log = open(os.path.join(home, log_name), "ab")
         self.proc = subprocess.Popen([exe] + ([picture] if picture else []), env=env, stdout=self.log,
                                      stderr=subprocess.STDOUT, start_new_session=True)
@@ -645,7 +659,7 @@ def journey_edit(args, home, screen):
         # Paste Opaque (Ctrl+V) floats the piece back onto the canvas.
         key("ctrl+v")
         wait_for("the paste", lambda: count_colour(take(screen, "pasted"), left, FIRST_COLOUR) > 50, limit=15, step=0.5)
-        s = settled(screen, "pasted")
+        s = settled(screen, "pasted", moving=3000)
         # The piece floats at the top-left corner of the visible canvas: the region's stroke, 10 pixels
         # into it and 30 down, runs from x0 + 10 to the region's right edge on row y0 + 30.
         piece = shot_colour_box(s, left, FIRST_COLOUR)

@@ -1,10 +1,15 @@
 // The session's private work folder and the regular-file reads.
 #include "platform/basic/files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace test_files {
@@ -18,6 +23,101 @@ TEST(SessionTempFolder, PrivateAndStable) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(&basic::SessionTempFolder(), &f);
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+}
+
+std::vector<std::string> Notes(const std::string& folder) {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name).rfind("pending-", 0) == 0) out.push_back(folder + e->d_name);
+        closedir(d);
+    }
+    return out;
+}
+
+// A killed session's folder (its lock free) goes with the hidden temporaries its notes name; a
+// live session's (lock held), one without a lock and one of another name stay, and a note never
+// removes a file that is not hidden.
+TEST(SessionTempFolder, KilledSessionsAreSweptOthersKept) {
+    const std::string base = basic::SessionTempFolder() + "sweep";
+    const std::string pictures = basic::SessionTempFolder() + "pictures/";
+    ASSERT_EQ(mkdir(base.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(pictures.c_str(), 0700), 0);
+    const std::string temp = pictures + ".photo.png.AbC123.png", photo = pictures + "photo.png";
+    WriteText(temp, "half");
+    WriteText(photo, "whole");
+    struct Case {
+        const char* name;
+        bool lock, held, swept;
+    };
+    const Case cases[] = {
+        {"orvikpaint-dead01", true, false, true},
+        {"orvikpaint-live01", true, true, false},
+        {"orvikpaint-nolock", false, false, false},
+        {"otherprog-dead01", true, false, false},
+    };
+    std::vector<int> held;
+    for (const Case& c : cases) {
+        const std::string folder = base + "/" + c.name + "/";
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        WriteText(folder + "undo1.bin", "snapshot");
+        WriteText(folder + "pending-1", temp);
+        WriteText(folder + "pending-2", photo);
+        if (!c.lock) continue;
+        WriteText(folder + "lock", "");
+        if (c.held) {
+            const int fd = open((folder + "lock").c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+            held.push_back(fd);
+        }
+    }
+    basic::RemoveStaleSessionFolders(base);
+    for (const Case& c : cases) EXPECT_EQ(Exists(base + "/" + c.name), !c.swept) << c.name;
+    EXPECT_FALSE(Exists(temp)) << "the dead session's temporary";
+    EXPECT_TRUE(Exists(photo)) << "a note never removes a file that is not hidden";
+    for (int fd : held) close(fd);
+}
+
+// Our own folder holds its lock: a sweep from another start leaves it.
+TEST(SessionTempFolder, OwnFolderIsLocked) {
+    const std::string own = basic::SessionTempFolder();
+    const int fd = open((own + "lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0);
+    close(fd);
+}
+
+// A pending write is noted by its full name while the note lives, and the note goes with it.
+TEST(PendingFile, NotedWhileAlive) {
+    const std::string folder = basic::SessionTempFolder();
+    const std::string target = "/somewhere/.picture.png.XyZ789.png";
+    const size_t before = Notes(folder).size();
+    {
+        basic::PendingFile pending(target);
+        const std::vector<std::string> notes = Notes(folder);
+        ASSERT_EQ(notes.size(), before + 1);
+        std::vector<uint8_t> bytes;
+        bool found = false;
+        for (const std::string& n : notes)
+            if (basic::ReadRegularFile(n, bytes, 4096) && std::string(bytes.begin(), bytes.end()) == target) found = true;
+        EXPECT_TRUE(found);
+        basic::PendingFile relative("picture.png");  // not a full name: nothing noted
+        EXPECT_EQ(Notes(folder).size(), before + 1);
+    }
+    EXPECT_EQ(Notes(folder).size(), before);
 }
 
 // Both readers take regular files only; a pipe is refused at once (no writer ever comes).

@@ -222,4 +222,24 @@ TEST_F(Profile, OneRefusedEditWritesNone) {
     EXPECT_EQ(Contents(), before);
 }
 
+// A file made read-only stays byte for byte and keeps its mode, for root too (the write would
+// otherwise replace it through the rename); reads go on, and a writable file is written again.
+TEST_F(Profile, ReadOnlyFileIsLeftAsItIs) {
+    Put("[Options]\r\nk=1\r\n");
+    ASSERT_EQ(chmod(file_.c_str(), 0444), 0);
+    const std::string before = Contents();
+    EXPECT_FALSE(win::WritePrivateProfileString("Options", "k", "2", file_));
+    EXPECT_FALSE(win::WritePrivateProfileString("Options", "k", nullptr, file_));
+    EXPECT_FALSE(win::WritePrivateProfileStrings("Options", {{"k", "3"}}, file_));
+    EXPECT_TRUE(win::WritePrivateProfileString("Options", "k", "1", file_));  // as it stands: nothing to write
+    EXPECT_EQ(Contents(), before);
+    struct stat st {};
+    ASSERT_EQ(stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(Read("Options", "k"), "1");
+    ASSERT_EQ(chmod(file_.c_str(), 0644), 0);
+    EXPECT_TRUE(win::WritePrivateProfileString("Options", "k", "2", file_));
+    EXPECT_EQ(Read("Options", "k"), "2");
+}
+
 }  // namespace test_profile
