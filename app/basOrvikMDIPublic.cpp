@@ -12,12 +12,6 @@ PaintWindowFactory& Factory() {
     return f;
 }
 
-// Windows of a table that was reset: their code may still be on the stack, so they go later.
-std::vector<std::unique_ptr<IPaintDocument>>& Retired() {
-    static std::vector<std::unique_ptr<IPaintDocument>> r;
-    return r;
-}
-
 // The window the table makes while no document window is registered: the first activation takes
 // the pending open mode, the unload frees the slot, MarkDirty marks it.
 class BlankDocumentWindow final : public IPaintDocument {
@@ -75,7 +69,8 @@ bool PaintWindowTable::Holds(int n) const { return n >= 0 && n < Count() && item
 void PaintWindowTable::Resize(int count) {
     if (count < 0) count = 0;
     while (Count() > count) {
-        if (items_.back()) Retired().push_back(std::move(items_.back()));
+        // A window of a table that was reset: its code may still be on the stack, so it goes later.
+        if (items_.back()) forms::FreeLater(std::move(items_.back()));
         items_.pop_back();
     }
     items_.resize(count);
@@ -119,11 +114,7 @@ void DestroyDocumentTable() {
     FreeRetiredPaintWindows();
 }
 
-void FreeRetiredPaintWindows() {
-    auto old = std::move(Retired());
-    Retired().clear();
-    old.clear();
-}
+void FreeRetiredPaintWindows() { forms::FreeWaitingForms(); }
 
 int16_t AnyDocumentOpen() {
     if (OnlyMainWindowLoaded() || DocumentStates.empty()) return 0;

@@ -65,7 +65,8 @@ public:
     int UBound() const { return Count() - 1; }
     bool Empty() const { return items_.empty(); }
     void Resize(int count);
-    // Drops every slot; the old windows are kept aside until FreeRetiredPaintWindows.
+    // Drops every slot; the old windows are freed once their code has returned to the event loop
+    // (forms::FreeLater), or by FreeRetiredPaintWindows.
     void Clear();
 
 private:
@@ -86,7 +87,8 @@ void FreeSlot(const std::string& tag);
 // The main window's reset while no document is open: both arrays become the single slot 0
 // (Dirty 0, Deleted 0) without a window object yet.
 void ResetDocumentTable();
-// Drops the table altogether (never created) and frees the windows kept aside. Only when no
+// Drops the table altogether (never created) and frees at once the windows still waiting to be
+// freed, and every other form waiting so (forms::FreeWaitingForms). Only when no
 // code of those windows is running: the end of the program (before static objects go, so that
 // the windows leave the forms toolkit while it is still there) and tests.
 void DestroyDocumentTable();

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 
 #include "platform/basic/basic.h"
@@ -59,9 +60,31 @@ std::map<std::type_index, detail::DefaultSlot>& Defaults() {
     static std::map<std::type_index, detail::DefaultSlot> m;
     return m;
 }
-std::vector<std::unique_ptr<Form>>& Retired() {
-    static std::vector<std::unique_ptr<Form>> v;
+// A form no longer used, freed through Qt's deferred deletion: only once the code that was
+// running when it was let go has returned to its event loop, since its own handlers may still be
+// on the stack. Freed at once by UnloadAll.
+class WaitingForm;
+std::set<WaitingForm*>& Waiting() {
+    static std::set<WaitingForm*> v;
     return v;
+}
+class WaitingForm : public QObject {
+public:
+    explicit WaitingForm(std::unique_ptr<Form> f) : form_(std::move(f)) { Waiting().insert(this); }
+    ~WaitingForm() override { Waiting().erase(this); }
+    WaitingForm(const WaitingForm&) = delete;
+    WaitingForm& operator=(const WaitingForm&) = delete;
+
+private:
+    std::unique_ptr<Form> form_;
+};
+// Cuts the handlers the toolkit connected to a widget's signals (each has the widget itself as
+// its context) and nothing else: Qt's own watchers of the widget, such as the accessibility
+// cache that forgets the widget when it is destroyed, stay connected.
+void DisconnectOwnHandlers(QObject* widget) { QObject::disconnect(widget, nullptr, widget, nullptr); }
+
+void FreeAllWaiting() {
+    while (!Waiting().empty()) delete *Waiting().begin();
 }
 
 class FormWidget : public QWidget {
@@ -377,9 +400,7 @@ int KeyAscii(const QKeyEvent* e) {
 }
 
 DefaultSlot& DefaultFor(std::type_index t) { return Defaults()[t]; }
-void RetireDefault(DefaultSlot& slot) {
-    if (slot.form) Retired().push_back(std::move(slot.form));
-}
+void RetireDefault(DefaultSlot& slot) { FreeLater(std::move(slot.form)); }
 
 }  // namespace detail
 
@@ -404,7 +425,7 @@ void Control::DestroyWidget() {
         for (Control* c : parent_->controls_)
             if (c->container_ == this) c->DestroyWidget();
     // No signal of a dying widget may reach a control that is half destroyed.
-    QObject::disconnect(widget_, nullptr, nullptr, nullptr);
+    DisconnectOwnHandlers(widget_);
     delete widget_;
     widget_ = nullptr;
 }
@@ -938,14 +959,14 @@ void Form::RemoveFromMdi() {
     QWidget* sub = window_;
     for (Control* c : controls_) {
         // Deleted with the sub-window, later: no signal of theirs may reach the control then.
-        if (c->widget_) QObject::disconnect(c->widget_, nullptr, nullptr, nullptr);
+        if (c->widget_) DisconnectOwnHandlers(c->widget_);
         c->widget_ = nullptr;
     }
     // The sub-window goes later; until then its keys and focus belong to no form.
     if (frame_) frame_->setProperty("orvikForm", QVariant());
     widget_ = frame_ = window_ = nullptr;
     if (sub) {
-        QObject::disconnect(sub, nullptr, nullptr, nullptr);
+        DisconnectOwnHandlers(sub);
         sub->hide();
         if (auto* area = static_cast<QMdiArea*>(mdi->area_)) area->removeSubWindow(sub);
         sub->deleteLater();  // this may run inside the sub-window's own close event
@@ -1185,13 +1206,22 @@ void UnloadAll() {
     for (auto it = forms.rbegin(); it != forms.rend(); ++it) (*it)->Unload(vbAppWindows);
     // Forms whose Unload was cancelled still go at the end of the program.
     for (auto& [t, slot] : Defaults()) slot.form.reset();
-    Retired().clear();
+    FreeAllWaiting();
     g_loaded.clear();
     g_active = nullptr;
 }
 
+void FreeLater(std::unique_ptr<Form> form) {
+    if (!form) return;
+    // Without an application object there is no event loop to wait for: it waits for UnloadAll.
+    auto* waiting = new WaitingForm(std::move(form));
+    if (QCoreApplication::instance()) waiting->deleteLater();
+}
+
+void FreeWaitingForms() { FreeAllWaiting(); }
+
 void DoEvents() {
-    // Retired default instances are not freed here: DoEvents may run inside one of their handlers.
+    // Forms let go are not freed here: DoEvents may run inside one of their handlers.
     basic::DoEvents();
 }
 

@@ -557,8 +557,15 @@ bool IsFormLoaded() {
 bool IsFormLoaded(const std::string& name);
 // Unload statement.
 inline bool Unload(Form& f) { return f.Unload(vbFormCode); }
-// Unloads every form (end of program, test tear-down) and frees the retired default instances.
+// Unloads every form (end of program, test tear-down) and frees the retired default instances
+// and every form still waiting to be freed.
 void UnloadAll();
+// Frees a form nobody uses any more (a retired default instance, a dropped document window) once
+// the code running now has returned to the event loop: its own handlers may still be on the
+// stack. A long session so keeps none of them.
+void FreeLater(std::unique_ptr<Form> form);
+// Frees every form still waiting, at once; only when no code of theirs can be running.
+void FreeWaitingForms();
 // The icon of every window that has none of its own (title bars, MDI children, the task bar);
 // one picture per size.
 void SetApplicationIcon(const std::vector<imaging::Picture>& sizes);
