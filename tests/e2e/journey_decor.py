@@ -26,14 +26,14 @@ def decor_dialog(screen, title, label, opener):
     """Opens a dialog and waits for it: its window and client origin."""
     opener()
     dlg = wait_for("the %s dialog" % title, lambda: find_windows("^" + title + "$"), limit=30)
-    settled(screen, label + "_dialog")
+    settled(screen, label + "_dialog", moving=3000)
     return dlg[0], window_origin(dlg[0])
 
 
 def decor_close(screen, title, origin, at, label):
     click(origin[0] + at[0], origin[1] + at[1])
     wait_for("the %s dialog to close" % title, lambda: not find_windows("^" + title + "$"), limit=60)
-    return settled(screen, label)
+    return settled(screen, label, moving=3000)
 
 
 def decor_effect(frame, park, downs):

@@ -87,7 +87,7 @@ def float_and_drag(screen, label, canvas, colour, to, what):
         t = take(screen, label + "_moved")
         return dark_box(t.data, t.w, moved, colour)
     after = wait_for("the text dragged to its place", arrived, limit=20, step=0.4)
-    s = settled(screen, label + "_moved")
+    s = settled(screen, label + "_moved", moving=3000)
     where = (box[0], box[1], box[2] - box[0] + 1, box[3] - box[1] + 1)
     check(dark_box(s.data, s.w, where, colour) is None, "%s left the corner for its place (%s)" % (what, after,))
     return after
@@ -146,10 +146,24 @@ def journey_text(args, home, screen):
         ox, oy = window_origin(dlg)
         click(ox + UNICODE_SELECTED_COLOUR[0], oy + UNICODE_SELECTED_COLOUR[1])
         click(ox + UNICODE_ENTRY[0], oy + UNICODE_ENTRY[1])
-        xdo("type", "--delay", "60", "中文かな")
         entry = (ox + 13, oy + 186, 459, 75)
-        wait_for("the typed CJK text in the box", lambda: dark_box(take(screen, "unicode_dialog").data, SCREEN[0], entry,
-                                                                     PINK), limit=20, step=0.4)
+        # One character at a time, each seen in the box before the next: xdotool types a character
+        # outside the keyboard map by remapping a key, and under load one can get lost; it is typed
+        # again then.
+        right = -1
+        for ch in "中文かな":
+            for _ in range(3):
+                xdo("type", "--delay", "60", ch)
+                end = time.monotonic() + 6
+                while time.monotonic() < end:
+                    ink = dark_box(take(screen, "unicode_dialog").data, SCREEN[0], entry, PINK)
+                    if ink and ink[2] > right + 3:
+                        break
+                    time.sleep(0.3)
+                if ink and ink[2] > right + 3:
+                    right = ink[2]
+                    break
+            check(ink is not None and ink[2] == right, "the CJK character %s shows in the box" % ch)
         take(screen, "unicode_dialog")
         click(ox + UNICODE_PROCEED[0], oy + UNICODE_PROCEED[1])
         wait_for("the Unicode dialog to close", lambda: not find_windows("^" + UNICODE_TITLE + "$"), limit=20)
