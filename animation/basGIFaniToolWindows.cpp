@@ -9,7 +9,7 @@
 #include "animation/frmOrvikGIFaniDiscrepReport.h"
 #include "animation/frmOrvikGIFaniEditPalette.h"
 #include "animation/frmOrvikGIFaniEditSetting.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 
 namespace basGIFaniToolWindows {
 
@@ -23,38 +23,38 @@ void ShowModal(T& dlg) {
 }  // namespace
 
 void RegisterToolWindows() {
-    using basOrvikMain::RegisterLaterWindow;
-    RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniChangeBPP", [](frmOrvikGIFani& host) {
+    using basOrvikMain::RegisterNamedWindow;
+    RegisterNamedWindow<frmOrvikGIFani>("frmOrvikGIFaniChangeBPP", [](frmOrvikGIFani& host) {
         frmOrvikGIFaniChangeBPP& dlg = forms::Default<frmOrvikGIFaniChangeBPP>();
         dlg.EditorGIF = host.cGIF.get();
         ShowModal(dlg);
     });
-    RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniEditPalette", [](frmOrvikGIFani&) {
+    RegisterNamedWindow<frmOrvikGIFani>("frmOrvikGIFaniEditPalette", [](frmOrvikGIFani&) {
         ShowModal(forms::Default<frmOrvikGIFaniEditPalette>());
     });
-    RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniDataSummary", [](frmOrvikGIFani& host) {
+    RegisterNamedWindow<frmOrvikGIFani>("frmOrvikGIFaniDataSummary", [](frmOrvikGIFani& host) {
         frmOrvikGIFaniDataSummary& dlg = forms::Default<frmOrvikGIFaniDataSummary>();
         dlg.Summarised = host.cGIF.get();
         dlg.RemarkLines[0] = host.lblFileSpec.Caption();
         dlg.RemarkLines[1] = host.lblInfoOrigFile.Caption();
         ShowModal(dlg);
     });
-    RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniDiscrepReport", [](frmOrvikGIFani& host) {
+    RegisterNamedWindow<frmOrvikGIFani>("frmOrvikGIFaniDiscrepReport", [](frmOrvikGIFani& host) {
         frmOrvikGIFaniDiscrepReport& dlg = forms::Default<frmOrvikGIFaniDiscrepReport>();
         dlg.Checked = host.cGIF.get();
         ShowModal(dlg);
     });
-    RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniEditSetting", [](frmOrvikGIFani& host) {
+    RegisterNamedWindow<frmOrvikGIFani>("frmOrvikGIFaniEditSetting", [](frmOrvikGIFani& host) {
         frmOrvikGIFaniEditSetting& dlg = forms::Default<frmOrvikGIFaniEditSetting>();
         dlg.Edited = host.cGIF.get();
         ShowModal(dlg);
     });
-    RegisterLaterWindow<frmOrvikGIFani>("frmOrvikGIFaniAnimateLargeScn", [](frmOrvikGIFani& host) {
+    RegisterNamedWindow<frmOrvikGIFani>("frmOrvikGIFaniAnimateLargeScn", [](frmOrvikGIFani& host) {
         frmOrvikGIFaniAnimateLargeScn& dlg = forms::Default<frmOrvikGIFaniAnimateLargeScn>();
         dlg.Played = host.cGIF.get();
         ShowModal(dlg);
     });
-    RegisterLaterWindow("frmOrvikGIFaniBlankFirst", [] { ShowModal(forms::Default<frmOrvikGIFaniBlankFirst>()); });
+    RegisterNamedWindow("frmOrvikGIFaniBlankFirst", [] { ShowModal(forms::Default<frmOrvikGIFaniBlankFirst>()); });
 }
 
 }  // namespace basGIFaniToolWindows

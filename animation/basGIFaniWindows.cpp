@@ -11,7 +11,7 @@
 #include "animation/frmOrvikGIFaniImport.h"
 #include "animation/frmOrvikGIFaniSupImpOrAddBkgd.h"
 #include "app/IMainFrame.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/formkit.h"
@@ -20,18 +20,18 @@
 namespace basGIFaniWindows {
 
 void RegisterAnimationWindows() {
-    basOrvikMain::RegisterLaterWindow("frmOrvikGIFani", [] {
+    basOrvikMain::RegisterNamedWindow("frmOrvikGIFani", [] {
         // A fresh window each time: its unload drops the instance.
         forms::Default<frmOrvikGIFani>().Show(forms::Modal);
     });
-    basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniEditImage",
+    basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniEditImage",
                                       [] { forms::Default<frmOrvikGIFaniEditImage>().Show(forms::Modal); });
-    basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniSupImpOrAddBkgd",
+    basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniSupImpOrAddBkgd",
                                       [] { forms::Default<frmOrvikGIFaniSupImpOrAddBkgd>().Show(forms::Modal); });
-    basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniAuto", [] { forms::Default<frmOrvikGIFaniAuto>().Show(forms::Modal); });
-    basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniBuild",
+    basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniAuto", [] { forms::Default<frmOrvikGIFaniAuto>().Show(forms::Modal); });
+    basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniBuild",
                                       [] { forms::Default<frmOrvikGIFaniBuild>().Show(forms::Modal); });
-    basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniImport",
+    basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniImport",
                                       [] { forms::Default<frmOrvikGIFaniImport>().Show(forms::Modal); });
     basGIFaniToolWindows::RegisterToolWindows();
 }

@@ -1,4 +1,4 @@
-// The windows of the animation floor that lower floors show by name (app/basOrvikLaterWindows.h),
+// The windows of the animation floor that lower floors show by name (app/basOrvikNamedWindows.h),
 // and what those windows share: the help file and the progress strip.
 #pragma once
 

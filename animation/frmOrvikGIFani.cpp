@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsPal.h"
@@ -81,7 +81,7 @@ void frmOrvikGIFani::ShowStatusProgress(bool inProgress) {
 }
 
 bool frmOrvikGIFani::ShowAnimationDialog(const std::string& name, const std::string& what) {
-    return basOrvikMain::ShowLaterOrSay<frmOrvikGIFani>(name, *this, what);
+    return basOrvikMain::ShowNamedOrSay<frmOrvikGIFani>(name, *this, what);
 }
 
 // ---- Design ----

@@ -130,7 +130,7 @@ public:
     // Any of the three change flags is set.
     bool HasUnsavedChanges() const { return AnimationChanged != 0 || PanelChangesPending != 0 || PaletteChangesPending != 0; }
     // Shows a window registered by name with this window as its host (see
-    // app/basOrvikLaterWindows.h); when none is registered says "not available yet" with `what`
+    // app/basOrvikNamedWindows.h); when none is registered says "not available yet" with `what`
     // and returns false.
     bool ShowAnimationDialog(const std::string& name, const std::string& what);
     // The message-box title of the window's messages.

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "animation/basGIFaniWindows.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "app/basOrvikMain_windows.h"
 #include "codecs/clsGIF.h"

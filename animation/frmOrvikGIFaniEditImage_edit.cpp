@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "canvas/canvas_region_edit.h"
 #include "platform/basic/format.h"
@@ -143,7 +143,7 @@ void frmOrvikGIFaniEditImage::mnuEditCopy_Click() {
 void frmOrvikGIFaniEditImage::PasteImage(int mode) {
     if (UndoRing.Saving()) return;
     // Until a designate-colour dialog is registered the transparent paste says so and does nothing.
-    if (mode == 1 && !basOrvikMain::LaterWindowRegistered<ICanvasHost>("frmOrvikDesignateColor")) {
+    if (mode == 1 && !basOrvikMain::NamedWindowRegistered<ICanvasHost>("frmOrvikDesignateColor")) {
         basOrvikMain::NotAvailableYet(kPasteTransparentCaption);
         return;
     }
@@ -201,7 +201,7 @@ void frmOrvikGIFaniEditImage::PasteImage(int mode) {
             basOrvikMain::DialogFlag = -1;
             basOrvikMain::DialogCancelled = -1;
             if (DIBtemp.CreateBlankDIB(W, H, 32, kWhite)) DIBtemp.PaintFromDIBtoDIB(v.DIBregion, DIBtemp);
-            basOrvikMain::ShowLaterWindow<ICanvasHost>("frmOrvikDesignateColor", *this);
+            basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikDesignateColor", *this);
             DIBtemp.ClearUp();
             forms::DoEvents();
             if (basOrvikMain::DialogCancelled != 0 || !v.DIBmask.CreateBlankDIB(W, H, 32, kWhite)) {
@@ -291,7 +291,7 @@ void frmOrvikGIFaniEditImage::mnuRotateSub_Click(int Index) {
 void frmOrvikGIFaniEditImage::RotateAtAnyAngle() {
     using namespace basOrvikMain;
     // Until a rotate dialog is registered the item says so and changes nothing.
-    if (!LaterWindowRegistered<ICanvasHost>("frmOrvikRotate")) {
+    if (!NamedWindowRegistered<ICanvasHost>("frmOrvikRotate")) {
         basOrvikMain::NotAvailableYet(kRotateCaption);
         return;
     }
@@ -306,7 +306,7 @@ void frmOrvikGIFaniEditImage::RotateAtAnyAngle() {
         if (DialogFlag == -1) DialogColor = int32_t(picTranspColor.BackColor & kWhite);
         DialogText = "OrvikGIFaniEditImage";
         DialogCancelled = -1;  // a dialog that never answers has not rotated
-        ShowLaterWindow<ICanvasHost>("frmOrvikRotate", *this);
+        ShowNamedWindow<ICanvasHost>("frmOrvikRotate", *this);
         if (DialogCancelled != 0 || !HasImage()) return;
         v.ViewportResize();
         if (v.HasScrollBarVisible()) v.SetScrollValues(0, 0, true, true);

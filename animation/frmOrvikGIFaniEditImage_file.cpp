@@ -10,7 +10,7 @@
 #include "animation/basGIFaniFrameRebuild.h"
 #include "animation/basGIFaniWindows.h"
 #include "app/IMainFrame.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "canvas/basFloatText.h"
@@ -151,7 +151,7 @@ void frmOrvikGIFaniEditImage::mnuFileClose_Click() {
 
 int16_t frmOrvikGIFaniEditImage::RunTextDialog(const std::string& what) {
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowLaterOrSay<ICanvasHost>("frmOrvikText", *this, what)) return -1;
+    if (!basOrvikMain::ShowNamedOrSay<ICanvasHost>("frmOrvikText", *this, what)) return -1;
     // The dialog answers through the variable the editor's unload sets again for the animation
     // window (from FramesChanged).
     return basOrvikMain::DialogCancelled;

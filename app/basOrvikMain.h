@@ -2,7 +2,7 @@
 // probes and messages, folder picker. Each topic has its own header; this one gathers them.
 #pragma once
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain_folders.h"
 #include "app/basOrvikMain_formats.h"

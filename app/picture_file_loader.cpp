@@ -1,13 +1,13 @@
-// The registered picture loader, asked through the later-window registry.
+// The registered picture loader, asked through the window registry.
 #include "app/picture_file_loader.h"
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 
 namespace basOrvikMain {
 
 bool LoadPictureFile(const std::string& path, clsDIB& dib) {
     PictureFileRequest request{path, &dib, false};
-    return ShowLaterWindow<PictureFileRequest>(kPictureFileLoader, request) && request.loaded;
+    return ShowNamedWindow<PictureFileRequest>(kPictureFileLoader, request) && request.loaded;
 }
 
 }  // namespace basOrvikMain

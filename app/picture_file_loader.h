@@ -1,8 +1,8 @@
 // The program's picture loader as lower floors reach it: one image file decoded by its extension
 // into a white-backed 32-bit bitmap, the loader's own messages shown for a file it cannot read.
-// The floor that owns the loader registers it at start-up in the later-window registry (so that
+// The floor that owns the loader registers it at start-up in the window registry (so that
 // tests put it back with the windows); until then nothing loads.
-//     RegisterLaterWindow<PictureFileRequest>(kPictureFileLoader, [](PictureFileRequest& r) { ... });
+//     RegisterNamedWindow<PictureFileRequest>(kPictureFileLoader, [](PictureFileRequest& r) { ... });
 #pragma once
 
 #include <string>

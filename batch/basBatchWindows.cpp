@@ -2,7 +2,7 @@
 // by name; each is modal and needs no host.
 #include "batch/basBatchWindows.h"
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "batch/frmOrvikBatchConvert.h"
 #include "batch/frmOrvikBatchResize.h"
 #include "batch/frmOrvikFileConvert.h"
@@ -10,13 +10,13 @@
 namespace basBatchWindows {
 
 void RegisterBatchWindows() {
-    basOrvikMain::RegisterLaterWindow("frmOrvikFileConvert",
+    basOrvikMain::RegisterNamedWindow("frmOrvikFileConvert",
                                       [] { forms::Default<frmOrvikFileConvert>().Show(forms::Modal); });
     // The caller has set DialogMode to the target.
-    basOrvikMain::RegisterLaterWindow("frmOrvikBatchConvert",
+    basOrvikMain::RegisterNamedWindow("frmOrvikBatchConvert",
                                       [] { forms::Default<frmOrvikBatchConvert>().Show(forms::Modal); });
     // The caller has set DialogMode to 0 (one file) or 1 (a batch).
-    basOrvikMain::RegisterLaterWindow("frmOrvikBatchResize",
+    basOrvikMain::RegisterNamedWindow("frmOrvikBatchResize",
                                       [] { forms::Default<frmOrvikBatchResize>().Show(forms::Modal); });
 }
 

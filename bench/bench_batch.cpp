@@ -20,7 +20,7 @@
 // as a range and median, for both of mogrify's thread settings; every side's files are checked to
 // be all there at the right size.
 #include "app/basOrvikMain.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "batch/basBatchWindows.h"
 #include "batch/frmOrvikBatchConvert.h"
 #include "batch/frmOrvikBatchResize.h"
@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
         }, {"-format", "png", "-quality", "65", "-strip"}, kW, kH, "to PNG") && convertChecked;
         w.cmdButton[3].DoClick();
     });
-    const bool convertShown = basOrvikMain::ShowLaterWindow("frmOrvikBatchConvert");
+    const bool convertShown = basOrvikMain::ShowNamedWindow("frmOrvikBatchConvert");
 
     const std::string resized = "Streamline image size completed.\r\n\r\n" + std::to_string(photos) +
                                 " files files processed.\r\n";
@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
                                 "resize") && resizeChecked;
         w.cmdExit.DoClick();
     });
-    const bool resizeShown = basOrvikMain::ShowLaterWindow("frmOrvikBatchResize");
+    const bool resizeShown = basOrvikMain::ShowNamedWindow("frmOrvikBatchResize");
     forms::SetModalFormHook(nullptr);
     forms::SetMsgBoxHook(nullptr);
     forms::SetCommonDialogHook(nullptr);

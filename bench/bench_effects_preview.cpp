@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain_state.h"
 #include "canvas/ICanvasHost.h"
 #include "effects/basEffectsWindows.h"
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
             }
             forms::Unload(f);
         });
-        basOrvikMain::ShowLaterWindow<ICanvasHost>(c.window, host);
+        basOrvikMain::ShowNamedWindow<ICanvasHost>(c.window, host);
         forms::SetModalFormHook(nullptr);
         std::sort(above.begin(), above.end());
         const double median = above.empty() ? 0 : above[above.size() / 2];

@@ -1,7 +1,7 @@
 // Registers the browsing floor's windows by name.
 #include "browse/basBrowseWindows.h"
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain_state.h"
 #include "app/basOrvikMain_system.h"
 #include "app/picture_file_loader.h"
@@ -17,11 +17,11 @@ namespace basBrowseWindows {
 
 void RegisterBrowseWindows() {
     // Modeless; the caller has set DialogMode (0 from the File menu, 1 from the photo menu).
-    basOrvikMain::RegisterLaterWindow("frmOrvikFileBrowser",
+    basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser",
                                       [] { forms::Default<frmOrvikFileBrowser>().Show(forms::Modeless); });
     // The loaded browser docks again beside the main window, its mode buttons as the main
     // window's show them (after a screen-mode change, on a paint window's activation).
-    basOrvikMain::RegisterLaterWindow("frmOrvikFileBrowser.doAlign", [] {
+    basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser.doAlign", [] {
         if (!forms::IsFormLoaded<frmOrvikFileBrowser>()) return;
         frmOrvikFileBrowser& browser = forms::Default<frmOrvikFileBrowser>();
         if (browser.WindowState() == forms::vbMinimized) browser.SetWindowState(forms::vbNormal);
@@ -29,7 +29,7 @@ void RegisterBrowseWindows() {
         browser.doAlign();
     });
     // The caller's picture, copied: the viewer turns its own copy. The caller has set DialogMode 0.
-    basOrvikMain::RegisterLaterWindow<clsDIB>("frmOrvikFullScreenView", [](clsDIB& picture) {
+    basOrvikMain::RegisterNamedWindow<clsDIB>("frmOrvikFullScreenView", [](clsDIB& picture) {
         frmOrvikFullScreenView& view = forms::Default<frmOrvikFullScreenView>();
         if (picture.DIBhDIB() && view.cDIB.CreateBlankDIB(picture.DIBWidth(), picture.DIBHeight(), 32, 0xFFFFFF))
             view.cDIB.PaintFromDIBtoDIB(picture, view.cDIB);
@@ -37,7 +37,7 @@ void RegisterBrowseWindows() {
     });
     // The picture loader of the dialogs below this floor (the tile source): the compare
     // window's, with its messages.
-    basOrvikMain::RegisterLaterWindow<basOrvikMain::PictureFileRequest>(
+    basOrvikMain::RegisterNamedWindow<basOrvikMain::PictureFileRequest>(
         basOrvikMain::kPictureFileLoader, [](basOrvikMain::PictureFileRequest& r) {
             BrowsePictureLoader loader(BrowsePictureLoader::Kind::Compare);
             r.loaded = r.dib && loader.Load(r.path, *r.dib);
@@ -48,7 +48,7 @@ void RegisterBrowseWindows() {
                 forms::MsgBox(why.text, forms::vbOKOnly, why.programTitle ? basic::MessageTitle : "");
         });
     // Modal; the caller has set DialogMode 0 and DialogText empty and reads both afterwards.
-    basOrvikMain::RegisterLaterWindow("frmOrvikImgDiff", [] { forms::Default<frmOrvikImgDiff>().Show(forms::Modal); });
+    basOrvikMain::RegisterNamedWindow("frmOrvikImgDiff", [] { forms::Default<frmOrvikImgDiff>().Show(forms::Modal); });
 }
 
 }  // namespace basBrowseWindows

@@ -1,4 +1,4 @@
-// The windows of the browsing floor that lower floors show by name (app/basOrvikLaterWindows.h):
+// The windows of the browsing floor that lower floors show by name (app/basOrvikNamedWindows.h):
 // the file browser (and its re-docking), the full-screen viewer of a caller's picture and the
 // image compare window.
 #pragma once

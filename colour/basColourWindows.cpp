@@ -1,7 +1,7 @@
 // Registers the colour floor's dialogs and the colour chart by name.
 #include "colour/basColourWindows.h"
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "canvas/ICanvasHost.h"
 #include "app/basOrvikMain_state.h"
 #include "colour/frmOrvikColorChart.h"
@@ -15,7 +15,7 @@ namespace basColourWindows {
 
 void RegisterColourWindows() {
     // The host has put a white 32-bit copy of its picture in DIBtemp; the dialog shows its own copy.
-    basOrvikMain::RegisterLaterWindow<ICanvasHost>("frmOrvikDesignateColor", [](ICanvasHost& host) {
+    basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikDesignateColor", [](ICanvasHost& host) {
         frmOrvikDesignateColor& dlg = forms::Default<frmOrvikDesignateColor>();
         clsDIB& source = host.DIBtemp;
         if (source.DIBhDIB() && dlg.ucViewport1.DIB.CreateBlankDIB(source.DIBWidth(), source.DIBHeight(), 32, 0xFFFFFF))
@@ -24,7 +24,7 @@ void RegisterColourWindows() {
     });
     // Modeless; the caller has unloaded a loaded chart and set DialogMode, FileSpec and the two
     // ColorChartFor flags.
-    basOrvikMain::RegisterLaterWindow("frmOrvikColorChart", [] {
+    basOrvikMain::RegisterNamedWindow("frmOrvikColorChart", [] {
         frmOrvikColorChart& chart = forms::Default<frmOrvikColorChart>();
         chart.Show(forms::Modeless);
         // Shown while already active, the window gets no activation to close itself on.
@@ -32,7 +32,7 @@ void RegisterColourWindows() {
     });
 
     // The colour, the mode and the six lines come in the exchange state.
-    basOrvikMain::RegisterLaterWindow("frmOrvikColorValues", [] {
+    basOrvikMain::RegisterNamedWindow("frmOrvikColorValues", [] {
         std::array<std::string, frmOrvikColorValues::kLines> lines;
         const std::string& text = basOrvikMain::DialogText;
         size_t at = 0;

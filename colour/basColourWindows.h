@@ -1,4 +1,4 @@
-// The windows of the colour floor that lower floors show by name (app/basOrvikLaterWindows.h).
+// The windows of the colour floor that lower floors show by name (app/basOrvikNamedWindows.h).
 #pragma once
 
 namespace basColourWindows {

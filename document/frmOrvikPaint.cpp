@@ -202,7 +202,7 @@ void frmOrvikPaint::Form_Activate() {
         Step([this] { ShowImageSizeStatus(); });
         // The loaded file browser docks again beside this window.
         if (WindowState() != forms::vbMinimized && basOrvikMain::IsFormLoaded("frmOrvikFileBrowser"))
-            basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser.doAlign");
+            basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser.doAlign");
     });
     if (FirstActivation == 0) return;
 

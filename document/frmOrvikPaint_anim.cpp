@@ -92,7 +92,7 @@ void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsT
         FileSpec.clear();
         CloseFloatingForms();
         busy.Restore();
-        const bool shown = ShowLaterWindow("frmOrvikGIFani");
+        const bool shown = ShowNamedWindow("frmOrvikGIFani");
         if (inIsTempFile) basOrvikMain::DeleteWorkFile(spec);
         AnimationFileSpec.clear();
         if (!shown) {
@@ -125,7 +125,7 @@ void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int Index) {
             DialogText.clear();
             DialogMode = 0;
             FileSpec.clear();
-            if (!basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniBuild", "Assemble Frames From Files")) return;
+            if (!basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniBuild", "Assemble Frames From Files")) return;
             forms::DoEvents();
             if (FileSpec.empty() || (DialogMode != 1 && DialogMode != 2) || !FileExists(FileSpec)) return;
             const std::string path = FileSpec;
@@ -135,7 +135,7 @@ void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int Index) {
         case 1: {
             DialogMode = 0;
             FileSpec.clear();
-            if (!basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniBlankFirst", "Create Blank First Frame")) return;
+            if (!basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniBlankFirst", "Create Blank First Frame")) return;
             forms::DoEvents();
             if (FileSpec.empty() || DialogMode != 1 || !FileExists(FileSpec)) return;
             const std::string path = FileSpec;
@@ -183,7 +183,7 @@ void frmOrvikPaint::mnuAnimatedGIFOpen_Click() {
 
 void frmOrvikPaint::mnuAnimatedGIFAuto_Click() {
     BeginHandOver();
-    basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniAuto", "Auto-Generate Frame Series");
+    basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniAuto", "Auto-Generate Frame Series");
 }
 
 void frmOrvikPaint::mnuAnimatedGIFImportSub_Click(int Index) {
@@ -194,7 +194,7 @@ void frmOrvikPaint::mnuAnimatedGIFImportSub_Click(int Index) {
     DialogFlag = 0;
     FileSpec.clear();
     const char* what = Index == 0 ? "Import From Voruzeve Cursor (ANI)" : "Import From Windows AVI";
-    if (!basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniImport", what)) return;
+    if (!basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniImport", what)) return;
     forms::DoEvents();
     if (FileSpec.empty() || DialogFlag == 0 || !FileExists(FileSpec)) return;
     const char* caption = Index == 1 ? "Untitled_FromAVI" : "Untitled_FromANI";
@@ -209,7 +209,7 @@ void frmOrvikPaint::mnuAnimatedGIFImportSub_Click(int Index) {
 void frmOrvikPaint::mnuFileSubFileConvertSub_Click(int Index) {
     if (Index != 0) return;
     BeginHandOver();
-    basOrvikMain::ShowLaterOrSay("frmOrvikFileConvert", "Convert Single File  (Upto 32-BPP)");
+    basOrvikMain::ShowNamedOrSay("frmOrvikFileConvert", "Convert Single File  (Upto 32-BPP)");
 }
 
 void frmOrvikPaint::mnuFileBatchConvertSub_Click(int Index) {
@@ -220,7 +220,7 @@ void frmOrvikPaint::mnuFileBatchConvertSub_Click(int Index) {
     }
     BeginHandOver();
     basOrvikMain::DialogMode = static_cast<int16_t>(Index);
-    basOrvikMain::ShowLaterOrSay("frmOrvikBatchConvert", "Batch Convert  (Upto 32-BPP)");
+    basOrvikMain::ShowNamedOrSay("frmOrvikBatchConvert", "Batch Convert  (Upto 32-BPP)");
 }
 
 void frmOrvikPaint::mnuFileMultiPageTIFFSub_Click(int) {
@@ -234,7 +234,7 @@ void frmOrvikPaint::FindImageDifferences() {
     BeginHandOver();
     DialogText.clear();
     DialogMode = 0;
-    if (!basOrvikMain::ShowLaterOrSay("frmOrvikImgDiff", "Find Differences Between Two Images")) return;
+    if (!basOrvikMain::ShowNamedOrSay("frmOrvikImgDiff", "Find Differences Between Two Images")) return;
     if (DialogMode != 1 || !FileExists(DialogText)) return;
     FileSpec = DialogText;
     if (basOrvikMDIPublic::SDIOnly != 0) {

@@ -136,7 +136,7 @@ void frmOrvikPaint::Viewport_NotifyRightClickOnPastedText() {
     // The dialog that made the text opens again; the text takes the percent it leaves.
     const TextDialogKind dialog = TextDialogOf(LastTextDialogNotStyled == 0, LastTextDialogUnicode != 0);
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowLaterOrSay<ICanvasHost>(dialog.window, *this, dialog.what)) return;
+    if (!basOrvikMain::ShowNamedOrSay<ICanvasHost>(dialog.window, *this, dialog.what)) return;
     forms::DoEvents();
     Activate();
     if (basOrvikMain::DialogCancelled != 0) return;

@@ -130,7 +130,7 @@ void frmOrvikPaint::RunEffectDialog(const char* window, const std::string& what,
     basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
     // A dialog that closes without answering counts as cancelled.
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowLaterOrSay<ICanvasHost>(window, *this, what)) return;
+    if (!basOrvikMain::ShowNamedOrSay<ICanvasHost>(window, *this, what)) return;
     if (basOrvikMain::DialogCancelled == -1 || !Viewport.DIB.DIBhDIB()) return;
     if (showSize) ShowImageSizeStatus();
     cmd.Changed();
@@ -143,7 +143,7 @@ void frmOrvikPaint::mnuEffectsDarkenSub_Click(int Index) { BrightenOrDarken(Inde
 
 bool frmOrvikPaint::DesignateColor(clsDIB& picture, int16_t mode, int16_t flag, uint32_t& color,
                                    const std::string& what) {
-    if (!basOrvikMain::LaterWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
+    if (!basOrvikMain::NamedWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
         basOrvikMain::NotAvailableYet(what);
         return false;
     }
@@ -153,7 +153,7 @@ bool frmOrvikPaint::DesignateColor(clsDIB& picture, int16_t mode, int16_t flag, 
     basOrvikMain::DialogMode = mode;
     basOrvikMain::DialogFlag = flag;
     basOrvikMain::DialogCancelled = -1;
-    basOrvikMain::ShowLaterWindow<ICanvasHost>(kDesignateColorWindow, *this);
+    basOrvikMain::ShowNamedWindow<ICanvasHost>(kDesignateColorWindow, *this);
     DIBtemp.ClearUp();
     forms::DoEvents();
     if (basOrvikMain::DialogCancelled != 0) return false;
@@ -314,7 +314,7 @@ void frmOrvikPaint::mnu3DDrawSub_Click(int Index) {
     basOrvikMain::CloseFloatingForms();
     // The dialog draws the object into picTemp and its shape mask into picTempMask.
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowLaterOrSay<ICanvasHost>(Index == 0 ? "frmOrvikAddSphere" : "frmOrvikAddCube", *this,
+    if (!basOrvikMain::ShowNamedOrSay<ICanvasHost>(Index == 0 ? "frmOrvikAddSphere" : "frmOrvikAddCube", *this,
                                                    PlainCaption(mnu3DDrawSub[Index].Caption())) ||
         basOrvikMain::DialogCancelled == -1)
         return;

@@ -1,7 +1,7 @@
 // The Rotate menu: mirror or turn the floating region or the whole image, and the dialog that
 // rotates the whole image by any angle.
 #include "app/IMainFrame.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 
@@ -9,7 +9,7 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
     using namespace basOrvikMain;
     if (Index < 0 || Index > 5 || Index == 4 || !Viewport.DIB.DIBhDIB()) return;
     // Until a rotate dialog is registered the item says so and changes nothing.
-    if (Index == 5 && !LaterWindowRegistered<ICanvasHost>("frmOrvikRotate")) {
+    if (Index == 5 && !NamedWindowRegistered<ICanvasHost>("frmOrvikRotate")) {
         basOrvikMain::NotAvailableYet("Rotate At Any Angle   (Whole)  ....");
         return;
     }
@@ -27,7 +27,7 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
             if (f) f->FlatAllToolsImages();
             CloseFloatingForms();
             DialogCancelled = -1;  // a dialog that never answers has not rotated
-            ShowLaterWindow<ICanvasHost>("frmOrvikRotate", *this);
+            ShowNamedWindow<ICanvasHost>("frmOrvikRotate", *this);
             if (DialogCancelled != 0 || !Viewport.DIB.DIBhDIB()) return;
             Viewport.ViewportResize();
             RefreshViewButtons();

@@ -6,7 +6,7 @@
 
 #include "app/IMainFrame.h"
 #include "app/frame_view.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsEXIF.h"
 #include "codecs/windows/frmOrvikPalette.h"
@@ -254,7 +254,7 @@ void frmOrvikPaint::mnuInquiryEXIF_Click() {
     }
     DialogMode = 0;  // one file's EXIF data
     CloseFloatingForms();
-    if (!ShowLaterWindow("frmOrvikDigiPhoto")) basOrvikMain::NotAvailableYet("EXIF Info");
+    if (!ShowNamedWindow("frmOrvikDigiPhoto")) basOrvikMain::NotAvailableYet("EXIF Info");
 }
 
 // ---- Screen report and full path ----

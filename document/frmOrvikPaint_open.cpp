@@ -1,7 +1,7 @@
 // New, open and browse, and the File menu's dispatcher.
 #include "app/IMainFrame.h"
 #include "app/frame_view.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "document/frmOrvikPaint.h"
@@ -217,10 +217,10 @@ void frmOrvikPaint::ShowFileBrowser() {
     basOrvikMain::CheckLowRAM();
     if (basOrvikMain::IsFormLoaded("frmOrvikFileBrowser")) {
         // The loaded browser registers its re-docking under this name.
-        basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser.doAlign");
+        basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser.doAlign");
         return;
     }
-    if (!basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser")) basOrvikMain::NotAvailableYet("File browser");
+    if (!basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser")) basOrvikMain::NotAvailableYet("File browser");
 }
 
 // ---- Wiring ----

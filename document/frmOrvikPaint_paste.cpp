@@ -32,7 +32,7 @@ uint32_t TopLeftOf(const clsDIB& d) { return gdi::GetPixel(d.DIBhDC(), 0, 0) & 0
 void frmOrvikPaint::mnuEditPaste_Click() { PasteFromClipboard(0); }
 
 void frmOrvikPaint::mnuEditPasteTransparentSub_Click(int Index) {
-    if (Index == 0 && !basOrvikMain::LaterWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
+    if (Index == 0 && !basOrvikMain::NamedWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
         basOrvikMain::NotAvailableYet("Paste transparent per color to be designated");
         return;
     }
@@ -42,7 +42,7 @@ void frmOrvikPaint::mnuEditPasteTransparentSub_Click(int Index) {
 
 void frmOrvikPaint::mnuEditPasteTranslucentTransparentSub_Click(int Index) {
     if (Index < 0 || Index > 19) return;
-    if (!basOrvikMain::LaterWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
+    if (!basOrvikMain::NamedWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
         basOrvikMain::NotAvailableYet("Paste translucent, transparent per designated color");
         return;
     }
@@ -274,7 +274,7 @@ void frmOrvikPaint::mnuTextSub_Click(int Index) {
     if (Index < 0 || Index > 9 || Index == 6 || Index == 8) return;
     // Items 0 to 5 are the styles of the one-line dialog, 7 the multi-line one, 9 the Unicode one.
     const TextDialogKind dialog = TextDialogOf(Index <= 5, Index == 9);
-    if (!basOrvikMain::LaterWindowRegistered<ICanvasHost>(dialog.window)) {
+    if (!basOrvikMain::NamedWindowRegistered<ICanvasHost>(dialog.window)) {
         basOrvikMain::NotAvailableYet(PlainCaption(mnuTextSub[Index].Caption()));
         return;
     }
@@ -308,7 +308,7 @@ void frmOrvikPaint::mnuTextSub_Click(int Index) {
         LastTextDialogUnicode = Index == 9 ? -1 : 0;
     }
     basOrvikMain::DialogCancelled = -1;
-    basOrvikMain::ShowLaterWindow<ICanvasHost>(dialog.window, *this);
+    basOrvikMain::ShowNamedWindow<ICanvasHost>(dialog.window, *this);
     try {
         forms::DoEvents();
         Activate();

@@ -38,11 +38,11 @@ void frmOrvikPaint::mnuDigitalPhotoSub_Click(int Index) {
         case 7:
         case 9:
             DialogMode = static_cast<int16_t>(Index == 5 ? 2 : Index == 7 ? 3 : 4);
-            basOrvikMain::ShowLaterOrSay("frmOrvikDigiPhoto", "Digital photo");
+            basOrvikMain::ShowNamedOrSay("frmOrvikDigiPhoto", "Digital photo");
             break;
         case 11:
             DialogMode = 1;
-            basOrvikMain::ShowLaterOrSay("frmOrvikBatchResize", "Streamline Image Size / Create Thumbnails");
+            basOrvikMain::ShowNamedOrSay("frmOrvikBatchResize", "Streamline Image Size / Create Thumbnails");
             break;
         default:
             break;
@@ -63,7 +63,7 @@ void frmOrvikPaint::DigiPhotoReadEXIF() {
     } else {
         FileSpec.clear();
     }
-    if (!basOrvikMain::ShowLaterOrSay("frmOrvikDigiPhoto", "Read EXIF Data")) return;
+    if (!basOrvikMain::ShowNamedOrSay("frmOrvikDigiPhoto", "Read EXIF Data")) return;
     if (DialogMode != 2 || !FileExists(DialogText)) return;
     FileSpec = DialogText;
     const std::string photo = FileSpec;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/IMainFrame.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "core/basGDIProc.h"
 #include "document/frmOrvikPaint.h"
@@ -46,7 +46,7 @@ void frmOrvikPaint::mnuResizeSub_Click(int Index) {
     const ResizeItem item = ResizeItemOf(Index);
     if (!item.window || !Viewport.DIB.DIBhDIB()) return;
     // Until its dialog is registered an item says so and changes nothing.
-    if (!LaterWindowRegistered<ICanvasHost>(item.window)) {
+    if (!NamedWindowRegistered<ICanvasHost>(item.window)) {
         basOrvikMain::NotAvailableYet(item.caption);
         return;
     }
@@ -79,7 +79,7 @@ void frmOrvikPaint::ResetImageSize() {
     EditingCommand cmd(*this, ImageReplaced());
     CloseFloatingForms();
     DialogCancelled = -1;  // a dialog that never answers has not resized
-    ShowLaterWindow<ICanvasHost>("frmOrvikResize", *this);
+    ShowNamedWindow<ICanvasHost>("frmOrvikResize", *this);
     if (DialogCancelled != 0 || !dib.DIBhDIB()) return;
     forms::DoEvents();
     const int32_t w = DialogWidth, h = DialogHeight;
@@ -146,7 +146,7 @@ void frmOrvikPaint::AdjustImageEdges() {
     CloseFloatingForms();
     DialogCancelled = -1;
     DialogText.clear();
-    ShowLaterWindow<ICanvasHost>("frmOrvikAdjustEdge", *this);
+    ShowNamedWindow<ICanvasHost>("frmOrvikAdjustEdge", *this);
     if (DialogCancelled != 0 || DialogText.empty()) return;
     const std::string answer = DialogText;
     const size_t slash = answer.find('/');
@@ -215,7 +215,7 @@ void frmOrvikPaint::RunShiftImage() {
     EditingCommand cmd(*this, ImageReplaced());
     CloseFloatingForms();
     DialogCancelled = -1;
-    ShowLaterWindow<ICanvasHost>("frmOrvikShiftImage", *this);
+    ShowNamedWindow<ICanvasHost>("frmOrvikShiftImage", *this);
     forms::DoEvents();
     if (DialogCancelled != 0 || !Viewport.DIB.DIBhDIB()) return;
     Viewport.ViewportResize();
@@ -225,7 +225,7 @@ void frmOrvikPaint::RunShiftImage() {
 void frmOrvikPaint::mnuResizeSubStreamlineSub_Click(int Index) {
     using namespace basOrvikMain;
     if (Index < 0 || Index > 1) return;
-    if (!LaterWindowRegistered("frmOrvikBatchResize")) {
+    if (!NamedWindowRegistered("frmOrvikBatchResize")) {
         basOrvikMain::NotAvailableYet(Index == 0 ? "Single File Resize  (Upto 32-BPP)  ...." : "Batch File Resize  (Upto 32-BPP)  ....");
         return;
     }
@@ -233,5 +233,5 @@ void frmOrvikPaint::mnuResizeSubStreamlineSub_Click(int Index) {
     CheckLowRAM();
     FinishRegionOperation();
     DialogMode = static_cast<int16_t>(Index);
-    ShowLaterWindow("frmOrvikBatchResize");
+    ShowNamedWindow("frmOrvikBatchResize");
 }

@@ -113,7 +113,7 @@ void frmOrvikPaint::Do_ckbFitInClick() {
         Viewport.GetCurrentSaveDIBSize(w, h);
         WriteDisplaySize(w, h);
         if (f) frame_view::SetStatusText(*f, 2, "");
-        if (basOrvikMain::IsFormLoaded("frmOrvikFileBrowser")) basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser.doAlign");
+        if (basOrvikMain::IsFormLoaded("frmOrvikFileBrowser")) basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser.doAlign");
     } else {
         ClearStatusPanels();
     }

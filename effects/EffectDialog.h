@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain_state.h"
 #include "canvas/ICanvasHost.h"
 #include "canvas/ucViewportA.h"
@@ -51,7 +51,7 @@ public:
     // an answer: it counts as cancelled and is unloaded.
     template <class Dialog>
     static void Register(const std::string& name) {
-        basOrvikMain::RegisterLaterWindow<ICanvasHost>(name, [](ICanvasHost& host) {
+        basOrvikMain::RegisterNamedWindow<ICanvasHost>(name, [](ICanvasHost& host) {
             Dialog& dlg = forms::Default<Dialog>();
             dlg.Host = &host;
             dlg.Show(forms::Modal);

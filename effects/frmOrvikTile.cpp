@@ -173,7 +173,7 @@ void frmOrvikTile::FullScreenView() {
     }
     forms::DoEvents();
     basOrvikMain::DialogMode = 0;
-    basOrvikMain::ShowLaterOrSay<clsDIB>("frmOrvikFullScreenView", ucViewportA1.DIB, "Full screen view");
+    basOrvikMain::ShowNamedOrSay<clsDIB>("frmOrvikFullScreenView", ucViewportA1.DIB, "Full screen view");
     forms::DoEvents();
 }
 

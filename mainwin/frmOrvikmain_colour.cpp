@@ -7,7 +7,7 @@
 #include <cctype>
 #include <string>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "colour/clsYCbCr.h"
 #include "colour/colour_info.h"
@@ -132,7 +132,7 @@ void frmOrvikmain::UnloadColorChart() {
 }
 
 // The chart reads DialogMode, FileSpec and the two ColorChartFor flags when it loads.
-void frmOrvikmain::ShowColorChart() { basOrvikMain::ShowLaterOrSay(kColorChartName, "Color chart"); }
+void frmOrvikmain::ShowColorChart() { basOrvikMain::ShowNamedOrSay(kColorChartName, "Color chart"); }
 
 void frmOrvikmain::PrepareColorChart(int Index) {
     UnloadColorChart();
@@ -251,7 +251,7 @@ void frmOrvikmain::ColorValuesText(int inIndex, bool inCopyMode) {
     basOrvikMain::DialogColor = static_cast<int32_t>(c);
     basOrvikMain::DialogMode = inCopyMode ? 1 : 0;
     basOrvikMain::DialogText = text;
-    basOrvikMain::ShowLaterOrSay(kColorValuesName, "Color values");
+    basOrvikMain::ShowNamedOrSay(kColorValuesName, "Color values");
 }
 
 // The colour chart's conversions: the same HLS and the same unscaled CMYK.

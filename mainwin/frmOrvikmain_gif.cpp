@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
 #include "platform/basic/titles.h"
@@ -28,7 +28,7 @@ void frmOrvikmain::RunAnimationEditor(const std::string& inPath, bool inWorkFile
     // The editor gives the normal pointer back once it has loaded the file.
     forms::Screen::SetMousePointer(forms::vbHourglass);
     basOrvikMain::CloseFloatingForms();
-    if (!basOrvikMain::ShowLaterWindow("frmOrvikGIFani")) {
+    if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFani")) {
         forms::Screen::SetMousePointer(forms::vbDefault);
         StandIn("Animation editor");
     }
@@ -47,7 +47,7 @@ void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {
             basOrvikMain::DialogText.clear();
             basOrvikMain::DialogMode = 0;
             basOrvikMain::FileSpec.clear();
-            if (!basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniBuild", "Assemble frames from files")) return;
+            if (!basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniBuild", "Assemble frames from files")) return;
             forms::DoEvents();
             if (basOrvikMain::FileSpec.empty()) return;
             if ((basOrvikMain::DialogMode == 1 || basOrvikMain::DialogMode == 2) &&
@@ -58,7 +58,7 @@ void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {
             // A result left by an earlier window must not send a user's file to the editor as a work file.
             basOrvikMain::FileSpec.clear();
             basOrvikMain::DialogMode = 0;
-            if (!basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniBlankFirst", "Create blank first frame")) return;
+            if (!basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniBlankFirst", "Create blank first frame")) return;
             forms::DoEvents();
             if (basOrvikMain::FileSpec.empty() || basOrvikMain::DialogMode != 1 ||
                 !basOrvikMain::FileExists(basOrvikMain::FileSpec))
@@ -110,7 +110,7 @@ void frmOrvikmain::mnuAnimatedGIFOpen_Click() {
 void frmOrvikmain::mnuAnimatedGIFAuto_Click() {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
-    basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniAuto", "Auto-generate frame series");
+    basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniAuto", "Auto-generate frame series");
 }
 
 void frmOrvikmain::mnuAnimatedGIFImportSub_Click(int Index) {
@@ -119,7 +119,7 @@ void frmOrvikmain::mnuAnimatedGIFImportSub_Click(int Index) {
     basOrvikMain::DialogMode = static_cast<int16_t>(Index == 0 ? 1 : 2);
     basOrvikMain::FileSpec.clear();
     basOrvikMain::DialogFlag = 0;
-    if (!basOrvikMain::ShowLaterOrSay("frmOrvikGIFaniImport",
+    if (!basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniImport",
                                       Index == 0 ? "Import from animated cursor" : "Import from AVI video"))
         return;
     forms::DoEvents();

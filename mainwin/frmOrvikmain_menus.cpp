@@ -322,7 +322,7 @@ void frmOrvikmain::FindImageDifferences() {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::DialogText.clear();
     basOrvikMain::DialogMode = 0;
-    if (!basOrvikMain::ShowLaterOrSay("frmOrvikImgDiff", "Find Differences Between Two Images")) return;
+    if (!basOrvikMain::ShowNamedOrSay("frmOrvikImgDiff", "Find Differences Between Two Images")) return;
     if (basOrvikMain::DialogMode != 1 || !basOrvikMain::FileExists(basOrvikMain::DialogText)) return;
     OpenDocumentInSlotZero(basOrvikMain::OpenModeImageDiff, basOrvikMain::DialogText, "Untitle1_ImageDiff");
 }
@@ -365,10 +365,10 @@ void frmOrvikmain::ShowFileBrowser() {
     basOrvikMain::CloseFloatingFormsKeepBrowser();
     basOrvikMain::CheckLowRAM();
     if (basOrvikMain::IsFormLoaded("frmOrvikFileBrowser")) {
-        basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser.doAlign");
+        basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser.doAlign");
         return;
     }
-    basOrvikMain::ShowLaterOrSay("frmOrvikFileBrowser", "File browser");
+    basOrvikMain::ShowNamedOrSay("frmOrvikFileBrowser", "File browser");
 }
 
 void frmOrvikmain::mnuFileSubFileConvertSub_Click(int Index) {
@@ -376,7 +376,7 @@ void frmOrvikmain::mnuFileSubFileConvertSub_Click(int Index) {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
     basOrvikMain::CloseFloatingForms();
-    basOrvikMain::ShowLaterOrSay("frmOrvikFileConvert", "Convert single file");
+    basOrvikMain::ShowNamedOrSay("frmOrvikFileConvert", "Convert single file");
 }
 
 void frmOrvikmain::mnuFileBatchConvertSub_Click(int Index) {
@@ -388,7 +388,7 @@ void frmOrvikmain::mnuFileBatchConvertSub_Click(int Index) {
     basOrvikMain::CheckLowRAM();
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::DialogMode = static_cast<int16_t>(Index);
-    basOrvikMain::ShowLaterOrSay("frmOrvikBatchConvert", "Batch convert");
+    basOrvikMain::ShowNamedOrSay("frmOrvikBatchConvert", "Batch convert");
 }
 
 void frmOrvikmain::mnuFileMultiPageTIFFSub_Click(int) {}
@@ -434,7 +434,7 @@ void frmOrvikmain::mnuDigitalPhotoSub_Click(int Index) {
         case 9: DigiPhotoSynchronizeFileTime(); break;
         case 11:
             basOrvikMain::DialogMode = 1;
-            basOrvikMain::ShowLaterOrSay("frmOrvikBatchResize", "Streamline image size");
+            basOrvikMain::ShowNamedOrSay("frmOrvikBatchResize", "Streamline image size");
             break;
         default: break;
     }
@@ -443,7 +443,7 @@ void frmOrvikmain::mnuDigitalPhotoSub_Click(int Index) {
 void frmOrvikmain::DigiPhotoReadEXIF() {
     basOrvikMain::DialogMode = 1;
     basOrvikMain::FileSpec.clear();
-    if (!basOrvikMain::ShowLaterOrSay("frmOrvikDigiPhoto", "Digital photo")) return;
+    if (!basOrvikMain::ShowNamedOrSay("frmOrvikDigiPhoto", "Digital photo")) return;
     if (basOrvikMain::DialogMode != 2 || !basOrvikMain::FileExists(basOrvikMain::DialogText)) return;
     OpenDocumentInSlotZero(basOrvikMain::OpenModeDigiPhoto, basOrvikMain::DialogText,
                            basOrvikMain::ShortenPath(basOrvikMain::DialogText, 80));
@@ -451,17 +451,17 @@ void frmOrvikmain::DigiPhotoReadEXIF() {
 
 void frmOrvikmain::DigiPhotoBulkEraseEXIF() {
     basOrvikMain::DialogMode = 2;
-    basOrvikMain::ShowLaterOrSay("frmOrvikDigiPhoto", "Digital photo");
+    basOrvikMain::ShowNamedOrSay("frmOrvikDigiPhoto", "Digital photo");
 }
 
 void frmOrvikmain::DigiPhotoStampDates() {
     basOrvikMain::DialogMode = 3;
-    basOrvikMain::ShowLaterOrSay("frmOrvikDigiPhoto", "Digital photo");
+    basOrvikMain::ShowNamedOrSay("frmOrvikDigiPhoto", "Digital photo");
 }
 
 void frmOrvikmain::DigiPhotoSynchronizeFileTime() {
     basOrvikMain::DialogMode = 4;
-    basOrvikMain::ShowLaterOrSay("frmOrvikDigiPhoto", "Digital photo");
+    basOrvikMain::ShowNamedOrSay("frmOrvikDigiPhoto", "Digital photo");
 }
 
 // ---- Edit ----
@@ -506,7 +506,7 @@ void frmOrvikmain::mnuResizeSubStreamlineSub_Click(int Index) {
     basOrvikMain::CheckLowRAM();
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::DialogMode = static_cast<int16_t>(Index);
-    basOrvikMain::ShowLaterOrSay("frmOrvikBatchResize", "Streamline image size");
+    basOrvikMain::ShowNamedOrSay("frmOrvikBatchResize", "Streamline image size");
 }
 
 // ---- Options ----

@@ -24,7 +24,7 @@ const int kNarrowFile = PixelsToTwips(16), kNarrowEdit = PixelsToTwips(15);
 
 // The loaded file browser docks again after a change of screen mode.
 void RedockFileBrowser() {
-    if (basOrvikMain::IsFormLoaded("frmOrvikFileBrowser")) basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser.doAlign");
+    if (basOrvikMain::IsFormLoaded("frmOrvikFileBrowser")) basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser.doAlign");
 }
 
 }  // namespace
@@ -417,7 +417,7 @@ void frmOrvikmain::imgFullScreenView_Click(int Index) {
         forms::DoEvents();
     }
     // The viewer shows its own copy of the active document's image.
-    basOrvikMain::ShowLaterOrSay<clsDIB>("frmOrvikFullScreenView", d->Viewport.DIB, "Full screen view");
+    basOrvikMain::ShowNamedOrSay<clsDIB>("frmOrvikFullScreenView", d->Viewport.DIB, "Full screen view");
     forms::DoEvents();
 }
 

@@ -1,7 +1,7 @@
 // Registers the styled, multi-line and Unicode text dialogs by name, each for its host.
 #include "text/basTextWindows.h"
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain_state.h"
 #include "canvas/ICanvasHost.h"
 #include "text/frmOrvikText.h"
@@ -28,9 +28,9 @@ void ShowFor(ICanvasHost& host) {
 }  // namespace
 
 void RegisterTextWindows() {
-    basOrvikMain::RegisterLaterWindow<ICanvasHost>("frmOrvikText", ShowFor<frmOrvikText>);
-    basOrvikMain::RegisterLaterWindow<ICanvasHost>("frmOrvikText2", ShowFor<frmOrvikText2>);
-    basOrvikMain::RegisterLaterWindow<ICanvasHost>("frmOrvikText3", ShowFor<frmOrvikText3>);
+    basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikText", ShowFor<frmOrvikText>);
+    basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikText2", ShowFor<frmOrvikText2>);
+    basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikText3", ShowFor<frmOrvikText3>);
 }
 
 }  // namespace basTextWindows

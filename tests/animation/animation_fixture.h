@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "animation/frmOrvikGIFani.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
 #include "platform/forms/dialogs.h"

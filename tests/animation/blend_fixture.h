@@ -21,7 +21,7 @@ struct BlendTest : AnimationTest {
 
     void SetUp() override {
         AnimationTest::SetUp();
-        basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniSupImpOrAddBkgd",
+        basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniSupImpOrAddBkgd",
                                           [] { forms::Default<frmOrvikGIFaniSupImpOrAddBkgd>().Show(forms::Modal); });
         otherModal = [this](forms::Form& f) {
             if (auto* d = dynamic_cast<frmOrvikGIFaniSupImpOrAddBkgd*>(&f)) {
@@ -34,7 +34,7 @@ struct BlendTest : AnimationTest {
     }
 
     void TearDown() override {
-        basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniSupImpOrAddBkgd", nullptr);
+        basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniSupImpOrAddBkgd", nullptr);
         AnimationTest::TearDown();
     }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "filters/clsDIBFilter.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/clipboard.h"
@@ -29,8 +29,8 @@ struct EditCommandTest : EditImageTest {
         if (imaging::ClipboardService* cb = imaging::Clipboard()) cb->Clear();
     }
     void TearDown() override {
-        basOrvikMain::RegisterLaterWindow("frmOrvikRotate", nullptr);
-        basOrvikMain::RegisterLaterWindow("frmOrvikDesignateColor", nullptr);
+        basOrvikMain::RegisterNamedWindow("frmOrvikRotate", nullptr);
+        basOrvikMain::RegisterNamedWindow("frmOrvikDesignateColor", nullptr);
         EditImageTest::TearDown();
         imaging::SetClipboard(savedClipboard);
     }
@@ -184,7 +184,7 @@ struct EditCommandTest : EditImageTest {
     };
     DesignateAnswer designate;
     void RegisterDesignateStandIn() {
-        basOrvikMain::RegisterLaterWindow("frmOrvikDesignateColor", [this] {
+        basOrvikMain::RegisterNamedWindow("frmOrvikDesignateColor", [this] {
             auto& e = forms::Default<frmOrvikGIFaniEditImage>();
             ++designate.shown;
             designate.mode = basOrvikMain::DialogMode;
@@ -209,7 +209,7 @@ struct EditCommandTest : EditImageTest {
     };
     RotateAnswer rotate;
     void RegisterRotateStandIn() {
-        basOrvikMain::RegisterLaterWindow("frmOrvikRotate", [this] {
+        basOrvikMain::RegisterNamedWindow("frmOrvikRotate", [this] {
             using namespace basOrvikMain;
             auto& e = forms::Default<frmOrvikGIFaniEditImage>();
             ++rotate.shown;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "animation/frmOrvikGIFaniEditImage.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "codecs/clsGIF.h"
 #include "core/clsDIB.h"
 #include "platform/basic/numeric.h"
@@ -64,10 +64,10 @@ struct EditFileTest : EditImageTest {
     void SetUp() override {
         EditImageTest::SetUp();
         basOrvikMain::TextLastTranslucentPercent = -1;
-        basOrvikMain::RegisterLaterWindow("frmOrvikText", [this] { TextDialog(); });
+        basOrvikMain::RegisterNamedWindow("frmOrvikText", [this] { TextDialog(); });
     }
     void TearDown() override {
-        basOrvikMain::RegisterLaterWindow("frmOrvikText", nullptr);
+        basOrvikMain::RegisterNamedWindow("frmOrvikText", nullptr);
         EditImageTest::TearDown();
     }
 

@@ -22,7 +22,7 @@ struct EditImageTest : AnimationTest {
         AnimationTest::SetUp();
         basOrvikMain::EditFrameLastBrushSize = -1;
         basOrvikMain::EditFrameLastColor = -1;
-        basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniEditImage",
+        basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniEditImage",
                                           [] { forms::Default<frmOrvikGIFaniEditImage>().Show(forms::Modal); });
         otherModal = [this](forms::Form& f) {
             if (auto* e = dynamic_cast<frmOrvikGIFaniEditImage*>(&f)) {
@@ -35,7 +35,7 @@ struct EditImageTest : AnimationTest {
     }
 
     void TearDown() override {
-        basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniEditImage", nullptr);
+        basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniEditImage", nullptr);
         AnimationTest::TearDown();
     }
 

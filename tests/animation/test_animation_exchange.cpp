@@ -96,10 +96,10 @@ struct ExchangeTest : AnimationTest {
     void SetUp() override {
         AnimationTest::SetUp();
         for (Kind k : {Kind::Blend, Kind::Palette, Kind::BPP})
-            basOrvikMain::RegisterLaterWindow(FormName(k), [this] { standIn.Run(); });
+            basOrvikMain::RegisterNamedWindow(FormName(k), [this] { standIn.Run(); });
     }
     void TearDown() override {
-        for (Kind k : {Kind::Blend, Kind::Palette, Kind::BPP}) basOrvikMain::RegisterLaterWindow(FormName(k), nullptr);
+        for (Kind k : {Kind::Blend, Kind::Palette, Kind::BPP}) basOrvikMain::RegisterNamedWindow(FormName(k), nullptr);
         AnimationTest::TearDown();
     }
     static void Run(frmOrvikGIFani& w, Kind k) {
@@ -202,7 +202,7 @@ TEST_F(ExchangeTest, WorkFileHoldsTheWholeAnimationWithItsComment) {
     a.comment = "kept comment";
     const std::string path = Write("comment.gif", a);
     giffx::GLAnim seen;
-    basOrvikMain::RegisterLaterWindow(FormName(Kind::BPP), [&] { seen = ReadBack(basOrvikMain::FileSpec); });
+    basOrvikMain::RegisterNamedWindow(FormName(Kind::BPP), [&] { seen = ReadBack(basOrvikMain::FileSpec); });
     Open(path, [&](frmOrvikGIFani& w) {
         LoadInto(w, path);
         w.RunChangeBPPDialog();
@@ -272,7 +272,7 @@ TEST_F(ExchangeTest, UnwritableTempFolderShowsNoDialog) {
 // A dialog that is not registered answers nothing, even for frame 1.
 TEST_F(ExchangeTest, MissingDialogChangesNothing) {
     const std::string path = Write("placed.gif", anim_main::Placed());
-    basOrvikMain::RegisterLaterWindow(FormName(Kind::BPP), nullptr);
+    basOrvikMain::RegisterNamedWindow(FormName(Kind::BPP), nullptr);
     Open(path, [&](frmOrvikGIFani& w) {
         LoadInto(w, path, 1);
         MarkBefore(w);

@@ -291,7 +291,7 @@ TEST_F(FilesTest, InquiryItems) {
         // The discrepancy report is a window shown by name; a stand-in plays it and reads cGIF itself.
         int framesSeen = -1;
         {
-            testutil::ScopedLaterWindow report("frmOrvikGIFaniDiscrepReport", [&] {
+            testutil::ScopedNamedWindow report("frmOrvikGIFaniDiscrepReport", [&] {
                 framesSeen = forms::Default<frmOrvikGIFani>().cGIF->FramesCount();
             });
             w.mnuInquirySub[2].DoClick();

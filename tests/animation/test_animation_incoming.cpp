@@ -336,7 +336,7 @@ TEST_F(PanelTest, EditSettingAppliesOrCancels) {
         std::string frameHandedIn;
         // The frame-settings dialog: DialogText names the frame; it edits cGIF itself and leaves
         // DialogCancelled 0 when applied, -1 when aborted.
-        testutil::ScopedLaterWindow standIn("frmOrvikGIFaniEditSetting", [&] {
+        testutil::ScopedNamedWindow standIn("frmOrvikGIFaniEditSetting", [&] {
             frameHandedIn = basOrvikMain::DialogText;
             auto& win = forms::Default<frmOrvikGIFani>();
             if (c.apply) win.cGIF->FrameDelay(std::stoi(frameHandedIn), 99);
@@ -365,7 +365,7 @@ TEST_F(PanelTest, EditImageCountsAsCommittedAtOnce) {
         int16_t busyInside = 0;
         // The frame editor: DialogText3 the frame, DialogText2 the file's name; it paints on cGIF
         // and leaves DialogCancelled 0 when it changed frames, -1 otherwise.
-        testutil::ScopedLaterWindow standIn("frmOrvikGIFaniEditImage", [&] {
+        testutil::ScopedNamedWindow standIn("frmOrvikGIFaniEditImage", [&] {
             frame = basOrvikMain::DialogText3;
             name = basOrvikMain::DialogText2;
             auto& win = forms::Default<frmOrvikGIFani>();

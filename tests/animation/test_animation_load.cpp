@@ -420,7 +420,7 @@ TEST_F(PreviewTest, DataSummaryIsShownWithTheCurrentFrame) {
     std::string frameText, title;
     int16_t mode = 0;
     frmOrvikGIFani* host = nullptr;
-    auto summary = testutil::ScopedLaterWindow::Hosted<frmOrvikGIFani>("frmOrvikGIFaniDataSummary", [&](frmOrvikGIFani& w) {
+    auto summary = testutil::ScopedNamedWindow::Hosted<frmOrvikGIFani>("frmOrvikGIFaniDataSummary", [&](frmOrvikGIFani& w) {
         host = &w;
         ++shown;
         frameText = basOrvikMain::DialogText;

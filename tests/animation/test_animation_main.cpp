@@ -490,7 +490,7 @@ TEST_F(MainPanelTest, DeclinedUnloadAfterSelectLeavesNoStaleAnswer) {
 
 TEST_F(MainPanelTest, WithoutFramesOnlySaveActs) {
     int later = 0;
-    std::list<testutil::ScopedLaterWindow> standIns;
+    std::list<testutil::ScopedNamedWindow> standIns;
     for (const char* name : {"frmOrvikGIFaniAnimateLargeScn", "frmOrvikGIFaniSupImpOrAddBkgd", "frmOrvikGIFaniChangeBPP",
                              "frmOrvikGIFaniEditPalette", "frmOrvikGIFaniEditImage"})
         standIns.emplace_back(name, [&] { ++later; });

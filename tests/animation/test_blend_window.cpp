@@ -358,7 +358,7 @@ TEST_F(BlendWindowTest, ABadWorkFileClosesTheDialogAndTheWindowKeepsItsAnimation
         boxes.clear();
         bool shown = false;
         const bool missing = r.missing;
-        basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniSupImpOrAddBkgd", [missing] {
+        basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniSupImpOrAddBkgd", [missing] {
             std::error_code ec;
             if (missing)
                 fs::remove(basOrvikMain::FileSpec, ec);

@@ -401,7 +401,7 @@ TEST_F(EditFileTest, ATextTheDialogDidNotGiveChangesNothing) {
                           Case{TextAnswer::RenderNothing, true, "Text writing has been unsuccessful."},
                           Case{TextAnswer::Render, false, "Ordinary ....\r\n\r\nnot available yet"}}) {
         textAnswer = c.answer;
-        if (!c.registered) basOrvikMain::RegisterLaterWindow("frmOrvikText", nullptr);
+        if (!c.registered) basOrvikMain::RegisterNamedWindow("frmOrvikText", nullptr);
         boxes.clear();
         EditPrimed(anim, 1, [&](frmOrvikGIFaniEditImage& e) {
             e.mnuTextSub[0].SetCaption("&Ordinary ....");
@@ -420,7 +420,7 @@ TEST_F(EditFileTest, ATextTheDialogDidNotGiveChangesNothing) {
             EXPECT_EQ(boxes[0].title, kTitle);
         }
         EXPECT_EQ(editorResult, -1);
-        basOrvikMain::RegisterLaterWindow("frmOrvikText", [this] { TextDialog(); });
+        basOrvikMain::RegisterNamedWindow("frmOrvikText", [this] { TextDialog(); });
     }
 }
 

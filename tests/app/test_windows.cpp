@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain_windows.h"
 #include "platform/basic/numeric.h"
 #include "platform/forms/controls.h"
@@ -510,19 +510,19 @@ TEST(ColourHelpers, RGBToHex) {
 
 }  // namespace
 
-TEST(LaterWindows, ShownByNameOnlyWhenRegistered) {
+TEST(NamedWindows, ShownByNameOnlyWhenRegistered) {
     using namespace basOrvikMain;
     int shown = 0;
-    EXPECT_FALSE(ShowLaterWindow("frmOrvikGIFani"));
-    RegisterLaterWindow("frmOrvikGIFani", [&] {
+    EXPECT_FALSE(ShowNamedWindow("frmOrvikGIFani"));
+    RegisterNamedWindow("frmOrvikGIFani", [&] {
         ++shown;
         // An opener may take itself away while it runs.
-        RegisterLaterWindow("frmOrvikGIFani", nullptr);
+        RegisterNamedWindow("frmOrvikGIFani", nullptr);
     });
-    EXPECT_TRUE(LaterWindowRegistered("FRMORVIKGIFANI"));
-    EXPECT_TRUE(ShowLaterWindow("frmorvikgifani"));
+    EXPECT_TRUE(NamedWindowRegistered("FRMORVIKGIFANI"));
+    EXPECT_TRUE(ShowNamedWindow("frmorvikgifani"));
     EXPECT_EQ(shown, 1);
-    EXPECT_FALSE(ShowLaterWindow("frmOrvikGIFani"));
+    EXPECT_FALSE(ShowNamedWindow("frmOrvikGIFani"));
     EXPECT_EQ(shown, 1);
 }
 
@@ -536,21 +536,21 @@ struct HostB {};
 
 }  // namespace
 
-TEST(LaterWindows, AHostedWindowGetsItsCallersHostAndOnlyFromACallerOfItsKind) {
+TEST(NamedWindows, AHostedWindowGetsItsCallersHostAndOnlyFromACallerOfItsKind) {
     using namespace basOrvikMain;
     HostA first{1}, second{2};
     HostB other;
     std::vector<int> seen;
-    RegisterLaterWindow<HostA>("frmOrvikRotate", [&](HostA& h) { seen.push_back(h.id); });
-    EXPECT_TRUE(LaterWindowRegistered<HostA>("frmorvikrotate"));
-    EXPECT_TRUE(ShowLaterWindow<HostA>("frmOrvikRotate", second));
-    EXPECT_TRUE(ShowLaterWindow<HostA>("FRMORVIKROTATE", first));
+    RegisterNamedWindow<HostA>("frmOrvikRotate", [&](HostA& h) { seen.push_back(h.id); });
+    EXPECT_TRUE(NamedWindowRegistered<HostA>("frmorvikrotate"));
+    EXPECT_TRUE(ShowNamedWindow<HostA>("frmOrvikRotate", second));
+    EXPECT_TRUE(ShowNamedWindow<HostA>("FRMORVIKROTATE", first));
     EXPECT_EQ(seen, (std::vector<int>{2, 1}));
     // Without a host, or with another kind, the window is not there for the caller.
-    for (bool shown : {ShowLaterWindow("frmOrvikRotate"), ShowLaterWindow<HostB>("frmOrvikRotate", other)})
+    for (bool shown : {ShowNamedWindow("frmOrvikRotate"), ShowNamedWindow<HostB>("frmOrvikRotate", other)})
         EXPECT_FALSE(shown);
-    EXPECT_FALSE(LaterWindowRegistered("frmOrvikRotate"));
-    EXPECT_FALSE(LaterWindowRegistered<HostB>("frmOrvikRotate"));
+    EXPECT_FALSE(NamedWindowRegistered("frmOrvikRotate"));
+    EXPECT_FALSE(NamedWindowRegistered<HostB>("frmOrvikRotate"));
     EXPECT_EQ(seen.size(), 2u);
 
     int says = 0;
@@ -559,55 +559,55 @@ TEST(LaterWindows, AHostedWindowGetsItsCallersHostAndOnlyFromACallerOfItsKind) {
         ++says;
         return forms::vbOK;
     });
-    EXPECT_FALSE(ShowLaterOrSay<HostB>("frmOrvikRotate", other, "Rotate"));
-    EXPECT_TRUE(ShowLaterOrSay<HostA>("frmOrvikRotate", first, "Rotate"));
+    EXPECT_FALSE(ShowNamedOrSay<HostB>("frmOrvikRotate", other, "Rotate"));
+    EXPECT_TRUE(ShowNamedOrSay<HostA>("frmOrvikRotate", first, "Rotate"));
     EXPECT_EQ(says, 1);
 
     // An empty opener removes it, whatever its kind; then every caller hears "not available yet".
-    RegisterLaterWindow("frmOrvikRotate", nullptr);
-    EXPECT_FALSE(ShowLaterOrSay<HostA>("frmOrvikRotate", first, "Rotate"));
+    RegisterNamedWindow("frmOrvikRotate", nullptr);
+    EXPECT_FALSE(ShowNamedOrSay<HostA>("frmOrvikRotate", first, "Rotate"));
     EXPECT_EQ(says, 2);
     EXPECT_EQ(seen.size(), 3u);
     forms::SetMsgBoxHook(nullptr);
 }
 
-TEST(LaterWindows, AWindowWithoutAHostOpensFromEveryCaller) {
+TEST(NamedWindows, AWindowWithoutAHostOpensFromEveryCaller) {
     using namespace basOrvikMain;
     HostA host;
     int shown = 0;
-    RegisterLaterWindow("frmOrvikFileBrowser", [&] { ++shown; });
-    EXPECT_TRUE(LaterWindowRegistered<HostA>("frmOrvikFileBrowser"));
-    EXPECT_TRUE(ShowLaterWindow<HostA>("frmOrvikFileBrowser", host));
-    EXPECT_TRUE(ShowLaterWindow("frmOrvikFileBrowser"));
+    RegisterNamedWindow("frmOrvikFileBrowser", [&] { ++shown; });
+    EXPECT_TRUE(NamedWindowRegistered<HostA>("frmOrvikFileBrowser"));
+    EXPECT_TRUE(ShowNamedWindow<HostA>("frmOrvikFileBrowser", host));
+    EXPECT_TRUE(ShowNamedWindow("frmOrvikFileBrowser"));
     EXPECT_EQ(shown, 2);
     // A hosted registration under the same name takes its place.
-    RegisterLaterWindow<HostA>("frmOrvikFileBrowser", [&](HostA&) { shown += 10; });
-    EXPECT_FALSE(ShowLaterWindow("frmOrvikFileBrowser"));
-    EXPECT_TRUE(ShowLaterWindow<HostA>("frmOrvikFileBrowser", host));
+    RegisterNamedWindow<HostA>("frmOrvikFileBrowser", [&](HostA&) { shown += 10; });
+    EXPECT_FALSE(ShowNamedWindow("frmOrvikFileBrowser"));
+    EXPECT_TRUE(ShowNamedWindow<HostA>("frmOrvikFileBrowser", host));
     EXPECT_EQ(shown, 12);
-    RegisterLaterWindow("frmOrvikFileBrowser", nullptr);
-    EXPECT_FALSE(ShowLaterWindow<HostA>("frmOrvikFileBrowser", host));
+    RegisterNamedWindow("frmOrvikFileBrowser", nullptr);
+    EXPECT_FALSE(ShowNamedWindow<HostA>("frmOrvikFileBrowser", host));
 }
 
 // What is registered can be listed and read back, so that a test puts the registry back as it
 // found it: a scoped stand-in gives the name its earlier opener again, a kept registry loses what
 // came since.
-TEST(LaterWindows, AScopedStandInAndAKeptRegistryPutTheRegistryBack) {
+TEST(NamedWindows, AScopedStandInAndAKeptRegistryPutTheRegistryBack) {
     using namespace basOrvikMain;
     int first = 0, second = 0;
     ASSERT_TRUE(later_windows::Names().empty());
     EXPECT_FALSE(later_windows::Get("frmOrvikText"));
     {
         testutil::Restore kept;
-        testutil::KeepLaterWindows(kept);
-        RegisterLaterWindow("frmOrvikText", [&] { ++first; });
+        testutil::KeepNamedWindows(kept);
+        RegisterNamedWindow("frmOrvikText", [&] { ++first; });
         {
-            testutil::ScopedLaterWindow standIn("FRMORVIKTEXT", [&] { ++second; });
+            testutil::ScopedNamedWindow standIn("FRMORVIKTEXT", [&] { ++second; });
             EXPECT_EQ(later_windows::Names(), std::vector<std::string>{"FRMORVIKTEXT"});
-            EXPECT_TRUE(ShowLaterWindow("frmOrvikText"));
+            EXPECT_TRUE(ShowNamedWindow("frmOrvikText"));
             EXPECT_EQ(second, 1);
         }
-        EXPECT_TRUE(ShowLaterWindow("frmOrvikText"));
+        EXPECT_TRUE(ShowNamedWindow("frmOrvikText"));
         EXPECT_EQ(first, 1);
         ASSERT_TRUE(later_windows::Get("frmorviktext"));
         later_windows::Get("frmorviktext").open(nullptr);
@@ -615,15 +615,15 @@ TEST(LaterWindows, AScopedStandInAndAKeptRegistryPutTheRegistryBack) {
         // A hosted stand-in gives back the plain opener it stood in for.
         {
             HostA host;
-            auto hosted = testutil::ScopedLaterWindow::Hosted<HostA>("frmOrvikText", [&](HostA&) { second += 10; });
-            EXPECT_FALSE(ShowLaterWindow("frmOrvikText"));
-            EXPECT_TRUE(ShowLaterWindow<HostA>("frmOrvikText", host));
+            auto hosted = testutil::ScopedNamedWindow::Hosted<HostA>("frmOrvikText", [&](HostA&) { second += 10; });
+            EXPECT_FALSE(ShowNamedWindow("frmOrvikText"));
+            EXPECT_TRUE(ShowNamedWindow<HostA>("frmOrvikText", host));
             EXPECT_EQ(second, 11);
         }
-        EXPECT_TRUE(ShowLaterWindow("frmOrvikText"));
+        EXPECT_TRUE(ShowNamedWindow("frmOrvikText"));
         EXPECT_EQ(first, 3);
     }
-    EXPECT_FALSE(LaterWindowRegistered("frmOrvikText"));
+    EXPECT_FALSE(NamedWindowRegistered("frmOrvikText"));
     EXPECT_TRUE(later_windows::Names().empty());
 }
 

@@ -115,7 +115,7 @@ struct BatchTest : ::testing::Test {
     std::vector<forms::DialogRequest> requests;
 
     void SetUp() override {
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         for (auto* s : {&basOrvikMain::ProgramFolder, &basOrvikMain::TempFolder, &basOrvikMain::FileSpec,
                         &basOrvikMain::DialogText})
             keep.Keep(*s);

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain_settings.h"
 #include "batch/frmOrvikBatchConvert.h"
 #include "platform/win/files.h"
@@ -39,7 +39,7 @@ struct BatchConvertTest : BatchTest {
             test_keep_up::KeepUp(w.Widget(), "frmOrvikBatchConvert_" + std::to_string(target));
             drive(w);
         });
-        EXPECT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikBatchConvert"));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikBatchConvert"));
         forms::SetModalFormHook(nullptr);
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikBatchConvert>());
         return shown;
@@ -110,13 +110,13 @@ TEST_F(BatchConvertTest, EachTargetOffersTheOtherFormats) {
     basOrvikMain::GDIplusAvailable = -1;
     for (int16_t bad : {int16_t(4), int16_t(7), int16_t(-1)}) {
         basOrvikMain::DialogMode = bad;
-        EXPECT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikBatchConvert"));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikBatchConvert"));
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikBatchConvert>()) << bad;
     }
     EXPECT_TRUE(boxes.empty());
     basOrvikMain::ZlibUsable = 0;
     basOrvikMain::DialogMode = BatchConvertJPEG;
-    EXPECT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikBatchConvert"));
+    EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikBatchConvert"));
     EXPECT_FALSE(forms::IsFormLoaded<frmOrvikBatchConvert>());
     EXPECT_EQ(LastBox(), "Program-supplied zLib.dll is missing in program folder, or incorrect version.");
 }

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "batch/frmOrvikBatchResize.h"
 #include "codecs/clsPNG.h"
 #include "platform/basic/bytes.h"
@@ -49,7 +49,7 @@ struct ResizeTest : BatchTest {
             test_keep_up::KeepUp(w.Widget(), mode ? "frmOrvikBatchResize_batch" : "frmOrvikBatchResize_single");
             drive(w);
         });
-        ASSERT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikBatchResize"));
+        ASSERT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikBatchResize"));
         forms::SetModalFormHook(nullptr);
         EXPECT_EQ(shown, 1);
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikBatchResize>());

@@ -3,7 +3,7 @@
 // save read back by ImageMagick (depth, alpha, pixels), with the failures that leave old files alone.
 #include <gtest/gtest.h>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "batch/frmOrvikFileConvert.h"
 #include "codecs/windows/frmOrvikFileSaveGIForPNG.h"
 #include "platform/basic/bytes.h"
@@ -52,7 +52,7 @@ struct ConverterTest : BatchTest {
             test_keep_up::KeepUp(c.Widget(), "frmOrvikFileConvert");
             drive(c);
         });
-        ASSERT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikFileConvert"));
+        ASSERT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikFileConvert"));
         forms::SetModalFormHook(nullptr);
         EXPECT_EQ(shown, 1);
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikFileConvert>());

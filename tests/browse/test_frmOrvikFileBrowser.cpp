@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/IMainFrame.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain_formats.h"
 #include "app/basOrvikMain_paths.h"
@@ -86,7 +86,7 @@ protected:
     void SetUp() override {
         InstallGIFIntoImaging();
         if (!browsefix::Fixtures().magick) GTEST_SKIP() << "ImageMagick's convert is needed for the fixtures";
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         browsefix::KeepBrowseState(keep, work.dir);
         basOrvikMDIPublic::DestroyDocumentTable();
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<RecordingDocument>(); });
@@ -125,7 +125,7 @@ protected:
     frmOrvikFileBrowser& Open(const std::string& folder, int16_t mode = 0) {
         basOrvikMain::FileBrowseFolder = folder;
         basOrvikMain::DialogMode = mode;
-        EXPECT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser"));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser"));
         return forms::Default<frmOrvikFileBrowser>();
     }
     int Index(frmOrvikFileBrowser& b, const std::string& name) {
@@ -170,7 +170,7 @@ TEST_F(FileBrowser, FirstActivationListsTheLastFolderByThePatternAndDocks) {
     EXPECT_EQ(b.Caption(), "File Browser - 2 file");
     // Shown again while loaded, it only docks; the folder and pattern stay.
     basOrvikMain::FileBrowseFolder = work.dir;
-    EXPECT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikFileBrowser.doAlign"));
+    EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser.doAlign"));
     EXPECT_EQ(b.filList.ListCount(), 2);
     forms::Unload(b);
     // From the photo menu the list starts with the JPEG pattern; a folder gone: the program's.

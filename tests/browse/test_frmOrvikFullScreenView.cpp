@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain_formats.h"
 #include "app/basOrvikMain_state.h"
@@ -49,7 +49,7 @@ class FullScreenView : public ::testing::Test {
 protected:
     void SetUp() override {
         InstallGIFIntoImaging();
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         browsefix::KeepBrowseState(keep, work.dir);
         basBrowseWindows::RegisterBrowseWindows();
         forms::SetMsgBoxHook([this](const std::string& p, const std::string&, int) {
@@ -80,7 +80,7 @@ protected:
             test_keep_up::KeepUp(v.Widget(), "frmOrvikFullScreenView");
             drive(v);
         });
-        ASSERT_TRUE(basOrvikMain::ShowLaterWindow<clsDIB>("frmOrvikFullScreenView", picture));
+        ASSERT_TRUE(basOrvikMain::ShowNamedWindow<clsDIB>("frmOrvikFullScreenView", picture));
         EXPECT_TRUE(shown);
         // The viewer turned its own copy.
         EXPECT_EQ(picture.DIBWidth(), w);

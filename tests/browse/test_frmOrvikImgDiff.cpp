@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain_formats.h"
 #include "app/basOrvikMain_state.h"
@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         InstallGIFIntoImaging();
         if (!browsefix::Fixtures().magick) GTEST_SKIP() << "ImageMagick's convert is needed for the fixtures";
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         keep.Keep(basOrvikMain::DialogMode);
         keep.Keep(basOrvikMain::DialogText);
         keep.Keep(basOrvikMain::TempFolder);
@@ -102,7 +102,7 @@ protected:
             drive(f);
             test_keep_up::KeepUp(f.Widget(), "frmOrvikImgDiff");
         });
-        ASSERT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikImgDiff"));
+        ASSERT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikImgDiff"));
         forms::SetModalFormHook(nullptr);
     }
     void Load(frmOrvikImgDiff& f, int index, const std::string& path) {

@@ -2,7 +2,7 @@
 // picks on every panel (into the first or the second colour box), the switches, the position,
 // the mode-1 palette file and closing.
 #include "app/IMainFrame.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain_state.h"
 #include "app/basOrvikMain_windows.h"
 #include "colour/basColourWindows.h"
@@ -47,7 +47,7 @@ struct ApplyingFrame : testutil::StandInFrame {
 class ColorChart : public ::testing::Test {
 protected:
     void SetUp() override {
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         for (int16_t* v : {&basOrvikMain::DialogMode, &basOrvikMain::ColorChartForFirst,
                            &basOrvikMain::ColorChartForSecond})
             keep.Keep(*v);
@@ -80,7 +80,7 @@ protected:
         basOrvikMain::ColorChartForSecond = index == 1 ? -1 : 0;
         basOrvikMain::DialogMode = mode;
         basOrvikMain::FileSpec = fileSpec;
-        EXPECT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikColorChart"));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikColorChart"));
         return forms::Default<frmOrvikColorChart>();
     }
     static bool Loaded() { return forms::IsFormLoaded<frmOrvikColorChart>(); }

@@ -1,6 +1,6 @@
 // The colour chart's general panel opened by name over a stand-in main frame, driven through
 // the forms hooks: the information box, the direct entry, the CMYK boxes and the colour mixer.
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain_state.h"
 #include "colour/basColourWindows.h"
 #include "colour/clsCMYK.h"
@@ -37,7 +37,7 @@ struct Message {
 class ChartPanel : public ::testing::Test {
 protected:
     void SetUp() override {
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         keep.Keep(basOrvikMain::DialogMode);
         keep.Keep(basOrvikMain::FileSpec);
         keep.Keep(basOrvikMain::ColorChartForFirst);
@@ -66,7 +66,7 @@ protected:
         basOrvikMain::ColorChartForSecond = 0;
         basOrvikMain::DialogMode = 0;
         basOrvikMain::FirstColor = 0x123456;
-        EXPECT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikColorChart"));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikColorChart"));
         frmOrvikColorChart& f = forms::Default<frmOrvikColorChart>();
         EXPECT_TRUE(f.Loaded());
         testutil::FrameCalls.clear();

@@ -1,7 +1,7 @@
 // The colour values dialog shown by name as the main window shows it, driven through the forms
 // hooks: its swatches and lines, the ticks it remembers, what Copy puts on the clipboard (and
 // that it leaves the clipboard alone when nothing is ticked), and the view mode.
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain_state.h"
 #include "colour/basColourWindows.h"
 #include "colour/frmOrvikColorValues.h"
@@ -88,7 +88,7 @@ std::vector<int> Ticked(const frmOrvikColorValues& f) {
 class ColorValues : public ::testing::Test {
 protected:
     void SetUp() override {
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         keep.Keep(basOrvikMain::DialogMode);
         keep.Keep(basOrvikMain::DialogColor);
         keep.Keep(basOrvikMain::DialogText);
@@ -123,7 +123,7 @@ protected:
             test_keep_up::KeepUp(f.Widget(), copyMode ? "frmOrvikColorValues_copy" : "frmOrvikColorValues_view");
             drive(f);
         });
-        EXPECT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikColorValues"));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikColorValues"));
         forms::SetModalFormHook(nullptr);
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikColorValues>());
         return shown;

@@ -1,6 +1,6 @@
 // The designate-colour dialog shown by name for a canvas host, driven through the forms hooks:
 // its captions, the first colour, the right click, the buttons and the preview it paints.
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain_state.h"
 #include "canvas/ICanvasHost.h"
 #include "colour/basColourWindows.h"
@@ -46,7 +46,7 @@ uint32_t Shown(const forms::PictureBox& box, int x, int y) {
 class DesignateColor : public ::testing::Test {
 protected:
     void SetUp() override {
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         keep.Keep(basOrvikMain::DialogMode);
         keep.Keep(basOrvikMain::DialogFlag);
         keep.Keep(basOrvikMain::DialogCancelled);
@@ -76,7 +76,7 @@ protected:
             test_keep_up::KeepUp(f.Widget(), "frmOrvikDesignateColor");
             drive(f);
         });
-        EXPECT_TRUE(basOrvikMain::ShowLaterWindow<ICanvasHost>("frmOrvikDesignateColor", host));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikDesignateColor", host));
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikDesignateColor>());
         return shown;
     }

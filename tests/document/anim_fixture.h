@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "codecs/clsGIF.h"
 #include "tests/document/document_fixture.h"
 #include "tests/test_util/run_tool.h"
@@ -59,7 +59,7 @@ struct HandOverTest : DocumentTest {
         FileSpec.clear();
     }
     void TearDown() override {
-        for (const std::string& n : registered) basOrvikMain::RegisterLaterWindow(n, nullptr);
+        for (const std::string& n : registered) basOrvikMain::RegisterNamedWindow(n, nullptr);
         clsGIF::MessageSink = nullptr;
         basOrvikMDIPublic::SDIOnly = 0;
         DocumentTest::TearDown();
@@ -69,7 +69,7 @@ struct HandOverTest : DocumentTest {
     // window would on the user's choice.
     void StandIn(const std::string& name, std::function<void()> act = {}) {
         registered.push_back(name);
-        basOrvikMain::RegisterLaterWindow(name, [this, name, act] {
+        basOrvikMain::RegisterNamedWindow(name, [this, name, act] {
             using namespace basOrvikMain;
             seen.push_back({name, DialogMode, DialogFlag, DialogText, DialogText2, FileSpec});
             if (act) act();

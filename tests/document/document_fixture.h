@@ -32,11 +32,11 @@ struct DocumentTest : ::testing::Test {
     std::vector<std::string> boxes;  // prompt of every message box, in order
     std::function<int(const std::string&)> answer = [](const std::string&) { return forms::vbYes; };
     std::unique_ptr<TestFrame> frame;
-    // The later-window registry comes back as the test found it.
+    // The window registry comes back as the test found it.
     testutil::Restore keep;
 
     void SetUp() override {
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         basOrvikMain::ProgramFolder = work.dir;
         basOrvikMain::TempFolder = work.dir;
         basOrvikMain::OpenMode = 0;
@@ -89,7 +89,7 @@ struct DocumentTest : ::testing::Test {
     // A stand-in for a dialog that works on the canvas host it is shown for, as the document's
     // dialogs are registered; it stays until the test ends.
     void HostedStandIn(const std::string& name, basOrvikMain::HostedOpener<ICanvasHost> open) {
-        basOrvikMain::RegisterLaterWindow<ICanvasHost>(name, std::move(open));
+        basOrvikMain::RegisterNamedWindow<ICanvasHost>(name, std::move(open));
     }
 
     // Opens a document as an opener does: the open mode and file, a slot, the caption and tag,

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "platform/basic/basic.h"
 #include "tests/document/document_fixture.h"
 
@@ -88,7 +88,7 @@ inline std::set<uint32_t> ColoursThroughLibpng(clsDIB& d, const std::string& pat
 struct EffectsTest : doc_test::DocumentTest {
     // A stand-in registered under a window's name until the test ends.
     void StandIn(const std::string& name, std::function<void()> open) {
-        basOrvikMain::RegisterLaterWindow(name, std::move(open));
+        basOrvikMain::RegisterNamedWindow(name, std::move(open));
     }
 
     // A blank document of w x h with pixels from f, marked unchanged; its history holds the base.

@@ -469,7 +469,7 @@ TEST_F(EffectsTest, AnEffectDialogIsOneUndoStepWhenItAppliesAndNoneOtherwise) {
         EXPECT_EQ(d->DocRecord.Dirty, -1);
         EXPECT_EQ(d->CommandBusy, 0);
         if (c.index == 34) EXPECT_NE(Panel(3).find("30"), std::string::npos);
-        basOrvikMain::RegisterLaterWindow(c.window, nullptr);
+        basOrvikMain::RegisterNamedWindow(c.window, nullptr);
         boxes.clear();
         d->Unload();
         forms::DoEvents();

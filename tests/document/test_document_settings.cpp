@@ -406,7 +406,7 @@ struct TextStampCase {
 
 // The text dialog's picture: tw x th, red, its mask black all over.
 void TextDialogDraws(int tw, int th) {
-    basOrvikMain::RegisterLaterWindow<ICanvasHost>("frmOrvikText", [tw, th](ICanvasHost& d) {
+    basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikText", [tw, th](ICanvasHost& d) {
         DrawSolid(d.picTemp, tw, th, 0x0000FF);
         DrawMask(d.picTempMask, tw, th, 0, 0, tw, th);
         basOrvikMain::DialogCancelled = 0;

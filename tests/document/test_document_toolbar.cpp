@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RegionCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ToolbarTest, WithoutTheRegionDialogEachOperationSaysSo) {
-    basOrvikMain::RegisterLaterWindow("frmOrvikRegionOp", nullptr);
+    basOrvikMain::RegisterNamedWindow("frmOrvikRegionOp", nullptr);
     for (int index : {0, 1}) {
         ToolbarDoc* d = Blank();
         ASSERT_NE(d, nullptr);
@@ -558,7 +558,7 @@ TEST_F(ToolbarTest, TheRegisteredChartOpensOnTheImagesPaletteAndFollowsTheColour
     // A left-button pick on the canvas shows in the general swatch, a right-button one does not.
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::DialogMode = 0;
-    ASSERT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikColorChart"));
+    ASSERT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikColorChart"));
     frmOrvikColorChart& general = forms::Default<frmOrvikColorChart>();
     d->Viewport.NotifyClickData.Raise(1, 0, 0, 0x0A0B0C);
     EXPECT_EQ(general.picColorToUse.BackColor, 0x0A0B0Cu);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain_state.h"
 #include "canvas/ICanvasHost.h"
 #include "core/clsDIB.h"
@@ -86,7 +86,7 @@ inline std::vector<uint32_t> ShownPixels(const forms::PictureBox& box) {
 class EffectDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         keep.Keep(basOrvikMain::DialogMode);
         keep.Keep(basOrvikMain::DialogText);
         keep.Keep(basOrvikMain::DialogWidth);
@@ -130,7 +130,7 @@ protected:
             test_keep_up::KeepUp(dlg->Widget(), name);
             drive(*dlg);
         });
-        EXPECT_TRUE(basOrvikMain::ShowLaterWindow<ICanvasHost>(name, host)) << name;
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<ICanvasHost>(name, host)) << name;
         forms::SetModalFormHook(nullptr);
         EXPECT_FALSE(forms::IsFormLoaded(name)) << name;
         return shown;

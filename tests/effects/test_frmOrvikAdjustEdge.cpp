@@ -37,7 +37,7 @@ protected:
         basOrvikMain::DialogWidth = w;
         basOrvikMain::DialogHeight = h;
         basOrvikMain::DialogCancelled = -1;
-        EXPECT_TRUE(basOrvikMain::ShowLaterWindow<ICanvasHost>("frmOrvikAdjustEdge", host));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikAdjustEdge", host));
         forms::SetModalFormHook(nullptr);
         EXPECT_FALSE(forms::IsFormLoaded("frmOrvikAdjustEdge"));
     }

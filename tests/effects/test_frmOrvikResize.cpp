@@ -41,7 +41,7 @@ protected:
         basOrvikMain::DialogWidth = w;
         basOrvikMain::DialogHeight = h;
         basOrvikMain::DialogCancelled = -1;
-        EXPECT_TRUE(basOrvikMain::ShowLaterWindow<ICanvasHost>("frmOrvikResize", host));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikResize", host));
         forms::SetModalFormHook(nullptr);
         EXPECT_FALSE(forms::IsFormLoaded("frmOrvikResize"));
         return shown;

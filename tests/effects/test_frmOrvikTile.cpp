@@ -47,7 +47,7 @@ protected:
         basOrvikMDIPublic::SupportedPatterns = "*.BMP;*.PNG;*.GIF";
         basOrvikMDIPublic::OpenDialogFilter = "All|*.bmp;*.png;*.gif";
         // Files the stand-in loader knows: w x h of a pattern; any other file fails with a box.
-        basOrvikMain::RegisterLaterWindow<basOrvikMain::PictureFileRequest>(
+        basOrvikMain::RegisterNamedWindow<basOrvikMain::PictureFileRequest>(
             basOrvikMain::kPictureFileLoader, [this](basOrvikMain::PictureFileRequest& r) {
                 auto it = sizes.find(basOrvikMain::GetPathPart(r.path, 4));
                 if (it == sizes.end()) {
@@ -204,7 +204,7 @@ TEST_F(Tile, FullScreenViewGetsTheSource) {
     sizes = {{"tile.png", {15, 11}}};
     AnswerFiles({"tile.png"});
     int shown = 0;
-    basOrvikMain::RegisterLaterWindow<clsDIB>("frmOrvikFullScreenView", [&](clsDIB& picture) {
+    basOrvikMain::RegisterNamedWindow<clsDIB>("frmOrvikFullScreenView", [&](clsDIB& picture) {
         ++shown;
         EXPECT_EQ(basOrvikMain::DialogMode, 0);
         EXPECT_EQ(picture.DIBWidth(), 15);

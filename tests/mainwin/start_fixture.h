@@ -53,7 +53,7 @@ class StartFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ConfigHome();
-        testutil::KeepLaterWindows(kept);
+        testutil::KeepNamedWindows(kept);
         kept.Keep(clsGIF::MessageSink);
         kept.Keep(clsPNG::MessageSink);
         kept.Keep(clsCurANI::MessageSink);

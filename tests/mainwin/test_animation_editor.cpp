@@ -5,7 +5,7 @@
 
 #include "animation/basGIFaniWindows.h"
 #include "animation/frmOrvikGIFani.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "codecs/clsGIF.h"
 #include "tests/mainwin/frame_fixture.h"
 #include "tests/test_util/run_tool.h"
@@ -39,7 +39,7 @@ struct EditorTest : FrameTest {
         });
     }
     void TearDown() override {
-        basOrvikMain::RegisterLaterWindow("frmOrvikGIFani", nullptr);
+        basOrvikMain::RegisterNamedWindow("frmOrvikGIFani", nullptr);
         FrameTest::TearDown();
     }
 
@@ -79,7 +79,7 @@ TEST_F(EditorTest, TheAutoGenerateItemShowsItsWindow) {
         forms::Unload(f);
     });
     Frame().mnuAnimatedGIFAuto.DoClick();
-    basOrvikMain::RegisterLaterWindow("frmOrvikGIFaniAuto", nullptr);
+    basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniAuto", nullptr);
     EXPECT_EQ(modal, "frmOrvikGIFaniAuto");
     EXPECT_FALSE(HasBox(boxes, "not available yet"));
 }

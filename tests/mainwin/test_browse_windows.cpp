@@ -4,7 +4,7 @@
 // and the compare window whose difference the frame opens as a new document.
 #include <filesystem>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "browse/basBrowseWindows.h"
 #include "browse/frmOrvikFileBrowser.h"
 #include "browse/frmOrvikFullScreenView.h"
@@ -23,7 +23,7 @@ struct BrowseTest : FrameTest {
     testutil::Restore keep;
     void SetUp() override {
         FrameTest::SetUp();
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         keep.Keep(basOrvikMain::FileBrowseFolder);
         keep.Keep(basOrvikMain::DialogMode);
         keep.Keep(basOrvikMain::DialogText);

@@ -796,7 +796,7 @@ TEST(ColourPanel, ThePaletteButtonWithoutADocumentOpensANewCustomPalette) {
 
 TEST(ColourPanel, EachChartButtonOpensTheRegisteredChartWhosePicksReachThatSwatch) {
     testutil::Restore keep;
-    testutil::KeepLaterWindows(keep);
+    testutil::KeepNamedWindows(keep);
     keep.Keep(basOrvikMain::DialogMode);
     keep.Keep(basOrvikMain::FileSpec);
     keep.Keep(basOrvikMain::FirstColor);
@@ -871,7 +871,7 @@ TEST(ColourPanel, ColourValues) {
         std::string text;
     };
     std::vector<Shown> shown;
-    testutil::ScopedLaterWindow values("frmOrvikColorValues", [&] {
+    testutil::ScopedNamedWindow values("frmOrvikColorValues", [&] {
         shown.push_back({basOrvikMain::DialogColor, basOrvikMain::DialogMode, basOrvikMain::DialogText});
     });
     for (const ValuesCase& c : cases) {
@@ -906,7 +906,7 @@ TEST(ColourPanel, ColourValues) {
 }
 
 TEST(ColourPanel, ColourValuesWithoutTheDialogSayNotAvailableYet) {
-    testutil::ScopedLaterWindow none("frmOrvikColorValues", nullptr);
+    testutil::ScopedNamedWindow none("frmOrvikColorValues", nullptr);
     Panel p(false);
     p.f().imgCopyColorValues.Click.Raise();
     ASSERT_EQ(p.boxes.size(), 1u);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "photo/basPhotoWindows.h"
 #include "photo/frmOrvikDigiPhoto.h"
@@ -70,7 +70,7 @@ struct PhotoTest : ::testing::Test {
     std::string photos;  // a folder of photos, ending in "/"
 
     void SetUp() override {
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         for (auto* s : {&basOrvikMain::ProgramFolder, &basOrvikMain::TempFolder, &basOrvikMain::FileSpec,
                         &basOrvikMain::DialogText})
             keep.Keep(*s);
@@ -146,7 +146,7 @@ struct PhotoTest : ::testing::Test {
             test_keep_up::KeepUp(w.Widget(), "frmOrvikDigiPhoto_" + std::to_string(mode));
             drive(w);
         });
-        ASSERT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikDigiPhoto"));
+        ASSERT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto"));
         forms::SetModalFormHook(nullptr);
         EXPECT_EQ(shown, 1);
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikDigiPhoto>());

@@ -1,4 +1,4 @@
-// The later-window registry in tests: a stand-in registered for the scope, or the whole registry
+// The window registry in tests: a stand-in registered for the scope, or the whole registry
 // put back as it was (what a start of the program registers).
 #pragma once
 
@@ -6,35 +6,35 @@
 #include <utility>
 #include <vector>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "tests/test_util/process_state.h"
 
 namespace testutil {
 
 // Registers open under name (or removes it, for an empty one) until the scope ends; then what
-// was registered under the name before is again. ScopedLaterWindow(name, opener) takes a window
-// without a host; ScopedLaterWindow::Hosted<Host>(name, opener) one that gets its caller's host.
-class ScopedLaterWindow {
+// was registered under the name before is again. ScopedNamedWindow(name, opener) takes a window
+// without a host; ScopedNamedWindow::Hosted<Host>(name, opener) one that gets its caller's host.
+class ScopedNamedWindow {
 public:
-    ScopedLaterWindow(std::string name, basOrvikMain::WindowOpener open) : ScopedLaterWindow(std::move(name)) {
-        basOrvikMain::RegisterLaterWindow(name_, std::move(open));
+    ScopedNamedWindow(std::string name, basOrvikMain::WindowOpener open) : ScopedNamedWindow(std::move(name)) {
+        basOrvikMain::RegisterNamedWindow(name_, std::move(open));
     }
     template <class Host>
-    static ScopedLaterWindow Hosted(std::string name, std::type_identity_t<basOrvikMain::HostedOpener<Host>> open) {
-        ScopedLaterWindow scoped(std::move(name));
-        basOrvikMain::RegisterLaterWindow<Host>(scoped.name_, std::move(open));
+    static ScopedNamedWindow Hosted(std::string name, std::type_identity_t<basOrvikMain::HostedOpener<Host>> open) {
+        ScopedNamedWindow scoped(std::move(name));
+        basOrvikMain::RegisterNamedWindow<Host>(scoped.name_, std::move(open));
         return scoped;
     }
-    ScopedLaterWindow(ScopedLaterWindow&& other) noexcept
+    ScopedNamedWindow(ScopedNamedWindow&& other) noexcept
         : name_(std::move(other.name_)), previous_(std::move(other.previous_)), owner_(std::exchange(other.owner_, false)) {}
-    ScopedLaterWindow(const ScopedLaterWindow&) = delete;
-    ScopedLaterWindow& operator=(const ScopedLaterWindow&) = delete;
-    ~ScopedLaterWindow() {
+    ScopedNamedWindow(const ScopedNamedWindow&) = delete;
+    ScopedNamedWindow& operator=(const ScopedNamedWindow&) = delete;
+    ~ScopedNamedWindow() {
         if (owner_) basOrvikMain::later_windows::Register(name_, previous_.host, previous_.open);
     }
 
 private:
-    explicit ScopedLaterWindow(std::string name)
+    explicit ScopedNamedWindow(std::string name)
         : name_(std::move(name)), previous_(basOrvikMain::later_windows::Get(name_)) {}
     std::string name_;
     basOrvikMain::later_windows::Entry previous_;
@@ -42,7 +42,7 @@ private:
 };
 
 // The whole registry as it is now comes back at the restore's end.
-inline void KeepLaterWindows(Restore& restore) {
+inline void KeepNamedWindows(Restore& restore) {
     using namespace basOrvikMain::later_windows;
     std::vector<std::pair<std::string, Entry>> saved;
     for (const std::string& name : Names()) saved.emplace_back(name, Get(name));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain_state.h"
 #include "canvas/ICanvasHost.h"
 #include "platform/forms/dialogs.h"
@@ -43,7 +43,7 @@ inline uint32_t Shown(const forms::Surface& box, int x, int y) {
 class TextDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         namespace bm = basOrvikMain;
         keep.Keep(bm::DialogCancelled);
         keep.Keep(bm::DialogMode);
@@ -110,7 +110,7 @@ protected:
             test_keep_up::KeepUp(d.Widget(), name);
             drive(d);
         });
-        EXPECT_TRUE(basOrvikMain::ShowLaterWindow<ICanvasHost>(name, host));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<ICanvasHost>(name, host));
         forms::SetModalFormHook(nullptr);
         return shown;
     }

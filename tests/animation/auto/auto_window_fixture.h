@@ -11,7 +11,7 @@
 #include "animation/basGIFaniWindows.h"
 #include "animation/frmOrvikGIFaniAuto.h"
 #include "animation/frmOrvikGIFaniTestAuto.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "tests/animation/auto/auto_fixture.h"
@@ -40,7 +40,7 @@ struct AutoWindowTest : ::testing::Test {
         restore.Set(basOrvikMain::TempFolder, work.dir);
         restore.Set(basOrvikMain::ProgramFolder, work.dir);
         restore.Keep(basOrvikMain::GDIplusAvailable);
-        testutil::KeepLaterWindows(restore);
+        testutil::KeepNamedWindows(restore);
         basGIFaniWindows::RegisterAnimationWindows();
         forms::SetMsgBoxHook([this](const std::string& prompt, const std::string& title, int flags) {
             boxes.push_back({prompt, title, flags});
@@ -87,7 +87,7 @@ struct AutoWindowTest : ::testing::Test {
     // Shows the window as the menus do (by name) and runs check while it is shown.
     void Show(const std::function<void(frmOrvikGIFaniAuto&)>& check) {
         drive = check;
-        EXPECT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikGIFaniAuto"));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikGIFaniAuto"));
         drive = nullptr;
     }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "animation/basGIFaniWindows.h"
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsCurANI.h"
 #include "codecs/clsGIF.h"
@@ -45,7 +45,7 @@ struct WindowTest : ::testing::Test {
     std::function<void(forms::Form&)> drive;
 
     void SetUp() override {
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         keep.Set(basOrvikMain::ProgramFolder, work.dir);
         keep.Set(basOrvikMain::TempFolder, work.dir);
         for (std::string* s : {&basOrvikMain::DialogText, &basOrvikMain::DialogText2, &basOrvikMain::FileSpec,
@@ -109,7 +109,7 @@ struct WindowTest : ::testing::Test {
             check(*w);
             if (w->Loaded()) w->UserClose();
         };
-        EXPECT_TRUE(basOrvikMain::ShowLaterWindow(name));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow(name));
         drive = nullptr;
         EXPECT_TRUE(shown) << name;
     }

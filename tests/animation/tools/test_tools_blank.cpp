@@ -156,7 +156,7 @@ TEST_F(BlankTest, ShownByTheRegisteredName) {
             b->cmdButton[0].DoClick();
         }
     };
-    EXPECT_TRUE(basOrvikMain::ShowLaterWindow("frmOrvikGIFaniBlankFirst"));
+    EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikGIFaniBlankFirst"));
     EXPECT_TRUE(shown);
     EXPECT_EQ(basOrvikMain::DialogMode, 1);
     EXPECT_TRUE(fs::exists(Target()));

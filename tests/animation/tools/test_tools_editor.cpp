@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 struct EditorTest : anim_test::AnimationTest {
     testutil::Restore keep;
     void SetUp() override {
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         keep.Keep(basOrvikMain::DialogMode);
         keep.Keep(basOrvikMain::DialogCancelled);
         anim_test::AnimationTest::SetUp();

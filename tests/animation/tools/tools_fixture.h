@@ -115,7 +115,7 @@ struct ToolsTest : ::testing::Test {
         keep.Keep(DialogMode);
         keep.Keep(DialogCancelled);
         keep.Keep(clsGIF::MessageSink);
-        testutil::KeepLaterWindows(keep);
+        testutil::KeepNamedWindows(keep);
         keep.Then([] {
             forms::UnloadAll();
             forms::SetMsgBoxHook(nullptr);

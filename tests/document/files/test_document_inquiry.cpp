@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "codecs/windows/frmOrvikPalette.h"
 #include "core/basGDIProc.h"
 #include "tests/document/document_fixture.h"
@@ -36,7 +36,7 @@ struct InquiryTest : DocumentTest {
         });
     }
     void TearDown() override {
-        basOrvikMain::RegisterLaterWindow("frmOrvikDigiPhoto", nullptr);
+        basOrvikMain::RegisterNamedWindow("frmOrvikDigiPhoto", nullptr);
         DocumentTest::TearDown();
     }
 
@@ -373,7 +373,7 @@ TEST_F(InquiryTest, EXIFInfoShowsThePhotoWindowForOneFile) {
     int16_t mode = -1;
     std::string spec;
     basOrvikMain::DialogMode = 5;
-    basOrvikMain::RegisterLaterWindow("frmOrvikDigiPhoto", [&] {
+    basOrvikMain::RegisterNamedWindow("frmOrvikDigiPhoto", [&] {
         mode = basOrvikMain::DialogMode;
         spec = basOrvikMain::FileSpec;
     });

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "codecs/clsICO.h"
 #include "codecs/clsPNG.h"
 #include "codecs/gif_imaging_hook.h"

@@ -2,7 +2,7 @@
 // Browse, the recent-file lists and the closing commands.
 #include <algorithm>
 
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 #include "tests/document/document_fixture.h"
 
 namespace test_document_open {
@@ -91,7 +91,7 @@ struct OpenTest : DocumentTest {
     }
     void TearDown() override {
         for (const char* n : {"frmOrvikFileBrowser", "frmOrvikFileBrowser.doAlign", "frmOrvikGIFani"})
-            basOrvikMain::RegisterLaterWindow(n, nullptr);
+            basOrvikMain::RegisterNamedWindow(n, nullptr);
         DocumentTest::TearDown();
         basOrvikMDIPublic::SDIOnly = savedSDI;
     }
@@ -401,7 +401,7 @@ TEST_F(OpenTest, BrowseSwitchesModeAndFitInThenShowsTheBrowser) {
     OpenDoc* d = Doc();
     ASSERT_NE(d, nullptr);
     int16_t seenMode = -1;
-    basOrvikMain::RegisterLaterWindow("frmOrvikFileBrowser", [&] { seenMode = basOrvikMain::DialogMode; });
+    basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser", [&] { seenMode = basOrvikMain::DialogMode; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         frame->cmdMode[0].SetVisible(c.paintMode);
@@ -434,8 +434,8 @@ TEST_F(OpenTest, TheBrowserIsShownOrReDockedOrSaidNotAvailable) {
     EXPECT_TRUE(HasBox(boxes, "not available yet"));
 
     int shown = 0, docked = 0;
-    basOrvikMain::RegisterLaterWindow("frmOrvikFileBrowser", [&] { ++shown; });
-    basOrvikMain::RegisterLaterWindow("frmOrvikFileBrowser.doAlign", [&] { ++docked; });
+    basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser", [&] { ++shown; });
+    basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser.doAlign", [&] { ++docked; });
     d->ShowFileBrowser();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(docked, 0);

@@ -1,4 +1,4 @@
-// Windows of later folders that lower floors show by name: the effect, text and colour dialogs,
+// Windows of higher floors that lower floors show by name: the effect, text and colour dialogs,
 // the animation windows, the browser, photo and batch tools. Each registers how it is shown at
 // start-up; tests register stand-ins. A window takes its data through the dialog-exchange state
 // (DialogMode, DialogText, DialogWidth, FileSpec, ...) set by the caller, and answers in it
@@ -8,13 +8,13 @@
 // document dialog the canvas host (ICanvasHost: the paint document or the frame editor), an
 // animation dialog the animation window. It never looks for it through the active form.
 //     // at start-up, in the window's own folder:
-//     RegisterLaterWindow<ICanvasHost>("frmOrvikRotate", [](ICanvasHost& host) {
+//     RegisterNamedWindow<ICanvasHost>("frmOrvikRotate", [](ICanvasHost& host) {
 //         frmOrvikRotate& dlg = forms::Default<frmOrvikRotate>();
 //         dlg.Host = &host;
 //         dlg.Show(forms::Modal);
 //     });
 //     // in the command, which holds its host:
-//     ShowLaterOrSay<ICanvasHost>("frmOrvikRotate", *this, "Rotate At Any Angle");
+//     ShowNamedOrSay<ICanvasHost>("frmOrvikRotate", *this, "Rotate At Any Angle");
 // A window registered without a host opens from any caller, with or without one.
 #pragma once
 
@@ -34,26 +34,26 @@ using HostedOpener = std::function<void(Host&)>;
 
 // name as the window is called ("frmOrvikGIFani"); an empty opener removes it, whatever its kind.
 // Names compare without regard to case.
-void RegisterLaterWindow(const std::string& name, WindowOpener open);
+void RegisterNamedWindow(const std::string& name, WindowOpener open);
 template <class Host>
-void RegisterLaterWindow(const std::string& name, std::type_identity_t<HostedOpener<Host>> open);
+void RegisterNamedWindow(const std::string& name, std::type_identity_t<HostedOpener<Host>> open);
 
 // Shows the named window (modally for a modal one) and returns when the opener does; false when
 // no window of that name is registered for the caller, and then nothing was shown. A window that
 // needs a host is not registered for a caller without one, nor for a caller with another kind.
-bool ShowLaterWindow(const std::string& name);
+bool ShowNamedWindow(const std::string& name);
 template <class Host>
-bool ShowLaterWindow(const std::string& name, std::type_identity_t<Host>& host);
-bool LaterWindowRegistered(const std::string& name);
+bool ShowNamedWindow(const std::string& name, std::type_identity_t<Host>& host);
+bool NamedWindowRegistered(const std::string& name);
 template <class Host>
-bool LaterWindowRegistered(const std::string& name);
+bool NamedWindowRegistered(const std::string& name);
 
 // "<what>  not available yet" for a command whose window is not built.
 void NotAvailableYet(const std::string& what);
 // Shows the named window; says "not available yet" (what) and returns false without it.
-bool ShowLaterOrSay(const std::string& name, const std::string& what);
+bool ShowNamedOrSay(const std::string& name, const std::string& what);
 template <class Host>
-bool ShowLaterOrSay(const std::string& name, std::type_identity_t<Host>& host, const std::string& what);
+bool ShowNamedOrSay(const std::string& name, std::type_identity_t<Host>& host, const std::string& what);
 
 // ---- The registry under the templates ----
 namespace later_windows {
@@ -74,24 +74,24 @@ Entry Get(const std::string& name);
 }  // namespace later_windows
 
 template <class Host>
-void RegisterLaterWindow(const std::string& name, std::type_identity_t<HostedOpener<Host>> open) {
-    if (!open) return RegisterLaterWindow(name, WindowOpener());
+void RegisterNamedWindow(const std::string& name, std::type_identity_t<HostedOpener<Host>> open) {
+    if (!open) return RegisterNamedWindow(name, WindowOpener());
     later_windows::Register(name, typeid(Host), [open = std::move(open)](void* h) { open(*static_cast<Host*>(h)); });
 }
 
 template <class Host>
-bool ShowLaterWindow(const std::string& name, std::type_identity_t<Host>& host) {
+bool ShowNamedWindow(const std::string& name, std::type_identity_t<Host>& host) {
     return later_windows::Show(name, typeid(Host), &host);
 }
 
 template <class Host>
-bool LaterWindowRegistered(const std::string& name) {
+bool NamedWindowRegistered(const std::string& name) {
     return later_windows::Registered(name, typeid(Host));
 }
 
 template <class Host>
-bool ShowLaterOrSay(const std::string& name, std::type_identity_t<Host>& host, const std::string& what) {
-    if (ShowLaterWindow<Host>(name, host)) return true;
+bool ShowNamedOrSay(const std::string& name, std::type_identity_t<Host>& host, const std::string& what) {
+    if (ShowNamedWindow<Host>(name, host)) return true;
     NotAvailableYet(what);
     return false;
 }

@@ -1,5 +1,5 @@
 // The table of windows shown by name: registering, asking and showing.
-#include "app/basOrvikLaterWindows.h"
+#include "app/basOrvikNamedWindows.h"
 
 #include <map>
 
@@ -58,21 +58,21 @@ bool Show(const std::string& name, std::type_index host, void* hostWindow) {
 
 }  // namespace later_windows
 
-void RegisterLaterWindow(const std::string& name, WindowOpener open) {
+void RegisterNamedWindow(const std::string& name, WindowOpener open) {
     if (!open) return later_windows::Register(name, typeid(void), nullptr);
     later_windows::Register(name, typeid(void), [open = std::move(open)](void*) { open(); });
 }
 
-bool LaterWindowRegistered(const std::string& name) { return later_windows::Registered(name, typeid(void)); }
+bool NamedWindowRegistered(const std::string& name) { return later_windows::Registered(name, typeid(void)); }
 
-bool ShowLaterWindow(const std::string& name) { return later_windows::Show(name, typeid(void), nullptr); }
+bool ShowNamedWindow(const std::string& name) { return later_windows::Show(name, typeid(void), nullptr); }
 
 void NotAvailableYet(const std::string& what) {
     forms::MsgBox(what + "\r\n\r\nnot available yet", forms::vbOKOnly | forms::vbInformation, basic::MessageTitle);
 }
 
-bool ShowLaterOrSay(const std::string& name, const std::string& what) {
-    if (ShowLaterWindow(name)) return true;
+bool ShowNamedOrSay(const std::string& name, const std::string& what) {
+    if (ShowNamedWindow(name)) return true;
     NotAvailableYet(what);
     return false;
 }
