@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,11 @@ public:
     bool SaveAsJPEG(const std::string& fileName, int32_t quality);
     void EraseEXIF();
     void SynchronizeFileTimes();
+    // Runs `each` on the name of every ticked entry, busy and with the hourglass; an entry it gives a
+    // reason for (or that throws: `failed`) goes to the exceptions list. Then tells "<n> <what>."
+    // or, with exceptions, shows them and says "<n> <what>, see Exceptions Report!".
+    void ProcessTickedPhotos(const char* failed, const std::string& what,
+                             const std::function<std::string(const std::string& name)>& each);
 
     // ---- handlers (public: tests drive them as the user does) ----
     void folList_Change(int Index);

@@ -32,41 +32,19 @@ void frmOrvikDigiPhoto::EraseEXIF() {
                                  "(ii)  Files not from digital camera, if any, will not be processed.  \r\n\r\n"
                                  "Empty destination folder is advisable.\r\nProceed to erase EXIF data?\r\n\r\n";
     if (forms::MsgBox(question, forms::vbYesNo | forms::vbQuestion, basic::MessageTitle) != forms::vbYes) return;
-    forms::BusyPointer hourglass;
-    Busy = -1;
-    lisUnprocessed.Clear();
-    int erased = 0;
-    for (int i = 0; i < lisEntries.ListCount(); ++i) {
-        if (!lisEntries.Selected(i)) continue;
-        const std::string entry = lisEntries.List(i);
-        const std::string name = photo_entries::EntryName(entry);
-        std::string reason;
-        const bool ran = forms::Step([&] {
-            if (name.empty()) return void(reason = "  (Not a valie file spec)");
-            const std::string path = source + name;
-            if (!basOrvikMain::FileExists(path)) return void(reason = "  (Orig file missing)");
-            if (!cEXIF.IsFromDigitalCamera(path)) return void(reason = "  (Not from digital camera)");
-            // A path without a name part would give every such photo the same "_R" file.
-            const std::string out = photo_entries::SuffixedName(dest, path, "_R");
-            if (out.empty()) return void(reason = "  (Not a valie file spec)");
-            if (basOrvikMain::DirExists(out) && basOrvikMain::IsFileProtected(out))
-                return void(reason = "  (File of same name exists and is Read Only)");
-            if (!cEXIF.EraseEXIFData(path, out)) return void(reason = "  (Failed to erase EXIF)");
-            ++erased;
-            forms::DoEvents();
-        });
-        if (!ran && reason.empty()) reason = "  (Failed to erase EXIF)";
-        if (!reason.empty()) lisUnprocessed.AddItem((name.empty() ? entry : name) + reason);
-    }
-    Busy = 0;
-    hourglass.Restore();
-    if (lisUnprocessed.ListCount() == 0) {
-        forms::MsgBox(std::to_string(erased) + " EXIF erased.", forms::vbOKOnly, basic::MessageTitle);
-    } else {
-        ShowReport();
-        forms::MsgBox(std::to_string(erased) + " EXIF erased, see Exceptions Report!", forms::vbOKOnly,
-                      basic::MessageTitle);
-    }
+    ProcessTickedPhotos("  (Failed to erase EXIF)", "EXIF erased", [&](const std::string& name) -> std::string {
+        if (name.empty()) return "  (Not a valie file spec)";
+        const std::string path = source + name;
+        if (!basOrvikMain::FileExists(path)) return "  (Orig file missing)";
+        if (!cEXIF.IsFromDigitalCamera(path)) return "  (Not from digital camera)";
+        // A path without a name part would give every such photo the same "_R" file.
+        const std::string out = photo_entries::SuffixedName(dest, path, "_R");
+        if (out.empty()) return "  (Not a valie file spec)";
+        if (basOrvikMain::DirExists(out) && basOrvikMain::IsFileProtected(out))
+            return "  (File of same name exists and is Read Only)";
+        if (!cEXIF.EraseEXIFData(path, out)) return "  (Failed to erase EXIF)";
+        return "";
+    });
 }
 
 void frmOrvikDigiPhoto::SynchronizeFileTimes() {
@@ -87,6 +65,29 @@ void frmOrvikDigiPhoto::SynchronizeFileTimes() {
                  "Files not from digital camera, if any, are listed, but will not be processed.  \r\n\r\n"
                  "Empty destination folder is advisable.\r\nProceed to synchronize?\r\n\r\n";
     if (forms::MsgBox(question, forms::vbYesNo | forms::vbQuestion, basic::MessageTitle) != forms::vbYes) return;
+    ProcessTickedPhotos(" (Failed to effect file date stamp)", "file time synchronization done",
+                        [&](const std::string& name) -> std::string {
+        if (name.empty()) return "  (Not a valie file spec)";
+        const std::string path = source + name;
+        EXIFReadResult = cEXIF.ReadEXITInfo(path);
+        if (EXIFReadResult != "0") return "  (No EXIF info)";
+        cEXIF.ListDate();
+        const std::string stamp = cEXIF.DateTimeStamp();
+        if (stamp.size() < 19) return " (No original time stamp)";
+        if (filter && stamp.substr(0, 10) != key) return " (EXIF date not of specified EXIT date)";
+        const std::string out = dest + name;
+        // The copy refuses its own source and a protected file in the way.
+        if (!basOrvikMain::CopyFileBinary(path, out) || win::FileLength(out) <= 0)
+            return " (Failed to effect file date stamp)";
+        if (basOrvikMain::IsFileProtected(out) && !basOrvikMain::ClearFileAttributes(out))
+            return " (Failed to reset read only file)";
+        if (!photo_file_times::SetFileTimesFromEXIF(out, stamp)) return " (Failed to effect file date stamp)";
+        return "";
+    });
+}
+
+void frmOrvikDigiPhoto::ProcessTickedPhotos(const char* failed, const std::string& what,
+                                            const std::function<std::string(const std::string& name)>& each) {
     forms::BusyPointer hourglass;
     Busy = -1;
     lisUnprocessed.Clear();
@@ -97,35 +98,21 @@ void frmOrvikDigiPhoto::SynchronizeFileTimes() {
         const std::string name = photo_entries::EntryName(entry);
         std::string reason;
         const bool ran = forms::Step([&] {
-            if (name.empty()) return void(reason = "  (Not a valie file spec)");
-            const std::string path = source + name;
-            EXIFReadResult = cEXIF.ReadEXITInfo(path);
-            if (EXIFReadResult != "0") return void(reason = "  (No EXIF info)");
-            cEXIF.ListDate();
-            const std::string stamp = cEXIF.DateTimeStamp();
-            if (stamp.size() < 19) return void(reason = " (No original time stamp)");
-            if (filter && stamp.substr(0, 10) != key) return void(reason = " (EXIF date not of specified EXIT date)");
-            const std::string out = dest + name;
-            // The copy refuses its own source and a protected file in the way.
-            if (!basOrvikMain::CopyFileBinary(path, out) || win::FileLength(out) <= 0)
-                return void(reason = " (Failed to effect file date stamp)");
-            if (basOrvikMain::IsFileProtected(out) && !basOrvikMain::ClearFileAttributes(out))
-                return void(reason = " (Failed to reset read only file)");
-            if (!photo_file_times::SetFileTimesFromEXIF(out, stamp))
-                return void(reason = " (Failed to effect file date stamp)");
+            reason = each(name);
+            if (!reason.empty()) return;
             ++done;
             forms::DoEvents();
         });
-        if (!ran && reason.empty()) reason = " (Failed to effect file date stamp)";
+        if (!ran && reason.empty()) reason = failed;
         if (!reason.empty()) lisUnprocessed.AddItem((name.empty() ? entry : name) + reason);
     }
     Busy = 0;
     hourglass.Restore();
     if (lisUnprocessed.ListCount() == 0) {
-        forms::MsgBox(std::to_string(done) + " file time synchronization done.", forms::vbOKOnly, basic::MessageTitle);
+        forms::MsgBox(std::to_string(done) + " " + what + ".", forms::vbOKOnly, basic::MessageTitle);
     } else {
         ShowReport();
-        forms::MsgBox(std::to_string(done) + " file time synchronization done, see Exceptions Report!",
-                      forms::vbOKOnly, basic::MessageTitle);
+        forms::MsgBox(std::to_string(done) + " " + what + ", see Exceptions Report!", forms::vbOKOnly,
+                      basic::MessageTitle);
     }
 }

@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(CopyInto(host.Viewport.DIB, original));
     }
     int Open(const std::function<void(frmOrvikRotate&)>& drive) { return Show<frmOrvikRotate>("frmOrvikRotate", drive); }
-    // What the filter makes of the original with these settings, as the dialog puts it back.
+    // What the filter makes of the untouched picture with these settings, as the dialog puts it back.
     std::vector<uint32_t> Turned(int angle, int type, bool antialias, bool centre, uint32_t back, int& w, int& h) {
         clsDIB result;
         filter.RotateDIB24_To_DIB24(original, result, -angle, type, antialias, back, false, centre);
