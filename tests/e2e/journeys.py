@@ -546,7 +546,10 @@ def answer_file_dialog(title, path):
     key("ctrl+a")
     xdo("type", "--delay", "5", path)
     key("Return")
-    wait_for("the %s dialog to go" % title, lambda: not find_windows("^" + title + "$"), limit=20)
+    # Gone on two looks in a row: a search that misses the window once does not count as its end.
+    for _ in range(2):
+        wait_for("the %s dialog to go" % title, lambda: not find_windows("^" + title + "$"), limit=20)
+        time.sleep(0.3)
 
 
 def journey_files(args, home, screen):
