@@ -14,8 +14,14 @@
 //         dlg.Show(forms::Modal);
 //     });
 //     // in the command, which holds its host:
-//     ShowNamedOrSay<ICanvasHost>("frmOrvikRotate", *this, "Rotate At Any Angle");
+//     if (!ShowNamedWindow<ICanvasHost>("frmOrvikRotate", *this)) return;
 // A window registered without a host opens from any caller, with or without one.
+//
+// Every name the program shows is registered at start-up (scripts/check_named_windows.py and the
+// start-up tests hold it so): a name asked for that is not registered for the caller is a fault of
+// the program, not something a user can mend. The caller then goes on as if the window had been
+// cancelled, and the unregistered-window handler is told; by default it writes one line naming the
+// window to standard error, the test fixtures make it fail the test.
 #pragma once
 
 #include <functional>
@@ -48,12 +54,10 @@ bool NamedWindowRegistered(const std::string& name);
 template <class Host>
 bool NamedWindowRegistered(const std::string& name);
 
-// "<what>  not available yet" for a command whose window is not built.
-void NotAvailableYet(const std::string& what);
-// Shows the named window; says "not available yet" (what) and returns false without it.
-bool ShowNamedOrSay(const std::string& name, const std::string& what);
-template <class Host>
-bool ShowNamedOrSay(const std::string& name, std::type_identity_t<Host>& host, const std::string& what);
+// Told the name of every window ShowNamedWindow could not show; an empty handler puts the default
+// (one line on standard error) back. Returns the handler it replaces.
+using UnregisteredWindowHandler = std::function<void(const std::string& name)>;
+UnregisteredWindowHandler SetUnregisteredWindowHandler(UnregisteredWindowHandler handler);
 
 // ---- The registry under the templates ----
 namespace later_windows {
@@ -87,13 +91,6 @@ bool ShowNamedWindow(const std::string& name, std::type_identity_t<Host>& host) 
 template <class Host>
 bool NamedWindowRegistered(const std::string& name) {
     return later_windows::Registered(name, typeid(Host));
-}
-
-template <class Host>
-bool ShowNamedOrSay(const std::string& name, std::type_identity_t<Host>& host, const std::string& what) {
-    if (ShowNamedWindow<Host>(name, host)) return true;
-    NotAvailableYet(what);
-    return false;
 }
 
 }  // namespace basOrvikMain

@@ -278,8 +278,6 @@ private:
     // Unloads every loaded window but this one, last to first.
     void UnloadAllButMain();
     void ShowSDIStatus();
-    // A command whose window the program does not have yet: "not available yet", nothing changes.
-    void StandIn(const std::string& what);
     // The new-image size dialog (DialogWidth, DialogHeight, DialogCancelled).
     void ShowSizeOfNewDialog() override;
     void ShowAboutBox();

@@ -425,14 +425,9 @@ TEST_F(OpenTest, BrowseSwitchesModeAndFitInThenShowsTheBrowser) {
     }
 }
 
-TEST_F(OpenTest, TheBrowserIsShownOrReDockedOrSaidNotAvailable) {
+TEST_F(OpenTest, TheBrowserIsShownOrReDocked) {
     OpenDoc* d = Doc();
     ASSERT_NE(d, nullptr);
-    d->ShowFileBrowser();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(HasBox(boxes, "File browser")) << boxes[0];
-    EXPECT_TRUE(HasBox(boxes, "not available yet"));
-
     int shown = 0, docked = 0;
     basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser", [&] { ++shown; });
     basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser.doAlign", [&] { ++docked; });
