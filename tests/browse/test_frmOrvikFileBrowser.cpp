@@ -181,7 +181,7 @@ TEST_F(FileBrowser, FirstActivationListsTheLastFolderByThePatternAndDocks) {
 }
 
 TEST_F(FileBrowser, ATallMainWindowGrowsTheListAndMovesTheControlsDown) {
-    frame->picContainerLeft.SetHeight(15000);
+    frame->dockingRoom.LeftPanelHeight = 15000;
     frmOrvikFileBrowser& b = Open(Folder({"pic.bmp"}));
     EXPECT_EQ(b.DockedHeight, 15000 - PixelsToTwips(6));
     EXPECT_EQ(b.Height(), b.DockedHeight);
@@ -198,6 +198,7 @@ TEST_F(FileBrowser, ATallMainWindowGrowsTheListAndMovesTheControlsDown) {
 
 TEST_F(FileBrowser, OpensTheChosenFileInEachMode) {
     const std::string dir = Folder({"pic.bmp", "pic.png", "pic.tif"});
+    frame->dockingRoom.LeftPanelWidth = 2100;
     frmOrvikFileBrowser& b = Open(dir);
     // No document: a new window, open mode 5, docked beside the browser.
     b.filList.SetListIndex(Index(b, "pic.bmp"));
@@ -206,7 +207,7 @@ TEST_F(FileBrowser, OpensTheChosenFileInEachMode) {
     forms::Form* doc = frame->ActiveForm();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->WindowState(), forms::vbNormal);
-    EXPECT_EQ(doc->Left(), frmOrvikFileBrowser::kListWidth - PixelsToTwips(2) - frame->picContainerLeft.Width());
+    EXPECT_EQ(doc->Left(), frmOrvikFileBrowser::kListWidth - PixelsToTwips(2) - 2100);
     EXPECT_EQ(doc->Top(), 0);
     // A document open: a left click loads into it, not into the recent files.
     b.filList.SetListIndex(Index(b, "pic.png"));
