@@ -50,7 +50,9 @@ IMainFrame::DockingRoom frmOrvikmain::DockingRoomBesideLeftPanel() const {
 
 bool frmOrvikmain::FitInChecked() const { return ckbFitIn.Value() != forms::vbUnchecked; }
 
-void frmOrvikmain::SetFitInChecked(bool inChecked) { ckbFitIn.SetValue(inChecked ? forms::vbChecked : forms::vbUnchecked); }
+void frmOrvikmain::SetFitInChecked(bool inChecked) {
+    ckbFitIn.SetValue(inChecked ? forms::vbChecked : forms::vbUnchecked);
+}
 
 int frmOrvikmain::MagnifyIndex() const { return cboMagnify.ListIndex(); }
 
@@ -90,7 +92,9 @@ void frmOrvikmain::ShowFullScreenViewButton(bool inLive) {
 
 // ---- Tool box, option frames and drawing colours ----
 
-bool frmOrvikmain::ToolChosen(int inTool) const { return imgTools.Exists(inTool) && imgTools[inTool].Appearance() == 1; }
+bool frmOrvikmain::ToolChosen(int inTool) const {
+    return imgTools.Exists(inTool) && imgTools[inTool].Appearance() == 1;
+}
 
 void frmOrvikmain::SetToolChosen(int inTool, bool inChosen) { imgTools[inTool].SetAppearance(inChosen ? 1 : 0); }
 
