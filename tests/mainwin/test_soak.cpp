@@ -115,7 +115,7 @@ protected:
                 "Proceed to add stamp?",
                 "1 date-stampings done.",
                 "Batch convert file formaat for ",
-                "Conversion completed.",
+                "3 files converted.",  // the batch
             };
             bool expected = false;
             for (const char* e : kExpected) expected = expected || p.find(e) != std::string::npos;
@@ -457,6 +457,8 @@ protected:
         for (const std::string& f : failures) all += f + "\n";
         EXPECT_TRUE(failures.empty()) << all;
         failures.clear();
+        // The fixture's record of the boxes is the test's memory, not the program's.
+        boxes = {};
     }
 };
 
