@@ -9,7 +9,7 @@
 
 namespace basOrvikMain {
 
-namespace later_windows {
+namespace named_windows {
 
 namespace {
 
@@ -72,19 +72,19 @@ bool Show(const std::string& name, std::type_index host, void* hostWindow) {
     return true;
 }
 
-}  // namespace later_windows
+}  // namespace named_windows
 
 void RegisterNamedWindow(const std::string& name, WindowOpener open) {
-    if (!open) return later_windows::Register(name, typeid(void), nullptr);
-    later_windows::Register(name, typeid(void), [open = std::move(open)](void*) { open(); });
+    if (!open) return named_windows::Register(name, typeid(void), nullptr);
+    named_windows::Register(name, typeid(void), [open = std::move(open)](void*) { open(); });
 }
 
-bool NamedWindowRegistered(const std::string& name) { return later_windows::Registered(name, typeid(void)); }
+bool NamedWindowRegistered(const std::string& name) { return named_windows::Registered(name, typeid(void)); }
 
-bool ShowNamedWindow(const std::string& name) { return later_windows::Show(name, typeid(void), nullptr); }
+bool ShowNamedWindow(const std::string& name) { return named_windows::Show(name, typeid(void), nullptr); }
 
 UnregisteredWindowHandler SetUnregisteredWindowHandler(UnregisteredWindowHandler handler) {
-    return std::exchange(later_windows::UnregisteredHandler(), std::move(handler));
+    return std::exchange(named_windows::UnregisteredHandler(), std::move(handler));
 }
 
 }  // namespace basOrvikMain

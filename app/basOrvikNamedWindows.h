@@ -60,7 +60,7 @@ using UnregisteredWindowHandler = std::function<void(const std::string& name)>;
 UnregisteredWindowHandler SetUnregisteredWindowHandler(UnregisteredWindowHandler handler);
 
 // ---- The registry under the templates ----
-namespace later_windows {
+namespace named_windows {
 // What is registered under a name: the kind of host it takes (typeid(void) for a window that
 // needs none) and its opener; empty when nothing is.
 struct Entry {
@@ -75,22 +75,22 @@ bool Show(const std::string& name, std::type_index host, void* hostWindow);
 // back as it found it (Register with the entry's own host and opener).
 std::vector<std::string> Names();
 Entry Get(const std::string& name);
-}  // namespace later_windows
+}  // namespace named_windows
 
 template <class Host>
 void RegisterNamedWindow(const std::string& name, std::type_identity_t<HostedOpener<Host>> open) {
     if (!open) return RegisterNamedWindow(name, WindowOpener());
-    later_windows::Register(name, typeid(Host), [open = std::move(open)](void* h) { open(*static_cast<Host*>(h)); });
+    named_windows::Register(name, typeid(Host), [open = std::move(open)](void* h) { open(*static_cast<Host*>(h)); });
 }
 
 template <class Host>
 bool ShowNamedWindow(const std::string& name, std::type_identity_t<Host>& host) {
-    return later_windows::Show(name, typeid(Host), &host);
+    return named_windows::Show(name, typeid(Host), &host);
 }
 
 template <class Host>
 bool NamedWindowRegistered(const std::string& name) {
-    return later_windows::Registered(name, typeid(Host));
+    return named_windows::Registered(name, typeid(Host));
 }
 
 }  // namespace basOrvikMain

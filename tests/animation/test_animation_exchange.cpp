@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "tests/animation/main_fixture.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 
 namespace test_animation_exchange {
 

@@ -7,7 +7,7 @@
 #include "platform/basic/format.h"
 #include "platform/forms/menu.h"
 #include "tests/animation/animation_fixture.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 
 namespace test_animation_files {
 

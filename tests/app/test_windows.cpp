@@ -14,7 +14,7 @@
 #include "platform/forms/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/clipboard.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 
 namespace test_windows {
 
@@ -635,22 +635,22 @@ TEST_F(NamedWindows, AWindowWithoutAHostOpensFromEveryCaller) {
 TEST_F(NamedWindows, AScopedStandInAndAKeptRegistryPutTheRegistryBack) {
     using namespace basOrvikMain;
     int first = 0, second = 0;
-    ASSERT_TRUE(later_windows::Names().empty());
-    EXPECT_FALSE(later_windows::Get("frmOrvikText"));
+    ASSERT_TRUE(named_windows::Names().empty());
+    EXPECT_FALSE(named_windows::Get("frmOrvikText"));
     {
         testutil::Restore kept;
         testutil::KeepNamedWindows(kept);
         RegisterNamedWindow("frmOrvikText", [&] { ++first; });
         {
             testutil::ScopedNamedWindow standIn("FRMORVIKTEXT", [&] { ++second; });
-            EXPECT_EQ(later_windows::Names(), std::vector<std::string>{"FRMORVIKTEXT"});
+            EXPECT_EQ(named_windows::Names(), std::vector<std::string>{"FRMORVIKTEXT"});
             EXPECT_TRUE(ShowNamedWindow("frmOrvikText"));
             EXPECT_EQ(second, 1);
         }
         EXPECT_TRUE(ShowNamedWindow("frmOrvikText"));
         EXPECT_EQ(first, 1);
-        ASSERT_TRUE(later_windows::Get("frmorviktext"));
-        later_windows::Get("frmorviktext").open(nullptr);
+        ASSERT_TRUE(named_windows::Get("frmorviktext"));
+        named_windows::Get("frmorviktext").open(nullptr);
         EXPECT_EQ(first, 2);
         // A hosted stand-in gives back the plain opener it stood in for.
         {
@@ -664,7 +664,7 @@ TEST_F(NamedWindows, AScopedStandInAndAKeptRegistryPutTheRegistryBack) {
         EXPECT_EQ(first, 3);
     }
     EXPECT_FALSE(NamedWindowRegistered("frmOrvikText"));
-    EXPECT_TRUE(later_windows::Names().empty());
+    EXPECT_TRUE(named_windows::Names().empty());
     EXPECT_TRUE(unregistered.empty());
 }
 

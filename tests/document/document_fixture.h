@@ -19,7 +19,7 @@
 #include "platform/imaging/imaging.h"
 #include "canvas/ICanvasHost.h"
 #include "tests/test_util/files.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/stand_in_frame.h"
 
 namespace doc_test {

@@ -16,7 +16,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "tests/test_util/files.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 
 namespace frame_test {
 

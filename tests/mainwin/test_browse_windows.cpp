@@ -12,7 +12,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/imaging/imaging.h"
 #include "tests/mainwin/frame_fixture.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 
 namespace frame_test {

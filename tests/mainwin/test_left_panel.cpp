@@ -20,7 +20,7 @@
 #include "platform/gdi/gdi.h"
 #include "tests/canvas/viewport_test_util.h"
 #include "tests/test_util/files.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 
 // The frame's load steps for the panel (the lists filled with the events held back), and the
 // private routines the tests reach.

@@ -103,9 +103,9 @@ class NamedWindowsAtStartTest : public StartFixture {};
 
 TEST_F(NamedWindowsAtStartTest, AStartRegistersEveryShownWindowForItsCallerAndNothingElse) {
     // Only what the start itself registers counts.
-    for (const std::string& name : basOrvikMain::later_windows::Names())
-        basOrvikMain::later_windows::Register(name, typeid(void), nullptr);
-    ASSERT_TRUE(basOrvikMain::later_windows::Names().empty());
+    for (const std::string& name : basOrvikMain::named_windows::Names())
+        basOrvikMain::named_windows::Register(name, typeid(void), nullptr);
+    ASSERT_TRUE(basOrvikMain::named_windows::Names().empty());
 
     basOrvikMain::Main();
     ASSERT_EQ(basOrvikMain::LastStartOutcome, basOrvikMain::StartOutcome::Running);
@@ -116,7 +116,7 @@ TEST_F(NamedWindowsAtStartTest, AStartRegistersEveryShownWindowForItsCallerAndNo
         EXPECT_TRUE(listed.insert(basic::UCase(s.name)).second) << s.name << " is listed twice";
     }
     // A registration no caller shows is a window a command forgot.
-    const std::vector<std::string> names = basOrvikMain::later_windows::Names();
+    const std::vector<std::string> names = basOrvikMain::named_windows::Names();
     const std::set<std::string> registered(names.begin(), names.end());
     std::vector<std::string> unlisted, missing;
     std::set_difference(registered.begin(), registered.end(), listed.begin(), listed.end(), std::back_inserter(unlisted));

@@ -32,14 +32,14 @@ public:
     ScopedNamedWindow(const ScopedNamedWindow&) = delete;
     ScopedNamedWindow& operator=(const ScopedNamedWindow&) = delete;
     ~ScopedNamedWindow() {
-        if (owner_) basOrvikMain::later_windows::Register(name_, previous_.host, previous_.open);
+        if (owner_) basOrvikMain::named_windows::Register(name_, previous_.host, previous_.open);
     }
 
 private:
     explicit ScopedNamedWindow(std::string name)
-        : name_(std::move(name)), previous_(basOrvikMain::later_windows::Get(name_)) {}
+        : name_(std::move(name)), previous_(basOrvikMain::named_windows::Get(name_)) {}
     std::string name_;
-    basOrvikMain::later_windows::Entry previous_;
+    basOrvikMain::named_windows::Entry previous_;
     bool owner_ = true;
 };
 
@@ -61,7 +61,7 @@ private:
 // The whole registry as it is now comes back at the restore's end. Until then a window asked for
 // that is not registered for its caller fails the test: the program would only write a line.
 inline void KeepNamedWindows(Restore& restore) {
-    using namespace basOrvikMain::later_windows;
+    using namespace basOrvikMain::named_windows;
     std::vector<std::pair<std::string, Entry>> saved;
     for (const std::string& name : Names()) saved.emplace_back(name, Get(name));
     // Counted, not stacked: kept registries may end in any order.
