@@ -84,12 +84,6 @@ void ReadHandOver(int16_t& outFrame, int16_t& outFilmPosition) {
     if (outFilmPosition < 0) outFilmPosition = 0;
 }
 
-void FillPatternList(forms::ComboBox& list, int selected) {
-    list.Clear();
-    for (const char* s : {"Orignal Setting", "Show Transparent Color", "Add Pattern To Transparent Area"}) list.AddItem(s);
-    list.SetListIndex(selected);
-}
-
 void MakeWorkBitmaps(clsGIF& gif, clsDIB& display, clsDIB& background, clsDIB& player, uint32_t back,
                      forms::PictureBox& picFrame) {
     const int W = gif.BgdWidth(), H = gif.BgdHeight();

@@ -41,9 +41,6 @@ void DesignStepButtons(forms::ControlArray<forms::CommandButton>& buttons);
 // emptied once read: an empty text (or a frame below 1, a negative position) gives frame 1 and
 // position 0.
 void ReadHandOver(int16_t& outFrame, int16_t& outFilmPosition);
-// The backgrounds the dialogs offer under transparent areas ("Orignal Setting", "Show Transparent
-// Color", "Add Pattern To Transparent Area"), with one selected.
-void FillPatternList(forms::ComboBox& list, int selected);
 // The display, background and player bitmaps at the logical screen's size (24 bits, black, rows
 // top-down), the background filled with back, and picFrame at that size.
 void MakeWorkBitmaps(clsGIF& gif, clsDIB& display, clsDIB& background, clsDIB& player, uint32_t back,

@@ -170,7 +170,7 @@ void frmOrvikGIFaniChangeBPP::Form_Load() {
 
     WorkGIF = std::make_unique<clsGIF>();
     Preview.Bind(PreviewHost());
-    basGIFaniToolDialog::FillPatternList(cboBgdPattern, GIFaniBgdTransparent);
+    basGIFaniPreview::FillPatternList(cboBgdPattern, GIFaniBgdTransparent);
     cboBPP.Clear();
     cboBPP.AddItem("Upto 256 entries   (8 BPP)");
     for (int n = 7; n >= 4; --n)

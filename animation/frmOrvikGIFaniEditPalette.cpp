@@ -237,7 +237,7 @@ void frmOrvikGIFaniEditPalette::Form_Load() {
 
     WorkGIF = std::make_unique<clsGIF>();
     Preview.Bind(PreviewHost());
-    basGIFaniToolDialog::FillPatternList(cboBgdPattern, GIFaniBgdTransparent);
+    basGIFaniPreview::FillPatternList(cboBgdPattern, GIFaniBgdTransparent);
     DisplayBackColor = picDisp.BackColor;
     ResetWindow();
     Preview.FilmCellCount = 4;

@@ -4,7 +4,6 @@
 
 #include <exception>
 
-#include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "batch/batch_output.h"
 #include "batch/batch_window.h"
@@ -13,7 +12,6 @@
 #include "platform/basic/titles.h"
 #include "platform/forms/formkit.h"
 #include "platform/forms/respicture.h"
-#include "platform/win/system.h"
 
 namespace {
 
@@ -329,7 +327,8 @@ bool frmOrvikBatchConvert::ShowThumbnail() {
     lblThumbnailSize.SetCaption("");
     if (lisFiles.ListCount() == 0 || lisFiles.ListIndex() < 0) return false;
     try {
-        const std::string path = batch_window::InFolder(FolList.Path(), basic::Trim(lisFiles.List(lisFiles.ListIndex())));
+        const std::string name = basic::Trim(lisFiles.List(lisFiles.ListIndex()));
+        const std::string path = batch_window::InFolder(FolList.Path(), name);
         if (!basOrvikMain::FileExists(path)) {
             forms::MsgBox(path + "\r\nFile not found\r\n", forms::vbOKOnly, basic::MessageTitle);
             return false;
@@ -503,18 +502,7 @@ void frmOrvikBatchConvert::cmdFolderSpec_Click() {
     if (!Busy) batch_window::PickDestination(*this, SaveToFolder, txbSaveToFolder);
 }
 
-void frmOrvikBatchConvert::cmdHelp_Click() {
-    const std::string help = basOrvikMain::ProgramFolder + "Orvikpaint.chm";
-    if (!basOrvikMain::FileExists(help)) {
-        forms::MsgBox("Orvikpaint.chm missing in current folder.", forms::vbOKOnly | forms::vbExclamation,
-                      basic::MessageTitle);
-        return;
-    }
-    // The topic travels as the address's fragment; an opener that shows nothing leaves the main
-    // window's Help to open the file at its start.
-    if (win::OpenURL(batch_output::FileURL(help) + "#" + std::to_string(kHelpContext))) return;
-    if (IMainFrame* f = IMainFrame::Current()) f->mnuHelpSub_Click(0);
-}
+void frmOrvikBatchConvert::cmdHelp_Click() { basOrvikMain::ShowHelpFile(kHelpContext, basic::MessageTitle); }
 
 std::string frmOrvikBatchConvert::ReadLastFolder() {
     try {
