@@ -141,11 +141,11 @@ struct RasterSaveTest : DocumentTest {
     // View mode with Fit-In on, as the frame's mode button and check box leave it.
     void ViewModeFitted(frmOrvikPaint* d) {
         basOrvikMain::SuppressControlEvents = -1;
-        frame->ckbFitIn.SetValue(1);
+        frame->fitInChecked = true;
         basOrvikMain::SuppressControlEvents = 0;
-        frame->fraPaintMagnify.SetVisible(false);
-        frame->fraViewMagnify.SetVisible(true);
-        frame->picContainerLeft.SetVisible(false);
+        frame->paintZoomShown = false;
+        frame->viewZoomShown = true;
+        frame->paintModeShown = false;
         basOrvikMain::ViewScreenMode = -1;
         d->Do_UpdateModeChange();
         d->Viewport.ViewportResize();
@@ -486,7 +486,7 @@ TEST_F(RasterSaveTest, ASuccessfulSaveRestartsTheUndoHistoryFromTheSavedImage) {
         ASSERT_TRUE(fs::exists(answerPath));
         EXPECT_EQ(d->UndoIndex, 1);
         EXPECT_EQ(d->UndoTop, 1);
-        EXPECT_FALSE(frame->cmdEditTB[1].Enabled());
+        EXPECT_FALSE(frame->editButtonEnabled[1]);
         EXPECT_EQ(d->DocRecord.Dirty, 0);
         EXPECT_FALSE(d->DIBtemp.DIBhDIB());
         // A change after the save, undone all the way, comes back to the saved image, not the blank one.
