@@ -531,7 +531,9 @@ TEST_F(LoaderTest, TheLimitsThemselves) {
         EXPECT_EQ(d->LoadOpenFile(p, 1), e.loads);
         if (e.loads) shown = e.w;
         EXPECT_EQ(d->Viewport.DIB.DIBWidth(), shown);
-        if (!e.loads) EXPECT_EQ(boxes, std::vector<std::string>{"Incoming image exceeds max size allowed."});
+        if (!e.loads) {
+            EXPECT_EQ(boxes, std::vector<std::string>{"Incoming image exceeds max size allowed."});
+        }
     }
 }
 
