@@ -244,5 +244,5 @@ void frmOrvikGIFaniEditImage::mnuInquiryColorCount_Click() {
 // ---- Help ----
 
 void frmOrvikGIFaniEditImage::mnuHelpSub_Click(int Index) {
-    if (Index == 0) basGIFaniWindows::ShowHelpFile(HelpContextEditImage, BoxTitle);
+    if (Index == 0) basOrvikMain::ShowHelpFile(HelpContextEditImage, BoxTitle);
 }

@@ -53,7 +53,4 @@ bool EightBitThroughWorkFile(clsDIB& src, clsDIB& work, clsDIB& readBack, clsPal
 // encoder. True only when the file was written.
 bool SaveAsJPEG(const std::string& fileName, clsDIB& dib, bool useImaging, int32_t quality, clsJPG& jpg);
 
-// A path as a file:// address, every byte outside the plain set escaped.
-std::string FileURL(const std::string& path);
-
 }  // namespace batch_output
