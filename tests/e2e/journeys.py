@@ -517,7 +517,9 @@ def read_image(path):
     if size.returncode != 0:
         return None
     w, h = (int(v) for v in size.stdout.split())
-    rgb = subprocess.run(["convert", path + "[0]", "-depth", "8", "rgb:-"], capture_output=True, timeout=30).stdout
+    # ImageMagick leaves the rows in stored order (a TGA's are bottom first) unless told to orient them.
+    rgb = subprocess.run(["convert", path + "[0]", "-auto-orient", "-depth", "8", "rgb:-"], capture_output=True,
+                         timeout=30).stdout
     return w, h, rgb
 
 
@@ -1159,6 +1161,9 @@ JOURNEYS = {"view": journey_view, "paint": journey_paint, "files": journey_files
             "animation": journey_animation, "handover": journey_handover, "refused": journey_refused,
             "colour": journey_colour}
 DEFAULT_JOURNEYS = ["view", "paint", "files", "edit", "animation", "handover", "refused", "colour"]
+# The inner run's limit in seconds, where a journey needs more than INNER_LIMIT.
+INNER_LIMIT = 300
+JOURNEY_LIMITS = {}
 
 
 def load_journey_files():
@@ -1264,10 +1269,11 @@ def run_journey(args, name):
     env.pop("XAUTHORITY", None)
     # In a session of its own, so that a journey that hangs takes its program along.
     run = subprocess.Popen(cmd, env=env, start_new_session=True)
+    limit = JOURNEY_LIMITS.get(name, INNER_LIMIT)
     try:
-        return run.wait(timeout=300)
+        return run.wait(timeout=limit)
     except subprocess.TimeoutExpired:
-        print("  FAIL the journey took over 300 s", flush=True)
+        print("  FAIL the journey took over %d s" % limit, flush=True)
         os.killpg(run.pid, signal.SIGKILL)
         run.wait()
         return 1
