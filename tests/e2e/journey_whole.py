@@ -90,9 +90,10 @@ def whole_close_all(screen, frame):
     return area
 
 
-def whole_browse(args, home, screen, frame, pictures):
+def whole_browse(screen, frame):
     """The browser (Ctrl+B) on the folder it remembers: its thumbnails, the second picture opened from
-    a thumbnail's menu in a new window, the full-screen viewer, a slide show; then Alt+F4 closes it."""
+    a thumbnail's menu in a new window, the full-screen viewer, a slide show (as the browse journey
+    runs them); then Alt+F4 closes it."""
     xdo("windowfocus", frame)
     key("ctrl+b")
     browser = wait_for("the file browser", lambda: find_windows(BROWSER_TITLE), limit=20)[0]
@@ -118,82 +119,18 @@ def whole_browse(args, home, screen, frame, pictures):
     green, (gw, gh) = SLIDE_COLOURS[1], SLIDE_SIZES[1]
     whole_picture_shown(screen, "browsed", (gw, gh), green)
     check(True, "the thumbnail's menu opens the second picture, %d x %d, in a new window" % (gw, gh))
-    bx, by, strip = strip_origin(browser)
-    click(bx + FULL_SCREEN[0], strip + FULL_SCREEN[1])
-
-    def full(colour, label):
-        def look():
-            t = take(screen, label)
-            b = shot_colour_box(t, (0, 0, t.w, t.h), colour)
-            return b and t.px(t.w // 2, 2) == (0x80, 0x80, 0x80) and b
-        return wait_for("the full-screen picture", look, limit=20, step=0.5)
-    b = full(green, "full_screen")
-    check(b[2] - b[0] + 1 == SCREEN[0], "the full-screen viewer fits the picture to the screen's width (%s)" % (b,))
-    key("n")
-    b = full(SLIDE_COLOURS[2], "full_screen_next")
-    check(b[3] - b[1] + 1 == SCREEN[1] - 50, "N shows the third picture, fitted to the height (%s)" % (b,))
-    key("Escape")
-    wait_for("the viewer to close", lambda: shot_colour_box(take(screen, "full_screen_closed"), (0, 0, 200, 200),
-                                                             SLIDE_COLOURS[2]) is None, limit=15, step=0.3)
-    # The slide show at the start frame's size, with a wipe.
-    geo = dict(line.split("=", 1) for line in xdo("getwindowgeometry", "--shell", browser).stdout.split() if "=" in line)
-    grown = int(geo["HEIGHT"]) - 497
-    for list_at, downs, what in ((SLIDE_SIZE_LIST, 2, "size"), (SLIDE_STYLE_LIST, 3, "style")):
-        before = len(program_windows())
-        click(bx + list_at[0], by + list_at[1] + grown)
-        wait_windows("the %s list to open" % what, lambda n: n > before)
-        for _ in range(downs):
-            key("Down")
-        key("Return")
-        wait_windows("the %s list to close" % what, lambda n: n <= before)
-    settled(screen, "slide_settings")
-    click(bx + SLIDE_SHOW[0], strip + SLIDE_SHOW[1])
-    wait_for("the slide show's question", lambda: whole_boxes(frame), limit=15)
-    take(screen, "slide_question")
-    key("Return")
-
-    def slide(colour, label, side=None):
-        def look():
-            t = take(screen, label)
-            b = t.px(t.w // 2, t.h - 40) == BLACK and shot_colour_box(t, (0, 0, t.w, t.h), colour)
-            return b and (side is None or b[2] - b[0] + 1 == side) and b
-        return wait_for("the slide", look, limit=20, step=0.2)
-    b = slide(SLIDE_COLOURS[2], "slide_first")
-    check(b[2] - b[0] + 1 == 100 and b[3] - b[1] + 1 == 100, "the slide show starts on the selected third picture")
-    b = slide(SLIDE_COLOURS[0], "slide_next", 100)
-    check(True, "the slide show goes on to the first picture at the start picture's size (%s)" % (b,))
-    key("Escape")
-    wait_for("the browser again", lambda: find_windows(BROWSER_TITLE), limit=15)
+    full_screen_and_slide_show(screen, browser, green, gw, gh)
     focus(browser)
     key("alt+F4")
     wait_for("the browser to close", lambda: not find_windows(BROWSER_TITLE), limit=15)
-    check(True, "Esc ends the show; Alt+F4 closes the browser")
-
-
-def whole_pick_colour(screen, area):
-    """The colour chart from the colour panel: PICKED of its 48-colour chart into the first colour."""
-    at_panel = lambda p: (p[0], area[1] + p[1])
-    swatch = at_panel(FIRST_SWATCH) + FIRST_SWATCH[2:]
-    shows_colour(screen, "first_colour", swatch, FIRST_COLOUR, "the first colour is the start colour")
-    click(*at_panel(COLOUR_CHART_BUTTON))
-    chart = wait_for("the colour chart", lambda: find_windows("^" + CHART_TITLE + "$"), limit=20)
-    cx, cy = window_origin(chart[0])
-    chart_swatch = (cx + CHART_SWATCH[0], cy + CHART_SWATCH[1]) + CHART_SWATCH[2:]
-    shows_colour(screen, "chart", chart_swatch, FIRST_COLOUR, "the chart opens on the first colour", limit=20)
-    click(cx + CHART48[0] + 4 * CHART48_CELL[0] + CHART48_CELL[0] // 2,
-          cy + CHART48[1] + 2 * CHART48_CELL[1] + CHART48_CELL[1] // 2)
-    shows_colour(screen, "picked", chart_swatch, PICKED, "a click on the chart picks %s" % (PICKED,))
-    click(cx + CHART_CLOSE[0], cy + CHART_CLOSE[1])
-    wait_for("the chart to close", lambda: not find_windows("^" + CHART_TITLE + "$"), limit=15)
-    shows_colour(screen, "chart_closed", swatch, PICKED, "the picked colour is the first colour")
-    return swatch
+    check(True, "Alt+F4 closes the browser")
 
 
 def whole_stroke_box(s, canvas):
     return shot_colour_box(s, canvas, PICKED)
 
 
-def whole_paint_and_dialogs(args, home, screen, frame, area, park):
+def whole_paint_and_dialogs(screen, frame, area, park):
     """A stroke in the picked colour; brightness applied and undone; the picture shifted 5 pixels
     left; grid lines; a styled text floated and dragged. Gives the canvas and what the file must
     hold: the stroke's box and the text's box, in the picture's pixels."""
@@ -240,7 +177,7 @@ def whole_paint_and_dialogs(args, home, screen, frame, area, park):
     check(moved is not None and moved[0] == stroke[0] - 5 and moved[2] == stroke[2] - 5 and moved[1] == stroke[1],
           "Shift Image moves the stroke 5 pixels left (%s to %s)" % (stroke, moved))
     # Decor: grid lines with the dialog's settings.
-    dlg, origin = decor_dialog(screen, DECOR_GRID_TITLE, "grid", decor_effect(frame, park, DECOR_EFFECTS_GRID))
+    _, origin = decor_dialog(screen, DECOR_GRID_TITLE, "grid", decor_effect(frame, park, DECOR_EFFECTS_GRID))
     s = decor_close(screen, DECOR_GRID_TITLE, origin, DECOR_GRID_PROCEED, "grid_applied")
     greys = count_colour(s, canvas, DECOR_GRID_GREY)
     check(greys > w + h, "grid lines cross the picture (%d grey pixels)" % greys)
@@ -263,7 +200,7 @@ def whole_pixels_near(a, b, slack):
     return sum(1 for i in range(0, len(a), 3) if any(abs(a[i + k] - b[i + k]) > slack for k in range(3)))
 
 
-def whole_saves(args, home, screen, frame, park, stroke, text):
+def whole_saves(home, screen, frame, park, stroke, text):
     """Save As in every format of the File menu; ImageMagick reads each back: the lossless ones hold
     the PNG's pixels exactly, the GIF and JPEG nearly, the icon is 32 x 32."""
     files = {}
@@ -309,10 +246,9 @@ def whole_saves(args, home, screen, frame, park, stroke, text):
     wait_for("the question to go", lambda: not whole_boxes(frame), limit=15)
     size = subprocess.run(["identify", "-format", "%m %w %h", icon], capture_output=True, text=True).stdout
     check(size.split() == ["ICO", "32", "32"], "Save As ICO wrote a 32 x 32 icon (%s)" % size)
-    return os.path.join(home, "whole.png")
 
 
-def whole_photos(args, home, screen, frame, config):
+def whole_photos(home, screen, frame):
     """The camera photos of the program folder stamped with their dates, then converted to PNG in a batch."""
     stamped, converted = os.path.join(home, "stamped"), os.path.join(home, "converted")
     os.makedirs(stamped)
@@ -350,7 +286,7 @@ def whole_photos(args, home, screen, frame, config):
     window_gone(BATCH_PNG_TITLE, "the batch converter")
 
 
-def whole_generate(args, home, screen, frame):
+def whole_generate(home, screen, frame):
     """Auto-Generate Frame Series: base 1 loaded, six frames of the first effect made and saved."""
     base1, base2 = write_auto_bases(home)
     xdo("windowfocus", frame)
@@ -384,7 +320,7 @@ def whole_generate(args, home, screen, frame):
     return target
 
 
-def whole_build(args, home, screen, frame, frames):
+def whole_build(home, screen, frame, frames):
     """The assembly window on the remembered folder: its three files into an animation of delay 25,
     which opens in the animation editor; the editor's Exit and its question."""
     made = [("1_red.png", "red", (255, 0, 0)), ("2_green.jpg", "lime", (0, 255, 0)), ("3_blue.bmp", "blue", (0, 0, 255))]
@@ -434,7 +370,7 @@ def whole_build(args, home, screen, frame, frames):
     return built
 
 
-def whole_edit_animation(args, home, screen, frame):
+def whole_edit_animation(home, screen, frame):
     """Ctrl+G opens an animation in the editor; frame 2 painted in the frame editor and saved; frame 3
     painted and left unsaved: Alt+F4 asks, No keeps the window, Yes closes it without writing."""
     gif = os.path.join(home, "anim.gif")
@@ -488,9 +424,9 @@ def whole_edit_animation(args, home, screen, frame):
     return gif, saved
 
 
-def whole_compare(args, home, screen, frame):
-    """Find Differences: two pictures loaded, the difference found and saved as BMP (read back);
-    the window closed with Alt+F4."""
+def whole_compare(home, screen, frame):
+    """Find Differences: two pictures loaded, the difference found and saved as BMP (read back), then
+    handed to the main screen as a new document."""
     pa, pb = os.path.join(home, "pa.png"), os.path.join(home, "pb.png")
     write_png_pixels(pa, 60, 40, lambda x, y: (255, 0, 0) if in_block(x, y, 10) else (255, 255, 255))
     write_png_pixels(pb, 60, 40, lambda x, y: (255, 0, 0) if in_block(x, y, 20) else (255, 255, 255))
@@ -519,13 +455,17 @@ def whole_compare(args, home, screen, frame):
     wrong = sum(tuple(rgb[(y * w + x) * 3:(y * w + x) * 3 + 3]) !=
                 (RED if in_block(x, y, 20) and not in_block(x, y, 10) else WHITE) for y in range(h) for x in range(w))
     check((w, h) == (60, 40) and wrong == 0, "the saved difference holds picture 2 where they differ, white elsewhere")
-    focus(diff)
-    key("alt+F4")
+    # Into the main screen: Yes, and the difference becomes a new document, never saved.
+    click(dx + DIFF_TO_MAIN[0], dy + DIFF_TO_MAIN[1])
+    wait_for("the hand-over question", lambda: whole_boxes(frame), limit=15)
+    key("Return")
     wait_for("the compare window to close", lambda: not find_windows(DIFF_TITLE), limit=15)
+    whole_picture_shown(screen, "handed_over", (10, 20), RED)
+    check(True, "the difference opens as a new document")
 
 
 def whole_exit(screen, prog, frame):
-    """File > Exit Program with unsaved changes: one question for all documents; No keeps the program,
+    """File > Exit Program with two unsaved documents: one question for both; No keeps the program,
     Yes ends it without another question and with code 0."""
     for answer in ("Escape", "y"):
         xdo("windowfocus", frame)
@@ -538,6 +478,8 @@ def whole_exit(screen, prog, frame):
             wait_for("the question to go", lambda: not whole_boxes(frame), limit=15)
             settled(screen, "exit_declined")
             check(prog.running() and len(boxes) == 1, "File > Exit asks one question; No keeps the program")
+            whole_picture_shown(screen, "exit_declined", (10, 20), RED)
+            check(True, "and its unsaved documents")
     asked = []
 
     def ended():
@@ -652,7 +594,7 @@ def journey_whole(args, home, screen):
     write_png(picture, PICTURE[0], PICTURE[1], WHITE)
     prog, frame = whole_formats(args, home, screen)
     try:
-        whole_browse(args, home, screen, frame, pictures)
+        whole_browse(screen, frame)
         whole_close_all(screen, frame)
         xdo("windowfocus", frame)
         key("ctrl+o")
@@ -665,15 +607,14 @@ def journey_whole(args, home, screen):
         s, area = wait_for("the white picture on the canvas", ready, limit=30, step=0.5)
         x0, y0, w, h = canvas_of_size(s, PICTURE[0], PICTURE[1], area)
         park = (x0 + w // 2, y0 + h + 60)
-        whole_pick_colour(screen, area)
-        canvas, stroke, text = whole_paint_and_dialogs(args, home, screen, frame, area, park)
-        saved = whole_saves(args, home, screen, frame, park, stroke, text)
-        whole_photos(args, home, screen, frame, config)
-        generated = whole_generate(args, home, screen, frame)
-        built = whole_build(args, home, screen, frame, frames)
-        opened, edited = whole_edit_animation(args, home, screen, frame)
-        whole_compare(args, home, screen, frame)
-        # The last save of the session, then a stroke left unsaved.
+        pick_chart_colour(screen, area)
+        canvas, stroke, text = whole_paint_and_dialogs(screen, frame, area, park)
+        whole_saves(home, screen, frame, park, stroke, text)
+        whole_photos(home, screen, frame)
+        generated = whole_generate(home, screen, frame)
+        built = whole_build(home, screen, frame, frames)
+        opened, edited = whole_edit_animation(home, screen, frame)
+        # The last save of the session, then a stroke left unsaved, and a second unsaved document.
         final = os.path.join(home, "final.png")
         save_as(screen, frame, park, final)
         kept = whole_digest(final)
@@ -682,6 +623,7 @@ def journey_whole(args, home, screen):
         before = take(screen, "unsaved_before")
         drag(x0 + 20, y0 + 20, x0 + w - 20, y0 + 20)
         changed(screen, "unsaved_stroke", before, rect=canvas)
+        whole_compare(home, screen, frame)
         whole_exit(screen, prog, frame)
         check(whole_digest(final) == kept, "the picture with the unsaved stroke is not written")
     finally:
@@ -691,4 +633,3 @@ def journey_whole(args, home, screen):
 
 JOURNEYS["whole"] = journey_whole
 DEFAULT_JOURNEYS.append("whole")
-JOURNEY_LIMITS["whole"] = 420

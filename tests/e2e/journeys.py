@@ -1063,6 +1063,31 @@ def read_palette(path):
         return f.read()
 
 
+def pick_chart_colour(screen, area):
+    """The colour chart from the colour panel (area: the document area's corner, below which the
+    left panel's frames stand): PICKED of its 48-colour chart into the first colour, seen in the
+    chart's swatch and, once it is closed, in the panel's. Gives the panel's swatch."""
+    at_panel = lambda p: (p[0], area[1] + p[1])
+    swatch = at_panel(FIRST_SWATCH) + FIRST_SWATCH[2:]
+    shows_colour(screen, "first_colour", swatch, FIRST_COLOUR, "the first colour's swatch shows the start colour")
+    click(*at_panel(COLOUR_CHART_BUTTON))
+    chart = wait_for("the colour chart", lambda: find_windows("^" + CHART_TITLE + "$"), limit=20)
+    cx, cy = window_origin(chart[0])
+    chart_swatch = (cx + CHART_SWATCH[0], cy + CHART_SWATCH[1]) + CHART_SWATCH[2:]
+    shows_colour(screen, "chart", chart_swatch, FIRST_COLOUR, "the chart opens with the first colour in its swatch",
+                 limit=20)
+    # Column 4, third shade of the 48-colour chart.
+    click(cx + CHART48[0] + 4 * CHART48_CELL[0] + CHART48_CELL[0] // 2,
+          cy + CHART48[1] + 2 * CHART48_CELL[1] + CHART48_CELL[1] // 2)
+    shows_colour(screen, "picked", chart_swatch, PICKED,
+                 "a click on the 48-colour chart puts its colour %s in the chart's swatch" % (PICKED,))
+    click(cx + CHART_CLOSE[0], cy + CHART_CLOSE[1])
+    wait_for("the chart to close", lambda: not find_windows("^" + CHART_TITLE + "$"), limit=15)
+    shows_colour(screen, "chart_closed", swatch, PICKED, "the pick is the first colour: the colour panel's swatch "
+                 "shows it once the chart is closed")
+    return swatch
+
+
 def journey_colour(args, home, screen):
     """Open the colour chart from the colour panel, pick a colour of the 48-colour chart into the first
     colour, read its values, paint with it and save the picture (read back by ImageMagick); then open
@@ -1072,24 +1097,7 @@ def journey_colour(args, home, screen):
         canvas = canvas_of_size(s, PICTURE[0], PICTURE[1], area)
         x0, y0, w, h = canvas
         at_panel = lambda p: (p[0], area[1] + p[1])
-        swatch = at_panel(FIRST_SWATCH) + FIRST_SWATCH[2:]
-        check(inner_colour(s, swatch) == FIRST_COLOUR, "the first colour's swatch shows the start colour")
-        click(*at_panel(COLOUR_CHART_BUTTON))
-        chart = wait_for("the colour chart", lambda: find_windows("^" + CHART_TITLE + "$"), limit=20)
-        cx, cy = window_origin(chart[0])
-        in_chart = lambda p: (cx + p[0], cy + p[1])
-        chart_swatch = in_chart(CHART_SWATCH) + CHART_SWATCH[2:]
-        shows_colour(screen, "chart", chart_swatch, FIRST_COLOUR, "the chart opens with the first colour in its swatch",
-                     limit=20)
-        # Column 4, third shade of the 48-colour chart.
-        click(cx + CHART48[0] + 4 * CHART48_CELL[0] + CHART48_CELL[0] // 2,
-              cy + CHART48[1] + 2 * CHART48_CELL[1] + CHART48_CELL[1] // 2)
-        shows_colour(screen, "picked", chart_swatch, PICKED,
-                     "a click on the 48-colour chart puts its colour %s in the chart's swatch" % (PICKED,))
-        click(*in_chart(CHART_CLOSE))
-        wait_for("the chart to close", lambda: not find_windows("^" + CHART_TITLE + "$"), limit=15)
-        shows_colour(screen, "chart_closed", swatch, PICKED, "the pick is the first colour: the colour panel's swatch "
-                     "shows it once the chart is closed")
+        swatch = pick_chart_colour(screen, area)
         # A click on the swatch shows its values.
         click(swatch[0] + 15, swatch[1] + 15)
         values = wait_for("the colour values", lambda: find_windows("^" + VALUES_TITLE + "$"), limit=20)
@@ -1121,6 +1129,7 @@ def journey_colour(args, home, screen):
         click(*at_panel(WEB_SAFE_BUTTON))
         chart = wait_for("the web-safe palette", lambda: find_windows("^" + CHART_TITLE + "$"), limit=20)
         cx, cy = window_origin(chart[0])
+        in_chart = lambda p: (cx + p[0], cy + p[1])
         s = settled(screen, "web_safe")
         column, row = 6, 9
         cell = (cx + WEB_SAFE_GRID[0] + column * WEB_SAFE_CELL[0] + WEB_SAFE_CELL[0] // 2,
@@ -1161,9 +1170,6 @@ JOURNEYS = {"view": journey_view, "paint": journey_paint, "files": journey_files
             "animation": journey_animation, "handover": journey_handover, "refused": journey_refused,
             "colour": journey_colour}
 DEFAULT_JOURNEYS = ["view", "paint", "files", "edit", "animation", "handover", "refused", "colour"]
-# The inner run's limit in seconds, where a journey needs more than INNER_LIMIT.
-INNER_LIMIT = 300
-JOURNEY_LIMITS = {}
 
 
 def load_journey_files():
@@ -1269,11 +1275,10 @@ def run_journey(args, name):
     env.pop("XAUTHORITY", None)
     # In a session of its own, so that a journey that hangs takes its program along.
     run = subprocess.Popen(cmd, env=env, start_new_session=True)
-    limit = JOURNEY_LIMITS.get(name, INNER_LIMIT)
     try:
-        return run.wait(timeout=limit)
+        return run.wait(timeout=300)
     except subprocess.TimeoutExpired:
-        print("  FAIL the journey took over %d s" % limit, flush=True)
+        print("  FAIL the journey took over 300 s", flush=True)
         os.killpg(run.pid, signal.SIGKILL)
         run.wait()
         return 1
