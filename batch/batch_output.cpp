@@ -91,10 +91,13 @@ bool EightBitThroughWorkFile(clsDIB& src, clsDIB& work, clsDIB& readBack, clsPal
     std::remove(workFile.c_str());
     if (!WorkCopy(src, work)) return false;
     Reduce(work, 8, pal, dither);
-    if (!work.Save_DIB_To_File_Paletted(workFile, work, pal, dither, 8)) return false;
     readBack.ClearUp();
     // Read back unmirrored: the 8-bit writers take the rows as the file holds them.
-    return readBack.CreateDIBFromFile(workFile, false, false) && readBack.DIBbpp() == 8;
+    const bool ok = work.Save_DIB_To_File_Paletted(workFile, work, pal, dither, 8) &&
+                    readBack.CreateDIBFromFile(workFile, false, false) && readBack.DIBbpp() == 8;
+    // Only a hand-over: nothing of it stays in the temporary folder.
+    std::remove(workFile.c_str());
+    return ok;
 }
 
 bool SaveAsJPEG(const std::string& fileName, clsDIB& dib, bool useImaging, int32_t quality, clsJPG& jpg) {

@@ -45,7 +45,7 @@ std::vector<uint8_t> PlaneBytes(const ByteArray2D& plane);
 void Reduce(clsDIB& work, int bits, clsPal& pal, clsPalDither& dither);
 // src reduced to 256 colours into an 8-bit BMP at workFile and read back into readBack (8 bits
 // with that palette). The work file is removed first, so that a failed write never hands an older
-// one on. False when the file could not be written or read.
+// one on, and again afterwards. False when the file could not be written or read.
 bool EightBitThroughWorkFile(clsDIB& src, clsDIB& work, clsDIB& readBack, clsPal& pal, clsPalDither& dither,
                              const std::string& workFile);
 

@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "codecs/clsGIF.h"
@@ -50,7 +49,7 @@ bool frmOrvikPaint::TakeHandBackHere(const std::string& inPath, int loadType, co
     }
     SetCaption(caption);
     DocRecord.FilePath = caption;
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 0, caption);
+    if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(0, caption);
     // A handed-back image has no file of its own yet.
     MarkDirty(-1);
     return true;

@@ -2,7 +2,6 @@
 // and the effect dialogs, reached by their window names.
 #include "app/IMainFrame.h"
 #include "platform/basic/text.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "filters/clsDIBFilter.h"
@@ -68,7 +67,7 @@ void frmOrvikPaint::mnuEffects_Click() {
     AbortUnfinishedShape();
     const bool image = Viewport.DIB.DIBhDIB() != nullptr;
     IMainFrame* f = IMainFrame::Current();
-    const bool paintMode = f && frame_view::PaintModeShown(*f);
+    const bool paintMode = f && f->PaintModeShown();
     // In view mode only the four tone submenus stay.
     mnuEffectsSub.ForEach([image, paintMode](forms::Menu& m, int i) {
         if (m.IsSeparator()) return;

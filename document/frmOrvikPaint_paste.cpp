@@ -6,7 +6,6 @@
 
 #include "app/IMainFrame.h"
 #include "platform/basic/text.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "document/frmOrvikPanoramic.h"
@@ -63,8 +62,8 @@ void frmOrvikPaint::mnuEditPasteNewWindow_Click() {
     basOrvikMain::CloseFloatingForms();
     FinishRegionOperation();
     // The new window has no image to fit: its paste need not ask about the Fit-In screen.
-    if (IMainFrame* f = IMainFrame::Current(); f && frame_view::FitInChecked(*f))
-        frame_view::SetFitInChecked(*f, false);
+    if (IMainFrame* f = IMainFrame::Current(); f && f->FitInChecked())
+        f->SetFitInChecked(false);
     basOrvikMain::OpenMode = basOrvikMain::OpenModePasteClipboard;
     basOrvikMain::FileSpec.clear();
     basOrvikMain::NewPaintWindow([](int16_t slot) { return "Untitled_" + std::to_string(slot + 1); });
@@ -90,7 +89,7 @@ void frmOrvikPaint::RecordPastedImage() {
     DocRecord.FileExt = ".bmp";
     DocRecord.FromMultiIcon = 0;
     DocRecord.Dirty = 0;
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 0, Caption());
+    if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(0, Caption());
     ShowImageSizeStatus();
     updateEditButtons();
     MarkDirty(-1);
@@ -101,16 +100,16 @@ bool frmOrvikPaint::PasteFromClipboard(int mode) {
     const std::string title = basic::MessageTitle;
     ucViewport& v = Viewport;
     try {
-        if (f && frame_view::FitInChecked(*f)) {
+        if (f && f->FitInChecked()) {
             if (forms::MsgBox("Cannot paste in Fit-In screen.  Change to actual-size screen?\r\n",
                               forms::vbYesNo | forms::vbQuestion, title) == forms::vbNo)
                 return false;
-            frame_view::SetFitInChecked(*f, false);
+            f->SetFitInChecked(false);
         }
         frmOrvikPanoramic::CloseIfOpen();
         if (f) {
             f->FlatAllToolsImages();
-            frame_view::SetStatusText(*f, 2, "");
+            f->SetStatusText(2, "");
         }
         forms::BusyPointer busy;
         auto refuse = [&](const std::string& text) {
@@ -262,7 +261,7 @@ bool frmOrvikPaint::FloatPictureAndMask(const FloatingPicture& how) {
 
 void frmOrvikPaint::mnuText_Click() {
     IMainFrame* f = IMainFrame::Current();
-    const bool fitIn = f && frame_view::FitInChecked(*f);
+    const bool fitIn = f && f->FitInChecked();
     const bool enabled = Viewport.DIB.DIBhDIB() != nullptr && !fitIn;
     mnuTextSub.ForEach([enabled](forms::Menu& m, int i) {
         if (i == 6 || i == 8 || m.IsSeparator()) return;
@@ -282,11 +281,11 @@ void frmOrvikPaint::mnuTextSub_Click(int Index) {
     const std::string title = basic::MessageTitle;
     AbortUnfinishedShape();
     if ((Index == 9 && basOrvikMain::WindowsVersion < 6) || !Viewport.DIB.DIBhDIB()) return;
-    if (f && frame_view::FitInChecked(*f)) {
+    if (f && f->FitInChecked()) {
         if (forms::MsgBox("Cannot add text in Fit-In screen.  Change to actual-size screen?\r\n",
                           forms::vbYesNo | forms::vbQuestion, title) == forms::vbNo)
             return;
-        frame_view::SetFitInChecked(*f, false);
+        f->SetFitInChecked(false);
     }
     if (Viewport.PasteOnText()) {
         const std::string ask = std::string("Enter a new text?\r\n\r\n") +

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsPal.h"
 #include "document/frmDesktop.h"
@@ -48,7 +47,7 @@ using forms::Step;
 
 bool frmOrvikPaint::RectangleSelectChosen() {
     IMainFrame* f = IMainFrame::Current();
-    return f && frame_view::ToolChosen(*f, kRectangleSelectImage);
+    return f && f->ToolChosen(kRectangleSelectImage);
 }
 
 void frmOrvikPaint::Do_cmdRegionOperation(int Index) {
@@ -143,12 +142,12 @@ void frmOrvikPaint::ApplyDesktopPick() {
         // The canvas's second colour follows the swatch on the next push from the frame.
         Step([&] {
             if (!f) return;
-            frame_view::SetDrawingColor(*f, 1, c);
+            f->SetDrawingColor(1, c);
         });
     } else {
         Step([&] {
             if (!f) return;
-            frame_view::SetDrawingColor(*f, 0, c);
+            f->SetDrawingColor(0, c);
         });
         Step([&] { Viewport.SetColorToUse(c); });
     }
@@ -177,7 +176,7 @@ void frmOrvikPaint::Do_imgPanoramicClick(int Index) {
     FinishRegionOperation();
     testSetZoomButtons();
     SetGlassButtonEnabled();
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 2, "");
+    if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(2, "");
     if (basOrvikMain::IsFormLoaded(kColorChartName)) UnloadNamed(kColorChartName);
     // The image button toggles the overview.
     if (basOrvikMain::IsFormLoaded(kPanoramicName)) {
@@ -205,13 +204,13 @@ void frmOrvikPaint::Do_UpdateModeChange() {
     if (Viewport.ViewportScreenMode() == wanted) return;
     Viewport.SetViewportScreenMode(wanted);
     IMainFrame* f = IMainFrame::Current();
-    if (f) Viewport.SetFitInView(frame_view::FitInChecked(*f) ? 1 : 0);
+    if (f) Viewport.SetFitInView(f->FitInChecked() ? 1 : 0);
     Viewport.SetCanvasOp(CanvasOpHandScroll);
     int32_t w = 0, h = 0;
     Viewport.GetCurrentSaveDIBSize(w, h);
     if (f) {
-        frame_view::SetStatusText(*f, 4, std::to_string(w) + " x " + std::to_string(h));
-        frame_view::SetStatusText(*f, 2, "");
+        f->SetStatusText(4, std::to_string(w) + " x " + std::to_string(h));
+        f->SetStatusText(2, "");
     }
 }
 

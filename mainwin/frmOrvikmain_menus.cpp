@@ -511,12 +511,6 @@ void frmOrvikmain::mnuResizeSubStreamlineSub_Click(int Index) {
 
 // ---- Options ----
 
-void frmOrvikmain::ShowSDIStatus() {
-    const bool sdi = basOrvikMDIPublic::SDIOnly != 0;
-    lblStatusPanel[1].SetCaption(sdi ? "SDI" : "MDI");
-    lblStatusPanel[1].ForeColor = sdi ? 0x808080u : 0x000000u;
-}
-
 void frmOrvikmain::ToggleSDIOnly() {
     basOrvikMDIPublic::SDIOnly = forms::ToggleCheck(mnuOptionsSub[1]);
     ShowSDIStatus();

@@ -61,7 +61,7 @@ protected:
 
     // Opens the general panel for the first colour box, which holds colour.
     frmOrvikColorChart& Open(uint32_t colour) {
-        frame.picColorToUse[0].BackColor = colour;
+        frame.drawingColor[0] = colour;
         basOrvikMain::ColorChartForFirst = -1;
         basOrvikMain::ColorChartForSecond = 0;
         basOrvikMain::DialogMode = 0;

@@ -61,7 +61,7 @@ struct DocumentTest : ::testing::Test {
         frame->onToolsFlattened = [this] {
             if (auto* d = ActiveDocument()) d->Notify_SetScrollOp_FromMDI();
         };
-        frame->cboMagnify.Click.Connect([this] {
+        frame->MagnifyChosen.Connect([this] {
             if (basOrvikMain::SuppressControlEvents) return;
             if (auto* d = ActiveDocument()) d->Do_cboMagnifyClick();
         });
@@ -133,7 +133,7 @@ struct DocumentTest : ::testing::Test {
         return d && basOrvikMDIPublic::AnyDocumentOpen() ? d : nullptr;
     }
 
-    std::string Panel(int i) { return frame->lblStatusPanel[i].Caption(); }
+    std::string Panel(int i) { return frame->StatusText(i); }
     // One of the frame's custom brush, pattern and stamp pictures.
     forms::PictureBox& FramePicture(IMainFrame::ToolPicture p) { return frame->ToolPictureBox(p); }
 };

@@ -48,15 +48,15 @@ struct EditTest : doc_test::DocumentTest {
     }
 
     void PaintMode() {
-        frame->picContainerLeft.SetVisible(true);
-        frame->fraPaintMagnify.SetVisible(true);
-        frame->fraViewMagnify.SetVisible(false);
+        frame->paintModeShown = true;
+        frame->paintZoomShown = true;
+        frame->viewZoomShown = false;
         basOrvikMain::ViewScreenMode = 0;
     }
     void ViewMode() {
-        frame->picContainerLeft.SetVisible(false);
-        frame->fraPaintMagnify.SetVisible(false);
-        frame->fraViewMagnify.SetVisible(true);
+        frame->paintModeShown = false;
+        frame->paintZoomShown = false;
+        frame->viewZoomShown = true;
         basOrvikMain::ViewScreenMode = -1;
     }
 

@@ -53,13 +53,13 @@ TEST_F(EffectsTest, TheMenuOffersEveryEffectInPaintModeAndTheFourToneMenusInView
         });
         return on;
     };
-    frame->picContainerLeft.SetVisible(true);
+    frame->paintModeShown = true;
     d->mnuEffects.DoClick();
     EXPECT_EQ(enabled().size(), 37u - 9u);
-    frame->picContainerLeft.SetVisible(false);
+    frame->paintModeShown = false;
     d->mnuEffects.DoClick();
     EXPECT_EQ(enabled(), (std::vector<int>{0, 1, 3, 4}));
-    frame->picContainerLeft.SetVisible(true);
+    frame->paintModeShown = true;
     d->Viewport.DIB.ClearUp();
     d->mnuEffects.DoClick();
     EXPECT_TRUE(enabled().empty());

@@ -73,7 +73,7 @@ struct GeometryTest : HandOverTest {
     void SetUp() override {
         HandOverTest::SetUp();
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<GeoDoc>(); });
-        for (int i = 0; i < 20; ++i) frame->imgTools[i].SetAppearance(0);
+        for (int i = 0; i < 20; ++i) frame->toolChosen[i] = false;
         bm::GDIplusAvailable = -1;
         bm::ResizeUseGDIplus = 0;
         bm::ResizeMode = 0;
@@ -107,7 +107,7 @@ struct GeometryTest : HandOverTest {
     static void Float(frmOrvikPaint& d, TestFrame& f, int x, int y, int w, int h, int toolImage,
                       const std::function<uint32_t(int, int)>& colour) {
         d.Viewport.SetCanvasOp(toolImage == 15 ? CanvasOpOvalRegion : CanvasOpRectangleRegion);
-        f.imgTools[toolImage].SetAppearance(1);
+        f.toolChosen[toolImage] = true;
         d.Viewport.DIBregion.CreateBlankDIB(w, h, 32, kWhite);
         FillWith(d.Viewport.DIBregion, colour);
     }
@@ -207,7 +207,7 @@ TEST_F(GeometryTest, AQuarterTurnOfAFloatingRegionKeepsItFloating) {
     ASSERT_TRUE(d->Viewport.RegionMoveReady());
     d->mnuRotateSub[3].DoClick();
     EXPECT_TRUE(d->Viewport.RegionMoveReady());
-    EXPECT_EQ(frame->imgTools[14].Appearance(), 1);  // the tool stays chosen
+    EXPECT_TRUE(frame->toolChosen[14]);  // the tool stays chosen
     EXPECT_EQ(Mismatch(d->Viewport.DIBregion, 3, 4,
                        [](int x, int y) { return uint32_t(0x10 * (y + 1) + 0x1000 * (3 - x)); }),
               "");
@@ -310,7 +310,7 @@ TEST_F(GeometryTest, CropPerRegionByTheKindOfRegion) {
         EXPECT_FALSE(d->Viewport.RegionMoveReady());
         EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpHandScroll);
         EXPECT_EQ(d->Viewport.Magnify(), 1);
-        EXPECT_EQ(frame->imgTools[c.tool].Appearance(), 0);
+        EXPECT_FALSE(frame->toolChosen[c.tool]);
         EXPECT_FALSE(d->DIBtemp.DIBhDIB());
         EXPECT_EQ(Panel(3), "6 x 4");
         ExpectOneStepOver(*d, 16, 12);

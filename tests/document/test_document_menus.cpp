@@ -280,7 +280,7 @@ TEST_F(MenusTest, WindowsItemsReachTheFrameAndArrangeTheDocuments) {
     MenusDoc* a = Doc();
     MenusDoc* b = Doc();
     ASSERT_NE(b, nullptr);
-    frame->cmdMode[0].SetVisible(false);
+    frame->modeButtonShown[0] = false;
     FrameCalls.clear();
     a->mnuWindowsSub[0].DoClick();
     // The activation that follows brings its own frame calls after the switch.
@@ -334,10 +334,10 @@ TEST_F(MenusTest, SDIIsRefusedWithTwoDocumentsAndPanelOneTellsTheMode) {
     a->mnuOptionsSub[1].DoClick();
     EXPECT_EQ(basOrvikMDIPublic::SDIOnly, -1);
     EXPECT_EQ(Panel(1), "SDI");
-    EXPECT_EQ(uint32_t(frame->lblStatusPanel[1].ForeColor), 0x808080u);
+    EXPECT_TRUE(frame->sdiGreyed);
     a->mnuOptionsSub[1].DoClick();
     EXPECT_EQ(Panel(1), "MDI");
-    EXPECT_EQ(uint32_t(frame->lblStatusPanel[1].ForeColor), 0x000000u);
+    EXPECT_FALSE(frame->sdiGreyed);
 
     MenusDoc* b = Doc();
     ASSERT_NE(b, nullptr);
@@ -381,13 +381,13 @@ TEST_F(MenusTest, RulersReturnTheZoomToOneAndTheJunctionHidesThem) {
     MenusDoc* d = Doc(300, 200);
     ASSERT_NE(d, nullptr);
     d->Move(0, 0, 400 * 15, 300 * 15);
-    frame->cboMagnify.SetListIndex(2);
+    frame->SetMagnifyIndex(2);
     d->Viewport.SetMagnify(3);
     d->Viewport.ViewportResize();
     d->Viewport.SetScrollValues(40, 30);
     d->mnuOptionsRulersSub[3].DoClick();  // inches
     EXPECT_EQ(d->Viewport.Magnify(), 1);
-    EXPECT_EQ(frame->cboMagnify.ListIndex(), 0);
+    EXPECT_EQ(frame->magnifyIndex, 0);
     EXPECT_TRUE(d->Viewport.ShowRulers());
     EXPECT_EQ(d->Viewport.RulerUnit(), 1);
     EXPECT_EQ(basOrvikMDIPublic::ShowRulers, -1);

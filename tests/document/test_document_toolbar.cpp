@@ -61,7 +61,7 @@ struct ToolbarTest : DocumentTest {
     void SetUp() override {
         DocumentTest::SetUp();
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<ToolbarDoc>(); });
-        for (int i = 0; i < 20; ++i) frame->imgTools[i].SetAppearance(0);
+        for (int i = 0; i < 20; ++i) frame->toolChosen[i] = false;
         // The region dialog records what it was shown with and answers as its document says.
         HostedStandIn("frmOrvikRegionOp", [](ICanvasHost& host) {
             auto& doc = dynamic_cast<ToolbarDoc&>(host);
@@ -198,7 +198,7 @@ TEST_F(ToolbarTest, RegionKindHandedToTheDialog) {
         ToolbarDoc* d = Blank();
         ASSERT_NE(d, nullptr);
         Float(*d, 2, 2, 16, 16);
-        frame->imgTools[14].SetAppearance(c.rectangleTool ? 1 : 0);
+        frame->toolChosen[14] = c.rectangleTool;
         d->Viewport.SetRegionTransparent(c.transparent);
         d->Viewport.SetTranslucentTransparent(c.translucentTransparent);
         d->Do_cmdRegionOperation(1);
@@ -225,7 +225,7 @@ TEST_F(ToolbarTest, AppliedBorderReplacesTheFloatingRegionAndKeepsItFloating) {
     ToolbarDoc* d = Blank();
     ASSERT_NE(d, nullptr);
     d->DocRecord.Dirty = 0;
-    frame->imgTools[14].SetAppearance(1);
+    frame->toolChosen[14] = true;
     Float(*d, 2, 2, 16, 16);
     d->Viewport.SetRegionTransparent(true);
     d->Viewport.DIBmask.CreateBlankDIB(16, 16, 32, 0x000000);
@@ -252,7 +252,7 @@ TEST_F(ToolbarTest, AppliedBorderReplacesTheFloatingRegionAndKeepsItFloating) {
 TEST_F(ToolbarTest, AppliedShadowWithTheRectangleToolPaintsTheImageAndTakesASnapshot) {
     ToolbarDoc* d = Blank(64, 48);
     ASSERT_NE(d, nullptr);
-    frame->imgTools[14].SetAppearance(1);
+    frame->toolChosen[14] = true;
     Float(*d, 2, 2, 16, 16);
     d->regionDialog = [](ToolbarDoc& doc) {
         doc.DIBtemp.CreateBlankDIB(64, 48, 32, 0xFF0000);
@@ -304,13 +304,13 @@ TEST_F(ToolbarTest, DesktopPickSetsTheSwatchItWasMadeFor) {
     for (const Case& c : cases) {
         ToolbarDoc* d = Blank();
         ASSERT_NE(d, nullptr);
-        frame->picColorToUse[0].BackColor = 0x111111u;
-        frame->picColorToUse[1].BackColor = 0xEEEEEEu;
+        frame->drawingColor[0] = 0x111111u;
+        frame->drawingColor[1] = 0xEEEEEEu;
         d->Viewport.SetColorToUse(0x111111);
         d->pick = ToolbarDoc::Pick{c.cancelled, c.color, c.mode};
         d->Do_cmdColorPickDesktop();
-        EXPECT_EQ(uint32_t(frame->picColorToUse[0].BackColor), c.first) << c.color << " " << c.mode;
-        EXPECT_EQ(uint32_t(frame->picColorToUse[1].BackColor), c.second) << c.color << " " << c.mode;
+        EXPECT_EQ(uint32_t(frame->drawingColor[0]), c.first) << c.color << " " << c.mode;
+        EXPECT_EQ(uint32_t(frame->drawingColor[1]), c.second) << c.color << " " << c.mode;
         EXPECT_EQ(d->Viewport.ColorToUse(), c.canvas) << c.color << " " << c.mode;
     }
 }
@@ -320,7 +320,7 @@ TEST_F(ToolbarTest, DesktopPickClosesTheFloatingWindowsAndTakesNothingWithoutASc
     ToolbarDoc* d = Blank();
     ASSERT_NE(d, nullptr);
     auto chart = StandInWindow("frmOrvikColorChart");
-    frame->picColorToUse[0].BackColor = 0x111111u;
+    frame->drawingColor[0] = 0x111111u;
     basOrvikMain::DialogCancelled = 0;
     basOrvikMain::PickedColor = 0x00FF00;
     win::SetScreenGrabber([](imaging::Picture&) { return false; });
@@ -328,7 +328,7 @@ TEST_F(ToolbarTest, DesktopPickClosesTheFloatingWindowsAndTakesNothingWithoutASc
     win::SetScreenGrabber(nullptr);
     EXPECT_FALSE(chart->Loaded());
     EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
-    EXPECT_EQ(uint32_t(frame->picColorToUse[0].BackColor), 0x111111u);
+    EXPECT_EQ(uint32_t(frame->drawingColor[0]), 0x111111u);
 }
 
 // ---- Quick scroll ----
@@ -368,7 +368,7 @@ TEST_F(ToolbarTest, CornerImagesWithoutAnImageDoNothing) {
 TEST_F(ToolbarTest, PanoramicImageTogglesTheOverview) {
     ToolbarDoc* d = Blank();
     ASSERT_NE(d, nullptr);
-    frame->lblStatusPanel[2].SetCaption("12, 5");
+    frame->SetStatusText(2, "12, 5");
     auto chart = StandInWindow("frmOrvikColorChart");
     // Not shown yet: the first press shows it.
     d->Do_imgPanoramicClick(0);
@@ -385,7 +385,7 @@ TEST_F(ToolbarTest, PanoramicImageTogglesTheOverview) {
 TEST_F(ToolbarTest, PanoramicGreyImageOrNoImageDoesNothing) {
     ToolbarDoc* d = Blank();
     ASSERT_NE(d, nullptr);
-    frame->lblStatusPanel[2].SetCaption("note");
+    frame->SetStatusText(2, "note");
     d->Do_imgPanoramicClick(1);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Panel(2), "note");
@@ -403,8 +403,8 @@ TEST_F(ToolbarTest, ModeChangeBringsTheCanvasIntoTheNewMode) {
     d->Viewport.SetViewportScreenMode(ViewportScreenModeEdit);
     d->Viewport.SetCanvasOp(CanvasOpPaint);
     basOrvikMain::ViewScreenMode = -1;
-    frame->ckbFitIn.SetValue(forms::vbChecked);
-    frame->lblStatusPanel[2].SetCaption("note");
+    frame->fitInChecked = true;
+    frame->SetStatusText(2, "note");
     d->Do_UpdateModeChange();
     EXPECT_EQ(d->Viewport.ViewportScreenMode(), ViewportScreenModeView);
     EXPECT_EQ(d->Viewport.FitInView(), 1);
@@ -416,7 +416,7 @@ TEST_F(ToolbarTest, ModeChangeBringsTheCanvasIntoTheNewMode) {
 
     // Back to paint mode.
     basOrvikMain::ViewScreenMode = 0;
-    frame->ckbFitIn.SetValue(forms::vbUnchecked);
+    frame->fitInChecked = false;
     d->Viewport.SetCanvasOp(CanvasOpPaint);
     d->Do_UpdateModeChange();
     EXPECT_EQ(d->Viewport.ViewportScreenMode(), ViewportScreenModeEdit);
@@ -432,15 +432,15 @@ TEST_F(ToolbarTest, ModeChangeInTheModeAlreadyInForceChangesNothing) {
     d->Viewport.SetViewportScreenMode(ViewportScreenModeEdit);
     d->Viewport.SetCanvasOp(CanvasOpPaint);
     basOrvikMain::ViewScreenMode = 0;
-    frame->ckbFitIn.SetValue(forms::vbChecked);
-    frame->lblStatusPanel[2].SetCaption("note");
-    frame->lblStatusPanel[4].SetCaption("old");
+    frame->fitInChecked = true;
+    frame->SetStatusText(2, "note");
+    frame->SetStatusText(4, "old");
     d->Do_UpdateModeChange();
     EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpPaint);
     EXPECT_EQ(d->Viewport.FitInView(), 0);
     EXPECT_EQ(Panel(2), "note");
     EXPECT_EQ(Panel(4), "old");
-    frame->ckbFitIn.SetValue(forms::vbUnchecked);
+    frame->fitInChecked = false;
 }
 
 // ---- Forwarding ----

@@ -828,7 +828,9 @@ TEST(ColourPanel, EachChartButtonOpensTheRegisteredChartWhosePicksReachThatSwatc
         forms::PictureBox& grid = c.panel == 0   ? chart.picColorChart[0]
                                   : c.panel == 1 ? chart.picCustom
                                                  : chart.picWebSafePalette;
-        if (c.panel == 0) EXPECT_EQ(chart.picColorToUse.BackColor, c.index == 0 ? 0x010101u : 0x020202u);
+        if (c.panel == 0) {
+            EXPECT_EQ(chart.picColorToUse.BackColor, c.index == 0 ? 0x010101u : 0x020202u);
+        }
         grid.MouseUp.Raise(forms::vbLeftButton, 0, c.x, c.y);
         EXPECT_EQ(f.picColorToUse[c.index].BackColor, c.picked) << c.what << c.index;
         EXPECT_EQ(f.picColorToUse[1 - c.index].BackColor, c.index == 0 ? 0x020202u : 0x010101u) << c.what << c.index;

@@ -73,7 +73,7 @@ struct OpenTest : DocumentTest {
         frame.reset();  // the first MDI form made is the frame
         frame = std::make_unique<SizeFrame>();
         frame->Show();
-        frame->lblStatusPanel[1].SetCaption("MDI");
+        frame->SetStatusText(1, "MDI");
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<OpenDoc>(); });
         basOrvikMDIPublic::OpenDialogFilter = "All supported|*.bmp;*.png|";
         forms::SetCommonDialogHook([this](const forms::DialogRequest& r) {
@@ -404,11 +404,11 @@ TEST_F(OpenTest, BrowseSwitchesModeAndFitInThenShowsTheBrowser) {
     basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser", [&] { seenMode = basOrvikMain::DialogMode; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        frame->cmdMode[0].SetVisible(c.paintMode);
-        frame->cmdMode[1].SetVisible(!c.paintMode);
+        frame->modeButtonShown[0] = c.paintMode;
+        frame->modeButtonShown[1] = !c.paintMode;
         // The view-mode zoom frame shows: the test frame's mode switch only records itself.
-        frame->fraViewMagnify.SetVisible(true);
-        frame->ckbFitIn.SetValue(forms::vbUnchecked);
+        frame->viewZoomShown = true;
+        frame->fitInChecked = false;
         FrameCalls.clear();
         d->calls.clear();
         seenMode = -1;
@@ -418,7 +418,7 @@ TEST_F(OpenTest, BrowseSwitchesModeAndFitInThenShowsTheBrowser) {
         for (const auto& s : FrameCalls)
             if (s.rfind("cmdMode_Click", 0) == 0) modeCalls.push_back(s);
         EXPECT_EQ(modeCalls, c.frameCalls);
-        EXPECT_EQ(frame->ckbFitIn.Value() == forms::vbChecked, c.ticked);
+        EXPECT_EQ(frame->fitInChecked, c.ticked);
         EXPECT_EQ(d->Count("Do_ckbFitInClick"), c.ticked ? 1 : 0);
         EXPECT_EQ(seenMode, c.dialogMode);
         EXPECT_EQ(basOrvikMain::SuppressControlEvents, 0);
