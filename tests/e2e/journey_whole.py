@@ -519,6 +519,8 @@ def whole_second_start(args, home, screen, ini, picture, animations):
     settings = read_ini(ini)
     check("\r\nFirstColor=%d\r\n" % colour in settings, "the settings file keeps the picked first colour (%s)" % (
         [l for l in settings.split("\r\n") if l.startswith("FirstColor")],))
+    check("[SlideShow]\r\nSlideSize=2\r\nSlideStyle=3\r\n" in settings,
+          "and the slide show's size and transition chosen in the browser")
     prog = Program(args.program, None, home, "second.log")
     try:
         frame = wait_for("the main window", lambda: find_windows("^" + FRAME_TITLE + "$") or (not prog.running() and ["gone"]))
