@@ -80,8 +80,8 @@ void frmOrvikGIFani::ShowStatusProgress(bool inProgress) {
     if (!inProgress) lblFileSpec.SetVisible(true);
 }
 
-bool frmOrvikGIFani::ShowAnimationDialog(const std::string& name, const std::string& what) {
-    return basOrvikMain::ShowNamedOrSay<frmOrvikGIFani>(name, *this, what);
+bool frmOrvikGIFani::ShowAnimationDialog(const std::string& name) {
+    return basOrvikMain::ShowNamedWindow<frmOrvikGIFani>(name, *this);
 }
 
 // ---- Design ----

@@ -151,7 +151,7 @@ void frmOrvikGIFaniEditImage::mnuFileClose_Click() {
 
 int16_t frmOrvikGIFaniEditImage::RunTextDialog(const std::string& what) {
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowNamedOrSay<ICanvasHost>("frmOrvikText", *this, what)) return -1;
+    if (!basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikText", *this)) return -1;
     // The dialog answers through the variable the editor's unload sets again for the animation
     // window (from FramesChanged).
     return basOrvikMain::DialogCancelled;

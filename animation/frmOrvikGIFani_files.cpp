@@ -198,7 +198,7 @@ void frmOrvikGIFani::mnuInquirySub_Click(int Index) {
                 break;
             }
             case 2:
-                ShowAnimationDialog("frmOrvikGIFaniDiscrepReport", "Report if any discrepancy");
+                ShowAnimationDialog("frmOrvikGIFaniDiscrepReport");
                 break;
             case 4:
                 forms::MsgBox("Version:   " + cGIF->GIFVersion() + "\r\n", forms::vbOKOnly | forms::vbInformation,

@@ -153,7 +153,7 @@ void frmOrvikGIFani::cmdGIFaniMain_Click(int Index) {
     case 15:
         Preview.StopPlayback();
         if (FrameCountCache == 0) return;
-        ShowAnimationDialog("frmOrvikGIFaniAnimateLargeScn", "Animate in a larger screen");
+        ShowAnimationDialog("frmOrvikGIFaniAnimateLargeScn");
         break;
     case 16:
         Preview.StartPlayback(cmdGIFaniMain[16], cmdGIFaniMain[17]);

@@ -135,7 +135,7 @@ void frmOrvikPaint::Viewport_NotifyRightClickOnPastedText() {
     // The dialog that made the text opens again; the text takes the percent it leaves.
     const TextDialogKind dialog = TextDialogOf(LastTextDialogNotStyled == 0, LastTextDialogUnicode != 0);
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowNamedOrSay<ICanvasHost>(dialog.window, *this, dialog.what)) return;
+    if (!basOrvikMain::ShowNamedWindow<ICanvasHost>(dialog.window, *this)) return;
     forms::DoEvents();
     Activate();
     if (basOrvikMain::DialogCancelled != 0) return;
@@ -146,9 +146,9 @@ void frmOrvikPaint::Viewport_NotifyRightClickOnPastedText() {
 }
 
 frmOrvikPaint::TextDialogKind frmOrvikPaint::TextDialogOf(bool styled, bool unicode) {
-    if (styled) return {"frmOrvikText", "Text", basOrvikMain::TextLastTranslucentPercent};
-    if (unicode) return {"frmOrvikText3", "Unicode text", basOrvikMain::Text3LastTranslucentPercent};
-    return {"frmOrvikText2", "Multi-line text", basOrvikMain::Text2LastTranslucentPercent};
+    if (styled) return {"frmOrvikText", basOrvikMain::TextLastTranslucentPercent};
+    if (unicode) return {"frmOrvikText3", basOrvikMain::Text3LastTranslucentPercent};
+    return {"frmOrvikText2", basOrvikMain::Text2LastTranslucentPercent};
 }
 
 bool frmOrvikPaint::FloatTextFromDialog(int32_t x1, int32_t y1, int16_t percent) {

@@ -253,7 +253,7 @@ void frmOrvikPaint::mnuInquiryEXIF_Click() {
     }
     DialogMode = 0;  // one file's EXIF data
     CloseFloatingForms();
-    if (!ShowNamedWindow("frmOrvikDigiPhoto")) basOrvikMain::NotAvailableYet("EXIF Info");
+    ShowNamedWindow("frmOrvikDigiPhoto");
 }
 
 // ---- Screen report and full path ----

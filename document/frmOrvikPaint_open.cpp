@@ -219,7 +219,7 @@ void frmOrvikPaint::ShowFileBrowser() {
         basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser.doAlign");
         return;
     }
-    if (!basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser")) basOrvikMain::NotAvailableYet("File browser");
+    basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser");
 }
 
 // ---- Wiring ----

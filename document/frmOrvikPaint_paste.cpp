@@ -20,8 +20,6 @@ constexpr int64_t kMaxPixels = 25000000;
 
 int PaletteSizeOfBpp(int bpp) { return bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : -1; }
 
-using basic::PlainCaption;
-
 uint32_t TopLeftOf(const clsDIB& d) { return gdi::GetPixel(d.DIBhDC(), 0, 0) & 0xFFFFFF; }
 
 }  // namespace
@@ -31,20 +29,12 @@ uint32_t TopLeftOf(const clsDIB& d) { return gdi::GetPixel(d.DIBhDC(), 0, 0) & 0
 void frmOrvikPaint::mnuEditPaste_Click() { PasteFromClipboard(0); }
 
 void frmOrvikPaint::mnuEditPasteTransparentSub_Click(int Index) {
-    if (Index == 0 && !basOrvikMain::NamedWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
-        basOrvikMain::NotAvailableYet("Paste transparent per color to be designated");
-        return;
-    }
     PasteTransparentPerTopPixel = Index == 1 ? -1 : 0;
     PasteFromClipboard(1);
 }
 
 void frmOrvikPaint::mnuEditPasteTranslucentTransparentSub_Click(int Index) {
     if (Index < 0 || Index > 19) return;
-    if (!basOrvikMain::NamedWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
-        basOrvikMain::NotAvailableYet("Paste translucent, transparent per designated color");
-        return;
-    }
     PasteTranslucentTransparent = -1;
     PasteTranslucentPercent = static_cast<int16_t>(100 - 5 * Index);
     PasteFromClipboard(2);
@@ -193,7 +183,7 @@ bool frmOrvikPaint::PasteFromClipboard(int mode) {
             uint32_t colour = 0;
             if (transparent && PasteTransparentPerTopPixel != 0) {
                 colour = TopLeftOf(v.DIBregion);
-            } else if (!DesignateColor(v.DIBregion, 1, -1, colour, "Designate color transparent")) {
+            } else if (!DesignateColor(v.DIBregion, 1, -1, colour)) {
                 v.DIBregion.ClearUp();
                 v.DIBmask.ClearUp();
                 return false;
@@ -273,10 +263,6 @@ void frmOrvikPaint::mnuTextSub_Click(int Index) {
     if (Index < 0 || Index > 9 || Index == 6 || Index == 8) return;
     // Items 0 to 5 are the styles of the one-line dialog, 7 the multi-line one, 9 the Unicode one.
     const TextDialogKind dialog = TextDialogOf(Index <= 5, Index == 9);
-    if (!basOrvikMain::NamedWindowRegistered<ICanvasHost>(dialog.window)) {
-        basOrvikMain::NotAvailableYet(PlainCaption(mnuTextSub[Index].Caption()));
-        return;
-    }
     IMainFrame* f = IMainFrame::Current();
     const std::string title = basic::MessageTitle;
     AbortUnfinishedShape();

@@ -48,7 +48,7 @@ void frmOrvikPaint::ShowStampOrBrushDialog() {
 void frmOrvikPaint::ShowTextStampDialog() {
     // Until a dialog answers, the text counts as cancelled.
     basOrvikMain::DialogCancelled = -1;
-    basOrvikMain::ShowNamedOrSay<ICanvasHost>("frmOrvikText", *this, "Text dialog");
+    basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikText", *this);
 }
 
 bool frmOrvikPaint::ContentBox(forms::PictureBox& box, int16_t& left, int16_t& top, int16_t& width,

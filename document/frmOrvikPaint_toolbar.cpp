@@ -79,10 +79,7 @@ void frmOrvikPaint::Do_cmdRegionOperation(int Index) {
     CloseFloatingForms();
     DialogCancelled = -1;
     // The dialog reads the region and its mask and leaves its result in DIBtemp and DIBtempMask.
-    if (!ShowNamedOrSay<ICanvasHost>("frmOrvikRegionOp", *this,
-                                     Index == 0 ? "Create border around region" : "Add shadow to region") ||
-        DialogCancelled != 0)
-        return;
+    if (!ShowNamedWindow<ICanvasHost>("frmOrvikRegionOp", *this) || DialogCancelled != 0) return;
     ApplyRegionOperation();
 }
 
@@ -251,7 +248,7 @@ void frmOrvikPaint::do_cmdPalette256Click() {
 }
 
 // The chart reads DialogMode and FileSpec when it loads.
-void frmOrvikPaint::ShowColorChart() { basOrvikMain::ShowNamedOrSay(kColorChartName, "Color chart"); }
+void frmOrvikPaint::ShowColorChart() { basOrvikMain::ShowNamedWindow(kColorChartName); }
 
 bool frmOrvikPaint::WriteImagePaletteFile(const std::string& path) {
     // Without a private work folder the name would land in whatever folder the program runs in.

@@ -358,8 +358,6 @@ private:
     void OpenDocumentInSlotZero(int32_t inOpenMode, const std::string& inFileSpec, const std::string& inCaption);
     // Unloads every loaded window but this one, last to first.
     void UnloadAllButMain();
-    // A command whose window the program does not have yet: "not available yet", nothing changes.
-    void StandIn(const std::string& what);
     // The new-image size dialog (DialogWidth, DialogHeight, DialogCancelled).
     void ShowSizeOfNewDialog() override;
     void ShowAboutBox();

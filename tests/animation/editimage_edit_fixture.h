@@ -184,8 +184,9 @@ struct EditCommandTest : EditImageTest {
     };
     DesignateAnswer designate;
     void RegisterDesignateStandIn() {
-        basOrvikMain::RegisterNamedWindow("frmOrvikDesignateColor", [this] {
+        basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikDesignateColor", [this](ICanvasHost& host) {
             auto& e = forms::Default<frmOrvikGIFaniEditImage>();
+            EXPECT_EQ(&host, static_cast<ICanvasHost*>(&e));  // the editor hands itself over
             ++designate.shown;
             designate.mode = basOrvikMain::DialogMode;
             designate.flag = basOrvikMain::DialogFlag;
@@ -209,9 +210,10 @@ struct EditCommandTest : EditImageTest {
     };
     RotateAnswer rotate;
     void RegisterRotateStandIn() {
-        basOrvikMain::RegisterNamedWindow("frmOrvikRotate", [this] {
+        basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikRotate", [this](ICanvasHost& host) {
             using namespace basOrvikMain;
             auto& e = forms::Default<frmOrvikGIFaniEditImage>();
+            EXPECT_EQ(&host, static_cast<ICanvasHost*>(&e));  // the editor hands itself over
             ++rotate.shown;
             rotate.tag = DialogText;
             rotate.flag = DialogFlag;

@@ -23,7 +23,7 @@
 #include "platform/imaging/imaging.h"
 #include "platform/imaging/safe_write.h"
 #include "tests/test_util/files.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 #include "tests/test_util/run_tool.h"
 

@@ -158,7 +158,6 @@ struct GeometryTest : HandOverTest {
         EXPECT_EQ(d.DocRecord.Dirty, 0);
         EXPECT_EQ(Mismatch(d.Viewport.DIB, w, h, Pat), "");
     }
-    bool NotAvailable(const std::string& what) { return HasBox(boxes, what + "\r\n\r\nnot available yet"); }
 };
 
 }  // namespace
@@ -222,11 +221,6 @@ TEST_F(GeometryTest, AQuarterTurnOfAFloatingRegionKeepsItFloating) {
 TEST_F(GeometryTest, RotateAtAnyAngleGoesThroughItsDialog) {
     frmOrvikPaint* d = Patterned(6, 4);
     ASSERT_NE(d, nullptr);
-    // No rotate dialog registered: says so and changes nothing.
-    d->mnuRotateSub[5].DoClick();
-    EXPECT_TRUE(NotAvailable("Rotate At Any Angle   (Whole)  ...."));
-    ExpectUnchanged(*d, 6, 4);
-
     // Cancelled: nothing either; a dialog that never answers counts as cancelled.
     bm::DialogCancelled = 0;
     StandIn("frmOrvikRotate");
@@ -615,17 +609,17 @@ TEST_F(CaptureTest, ClosingTheWindowChangesNothing) {
 
 // ---- Resize menu ----
 
-TEST_F(GeometryTest, ResizeItemsWithoutTheirDialogsSaySoAndChangeNothing) {
+// Each item asks for its own dialog with the document as host; cancelled, nothing changes.
+TEST_F(GeometryTest, ResizeItemsAskForTheirDialogsWithTheDocumentAsHost) {
     frmOrvikPaint* d = Patterned(6, 4);
     ASSERT_NE(d, nullptr);
-    for (auto [item, caption] : {std::pair{0, "Reset Size ...."}, {2, "Adjust Edges ...."}, {4, "Shift Image ...."}}) {
-        d->mnuResizeSub[item].DoClick();
-        EXPECT_TRUE(NotAvailable(caption)) << item;
-    }
+    for (const char* w : {"frmOrvikResize", "frmOrvikAdjustEdge", "frmOrvikShiftImage"}) CancelledStandIn(w);
+    StandIn("frmOrvikBatchResize");
+    for (int item : {0, 2, 4, 6}) d->mnuResizeSub[item].DoClick();  // 6 only opens its submenu
+    EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikResize", d}, {"frmOrvikAdjustEdge", d}, {"frmOrvikShiftImage", d}}));
     d->mnuResizeSubStreamlineSub[1].DoClick();
-    EXPECT_TRUE(NotAvailable("Batch File Resize  (Upto 32-BPP)  ...."));
-    boxes.clear();
-    d->mnuResizeSub[6].DoClick();  // opening the submenu
+    ASSERT_NE(Last("frmOrvikBatchResize"), nullptr);
+    EXPECT_EQ(Last("frmOrvikBatchResize")->mode, 1);
     EXPECT_TRUE(boxes.empty());
     ExpectUnchanged(*d, 6, 4);
 }

@@ -590,19 +590,6 @@ TEST_F(LifeTest, RotationsOfTheWholeImageAreUndoSteps) {
     }
 }
 
-TEST_F(LifeTest, CommandsOfLaterStepsSayNotAvailableAndChangeNothing) {
-    frmOrvikPaint* d = NewBlank(8, 6);
-    ASSERT_NE(d, nullptr);
-    clip.has = true, clip.w = 4, clip.h = 4;
-    // No colour dialog and no text dialog is set.
-    d->mnuEditPasteTransparentSub_Click(0);
-    d->mnuTextSub_Click(0);
-    EXPECT_EQ(boxes.size(), 2u);
-    for (const auto& b : boxes) EXPECT_NE(b.find("not available yet"), std::string::npos);
-    EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 8);
-    EXPECT_EQ(d->UndoIndex, 1);
-}
-
 // ---- File > New and Open of the document ----
 
 TEST_F(LifeTest, FileOpenOfTheDocumentOpensASecondWindow) {

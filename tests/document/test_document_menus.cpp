@@ -117,16 +117,18 @@ TEST_F(MenusTest, TheBarHoldsTheFourteenMenusAndEveryItemSitsInOne) {
     EXPECT_FALSE(d->mnuHelpSub[2].Visible());
 }
 
-TEST_F(MenusTest, ACommandOfALaterStepSaysSoAndChangesNothing) {
+// An item reaches its dialog with the document as the dialog's host; cancelled, nothing changes.
+TEST_F(MenusTest, AnItemAsksForItsDialogWithTheDocumentAsHost) {
     MenusDoc* d = Doc();
     ASSERT_NE(d, nullptr);
+    CancelledStandIn("frmOrvikText");
+    CancelledStandIn("frmOrvikCast");
     d->mnuTextSub[1].DoClick();
-    EXPECT_TRUE(HasBox(boxes, "Hollow ...."));
-    EXPECT_TRUE(HasBox(boxes, "not available yet"));
-    boxes.clear();
     d->mnuEffectsSub[16].DoClick();
-    EXPECT_TRUE(HasBox(boxes, "Cast / Emboss / Engrave ...."));
+    EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikText", d}, {"frmOrvikCast", d}}));
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 100);
+    EXPECT_EQ(d->UndoIndex, 1);
 }
 
 TEST_F(MenusTest, ShortcutsReachTheirItems) {

@@ -140,19 +140,15 @@ TEST_F(PasteTest, APlacedPasteIsTheNewestStep) {
     EXPECT_EQ(At(d, 2, 2), kInk);
 }
 
-TEST_F(PasteTest, CancelledOrMissingColourDialogLeavesTheDocumentAsItWas) {
+TEST_F(PasteTest, ACancelledColourDialogLeavesTheDocumentAsItWas) {
     EditDocument* d = Under();
     ASSERT_NE(d, nullptr);
     d->MarkDirty(0);
-    // Without the dialog the items say so and do nothing.
-    d->mnuEditPasteTransparentSub[0].DoClick();
-    d->mnuEditPasteTranslucentTransparentSub[3].DoClick();
-    EXPECT_EQ(boxes.size(), 2u);
-    for (const auto& b : boxes) EXPECT_NE(b.find("not available yet"), std::string::npos) << b;
     cancelDesignation = true;
     DesignateWith(kKey);
     d->mnuEditPasteTransparentSub[0].DoClick();
-    EXPECT_EQ(designations, 1);
+    d->mnuEditPasteTranslucentTransparentSub[3].DoClick();
+    EXPECT_EQ(designations, 2);
     EXPECT_FALSE(d->Viewport.RegionMoveReady());
     EXPECT_FALSE(d->Viewport.DIBregion.DIBhDIB());
     EXPECT_EQ(d->UndoIndex, 1);
@@ -363,12 +359,6 @@ TEST_F(PasteTest, TheTextMenuFollowsTheImageAndFitIn) {
     d->mnuText.DoClick();
     for (int i : {0, 5, 7, 9}) EXPECT_FALSE(d->mnuTextSub[i].Enabled()) << i;
     frame->fitInChecked = false;
-    // Without its dialog an item says so and changes nothing.
-    d->mnuText.DoClick();
-    d->mnuTextSub[7].DoClick();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("not available yet"), std::string::npos);
-    EXPECT_EQ(d->UndoIndex, 1);
     basOrvikMain::WindowsVersion = 0;
 }
 

@@ -448,16 +448,14 @@ TEST_F(SettingsTest, TextStampIsCentredInTheStampBoxAndClippedToItsSource) {
     EXPECT_EQ(basOrvikMain::DialogWidth, 64);
 }
 
-TEST_F(SettingsTest, ACancelledOrMissingTextDialogLeavesTheStamp) {
+TEST_F(SettingsTest, ACancelledTextDialogLeavesTheStamp) {
     SettingsDocument* d = WithImage();
     ASSERT_NE(d, nullptr);
     DrawSolid(FramePicture(Pic::Stamp), 96, 96, 0x00FF00);
     DrawMask(FramePicture(Pic::StampMask), 96, 96, 10, 10, 4, 4);
-    d->Do_cmdStampLoadClick(0);  // no text dialog yet
-    EXPECT_TRUE(doc_test::HasBox(boxes, "not available yet"));
-    EXPECT_FALSE(d->Viewport.StampPresent());
-    HostedStandIn("frmOrvikText", [](ICanvasHost&) { basOrvikMain::DialogCancelled = -1; });
+    CancelledStandIn("frmOrvikText");
     d->Do_cmdStampLoadClick(0);
+    EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikText", d}}));
     EXPECT_FALSE(d->Viewport.StampPresent());
     int16_t l = 0, t = 0, r = 0, b = 0;
     basOrvikMain::GetContentBounds(FramePicture(Pic::StampMask), l, t, r, b, 0xFFFFFF);

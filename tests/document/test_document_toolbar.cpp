@@ -99,7 +99,14 @@ struct ToolbarTest : DocumentTest {
         return f;
     }
 
-    bool NotAvailable(const std::string& what) { return HasBox(boxes, what + "\r\n\r\nnot available yet"); }
+    // What each showing of the colour chart was given: DialogMode and FileSpec.
+    using ChartShown = std::pair<int16_t, std::string>;
+    std::vector<ChartShown> charts;
+    void ChartStandIn() {
+        basOrvikMain::RegisterNamedWindow("frmOrvikColorChart", [this] {
+            charts.emplace_back(basOrvikMain::DialogMode, basOrvikMain::FileSpec);
+        });
+    }
 };
 
 // The memory row of image row y.
@@ -172,21 +179,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Width or height of region incompatible."},
                       RegionCase{"Inside", 0, true, true, 4, 4, 20, 20, -1, -1, nullptr}),
     [](const ::testing::TestParamInfo<RegionCase>& i) { return std::string(i.param.name); });
-
-TEST_F(ToolbarTest, WithoutTheRegionDialogEachOperationSaysSo) {
-    basOrvikMain::RegisterNamedWindow("frmOrvikRegionOp", nullptr);
-    for (int index : {0, 1}) {
-        ToolbarDoc* d = Blank();
-        ASSERT_NE(d, nullptr);
-        Float(*d, 4, 4, 20, 20);
-        d->DocRecord.Dirty = 0;
-        boxes.clear();
-        d->Do_cmdRegionOperation(index);
-        EXPECT_TRUE(NotAvailable(index == 0 ? "Create border around region" : "Add shadow to region"));
-        EXPECT_EQ(d->DocRecord.Dirty, 0);
-        EXPECT_TRUE(d->Viewport.RegionMoveReady());
-    }
-}
 
 TEST_F(ToolbarTest, RegionKindHandedToTheDialog) {
     struct Case {
@@ -507,6 +499,7 @@ TEST_F(ToolbarTest, PaletteOfATwoColourImageIsWrittenThenTheChartIsAsked) {
     const std::string path = basOrvikMain::TempFolder + "tmpGIFpal.pal";
     testutil::WriteFile(path, testutil::Bytes{'o', 'l', 'd'});
     auto chart = StandInWindow("frmOrvikColorChart");
+    ChartStandIn();
     d->do_cmdPalette256Click();
     EXPECT_FALSE(chart->Loaded());  // closed first
     bool crlf = false;
@@ -526,7 +519,7 @@ TEST_F(ToolbarTest, PaletteOfATwoColourImageIsWrittenThenTheChartIsAsked) {
     EXPECT_TRUE(colours.count("255 255 255"));
     EXPECT_EQ(basOrvikMain::FileSpec, path);
     EXPECT_EQ(basOrvikMain::DialogMode, 1);
-    EXPECT_TRUE(NotAvailable("Color chart"));
+    EXPECT_EQ(charts, (std::vector<ChartShown>{{1, path}}));
     EXPECT_FALSE(d->DIBtemp.DIBhDIB());
 }
 
@@ -553,7 +546,6 @@ TEST_F(ToolbarTest, TheRegisteredChartOpensOnTheImagesPaletteAndFollowsTheColour
     EXPECT_NE(std::find(pal.begin(), pal.end(), frmOrvikColorChart::Entry{255, 255, 255}), pal.end());
     // The work file has done its work.
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(NotAvailable("Color chart"));
 
     // A left-button pick on the canvas shows in the general swatch, a right-button one does not.
     basOrvikMain::CloseFloatingForms();
@@ -576,6 +568,7 @@ TEST_F(ToolbarTest, PaletteFileThatCannotBeWrittenStopsBeforeTheChart) {
         const char* name;
         std::string temp;  // the work folder the file should go into
     } cases[] = {{"missing folder", work.dir + "gone/"}, {"no work folder", ""}};
+    ChartStandIn();
     for (const Case& c : cases) {
         ToolbarDoc* d = Blank(8, 8);
         ASSERT_NE(d, nullptr);
@@ -588,7 +581,7 @@ TEST_F(ToolbarTest, PaletteFileThatCannotBeWrittenStopsBeforeTheChart) {
         ASSERT_EQ(boxes.size(), 1u) << c.name;
         EXPECT_EQ(boxes[0], "Palette file of current image could not be written:\r\n" + c.temp + "tmpGIFpal.pal")
             << c.name;
-        EXPECT_FALSE(NotAvailable("Color chart")) << c.name;
+        EXPECT_TRUE(charts.empty()) << c.name;
         EXPECT_EQ(basOrvikMain::FileSpec, "before") << c.name;
         EXPECT_EQ(basOrvikMain::DialogMode, 0) << c.name;
         EXPECT_FALSE(std::filesystem::exists("tmpGIFpal.pal")) << c.name;
@@ -615,6 +608,8 @@ TEST_F(ToolbarTest, PaletteOfAManyColourImageAsksFirst) {
         ASSERT_NE(d, nullptr);
         for (int i = 0; i < 400; ++i) SetRGB(d->Viewport.DIB, i % 20, i / 20, uint32_t(i) * 37);
         auto chart = StandInWindow("frmOrvikColorChart");
+        ChartStandIn();
+        charts.clear();
         answer = [reply](const std::string&) { return reply; };
         basOrvikMain::FileSpec = "before";
         basOrvikMain::DialogMode = 0;
@@ -627,10 +622,11 @@ TEST_F(ToolbarTest, PaletteOfAManyColourImageAsksFirst) {
         if (reply == forms::vbNo) {
             EXPECT_EQ(boxes.size(), 1u);
             EXPECT_EQ(basOrvikMain::FileSpec, "before");
+            EXPECT_TRUE(charts.empty());
         } else {
             EXPECT_EQ(basOrvikMain::FileSpec, "");
             EXPECT_EQ(basOrvikMain::DialogMode, 2);
-            EXPECT_TRUE(NotAvailable("Color chart"));
+            EXPECT_EQ(charts, (std::vector<ChartShown>{{2, ""}}));
         }
     }
 }
@@ -639,6 +635,8 @@ TEST_F(ToolbarTest, PaletteWithNoImageAsksForANewPalette) {
     for (int reply : {forms::vbNo, forms::vbYes}) {
         ToolbarDoc* d = Empty();
         ASSERT_NE(d, nullptr);
+        ChartStandIn();
+        charts.clear();
         answer = [reply](const std::string&) { return reply; };
         basOrvikMain::FileSpec = "before";
         basOrvikMain::DialogMode = 0;
@@ -649,10 +647,11 @@ TEST_F(ToolbarTest, PaletteWithNoImageAsksForANewPalette) {
         if (reply == forms::vbNo) {
             EXPECT_EQ(boxes.size(), 1u);
             EXPECT_EQ(basOrvikMain::DialogMode, 0);
+            EXPECT_TRUE(charts.empty());
         } else {
             EXPECT_EQ(basOrvikMain::FileSpec, "");
             EXPECT_EQ(basOrvikMain::DialogMode, 2);
-            EXPECT_TRUE(NotAvailable("Color chart"));
+            EXPECT_EQ(charts, (std::vector<ChartShown>{{2, ""}}));
         }
     }
 }

@@ -193,13 +193,17 @@ TEST_F(OpenTest, DispatcherReachesEachCommand) {
     EXPECT_EQ(requests.size(), 1u);  // Open's dialog, cancelled
     d->mnuFileSub[2].DoClick();
     EXPECT_EQ(requests.size(), 2u);
-    // The save, comparison and print commands each answer in some way (a box, a dialog or a form).
+    // The save, comparison and print commands each answer in some way (a box, a dialog, a form or
+    // the comparison window).
+    size_t compared = 0;
+    testutil::ScopedNamedWindow comparison("frmOrvikImgDiff", [&] { ++compared; });
     for (int i : {7, 8, 18, 21}) {
         SCOPED_TRACE(i);
-        const size_t before = boxes.size() + requests.size() + modal.size();
+        const size_t before = boxes.size() + requests.size() + modal.size() + compared;
         d->mnuFileSub[i].DoClick();
-        EXPECT_GT(boxes.size() + requests.size() + modal.size(), before);
+        EXPECT_GT(boxes.size() + requests.size() + modal.size() + compared, before);
     }
+    EXPECT_EQ(compared, 1u);
 }
 
 // ---- New ----
@@ -425,14 +429,9 @@ TEST_F(OpenTest, BrowseSwitchesModeAndFitInThenShowsTheBrowser) {
     }
 }
 
-TEST_F(OpenTest, TheBrowserIsShownOrReDockedOrSaidNotAvailable) {
+TEST_F(OpenTest, TheBrowserIsShownOrReDocked) {
     OpenDoc* d = Doc();
     ASSERT_NE(d, nullptr);
-    d->ShowFileBrowser();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(HasBox(boxes, "File browser")) << boxes[0];
-    EXPECT_TRUE(HasBox(boxes, "not available yet"));
-
     int shown = 0, docked = 0;
     basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser", [&] { ++shown; });
     basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser.doAlign", [&] { ++docked; });
