@@ -90,8 +90,11 @@ void frmOrvikmain::ReadOptionsFromINI() {
         if (s.BrushSizeIndex < cboBrushSize.ListCount()) cboBrushSize.SetListIndex(s.BrushSizeIndex);
     });
     Step([&] {
+        // The swatches were cleared to the start colours: clear them to the stored ones.
         picColorToUse[0].BackColor = static_cast<uint32_t>(s.FirstColor);
         picColorToUse[1].BackColor = static_cast<uint32_t>(s.SecondColor);
+        picColorToUse[0].Cls();
+        picColorToUse[1].Cls();
     });
     basOrvikMain::SuppressControlEvents = 0;
 }

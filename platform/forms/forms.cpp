@@ -19,6 +19,7 @@
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -546,6 +547,10 @@ QWidget* Form::Widget() {
         auto* area = static_cast<QMdiArea*>(mdi->area_);
         QMdiSubWindow* sub = area->addSubWindow(frame);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Qt binds the system menu's Close to the platform's Close keys (Ctrl+W among them),
+        // which made the menus' own Ctrl+W ambiguous; the window keys are the forms' (KeyFilter).
+        if (QMenu* system = sub->systemMenu())
+            for (QAction* a : system->actions()) a->setShortcuts({});
         sub->installEventFilter(new SubWindowWatch(*this, sub));
         window_ = sub;
         mdiParent_ = mdi;

@@ -561,6 +561,34 @@ TEST_F(TGATest, WeReadImageMagickFiles) {
     }
 }
 
+// A picture of few colours goes through the 8-bit writer's palette unchanged: ImageMagick reads
+// it back as drawn, top row at the top, whichever row order the bitmap keeps in memory.
+TEST_F(TGATest, EightBitFileOfFewColoursReadsBackUpright) {
+    if (!HaveMagick()) GTEST_SKIP() << "no ImageMagick";
+    const int w = 40, h = 30;
+    clsDIB drawn;
+    ASSERT_TRUE(MakeDIB(drawn, w, h, [](int x, int y) { return y < 5 ? 0x00DD9E5Eu : x < 10 ? 0x00C0C0C0u : 0x00FFFFFFu; }));
+    const auto want = PixelsOf(drawn);
+    for (bool flag : {true, false}) {
+        clsDIB src;
+        ASSERT_TRUE(src.CreateBlankDIB(w, h, 32, 0xFFFFFF, flag));
+        src.PaintFromDIBtoDIB(drawn, src);
+        for (bool rle : {false, true}) {
+            for (bool eight : {true, false}) {
+                clsTGA t;
+                t.ToCompress(rle);
+                const std::string p = dir.File("few.tga");
+                ASSERT_TRUE(eight ? t.SaveTGA_8BPP(p, src.DIBhDC(), w, h) : t.SaveTGA(p, src.DIBhDC(), w, h));
+                const auto im = MagickPixels(p, dir.File("few.rgba"), w, h);
+                ASSERT_EQ(im.size(), want.size()) << rle;
+                EXPECT_EQ(RgbDiff(im, want), 0u) << flag << rle << eight;
+                clsTGA r;
+                EXPECT_EQ(RgbDiff(Decode(r, p), want), 0u) << flag << rle << eight;
+            }
+        }
+    }
+}
+
 // ---- hostile files ----
 
 TEST_F(TGATest, EveryTruncationFailsCleanly) {

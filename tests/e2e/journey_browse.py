@@ -69,6 +69,67 @@ def read_ini(path):
         return f.read().decode("latin-1")
 
 
+def full_screen_and_slide_show(screen, browser, green, gw, gh):
+    """From the browser with its second picture selected: the full-screen viewer fits it to the
+    screen over grey, N steps to the third, Esc ends; then a slide show at the start picture's
+    size with a wipe, started with Yes and ended with Esc."""
+    bx, by, strip = strip_origin(browser)
+    red = SLIDE_COLOURS[0]
+    # Full screen: the selected second picture fitted to the screen over grey; N steps on, Esc ends.
+    click(bx + FULL_SCREEN[0], strip + FULL_SCREEN[1])
+    def full(colour, label):
+        def look():
+            t = take(screen, label)
+            b = shot_colour_box(t, (0, 0, t.w, t.h), colour)
+            return b and t.px(t.w // 2, 2) == (0x80, 0x80, 0x80) and (t, b)
+        return wait_for("the full-screen picture", look, limit=20, step=0.5)
+    s, b = full(green, "full_screen")
+    check(b[2] - b[0] + 1 == SCREEN[0], "the viewer covers the screen over grey (%s)" % (b,))
+    check(b[3] - b[1] + 1 == (gh * SCREEN[0] + gw // 2) // gw,
+          "the viewer fits the 90 x 60 picture to the screen's width (%s)" % (b,))
+    key("n")
+    s, b = full(SLIDE_COLOURS[2], "full_screen_next")
+    check(b[3] - b[1] + 1 == SCREEN[1] - 50, "N shows the third picture, fitted to the height (%s)" % (b,))
+    key("Escape")
+    wait_for("the viewer to close", lambda: shot_colour_box(take(screen, "full_screen_closed"), (0, 0, 200, 200),
+                                                             SLIDE_COLOURS[2]) is None, limit=15, step=0.3)
+    check(True, "Esc closes the viewer")
+    # The slide show: size "Per Start Frame", transition "Wipe", then Slide Show and Yes.
+    geo = dict(line.split("=", 1) for line in xdo("getwindowgeometry", "--shell", browser).stdout.split() if "=" in line)
+    grown = int(geo["HEIGHT"]) - 497
+    def choose(list_at, downs, what):
+        before = len(program_windows())
+        click(bx + list_at[0], by + list_at[1] + grown)
+        wait_windows("the %s list to open" % what, lambda n: n > before)
+        for _ in range(downs):
+            key("Down")
+        key("Return")
+        wait_windows("the %s list to close" % what, lambda n: n <= before)
+    choose(SLIDE_SIZE_LIST, 2, "size")
+    choose(SLIDE_STYLE_LIST, 3, "style")
+    s = settled(screen, "slide_settings")
+    click(bx + SLIDE_SHOW[0], strip + SLIDE_SHOW[1])
+    wait_for("the slide show's question", lambda: len(find_windows("^" + FRAME_TITLE + "$")) > 1, limit=15)
+    take(screen, "slide_question")
+    key("Return")
+    black = (0, 0, 0)
+    def slide(colour, label, side=None):
+        def look():
+            t = take(screen, label)
+            b = t.px(t.w // 2, t.h - 40) == black and shot_colour_box(t, (0, 0, t.w, t.h), colour)
+            return b and (side is None or b[2] - b[0] + 1 == side) and b
+        return wait_for("the slide", look, limit=20, step=0.2)
+    b = slide(SLIDE_COLOURS[2], "slide_first")
+    check(b[2] - b[0] + 1 == 100 and b[3] - b[1] + 1 == 100, "the show starts on the selected third picture (%s)" % (b,))
+    slide(red, "slide_wipe")
+    b = slide(red, "slide_next", 100)
+    check(b[2] - b[0] + 1 == 100 and b[3] - b[1] + 1 == 100,
+          "the timer wipes to the first picture, at the start picture's size (%s)" % (b,))
+    key("Escape")
+    wait_for("the browser again", lambda: find_windows(BROWSER_TITLE), limit=15)
+    check(True, "Esc ends the show and the browser comes back")
+
+
 def journey_browse(args, home, screen):
     """Browse a folder, open a picture from it, look at its thumbnails, view it full screen, run a
     slide show, and compare two pictures; check the saved difference and the remembered settings."""
@@ -131,59 +192,7 @@ def journey_browse(args, home, screen):
         bx2, by2, strip2 = strip_origin(browser)
         geo = xdo("getwindowgeometry", "--shell", browser).stdout
         check("WIDTH=%d" % 207 in geo.split(), "the browser returns to its list (%s)" % geo.split())
-        # Full screen: the selected second picture fitted to the screen over grey; N steps on, Esc ends.
-        click(bx + FULL_SCREEN[0], strip + FULL_SCREEN[1])
-        def full(colour, label):
-            def look():
-                t = take(screen, label)
-                b = shot_colour_box(t, (0, 0, t.w, t.h), colour)
-                return b and t.px(t.w // 2, 2) == (0x80, 0x80, 0x80) and (t, b)
-            return wait_for("the full-screen picture", look, limit=20, step=0.5)
-        s, b = full(green, "full_screen")
-        check(b[2] - b[0] + 1 == SCREEN[0], "the viewer covers the screen over grey (%s)" % (b,))
-        check(b[3] - b[1] + 1 == (gh * SCREEN[0] + gw // 2) // gw,
-              "the viewer fits the 90 x 60 picture to the screen's width (%s)" % (b,))
-        key("n")
-        s, b = full(SLIDE_COLOURS[2], "full_screen_next")
-        check(b[3] - b[1] + 1 == SCREEN[1] - 50, "N shows the third picture, fitted to the height (%s)" % (b,))
-        key("Escape")
-        wait_for("the viewer to close", lambda: shot_colour_box(take(screen, "full_screen_closed"), (0, 0, 200, 200),
-                                                                 SLIDE_COLOURS[2]) is None, limit=15, step=0.3)
-        check(True, "Esc closes the viewer")
-        # The slide show: size "Per Start Frame", transition "Wipe", then Slide Show and Yes.
-        geo = dict(line.split("=", 1) for line in xdo("getwindowgeometry", "--shell", browser).stdout.split() if "=" in line)
-        grown = int(geo["HEIGHT"]) - 497
-        def choose(list_at, downs, what):
-            before = len(program_windows())
-            click(bx + list_at[0], by + list_at[1] + grown)
-            wait_windows("the %s list to open" % what, lambda n: n > before)
-            for _ in range(downs):
-                key("Down")
-            key("Return")
-            wait_windows("the %s list to close" % what, lambda n: n <= before)
-        choose(SLIDE_SIZE_LIST, 2, "size")
-        choose(SLIDE_STYLE_LIST, 3, "style")
-        s = settled(screen, "slide_settings")
-        click(bx + SLIDE_SHOW[0], strip + SLIDE_SHOW[1])
-        wait_for("the slide show's question", lambda: len(find_windows("^" + FRAME_TITLE + "$")) > 1, limit=15)
-        take(screen, "slide_question")
-        key("Return")
-        black = (0, 0, 0)
-        def slide(colour, label, side=None):
-            def look():
-                t = take(screen, label)
-                b = t.px(t.w // 2, t.h - 40) == black and shot_colour_box(t, (0, 0, t.w, t.h), colour)
-                return b and (side is None or b[2] - b[0] + 1 == side) and b
-            return wait_for("the slide", look, limit=20, step=0.2)
-        b = slide(SLIDE_COLOURS[2], "slide_first")
-        check(b[2] - b[0] + 1 == 100 and b[3] - b[1] + 1 == 100, "the show starts on the selected third picture (%s)" % (b,))
-        slide(red, "slide_wipe")
-        b = slide(red, "slide_next", 100)
-        check(b[2] - b[0] + 1 == 100 and b[3] - b[1] + 1 == 100,
-              "the timer wipes to the first picture, at the start picture's size (%s)" % (b,))
-        key("Escape")
-        wait_for("the browser again", lambda: find_windows(BROWSER_TITLE), limit=15)
-        check(True, "Esc ends the show and the browser comes back")
+        full_screen_and_slide_show(screen, browser, green, gw, gh)
 
         # The compare window, from the document's File menu: two pictures whose red blocks overlap.
         pa, pb = os.path.join(home, "pa.png"), os.path.join(home, "pb.png")

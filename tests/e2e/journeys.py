@@ -517,7 +517,9 @@ def read_image(path):
     if size.returncode != 0:
         return None
     w, h = (int(v) for v in size.stdout.split())
-    rgb = subprocess.run(["convert", path + "[0]", "-depth", "8", "rgb:-"], capture_output=True, timeout=30).stdout
+    # ImageMagick leaves the rows in stored order (a TGA's are bottom first) unless told to orient them.
+    rgb = subprocess.run(["convert", path + "[0]", "-auto-orient", "-depth", "8", "rgb:-"], capture_output=True,
+                         timeout=30).stdout
     return w, h, rgb
 
 
@@ -1061,6 +1063,31 @@ def read_palette(path):
         return f.read()
 
 
+def pick_chart_colour(screen, area):
+    """The colour chart from the colour panel (area: the document area's corner, below which the
+    left panel's frames stand): PICKED of its 48-colour chart into the first colour, seen in the
+    chart's swatch and, once it is closed, in the panel's. Gives the panel's swatch."""
+    at_panel = lambda p: (p[0], area[1] + p[1])
+    swatch = at_panel(FIRST_SWATCH) + FIRST_SWATCH[2:]
+    shows_colour(screen, "first_colour", swatch, FIRST_COLOUR, "the first colour's swatch shows the start colour")
+    click(*at_panel(COLOUR_CHART_BUTTON))
+    chart = wait_for("the colour chart", lambda: find_windows("^" + CHART_TITLE + "$"), limit=20)
+    cx, cy = window_origin(chart[0])
+    chart_swatch = (cx + CHART_SWATCH[0], cy + CHART_SWATCH[1]) + CHART_SWATCH[2:]
+    shows_colour(screen, "chart", chart_swatch, FIRST_COLOUR, "the chart opens with the first colour in its swatch",
+                 limit=20)
+    # Column 4, third shade of the 48-colour chart.
+    click(cx + CHART48[0] + 4 * CHART48_CELL[0] + CHART48_CELL[0] // 2,
+          cy + CHART48[1] + 2 * CHART48_CELL[1] + CHART48_CELL[1] // 2)
+    shows_colour(screen, "picked", chart_swatch, PICKED,
+                 "a click on the 48-colour chart puts its colour %s in the chart's swatch" % (PICKED,))
+    click(cx + CHART_CLOSE[0], cy + CHART_CLOSE[1])
+    wait_for("the chart to close", lambda: not find_windows("^" + CHART_TITLE + "$"), limit=15)
+    shows_colour(screen, "chart_closed", swatch, PICKED, "the pick is the first colour: the colour panel's swatch "
+                 "shows it once the chart is closed")
+    return swatch
+
+
 def journey_colour(args, home, screen):
     """Open the colour chart from the colour panel, pick a colour of the 48-colour chart into the first
     colour, read its values, paint with it and save the picture (read back by ImageMagick); then open
@@ -1070,24 +1097,7 @@ def journey_colour(args, home, screen):
         canvas = canvas_of_size(s, PICTURE[0], PICTURE[1], area)
         x0, y0, w, h = canvas
         at_panel = lambda p: (p[0], area[1] + p[1])
-        swatch = at_panel(FIRST_SWATCH) + FIRST_SWATCH[2:]
-        check(inner_colour(s, swatch) == FIRST_COLOUR, "the first colour's swatch shows the start colour")
-        click(*at_panel(COLOUR_CHART_BUTTON))
-        chart = wait_for("the colour chart", lambda: find_windows("^" + CHART_TITLE + "$"), limit=20)
-        cx, cy = window_origin(chart[0])
-        in_chart = lambda p: (cx + p[0], cy + p[1])
-        chart_swatch = in_chart(CHART_SWATCH) + CHART_SWATCH[2:]
-        shows_colour(screen, "chart", chart_swatch, FIRST_COLOUR, "the chart opens with the first colour in its swatch",
-                     limit=20)
-        # Column 4, third shade of the 48-colour chart.
-        click(cx + CHART48[0] + 4 * CHART48_CELL[0] + CHART48_CELL[0] // 2,
-              cy + CHART48[1] + 2 * CHART48_CELL[1] + CHART48_CELL[1] // 2)
-        shows_colour(screen, "picked", chart_swatch, PICKED,
-                     "a click on the 48-colour chart puts its colour %s in the chart's swatch" % (PICKED,))
-        click(*in_chart(CHART_CLOSE))
-        wait_for("the chart to close", lambda: not find_windows("^" + CHART_TITLE + "$"), limit=15)
-        shows_colour(screen, "chart_closed", swatch, PICKED, "the pick is the first colour: the colour panel's swatch "
-                     "shows it once the chart is closed")
+        swatch = pick_chart_colour(screen, area)
         # A click on the swatch shows its values.
         click(swatch[0] + 15, swatch[1] + 15)
         values = wait_for("the colour values", lambda: find_windows("^" + VALUES_TITLE + "$"), limit=20)
@@ -1119,6 +1129,7 @@ def journey_colour(args, home, screen):
         click(*at_panel(WEB_SAFE_BUTTON))
         chart = wait_for("the web-safe palette", lambda: find_windows("^" + CHART_TITLE + "$"), limit=20)
         cx, cy = window_origin(chart[0])
+        in_chart = lambda p: (cx + p[0], cy + p[1])
         s = settled(screen, "web_safe")
         column, row = 6, 9
         cell = (cx + WEB_SAFE_GRID[0] + column * WEB_SAFE_CELL[0] + WEB_SAFE_CELL[0] // 2,

@@ -56,6 +56,11 @@ TEST_F(FrameTest, EveryKeyRoundTrips) {
     EXPECT_EQ(basOrvikMDIPublic::ThumbnailsInPanel, 2);
     EXPECT_EQ(f.picColorToUse[0].BackColor, 255u);
     EXPECT_EQ(basOrvikMain::FirstColor, 255);
+    // The swatches show the stored colours, not the start colours they were first cleared to.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(static_cast<uint32_t>(f.picColorToUse[i].Point(f.picColorToUse[i].ScaleWidth() / 2,
+                                                                 f.picColorToUse[i].ScaleHeight() / 2)),
+                  i == 0 ? 255u : 65280u) << i;
     EXPECT_EQ(basOrvikMain::SlideStyle, 11);
     EXPECT_EQ(basOrvikMain::PaletteFolder, work.dir + "pal");
     EXPECT_EQ(f.lblStatusPanel[1].Caption(), "SDI");

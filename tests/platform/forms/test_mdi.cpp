@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QKeyEvent>
+#include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -331,6 +332,41 @@ TEST_F(MdiTest, AnActiveChildWithMenusShowsThemInTheFrame) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"mnuImageFlip_Click", "mnuFileNew_Click"}));
     plain.Activate();
     EXPECT_EQ(BarOf(frame)->actions()[0]->text(), "&File");
+    frame.Unload();
+}
+
+// Documents whose File menu holds Close All Windows on Ctrl+W, as the program's do.
+class frmDocCloseAll : public frmDoc {
+public:
+    Menu mnuFile{*this}, mnuFileCloseAll{*this};
+    explicit frmDocCloseAll(std::string t) : frmDoc(std::move(t)) {
+        mnuFile.SetCaption("&File");
+        mnuFileCloseAll.SetCaption("Close &All Windows");
+        mnuFileCloseAll.Shortcut = "Ctrl+W";
+        mnuFileCloseAll.SetParentMenu(&mnuFile);
+        mnuFileCloseAll.Click.Connect([this] { g_log.push_back("mnuFileCloseAll_Click " + tag); });
+    }
+};
+
+// Qt gives each sub-window a system menu bound to the platform's Close keys (Ctrl+W among them);
+// beside the menus' own Ctrl+W the key was ambiguous and did nothing.
+TEST_F(MdiTest, CtrlWTypedInADocumentRunsItsMenuItem) {
+    frmFrameMenus frame;
+    frmDocCloseAll a("A"), b("B");
+    a.Show();
+    b.Show();
+    frame.Window()->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame.ActiveForm(), &b);
+    g_log.clear();
+    QTest::keyClick(b.Widget(), Qt::Key_W, Qt::ControlModifier);
+    DoEvents();
+    EXPECT_EQ(g_log, std::vector<std::string>{"mnuFileCloseAll_Click B"});
+    EXPECT_TRUE(a.Loaded());
+    EXPECT_TRUE(b.Loaded());
+    for (QMdiSubWindow* sub : frame.Window()->findChildren<QMdiSubWindow*>())
+        if (QMenu* m = sub->systemMenu())
+            for (QAction* act : m->actions()) EXPECT_TRUE(act->shortcuts().isEmpty()) << act->text().toStdString();
     frame.Unload();
 }
 
