@@ -12,13 +12,17 @@
 
 using jpg_internal::NBits;
 
-namespace {
-
-// Codes and lengths of one table, flat for the block coder.
+// Codes and lengths of one table, flat for the block coder; named outside the anonymous
+// namespace because clsJPG::FlatTables holds it.
+namespace jpg_internal {
 struct FlatCodes {
     uint32_t code[256];
     uint8_t size[256];
 };
+}  // namespace jpg_internal
+using jpg_internal::FlatCodes;
+
+namespace {
 
 void Flatten(const clsJPG::JPGHuffTable& t, FlatCodes& f) {
     for (int s = 0; s < 256; ++s) {

@@ -248,7 +248,9 @@ TEST(AniFrames, OddFramesPaddedOrNot) {
             ASSERT_TRUE(ani.ExtractFrame(dir / "f.cur", p, i)) << pad << " " << i;
             EXPECT_EQ(ReadBytes(dir / "f.cur"), a.frames[size_t(i)]) << pad << " " << i;
         }
-        if (pad) EXPECT_EQ(ani.OpenANI(p), 0);
+        if (pad) {
+            EXPECT_EQ(ani.OpenANI(p), 0);
+        }
     }
 }
 

@@ -982,7 +982,9 @@ TEST(GifReader, TruncationCodesByPlace) {
         EXPECT_EQ(g.LoadFromGIFFile(p), c.code);
         EXPECT_EQ(g.FramesCount(), 0);
         EXPECT_EQ(g.LoadFromGIFFile2(p), c.code);
-        if (c.code != 2) EXPECT_EQ(g.LoadStream(cut), c.code);
+        if (c.code != 2) {
+            EXPECT_EQ(g.LoadStream(cut), c.code);
+        }
     }
 }
 

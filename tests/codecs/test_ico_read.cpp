@@ -574,7 +574,9 @@ TEST(IcoRead, IcotoolFilesMatchIcotoolExtraction) {
                 const uint32_t img = Px(ico.DIBXOR(int(i)), x, y) & 0xFFFFFF;
                 if (s.bits == 32) {
                     ASSERT_EQ(alpha(x, y), q[3]) << x << "," << y;
-                    if (!s.raw && q[3] > 0) ASSERT_EQ(img, want) << x << "," << y;
+                    if (!s.raw && q[3] > 0) {
+                        ASSERT_EQ(img, want) << x << "," << y;
+                    }
                 } else {
                     const bool transparent = q[3] == 0;
                     ASSERT_EQ(Px(ico.DIBAND(int(i)), x, y) & 0xFFFFFF, transparent ? 0xFFFFFFu : 0u) << x << "," << y;

@@ -414,7 +414,9 @@ TEST_F(PCXTest, ImageMagickReadsOurFiles) {
                 ASSERT_EQ(im.size(), want.size()) << bits << rle;
                 clsPCX r;
                 EXPECT_EQ(RgbDiff(im, Decode(r, f)), 0u) << w << " " << bits << " " << rle;
-                if (bits == 24) EXPECT_EQ(RgbDiff(im, want), 0u) << w << " " << rle;
+                if (bits == 24) {
+                    EXPECT_EQ(RgbDiff(im, want), 0u) << w << " " << rle;
+                }
             }
         }
     }

@@ -263,7 +263,9 @@ void ExpectSame(const Result& a, const Result& b, const std::string& what) {
     EXPECT_EQ(a.bpp, b.bpp) << what;
     EXPECT_EQ(a.hasAlpha, b.hasAlpha) << what;
     EXPECT_EQ(a.alpha.Allocated(), b.alpha.Allocated()) << what;
-    if (a.alpha.Allocated() && b.alpha.Allocated()) EXPECT_TRUE(a.alpha.data == b.alpha.data) << what;
+    if (a.alpha.Allocated() && b.alpha.Allocated()) {
+        EXPECT_TRUE(a.alpha.data == b.alpha.data) << what;
+    }
     ASSERT_EQ(a.pixels.size(), b.pixels.size()) << what;
     size_t diff = 0;
     while (diff < a.pixels.size() && a.pixels[diff] == b.pixels[diff]) ++diff;
@@ -462,7 +464,9 @@ TEST(PngDecodePaths, HeldDrawingAsBitBltOfTheBitmap) {
                 const std::string what = std::to_string(k) + " draw " + std::to_string(j++);
                 const Result gathered = Read(path, true, o, d);
                 const Result direct = Read(path, false, o, d);
-                if (o == Options::None) EXPECT_TRUE(direct.held) << what;
+                if (o == Options::None) {
+                    EXPECT_TRUE(direct.held) << what;
+                }
                 ExpectSame(direct, gathered, what);
                 ExpectSame(Read(path, false, o, d, true), gathered, what + " materialised");
             }

@@ -492,7 +492,9 @@ TEST_F(TGATest, ImageMagickReadsOurFiles) {
             clsTGA r;
             const auto ours = Decode(r, p);
             EXPECT_EQ(RgbDiff(im, ours), 0u) << bits << " " << rle;
-            if (bits != 8) EXPECT_EQ(RgbDiff(im, want), 0u) << bits << " " << rle;
+            if (bits != 8) {
+                EXPECT_EQ(RgbDiff(im, want), 0u) << bits << " " << rle;
+            }
             if (bits == 32) {
                 size_t bad = 0;
                 for (int y = 0; y < h; ++y)

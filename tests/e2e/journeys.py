@@ -542,16 +542,25 @@ def menu_path(first_key, downs, then):
             wait_windows("the submenu to open", lambda c: c > before)
 
 
-def answer_file_dialog(title, path):
-    dlg = wait_for("the %s dialog" % title, lambda: find_windows("^" + title + "$"), limit=20)
-    focus(dlg[0])
-    key("ctrl+a")
-    xdo("type", "--delay", "5", path)
-    key("Return")
-    # Gone on two looks in a row: a search that misses the window once does not count as its end.
-    for _ in range(2):
-        wait_for("the %s dialog to go" % title, lambda: not find_windows("^" + title + "$"), limit=20)
-        time.sleep(0.3)
+def answer_file_dialog(title, path, attempts=3):
+    """Types the path into the file dialog and presses Return. Under load xdotool can lose a key of
+    the path, and the dialog then stays up on a name that does not exist: it is answered again."""
+    for attempt in range(attempts):
+        dlg = wait_for("the %s dialog" % title, lambda: find_windows("^" + title + "$"), limit=20)
+        focus(dlg[0])
+        key("ctrl+a")
+        xdo("type", "--delay", "5", path)
+        key("Return")
+        # Gone on two looks in a row: a search that misses the window once does not count as its end.
+        try:
+            for _ in range(2):
+                wait_for("the %s dialog to go" % title, lambda: not find_windows("^" + title + "$"), limit=12)
+                time.sleep(0.3)
+            return
+        except JourneyFailed:
+            if attempt + 1 == attempts:
+                raise
+            print("  the %s dialog is still up; answering it again" % title, flush=True)
 
 
 def journey_files(args, home, screen):

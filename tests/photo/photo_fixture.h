@@ -74,11 +74,12 @@ struct PhotoTest : testutil::AnsweredWindowTest {
         EXPECT_EQ(testutil::RunTool({"convert", "-size", std::to_string(w) + "x" + std::to_string(h), "xc:" + colour,
                                      "jpg:" + path}),
                   0);
-        if (!stamp.empty())
+        if (!stamp.empty()) {
             EXPECT_EQ(testutil::RunTool({"exiftool", "-q", "-overwrite_original", "-DateTimeOriginal=" + stamp,
                                          "-Make=Orvik", "-Model=Test Camera", "-ExifImageWidth=" + std::to_string(w),
                                          "-ExifImageHeight=" + std::to_string(h), path}),
                       0);
+        }
         return path;
     }
 

@@ -811,7 +811,9 @@ TEST_F(ControlsKit, ItemsAddedToAShownComboMatchItsWidget) {
             for (int i = 0; i < c.ListCount(); ++i) ASSERT_EQ(w->itemText(i).toStdString(), c.List(i)) << i;
             EXPECT_EQ(w->currentIndex(), c.ListIndex()) << style << sorted;
             EXPECT_EQ(w->currentText().toStdString(), c.Text()) << style << sorted;
-            if (style == 0) EXPECT_EQ(c.Text(), "typed");
+            if (style == 0) {
+                EXPECT_EQ(c.Text(), "typed");
+            }
         }
 }
 

@@ -108,7 +108,9 @@ TEST_F(FileDialogPanel, WidensByThePanelAndKeepsTheFileList) {
         EXPECT_EQ(b.height, a.height);
         EXPECT_EQ(b.listArea, a.listArea);
         EXPECT_EQ(b.fileView, a.fileView);
-        if (a.columnsWhole) EXPECT_TRUE(b.columnsWhole);
+        if (a.columnsWhole) {
+            EXPECT_TRUE(b.columnsWhole);
+        }
         EXPECT_EQ(host.picPanel.Widget()->size(), QSize(panelWidth, 200));
         docked.reset();
         plain.reset();

@@ -299,7 +299,9 @@ TEST(Look, DisabledCaptionsAreGreyAndEmbossed) {
         const QRect text = TextArea(on, kFore);
         ASSERT_FALSE(text.isEmpty()) << k.name;
         // The check mark and the dot keep the window text colour.
-        if (k.pick(f, false).first == &f.ckbOn || k.pick(f, false).first == &f.optOn) EXPECT_GE(text.left(), 13) << k.name;
+        if (k.pick(f, false).first == &f.ckbOn || k.pick(f, false).first == &f.optOn) {
+            EXPECT_GE(text.left(), 13) << k.name;
+        }
         const Drawn a = Count(on, text, kFore), b = Count(off, text, kFore);
         EXPECT_GT(a.fore, 20) << k.name;
         EXPECT_EQ(a.grey, 0) << k.name;

@@ -365,8 +365,9 @@ TEST_F(MdiTest, CtrlWTypedInADocumentRunsItsMenuItem) {
     EXPECT_TRUE(a.Loaded());
     EXPECT_TRUE(b.Loaded());
     for (QMdiSubWindow* sub : frame.Window()->findChildren<QMdiSubWindow*>())
-        if (QMenu* m = sub->systemMenu())
+        if (QMenu* m = sub->systemMenu()) {
             for (QAction* act : m->actions()) EXPECT_TRUE(act->shortcuts().isEmpty()) << act->text().toStdString();
+        }
     frame.Unload();
 }
 

@@ -409,7 +409,9 @@ TEST_F(PrinterTest, ResolutionsUpTo600AreTaken) {
     } cases[] = {{35, false}, {36, true}, {300, true}, {301, true}, {600, true}, {601, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(p.SetResolution(c.dpi), c.ok) << c.dpi;
-        if (c.ok) EXPECT_EQ(p.Resolution(), c.dpi);
+        if (c.ok) {
+            EXPECT_EQ(p.Resolution(), c.dpi);
+        }
     }
     p.Line(0, 0, 100, 100);
     EXPECT_FALSE(p.SetResolution(72));  // not while a document is open
