@@ -135,6 +135,55 @@ def save_import(screen, frame, ix, iy, path, label, want_delays, want_colours, x
           "the saved %s's frame colours (%s)" % (label, colours))
 
 
+
+def build_from_files(screen, frame, home, made, label):
+    """The assembly window on its remembered folder of the three files made: all highlighted, added,
+    delay 25 set for every frame, created as built.gif through the question and the Save As dialog;
+    the file read back. Shots are named with label in front."""
+    voruzeve_menu(frame, "v", "a")
+    win, bx, by = window_at(BUILD_TITLE)
+    at = lambda p: (bx + p[0], by + p[1])
+    settled(screen, label + "build_opened")
+    # The file type list: "(All supported formats)", one down from "*.gif".
+    n = len(program_windows())
+    click(bx + 8 + 120, by + 240 + 11)
+    wait_windows("the type list to drop down", lambda k: k > n)
+    key("Down")
+    key("Return")
+    wait_windows("the type list to close", lambda k: k == n)
+    listed = (bx + BUILD_FILES[0] + 2, by + BUILD_FILES[1] + 2, 200, 120)
+    wait_for("the three files in the source list", lambda: text_lines(take(screen, label + "sources"), listed) == 3,
+             limit=15)
+    # The first file (its thumbnail), then Shift+End: all three highlighted.
+    click(bx + BUILD_FILES[0] + 30, by + BUILD_FILES[1] + 2 + 6)
+    key("shift+End")
+    before = take(screen, label + "highlighted")
+    click(*at(BUILD_ADD))
+    preview = (bx + BUILD_PREVIEW[0], by + BUILD_PREVIEW[1], BUILD_PREVIEW[2], BUILD_PREVIEW[3])
+    changed(screen, label + "added", before, rect=preview)
+    # Delay 25 for every frame: the delay list, then Set.
+    n = len(program_windows())
+    click(*at(BUILD_DELAY))
+    wait_windows("the delay list to drop down", lambda k: k > n)
+    xdo("type", "--delay", "60", "25")
+    key("Return")
+    wait_windows("the delay list to close", lambda k: k == n)
+    click(*at(BUILD_SET))
+    settled(screen, label + "delay_set")
+    built = os.path.join(home, "built.gif")
+    click(*at(BUILD_CREATE))
+    answer_boxes(screen, frame, label + "create_question")
+    answer_file_dialog("Save As", built)
+    answer_boxes(screen, frame, label + "file_created")
+    file_settled(built)
+    delays = gif_frames(built)
+    check(delays == [25, 25, 25], "the built file holds three frames of delay 25 (%s)" % delays)
+    colours = gif_colours(built, 30, 20)
+    check([c is not None and near(c, m[2], 12) for c, m in zip(colours, made)] == [True] * 3,
+          "the frames show the files in their order: red, green, blue (%s)" % colours)
+    return built
+
+
 def journey_assembly(args, home, screen):
     """Assemble three files into an animated GIF, import an animated cursor and a video, save each as a
     GIF and send a video frame to a paint document."""
@@ -157,47 +206,7 @@ def journey_assembly(args, home, screen):
     prog, picture, frame, s, area = start(args, home, screen)
     try:
         # ---- Build from files ----
-        voruzeve_menu(frame, "v", "a")
-        win, bx, by = window_at(BUILD_TITLE)
-        at = lambda p: (bx + p[0], by + p[1])
-        shot = settled(screen, "build_opened")
-        # The file type list: "(All supported formats)", one down from "*.gif".
-        n = len(program_windows())
-        click(bx + 8 + 120, by + 240 + 11)
-        wait_windows("the type list to drop down", lambda k: k > n)
-        key("Down")
-        key("Return")
-        wait_windows("the type list to close", lambda k: k == n)
-        listed = (bx + BUILD_FILES[0] + 2, by + BUILD_FILES[1] + 2, 200, 120)
-        wait_for("the three files in the source list", lambda: text_lines(take(screen, "sources"), listed) == 3,
-                 limit=15)
-        # The first file (its thumbnail), then Shift+End: all three highlighted.
-        click(bx + BUILD_FILES[0] + 30, by + BUILD_FILES[1] + 2 + 6)
-        key("shift+End")
-        before = take(screen, "highlighted")
-        click(*at(BUILD_ADD))
-        preview = (bx + BUILD_PREVIEW[0], by + BUILD_PREVIEW[1], BUILD_PREVIEW[2], BUILD_PREVIEW[3])
-        changed(screen, "added", before, rect=preview)
-        # Delay 25 for every frame: the delay list, then Set.
-        n = len(program_windows())
-        click(*at(BUILD_DELAY))
-        wait_windows("the delay list to drop down", lambda k: k > n)
-        xdo("type", "--delay", "60", "25")
-        key("Return")
-        wait_windows("the delay list to close", lambda k: k == n)
-        click(*at(BUILD_SET))
-        settled(screen, "delay_set")
-        built = os.path.join(home, "built.gif")
-        click(*at(BUILD_CREATE))
-        answer_boxes(screen, frame, "create_question")
-        answer_file_dialog("Save As", built)
-        answer_boxes(screen, frame, "file_created")
-        file_settled(built)
-        delays = gif_frames(built)
-        check(delays == [25, 25, 25], "the built file holds three frames of delay 25 (%s)" % delays)
-        colours = gif_colours(built, 30, 20)
-        check([c is not None and near(c, m[2], 12) for c, m in zip(colours, made)] == [True] * 3,
-              "the frames show the files in their order: red, green, blue (%s)" % colours)
+        build_from_files(screen, frame, home, made, "")
         # The main window opens the new file in the animation editor.
         ani = window_at(ANI_TITLE)[0]
         cx, cy = wait_for("the editor's client area", lambda: client_origin(take(screen, "editor"), ani), limit=30,

@@ -103,6 +103,24 @@ def applied_and_undone(screen, frame, park, canvas, title, downs, act, preview, 
     return s
 
 
+def brighten(screen, frame, park):
+    """Contrast (F7): brightness only, a click on the track to the right (the preview changes),
+    applied; the screen once it has settled."""
+    move(*park)
+    xdo("windowfocus", frame)
+    key("F7")
+    dlg = wait_for("the contrast dialog", lambda: find_windows("^Contrast "), limit=30)
+    origin = window_origin(dlg[0])
+    before = settled(screen, "contrast_dialog")
+    click(origin[0] + CONTRAST_BRIGHTNESS_ONLY[0], origin[1] + CONTRAST_BRIGHTNESS_ONLY[1])
+    preview_changes(screen, "brightness", origin, CONTRAST_PREVIEW, before,
+                    lambda: click(origin[0] + CONTRAST_BRIGHTER[0], origin[1] + CONTRAST_BRIGHTER[1]))
+    click(origin[0] + CONTRAST_PROCEED[0], origin[1] + CONTRAST_PROCEED[1])
+    wait_for("the contrast dialog to close", lambda: not find_windows("^Contrast "), limit=60)
+    s = settled(screen, "brightness_applied")
+    return s
+
+
 def journey_effects(args, home, screen):
     """From the Effects menu: a gradient over the whole picture, the colour elements swapped and then
     raised with the plus button, a brightness, a colour theme and a trace each applied and undone, and
@@ -145,18 +163,7 @@ def journey_effects(args, home, screen):
         adjusted = s.px(x0 + w // 2, y0 + h - 1)
         check(near(adjusted, (128, 26, 0), 6), "green rises by 26 (%s)" % (adjusted,))
         # Contrast (F7): brightness only, a track click to the right, applied, then undone.
-        move(*park)
-        xdo("windowfocus", frame)
-        key("F7")
-        dlg = wait_for("the contrast dialog", lambda: find_windows("^Contrast "), limit=30)
-        origin = window_origin(dlg[0])
-        before = settled(screen, "contrast_dialog")
-        click(origin[0] + CONTRAST_BRIGHTNESS_ONLY[0], origin[1] + CONTRAST_BRIGHTNESS_ONLY[1])
-        preview_changes(screen, "brightness", origin, CONTRAST_PREVIEW, before,
-                        lambda: click(origin[0] + CONTRAST_BRIGHTER[0], origin[1] + CONTRAST_BRIGHTER[1]))
-        click(origin[0] + CONTRAST_PROCEED[0], origin[1] + CONTRAST_PROCEED[1])
-        wait_for("the contrast dialog to close", lambda: not find_windows("^Contrast "), limit=60)
-        s = settled(screen, "brightness_applied")
+        s = brighten(screen, frame, park)
         brighter = s.px(x0 + w // 2, y0 + h - 1)
         check(near(brighter, (141, 39, 13), 6), "brightness +5 %% adds 13 to each channel (%s)" % (brighter,))
         move(*park)
