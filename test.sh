@@ -9,6 +9,8 @@ orvik_install_deps
 python3 scripts/check_layers.py
 # Names local to a file are unique within its folder, which compiles as one unit.
 python3 scripts/check_local_names.py
+# Every window the program shows by name is registered at start-up.
+python3 scripts/check_named_windows.py
 
 build=build/test
 jobs=$(nproc)

@@ -224,6 +224,14 @@ void basGIFaniPreview::DrawFilmEdgePicture(forms::PictureBox& inBox) {
     inBox.SetPictureFromImage();
 }
 
+void basGIFaniPreview::FillPatternList(forms::ComboBox& inList, int inSelected, bool inActualSize) {
+    inList.Clear();
+    for (const char* s : {"Orignal Setting", "Show Transparent Color", "Add Pattern To Transparent Area"})
+        inList.AddItem(s);
+    if (inActualSize) inList.AddItem("At Actual Frame Sizes");
+    inList.SetListIndex(inSelected);
+}
+
 void basGIFaniPreview::DrawPatternTile(forms::PictureBox& inBox) {
     inBox.SetBorderStyle(0);
     inBox.SetScaleMode(forms::vbPixels);

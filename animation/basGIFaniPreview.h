@@ -129,6 +129,10 @@ public:
     // The film's edge picture and the pattern tile as the design has them.
     static void DrawFilmEdgePicture(forms::PictureBox& inBox);
     static void DrawPatternTile(forms::PictureBox& inBox);
+    // The pattern list of a host: the backdrops by name ("Orignal Setting", "Show Transparent
+    // Color", "Add Pattern To Transparent Area", and with inActualSize "At Actual Frame Sizes"),
+    // inSelected selected.
+    static void FillPatternList(forms::ComboBox& inList, int inSelected, bool inActualSize = false);
 
     // State shared with the host's other routines.
     int16_t PlayerFrame = 0;

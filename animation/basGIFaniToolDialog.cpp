@@ -84,12 +84,6 @@ void ReadHandOver(int16_t& outFrame, int16_t& outFilmPosition) {
     if (outFilmPosition < 0) outFilmPosition = 0;
 }
 
-void FillPatternList(forms::ComboBox& list, int selected) {
-    list.Clear();
-    for (const char* s : {"Orignal Setting", "Show Transparent Color", "Add Pattern To Transparent Area"}) list.AddItem(s);
-    list.SetListIndex(selected);
-}
-
 void MakeWorkBitmaps(clsGIF& gif, clsDIB& display, clsDIB& background, clsDIB& player, uint32_t back,
                      forms::PictureBox& picFrame) {
     const int W = gif.BgdWidth(), H = gif.BgdHeight();
@@ -125,6 +119,71 @@ bool WriteWhole(clsGIF& gif, const std::string& path) {
     bool saved = false;
     forms::Step([&] { saved = gif.Save(path, 0, gif.hasComment() ? gif.CommentText() : std::string()); });
     return saved;
+}
+
+int32_t ReadWorkFile(clsGIF& gif, const std::string& path) {
+    int32_t code = GIF_LoadFailed;
+    forms::Step([&] { code = gif.LoadFromGIFFile(path); });
+    if (code == GIF_OK && gif.FramesCount() < 1) code = GIF_NoFrame;
+    return code;
+}
+
+bool OpenWorkFile(clsGIF& gif, std::string& outPath, int16_t& closeOnActivate, const char* boxTitle) {
+    outPath = basOrvikMain::FileSpec;
+    if (!basOrvikMain::FileExists(outPath)) {
+        forms::MsgBox("File not found\r\n" + outPath, forms::vbOKOnly, boxTitle);
+        closeOnActivate = -1;
+        return false;
+    }
+    if (ReadWorkFile(gif, outPath) != GIF_OK) {
+        closeOnActivate = -1;
+        return false;
+    }
+    return true;
+}
+
+bool FirstActivationDue(forms::Form& dialog, int16_t closeOnActivate, int16_t& firstActivation) {
+    if (closeOnActivate != 0) {
+        forms::Unload(dialog);
+        return false;
+    }
+    if (firstActivation == 0) return false;
+    firstActivation = 0;
+    return true;
+}
+
+RestoreRead ReadForRestore(clsGIF& gif, const std::string& path, const char* missingText, const char* failedText,
+                           forms::CommandButton& restoreButton, const char* boxTitle) {
+    if (!basOrvikMain::FileExists(path)) {
+        forms::MsgBox(missingText, forms::vbOKOnly, boxTitle);
+        restoreButton.SetEnabled(false);
+        return RestoreRead::Missing;
+    }
+    const int32_t code = ReadWorkFile(gif, path);
+    if (code == GIF_OK) return RestoreRead::Read;
+    gif.FlagErrMessage(code, failedText, boxTitle);
+    return RestoreRead::Failed;
+}
+
+bool HandBack(bool changed, clsGIF& gif, const char* boxTitle) {
+    using namespace basOrvikMain;
+    // A copy without frames (a Restore whose reload failed) is never handed back.
+    if (changed && gif.FramesCount() > 0) {
+        forms::DoEvents();
+        if (WriteWhole(gif, FileSpec)) return true;
+        forms::MsgBox("Failed to save reduction to temp file." + FileSpec, forms::vbOKOnly, boxTitle);
+    }
+    DeleteWorkFile(FileSpec);
+    DialogText.clear();
+    DialogText2.clear();
+    FileSpec.clear();
+    return false;
+}
+
+void KeepFrameInFilm(forms::VScrollBar& bar, int index, int frameCount) {
+    if (frameCount < 5) return;
+    const int v = bar.Value();
+    if (index < v || index > v + 3) bar.SetValue(index > bar.Max() ? bar.Max() : index);
 }
 
 }  // namespace basGIFaniToolDialog

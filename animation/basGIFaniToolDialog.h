@@ -1,26 +1,25 @@
 // What the colour-depth dialog and the palette editor share, both working on a copy of the
 // animation window's animation with a preview, film strip and player of their own: the hand-over
-// texts read at load, the preview bound to their controls, the work bitmaps, the blink of the
-// selection frame, the entry under a click on the preview and the write-back of the copy.
+// texts and the work file read at load, the preview bound to their controls, the work bitmaps,
+// the player panel (step buttons, film strip, the operation row's views, Animate and Stop), the
+// blink of the selection frame, the entry under a click on the preview, the reading for Restore
+// and the hand-back at Close. The templates take a dialog whose members are named alike.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "animation/basGIFaniPreview.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/formkit.h"
+#include "platform/forms/forms.h"
 
 class clsDIB;
 class clsGIF;
 
 namespace forms {
-class ComboBox;
-class CommandButton;
-class PictureBox;
 class ShapeControl;
-class Timer;
-class VScrollBar;
-template <class T>
-class ControlArray;
 }  // namespace forms
 
 namespace basGIFaniToolDialog {
@@ -42,9 +41,6 @@ void DesignStepButtons(forms::ControlArray<forms::CommandButton>& buttons);
 // emptied once read: an empty text (or a frame below 1, a negative position) gives frame 1 and
 // position 0.
 void ReadHandOver(int16_t& outFrame, int16_t& outFilmPosition);
-// The backgrounds the dialogs offer under transparent areas ("Orignal Setting", "Show Transparent
-// Color", "Add Pattern To Transparent Area"), with one selected.
-void FillPatternList(forms::ComboBox& list, int selected);
 // The display, background and player bitmaps at the logical screen's size (24 bits, black, rows
 // top-down), the background filled with back, and picFrame at that size.
 void MakeWorkBitmaps(clsGIF& gif, clsDIB& display, clsDIB& background, clsDIB& player, uint32_t back,
@@ -56,6 +52,31 @@ void Blink(forms::ShapeControl& frame, int16_t& state, bool palettesShown, forms
 int EntryUnderPoint(clsGIF& gif, int frame, float X, float Y);
 // The whole animation with its comment written to path; false when it could not be written.
 bool WriteWhole(clsGIF& gif, const std::string& path);
+
+// ---- the work file ----
+// The work file read into gif: GIF_OK, the reader's failure, or GIF_NoFrame for a file without
+// frames.
+int32_t ReadWorkFile(clsGIF& gif, const std::string& path);
+// Form_Load's reading of basOrvikMain::FileSpec into gif, kept as outPath. A missing file says
+// "File not found" with its path; it and a file that does not load give false and set
+// closeOnActivate, so that the dialog closes when it shows.
+bool OpenWorkFile(clsGIF& gif, std::string& outPath, int16_t& closeOnActivate, const char* boxTitle);
+// Form_Activate: a dialog whose load failed is unloaded; true once, at the first activation after
+// a good load, when its set-up is due.
+bool FirstActivationDue(forms::Form& dialog, int16_t closeOnActivate, int16_t& firstActivation);
+
+enum class RestoreRead { Read, Missing, Failed };
+// Restore's reading of the work file into gif. A missing file says missingText and turns the
+// Restore button off; a file that does not load says failedText through gif's error box.
+RestoreRead ReadForRestore(clsGIF& gif, const std::string& path, const char* missingText, const char* failedText,
+                           forms::CommandButton& restoreButton, const char* boxTitle);
+// Close's hand-back: a changed copy with frames is written over basOrvikMain::FileSpec (true).
+// Otherwise, or when the write fails (after "Failed to save reduction to temp file."), the work
+// file is deleted and FileSpec, DialogText and DialogText2 are emptied (false).
+bool HandBack(bool changed, clsGIF& gif, const char* boxTitle);
+
+// The strip scrolled so that the selected frame (index, from 0) is among its four cells.
+void KeepFrameInFilm(forms::VScrollBar& bar, int index, int frameCount);
 
 // The preview of a dialog with the members both dialogs name alike.
 template <class D>
@@ -84,6 +105,92 @@ GIFaniPreviewHost PreviewHostOf(D& d, clsGIF* gif) {
     h.VisiblePlayerButtons = [&d]() -> GIFaniPlayerButtons { return {&d.cmdOperation[2], &d.cmdOperation[3]}; };
     h.ActualSizePattern = false;
     return h;
+}
+
+// ---- the player panel ----
+// The step buttons, the film strip's scrolling and clicks, and a click on the preview's base
+// (which stops the player).
+template <class D>
+void ConnectPlayer(D& d) {
+    d.cmdUpDown.ForEach([&d](forms::CommandButton& b, int i) { b.Click.Connect([&d, i] { d.Preview.StepFrame(i); }); });
+    auto film = [&d] {
+        if (d.Busy != 0) return;
+        if (d.FrameCount > 0 && d.cboFrame.ListCount() > 0)
+            d.Preview.DrawFilmThumbnails(std::min<int>(d.vsbFilm.Value() + 1, d.FrameCount));
+        forms::DoEvents();
+    };
+    d.vsbFilm.Change.Connect(film);
+    d.vsbFilm.Scroll.Connect(film);
+    d.picFilm.MouseUp.Connect([&d](int, int, float, float y) { d.Preview.FilmClickToFrame(y); });
+    d.picDispBase.Click.Connect([&d] { d.StopPlayback(); });
+}
+
+// The operation row: 0 the palettes, 1 the frames, 2 Animate (the frames show and the player
+// starts; playerFrame, the dialog's copy of the player's frame, goes back to 0), 3 Stop (the
+// selected frame shows again), 4 Restore, 5 Close.
+template <class D>
+void OperationRow_Click(D& d, int Index, int16_t& playerFrame) {
+    switch (Index) {
+        case 0:
+        case 1:
+            d.StopPlayback();
+            d.ShowPaletteView(Index == 0);
+            break;
+        case 2:
+            if (d.FrameCount > 1) {
+                if (d.PaletteViewShown()) d.ShowPaletteView(false);
+                forms::DoEvents();
+                d.Preview.StartPlayback(d.cmdOperation[2], d.cmdOperation[3]);
+                playerFrame = 0;
+                forms::DoEvents();
+            } else {
+                d.Timer1.SetEnabled(false);
+            }
+            break;
+        case 3: d.Preview.StopButton_Click(d.cmdOperation[2], d.cmdOperation[3]); break;
+        case 4: d.Restore(); break;
+        case 5: d.CloseWindow(); break;
+        default: break;
+    }
+}
+
+// The first activation's views: the work bitmaps, the preview and strip fitted, the handed-over
+// frame selected and the strip at the handed-over position.
+template <class D>
+void ShowHandedOverFrame(D& d) {
+    MakeWorkBitmaps(*d.WorkGIF, d.DisplayDIB, d.BackgroundDIB, d.PlayerDIB, d.DisplayBackColor, d.picFrame);
+    forms::Step([&d] {
+        d.Preview.DrawFilmEdges();
+        d.Preview.FitThumbnailSize();
+        d.Preview.FitDisplay();
+        d.Preview.SetFilmScrollRange();
+    });
+    if (d.StartFrame - 1 < d.cboFrame.ListCount()) d.cboFrame.SetListIndex(d.StartFrame - 1);
+    d.vsbFilm.SetValue(d.StartFilmPosition);
+    forms::Step([&d] { d.Preview.DrawFilmThumbnails(std::min<int>(d.vsbFilm.Value() + 1, d.FrameCount)); });
+    d.cboFrame_Click();
+}
+
+// The views emptied with the copy: the player stopped, no frames listed, no frame shown.
+template <class D>
+void EmptyViews(D& d) {
+    d.StopPlayback();
+    d.cboFrame.Clear();
+    if (d.WorkGIF) d.WorkGIF->ClearUp();
+    d.picDisp.SetPicture(imaging::Picture());
+    d.picDisp.Cls();
+    d.lblCurrentFrameCount.SetCaption("");
+}
+
+// Form_Unload's release of the timers, the work bitmaps and the copy.
+template <class D>
+void ReleaseWork(D& d) {
+    forms::Step([&d] { d.Timer1.SetEnabled(false); });
+    forms::Step([&d] { d.Timer2.SetEnabled(false); });
+    for (auto* b : {&d.DisplayDIB, &d.BackgroundDIB, &d.PlayerDIB}) forms::Step([b] { b->ClearUp(); });
+    forms::Step([&d] {
+        if (d.WorkGIF) d.WorkGIF->ClearUp();
+    });
 }
 
 }  // namespace basGIFaniToolDialog

@@ -1,6 +1,6 @@
 // Registers the animation windows by name: the editor, the frame editor, the superimpose dialog,
 // the auto-generate window, the assembly and import windows, and the palette tools and information
-// dialogs (basGIFaniToolWindows); the help file and the progress strip they share.
+// dialogs (basGIFaniToolWindows); the progress strip they share.
 #include "animation/basGIFaniWindows.h"
 
 #include "animation/basGIFaniToolWindows.h"
@@ -10,12 +10,10 @@
 #include "animation/frmOrvikGIFaniEditImage.h"
 #include "animation/frmOrvikGIFaniImport.h"
 #include "animation/frmOrvikGIFaniSupImpOrAddBkgd.h"
-#include "app/IMainFrame.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/formkit.h"
-#include "platform/win/system.h"
 
 namespace basGIFaniWindows {
 
@@ -34,39 +32,6 @@ void RegisterAnimationWindows() {
     basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniImport",
                                       [] { forms::Default<frmOrvikGIFaniImport>().Show(forms::Modal); });
     basGIFaniToolWindows::RegisterToolWindows();
-}
-
-namespace {
-
-std::string FileURL(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (const unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-                           c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
-void ShowHelpFile(int context, const char* title) {
-    const std::string help = basOrvikMain::ProgramFolder + "Orvikpaint.chm";
-    if (!basOrvikMain::FileExists(help)) {
-        forms::MsgBox("Orvikpaint.chm missing in current folder.", forms::vbOKOnly | forms::vbExclamation, title);
-        return;
-    }
-    // The topic travels as the URL's fragment; an opener that cannot show it leaves the main
-    // window's Help to open the file at its start.
-    if (win::OpenURL(context > 0 ? FileURL(help) + "#" + std::to_string(context) : help)) return;
-    if (IMainFrame* f = IMainFrame::Current()) f->mnuHelpSub_Click(0);
 }
 
 void DesignProgressBar(forms::PictureBox& container, forms::PictureBox& bar, int x, int y, int w, int h) {

@@ -2,6 +2,8 @@
 // layout on resize, settings and recent lists.
 #include "animation/frmOrvikGIFani.h"
 
+#include "animation/basGIFaniSettingLists.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -80,8 +82,8 @@ void frmOrvikGIFani::ShowStatusProgress(bool inProgress) {
     if (!inProgress) lblFileSpec.SetVisible(true);
 }
 
-bool frmOrvikGIFani::ShowAnimationDialog(const std::string& name, const std::string& what) {
-    return basOrvikMain::ShowNamedOrSay<frmOrvikGIFani>(name, *this, what);
+bool frmOrvikGIFani::ShowAnimationDialog(const std::string& name) {
+    return basOrvikMain::ShowNamedWindow<frmOrvikGIFani>(name, *this);
 }
 
 // ---- Design ----
@@ -249,22 +251,10 @@ void frmOrvikGIFani::ResetSession() {
 }
 
 void frmOrvikGIFani::FillSettingsLists() {
-    cboDelay.Clear();
-    for (int i = 0; i <= 180; ++i) cboDelay.AddItem(std::to_string(i));
-    cboDelay.SetListIndex(35);
-    cboDisposal.Clear();
-    for (const char* s : {"Unspecified", "Don't dispose", "To background", "To previous"}) cboDisposal.AddItem(s);
-    cboDisposal.SetListIndex(2);
-    cboPaletteScope.Clear();
-    cboPaletteScope.AddItem("Global");
-    cboPaletteScope.AddItem("Local");
-    cboPaletteScope.SetListIndex(0);
-    cboPosLeft.Clear();
-    cboPosLeft.AddItem("0");
-    cboPosLeft.SetListIndex(0);
-    cboPosTop.Clear();
-    cboPosTop.AddItem("0");
-    cboPosTop.SetListIndex(0);
+    basGIFaniSettingLists::FillDelays(cboDelay, 35);
+    basGIFaniSettingLists::FillDisposals(cboDisposal, 2);
+    basGIFaniSettingLists::FillPaletteScopes(cboPaletteScope, 0);
+    basGIFaniSettingLists::ResetPositions(cboPosLeft, cboPosTop);
     cboPaletteSorted.Clear();
     cboPaletteSorted.AddItem("No");
     cboPaletteSorted.AddItem("Yes");
@@ -485,11 +475,7 @@ void frmOrvikGIFani::Form_Load() {
     });
     for (forms::PictureBox* p : {&picDispBase, &picDisp, &picFilm}) p->SetScaleMode(forms::vbPixels);
 
-    cboBgdPattern.Clear();
-    for (const char* s : {"Orignal Setting", "Show Transparent Color", "Add Pattern To Transparent Area",
-                          "At Actual Frame Sizes"})
-        cboBgdPattern.AddItem(s);
-    cboBgdPattern.SetListIndex(GIFaniBgdOriginal);
+    basGIFaniPreview::FillPatternList(cboBgdPattern, GIFaniBgdOriginal, true);
     cboScopeModifySettings.Clear();
     cboScopeModifySettings.AddItem("Apply to all frames");
     cboScopeModifySettings.AddItem("Apply to current frame only");

@@ -130,9 +130,8 @@ public:
     // Any of the three change flags is set.
     bool HasUnsavedChanges() const { return AnimationChanged != 0 || PanelChangesPending != 0 || PaletteChangesPending != 0; }
     // Shows a window registered by name with this window as its host (see
-    // app/basOrvikNamedWindows.h); when none is registered says "not available yet" with `what`
-    // and returns false.
-    bool ShowAnimationDialog(const std::string& name, const std::string& what);
+    // app/basOrvikNamedWindows.h); false when nothing was shown.
+    bool ShowAnimationDialog(const std::string& name);
     // The message-box title of the window's messages.
     static const char* const BoxTitle;  // "Orvik Vevud & Ivedazir AVU Zodere"
 

@@ -109,7 +109,7 @@ GIFaniPreviewHost frmOrvikGIFaniAnimateLargeScn::PreviewHost() {
 
 void frmOrvikGIFaniAnimateLargeScn::Form_Load() {
     Loading = -1;
-    basGIFaniToolDialog::FillPatternList(cboBgdPattern, GIFaniBgdOriginal);
+    basGIFaniPreview::FillPatternList(cboBgdPattern, GIFaniBgdOriginal);
     DesignBaseWidth = int16_t(picDispBase.Width() / kLargeTw);
     DesignBaseHeight = int16_t(picDispBase.Height() / kLargeTw);
     FrameCount = Played ? Played->FramesCount() : 0;

@@ -2,6 +2,8 @@
 // the one-frame animation.
 #include "animation/frmOrvikGIFaniBlankFirst.h"
 
+#include "animation/basGIFaniSettingLists.h"
+
 #include <algorithm>
 
 #include "animation/basGIFaniFaces.h"
@@ -140,12 +142,8 @@ void frmOrvikGIFaniBlankFirst::Form_Load() {
     optGIFaniSize[6].SetValue(true);
     txbGIFaniWidth.SetText("120");
     txbGIFaniHeight.SetText("120");
-    cboDelay.Clear();
-    for (int i = 0; i <= 180; ++i) cboDelay.AddItem(std::to_string(i));
-    cboDelay.SetListIndex(10);
-    cboDisposal.Clear();
-    for (const char* s : {"Unspecified", "Don't dispose", "To background", "To previous"}) cboDisposal.AddItem(s);
-    cboDisposal.SetListIndex(2);
+    basGIFaniSettingLists::FillDelays(cboDelay, 10);
+    basGIFaniSettingLists::FillDisposals(cboDisposal, 2);
     for (forms::ComboBox* c : {&cboPosLeft, &cboPosTop}) {
         c->Clear();
         c->AddItem("0");

@@ -2,6 +2,7 @@
 // buttons, the summary, the test run in the preview, the transparent colour picked on the
 // preview, and help.
 #include "animation/frmOrvikGIFaniBuild.h"
+#include "animation/basGIFaniSettingLists.h"
 #include "platform/basic/text.h"
 #include "animation/frmOrvikGIFaniDataSummary.h"
 
@@ -277,16 +278,9 @@ void frmOrvikGIFaniBuild::Form_Load() {
     }
     cboPattern.SetListIndex(0);
     AppliedPattern = cboPattern.List(0);
-    cboDelay.Clear();
-    for (int i = 0; i <= 180; ++i) cboDelay.AddItem(std::to_string(i));
-    cboDelay.SetListIndex(10);
-    cboPaletteScope.Clear();
-    cboPaletteScope.AddItem("Global");
-    cboPaletteScope.AddItem("Local");
-    cboPaletteScope.SetListIndex(1);
-    cboDisposal.Clear();
-    for (const char* d : {"Unspecified", "Don't dispose", "To background", "To previous"}) cboDisposal.AddItem(d);
-    cboDisposal.SetListIndex(2);
+    basGIFaniSettingLists::FillDelays(cboDelay, 10);
+    basGIFaniSettingLists::FillPaletteScopes(cboPaletteScope, 1);
+    basGIFaniSettingLists::FillDisposals(cboDisposal, 2);
     cboTransparent.Clear();
     cboTransparent.AddItem("Yes");
     cboTransparent.AddItem("No");
@@ -555,5 +549,5 @@ void frmOrvikGIFaniBuild::ucViewportA1_NotifyClickData(int32_t inButton, int32_t
 
 void frmOrvikGIFaniBuild::cmdHelp_Click() {
     StopTestRun();
-    basGIFaniWindows::ShowHelpFile(1002, BoxTitle);
+    basOrvikMain::ShowHelpFile(1002, BoxTitle);
 }

@@ -112,6 +112,8 @@ bool frmOrvikGIFaniBuild::BuildFromList() {
     const std::string work = basOrvikMain::TempFolder + "tmpConvGIFtmp.gif";
     const int n = EntryCount();
     auto fail = [&](const std::string& message) {
+        // A frame converted before the failure leaves no work file behind.
+        basOrvikMain::DeleteWorkFile(work);
         if (!message.empty()) forms::MsgBox(message, forms::vbOKOnly, BoxTitle);
         if (!cGIFBuild) return false;  // the window closed meanwhile
         SourceDIB.ClearUp();

@@ -3,6 +3,7 @@
 // stepping through the entries, and adding files by the Add button, by a drag from the source
 // list and by a drop from the desktop.
 #include "animation/frmOrvikGIFaniBuild.h"
+#include "animation/basGIFaniSettingLists.h"
 #include "platform/basic/text.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ namespace {
 
 using basic::kCrLf;
 using gdi::colour::kWhite;
-const char* const kDisposalNames[] = {"Unspecified", "Don't dispose", "To background", "To previous"};
 
 std::string Blanks(int n) { return std::string(size_t(n), ' '); }
 
@@ -118,7 +118,7 @@ void frmOrvikGIFaniBuild::ShowEntrySettings() {
     std::string text = std::to_string(k + 1) + Blanks(12) + "[" + std::to_string(e.Left) + ", " + std::to_string(e.Top) +
                        "]" + Blanks(6) + "Delay:  " + std::to_string(e.Delay) + Blanks(6) + "Palette:  " +
                        (e.PaletteScope == 0 ? "Global" : "Local") + Blanks(6) +
-                       kDisposalNames[std::clamp<int>(e.Disposal, 0, 3)] + Blanks(6);
+                       basGIFaniSettingLists::DisposalNames[std::clamp<int>(e.Disposal, 0, 3)] + Blanks(6);
     text += e.UseTransparency ? "Transp: Y" + Blanks(6) + RGBText(e.TransparentColor) : std::string("Transp: N");
     if (e.UseTransparency) {
         picSetting.BackColor = uint32_t(e.TransparentColor);

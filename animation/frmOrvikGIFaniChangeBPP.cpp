@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint32_t kBppSilver = 0xC0C0C0, kBppWhite = 0xFFFFFF;
 constexpr int kBppColumns = 16, kBppRows = 16;
-const char* const kBppCrLf = "\r\n";
 
 }  // namespace
 
@@ -141,30 +140,15 @@ void frmOrvikGIFaniChangeBPP::DesignWindow() {
     // Events.
     cboFrame.Click.Connect([this] { cboFrame_Click(); });
     cboFrameData.ForEach([this](forms::ComboBox& c, int i) { c.Click.Connect([this, i] { cboFrameData_Click(i); }); });
-    cmdUpDown.ForEach([this](forms::CommandButton& b, int i) {
-        b.Click.Connect([this, i] {
-            if (Busy == 0) Preview.StepFrame(i);
-        });
-    });
+    basGIFaniToolDialog::ConnectPlayer(*this);
     cboBgdPattern.Click.Connect([this] {
         if (ChangeRunning == 0 && WorkGIF) Preview.cboBgdPattern_Click();
-    });
-    auto film = [this] {
-        if (Busy != 0) return;
-        if (FrameCount > 0 && cboFrame.ListCount() > 0) Preview.DrawFilmThumbnails(std::min<int>(vsbFilm.Value() + 1, FrameCount));
-        forms::DoEvents();
-    };
-    vsbFilm.Change.Connect(film);
-    vsbFilm.Scroll.Connect(film);
-    picFilm.MouseUp.Connect([this](int, int, float, float y) {
-        if (Busy == 0) Preview.FilmClickToFrame(y);
     });
     picPalette.ForEach([this](forms::PictureBox& p, int k) {
         p.MouseMove.Connect([this, k](int b, int s, float x, float y) { picPalette_MouseMove(k, b, s, x, y); });
         p.MouseUp.Connect([this, k](int b, int s, float x, float y) { picPalette_MouseUp(k, b, s, x, y); });
     });
     picDisp.MouseUp.Connect([this](int b, int s, float x, float y) { picDisp_MouseUp(b, s, x, y); });
-    picDispBase.Click.Connect([this] { StopPlayback(); });
     cboBPP.Click.Connect([this] {
         if (Busy == 0) StopPlayback();
     });
@@ -186,7 +170,7 @@ void frmOrvikGIFaniChangeBPP::Form_Load() {
 
     WorkGIF = std::make_unique<clsGIF>();
     Preview.Bind(PreviewHost());
-    basGIFaniToolDialog::FillPatternList(cboBgdPattern, GIFaniBgdTransparent);
+    basGIFaniPreview::FillPatternList(cboBgdPattern, GIFaniBgdTransparent);
     cboBPP.Clear();
     cboBPP.AddItem("Upto 256 entries   (8 BPP)");
     for (int n = 7; n >= 4; --n)
@@ -205,18 +189,7 @@ void frmOrvikGIFaniChangeBPP::Form_Load() {
     FilmBackColor = picFilm.BackColor;
     ResetWindow();
 
-    WorkFilePath = FileSpec;
-    if (!FileExists(WorkFilePath)) {
-        forms::MsgBox("File not found" + std::string(kBppCrLf) + WorkFilePath, forms::vbOKOnly, BoxTitle);
-        CloseOnActivate = -1;
-        return;
-    }
-    int32_t code = GIF_LoadFailed;
-    Step([&] { code = WorkGIF->LoadFromGIFFile(WorkFilePath); });
-    if (code != GIF_OK || WorkGIF->FramesCount() < 1) {
-        CloseOnActivate = -1;
-        return;
-    }
+    if (!basGIFaniToolDialog::OpenWorkFile(*WorkGIF, WorkFilePath, CloseOnActivate, BoxTitle)) return;
     cboNoOfColors.Clear();
     for (int n = 256; n >= 16; --n) cboNoOfColors.AddItem(std::to_string(n));
     cboNoOfColors.SetListIndex(0);
@@ -226,12 +199,7 @@ void frmOrvikGIFaniChangeBPP::Form_Load() {
 
 void frmOrvikGIFaniChangeBPP::ResetWindow() {
     Changed = 0;
-    StopPlayback();
-    cboFrame.Clear();
-    if (WorkGIF) WorkGIF->ClearUp();
-    picDisp.SetPicture(imaging::Picture());
-    picDisp.Cls();
-    lblCurrentFrameCount.SetCaption("");
+    basGIFaniToolDialog::EmptyViews(*this);
     cmdOperation[0].SetVisible(true);
     cmdOperation[2].SetVisible(true);
     cmdOperation[1].SetVisible(false);
@@ -245,13 +213,7 @@ void frmOrvikGIFaniChangeBPP::ResetWindow() {
 }
 
 void frmOrvikGIFaniChangeBPP::Form_Activate() {
-    if (CloseOnActivate != 0) {
-        forms::Unload(*this);
-        return;
-    }
-    if (FirstActivation == 0) return;
-    FirstActivation = 0;
-    FirstActivationSetUp();
+    if (basGIFaniToolDialog::FirstActivationDue(*this, CloseOnActivate, FirstActivation)) FirstActivationSetUp();
 }
 
 void frmOrvikGIFaniChangeBPP::FirstActivationSetUp() {
@@ -276,18 +238,7 @@ void frmOrvikGIFaniChangeBPP::FirstActivationSetUp() {
         forms::Unload(*this);
         return;
     }
-    basGIFaniToolDialog::MakeWorkBitmaps(*WorkGIF, DisplayDIB, BackgroundDIB, PlayerDIB, DisplayBackColor, picFrame);
-    Step([this] {
-        Preview.DrawFilmEdges();
-        Preview.FitThumbnailSize();
-        Preview.FitDisplay();
-        Preview.SetFilmScrollRange();
-        Preview.DrawFilmThumbnails(1);
-    });
-    if (StartFrame - 1 < cboFrame.ListCount()) cboFrame.SetListIndex(StartFrame - 1);
-    vsbFilm.SetValue(StartFilmPosition);
-    Step([this] { Preview.DrawFilmThumbnails(std::min<int>(FrameCount, vsbFilm.Value() + 1)); });
-    cboFrame_Click();
+    basGIFaniToolDialog::ShowHandedOverFrame(*this);
     Step([this] { picDisp.SetFocus(); });
     forms::Screen::SetMousePointer(forms::vbDefault);
 }
@@ -298,12 +249,7 @@ void frmOrvikGIFaniChangeBPP::Form_QueryUnload(int& Cancel, int) {
 }
 
 void frmOrvikGIFaniChangeBPP::Form_Unload(int&) {
-    Step([this] { Timer1.SetEnabled(false); });
-    Step([this] { Timer2.SetEnabled(false); });
-    for (clsDIB* d : {&DisplayDIB, &BackgroundDIB, &PlayerDIB}) Step([d] { d->ClearUp(); });
-    Step([this] {
-        if (WorkGIF) WorkGIF->ClearUp();
-    });
+    basGIFaniToolDialog::ReleaseWork(*this);
     NewPalette.Clear();
     OldPalette.Clear();
 }
@@ -331,10 +277,7 @@ void frmOrvikGIFaniChangeBPP::cboFrame_Click() {
     }
     Busy = 0;
     Step([this] { Preview.MarkFilmSelection(Preview.FilmFirstFrame); });
-    if (FrameCount > 4) {
-        const int v = vsbFilm.Value();
-        if (index < v || index > v + 3) vsbFilm.SetValue(index > vsbFilm.Max() ? vsbFilm.Max() : index);
-    }
+    basGIFaniToolDialog::KeepFrameInFilm(vsbFilm, index, FrameCount);
     CurrentFrame = int16_t(index + 1);
 }
 
@@ -458,69 +401,24 @@ void frmOrvikGIFaniChangeBPP::Timer2_Timer() { basGIFaniToolDialog::Blink(shpSel
 
 void frmOrvikGIFaniChangeBPP::cmdOperation_Click(int Index) {
     if (ChangeRunning != 0 || !WorkGIF) return;
-    switch (Index) {
-        case 0:
-            StopPlayback();
-            if (!PaletteViewShown()) ShowPaletteView(true);
-            break;
-        case 1:
-            StopPlayback();
-            if (PaletteViewShown()) ShowPaletteView(false);
-            break;
-        case 2:
-            if (FrameCount > 1) {
-                if (PaletteViewShown()) ShowPaletteView(false);
-                forms::DoEvents();
-                CurrentFrame = 0;
-                Preview.StartPlayback(cmdOperation[2], cmdOperation[3]);
-                forms::DoEvents();
-            } else {
-                Timer1.SetEnabled(false);
-            }
-            break;
-        case 3:
-            if (FrameCount > 1) {
-                ShowPaletteView(false);
-                cmdOperation[2].SetVisible(true);
-                cmdOperation[3].SetVisible(false);
-                forms::DoEvents();
-                Timer1.SetEnabled(false);
-                forms::DoEvents();
-                cboFrame_Click();
-            } else {
-                Timer1.SetEnabled(false);
-            }
-            break;
-        case 4: RestoreFromWorkFile(); break;
-        case 5: CloseWindow(); break;
-        default: break;
-    }
+    basGIFaniToolDialog::OperationRow_Click(*this, Index, CurrentFrame);
 }
 
-void frmOrvikGIFaniChangeBPP::RestoreFromWorkFile() {
-    using namespace basOrvikMain;
+void frmOrvikGIFaniChangeBPP::Restore() {
     lblNewFileSize.SetCaption("");
-    if (!FileExists(WorkFilePath)) {
-        forms::MsgBox("Backup file missing; cannot Restore.", forms::vbOKOnly, BoxTitle);
-        cmdOperation[4].SetEnabled(false);
-        return;
-    }
-    int32_t code = GIF_LoadFailed;
-    Step([&] { code = WorkGIF->LoadFromGIFFile(WorkFilePath); });
-    if (code == GIF_OK && WorkGIF->FramesCount() < 1) code = GIF_NoFrame;
-    if (code != GIF_OK) {
-        WorkGIF->FlagErrMessage(code, "Failed to restore. Please Close to exit", BoxTitle);
+    const basGIFaniToolDialog::RestoreRead read =
+        basGIFaniToolDialog::ReadForRestore(*WorkGIF, WorkFilePath, "Backup file missing; cannot Restore.",
+                                            "Failed to restore. Please Close to exit", cmdOperation[4], BoxTitle);
+    if (read == basGIFaniToolDialog::RestoreRead::Missing) return;
+    if (read == basGIFaniToolDialog::RestoreRead::Failed) {
         // The copy is gone: nothing is left to change or to hand back, and the views are emptied.
         WorkGIF->ClearUp();
         Changed = 0;
         cmdChangeBPP.SetEnabled(false);
         Busy = -1;
-        StopPlayback();
+        basGIFaniToolDialog::EmptyViews(*this);
         FrameCount = 0;
-        cboFrame.Clear();
         for (int i = 0; i < 2; ++i) cboFrameData[i].Clear();
-        picDisp.SetPicture(imaging::Picture());
-        picDisp.Cls();
         Busy = 0;
         Step([this] { Preview.DrawFilmEdges(); });
         lblCurrentFrameCount.SetCaption("Current Total:  0");
@@ -539,26 +437,9 @@ void frmOrvikGIFaniChangeBPP::RestoreFromWorkFile() {
 }
 
 void frmOrvikGIFaniChangeBPP::CloseWindow() {
-    using namespace basOrvikMain;
     StopPlayback();
     ShowPaletteView(false);
-    // A copy without frames (a Restore whose reload failed) is never handed back.
-    if (Changed != 0 && WorkGIF->FramesCount() > 0) {
-        forms::DoEvents();
-        const bool saved = basGIFaniToolDialog::WriteWhole(*WorkGIF, FileSpec);
-        if (saved) {
-            DialogText = "1";
-        } else {
-            forms::MsgBox("Failed to save reduction to temp file." + FileSpec, forms::vbOKOnly, BoxTitle);
-            DeleteWorkFile(FileSpec);
-            DialogText.clear();
-            FileSpec.clear();
-        }
-    } else {
-        DeleteWorkFile(FileSpec);
-        DialogText.clear();
-        FileSpec.clear();
-    }
+    if (basGIFaniToolDialog::HandBack(Changed != 0, *WorkGIF, BoxTitle)) basOrvikMain::DialogText = "1";
     forms::DoEvents();
     forms::Unload(*this);
 }

@@ -102,7 +102,8 @@ public:
     void picDisp_MouseUp(int Button, int Shift, float X, float Y);
     void Timer2_Timer();
     void cmdOperation_Click(int Index);
-    void RestoreFromWorkFile();
+    void Restore();
+    void CloseWindow();
     void StopPlayback();
     // The selection frame onto entry i's cell of the new palette.
     void MoveSelection(int inEntry);
@@ -123,6 +124,5 @@ private:
     GIFaniPreviewHost PreviewHost();
     void ResetWindow();
     void FirstActivationSetUp();
-    void CloseWindow();
     void SetProgress(int inPercent);
 };

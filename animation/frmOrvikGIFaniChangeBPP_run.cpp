@@ -56,7 +56,7 @@ void frmOrvikGIFaniChangeBPP::cmdChangeBPP_Click() {
         ChangeRunning = 0;
         if (!ok) {
             BppTell("Failed to change BPP");
-            RestoreFromWorkFile();
+            Restore();
             Busy = 0;
             return;
         }
@@ -80,7 +80,7 @@ void frmOrvikGIFaniChangeBPP::cmdChangeBPP_Click() {
         const bool saved = basGIFaniToolDialog::WriteWhole(*WorkGIF, scratch);
         if (!saved) {
             BppTell("Failed to save to a temporary file.");
-            RestoreFromWorkFile();
+            Restore();
             return;
         }
         const int64_t newSize = std::max<int64_t>(0, win::FileLength(scratch));
@@ -101,7 +101,7 @@ void frmOrvikGIFaniChangeBPP::cmdChangeBPP_Click() {
         ChangeRunning = 0;
         Busy = 0;
         BppTell("Failed to carry out operation");
-        RestoreFromWorkFile();
+        Restore();
     }
 }
 
@@ -109,7 +109,7 @@ bool frmOrvikGIFaniChangeBPP::RunDepthChange(int n) {
     using namespace basOrvikMain;
     clsGIF& g = *WorkGIF;
     auto failed = [this] {
-        RestoreFromWorkFile();
+        Restore();
         Step([this] { ResetProgressBar(picProgressContainer, picProgress, false, true); });
         return false;
     };

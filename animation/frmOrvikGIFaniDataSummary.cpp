@@ -2,6 +2,8 @@
 // palette grid, stepping, the colour count and the printout.
 #include "animation/frmOrvikGIFaniDataSummary.h"
 
+#include "animation/basGIFaniSettingLists.h"
+
 #include <algorithm>
 
 #include "animation/basGIFaniFaces.h"
@@ -18,7 +20,6 @@ const char* const frmOrvikGIFaniDataSummary::BoxTitle = "Orvik Vevud & Ivedazir 
 namespace {
 
 constexpr uint32_t kSumSilver = 0xC0C0C0, kSumLightGrey = 0xE0E0E0, kSumNavy = 0x800000, kSumBlue = 0xFF0000, kSumWhite = 0xFFFFFF;
-const char* const kSumDisposalNames[] = {"Unspecified", "Don't dispose", "To background", "To previous"};
 constexpr double kSumFieldGap = 120;  // twips between a field that fills its column and the next
 
 std::string SumNumber(int v) { return std::to_string(v); }
@@ -244,7 +245,7 @@ std::vector<std::string> frmOrvikGIFaniDataSummary::SummaryLinesFromEditor(clsGI
             if (size > c) palette += " (as " + SumNumber(size) + ")";
             line = SumNumber(n) + "\t" + SumNumber(w) + " x " + SumNumber(h) + "\t[" + SumNumber(g.FrameLeft(n)) + ", " + SumNumber(g.FrameTop(n)) + "]\t" +
                    "Delay: " + SumNumber(g.FrameDelay(n)) + "\t" + transp + "\t" +
-                   (d >= 0 && d <= 3 ? kSumDisposalNames[d] : "Disposal ?") + "\t" + palette + "\t" +
+                   (d >= 0 && d <= 3 ? basGIFaniSettingLists::DisposalNames[d] : "Disposal ?") + "\t" + palette + "\t" +
                    "I'laced: " + (g.FrameInterlaced(n) ? "Y" : "N");
         });
         lines.push_back(line);
@@ -260,7 +261,7 @@ std::vector<std::string> frmOrvikGIFaniDataSummary::SummaryLinesFromBuild(clsGIF
             const int d = g.FrameDisposalMethod(n);
             line = SumNumber(n) + "\t" + SumNumber(g.FrameWidth(n)) + " x " + SumNumber(g.FrameHeight(n)) + "\t[" + SumNumber(g.FrameLeft(n)) + ", " +
                    SumNumber(g.FrameTop(n)) + "]\t" + "Delay:  " + SumNumber(g.FrameDelay(n)) + "\t" +
-                   (g.LocalPaletteUsed(n) ? "Local" : "Global") + "\t" + (d >= 0 && d <= 3 ? kSumDisposalNames[d] : "") +
+                   (g.LocalPaletteUsed(n) ? "Local" : "Global") + "\t" + (d >= 0 && d <= 3 ? basGIFaniSettingLists::DisposalNames[d] : "") +
                    "\t";
             if (g.FrameUseTransparentColor(n)) {
                 const uint32_t c = g.FrameTransparentColor(n);

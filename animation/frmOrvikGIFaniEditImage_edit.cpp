@@ -21,9 +21,6 @@ constexpr int64_t kMaxPastePixels = 3000000;
 // The editor copies a see-through region white at its transparent pixels, a blended one as it is.
 constexpr RegionCopyRules kEditorCopy{false, false};
 
-const char* const kRotateCaption = "Rotate At Any Angle  (Whole)  ....";
-const char* const kPasteTransparentCaption = "Paste Transparent Per Designated Color ....";
-
 bool ClipboardHasPicture() {
     imaging::ClipboardService* cb = imaging::Clipboard();
     return cb && cb->HasImage();
@@ -142,11 +139,6 @@ void frmOrvikGIFaniEditImage::mnuEditCopy_Click() {
 
 void frmOrvikGIFaniEditImage::PasteImage(int mode) {
     if (UndoRing.Saving()) return;
-    // Until a designate-colour dialog is registered the transparent paste says so and does nothing.
-    if (mode == 1 && !basOrvikMain::NamedWindowRegistered<ICanvasHost>("frmOrvikDesignateColor")) {
-        basOrvikMain::NotAvailableYet(kPasteTransparentCaption);
-        return;
-    }
     ucViewport& v = Viewport;
     try {
         ClearAllTools();
@@ -290,11 +282,6 @@ void frmOrvikGIFaniEditImage::mnuRotateSub_Click(int Index) {
 
 void frmOrvikGIFaniEditImage::RotateAtAnyAngle() {
     using namespace basOrvikMain;
-    // Until a rotate dialog is registered the item says so and changes nothing.
-    if (!NamedWindowRegistered<ICanvasHost>("frmOrvikRotate")) {
-        basOrvikMain::NotAvailableYet(kRotateCaption);
-        return;
-    }
     ucViewport& v = Viewport;
     try {
         DialogWidth = v.DIB.DIBWidth();

@@ -151,7 +151,7 @@ void frmOrvikGIFaniEditImage::mnuFileClose_Click() {
 
 int16_t frmOrvikGIFaniEditImage::RunTextDialog(const std::string& what) {
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowNamedOrSay<ICanvasHost>("frmOrvikText", *this, what)) return -1;
+    if (!basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikText", *this)) return -1;
     // The dialog answers through the variable the editor's unload sets again for the animation
     // window (from FramesChanged).
     return basOrvikMain::DialogCancelled;
@@ -244,5 +244,5 @@ void frmOrvikGIFaniEditImage::mnuInquiryColorCount_Click() {
 // ---- Help ----
 
 void frmOrvikGIFaniEditImage::mnuHelpSub_Click(int Index) {
-    if (Index == 0) basGIFaniWindows::ShowHelpFile(HelpContextEditImage, BoxTitle);
+    if (Index == 0) basOrvikMain::ShowHelpFile(HelpContextEditImage, BoxTitle);
 }

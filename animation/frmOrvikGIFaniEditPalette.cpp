@@ -128,20 +128,12 @@ void frmOrvikGIFaniEditPalette::DesignWindow() {
     // Events of the window's own region.
     cboFrame.Click.Connect([this] { cboFrame_Click(); });
     cboFrameData.Click.Connect([this] { cboFrameData_Click(); });
-    cmdUpDown.ForEach([this](forms::CommandButton& b, int i) { b.Click.Connect([this, i] { Preview.StepFrame(i); }); });
+    basGIFaniToolDialog::ConnectPlayer(*this);
     cboBgdPattern.Click.Connect([this] {
         StopPlayback();
         if (WorkGIF && FrameCount > 0) Preview.cboBgdPattern_Click();
     });
-    picDispBase.Click.Connect([this] { StopPlayback(); });
     picDisp.MouseUp.Connect([this](int b, int s, float x, float y) { picDisp_MouseUp(b, s, x, y); });
-    picFilm.MouseUp.Connect([this](int, int, float, float y) { Preview.FilmClickToFrame(y); });
-    auto film = [this] {
-        if (FrameCount > 0 && cboFrame.ListCount() > 0) Preview.DrawFilmThumbnails(std::min<int>(vsbFilm.Value() + 1, FrameCount));
-        forms::DoEvents();
-    };
-    vsbFilm.Change.Connect(film);
-    vsbFilm.Scroll.Connect(film);
     Timer1.TimerEvent.Connect([this] {
         Preview.PlayNextFrame();
         PlayFrame = Preview.PlayerFrame;
@@ -245,7 +237,7 @@ void frmOrvikGIFaniEditPalette::Form_Load() {
 
     WorkGIF = std::make_unique<clsGIF>();
     Preview.Bind(PreviewHost());
-    basGIFaniToolDialog::FillPatternList(cboBgdPattern, GIFaniBgdTransparent);
+    basGIFaniPreview::FillPatternList(cboBgdPattern, GIFaniBgdTransparent);
     DisplayBackColor = picDisp.BackColor;
     ResetWindow();
     Preview.FilmCellCount = 4;
@@ -259,18 +251,7 @@ void frmOrvikGIFaniEditPalette::Form_Load() {
         cboOnOffTransparentColor[1].AddItem(s);
     cboOnOffTransparentColor[1].SetListIndex(0);
 
-    WorkFilePath = FileSpec;
-    if (!FileExists(WorkFilePath)) {
-        forms::MsgBox("File not found" + std::string(kPalCrLf) + WorkFilePath, forms::vbOKOnly, BoxTitle);
-        CloseOnActivate = -1;
-        return;
-    }
-    int32_t code = GIF_LoadFailed;
-    Step([&] { code = WorkGIF->LoadFromGIFFile(WorkFilePath); });
-    if (code != GIF_OK || WorkGIF->FramesCount() < 1) {
-        CloseOnActivate = -1;
-        return;
-    }
+    if (!basGIFaniToolDialog::OpenWorkFile(*WorkGIF, WorkFilePath, CloseOnActivate, BoxTitle)) return;
     FrameCount = WorkGIF->FramesCount();
     for (int i = 1; i <= FrameCount; ++i) cboFrame.AddItem(std::to_string(i));
     Timer1.SetInterval(500);
@@ -303,12 +284,7 @@ void frmOrvikGIFaniEditPalette::Form_Load() {
 void frmOrvikGIFaniEditPalette::ResetWindow() {
     AnimationChanged = 0;
     EditPanelFrameIndex = -1;
-    StopPlayback();
-    cboFrame.Clear();
-    if (WorkGIF) WorkGIF->ClearUp();
-    picDisp.SetPicture(imaging::Picture());
-    picDisp.Cls();
-    lblCurrentFrameCount.SetCaption("");
+    basGIFaniToolDialog::EmptyViews(*this);
     cmdOperation[0].SetVisible(false);
     cmdOperation[3].SetVisible(false);
     cmdOperation[1].SetVisible(true);
@@ -319,13 +295,7 @@ void frmOrvikGIFaniEditPalette::ResetWindow() {
 }
 
 void frmOrvikGIFaniEditPalette::Form_Activate() {
-    if (CloseOnActivate != 0) {
-        forms::Unload(*this);
-        return;
-    }
-    if (FirstActivation == 0) return;
-    FirstActivation = 0;
-    FirstActivationSetUp();
+    if (basGIFaniToolDialog::FirstActivationDue(*this, CloseOnActivate, FirstActivation)) FirstActivationSetUp();
 }
 
 void frmOrvikGIFaniEditPalette::FirstActivationSetUp() {
@@ -335,18 +305,8 @@ void frmOrvikGIFaniEditPalette::FirstActivationSetUp() {
     DialogText2.clear();
     SetUpGrid();
     Preview.FillFrameList();
-    basGIFaniToolDialog::MakeWorkBitmaps(*WorkGIF, DisplayDIB, BackgroundDIB, PlayerDIB, DisplayBackColor, picFrame);
-    Step([this] {
-        Preview.DrawFilmEdges();
-        Preview.FitThumbnailSize();
-        Preview.FitDisplay();
-        Preview.SetFilmScrollRange();
-    });
     CurrentFrame = StartFrame;
-    if (StartFrame - 1 < cboFrame.ListCount()) cboFrame.SetListIndex(StartFrame - 1);
-    vsbFilm.SetValue(StartFilmPosition);
-    Step([this] { Preview.DrawFilmThumbnails(std::min<int>(vsbFilm.Value() + 1, FrameCount)); });
-    cboFrame_Click();
+    basGIFaniToolDialog::ShowHandedOverFrame(*this);
     FillFrameDataList();
     lblCurrentFrameCount.SetCaption("Current Total:  " + std::to_string(FrameCount));
     forms::Screen::SetMousePointer(forms::vbDefault);
@@ -361,13 +321,8 @@ void frmOrvikGIFaniEditPalette::Form_QueryUnload(int&, int UnloadMode) {
 }
 
 void frmOrvikGIFaniEditPalette::Form_Unload(int&) {
-    Step([this] { Timer1.SetEnabled(false); });
-    Step([this] { Timer2.SetEnabled(false); });
+    basGIFaniToolDialog::ReleaseWork(*this);
     Step([this] { ColorDialog.reset(); });
-    for (clsDIB* d : {&DisplayDIB, &BackgroundDIB, &PlayerDIB}) Step([d] { d->ClearUp(); });
-    Step([this] {
-        if (WorkGIF) WorkGIF->ClearUp();
-    });
     Step([this] { WritePaletteFolder(); });
 }
 
@@ -411,10 +366,7 @@ void frmOrvikGIFaniEditPalette::cboFrame_Click() {
     const auto& c = Palette.RGB[0];
     lblPalette.SetCaption("Index 0   h" + basGIFaniPaletteGrid::HexColour(c[0], c[1], c[2]) + "  RGB(" +
                           std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")");
-    if (FrameCount >= 5) {
-        const int v = vsbFilm.Value();
-        if (index > v + 3 || index < v) vsbFilm.SetValue(index > vsbFilm.Max() ? vsbFilm.Max() : index);
-    }
+    basGIFaniToolDialog::KeepFrameInFilm(vsbFilm, index, FrameCount);
 }
 
 void frmOrvikGIFaniEditPalette::cboFrameData_Click() {
@@ -490,60 +442,17 @@ void frmOrvikGIFaniEditPalette::cmdSwitch_Click(int Index) {
 
 void frmOrvikGIFaniEditPalette::cmdOperation_Click(int Index) {
     if (!WorkGIF) return;
-    switch (Index) {
-        case 0:
-            StopPlayback();
-            ShowPaletteView(true);
-            break;
-        case 1:
-            StopPlayback();
-            ShowPaletteView(false);
-            break;
-        case 2:
-            if (FrameCount >= 2) {
-                if (PaletteViewShown()) ShowPaletteView(false);
-                Preview.StartPlayback(cmdOperation[2], cmdOperation[3]);
-                forms::DoEvents();
-                PlayFrame = 0;
-                forms::DoEvents();
-            } else {
-                Timer1.SetEnabled(false);
-            }
-            break;
-        case 3:
-            if (FrameCount >= 2) {
-                cmdOperation[2].SetVisible(true);
-                cmdOperation[3].SetVisible(false);
-                forms::DoEvents();
-                Timer1.SetEnabled(false);
-                forms::DoEvents();
-                cboFrame_Click();
-            } else {
-                Timer1.SetEnabled(false);
-            }
-            break;
-        case 4: Restore(); break;
-        case 5: CloseWindow(); break;
-        default: break;
-    }
+    basGIFaniToolDialog::OperationRow_Click(*this, Index, PlayFrame);
 }
 
 void frmOrvikGIFaniEditPalette::Restore() {
     using namespace basOrvikMain;
-    if (!FileExists(WorkFilePath)) {
-        forms::MsgBox("Backup file missing; cannot restore.", forms::vbOKOnly, BoxTitle);
-        cmdOperation[4].SetEnabled(false);
-        return;
-    }
     // The file is read into a separate animation: a failed reload keeps the edits there are.
     auto fresh = std::make_unique<clsGIF>();
-    int32_t code = GIF_LoadFailed;
-    Step([&] { code = fresh->LoadFromGIFFile(WorkFilePath); });
-    if (code == GIF_OK && fresh->FramesCount() < 1) code = GIF_NoFrame;
-    if (code != GIF_OK) {
-        fresh->FlagErrMessage(code, "Failed to restore.", BoxTitle);
+    if (basGIFaniToolDialog::ReadForRestore(*fresh, WorkFilePath, "Backup file missing; cannot restore.",
+                                            "Failed to restore.", cmdOperation[4], BoxTitle) !=
+        basGIFaniToolDialog::RestoreRead::Read)
         return;
-    }
     WorkGIF->SwapAnimation(*fresh);
     FrameCount = WorkGIF->FramesCount();
     AnimationChanged = 0;
@@ -558,23 +467,9 @@ void frmOrvikGIFaniEditPalette::Restore() {
 }
 
 void frmOrvikGIFaniEditPalette::CloseWindow() {
-    using namespace basOrvikMain;
     StopPlayback();
     ShowPaletteView(false);
-    if (AnimationChanged != 0 && WorkGIF->FramesCount() > 0) {
-        forms::DoEvents();
-        const bool saved = basGIFaniToolDialog::WriteWhole(*WorkGIF, FileSpec);
-        if (saved) {
-            forms::DoEvents();
-            forms::Unload(*this);
-            return;
-        }
-        forms::MsgBox("Failed to save reduction to temp file." + FileSpec, forms::vbOKOnly, BoxTitle);
-    }
-    DeleteWorkFile(FileSpec);
-    DialogText.clear();
-    DialogText2.clear();
-    FileSpec.clear();
+    basGIFaniToolDialog::HandBack(AnimationChanged != 0, *WorkGIF, BoxTitle);
     forms::DoEvents();
     forms::Unload(*this);
 }

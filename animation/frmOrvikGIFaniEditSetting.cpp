@@ -2,6 +2,8 @@
 // the change of palette scope.
 #include "animation/frmOrvikGIFaniEditSetting.h"
 
+#include "animation/basGIFaniSettingLists.h"
+
 #include <algorithm>
 
 #include "app/basOrvikMain.h"
@@ -14,7 +16,6 @@ const char* const frmOrvikGIFaniEditSetting::BoxTitle = "Orvik Vevud & Ivedazir 
 namespace {
 
 const char* const kSettingCrLf = "\r\n";
-const char* const kSettingDisposalNames[] = {"Unspecified", "Don't dispose", "To background", "To previous"};
 
 // Selects the first item whose number is v; false when there is none.
 bool SettingSelectNumber(forms::ComboBox& list, int32_t v) {
@@ -118,39 +119,18 @@ void frmOrvikGIFaniEditSetting::Form_Activate() {
 }
 
 void frmOrvikGIFaniEditSetting::FillLists() {
-    cboDelay.Clear();
-    for (int i = 0; i <= 180; ++i) cboDelay.AddItem(std::to_string(i));
-    cboDisposal.Clear();
-    for (int i = 0; i < 4; ++i) {
-        cboDisposal.AddItem(kSettingDisposalNames[i]);
-        cboDisposal.SetItemData(i, i);
-    }
-    cboPaletteScope.Clear();
-    cboPaletteScope.AddItem("Global");
-    cboPaletteScope.AddItem("Local");
-    cboPaletteScope.SetListIndex(0);
-    for (forms::ComboBox* c : {&cboPosLeft, &cboPosTop}) {
-        c->Clear();
-        c->AddItem("0");
-        c->SetListIndex(0);
-    }
+    basGIFaniSettingLists::FillDelays(cboDelay, -1);
+    basGIFaniSettingLists::FillDisposals(cboDisposal, -1);
+    for (int i = 0; i < 4; ++i) cboDisposal.SetItemData(i, i);
+    basGIFaniSettingLists::FillPaletteScopes(cboPaletteScope, 0);
+    basGIFaniSettingLists::ResetPositions(cboPosLeft, cboPosTop);
 }
 
 void frmOrvikGIFaniEditSetting::FillPositionLists() {
     const int16_t saved = Suppress;
     Suppress = -1;
     const int W = Edited ? Edited->BgdWidth() : 0, H = Edited ? Edited->BgdHeight() : 0;
-    for (auto [list, size] : {std::pair<forms::ComboBox*, int>{&cboPosLeft, W}, {&cboPosTop, H}}) {
-        list->Clear();
-        if (size > 32) {
-            for (int i = 0; i <= size - 20; ++i) list->AddItem(std::to_string(i));
-            list->SetEnabled(true);
-        } else {
-            list->AddItem("0");
-            list->SetEnabled(false);
-        }
-        list->SetListIndex(0);
-    }
+    basGIFaniSettingLists::FillPositions(cboPosLeft, cboPosTop, W, H);
     Suppress = saved;
 }
 

@@ -287,10 +287,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::Form_Load() {
     cPalDither = std::make_unique<clsPalDither>();
     Preview.Bind(PreviewHost());
 
-    cboBgdPattern.Clear();
-    for (const char* s : {"Orignal Setting", "Show Transparent Color", "Add Pattern To Transparent Area"})
-        cboBgdPattern.AddItem(s);
-    cboBgdPattern.SetListIndex(GIFaniBgdTransparent);
+    basGIFaniPreview::FillPatternList(cboBgdPattern, GIFaniBgdTransparent);
     cboBgdPattern.SetEnabled(false);
 
     BackgroundColor = kWhite;

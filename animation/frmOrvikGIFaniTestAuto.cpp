@@ -151,10 +151,7 @@ GIFaniPreviewHost frmOrvikGIFaniTestAuto::PreviewHost() {
 
 void frmOrvikGIFaniTestAuto::Form_Load() {
     EventsOff = true;
-    cboBgdPattern.Clear();
-    for (const char* s : {"Orignal Setting", "Show Transparent Color", "Add Pattern To Transparent Area"})
-        cboBgdPattern.AddItem(s);
-    cboBgdPattern.SetListIndex(0);
+    basGIFaniPreview::FillPatternList(cboBgdPattern, GIFaniBgdOriginal);
     DIBplay.ClearUp();
     DIBbgd.ClearUp();
     DispBaseWidth = int32_t(picDispBase.ScaleWidth());

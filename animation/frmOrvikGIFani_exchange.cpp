@@ -15,7 +15,6 @@ using basic::kCrLf;
 
 struct DialogFacts {
     const char* form;
-    const char* what;
     const char* workFile;
 };
 
@@ -35,12 +34,11 @@ void frmOrvikGIFani::RunWorkFileExchange(WorkFileDialog inDialog) {
     if (FrameCountCache < 1 || !cGIF) return;
     Preview.StopPlayback();
     const bool blend = inDialog == WorkFileDialog::Blend, palette = inDialog == WorkFileDialog::EditPalette;
-    DialogFacts facts{"frmOrvikGIFaniChangeBPP", "Change color depth", "tmpChangeBPP.tmp"};
+    DialogFacts facts{"frmOrvikGIFaniChangeBPP", "tmpChangeBPP.tmp"};
     if (blend)
-        facts = {"frmOrvikGIFaniSupImpOrAddBkgd",
-                 DialogMode == 2 ? "Add background to frames" : "Superimpose image on frames", "tmpBlendIn.tmp"};
+        facts = {"frmOrvikGIFaniSupImpOrAddBkgd", "tmpBlendIn.tmp"};
     else if (palette)
-        facts = {"frmOrvikGIFaniEditPalette", "View / edit palette", "tmpEditPalette.tmp"};
+        facts = {"frmOrvikGIFaniEditPalette", "tmpEditPalette.tmp"};
     if (!palette && IsFormLoaded(facts.form)) return;
 
     WindowBusy = -1;
@@ -69,7 +67,7 @@ void frmOrvikGIFani::RunWorkFileExchange(WorkFileDialog inDialog) {
     // answer "1" afterwards; the other two read the number and empty it at once.
     DialogText = blend ? std::string() : std::to_string(cboFrame.ListIndex() + 1);
     if (!blend) DialogText2 = std::to_string(vsbFilm.Value());
-    const bool shown = ShowAnimationDialog(facts.form, facts.what);
+    const bool shown = ShowAnimationDialog(facts.form);
     if (!palette) busy.reset();
 
     if (shown && DialogText == "1" && !FileSpec.empty()) {

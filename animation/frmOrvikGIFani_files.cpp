@@ -198,7 +198,7 @@ void frmOrvikGIFani::mnuInquirySub_Click(int Index) {
                 break;
             }
             case 2:
-                ShowAnimationDialog("frmOrvikGIFaniDiscrepReport", "Report if any discrepancy");
+                ShowAnimationDialog("frmOrvikGIFaniDiscrepReport");
                 break;
             case 4:
                 forms::MsgBox("Version:   " + cGIF->GIFVersion() + "\r\n", forms::vbOKOnly | forms::vbInformation,
@@ -216,7 +216,7 @@ void frmOrvikGIFani::mnuInquirySub_Click(int Index) {
 }
 
 void frmOrvikGIFani::mnuHelpSub_Click(int Index) {
-    if (Index == 0) basGIFaniWindows::ShowHelpFile(0, BoxTitle);
+    if (Index == 0) basOrvikMain::ShowHelpFile(0, BoxTitle);
 }
 
 // ---- File size ----

@@ -264,7 +264,7 @@ void frmOrvikGIFani::RunEditSettingDialog() {
     basOrvikMain::DialogText = std::to_string(cboFrame.ListIndex() + 1);
     // A dialog that never answers counts as aborted.
     basOrvikMain::DialogCancelled = -1;
-    ShowAnimationDialog("frmOrvikGIFaniEditSetting", "Edit Setting");
+    ShowAnimationDialog("frmOrvikGIFaniEditSetting");
     if (basOrvikMain::DialogCancelled != 0) return;
     FillFrameDataList();
     AfterSeriesOperation();
@@ -281,7 +281,7 @@ void frmOrvikGIFani::RunEditImageDialog() {
         basOrvikMain::DialogText3 = std::to_string(cboFrame.ListIndex() + 1);
         basOrvikMain::DialogText2 = basOrvikMain::GetPathPart(CurrentFilePath, 5);
         basOrvikMain::DialogCancelled = -1;
-        ShowAnimationDialog("frmOrvikGIFaniEditImage", "Edit Image");
+        ShowAnimationDialog("frmOrvikGIFaniEditImage");
     }
     forms::DoEvents();
     WindowBusy = 0;

@@ -264,7 +264,7 @@ void frmOrvikGIFani::cmdListDataSummary_Click() {
     basOrvikMain::DialogText = std::to_string(cboFrame.ListIndex() + 1);
     basOrvikMain::DialogText2 = lblFileSpec.Caption();
     basOrvikMain::DialogMode = 2;
-    ShowAnimationDialog("frmOrvikGIFaniDataSummary", "The data summary");
+    ShowAnimationDialog("frmOrvikGIFaniDataSummary");
 }
 
 void frmOrvikGIFani::WireLoading() {

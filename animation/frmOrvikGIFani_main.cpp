@@ -62,25 +62,6 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-// Every byte outside the unreserved set and "/" as %XX: the result is a URL path and holds
-// nothing that HTML would read as markup.
-std::string PercentEncodePath(const std::string& path) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~' || c == '/';
-        if (keep) {
-            out.push_back(char(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
-}
-
 void DeleteIfPresent(const std::string& path) {
     if (!path.empty() && win::FileExists(path)) win::DeleteFile(path);
 }
@@ -153,7 +134,7 @@ void frmOrvikGIFani::cmdGIFaniMain_Click(int Index) {
     case 15:
         Preview.StopPlayback();
         if (FrameCountCache == 0) return;
-        ShowAnimationDialog("frmOrvikGIFaniAnimateLargeScn", "Animate in a larger screen");
+        ShowAnimationDialog("frmOrvikGIFaniAnimateLargeScn");
         break;
     case 16:
         Preview.StartPlayback(cmdGIFaniMain[16], cmdGIFaniMain[17]);
@@ -457,14 +438,14 @@ void frmOrvikGIFani::AnimateInBrowser() {
         DeleteIfPresent(BrowserPagePath);
         const std::string page = std::string("<HTML><BODY>") + kCrLf + "<table width='100%', height='100%'>" + kCrLf +
                                  "<TR><TD  align='middle'  Valign='middle'>" + kCrLf + "<IMG SRC=\"" +
-                                 PercentEncodePath(BrowserGIFPath) + "\"  border=0>" + kCrLf + "</TD></TR>" + kCrLf +
+                                 win::PercentEncodePath(BrowserGIFPath) + "\"  border=0>" + kCrLf + "</TD></TR>" + kCrLf +
                                  "</table>" + kCrLf + "</BODY></HTML>" + kCrLf;
         FILE* f = std::fopen(BrowserPagePath.c_str(), "wb");
         if (!f) return;
         const bool written = std::fwrite(page.data(), 1, page.size(), f) == page.size();
         if (std::fclose(f) != 0 || !written) return;
         // The desktop's opener takes the place of the registered program's search.
-        if (!win::OpenURL("file://" + PercentEncodePath(BrowserPagePath))) {
+        if (!win::OpenURL(win::FileURL(BrowserPagePath))) {
             busy.Restore();
             forms::MsgBox("Cannot not find associated browser", forms::vbExclamation, BoxTitle);
         }

@@ -2,6 +2,8 @@
 // frames, the loop count and the comment.
 #include "animation/frmOrvikGIFani.h"
 
+#include "animation/basGIFaniSettingLists.h"
+
 #include <algorithm>
 
 #include "app/basOrvikMain.h"
@@ -157,17 +159,7 @@ void frmOrvikGIFani::FillPositionLists() {
     const int16_t wasBusy = WindowBusy;
     WindowBusy = -1;
     const int w = cGIF ? cGIF->BgdWidth() : 0, h = cGIF ? cGIF->BgdHeight() : 0;
-    for (auto [list, size] : {std::pair<forms::ComboBox*, int>{&cboPosLeft, w}, {&cboPosTop, h}}) {
-        list->Clear();
-        if (size > 32) {
-            for (int i = 0; i <= size - 20; ++i) list->AddItem(std::to_string(i));
-            list->SetEnabled(true);
-        } else {
-            list->AddItem("0");
-            list->SetEnabled(false);
-        }
-        list->SetListIndex(0);
-    }
+    basGIFaniSettingLists::FillPositions(cboPosLeft, cboPosTop, w, h);
     WindowBusy = wasBusy;
 }
 

@@ -3,10 +3,6 @@
 
 #include "app/basOrvikMain_state.h"
 
-IMainFrame::IMainFrame() {
-    for (int i : {1, 2, 5, 8, 10, 11}) picContainer.Load(i);
-}
-
 IMainFrame* IMainFrame::Current() {
     forms::MDIForm* mdi = forms::TheMDIForm();
     if (!mdi || !mdi->Loaded()) return nullptr;

@@ -1,71 +1,104 @@
-// The main frame as the windows below it see it: the controls of its tool bar, status bar and left
-// panel that documents, dialogs and tool windows read and set by name, the tool options and
-// pictures they reach by id, and the routines of the frame they call. The main window derives from
-// it and places these controls in its constructor; code on lower floors reaches it through
-// Current() and never includes the main window's header.
+// The main frame as the windows below it see it, by intent: what they show on its status bar,
+// progress strip, zoom and glass groups, tool-bar buttons, tool box, drawing colours and pixel grid,
+// what they ask of its screen mode and docking room, the tool options and pictures by id, and the
+// routines of the frame they call. Its controls are the main window's own, so that its layout stays
+// its own; the main window derives from this and code on lower floors reaches it through Current()
+// and never includes the main window's header.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "core/controls/ucProgress.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
-#include "platform/forms/shapes.h"
 
 class IMainFrame : public forms::MDIForm {
 public:
-    IMainFrame();
+    // ---- Status bar and progress strip ----
+    // The panels: 0 the document's caption or path, 1 "SDI" or "MDI", 2 measurements and notes,
+    // 3 the image size, 4 the displayed size. Printing and the inquiry report read panel 0.
+    static constexpr int kStatusPanels = 5;
+    virtual void SetStatusText(int inPanel, const std::string& inText) = 0;
+    virtual std::string StatusText(int inPanel) const = 0;
+    // Bold text marks a long step in process (the save).
+    virtual void SetStatusBold(int inPanel, bool inBold) = 0;
+    // Panel 1 from basOrvikMDIPublic::SDIOnly, greyed for "SDI".
+    virtual void ShowSDIStatus() = 0;
+    // The progress strip, 0 to 100 (0 empties it).
+    virtual void SetProgress(int32_t inPercent) = 0;
 
-    // Status bar: the paint document writes the panels (0 caption or path, 1 "SDI"/"MDI",
-    // 2 measurements and notes, 3 image size, 4 displayed size) and drives the progress strip;
-    // printing and the inquiry report read panel 0; the file browser docks by the bars' geometry.
-    // Docked controls are laid out in the order they are made: the tool bar above the strip.
-    forms::PictureBox picToolBar{*this};
-    ucProgress Progress{*this};
-    forms::PictureBox picStatusBar{*this};
-    forms::ControlArray<forms::Label> lblStatusPanel{*this, 5};
+    // ---- Screen mode: the paint document tells the mode by what the frame shows ----
+    // The left panel (tool box and options) shows: paint screen mode.
+    virtual bool PaintModeShown() const = 0;
+    // The zoom group of view mode (factor box and Fit-In) or of paint mode (factor list) shows.
+    virtual bool ViewZoomShown() const = 0;
+    virtual bool PaintZoomShown() const = 0;
+    // The button that switches to mode inIndex (0 view, 1 paint) shows.
+    virtual bool ModeButtonShown(int inIndex) const = 0;
 
-    // Screen mode: the paint document and the file browser read which button shows and press it
-    // through cmdMode_Click; the document tells the mode by which zoom group or left panel shows,
-    // and the file browser docks beside the left panel.
-    forms::ControlArray<forms::CommandButton> cmdMode{*this, 2};
-    forms::Frame fraPaintMagnify{*this}, fraViewMagnify{*this};
-    forms::PictureBox picContainerLeft{*this};
+    // ---- Docking beside the left panel (the file browser) ----
+    // In twips of the frame's inner area: Top is just below the tool bar and progress strip,
+    // Height what those bars leave above the status bar, LeftPanelWidth the left panel's width
+    // (0 while it is hidden) and LeftPanelHeight its height.
+    struct DockingRoom {
+        int32_t Top = 0, Height = 0, LeftPanelWidth = 0, LeftPanelHeight = 0;
+    };
+    virtual DockingRoom DockingRoomBesideLeftPanel() const = 0;
 
-    // Zoom and glass: the paint document shows its factor and fit-in state here and enables the
-    // buttons (0 to 2 in the paint-mode group, 3 to 5 in the view-mode group).
-    forms::ControlArray<forms::CommandButton> cmdZoom{*this, 6};
-    forms::ComboBox cboMagnify{*this};
-    forms::TextBox txbZoomScale{*this};
-    forms::CheckBox ckbFitIn{*this};
-    forms::CommandButton cmdGlass{*this};
-    forms::ComboBox cboGlass{*this};
+    // ---- Zoom and glass ----
+    virtual bool FitInChecked() const = 0;
+    // A change relays to the active document as the user's click does.
+    virtual void SetFitInChecked(bool inChecked) = 0;
+    // The paint-mode factor list, index 0 factor 1; a change relays as the user's choice does.
+    virtual int MagnifyIndex() const = 0;
+    virtual std::string MagnifyText() const = 0;
+    virtual void SetMagnifyIndex(int inIndex) = 0;
+    // The view-mode factor box.
+    virtual std::string ZoomScaleText() const = 0;
+    virtual void SetZoomScaleText(const std::string& inText) = 0;
+    // Zoom in, out and back to 1: buttons 0 to 2 of the paint-mode group, 3 to 5 of the view-mode one.
+    virtual void SetZoomButtonEnabled(int inIndex, bool inEnabled) = 0;
+    // The glass factor list, index 0 factor 2, and the glass button.
+    virtual int GlassIndex() const = 0;
+    virtual void SetGlassButtonEnabled(bool inEnabled) = 0;
 
-    // Edit and rotate buttons and the image pairs (index 1 the greyed look): the paint document
-    // enables or swaps them from its state.
-    forms::ControlArray<forms::CommandButton> cmdEditTB{*this, 11};
-    forms::ControlArray<forms::CommandButton> cmdRotate{*this, 4};
-    forms::ControlArray<forms::Image> imgUpperLeft{*this, 2}, imgLowerRight{*this, 2}, imgPanoramic{*this, 2},
-        imgFullScreenView{*this, 2};
+    // ---- Tool bar buttons that follow the active document ----
+    // The edit buttons 0 to 10: undo all, undo, redo, deselect, cut, paste, paste to a new window,
+    // then the crop and copy buttons.
+    static constexpr int kEditButtons = 11;
+    virtual void SetEditButtonEnabled(int inIndex, bool inEnabled) = 0;
+    virtual void SetRotateButtonsEnabled(bool inEnabled) = 0;
+    // The quick-scroll buttons (upper left, lower right, panoramic) and the full-screen view button,
+    // each in its live look or its greyed one.
+    virtual void ShowQuickScrollButtons(bool inLive) = 0;
+    virtual void ShowFullScreenViewButton(bool inLive) = 0;
 
-    // Tool box: the paint document chooses and frames the tool image (Appearance 1 marks the chosen
-    // one; 19 clears the choice), and its file and edit commands read which one is chosen.
-    forms::ControlArray<forms::Image> imgTools{*this, 20};
-    forms::ControlArray<forms::ShapeControl> shpTool{*this, 2};
+    // ---- Tool box, option frames and drawing colours ----
+    // Tools 0 to 18 (19 is the clearing image); a chosen tool has its image pressed.
+    static constexpr int kToolImages = 20;
+    virtual bool ToolChosen(int inTool) const = 0;
+    virtual void SetToolChosen(int inTool, bool inChosen) = 0;
+    // The frame drawn round the chosen tool's image.
+    virtual void FrameTool(int inTool) = 0;
+    virtual void HideToolFrame() = 0;
+    // The tool option frame inIndex shows (11 the lasso's); the shadow button of the rectangles.
+    static constexpr int kOptionFrames = 13;
+    virtual bool OptionFrameShown(int inIndex) const = 0;
+    virtual void ShowShadowButton(bool inShown) = 0;
+    // The two drawing colours (0 the first, 1 the second), 0x00BBGGRR: set by the paint document's
+    // colour pickers, read by its canvas push, the text dialogs and the colour chart.
+    virtual uint32_t DrawingColor(int inWhich) const = 0;
+    virtual void SetDrawingColor(int inWhich, uint32_t inColor) = 0;
 
-    // The two drawing colours as the swatches' back colours: set by the paint document's colour
-    // pickers, read by its canvas push, the text dialogs and the colour chart.
-    forms::ControlArray<forms::PictureBox> picColorToUse{*this, 2};
-
-    // The RGB grid, the magnified pixels under the pointer: the paint document fills and hides it.
-    forms::PictureBox picGridContainer{*this}, PicGrid{*this}, picGridColor{*this};
-    forms::Label lblRGB{*this};
-    forms::ControlArray<forms::PictureBox> PicRGB{*this, 3};
-
-    // Tool option frames and the containers of the tool bar and left panel (the design's 1, 2, 5,
-    // 8, 10 and 11): the paint document tests fraOption(11) and shows or hides picContainer(11).
-    forms::ControlArray<forms::Frame> fraOption{*this, 13};
-    forms::ControlArray<forms::PictureBox> picContainer{*this, 0};
+    // ---- The pixel grid: the magnified pixels under the pointer, and their colour ----
+    virtual bool PixelGridShown() const = 0;
+    virtual void ShowPixelGrid() = 0;
+    virtual void HidePixelGrid() = 0;
+    virtual void ClearPixelGrid() = 0;
+    // The box the paint document draws the magnified pixels into (128 x 128 units).
+    virtual forms::PictureBox& PixelGridBox() = 0;
+    // The colour's text and its swatches (whole, red, green, blue).
+    virtual void ShowPixelColor(uint32_t inColor, const std::string& inText) = 0;
 
     // ---- Tool options ----
     // The settings of the tool option frames, read by the paint document into its canvas on
@@ -109,7 +142,7 @@ public:
 
     // No tool chosen, option frames hidden, the active document back to hand scrolling.
     virtual void FlatAllToolsImages() = 0;
-    // Shows fraOption(inIndex) alone; -1 hides them all.
+    // Shows tool option frame inIndex alone; -1 hides them all.
     virtual void SetOptionFrame(int inIndex) = 0;
     // The frame's no-document state, run by the paint document when the last one closes.
     virtual void MDI_disableAllButtonsOnToolBar() = 0;

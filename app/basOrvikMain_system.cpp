@@ -1,7 +1,9 @@
 // The system probes: running copies and windows, the screen, free memory, zlib, the shared boxes.
 #include "app/basOrvikMain_system.h"
 
+#include "app/IMainFrame.h"
 #include "app/basOrvikMDIPublic.h"
+#include "app/basOrvikMain_paths.h"
 #include "app/basOrvikMain_state.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
@@ -259,6 +261,17 @@ void ExplainGDIplusMissing(const std::string& text) {
               "Please refer Help.";
     }
     forms::MsgBox(msg + kCrLf, forms::vbInformation, basic::MessageTitle);
+}
+
+void ShowHelpFile(int context, const char* title) {
+    const std::string help = ProgramFolder + "Orvikpaint.chm";
+    if (!FileExists(help)) {
+        forms::MsgBox("Orvikpaint.chm missing in current folder.", forms::vbOKOnly | forms::vbExclamation, title);
+        return;
+    }
+    // The topic travels as the address's fragment.
+    if (win::OpenURL(context > 0 ? win::FileURL(help) + "#" + std::to_string(context) : help)) return;
+    if (IMainFrame* f = IMainFrame::Current()) f->mnuHelpSub_Click(0);
 }
 
 }  // namespace basOrvikMain

@@ -80,5 +80,9 @@ intptr_t LoadOptionalModule(const std::string& path);
 void ShowErrorBox(const std::string& text, int32_t errNumber, const std::string& errDescription);
 // Why an operation that needs GDI+ cannot run, worded by WindowsVersion and GDIplusStartFailed.
 void ExplainGDIplusMissing(const std::string& text);
+// The help file "Orvikpaint.chm" of the program folder at a topic (0: its start), or the box that
+// it is missing, titled title. An opener that shows nothing leaves the main window's Help to open
+// the file at its start.
+void ShowHelpFile(int context, const char* title);
 
 }  // namespace basOrvikMain

@@ -1,21 +1,34 @@
 // The table of windows shown by name: registering, asking and showing.
 #include "app/basOrvikNamedWindows.h"
 
+#include <cstdio>
 #include <map>
+#include <utility>
 
 #include "platform/basic/text.h"
-#include "platform/basic/titles.h"
-#include "platform/forms/forms.h"
 
 namespace basOrvikMain {
 
-namespace later_windows {
+namespace named_windows {
 
 namespace {
 
 std::map<std::string, Entry>& Openers() {
     static std::map<std::string, Entry> openers;
     return openers;
+}
+
+UnregisteredWindowHandler& UnregisteredHandler() {
+    static UnregisteredWindowHandler handler;
+    return handler;
+}
+
+// What a user's program does with a name it does not know: one line for whoever reads its
+// output, no box; the command goes on as cancelled.
+void ReportUnregistered(const std::string& name, bool otherHost) {
+    if (const UnregisteredWindowHandler& h = UnregisteredHandler()) return h(name);
+    std::fprintf(stderr, "orvikpaint: window \"%s\" is not registered%s\n", name.c_str(),
+                 otherHost ? " for this kind of caller" : "");
 }
 
 // The entry a caller with host may open; nullptr when there is none.
@@ -49,32 +62,29 @@ Entry Get(const std::string& name) {
 
 bool Show(const std::string& name, std::type_index host, void* hostWindow) {
     const Entry* e = Find(name, host);
-    if (!e) return false;
+    if (!e) {
+        ReportUnregistered(name, bool(Get(name)));
+        return false;
+    }
     // A copy: the opener may register or remove windows while it runs.
     std::function<void(void*)> open = e->open;
     open(hostWindow);
     return true;
 }
 
-}  // namespace later_windows
+}  // namespace named_windows
 
 void RegisterNamedWindow(const std::string& name, WindowOpener open) {
-    if (!open) return later_windows::Register(name, typeid(void), nullptr);
-    later_windows::Register(name, typeid(void), [open = std::move(open)](void*) { open(); });
+    if (!open) return named_windows::Register(name, typeid(void), nullptr);
+    named_windows::Register(name, typeid(void), [open = std::move(open)](void*) { open(); });
 }
 
-bool NamedWindowRegistered(const std::string& name) { return later_windows::Registered(name, typeid(void)); }
+bool NamedWindowRegistered(const std::string& name) { return named_windows::Registered(name, typeid(void)); }
 
-bool ShowNamedWindow(const std::string& name) { return later_windows::Show(name, typeid(void), nullptr); }
+bool ShowNamedWindow(const std::string& name) { return named_windows::Show(name, typeid(void), nullptr); }
 
-void NotAvailableYet(const std::string& what) {
-    forms::MsgBox(what + "\r\n\r\nnot available yet", forms::vbOKOnly | forms::vbInformation, basic::MessageTitle);
-}
-
-bool ShowNamedOrSay(const std::string& name, const std::string& what) {
-    if (ShowNamedWindow(name)) return true;
-    NotAvailableYet(what);
-    return false;
+UnregisteredWindowHandler SetUnregisteredWindowHandler(UnregisteredWindowHandler handler) {
+    return std::exchange(named_windows::UnregisteredHandler(), std::move(handler));
 }
 
 }  // namespace basOrvikMain

@@ -14,8 +14,14 @@
 //         dlg.Show(forms::Modal);
 //     });
 //     // in the command, which holds its host:
-//     ShowNamedOrSay<ICanvasHost>("frmOrvikRotate", *this, "Rotate At Any Angle");
+//     if (!ShowNamedWindow<ICanvasHost>("frmOrvikRotate", *this)) return;
 // A window registered without a host opens from any caller, with or without one.
+//
+// Every name the program shows is registered at start-up (scripts/check_named_windows.py and the
+// start-up tests hold it so): a name asked for that is not registered for the caller is a fault of
+// the program, not something a user can mend. The caller then goes on as if the window had been
+// cancelled, and the unregistered-window handler is told; by default it writes one line naming the
+// window to standard error, the test fixtures make it fail the test.
 #pragma once
 
 #include <functional>
@@ -48,15 +54,13 @@ bool NamedWindowRegistered(const std::string& name);
 template <class Host>
 bool NamedWindowRegistered(const std::string& name);
 
-// "<what>  not available yet" for a command whose window is not built.
-void NotAvailableYet(const std::string& what);
-// Shows the named window; says "not available yet" (what) and returns false without it.
-bool ShowNamedOrSay(const std::string& name, const std::string& what);
-template <class Host>
-bool ShowNamedOrSay(const std::string& name, std::type_identity_t<Host>& host, const std::string& what);
+// Told the name of every window ShowNamedWindow could not show; an empty handler puts the default
+// (one line on standard error) back. Returns the handler it replaces.
+using UnregisteredWindowHandler = std::function<void(const std::string& name)>;
+UnregisteredWindowHandler SetUnregisteredWindowHandler(UnregisteredWindowHandler handler);
 
 // ---- The registry under the templates ----
-namespace later_windows {
+namespace named_windows {
 // What is registered under a name: the kind of host it takes (typeid(void) for a window that
 // needs none) and its opener; empty when nothing is.
 struct Entry {
@@ -71,29 +75,22 @@ bool Show(const std::string& name, std::type_index host, void* hostWindow);
 // back as it found it (Register with the entry's own host and opener).
 std::vector<std::string> Names();
 Entry Get(const std::string& name);
-}  // namespace later_windows
+}  // namespace named_windows
 
 template <class Host>
 void RegisterNamedWindow(const std::string& name, std::type_identity_t<HostedOpener<Host>> open) {
     if (!open) return RegisterNamedWindow(name, WindowOpener());
-    later_windows::Register(name, typeid(Host), [open = std::move(open)](void* h) { open(*static_cast<Host*>(h)); });
+    named_windows::Register(name, typeid(Host), [open = std::move(open)](void* h) { open(*static_cast<Host*>(h)); });
 }
 
 template <class Host>
 bool ShowNamedWindow(const std::string& name, std::type_identity_t<Host>& host) {
-    return later_windows::Show(name, typeid(Host), &host);
+    return named_windows::Show(name, typeid(Host), &host);
 }
 
 template <class Host>
 bool NamedWindowRegistered(const std::string& name) {
-    return later_windows::Registered(name, typeid(Host));
-}
-
-template <class Host>
-bool ShowNamedOrSay(const std::string& name, std::type_identity_t<Host>& host, const std::string& what) {
-    if (ShowNamedWindow<Host>(name, host)) return true;
-    NotAvailableYet(what);
-    return false;
+    return named_windows::Registered(name, typeid(Host));
 }
 
 }  // namespace basOrvikMain

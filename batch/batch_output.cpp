@@ -91,10 +91,13 @@ bool EightBitThroughWorkFile(clsDIB& src, clsDIB& work, clsDIB& readBack, clsPal
     std::remove(workFile.c_str());
     if (!WorkCopy(src, work)) return false;
     Reduce(work, 8, pal, dither);
-    if (!work.Save_DIB_To_File_Paletted(workFile, work, pal, dither, 8)) return false;
     readBack.ClearUp();
     // Read back unmirrored: the 8-bit writers take the rows as the file holds them.
-    return readBack.CreateDIBFromFile(workFile, false, false) && readBack.DIBbpp() == 8;
+    const bool ok = work.Save_DIB_To_File_Paletted(workFile, work, pal, dither, 8) &&
+                    readBack.CreateDIBFromFile(workFile, false, false) && readBack.DIBbpp() == 8;
+    // Only a hand-over: nothing of it stays in the temporary folder.
+    std::remove(workFile.c_str());
+    return ok;
 }
 
 bool SaveAsJPEG(const std::string& fileName, clsDIB& dib, bool useImaging, int32_t quality, clsJPG& jpg) {
@@ -103,23 +106,6 @@ bool SaveAsJPEG(const std::string& fileName, clsDIB& dib, bool useImaging, int32
     jpg.Quality(quality);
     jpg.SampleHDC(dib.DIBhDC(), dib.DIBWidth(), dib.DIBHeight(), 0, 0);
     return jpg.SaveJPG(fileName);
-}
-
-std::string FileURL(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (const unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-                           c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 }  // namespace batch_output

@@ -45,15 +45,12 @@ std::vector<uint8_t> PlaneBytes(const ByteArray2D& plane);
 void Reduce(clsDIB& work, int bits, clsPal& pal, clsPalDither& dither);
 // src reduced to 256 colours into an 8-bit BMP at workFile and read back into readBack (8 bits
 // with that palette). The work file is removed first, so that a failed write never hands an older
-// one on. False when the file could not be written or read.
+// one on, and again afterwards. False when the file could not be written or read.
 bool EightBitThroughWorkFile(clsDIB& src, clsDIB& work, clsDIB& readBack, clsPal& pal, clsPalDither& dither,
                              const std::string& workFile);
 
 // Writes dib as a JPEG: through the imaging library (quality held to 50..95) or the program's own
 // encoder. True only when the file was written.
 bool SaveAsJPEG(const std::string& fileName, clsDIB& dib, bool useImaging, int32_t quality, clsJPG& jpg);
-
-// A path as a file:// address, every byte outside the plain set escaped.
-std::string FileURL(const std::string& path);
 
 }  // namespace batch_output

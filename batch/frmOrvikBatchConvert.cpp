@@ -3,19 +3,15 @@
 #include "batch/frmOrvikBatchConvert.h"
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
-#include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "batch/batch_output.h"
-#include "core/basGDIProc.h"
+#include "batch/batch_window.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
 #include "platform/forms/formkit.h"
 #include "platform/forms/respicture.h"
-#include "platform/win/system.h"
 
 namespace {
 
@@ -37,16 +33,6 @@ std::string DriveOf(const forms::DriveListBox& drives, const std::string& folder
     }
     return best;
 }
-
-// The process's working folder, where the folder picker starts.
-std::string CurrentFolder() {
-    std::error_code ec;
-    const std::string cwd = std::filesystem::current_path(ec).string();
-    return ec ? std::string() : cwd;
-}
-
-// A caught failure's description for the error box.
-std::string What(const std::exception* e) { return e ? e->what() : "Unexpected failure"; }
 
 }  // namespace
 
@@ -182,14 +168,7 @@ void frmOrvikBatchConvert::Form_Load() {
                       : target == BatchConvertGIF ? 3 : -1;
     if (frame >= 0) fraFileType[frame].SetVisible(true);
     lblProgressReport.SetCaption("");
-    if (basOrvikMain::GDIplusAvailable == -1) {
-        if (basGDIProc::StartGDIplus(GDIplusToken)) {
-            GDIplusStarted = -1;
-        } else {
-            basOrvikMain::GDIplusStartFailed = -1;
-            basOrvikMain::GDIplusAvailable = 0;
-        }
-    }
+    batch_window::StartImaging(GDIplusToken, GDIplusStarted);
     SetPatternList();
 }
 
@@ -200,12 +179,7 @@ void frmOrvikBatchConvert::Form_Activate() {
     }
     if (!FirstActivationPending) return;
     FirstActivationPending = false;
-    if (basOrvikMain::ZlibUsable == 0) {
-        forms::MsgBox("Program-supplied zLib.dll is missing in program folder, or incorrect version.",
-                      forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
-        forms::Unload(*this);
-        return;
-    }
+    if (batch_window::UnloadWithoutZlib(*this)) return;
     cmdAbort.SetVisible(false);
     lisEntries.Clear();
     cmdButton[1].SetEnabled(false);
@@ -256,10 +230,7 @@ void frmOrvikBatchConvert::Form_QueryUnload(int& Cancel, int UnloadMode) {
 }
 
 void frmOrvikBatchConvert::Form_Unload(int&) {
-    forms::Step([this] {
-        if (GDIplusStarted) basGDIProc::StopGDIplus(GDIplusToken);
-        GDIplusStarted = 0;
-    });
+    forms::Step([this] { batch_window::StopImaging(GDIplusToken, GDIplusStarted); });
     forms::Step([this] {
         DIBraw.ClearUp();
         DIBdisp.ClearUp();
@@ -320,7 +291,7 @@ void frmOrvikBatchConvert::FolList_Change() {
     if (Busy) return;
     Busy = -1;
     forms::BusyPointer hourglass;
-    try {
+    batch_window::GuardListing(Busy, hourglass, [&] {
         picThumbnail.SetPicture(imaging::Picture());
         picThumbnail.Cls();
         lblThumbnailSize.SetCaption("");
@@ -333,22 +304,10 @@ void frmOrvikBatchConvert::FolList_Change() {
         if (lisFiles.ListCount() > 0) lisFiles.SetListIndex(0);
         hourglass.Restore();
         Busy = 0;
-    } catch (const std::exception& e) {
-        Busy = 0;
-        hourglass.Restore();
-        basOrvikMain::ShowErrorBox("FolList_Change", 99, What(&e));
-    } catch (...) {
-        Busy = 0;
-        hourglass.Restore();
-        basOrvikMain::ShowErrorBox("FolList_Change", 99, What(nullptr));
-    }
+    });
 }
 
-void frmOrvikBatchConvert::DrvList_Change() {
-    if (FolList.SetPath(DrvList.Drive())) return;
-    DrvList.SetDrive(FolList.Path());
-    forms::MsgBox("Failed to change.", forms::vbOKOnly | forms::vbCritical, "Error");
-}
+void frmOrvikBatchConvert::DrvList_Change() { batch_window::FollowDrive(DrvList, FolList); }
 
 bool frmOrvikBatchConvert::ListHasEntry(const forms::ListBox& list, const std::string& text) {
     if (text.empty()) return false;
@@ -358,21 +317,7 @@ bool frmOrvikBatchConvert::ListHasEntry(const forms::ListBox& list, const std::s
 }
 
 bool frmOrvikBatchConvert::LoadPicFileToDIB(const std::string& inFileSpec, int16_t inWantAlpha) {
-    forms::DoEvents();
-    const int16_t was = Busy;
-    Busy = -1;
-    bool ok = false;
-    {
-        forms::BusyPointer hourglass;
-        ok = Loader.Load(inFileSpec, inWantAlpha == -1);
-    }
-    SourceBPP = int16_t(Loader.SourceBPP);
-    PNGWithoutAlphaChannel = Loader.PNGWithoutAlphaChannel;
-    PNGHasTranspColor = Loader.PNGHasTranspColor;
-    PNGTranspColor = Loader.PNGTranspColor;
-    Busy = was;
-    forms::Screen::SetMousePointer(forms::vbDefault);
-    return ok;
+    return batch_window::LoadIntoWindow(*this, inFileSpec, inWantAlpha);
 }
 
 bool frmOrvikBatchConvert::ShowThumbnail() {
@@ -382,9 +327,8 @@ bool frmOrvikBatchConvert::ShowThumbnail() {
     lblThumbnailSize.SetCaption("");
     if (lisFiles.ListCount() == 0 || lisFiles.ListIndex() < 0) return false;
     try {
-        std::string folder = FolList.Path();
-        if (folder.empty() || folder.back() != '/') folder += "/";
-        const std::string path = folder + basic::Trim(lisFiles.List(lisFiles.ListIndex()));
+        const std::string name = basic::Trim(lisFiles.List(lisFiles.ListIndex()));
+        const std::string path = batch_window::InFolder(FolList.Path(), name);
         if (!basOrvikMain::FileExists(path)) {
             forms::MsgBox(path + "\r\nFile not found\r\n", forms::vbOKOnly, basic::MessageTitle);
             return false;
@@ -435,12 +379,11 @@ void frmOrvikBatchConvert::ShowEntryCount() {
 
 void frmOrvikBatchConvert::lisEntries_DragDrop(forms::Control& Source, float, float) {
     if (Busy || &Source != &lisFiles) return;
-    std::string folder = FolList.Path();
-    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    const std::string folder = FolList.Path();
     for (int i = 0; i < lisFiles.ListCount(); ++i) {
         forms::Step([&] {
             if (!lisFiles.Selected(i)) return;
-            const std::string entry = folder + "/" + basic::Trim(lisFiles.List(i));
+            const std::string entry = batch_window::InFolder(folder, basic::Trim(lisFiles.List(i)));
             if (ListHasEntry(lisEntries, entry)) return;
             lisEntries.AddItem(entry);
             LastAdded = lisEntries.NewIndex();
@@ -471,12 +414,11 @@ void frmOrvikBatchConvert::AddSelectedFiles() {
     }
     if (Busy) return;
     Busy = -1;
-    std::string folder = FolList.Path();
-    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    const std::string folder = FolList.Path();
     const int old = lisEntries.ListIndex(), k = lisEntries.ListCount();
     for (int i = 0; i < lisFiles.ListCount(); ++i) {
         if (!lisFiles.Selected(i)) continue;
-        const std::string entry = folder + "/" + lisFiles.List(i);
+        const std::string entry = batch_window::InFolder(folder, lisFiles.List(i));
         if (ListHasEntry(lisEntries, entry)) continue;
         lisEntries.AddItem(entry);
     }
@@ -557,25 +499,10 @@ void frmOrvikBatchConvert::cmdAbort_Click() {
 }
 
 void frmOrvikBatchConvert::cmdFolderSpec_Click() {
-    if (Busy) return;
-    const std::string folder = basDirDialog::BrowseForFolder(this, "", CurrentFolder());
-    if (folder.empty()) return;
-    SaveToFolder = folder.back() == '/' ? folder : folder + "/";
-    txbSaveToFolder.SetText(SaveToFolder);
+    if (!Busy) batch_window::PickDestination(*this, SaveToFolder, txbSaveToFolder);
 }
 
-void frmOrvikBatchConvert::cmdHelp_Click() {
-    const std::string help = basOrvikMain::ProgramFolder + "Orvikpaint.chm";
-    if (!basOrvikMain::FileExists(help)) {
-        forms::MsgBox("Orvikpaint.chm missing in current folder.", forms::vbOKOnly | forms::vbExclamation,
-                      basic::MessageTitle);
-        return;
-    }
-    // The topic travels as the address's fragment; an opener that shows nothing leaves the main
-    // window's Help to open the file at its start.
-    if (win::OpenURL(batch_output::FileURL(help) + "#" + std::to_string(kHelpContext))) return;
-    if (IMainFrame* f = IMainFrame::Current()) f->mnuHelpSub_Click(0);
-}
+void frmOrvikBatchConvert::cmdHelp_Click() { basOrvikMain::ShowHelpFile(kHelpContext, basic::MessageTitle); }
 
 std::string frmOrvikBatchConvert::ReadLastFolder() {
     try {

@@ -2,12 +2,8 @@
 // and the percentage, the destination, Abort, Proceed and Exit.
 #include "batch/frmOrvikBatchResize.h"
 
-#include <exception>
-#include <filesystem>
-#include <system_error>
-
 #include "app/basOrvikMain.h"
-#include "core/basGDIProc.h"
+#include "batch/batch_window.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
@@ -21,12 +17,6 @@ using forms::PlacePixels;
 
 constexpr int kResizeClientW = 640, kResizeClientH = 560;
 constexpr int kBaseX = 316, kBaseY = 8, kBaseW = 205, kBaseH = 163;  // the preview's base, 197 x 155 inside
-
-std::string WorkingFolder() {
-    std::error_code ec;
-    const std::string cwd = std::filesystem::current_path(ec).string();
-    return ec ? std::string() : cwd;
-}
 
 }  // namespace
 
@@ -169,14 +159,7 @@ void frmOrvikBatchResize::Form_Load() {
     filList.SetPattern(cboPattern.List(0));
     txbWidth.SetText("640");
     txbHeight.SetText("480");
-    if (basOrvikMain::GDIplusAvailable == -1) {
-        if (basGDIProc::StartGDIplus(GDIplusToken)) {
-            GDIplusStarted = -1;
-        } else {
-            basOrvikMain::GDIplusStartFailed = -1;
-            basOrvikMain::GDIplusAvailable = 0;
-        }
-    }
+    batch_window::StartImaging(GDIplusToken, GDIplusStarted);
     Busy = 0;
 }
 
@@ -184,12 +167,7 @@ void frmOrvikBatchResize::Form_Activate() {
     if (!FirstActivationPending) return;
     FirstActivationPending = false;
     forms::Step([this] {
-        if (basOrvikMain::ZlibUsable == 0) {
-            forms::MsgBox("Program-supplied zLib.dll is missing in program folder, or incorrect version.",
-                          forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
-            forms::Unload(*this);
-            return;
-        }
+        if (batch_window::UnloadWithoutZlib(*this)) return;
         if (basOrvikMain::GDIplusAvailable == 0) {
             ckbUseGDIplus.SetValue(forms::vbUnchecked);
             ckbUseGDIplus.SetEnabled(false);
@@ -210,10 +188,7 @@ void frmOrvikBatchResize::Form_QueryUnload(int& Cancel, int UnloadMode) {
 }
 
 void frmOrvikBatchResize::Form_Unload(int&) {
-    forms::Step([this] {
-        if (GDIplusStarted) basGDIProc::StopGDIplus(GDIplusToken);
-        GDIplusStarted = 0;
-    });
+    forms::Step([this] { batch_window::StopImaging(GDIplusToken, GDIplusStarted); });
     forms::Step([this] {
         for (clsDIB* d : {&DIBdisp, &DIBraw, &DIBwork, &DIBnew, &DIBwork2}) d->ClearUp();
         cPAL.ClearUp();
@@ -222,21 +197,7 @@ void frmOrvikBatchResize::Form_Unload(int&) {
 }
 
 bool frmOrvikBatchResize::LoadPicFileToDIB(const std::string& inFileSpec, int16_t inWantAlpha) {
-    forms::DoEvents();
-    const int16_t was = Busy;
-    Busy = -1;
-    bool ok = false;
-    {
-        forms::BusyPointer hourglass;
-        ok = Loader.Load(inFileSpec, inWantAlpha == -1);
-    }
-    SourceBPP = int16_t(Loader.SourceBPP);
-    PNGWithoutAlphaChannel = Loader.PNGWithoutAlphaChannel;
-    PNGHasTranspColor = Loader.PNGHasTranspColor;
-    PNGTranspColor = Loader.PNGTranspColor;
-    Busy = was;
-    forms::Screen::SetMousePointer(forms::vbDefault);
-    return ok;
+    return batch_window::LoadIntoWindow(*this, inFileSpec, inWantAlpha);
 }
 
 // ---- Listing and preview ----
@@ -244,7 +205,7 @@ bool frmOrvikBatchResize::LoadPicFileToDIB(const std::string& inFileSpec, int16_
 void frmOrvikBatchResize::folList_Change() {
     if (Busy) return;
     forms::BusyPointer hourglass;
-    try {
+    batch_window::GuardListing(Busy, hourglass, [&] {
         filList.SetPath(folList.Path());
         filList.SetPattern(cboPattern.Text());
         filList.Refresh();
@@ -269,22 +230,10 @@ void frmOrvikBatchResize::folList_Change() {
             list.SetListIndex(0);
         }
         lblFileCount.SetCaption("Files:  " + std::to_string(n));
-    } catch (const std::exception& e) {
-        hourglass.Restore();
-        Busy = 0;
-        basOrvikMain::ShowErrorBox("FolList_Change", 99, e.what());
-    } catch (...) {
-        hourglass.Restore();
-        Busy = 0;
-        basOrvikMain::ShowErrorBox("FolList_Change", 99, "Unexpected failure");
-    }
+    });
 }
 
-void frmOrvikBatchResize::DrvList_Change() {
-    if (folList.SetPath(DrvList.Drive())) return;
-    DrvList.SetDrive(folList.Path());
-    forms::MsgBox("Failed to change.", forms::vbOKOnly | forms::vbCritical, "Error");
-}
+void frmOrvikBatchResize::DrvList_Change() { batch_window::FollowDrive(DrvList, folList); }
 
 void frmOrvikBatchResize::ShowPreviewText(const std::string& text) {
     const int w = picSampleBase.InnerWidthPixels(), h = picSampleBase.InnerHeightPixels();
@@ -303,9 +252,7 @@ void frmOrvikBatchResize::lisEntries_Click(int Index) {
     forms::ListBox& list = Entries();
     if (list.ListCount() == 0 || list.ListIndex() < 0) return;
     try {
-        std::string folder = folList.Path();
-        if (folder.empty() || folder.back() != '/') folder += "/";
-        const std::string path = folder + list.List(list.ListIndex());
+        const std::string path = batch_window::InFolder(folList.Path(), list.List(list.ListIndex()));
         picSample.SetPicture(imaging::Picture());
         if (!basOrvikMain::FileExists(path)) {
             ShowPreviewText("File missing");
@@ -373,10 +320,7 @@ void frmOrvikBatchResize::EnableControls(bool enabled) {
 // ---- Settings ----
 
 void frmOrvikBatchResize::cmdSaveToFolder_Click() {
-    const std::string folder = basDirDialog::BrowseForFolder(this, "", WorkingFolder());
-    if (folder.empty()) return;
-    SaveToFolder = folder.back() == '/' ? folder : folder + "/";
-    txbSaveToFolder.SetText(SaveToFolder);
+    batch_window::PickDestination(*this, SaveToFolder, txbSaveToFolder);
 }
 
 void frmOrvikBatchResize::txbSize_KeyPress(int& KeyAscii) { basOrvikMain::FilterDigitKey(KeyAscii); }

@@ -106,6 +106,8 @@ private:
     // Writes DIBnew to path in the format of the source's extension; false when it fails.
     bool WriteResized(const std::string& sourceExt, const std::string& path, bool is32);
     void ShowPreviewText(const std::string& text);
+    // Both size boxes filled; otherwise says which one is empty.
+    bool NewSizeEntered();
     bool SourceIs32() const { return PNGWithoutAlphaChannel == 0 && SourceBPP == 32; }
 
     bool FirstActivationPending = false;

@@ -6,6 +6,7 @@
 #include "app/clsOrvikDialog.h"
 #include "batch/batch_output.h"
 #include "batch/batch_resize.h"
+#include "batch/batch_window.h"
 #include "batch/frmOrvikBatchResize.h"
 #include "codecs/basICOaaa.h"
 #include "core/basGDIProc.h"
@@ -166,6 +167,19 @@ bool frmOrvikBatchResize::WriteResized(const std::string& sourceExt, const std::
     return ok;
 }
 
+bool frmOrvikBatchResize::NewSizeEntered() {
+    if (txbWidth.Text().empty()) {
+        Say("New image width not entered yet.");
+        txbWidth.SetFocus();
+        return false;
+    }
+    if (txbHeight.Text().empty()) {
+        Say("New image height not entered yet.");
+        return false;
+    }
+    return true;
+}
+
 void frmOrvikBatchResize::ResizeSingleFile() {
     forms::ListBox& list = lisEntries[0];
     if (list.ListCount() == 0) {
@@ -176,18 +190,8 @@ void frmOrvikBatchResize::ResizeSingleFile() {
         Say("No file highlighted yet.");
         return;
     }
-    if (txbWidth.Text().empty()) {
-        Say("New image width not entered yet.");
-        txbWidth.SetFocus();
-        return;
-    }
-    if (txbHeight.Text().empty()) {
-        Say("New image height not entered yet.");
-        return;
-    }
-    std::string folder = folList.Path();
-    if (folder.empty() || folder.back() != '/') folder += "/";
-    const std::string source = folder + basic::Trim(list.List(list.ListIndex()));
+    if (!NewSizeEntered()) return;
+    const std::string source = batch_window::InFolder(folList.Path(), basic::Trim(list.List(list.ListIndex())));
     const std::string ext = basic::LCase(basOrvikMain::GetPathPart(source, 6));
     const std::string kind = basic::UCase(ext.size() > 1 ? ext.substr(1) : "");
     std::string defaultExt, filter;
@@ -241,15 +245,7 @@ void frmOrvikBatchResize::RunBatchResize() {
         Say("No file with tick yet.");
         return;
     }
-    if (txbWidth.Text().empty()) {
-        Say("New image width not entered yet.");
-        txbWidth.SetFocus();
-        return;
-    }
-    if (txbHeight.Text().empty()) {
-        Say("New image height not entered yet.");
-        return;
-    }
+    if (!NewSizeEntered()) return;
     if (SaveToFolder.empty()) {
         Say("Destination folder not selected yet.");
         return;
@@ -274,8 +270,7 @@ void frmOrvikBatchResize::RunBatchResize() {
     lblProgressReport.SetCaption("Processing  1 ....");
     forms::DoEvents();
     forms::Screen::SetMousePointer(forms::vbHourglass);
-    std::string folder = folList.Path();
-    if (folder.empty() || folder.back() != '/') folder += "/";
+    const std::string folder = batch_window::InFolder(folList.Path(), "");
     int16_t handled = 0, unprocessed = 0, sameSize = 0;
     for (int i = 0; i < list.ListCount(); ++i) {
         if (AbortRequested == -1) break;

@@ -7,7 +7,7 @@
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "codecs/basICOaaa.h"
-#include "core/basGDIProc.h"
+#include "batch/batch_window.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
 #include "platform/forms/formkit.h"
@@ -118,14 +118,7 @@ void frmOrvikFileConvert::Form_Load() {
     FirstActivationPending = true;
     for (int i = 0; i < 4; ++i) lblStatusPanel[i].SetCaption("");
     FixedPanelsWidth = TwipsToPixels(kPanelTwips[1]) + TwipsToPixels(kPanelTwips[2]) + TwipsToPixels(kPanelTwips[3]);
-    if (basOrvikMain::GDIplusAvailable == -1) {
-        if (basGDIProc::StartGDIplus(GDIplusToken)) {
-            GDIplusStarted = -1;
-        } else {
-            basOrvikMain::GDIplusStartFailed = -1;
-            basOrvikMain::GDIplusAvailable = 0;
-        }
-    }
+    batch_window::StartImaging(GDIplusToken, GDIplusStarted);
     ResetAlphaPlane();
 }
 
@@ -183,10 +176,7 @@ void frmOrvikFileConvert::picStatusBar_Resize() {
 }
 
 void frmOrvikFileConvert::Form_Unload(int&) {
-    forms::Step([this] {
-        if (GDIplusStarted) basGDIProc::StopGDIplus(GDIplusToken);
-        GDIplusStarted = 0;
-    });
+    forms::Step([this] { batch_window::StopImaging(GDIplusToken, GDIplusStarted); });
     forms::Step([this] {
         DIBwork.ClearUp();
         DIBraw.ClearUp();

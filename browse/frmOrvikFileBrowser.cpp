@@ -310,8 +310,8 @@ void frmOrvikFileBrowser::Form_Activate() {
     SetCaptionCount();
 
     if (IMainFrame* f = IMainFrame::Current()) {
-        cmdMode[0].SetVisible(f->cmdMode[0].Visible());
-        cmdMode[1].SetVisible(f->cmdMode[1].Visible());
+        cmdMode[0].SetVisible(f->ModeButtonShown(0));
+        cmdMode[1].SetVisible(f->ModeButtonShown(1));
     }
     forms::DoEvents();
     Busy = 0;
@@ -498,8 +498,8 @@ void frmOrvikFileBrowser::SyncModeButtons() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
     basOrvikMain::SuppressControlEvents = -1;
-    cmdMode[0].SetVisible(f->cmdMode[0].Visible());
-    cmdMode[1].SetVisible(f->cmdMode[1].Visible());
+    cmdMode[0].SetVisible(f->ModeButtonShown(0));
+    cmdMode[1].SetVisible(f->ModeButtonShown(1));
     basOrvikMain::SuppressControlEvents = 0;
 }
 
@@ -516,13 +516,14 @@ void frmOrvikFileBrowser::AlignBesideMainWindow() {
     if (WindowState() != forms::vbNormal) SetWindowState(forms::vbNormal);
     IMainFrame* f = IMainFrame::Current();
     if (f && f->WindowState() != forms::vbMaximized) f->SetWindowState(forms::vbMaximized);
-    DockedHeight = f ? f->picContainerLeft.Height() - PixelsToTwips(6) : kDesignHeight;
+    const IMainFrame::DockingRoom room = f ? f->DockingRoomBesideLeftPanel() : IMainFrame::DockingRoom{};
+    DockedHeight = f ? room.LeftPanelHeight - PixelsToTwips(6) : kDesignHeight;
     int32_t top = 0;
     if (DockedHeight > kDesignHeight && f) {
         // Below the main window's bars, in screen twips.
         int x = 0, y = 0;
         f->ClientOriginOnScreen(x, y);
-        top = PixelsToTwips(y) + f->Progress.Top() + f->Progress.Height() + PixelsToTwips(2);
+        top = PixelsToTwips(y) + room.Top + PixelsToTwips(2);
     }
     SetLeft(0);
     SetTop(top);
@@ -556,11 +557,11 @@ void frmOrvikFileBrowser::MoveActiveDocument() {
     if (!d) return;
     forms::Step([&] {
         d->SetWindowState(forms::vbNormal);
+        const IMainFrame::DockingRoom room = f->DockingRoomBesideLeftPanel();
         const int32_t px2 = PixelsToTwips(2);
-        const int32_t left = kListWidth - px2 - (f->picContainerLeft.Visible() ? f->picContainerLeft.Width() : 0);
+        const int32_t left = kListWidth - px2 - room.LeftPanelWidth;
         const int32_t width = f->Width() - px2 - 2 * basOrvikMain::FrameBorderX - kListWidth;
-        const int32_t height =
-            f->picStatusBar.Top() - f->picToolBar.Height() - f->Progress.Height() - PixelsToTwips(8);
+        const int32_t height = room.Height - PixelsToTwips(8);
         d->Move(left, 0, std::max(width, PixelsToTwips(40)), std::max(height, PixelsToTwips(40)));
     });
 }

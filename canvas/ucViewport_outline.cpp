@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "canvas/canvas_marquee.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
@@ -16,7 +17,6 @@ using canvas_util::kDot;
 constexpr int kDashDot = gdi::PS_DASHDOT,
               kDashDotDot = gdi::PS_DASHDOTDOT, kInvisible = gdi::PS_NULL, kInsideSolid = gdi::PS_INSIDEFRAME;
 using namespace gdi::colour;
-constexpr uint32_t kDimGrey = 0x606060;
 constexpr int32_t kMarqueeFastMs = 300, kMarqueeSlowMs = 600;
 constexpr int32_t kMinMarqueeSpan = 10;  // display pixels a box side (or an ellipse radius) must exceed
 
@@ -230,28 +230,7 @@ void ucViewport::DrawAltMarqueeStep(int32_t x1, int32_t y1, int32_t x2, int32_t 
 }
 
 void ucViewport::DrawDashedRectMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    if (MarqueePhase > 1) MarqueePhase = 0;
-    const uint32_t first = MarqueePhase == 1 ? kLightGrey : kDimGrey;
-    const uint32_t second = MarqueePhase == 1 ? kDimGrey : kLightGrey;
-    for (int32_t i = x1; i <= x2; i += 8) {
-        if (i + 4 > x2) continue;
-        picDisp.Line(i, y1, i + 4, y1, first);
-        picDisp.Line(i, y2, i + 4, y2, first);
-        if (i + 8 <= x2) {
-            picDisp.Line(i + 5, y1, i + 8, y1, second);
-            picDisp.Line(i + 5, y2, i + 8, y2, second);
-        }
-    }
-    for (int32_t j = y1; j <= y2; j += 8) {
-        if (j + 4 > y2) continue;
-        picDisp.Line(x2, j, x2, j + 4, first);
-        picDisp.Line(x1, j, x1, j + 4, first);
-        if (j + 8 <= y2) {
-            picDisp.Line(x2, j + 5, x2, j + 8, second);
-            picDisp.Line(x1, j + 5, x1, j + 8, second);
-        }
-    }
-    ++MarqueePhase;
+    MarqueePhase = int16_t(canvas_marquee::DrawDashedRect(picDisp, x1, y1, x2, y2, MarqueePhase));
 }
 
 void ucViewport::DrawOvalMarquee(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -84,6 +84,9 @@ private:
     // Every listing starts by forgetting the remembered date and size; false, with the text the
     // listing returns, when no EXIF data were read.
     bool StartListing(std::string& outText);
+    // Keeps an entry of the shooting time or an image side (DateTimeStamp_, Width_, Height_) and
+    // ticks it off; false for any other entry.
+    bool KeepDateOrSize(const EXIFEntry& e, bool& date, bool& width, bool& height);
 
     // ---- reader internals ----
     struct Reader;

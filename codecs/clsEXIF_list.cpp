@@ -129,16 +129,7 @@ std::string clsEXIF::ListInfoTags() {
         if (skip) continue;
         const double n = LeadingNumber(e.DisplayText);
         std::string shown = e.DisplayText;
-        if (e.TagName == "DateTimeOriginal") {
-            DateTimeStamp_ = e.DisplayText;
-            date = true;
-        } else if (e.TagName == "ExifOriginalImageWidth") {
-            Width_ = e.DisplayText;
-            width = true;
-        } else if (e.TagName == "ExifOriginalImageHeight") {
-            Height_ = e.DisplayText;
-            height = true;
-        } else {
+        if (!KeepDateOrSize(e, date, width, height)) {
             for (const TagValues& t : kValueNames) {
                 if (e.TagName != t.name) continue;
                 for (int k = 0; k < t.count; ++k)
@@ -153,6 +144,22 @@ std::string clsEXIF::ListInfoTags() {
     return "Date or size missing.";
 }
 
+bool clsEXIF::KeepDateOrSize(const EXIFEntry& e, bool& date, bool& width, bool& height) {
+    if (e.TagName == "DateTimeOriginal") {
+        DateTimeStamp_ = e.DisplayText;
+        date = true;
+    } else if (e.TagName == "ExifOriginalImageWidth") {
+        Width_ = e.DisplayText;
+        width = true;
+    } else if (e.TagName == "ExifOriginalImageHeight") {
+        Height_ = e.DisplayText;
+        height = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 std::string clsEXIF::ListDateAndSize() {
     if (std::string text; !StartListing(text)) return text;
 
@@ -161,18 +168,7 @@ std::string clsEXIF::ListDateAndSize() {
     for (size_t i = 1; i < Entries_.size() && !(date && width && height); ++i) {
         const EXIFEntry& e = Entries_[i];
         if (IsUnknownTag(e.TagName)) continue;
-        if (e.TagName == "DateTimeOriginal") {
-            DateTimeStamp_ = e.DisplayText;
-            date = true;
-        } else if (e.TagName == "ExifOriginalImageWidth") {
-            Width_ = e.DisplayText;
-            width = true;
-        } else if (e.TagName == "ExifOriginalImageHeight") {
-            Height_ = e.DisplayText;
-            height = true;
-        } else {
-            continue;
-        }
+        if (!KeepDateOrSize(e, date, width, height)) continue;
         if (!e.DisplayText.empty()) out += Line(e.TagName, e.DisplayText);
     }
     if (date && width && height) return out;

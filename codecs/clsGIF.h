@@ -356,11 +356,19 @@ private:
     // Renumbers a frame with its own table onto the global palette when every colour it uses is
     // there exactly; false leaves it untouched.
     bool TryMoveFrameToGlobal(int inFrame);
+    // The animation-level fields the one-image reader overwrites (signature, version, screen,
+    // loops, global palette), kept and put back around it.
+    struct AnimationFields;
+    AnimationFields KeepAnimationFields() const;
+    void PutBackAnimationFields(const AnimationFields& inKept);
     // (end of frame internals)
 
     // palette and minimising internals
     // minimising: frame numbers on the global palette, in order
     std::vector<int> FramesUsingGlobal() const;
+    // The global palette that local frames are moved onto (G) and the first entry a moved colour
+    // may take (g); without a global palette G is empty and GlobalPaletteEntries_ becomes 0.
+    void GlobalPaletteToMoveOnto(GIFPaletteSlot& G, int& g);
     EntryMapTable EntryMap_ = [] {
         EntryMapTable t{};
         for (auto& row : t) row[0] = -1;

@@ -13,8 +13,9 @@ constexpr int64_t kLaterPixels = 3000000;
 
 bool LaterImageOk(const clsDIB* img) { return img && clsGIF::LaterImageSizeAllowed(img->DIBWidth(), img->DIBHeight()); }
 
-// The animation-level fields the one-image reader overwrites.
-struct AnimationFields {
+}  // namespace
+
+struct clsGIF::AnimationFields {
     char Signature[3], Version[3];
     uint8_t Screen[7];
     uint16_t Loops;
@@ -23,7 +24,29 @@ struct AnimationFields {
     GIFPaletteSlot Global;
 };
 
-}  // namespace
+clsGIF::AnimationFields clsGIF::KeepAnimationFields() const {
+    AnimationFields kept;
+    std::memcpy(kept.Signature, Signature_, 3);
+    std::memcpy(kept.Version, Version_, 3);
+    std::memcpy(kept.Screen, Screen_, 7);
+    kept.Loops = NetscapeLoops_;
+    kept.GlobalExists = GlobalPaletteExists_;
+    kept.GlobalSorted = GlobalPaletteSorted_;
+    kept.GlobalEntries = GlobalPaletteEntries_;
+    kept.Global = GlobalPalette_;
+    return kept;
+}
+
+void clsGIF::PutBackAnimationFields(const AnimationFields& inKept) {
+    std::memcpy(Signature_, inKept.Signature, 3);
+    std::memcpy(Version_, inKept.Version, 3);
+    std::memcpy(Screen_, inKept.Screen, 7);
+    NetscapeLoops_ = inKept.Loops;
+    GlobalPaletteExists_ = inKept.GlobalExists;
+    GlobalPaletteSorted_ = inKept.GlobalSorted;
+    GlobalPaletteEntries_ = inKept.GlobalEntries;
+    GlobalPalette_ = inKept.Global;
+}
 
 bool clsGIF::LaterImageSizeAllowed(int32_t inWidth, int32_t inHeight) {
     return inWidth >= 1 && inHeight >= 1 && inWidth <= kLaterSide && inHeight <= kLaterSide &&
@@ -164,26 +187,11 @@ bool clsGIF::FrameReplaceImage(const std::string& inFileSpec, int inFrame) {
         if (ReadImageFile(inFileSpec, set, img, nullptr) != GIF_OK) return false;
         if (FramesCount_ > 1 && !LaterImageOk(img.Frame.Image.get())) return false;
 
-        AnimationFields saved;
-        std::memcpy(saved.Signature, Signature_, 3);
-        std::memcpy(saved.Version, Version_, 3);
-        std::memcpy(saved.Screen, Screen_, 7);
-        saved.Loops = NetscapeLoops_;
-        saved.GlobalExists = GlobalPaletteExists_;
-        saved.GlobalSorted = GlobalPaletteSorted_;
-        saved.GlobalEntries = GlobalPaletteEntries_;
-        saved.Global = GlobalPalette_;
+        const AnimationFields saved = KeepAnimationFields();
 
         CommitFirstImage(img, inFrame, false);
 
-        std::memcpy(Signature_, saved.Signature, 3);
-        std::memcpy(Version_, saved.Version, 3);
-        std::memcpy(Screen_, saved.Screen, 7);
-        NetscapeLoops_ = saved.Loops;
-        GlobalPaletteExists_ = saved.GlobalExists;
-        GlobalPaletteSorted_ = saved.GlobalSorted;
-        GlobalPaletteEntries_ = saved.GlobalEntries;
-        GlobalPalette_ = saved.Global;
+        PutBackAnimationFields(saved);
         Controls_[size_t(inFrame)].Delay = keptDelay;
         Controls_[size_t(inFrame)].Disposal = keptDisposal;
         return true;
@@ -267,15 +275,7 @@ bool clsGIF::FrameInsertImage(const std::string& inFileSpec, int inFrame) {
         if (screenPixels < 1 || screenPixels > kLaterPixels) return false;
         if (hadFrames && !LaterImageOk(img.Frame.Image.get())) return false;
 
-        AnimationFields saved;
-        std::memcpy(saved.Signature, Signature_, 3);
-        std::memcpy(saved.Version, Version_, 3);
-        std::memcpy(saved.Screen, Screen_, 7);
-        saved.Loops = NetscapeLoops_;
-        saved.GlobalExists = GlobalPaletteExists_;
-        saved.GlobalSorted = GlobalPaletteSorted_;
-        saved.GlobalEntries = GlobalPaletteEntries_;
-        saved.Global = GlobalPalette_;
+        const AnimationFields saved = KeepAnimationFields();
 
         // Everything that can fail is done: from here on the document changes.
         InsertEmptyRecords(inFrame);
@@ -290,14 +290,7 @@ bool clsGIF::FrameInsertImage(const std::string& inFileSpec, int inFrame) {
             gc.Delay = Controls_[size_t(inFrame - 1)].Delay;
         }
         if (FramesCount_ > 1) {
-            std::memcpy(Signature_, saved.Signature, 3);
-            std::memcpy(Version_, saved.Version, 3);
-            std::memcpy(Screen_, saved.Screen, 7);
-            NetscapeLoops_ = saved.Loops;
-            GlobalPaletteExists_ = saved.GlobalExists;
-            GlobalPaletteSorted_ = saved.GlobalSorted;
-            GlobalPaletteEntries_ = saved.GlobalEntries;
-            GlobalPalette_ = saved.Global;
+            PutBackAnimationFields(saved);
             if (wantGlobal) TryMoveFrameToGlobal(inFrame);
         }
         return true;

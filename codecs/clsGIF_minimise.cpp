@@ -229,6 +229,21 @@ std::vector<int> clsGIF::FramesUsingGlobal() const {
 
 // ---- onto the global palette ----
 
+void clsGIF::GlobalPaletteToMoveOnto(GIFPaletteSlot& G, int& g) {
+    G = GIFPaletteSlot{};
+    g = 0;
+    if (!GlobalPaletteExists_) {
+        GlobalPaletteEntries_ = 0;
+        return;
+    }
+    G = GlobalPalette_;
+    bool used[256] = {};
+    int ceiling = 0;
+    for (int n : FramesUsingGlobal()) ceiling = MarkPixels(Frames_[size_t(n)], used);
+    // Appended entries must not land on indices the global frames' pixels already use.
+    g = std::max(ClampEntries(GlobalPaletteEntries_), ceiling);
+}
+
 bool clsGIF::FrameToGlobalPalette(int inFrame) {
     try {
         if (!ValidFrame(inFrame) || inFrame > FramesCount_) return false;
@@ -236,16 +251,7 @@ bool clsGIF::FrameToGlobalPalette(int inFrame) {
         if (!fr.LocalPaletteUsed) return false;
         GIFPaletteSlot G{};
         int g = 0;
-        if (GlobalPaletteExists_) {
-            G = GlobalPalette_;
-            bool used[256] = {};
-            int ceiling = 0;
-            for (int n : FramesUsingGlobal()) ceiling = MarkPixels(Frames_[size_t(n)], used);
-            // Appended entries must not land on indices the global frames' pixels already use.
-            g = std::max(ClampEntries(GlobalPaletteEntries_), ceiling);
-        } else {
-            GlobalPaletteEntries_ = 0;
-        }
+        GlobalPaletteToMoveOnto(G, g);
         std::vector<uint8_t> scratch(1024);
         if (!MoveOnto(fr, Controls_[size_t(inFrame)], G, g)) return false;
         GlobalPaletteEntries_ = int16_t(g);
@@ -266,15 +272,7 @@ int16_t clsGIF::LocalToGlobalPalettes() {
     try {
         GIFPaletteSlot G{};
         int g = 0;
-        if (GlobalPaletteExists_) {
-            G = GlobalPalette_;
-            bool used[256] = {};
-            int ceiling = 0;
-            for (int n : FramesUsingGlobal()) ceiling = MarkPixels(Frames_[size_t(n)], used);
-            g = std::max(ClampEntries(GlobalPaletteEntries_), ceiling);
-        } else {
-            GlobalPaletteEntries_ = 0;
-        }
+        GlobalPaletteToMoveOnto(G, g);
         std::vector<uint8_t> scratch(1024);
         for (int n = 1; n <= FramesCount_ && ValidFrame(n); ++n) {
             GIFFrameRecord& fr = Frames_[size_t(n)];

@@ -151,29 +151,15 @@ bool clsPCX::SavePCX08(const std::string& inFileSpec, gdi::HDC inHDC, int32_t in
         if (!inHDC || !basic::ImageSizeAllowed(inW, inH)) return false;
         if (!WorkImage_.CreateBlankDIB(inW, inH, 32, 0xFFFFFF, false)) return false;
         gdi::BitBlt(WorkImage_.DIBhDC(), 0, 0, inW, inH, inHDC, 0, 0, gdi::SRCCOPY);
-        Pal_.ClearUp();
-        Pal_.CreateOptimal(WorkImage_, 256, 8, -1);
-        const bool ok = Pal_.MaxCount() > 0 && PalDither_.DitherToPalette256(WorkImage_, Pal_, true);
-        WorkImage_.ClearUp();
-        const uint8_t* entries = Pal_.PalettePtr();
-        const int32_t count = std::min<int32_t>(Pal_.MaxCount(), 256);
-        if (!ok || !entries || count < 1 || count > Pal_.AllocatedEntries()) throw 0;
+        // The index table runs bottom row first: its last row is line 0 of the file.
+        std::vector<uint8_t> colours;
+        if (!ReduceTo256Colours(WorkImage_, Pal_, PalDither_, colours, lines, size_t(b))) throw 0;
         PaletteBuffer_.assign(768, 0);
-        for (int32_t i = 0; i < count; ++i) {
-            PaletteBuffer_[size_t(3 * i)] = entries[4 * i + 2];
-            PaletteBuffer_[size_t(3 * i + 1)] = entries[4 * i + 1];
-            PaletteBuffer_[size_t(3 * i + 2)] = entries[4 * i];
+        for (size_t i = 0; i < colours.size() / 4; ++i) {
+            PaletteBuffer_[3 * i] = colours[4 * i + 2];
+            PaletteBuffer_[3 * i + 1] = colours[4 * i + 1];
+            PaletteBuffer_[3 * i + 2] = colours[4 * i];
         }
-        Pal_.ClearUp();
-        // The ditherer's index table (bottom row first) stands for the hand-over bitmap.
-        const ByteArray2D table = PalDither_.TablePaletteEntryIndices();
-        const int64_t stride = basic::DibRowBytes(inW, 8);
-        if (table.width != stride || table.height != inH || table.data.size() != size_t(stride) * size_t(inH))
-            throw 0;
-        lines.assign(size_t(b) * size_t(inH), 0);
-        for (int32_t y = 0; y < inH; ++y)
-            std::memcpy(lines.data() + size_t(y) * b, table.data.data() + size_t(inH - 1 - y) * size_t(stride),
-                        size_t(inW));
     } catch (...) {
         WorkImage_.ClearUp();
         Pal_.ClearUp();

@@ -3,6 +3,7 @@
 
 #include "codecs/clsPal.h"
 #include "core/clsDIB.h"
+#include "platform/basic/image_limits.h"
 #include "platform/basic/numeric.h"
 
 #include <algorithm>
@@ -168,4 +169,27 @@ bool clsPalDither::DitherToPalette01(clsDIB& inDIB, clsPal& inPal) {
     } catch (...) {
         return false;
     }
+}
+
+bool ReduceTo256Colours(clsDIB& ioImage, clsPal& pal, clsPalDither& dither, std::vector<uint8_t>& outColours,
+                        std::vector<uint8_t>& outRows, size_t inLine) {
+    const int32_t w = ioImage.DIBWidth(), h = ioImage.DIBHeight();
+    pal.ClearUp();
+    pal.CreateOptimal(ioImage, 256, 8, -1);
+    const bool ok = pal.MaxCount() > 0 && dither.DitherToPalette256(ioImage, pal, true);
+    ioImage.ClearUp();
+    const uint8_t* entries = pal.PalettePtr();
+    const int32_t count = std::min<int32_t>(pal.MaxCount(), 256);
+    if (!ok || !entries || count < 1 || count > pal.AllocatedEntries() || inLine < size_t(w)) return false;
+    outColours.assign(entries, entries + 4 * size_t(count));
+    pal.ClearUp();
+    // The ditherer's index table stands for the hand-over bitmap: no work file is written.
+    const ByteArray2D table = dither.TablePaletteEntryIndices();
+    const int64_t stride = basic::DibRowBytes(w, 8);
+    if (table.width != stride || table.height != h || table.data.size() != size_t(stride) * size_t(h)) return false;
+    outRows.assign(inLine * size_t(h), 0);
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(outRows.data() + size_t(y) * inLine, table.data.data() + size_t(h - 1 - y) * size_t(stride),
+                    size_t(w));
+    return true;
 }

@@ -7,7 +7,9 @@
 #include "core/ArrayView2D.h"
 #include "platform/basic/event.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class clsDIB;
 class clsPal;
@@ -50,3 +52,10 @@ private:
     int32_t PowersOfTwo[32] = {};
     ByteArray2D IndexTable;
 };
+
+// The reduction of the 8-bit PCX and TGA writers: ioImage (32 bits) onto an optimal palette of
+// at most 256 colours with error diffusion, then ioImage and pal emptied. outColours gets the
+// colours (blue, green, red, 0 each); outRows the indices in rows of inLine bytes (at least the
+// width; the rest 0), the index table's last row first. False when a step fails.
+bool ReduceTo256Colours(clsDIB& ioImage, clsPal& pal, clsPalDither& dither, std::vector<uint8_t>& outColours,
+                        std::vector<uint8_t>& outRows, size_t inLine);

@@ -170,29 +170,14 @@ bool clsTGA::SaveTGA_8BPP(const std::string& inFileSpec, gdi::HDC inHDC, int32_t
             for (int32_t a = 0, b = inH - 1; a < b; ++a, --b)
                 std::swap_ranges(px + size_t(a) * inW, px + size_t(a + 1) * inW, px + size_t(b) * inW);
         }
-        Pal_.ClearUp();
-        Pal_.CreateOptimal(WorkImage_, 256, 8, -1);
-        const bool ok = Pal_.MaxCount() > 0 && PalDither_.DitherToPalette256(WorkImage_, Pal_, true);
-        WorkImage_.ClearUp();
-        const uint8_t* entries = Pal_.PalettePtr();
-        const int32_t count = std::min<int32_t>(Pal_.MaxCount(), 256);
-        if (!ok || !entries || count < 1 || count > Pal_.AllocatedEntries()) throw 0;
+        std::vector<uint8_t> colours;
+        if (!ReduceTo256Colours(WorkImage_, Pal_, PalDither_, colours, pixels, size_t(inW))) throw 0;
         ColorMapBuffer_.assign(768, 0);
-        for (int32_t i = 0; i < count; ++i) {
-            ColorMapBuffer_[size_t(3 * i)] = entries[4 * i];
-            ColorMapBuffer_[size_t(3 * i + 1)] = entries[4 * i + 1];
-            ColorMapBuffer_[size_t(3 * i + 2)] = entries[4 * i + 2];
+        for (size_t i = 0; i < colours.size() / 4; ++i) {
+            ColorMapBuffer_[3 * i] = colours[4 * i];
+            ColorMapBuffer_[3 * i + 1] = colours[4 * i + 1];
+            ColorMapBuffer_[3 * i + 2] = colours[4 * i + 2];
         }
-        Pal_.ClearUp();
-        // The ditherer's index table stands for the hand-over bitmap: no work file is written.
-        const ByteArray2D table = PalDither_.TablePaletteEntryIndices();
-        const int64_t stride = (int64_t(inW) * 8 + 31) / 32 * 4;
-        if (table.width != stride || table.height != inH || table.data.size() != size_t(stride) * size_t(inH))
-            throw 0;
-        pixels.resize(size_t(inW) * size_t(inH));
-        for (int32_t r = 0; r < inH; ++r)
-            std::memcpy(pixels.data() + size_t(r) * inW, table.data.data() + size_t(inH - 1 - r) * size_t(stride),
-                        size_t(inW));
     } catch (...) {
         WorkImage_.ClearUp();
         Pal_.ClearUp();

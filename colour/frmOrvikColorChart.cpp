@@ -256,9 +256,9 @@ void frmOrvikColorChart::Form_Load() {
             IMainFrame* f = IMainFrame::Current();
             if (!f) return;
             if (basOrvikMain::ColorChartForFirst != 0)
-                picColorToUse.BackColor = f->picColorToUse[0].BackColor & 0xFFFFFF;
+                picColorToUse.BackColor = f->DrawingColor(0) & 0xFFFFFF;
             else if (basOrvikMain::ColorChartForSecond != 0)
-                picColorToUse.BackColor = f->picColorToUse[1].BackColor & 0xFFFFFF;
+                picColorToUse.BackColor = f->DrawingColor(1) & 0xFFFFFF;
             picColorToUse.Cls();
         });
         forms::Step([this] { InitialiseMixer(picColorToUse.BackColor); });

@@ -12,6 +12,7 @@
 #include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "canvas/canvas_marquee.h"
 #include "canvas/ucViewport.h"
 #include "codecs/clsJPG.h"
 #include "platform/basic/numeric.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int kTw = forms::TwipsPerPixel;
-constexpr uint32_t kBandDark = 0x606060, kBandLight = 0xC0C0C0;
 
 int32_t Whole(float v) { return basic::CLng(v); }
 
@@ -318,28 +318,7 @@ void frmDesktop::DrawBand() {
 }
 
 void frmDesktop::DrawDashedRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (m_Phase > 1) m_Phase = 0;
-    const uint32_t colA = m_Phase == 0 ? kBandDark : kBandLight;
-    const uint32_t colB = m_Phase == 0 ? kBandLight : kBandDark;
-    for (int32_t x = left; x <= right; x += 8) {
-        if (x + 4 > right) continue;
-        picDesktop.Line(x, top, x + 4, top, colA);
-        picDesktop.Line(x, bottom, x + 4, bottom, colA);
-        if (x + 8 <= right) {
-            picDesktop.Line(x + 5, top, x + 8, top, colB);
-            picDesktop.Line(x + 5, bottom, x + 8, bottom, colB);
-        }
-    }
-    for (int32_t y = top; y <= bottom; y += 8) {
-        if (y + 4 > bottom) continue;
-        picDesktop.Line(right, y, right, y + 4, colA);
-        picDesktop.Line(left, y, left, y + 4, colA);
-        if (y + 8 <= bottom) {
-            picDesktop.Line(right, y + 5, right, y + 8, colB);
-            picDesktop.Line(left, y + 5, left, y + 8, colB);
-        }
-    }
-    ++m_Phase;
+    m_Phase = canvas_marquee::DrawDashedRect(picDesktop, left, top, right, bottom, m_Phase);
 }
 
 void frmDesktop::RestoreDesktopView() {

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsCurANI.h"
 #include "codecs/clsEMF.h"
@@ -70,7 +69,7 @@ bool frmOrvikPaint::AskSaveCurr() {
 
 namespace {
 void SetFrameProgress(int32_t p) {
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetProgress(*f, p);
+    if (IMainFrame* f = IMainFrame::Current()) f->SetProgress(p);
 }
 }  // namespace
 
@@ -130,7 +129,7 @@ void frmOrvikPaint::Form_Load() {
     Viewport.SetCanvasOp(CanvasOpHandScroll);
     Viewport.SetHandScrollEnabled(true);
     IMainFrame* f = IMainFrame::Current();
-    Viewport.SetFitInView(f && frame_view::FitInChecked(*f) ? 1 : 0);
+    Viewport.SetFitInView(f && f->FitInChecked() ? 1 : 0);
 
     MaxCanvasWidth = Viewport.CanvasMaxWidth();
     MaxCanvasHeight = Viewport.CanvasMaxHeight();
@@ -179,9 +178,9 @@ void frmOrvikPaint::Form_Activate() {
     Step([this, f] {
         if (!f) return;
         SuppressedControlEvents quiet;
-        frame_view::SetZoomScaleText(*f, std::to_string(Viewport.Magnify()));
-        frame_view::SetMagnifyIndex(*f, Viewport.Magnify() - 1);
-        const int16_t fit = frame_view::FitInChecked(*f) ? 1 : 0;
+        f->SetZoomScaleText(std::to_string(Viewport.Magnify()));
+        f->SetMagnifyIndex(Viewport.Magnify() - 1);
+        const int16_t fit = f->FitInChecked() ? 1 : 0;
         if (Viewport.FitInView() != fit) Viewport.SetFitInView(fit);
     });
     Step([this] {
@@ -197,7 +196,7 @@ void frmOrvikPaint::Form_Activate() {
         if (!Viewport.DIB.DIBhDIB()) return;
         Step([this] { Viewport.SetScrollValues(SavedScrollX, SavedScrollY); });
         Step([this, f] {
-            if (f) frame_view::SetStatusText(*f, 0, Caption());
+            if (f) f->SetStatusText(0, Caption());
         });
         Step([this] { ShowImageSizeStatus(); });
         // The loaded file browser docks again beside this window.
@@ -217,7 +216,7 @@ void frmOrvikPaint::Form_Activate() {
         int32_t w = Viewport.DIB.DIBWidth(), h = Viewport.DIB.DIBHeight();
         if (Viewport.ViewportScreenMode() == ViewportScreenModeView && Viewport.FitInView() == 1)
             Viewport.GetCurrentSaveDIBSize(w, h);
-        if (f) frame_view::SetStatusText(*f, 4, std::to_string(w) + " x " + std::to_string(h));
+        if (f) f->SetStatusText(4, std::to_string(w) + " x " + std::to_string(h));
     });
     Step([this] {
         Viewport.SetFormIsActive(true);
@@ -233,7 +232,7 @@ bool frmOrvikPaint::PerformOpenMode() {
     auto name = [this](const char* text) {
         SetCaption(text);
         DocRecord.FilePath = Caption();
-        if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 0, Caption());
+        if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(0, Caption());
     };
     auto remove = [this, mode, spec] {
         basOrvikMDIPublic::FreeSlot(Tag);
@@ -360,8 +359,8 @@ void frmOrvikPaint::Form_MouseMove(int, int, float, float) {
                 if (auto* host = ICanvasHost::Of(PaintWindows.Window(i))) host->Viewport.ClearXYlines();
             }
             if (IMainFrame* f = IMainFrame::Current()) {
-                if (frame_view::PixelGridShown(*f)) frame_view::HidePixelGrid(*f);
-                frame_view::SetStatusText(*f, 2, "");
+                if (f->PixelGridShown()) f->HidePixelGrid();
+                f->SetStatusText(2, "");
             }
         }
         if (Viewport.TranslucencyPending()) Viewport.UpdateRegionDragging_Process_Translucent();
@@ -372,9 +371,9 @@ void frmOrvikPaint::Form_MouseMove(int, int, float, float) {
 void frmOrvikPaint::ClearStatusPanels() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    for (int i = 0; i < frame_view::kStatusPanels; ++i)
-        if (i != 1) frame_view::SetStatusText(*f, i, "");
-    frame_view::SetStatusBold(*f, 2, false);
+    for (int i = 0; i < IMainFrame::kStatusPanels; ++i)
+        if (i != 1) f->SetStatusText(i, "");
+    f->SetStatusBold(2, false);
 }
 
 void frmOrvikPaint::DeleteUndoFiles() { UndoRing.DeleteAll(); }

@@ -512,14 +512,13 @@ private:
     void BrightenOrDarken(int Index, bool brighten);
     static constexpr const char* kDesignateColorWindow = "frmOrvikDesignateColor";
     // The colour the user designates on a copy of picture in frmOrvikDesignateColor, shown with
-    // DialogMode and DialogFlag; false when cancelled, or when the dialog is not there (then
-    // "not available yet" with what). The dialog takes the copy from DIBtemp, which is cleared after.
-    bool DesignateColor(clsDIB& picture, int16_t mode, int16_t flag, uint32_t& color, const std::string& what);
+    // DialogMode and DialogFlag; false when cancelled. The dialog takes the copy from DIBtemp,
+    // which is cleared after.
+    bool DesignateColor(clsDIB& picture, int16_t mode, int16_t flag, uint32_t& color);
     // A whole-image filter as one editing step.
     void RunImageFilter(const std::function<void(clsDIB&)>& filter, bool keepBrowser = false);
-    // An effect dialog shown by its window name ("not available yet" until one is registered); the
-    // after-steps when it applied.
-    void RunEffectDialog(const char* window, const std::string& what, bool showSize = false);
+    // An effect dialog shown by its window name; the after-steps when it applied.
+    void RunEffectDialog(const char* window, bool showSize = false);
     // A reduction of the canvas image in place as one editing step; nothing recorded when the
     // palette or dither object failed.
     void RunReduction(const std::function<bool()>& reduce);
@@ -723,10 +722,9 @@ protected:
     // text began (x1, y1); false when the dialog left no picture.
     bool FloatTextFromDialog(int32_t x1, int32_t y1, int16_t percent);
     // A text dialog by kind: the styled one-line dialog, else the multi-line or the Unicode one;
-    // its window name, what "not available yet" calls it and the opacity percent it keeps.
+    // its window name and the opacity percent it keeps.
     struct TextDialogKind {
         const char* window;
-        const char* what;
         int16_t& percent;
     };
     static TextDialogKind TextDialogOf(bool styled, bool unicode);

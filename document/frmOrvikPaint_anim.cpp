@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "codecs/clsGIF.h"
@@ -50,7 +49,7 @@ bool frmOrvikPaint::TakeHandBackHere(const std::string& inPath, int loadType, co
     }
     SetCaption(caption);
     DocRecord.FilePath = caption;
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 0, caption);
+    if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(0, caption);
     // A handed-back image has no file of its own yet.
     MarkDirty(-1);
     return true;
@@ -95,10 +94,7 @@ void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsT
         const bool shown = ShowNamedWindow("frmOrvikGIFani");
         if (inIsTempFile) basOrvikMain::DeleteWorkFile(spec);
         AnimationFileSpec.clear();
-        if (!shown) {
-            basOrvikMain::NotAvailableYet("Voruzeve GIF editor");
-            return;
-        }
+        if (!shown) return;
         ListFileHistoryGIFani();
         if (DialogText != "2" || !FileExists(FileSpec)) return;
         const std::string frame = FileSpec;
@@ -125,7 +121,7 @@ void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int Index) {
             DialogText.clear();
             DialogMode = 0;
             FileSpec.clear();
-            if (!basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniBuild", "Assemble Frames From Files")) return;
+            if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFaniBuild")) return;
             forms::DoEvents();
             if (FileSpec.empty() || (DialogMode != 1 && DialogMode != 2) || !FileExists(FileSpec)) return;
             const std::string path = FileSpec;
@@ -135,7 +131,7 @@ void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int Index) {
         case 1: {
             DialogMode = 0;
             FileSpec.clear();
-            if (!basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniBlankFirst", "Create Blank First Frame")) return;
+            if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFaniBlankFirst")) return;
             forms::DoEvents();
             if (FileSpec.empty() || DialogMode != 1 || !FileExists(FileSpec)) return;
             const std::string path = FileSpec;
@@ -183,7 +179,7 @@ void frmOrvikPaint::mnuAnimatedGIFOpen_Click() {
 
 void frmOrvikPaint::mnuAnimatedGIFAuto_Click() {
     BeginHandOver();
-    basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniAuto", "Auto-Generate Frame Series");
+    basOrvikMain::ShowNamedWindow("frmOrvikGIFaniAuto");
 }
 
 void frmOrvikPaint::mnuAnimatedGIFImportSub_Click(int Index) {
@@ -193,8 +189,7 @@ void frmOrvikPaint::mnuAnimatedGIFImportSub_Click(int Index) {
     DialogMode = static_cast<int16_t>(Index == 0 ? 1 : 2);
     DialogFlag = 0;
     FileSpec.clear();
-    const char* what = Index == 0 ? "Import From Voruzeve Cursor (ANI)" : "Import From Windows AVI";
-    if (!basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniImport", what)) return;
+    if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFaniImport")) return;
     forms::DoEvents();
     if (FileSpec.empty() || DialogFlag == 0 || !FileExists(FileSpec)) return;
     const char* caption = Index == 1 ? "Untitled_FromAVI" : "Untitled_FromANI";
@@ -209,7 +204,7 @@ void frmOrvikPaint::mnuAnimatedGIFImportSub_Click(int Index) {
 void frmOrvikPaint::mnuFileSubFileConvertSub_Click(int Index) {
     if (Index != 0) return;
     BeginHandOver();
-    basOrvikMain::ShowNamedOrSay("frmOrvikFileConvert", "Convert Single File  (Upto 32-BPP)");
+    basOrvikMain::ShowNamedWindow("frmOrvikFileConvert");
 }
 
 void frmOrvikPaint::mnuFileBatchConvertSub_Click(int Index) {
@@ -220,7 +215,7 @@ void frmOrvikPaint::mnuFileBatchConvertSub_Click(int Index) {
     }
     BeginHandOver();
     basOrvikMain::DialogMode = static_cast<int16_t>(Index);
-    basOrvikMain::ShowNamedOrSay("frmOrvikBatchConvert", "Batch Convert  (Upto 32-BPP)");
+    basOrvikMain::ShowNamedWindow("frmOrvikBatchConvert");
 }
 
 void frmOrvikPaint::mnuFileMultiPageTIFFSub_Click(int) {
@@ -234,7 +229,7 @@ void frmOrvikPaint::FindImageDifferences() {
     BeginHandOver();
     DialogText.clear();
     DialogMode = 0;
-    if (!basOrvikMain::ShowNamedOrSay("frmOrvikImgDiff", "Find Differences Between Two Images")) return;
+    if (!basOrvikMain::ShowNamedWindow("frmOrvikImgDiff")) return;
     if (DialogMode != 1 || !FileExists(DialogText)) return;
     FileSpec = DialogText;
     if (basOrvikMDIPublic::SDIOnly != 0) {

@@ -3,7 +3,6 @@
 #include "document/frmOrvikPaint.h"
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMDIPublic.h"
 #include "document/frmOrvikPanoramic.h"
 #include "platform/imaging/clipboard.h"
@@ -17,14 +16,14 @@ void frmOrvikPaint::updateEditButtons() {
     if (!f) return;
     const bool I = EditImagePresent();
     const bool undo = I && UndoIndex > 1, redo = I && UndoIndex < UndoTop && UndoTop > 1;
-    frame_view::SetEditButtonEnabled(*f, 1, undo);
-    frame_view::SetEditButtonEnabled(*f, 2, redo);
-    frame_view::SetEditButtonEnabled(*f, 0, I && (undo || redo));
-    frame_view::SetEditButtonEnabled(*f, 3, I && Viewport.RegionMoveReady());
-    frame_view::SetEditButtonEnabled(*f, 4, I);
+    f->SetEditButtonEnabled(1, undo);
+    f->SetEditButtonEnabled(2, redo);
+    f->SetEditButtonEnabled(0, I && (undo || redo));
+    f->SetEditButtonEnabled(3, I && Viewport.RegionMoveReady());
+    f->SetEditButtonEnabled(4, I);
     // The clipboard is asked only in paint screen mode.
     bool paste = false;
-    if (frame_view::PaintModeShown(*f)) {
+    if (f->PaintModeShown()) {
         imaging::ClipboardService* cb = imaging::Clipboard();
         try {
             paste = cb && cb->HasImage();
@@ -32,16 +31,16 @@ void frmOrvikPaint::updateEditButtons() {
             paste = false;
         }
     }
-    frame_view::SetEditButtonEnabled(*f, 5, paste);
-    frame_view::SetEditButtonEnabled(*f, 6, paste);
-    for (int i = 7; i <= 10; ++i) frame_view::SetEditButtonEnabled(*f, i, I);
-    frame_view::SetRotateButtonsEnabled(*f, I);
+    f->SetEditButtonEnabled(5, paste);
+    f->SetEditButtonEnabled(6, paste);
+    for (int i = 7; i <= 10; ++i) f->SetEditButtonEnabled(i, I);
+    f->SetRotateButtonsEnabled(I);
 }
 
 void frmOrvikPaint::UpdateAllowableMenusForScreenMode() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    const bool paintMode = frame_view::PaintModeShown(*f);
+    const bool paintMode = f->PaintModeShown();
     for (forms::Menu* m : {&mnuText, &mnuLayer, &mnuBPP}) m->SetEnabled(paintMode);
     RefreshMenuBar();
 }
@@ -49,7 +48,7 @@ void frmOrvikPaint::UpdateAllowableMenusForScreenMode() {
 void frmOrvikPaint::OnOffQuickScroll(bool OnOff) {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    frame_view::ShowQuickScrollButtons(*f, OnOff);
+    f->ShowQuickScrollButtons(OnOff);
     if (!OnOff) frmOrvikPanoramic::CloseIfOpen();
 }
 
@@ -57,8 +56,8 @@ void frmOrvikPaint::AllowOrDisallowQuickScroll() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
     const bool image = Viewport.DIB.DIBhDIB() != nullptr;
-    frame_view::ShowFullScreenViewButton(*f, image);
-    OnOffQuickScroll(image && !frame_view::FitInChecked(*f) && Viewport.HasScrollBarVisible());
+    f->ShowFullScreenViewButton(image);
+    OnOffQuickScroll(image && !f->FitInChecked() && Viewport.HasScrollBarVisible());
 }
 
 void frmOrvikPaint::SetGlassButtonEnabled() {
@@ -67,13 +66,13 @@ void frmOrvikPaint::SetGlassButtonEnabled() {
     bool enabled = false;
     if (!Viewport.DIB.DIBhDIB()) {
         enabled = false;
-    } else if (frame_view::ViewZoomShown(*f) && frame_view::FitInChecked(*f)) {
+    } else if (f->ViewZoomShown() && f->FitInChecked()) {
         enabled = false;
     } else {
         enabled = true;
         for (int i = 0; i <= 18; ++i)
-            if (frame_view::ToolChosen(*f, i)) enabled = false;
+            if (f->ToolChosen(i)) enabled = false;
     }
     if (enabled && Viewport.Magnify() > 1) enabled = false;
-    frame_view::SetGlassButtonEnabled(*f, enabled);
+    f->SetGlassButtonEnabled(enabled);
 }

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "canvas/basFloatText.h"
 #include "canvas/canvas_readouts.h"
@@ -87,7 +86,7 @@ void frmOrvikPaint::WireCanvasEvents() {
 // ---- Small helpers ----
 
 void frmOrvikPaint::SetMeasureText(const std::string& text) {
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 2, text);
+    if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(2, text);
 }
 
 void frmOrvikPaint::RepaintPanoramic() { frmOrvikPanoramic::RepaintIfOpen(); }
@@ -112,7 +111,7 @@ void frmOrvikPaint::Viewport_NotifyClickData(int32_t inButton, int32_t, int32_t,
     const uint32_t c = static_cast<uint32_t>(inColor) & 0xFFFFFF;
     if (inButton == 1) {
         Step([&] {
-            frame_view::SetDrawingColor(*f, 0, c);
+            f->SetDrawingColor(0, c);
         });
         Step([&] { Viewport.SetColorToUse(c); });
         if (!forms::IsFormLoaded<frmOrvikColorChart>()) return;
@@ -121,7 +120,7 @@ void frmOrvikPaint::Viewport_NotifyClickData(int32_t inButton, int32_t, int32_t,
         return;
     }
     Step([&] {
-        frame_view::SetDrawingColor(*f, 1, c);
+        f->SetDrawingColor(1, c);
     });
     Step([&] { Viewport.SetSecondColor(c); });
 }
@@ -136,7 +135,7 @@ void frmOrvikPaint::Viewport_NotifyRightClickOnPastedText() {
     // The dialog that made the text opens again; the text takes the percent it leaves.
     const TextDialogKind dialog = TextDialogOf(LastTextDialogNotStyled == 0, LastTextDialogUnicode != 0);
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowNamedOrSay<ICanvasHost>(dialog.window, *this, dialog.what)) return;
+    if (!basOrvikMain::ShowNamedWindow<ICanvasHost>(dialog.window, *this)) return;
     forms::DoEvents();
     Activate();
     if (basOrvikMain::DialogCancelled != 0) return;
@@ -147,9 +146,9 @@ void frmOrvikPaint::Viewport_NotifyRightClickOnPastedText() {
 }
 
 frmOrvikPaint::TextDialogKind frmOrvikPaint::TextDialogOf(bool styled, bool unicode) {
-    if (styled) return {"frmOrvikText", "Text", basOrvikMain::TextLastTranslucentPercent};
-    if (unicode) return {"frmOrvikText3", "Unicode text", basOrvikMain::Text3LastTranslucentPercent};
-    return {"frmOrvikText2", "Multi-line text", basOrvikMain::Text2LastTranslucentPercent};
+    if (styled) return {"frmOrvikText", basOrvikMain::TextLastTranslucentPercent};
+    if (unicode) return {"frmOrvikText3", basOrvikMain::Text3LastTranslucentPercent};
+    return {"frmOrvikText2", basOrvikMain::Text2LastTranslucentPercent};
 }
 
 bool frmOrvikPaint::FloatTextFromDialog(int32_t x1, int32_t y1, int16_t percent) {
@@ -197,9 +196,9 @@ void frmOrvikPaint::Viewport_NotifyRegionStatus() {
     // A paste or pasted text has stopped floating: back to no tool.
     if (!Viewport.RegionMoveReady() && (Viewport.PasteOnText() || Viewport.PasteOn())) {
         if (IMainFrame* f = IMainFrame::Current()) {
-            frame_view::SetToolChosen(*f, 14, false);
-            frame_view::SetToolChosen(*f, 15, false);
-            frame_view::HideToolFrame(*f);
+            f->SetToolChosen(14, false);
+            f->SetToolChosen(15, false);
+            f->HideToolFrame();
             f->SetOptionFrame(-1);
         }
         Viewport.SetCanvasOp(CanvasOpHandScroll);
@@ -223,14 +222,14 @@ void frmOrvikPaint::Viewport_NotifyDragResizeProforma(int32_t inW, int32_t inH) 
 
 void frmOrvikPaint::Viewport_NotifyFitInDisplaySize(int32_t inW, int32_t inH) {
     if (!Viewport.DIB.DIBhDIB()) return;
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 4, SizeText(inW, inH));
+    if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(4, SizeText(inW, inH));
     SetMeasureText("");
 }
 
 void frmOrvikPaint::Viewport_NotifyViewportMouseMove() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    if (frame_view::PixelGridShown(*f)) frame_view::HidePixelGrid(*f);
+    if (f->PixelGridShown()) f->HidePixelGrid();
     SetMeasureText("");
 }
 
@@ -238,16 +237,16 @@ void frmOrvikPaint::Viewport_MonitorXYdata(int32_t inX, int32_t inY, int32_t inC
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
     Step([&] { SetMeasureText(canvas_readouts::XYText(inX, inY, inColor)); });
-    if (Viewport.CanvasOp() != CanvasOpHandScroll || !frame_view::PaintModeShown(*f)) return;
+    if (Viewport.CanvasOp() != CanvasOpHandScroll || !f->PaintModeShown()) return;
     DrawPixelGrid(inX, inY, static_cast<uint32_t>(inColor) & 0xFFFFFF);
 }
 
 void frmOrvikPaint::DrawPixelGrid(int32_t inX, int32_t inY, uint32_t inColor) {
     IMainFrame* f = IMainFrame::Current();
-    forms::PictureBox& grid = frame_view::PixelGridBox(*f);
+    forms::PictureBox& grid = f->PixelGridBox();
     const int W = grid.InnerWidthPixels(), H = grid.InnerHeightPixels();
     Step([&] {
-        frame_view::ShowPixelGrid(*f);
+        f->ShowPixelGrid();
         grid.Cls();
     });
     Step([&] {
@@ -285,12 +284,12 @@ void frmOrvikPaint::DrawPixelGrid(int32_t inX, int32_t inY, uint32_t inColor) {
         withPen(gdi::PS_SOLID, kYellow, [&] { box(55, 73); });
         grid.Refresh();
     });
-    Step([&] { frame_view::ShowPixelColor(*f, inColor, ColorText(static_cast<int32_t>(inColor))); });
+    Step([&] { f->ShowPixelColor(inColor, ColorText(static_cast<int32_t>(inColor))); });
 }
 
 void frmOrvikPaint::Viewport_MonitorXYdataCtrlOff() {
     IMainFrame* f = IMainFrame::Current();
-    if (f && frame_view::PixelGridShown(*f)) frame_view::HidePixelGrid(*f);
+    if (f && f->PixelGridShown()) f->HidePixelGrid();
 }
 
 void frmOrvikPaint::Viewport_NotifyJunctionRulersDblClicked() { mnuOptionsRulersSub_Click(0); }
@@ -344,11 +343,11 @@ void frmOrvikPaint::Viewport_FlagStatusMsg(const std::string& inMsg) { SetMeasur
 void frmOrvikPaint::Viewport_DispMeasureClear() { SetMeasureText(""); }
 
 void frmOrvikPaint::Viewport_DIBProgress(int32_t p) {
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetProgress(*f, p);
+    if (IMainFrame* f = IMainFrame::Current()) f->SetProgress(p);
 }
 
 void frmOrvikPaint::Viewport_DIBProgressEnd() {
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetProgress(*f, 0);
+    if (IMainFrame* f = IMainFrame::Current()) f->SetProgress(0);
 }
 
 // ---- Routines of the window ----
@@ -381,13 +380,13 @@ void frmOrvikPaint::ShowImageSizeStatus() {
     DocRecord.CurHeight = static_cast<int16_t>(h);
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    frame_view::SetStatusText(*f, 2, "");
-    frame_view::SetStatusText(*f, 3, SizeText(w, h));
+    f->SetStatusText(2, "");
+    f->SetStatusText(3, SizeText(w, h));
     if (Viewport.ViewportScreenMode() == ViewportScreenModeView && Viewport.FitInView() == 1) {
         int32_t dw = 0, dh = 0;
         Viewport.GetCurrentSaveDIBSize(dw, dh);
-        frame_view::SetStatusText(*f, 4, SizeText(dw, dh));
+        f->SetStatusText(4, SizeText(dw, dh));
     } else {
-        frame_view::SetStatusText(*f, 4, SizeText(m * w, m * h));
+        f->SetStatusText(4, SizeText(m * w, m * h));
     }
 }

@@ -1,6 +1,5 @@
 // The frame of steps around every command that changes the canvas image.
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 
@@ -21,7 +20,7 @@ frmOrvikPaint::EditingCommand::EditingCommand(frmOrvikPaint& doc, const EditingC
     else basOrvikMain::CloseFloatingForms();
     doc_.AbortUnfinishedShape();
     if (!options.keepRegion) doc_.FinishRegionOperation();
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 2, "");
+    if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(2, "");
     if (options.hourglass) busy_ = std::make_unique<forms::BusyPointer>();
     // The floating windows and the region commit may have taken the image away.
     ok_ = doc_.Viewport.DIB.DIBhDIB() != nullptr;

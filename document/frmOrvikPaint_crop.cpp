@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "core/ArrayView2D.h"
 #include "document/frmDesktop.h"
@@ -247,7 +246,7 @@ void frmOrvikPaint::mnuEditCaptureRegionFromDesktop_Click() {
         }
         SetCaption("Untitled_CapRegion");
         DocRecord.FilePath = Caption();
-        if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 0, Caption());
+        if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(0, Caption());
         // A captured image is not saved anywhere yet.
         MarkDirty(-1);
     } catch (...) {

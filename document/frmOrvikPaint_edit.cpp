@@ -1,6 +1,5 @@
 // Undo, redo, undo all and purge over the snapshot ring, and the Edit menu's cut and copy.
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "canvas/canvas_region_edit.h"
 #include "canvas/undo_snapshot_file.h"
@@ -12,7 +11,7 @@
 namespace {
 
 void ClearPanel2() {
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 2, "");
+    if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(2, "");
 }
 
 }  // namespace
@@ -153,8 +152,8 @@ namespace {
 // Told apart by the tool image chosen in the main window; without a frame, by the canvas tool.
 RegionKind KindOfRegion(const ucViewport& v) {
     if (IMainFrame* f = IMainFrame::Current()) {
-        if (frame_view::ToolChosen(*f, 14)) return RegionKind::Rectangle;
-        if (frame_view::ToolChosen(*f, 15)) return RegionKind::Oval;
+        if (f->ToolChosen(14)) return RegionKind::Rectangle;
+        if (f->ToolChosen(15)) return RegionKind::Oval;
         return RegionKind::Lasso;
     }
     if (v.CanvasOp() == CanvasOpOvalRegion) return RegionKind::Oval;

@@ -2,7 +2,6 @@
 // and the effect dialogs, reached by their window names.
 #include "app/IMainFrame.h"
 #include "platform/basic/text.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "filters/clsDIBFilter.h"
@@ -13,16 +12,14 @@ namespace {
 
 using MenuArray = forms::ControlArray<forms::Menu>;
 
-using basic::PlainCaption;
-
 // The pixel at image position (0, 0) as 0x00BBGGRR.
 int32_t TopLeftColor(clsDIB& dib) {
     const gdi::COLORREF c = gdi::GetPixel(dib.DIBhDC(), 0, 0);
     return c == gdi::CLR_INVALID ? -1 : int32_t(c & 0xFFFFFF);
 }
 
-// The Effects items whose dialogs are shown by window name ("not available yet" until one is
-// registered): window name and the panel passed in DialogMode (-1: none).
+// The Effects items whose dialogs are shown by window name: window name and the panel passed in
+// DialogMode (-1: none).
 struct EffectDialog {
     int index;
     const char* window;
@@ -68,7 +65,7 @@ void frmOrvikPaint::mnuEffects_Click() {
     AbortUnfinishedShape();
     const bool image = Viewport.DIB.DIBhDIB() != nullptr;
     IMainFrame* f = IMainFrame::Current();
-    const bool paintMode = f && frame_view::PaintModeShown(*f);
+    const bool paintMode = f && f->PaintModeShown();
     // In view mode only the four tone submenus stay.
     mnuEffectsSub.ForEach([image, paintMode](forms::Menu& m, int i) {
         if (m.IsSeparator()) return;
@@ -92,7 +89,7 @@ void frmOrvikPaint::mnuEffectsSub_Click(int Index) {
     for (const EffectDialog& e : kEffectDialogs) {
         if (e.index != Index) continue;
         if (e.mode >= 0) basOrvikMain::DialogMode = e.mode;
-        RunEffectDialog(e.window, PlainCaption(mnuEffectsSub[Index].Caption()), Index == 34 || Index == 35);
+        RunEffectDialog(e.window, Index == 34 || Index == 35);
         return;
     }
     switch (Index) {
@@ -123,14 +120,14 @@ void frmOrvikPaint::RunImageFilter(const std::function<void(clsDIB&)>& filter, b
     cmd.Changed();
 }
 
-void frmOrvikPaint::RunEffectDialog(const char* window, const std::string& what, bool showSize) {
+void frmOrvikPaint::RunEffectDialog(const char* window, bool showSize) {
     EditingCommand cmd(*this, {.guardBusy = true, .hourglass = false});
     if (!cmd) return;
     basOrvikMain::DialogWidth = Viewport.DIB.DIBWidth();
     basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
     // A dialog that closes without answering counts as cancelled.
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowNamedOrSay<ICanvasHost>(window, *this, what)) return;
+    if (!basOrvikMain::ShowNamedWindow<ICanvasHost>(window, *this)) return;
     if (basOrvikMain::DialogCancelled == -1 || !Viewport.DIB.DIBhDIB()) return;
     if (showSize) ShowImageSizeStatus();
     cmd.Changed();
@@ -141,12 +138,7 @@ void frmOrvikPaint::RunEffectDialog(const char* window, const std::string& what,
 void frmOrvikPaint::mnuEffectsBrightenSub_Click(int Index) { BrightenOrDarken(Index, true); }
 void frmOrvikPaint::mnuEffectsDarkenSub_Click(int Index) { BrightenOrDarken(Index, false); }
 
-bool frmOrvikPaint::DesignateColor(clsDIB& picture, int16_t mode, int16_t flag, uint32_t& color,
-                                   const std::string& what) {
-    if (!basOrvikMain::NamedWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
-        basOrvikMain::NotAvailableYet(what);
-        return false;
-    }
+bool frmOrvikPaint::DesignateColor(clsDIB& picture, int16_t mode, int16_t flag, uint32_t& color) {
     // The dialog's copy, on white at 32 bits per pixel whatever the picture's depth.
     if (!DIBtemp.CreateBlankDIB(picture.DIBWidth(), picture.DIBHeight(), 32, 0xFFFFFF)) return false;
     DIBtemp.PaintFromDIBtoDIB(picture, DIBtemp);
@@ -196,8 +188,7 @@ void frmOrvikPaint::BrightenOrDarken(int Index, bool brighten) {
         exclude = TopLeftColor(target);
     } else if (designated) {
         uint32_t c = 0;
-        const std::string what = PlainCaption((brighten ? mnuEffectsBrightenSub : mnuEffectsDarkenSub)[Index].Caption());
-        if (!DesignateColor(target, 2, 0, c, what)) return;
+        if (!DesignateColor(target, 2, 0, c)) return;
         exclude = int32_t(c);
     }
 
@@ -237,7 +228,7 @@ void frmOrvikPaint::mnuEffectsBWSub_Click(int Index) {
     EditingCommand cmd(*this, {.guardBusy = true, .hourglass = false});
     if (!cmd) return;
     uint32_t c = 0;
-    if (!DesignateColor(Viewport.DIB, 3, -1, c, PlainCaption(mnuEffectsBWSub[1].Caption()))) return;
+    if (!DesignateColor(Viewport.DIB, 3, -1, c)) return;
     const int32_t w = Viewport.DIB.DIBWidth(), h = Viewport.DIB.DIBHeight();
     if (!DIBtemp.CreateBlankDIB(w, h, 32)) return;
     DIBtemp.CreateMask_FromImage(Viewport.DIB, DIBtemp, c);
@@ -271,7 +262,7 @@ void frmOrvikPaint::mnuEffectsSubGradientSub_Click(int Index) {
         return;
     }
     basOrvikMain::DialogText = std::to_string(Index);
-    RunEffectDialog("frmOrvikGradient", PlainCaption(mnuEffectsSubGradientSub[Index].Caption()));
+    RunEffectDialog("frmOrvikGradient");
 }
 
 void frmOrvikPaint::mnuEffectsAddNoiseSub_Click(int Index) {
@@ -314,8 +305,7 @@ void frmOrvikPaint::mnu3DDrawSub_Click(int Index) {
     basOrvikMain::CloseFloatingForms();
     // The dialog draws the object into picTemp and its shape mask into picTempMask.
     basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowNamedOrSay<ICanvasHost>(Index == 0 ? "frmOrvikAddSphere" : "frmOrvikAddCube", *this,
-                                                   PlainCaption(mnu3DDrawSub[Index].Caption())) ||
+    if (!basOrvikMain::ShowNamedWindow<ICanvasHost>(Index == 0 ? "frmOrvikAddSphere" : "frmOrvikAddCube", *this) ||
         basOrvikMain::DialogCancelled == -1)
         return;
     forms::DoEvents();

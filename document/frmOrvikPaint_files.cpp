@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "app/basOrvikMDIPublic.h"
 #include "app/clsOrvikDialog.h"
@@ -648,7 +647,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
         RefreshViewButtons();
         if (Viewport.HasScrollBarVisible()) Viewport.SetScrollValues(0, 0, true, false);
         SetCaption(basOrvikMain::ShortenPath(path, 80));
-        if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 0, Caption());
+        if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(0, Caption());
         ShowImageSizeStatus();
         busy.Restore();
         Viewport.RemoveLoadingMsg();
@@ -688,9 +687,9 @@ void frmOrvikPaint::ShowLoadRefusal(const std::string& inFileSpec, const std::st
     // Beside an open document panel 0 holds its name: the reason goes to the notes panel. With
     // none the wide panel 0 tells which file it was.
     if (basOrvikMDIPublic::AnyDocumentOpen())
-        frame_view::SetStatusText(*f, 2, line);
+        f->SetStatusText(2, line);
     else
-        frame_view::SetStatusText(*f, 0, basOrvikMain::ShortenPath(inFileSpec, 80) + ":  " + line);
+        f->SetStatusText(0, basOrvikMain::ShortenPath(inFileSpec, 80) + ":  " + line);
 }
 
 void frmOrvikPaint::FinishRegionOperation() {
@@ -724,8 +723,8 @@ void frmOrvikPaint::ClearCanvasForNewImage() {
     if (f) {
         // The zoom controls' own handlers must not act on this.
         basOrvikMain::SuppressControlEvents = -1;
-        frame_view::SetMagnifyIndex(*f, 0);
-        frame_view::SetZoomScaleText(*f, "1");
+        f->SetMagnifyIndex(0);
+        f->SetZoomScaleText("1");
         basOrvikMain::SuppressControlEvents = 0;
     }
     RepaintCanvas();
@@ -734,5 +733,5 @@ void frmOrvikPaint::ClearCanvasForNewImage() {
 
 int16_t frmOrvikPaint::FitInBoxValue() {
     IMainFrame* f = IMainFrame::Current();
-    return f && frame_view::FitInChecked(*f) ? 1 : 0;
+    return f && f->FitInChecked() ? 1 : 0;
 }

@@ -8,11 +8,6 @@
 void frmOrvikPaint::mnuRotateSub_Click(int Index) {
     using namespace basOrvikMain;
     if (Index < 0 || Index > 5 || Index == 4 || !Viewport.DIB.DIBhDIB()) return;
-    // Until a rotate dialog is registered the item says so and changes nothing.
-    if (Index == 5 && !NamedWindowRegistered<ICanvasHost>("frmOrvikRotate")) {
-        basOrvikMain::NotAvailableYet("Rotate At Any Angle   (Whole)  ....");
-        return;
-    }
     // Each way readies and repaints the canvas itself.
     EditingCommand cmd(*this, {.hourglass = false, .prepare = false, .repaint = false});
     try {

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsEXIF.h"
@@ -199,7 +198,7 @@ void frmOrvikPaint::mnuInquiryOriginal_Click() {
         if (!untitled) {
             first.clear(), size.clear(), created.clear(), modified.clear(), source.clear();
             Step([&] {
-                if (IMainFrame* f = IMainFrame::Current()) first = frame_view::StatusText(*f, 0);
+                if (IMainFrame* f = IMainFrame::Current()) first = f->StatusText(0);
             });
             Step([&] { size = basic::Format(LoadedFileSize, "###,###,##0") + "  bytes"; });
             Step([&] { FileDateText(spec, created, modified); });
@@ -254,7 +253,7 @@ void frmOrvikPaint::mnuInquiryEXIF_Click() {
     }
     DialogMode = 0;  // one file's EXIF data
     CloseFloatingForms();
-    if (!ShowNamedWindow("frmOrvikDigiPhoto")) basOrvikMain::NotAvailableYet("EXIF Info");
+    ShowNamedWindow("frmOrvikDigiPhoto");
 }
 
 // ---- Screen report and full path ----

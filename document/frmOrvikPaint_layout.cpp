@@ -1,6 +1,5 @@
 // The document window's layout: the canvas on resize, and the window fitted to the image.
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/numeric.h"
@@ -48,7 +47,7 @@ void frmOrvikPaint::Form_Resize() {
             w = Viewport.DIB.DIBWidth() * Viewport.Magnify();
             h = Viewport.DIB.DIBHeight() * Viewport.Magnify();
         }
-        frame_view::SetStatusText(*f, 4, std::to_string(w) + " x " + std::to_string(h));
+        f->SetStatusText(4, std::to_string(w) + " x " + std::to_string(h));
     });
     Step([&] {
         if (WindowState() != forms::vbMaximized || !image) return;
@@ -94,9 +93,9 @@ void frmOrvikPaint::ImageWindowSize(int32_t& W, int32_t& H) {
 void frmOrvikPaint::ZoomBackToOne() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    if (frame_view::PaintZoomShown(*f)) {
-        frame_view::SetMagnifyIndex(*f, 0);  // its Click passes factor 1 on to the document
-    } else if (!frame_view::FitInChecked(*f) && basic::Val(frame_view::ZoomScaleText(*f)) > 1) {
+    if (f->PaintZoomShown()) {
+        f->SetMagnifyIndex(0);  // its Click passes factor 1 on to the document
+    } else if (!f->FitInChecked() && basic::Val(f->ZoomScaleText()) > 1) {
         Do_cmdZoomClick(5);
     }
 }

@@ -2,7 +2,6 @@
 #include <initializer_list>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/numeric.h"
@@ -432,7 +431,7 @@ void frmOrvikPaint::mnuFile_Click() {
 void frmOrvikPaint::mnuEdit_Click() {
     const bool image = Viewport.DIB.DIBhDIB() != nullptr;
     IMainFrame* f = IMainFrame::Current();
-    const bool paintMode = f && frame_view::PaintModeShown(*f);
+    const bool paintMode = f && f->PaintModeShown();
     const bool region = image && Viewport.RegionMoveReady();
     imaging::ClipboardService* cb = imaging::Clipboard();
     const bool clip = cb && cb->HasImage();
@@ -571,7 +570,7 @@ void frmOrvikPaint::mnuOptionsSub_Click(int Index) {
                 return;
             }
             SDIOnly = forms::ToggleCheck(m);
-            if (f) frame_view::ShowSDIStatus(*f);
+            if (f) f->ShowSDIStatus();
             break;
         case 4: RemindColorSetting = forms::ToggleCheck(m); break;
         case 8:
@@ -641,7 +640,7 @@ void frmOrvikPaint::mnuOptionsRulersSub_Click(int Index) {
     forms::Step([&] { Viewport.SetScrollValues(0, 0); });
     forms::Step([&] {
         if (!f) return;
-        const double factor = basic::Val(frame_view::PaintZoomShown(*f) ? frame_view::MagnifyText(*f) : frame_view::ZoomScaleText(*f));
+        const double factor = basic::Val(f->PaintZoomShown() ? f->MagnifyText() : f->ZoomScaleText());
         if (factor >= 1 && factor <= 8) Viewport.SetMagnify(static_cast<int16_t>(factor));
         Viewport.ViewportResize();
     });
@@ -678,7 +677,7 @@ void frmOrvikPaint::mnuOptionsSessionOnlySub_Click(int Index) {
     }
     // The emphasised mark pen shows the alternative marquee; the frame relays the choice.
     if (Index == 0 && v == -1)
-        if (IMainFrame* f = IMainFrame::Current(); f && frame_view::OptionFrameShown(*f, 11))
+        if (IMainFrame* f = IMainFrame::Current(); f && f->OptionFrameShown(11))
             f->SetToolOptionIndex(IMainFrame::ToolOption::LassoMarkPen, 1);
 }
 
@@ -722,7 +721,7 @@ void frmOrvikPaint::mnuWindowsSub_Click(int Index) {
     IMainFrame* f = IMainFrame::Current();
     switch (Index) {
         case 0:
-            if (f) f->cmdMode_Click(frame_view::ModeButtonShown(*f, 0) ? 0 : 1);
+            if (f) f->cmdMode_Click(f->ModeButtonShown(0) ? 0 : 1);
             break;
         case 2:
         case 3:

@@ -1,6 +1,5 @@
 // New, open and browse, and the File menu's dispatcher.
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
@@ -79,11 +78,11 @@ void frmOrvikPaint::CreateNewBlankImage() {
         DocRecord.FromMultiIcon = 0;
         MarkDirty(-1);
         IMainFrame* f = IMainFrame::Current();
-        if (f) frame_view::SetStatusText(*f, 0, Caption());
+        if (f) f->SetStatusText(0, Caption());
         ShowImageSizeStatus();
         PurgeUndo();
         prepareRedo();  // the new blank image is the base snapshot: no change
-        if (f) frame_view::SetZoomScaleText(*f, "1");
+        if (f) f->SetZoomScaleText("1");
         Viewport.SetFitInView(FitInBoxValue());
         Viewport.ViewportResize();
         if (Viewport.HasScrollBarVisible()) Viewport.SetScrollValues(0, 0, true, false);
@@ -119,7 +118,7 @@ void frmOrvikPaint::doFileNew() {
         FileSpec.clear();
         MarkDirty(0);
         SetCaption("Untitled_" + Tag);
-        if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 0, Caption());
+        if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(0, Caption());
         CreateNewBlankImage();
         return;
     }
@@ -194,16 +193,16 @@ void frmOrvikPaint::mnuDigiPhotoBrowseSub_Click(int Index) { BrowseInMode(Index,
 void frmOrvikPaint::BrowseInMode(int Index, bool fitOnlyAfterSwitch, int16_t dialogMode) {
     if (IMainFrame* f = IMainFrame::Current()) {
         if (Index == 0) {
-            const bool switched = frame_view::ModeButtonShown(*f, 0);
+            const bool switched = f->ModeButtonShown(0);
             if (switched) f->cmdMode_Click(0);
-            if ((switched || !fitOnlyAfterSwitch) && frame_view::ViewZoomShown(*f) &&
-                !frame_view::FitInChecked(*f)) {
+            if ((switched || !fitOnlyAfterSwitch) && f->ViewZoomShown() &&
+                !f->FitInChecked()) {
                 basOrvikMain::SuppressControlEvents = -1;
-                frame_view::SetFitInChecked(*f, true);
+                f->SetFitInChecked(true);
                 basOrvikMain::SuppressControlEvents = 0;
                 Do_ckbFitInClick();
             }
-        } else if (Index == 1 && frame_view::ModeButtonShown(*f, 1)) {
+        } else if (Index == 1 && f->ModeButtonShown(1)) {
             f->cmdMode_Click(1);
         }
     }
@@ -220,7 +219,7 @@ void frmOrvikPaint::ShowFileBrowser() {
         basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser.doAlign");
         return;
     }
-    if (!basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser")) basOrvikMain::NotAvailableYet("File browser");
+    basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser");
 }
 
 // ---- Wiring ----

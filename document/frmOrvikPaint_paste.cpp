@@ -6,7 +6,6 @@
 
 #include "app/IMainFrame.h"
 #include "platform/basic/text.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "document/frmOrvikPanoramic.h"
@@ -21,8 +20,6 @@ constexpr int64_t kMaxPixels = 25000000;
 
 int PaletteSizeOfBpp(int bpp) { return bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : -1; }
 
-using basic::PlainCaption;
-
 uint32_t TopLeftOf(const clsDIB& d) { return gdi::GetPixel(d.DIBhDC(), 0, 0) & 0xFFFFFF; }
 
 }  // namespace
@@ -32,20 +29,12 @@ uint32_t TopLeftOf(const clsDIB& d) { return gdi::GetPixel(d.DIBhDC(), 0, 0) & 0
 void frmOrvikPaint::mnuEditPaste_Click() { PasteFromClipboard(0); }
 
 void frmOrvikPaint::mnuEditPasteTransparentSub_Click(int Index) {
-    if (Index == 0 && !basOrvikMain::NamedWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
-        basOrvikMain::NotAvailableYet("Paste transparent per color to be designated");
-        return;
-    }
     PasteTransparentPerTopPixel = Index == 1 ? -1 : 0;
     PasteFromClipboard(1);
 }
 
 void frmOrvikPaint::mnuEditPasteTranslucentTransparentSub_Click(int Index) {
     if (Index < 0 || Index > 19) return;
-    if (!basOrvikMain::NamedWindowRegistered<ICanvasHost>(kDesignateColorWindow)) {
-        basOrvikMain::NotAvailableYet("Paste translucent, transparent per designated color");
-        return;
-    }
     PasteTranslucentTransparent = -1;
     PasteTranslucentPercent = static_cast<int16_t>(100 - 5 * Index);
     PasteFromClipboard(2);
@@ -63,8 +52,8 @@ void frmOrvikPaint::mnuEditPasteNewWindow_Click() {
     basOrvikMain::CloseFloatingForms();
     FinishRegionOperation();
     // The new window has no image to fit: its paste need not ask about the Fit-In screen.
-    if (IMainFrame* f = IMainFrame::Current(); f && frame_view::FitInChecked(*f))
-        frame_view::SetFitInChecked(*f, false);
+    if (IMainFrame* f = IMainFrame::Current(); f && f->FitInChecked())
+        f->SetFitInChecked(false);
     basOrvikMain::OpenMode = basOrvikMain::OpenModePasteClipboard;
     basOrvikMain::FileSpec.clear();
     basOrvikMain::NewPaintWindow([](int16_t slot) { return "Untitled_" + std::to_string(slot + 1); });
@@ -90,7 +79,7 @@ void frmOrvikPaint::RecordPastedImage() {
     DocRecord.FileExt = ".bmp";
     DocRecord.FromMultiIcon = 0;
     DocRecord.Dirty = 0;
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 0, Caption());
+    if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(0, Caption());
     ShowImageSizeStatus();
     updateEditButtons();
     MarkDirty(-1);
@@ -101,16 +90,16 @@ bool frmOrvikPaint::PasteFromClipboard(int mode) {
     const std::string title = basic::MessageTitle;
     ucViewport& v = Viewport;
     try {
-        if (f && frame_view::FitInChecked(*f)) {
+        if (f && f->FitInChecked()) {
             if (forms::MsgBox("Cannot paste in Fit-In screen.  Change to actual-size screen?\r\n",
                               forms::vbYesNo | forms::vbQuestion, title) == forms::vbNo)
                 return false;
-            frame_view::SetFitInChecked(*f, false);
+            f->SetFitInChecked(false);
         }
         frmOrvikPanoramic::CloseIfOpen();
         if (f) {
             f->FlatAllToolsImages();
-            frame_view::SetStatusText(*f, 2, "");
+            f->SetStatusText(2, "");
         }
         forms::BusyPointer busy;
         auto refuse = [&](const std::string& text) {
@@ -194,7 +183,7 @@ bool frmOrvikPaint::PasteFromClipboard(int mode) {
             uint32_t colour = 0;
             if (transparent && PasteTransparentPerTopPixel != 0) {
                 colour = TopLeftOf(v.DIBregion);
-            } else if (!DesignateColor(v.DIBregion, 1, -1, colour, "Designate color transparent")) {
+            } else if (!DesignateColor(v.DIBregion, 1, -1, colour)) {
                 v.DIBregion.ClearUp();
                 v.DIBmask.ClearUp();
                 return false;
@@ -262,7 +251,7 @@ bool frmOrvikPaint::FloatPictureAndMask(const FloatingPicture& how) {
 
 void frmOrvikPaint::mnuText_Click() {
     IMainFrame* f = IMainFrame::Current();
-    const bool fitIn = f && frame_view::FitInChecked(*f);
+    const bool fitIn = f && f->FitInChecked();
     const bool enabled = Viewport.DIB.DIBhDIB() != nullptr && !fitIn;
     mnuTextSub.ForEach([enabled](forms::Menu& m, int i) {
         if (i == 6 || i == 8 || m.IsSeparator()) return;
@@ -274,19 +263,15 @@ void frmOrvikPaint::mnuTextSub_Click(int Index) {
     if (Index < 0 || Index > 9 || Index == 6 || Index == 8) return;
     // Items 0 to 5 are the styles of the one-line dialog, 7 the multi-line one, 9 the Unicode one.
     const TextDialogKind dialog = TextDialogOf(Index <= 5, Index == 9);
-    if (!basOrvikMain::NamedWindowRegistered<ICanvasHost>(dialog.window)) {
-        basOrvikMain::NotAvailableYet(PlainCaption(mnuTextSub[Index].Caption()));
-        return;
-    }
     IMainFrame* f = IMainFrame::Current();
     const std::string title = basic::MessageTitle;
     AbortUnfinishedShape();
     if ((Index == 9 && basOrvikMain::WindowsVersion < 6) || !Viewport.DIB.DIBhDIB()) return;
-    if (f && frame_view::FitInChecked(*f)) {
+    if (f && f->FitInChecked()) {
         if (forms::MsgBox("Cannot add text in Fit-In screen.  Change to actual-size screen?\r\n",
                           forms::vbYesNo | forms::vbQuestion, title) == forms::vbNo)
             return;
-        frame_view::SetFitInChecked(*f, false);
+        f->SetFitInChecked(false);
     }
     if (Viewport.PasteOnText()) {
         const std::string ask = std::string("Enter a new text?\r\n\r\n") +

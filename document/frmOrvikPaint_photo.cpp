@@ -38,11 +38,11 @@ void frmOrvikPaint::mnuDigitalPhotoSub_Click(int Index) {
         case 7:
         case 9:
             DialogMode = static_cast<int16_t>(Index == 5 ? 2 : Index == 7 ? 3 : 4);
-            basOrvikMain::ShowNamedOrSay("frmOrvikDigiPhoto", "Digital photo");
+            basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto");
             break;
         case 11:
             DialogMode = 1;
-            basOrvikMain::ShowNamedOrSay("frmOrvikBatchResize", "Streamline Image Size / Create Thumbnails");
+            basOrvikMain::ShowNamedWindow("frmOrvikBatchResize");
             break;
         default:
             break;
@@ -63,7 +63,7 @@ void frmOrvikPaint::DigiPhotoReadEXIF() {
     } else {
         FileSpec.clear();
     }
-    if (!basOrvikMain::ShowNamedOrSay("frmOrvikDigiPhoto", "Read EXIF Data")) return;
+    if (!basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto")) return;
     if (DialogMode != 2 || !FileExists(DialogText)) return;
     FileSpec = DialogText;
     const std::string photo = FileSpec;

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "core/basGDIProc.h"
@@ -127,7 +126,7 @@ void frmOrvikPaint::PrintImage() {
         prn.CurrentX = prn.ScaleX(300, forms::vbTwips, mode);
         prn.CurrentY = prn.ScaleY(120, forms::vbTwips, mode);
         IMainFrame* main = IMainFrame::Current();
-        prn.Print(main ? frame_view::StatusText(*main, 0) : std::string());
+        prn.Print(main ? main->StatusText(0) : std::string());
         prn.PaintPicture(picTemp.Picture(), x, y, pw, ph);
         const bool sent = prn.EndDoc();
 

@@ -1,7 +1,6 @@
 // The settings push of an activation: options and tool panels into the canvas, and the canvas's
 // brush, pattern and stamp built from the main window's boxes.
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/numeric.h"
@@ -87,7 +86,7 @@ void frmOrvikPaint::PushViewOptionsToCanvas() {
     if (basOrvikMain::ViewScreenMode != 0) {
         Viewport.SetViewportScreenMode(ViewportScreenModeView);
         // Not suppressed: a change of the box runs its relay back to the active document.
-        if (f) frame_view::SetFitInChecked(*f, Viewport.FitInView() == 1);
+        if (f) f->SetFitInChecked(Viewport.FitInView() == 1);
     } else {
         Viewport.SetViewportScreenMode(ViewportScreenModeEdit);
     }
@@ -105,7 +104,7 @@ void frmOrvikPaint::PushViewOptionsToCanvas() {
     Viewport.SetSuspendCanvasResizeByEdgeDragging(OptionSubMark(20, 1, SuspendCanvasResizeByEdgeDragging));
     Viewport.SetSuspendRegionResizeByEdgeDragging(OptionSubMark(20, 2, SuspendRegionResizeByEdgeDragging));
     Viewport.SetSharpCornersInsideUnfilledRectangle(OptionSubMark(20, 3, SharpCornersInsideUnfilledRectangle));
-    if (f) Viewport.SetMagnifyGlassFactor(static_cast<int16_t>(frame_view::GlassIndex(*f) + 2));
+    if (f) Viewport.SetMagnifyGlassFactor(static_cast<int16_t>(f->GlassIndex() + 2));
     Viewport.SetRulerUnit(RulerUnit);
     Viewport.SetShowRulers(ShowRulers != 0);
 }
@@ -115,8 +114,8 @@ void frmOrvikPaint::PushToolSettingsToCanvas() {
     if (!f) return;
     ucViewport& v = Viewport;
     try {
-        v.SetColorToUse(frame_view::DrawingColor(*f, 0));
-        v.SetSecondColor(frame_view::DrawingColor(*f, 1));
+        v.SetColorToUse(f->DrawingColor(0));
+        v.SetSecondColor(f->DrawingColor(1));
         const IMainFrame& o = *f;
         v.SetBrushSize(o.ToolOptionIndex(Opt::BrushSize) + 1);
         v.SetBrushTranslucencyPercent(Number16(o, Opt::BrushTranslucencyPercent));

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "document/frmOrvikStampOrBrush.h"
@@ -49,7 +48,7 @@ void frmOrvikPaint::ShowStampOrBrushDialog() {
 void frmOrvikPaint::ShowTextStampDialog() {
     // Until a dialog answers, the text counts as cancelled.
     basOrvikMain::DialogCancelled = -1;
-    basOrvikMain::ShowNamedOrSay<ICanvasHost>("frmOrvikText", *this, "Text dialog");
+    basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikText", *this);
 }
 
 bool frmOrvikPaint::ContentBox(forms::PictureBox& box, int16_t& left, int16_t& top, int16_t& width,
@@ -120,22 +119,22 @@ void frmOrvikPaint::Notify_PolygonSetting_FromMDI(int16_t Index) {
 }
 
 void frmOrvikPaint::Notify_ColorToUse_FromMDI() {
-    if (IMainFrame* f = IMainFrame::Current()) Viewport.SetColorToUse(frame_view::DrawingColor(*f, 0));
+    if (IMainFrame* f = IMainFrame::Current()) Viewport.SetColorToUse(f->DrawingColor(0));
 }
 
 void frmOrvikPaint::Notify_SecondColor_FromMDI() {
     IMainFrame* f = IMainFrame::Current();
-    if (f && CanvasHasImage()) Viewport.SetSecondColor(frame_view::DrawingColor(*f, 1));
+    if (f && CanvasHasImage()) Viewport.SetSecondColor(f->DrawingColor(1));
 }
 
 void frmOrvikPaint::Notify_No_BezierOp_FromMDI() {
     IMainFrame* f = IMainFrame::Current();
     if (!f || Viewport.CanvasOp() != CanvasOpBezier) return;
-    if (frame_view::ToolChosen(*f, 6))
-        frame_view::SetToolChosen(*f, 6, false);
-    else if (frame_view::ToolChosen(*f, 7))
-        frame_view::SetToolChosen(*f, 7, false);
-    frame_view::HideToolFrame(*f);
+    if (f->ToolChosen(6))
+        f->SetToolChosen(6, false);
+    else if (f->ToolChosen(7))
+        f->SetToolChosen(7, false);
+    f->HideToolFrame();
     Viewport.SetCanvasOp(CanvasOpHandScroll);
 }
 
@@ -371,14 +370,14 @@ void frmOrvikPaint::Do_imgToolsClick(int16_t Index) {
     // A region left by the last tool is committed before the next tool: its step, no command.
     TakeMovedRegionStep();
     Viewport.ViewportPicPaint();
-    if (frame_view::PixelGridShown(*f)) frame_view::ClearPixelGrid(*f);
+    if (f->PixelGridShown()) f->ClearPixelGrid();
     if (Index == kLastToolImage) {
         f->FlatAllToolsImages();
         RepaintCanvas();
     } else {
         ToggleToolboxTool(Index);
     }
-    frame_view::SetStatusText(*f, 2, "");
+    f->SetStatusText(2, "");
     testSetZoomButtons();
     SetGlassButtonEnabled();
 }
@@ -390,19 +389,19 @@ void frmOrvikPaint::ToggleToolboxTool(int16_t Index) {
         f->FlatAllToolsImages();
         return;
     }
-    if (frame_view::ToolChosen(*f, Index)) {
-        frame_view::SetToolChosen(*f, Index, false);
+    if (f->ToolChosen(Index)) {
+        f->SetToolChosen(Index, false);
     } else {
         f->FlatAllToolsImages();
-        frame_view::SetToolChosen(*f, Index, true);
+        f->SetToolChosen(Index, true);
     }
     updateEditButtons();
     ApplySelectedToolToCanvas();
-    if (frame_view::ToolChosen(*f, Index)) {
+    if (f->ToolChosen(Index)) {
         HighlightToolboxTool(Index);
         ShowToolOptionFrame(Index);
     } else {
-        frame_view::HideToolFrame(*f);
+        f->HideToolFrame();
         f->SetOptionFrame(-1);
     }
 }
@@ -410,5 +409,5 @@ void frmOrvikPaint::ToggleToolboxTool(int16_t Index) {
 void frmOrvikPaint::HighlightToolboxTool(int16_t Index) {
     IMainFrame* f = IMainFrame::Current();
     if (!f || Index < 0 || Index > kLastToolImage - 1) return;
-    frame_view::FrameTool(*f, Index);
+    f->FrameTool(Index);
 }

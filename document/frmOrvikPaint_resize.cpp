@@ -24,32 +24,13 @@ bool SizeAllowed(int64_t w, int64_t h) { return w >= 1 && h >= 1 && w <= 32760 &
 // Half a size difference, halves to the even neighbour.
 int32_t Centre(int32_t d) { return basic::CLng(d / 2.0); }
 
-struct ResizeItem {
-    const char* window;
-    const char* caption;
-};
-// Items 0, 2 and 4 of the menu.
-ResizeItem ResizeItemOf(int Index) {
-    switch (Index) {
-        case 0: return {"frmOrvikResize", "Reset Size ...."};
-        case 2: return {"frmOrvikAdjustEdge", "Adjust Edges ...."};
-        case 4: return {"frmOrvikShiftImage", "Shift Image ...."};
-        default: return {nullptr, nullptr};
-    }
-}
-
 }  // namespace
 
 void frmOrvikPaint::mnuResizeSub_Click(int Index) {
     using namespace basOrvikMain;
-    // Item 6 only opens its submenu: nothing is committed or reset for that.
-    const ResizeItem item = ResizeItemOf(Index);
-    if (!item.window || !Viewport.DIB.DIBhDIB()) return;
-    // Until its dialog is registered an item says so and changes nothing.
-    if (!NamedWindowRegistered<ICanvasHost>(item.window)) {
-        basOrvikMain::NotAvailableYet(item.caption);
-        return;
-    }
+    // Items 0, 2 and 4 show a dialog; item 6 only opens its submenu: nothing is committed or
+    // reset for that.
+    if ((Index != 0 && Index != 2 && Index != 4) || !Viewport.DIB.DIBhDIB()) return;
     try {
         AbortUnfinishedShape();
         FinishRegionOperation();
@@ -225,10 +206,6 @@ void frmOrvikPaint::RunShiftImage() {
 void frmOrvikPaint::mnuResizeSubStreamlineSub_Click(int Index) {
     using namespace basOrvikMain;
     if (Index < 0 || Index > 1) return;
-    if (!NamedWindowRegistered("frmOrvikBatchResize")) {
-        basOrvikMain::NotAvailableYet(Index == 0 ? "Single File Resize  (Upto 32-BPP)  ...." : "Batch File Resize  (Upto 32-BPP)  ....");
-        return;
-    }
     CloseFloatingForms();
     CheckLowRAM();
     FinishRegionOperation();

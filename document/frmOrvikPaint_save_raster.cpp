@@ -215,6 +215,8 @@ void frmOrvikPaint::mnuFileSaveTIFFSub_Click(int Index) {
 
 void frmOrvikPaint::SaveAsTIFF(const std::string& path) {
     std::string failure;
+    // The 8-bit hand-over to the encoder: gone once the TIFF is written or has failed.
+    const std::string temp = basOrvikMain::TempFolder + "xxBPP08.bmp";
     try {
         BeginSaving();
         // The palette reduction and the encoder only read the image: no second copy of it is made.
@@ -222,7 +224,6 @@ void frmOrvikPaint::SaveAsTIFF(const std::string& path) {
         if (!src) throw std::runtime_error("rendering");
         const int depth = ColourDepthOf(*src, false);
         if (depth <= 8) {
-            const std::string temp = basOrvikMain::TempFolder + "xxBPP08.bmp";
             cPAL->CreateOptimal(*src, 256, 8, kNoPreservedColor);
             cPalDither->DitherToPalette256(*src, *cPAL, true);
             // The work file is read back without the mirror: the imaging bridge takes its rows
@@ -238,6 +239,7 @@ void frmOrvikPaint::SaveAsTIFF(const std::string& path) {
             }
             cPAL->ClearUp();
             cPalDither->ClearUp();
+            basOrvikMain::DeleteWorkFile(temp);
         } else if (!WriteSavedImage(path, [&](const std::string& t) {
                        return basGDIProc::SaveDIB24(*src, t, basGDIProc::gpfTIFF);
                    })) {
@@ -247,6 +249,7 @@ void frmOrvikPaint::SaveAsTIFF(const std::string& path) {
         DIBtemp.ClearUp();
         cPAL->ClearUp();
         cPalDither->ClearUp();
+        basOrvikMain::DeleteWorkFile(temp);
         FailSaving("", "");
         return;
     }
@@ -292,6 +295,7 @@ void frmOrvikPaint::SaveAsTIFF1BPP(const std::string& path) {
         DIBtemp.ClearUp();
         cPAL->ClearUp();
         cPalDither->ClearUp();
+        basOrvikMain::DeleteWorkFile(temp);
         FailSaving("", "");
         return;
     }
@@ -303,5 +307,6 @@ void frmOrvikPaint::SaveAsTIFF1BPP(const std::string& path) {
         return;
     }
     DIBtemp.ClearUp();
+    basOrvikMain::DeleteWorkFile(temp);
     FailSaving(failure, basic::AppTitle);
 }

@@ -4,7 +4,6 @@
 // and the undo history restarts in FinishSaved only after a write succeeded: a cancelled dialog
 // or a failed write leaves it as it was.
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "codecs/basICOaaa.h"
@@ -358,7 +357,7 @@ std::string frmOrvikPaint::SaveAsIconOrCursor(int kind) {
         clsDIB& r = Viewport.DIBregion;
         const int32_t cx = r.DIBWidth(), cy = r.DIBHeight();
         if (!out.CreateBlankDIB(cx, cy, 32, 0xFFFFFF, false, true)) return {};
-        const bool rectangle = f && frame_view::ToolChosen(*f, 14);
+        const bool rectangle = f && f->ToolChosen(14);
         if (rectangle || !Viewport.DIBmask.DIBhDIB()) {
             out.PaintFromDIBtoDIB(r, out);
         } else {

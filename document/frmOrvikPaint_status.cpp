@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/win/files.h"
@@ -33,15 +32,15 @@ void frmOrvikPaint::MarkDirty(int16_t inVal) {
 void frmOrvikPaint::ShowSavingStatus() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    frame_view::SetStatusBold(*f, 2, true);
-    frame_view::SetStatusText(*f, 2, "Saving file.  In process  ......");
+    f->SetStatusBold(2, true);
+    f->SetStatusText(2, "Saving file.  In process  ......");
 }
 
 void frmOrvikPaint::ClearSavingStatus() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    frame_view::SetStatusBold(*f, 2, false);
-    frame_view::SetStatusText(*f, 2, "");
+    f->SetStatusBold(2, false);
+    f->SetStatusText(2, "");
 }
 
 void frmOrvikPaint::FileDateText(const std::string& path, std::string& created, std::string& modified) {

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsPal.h"
 #include "document/frmDesktop.h"
@@ -48,7 +47,7 @@ using forms::Step;
 
 bool frmOrvikPaint::RectangleSelectChosen() {
     IMainFrame* f = IMainFrame::Current();
-    return f && frame_view::ToolChosen(*f, kRectangleSelectImage);
+    return f && f->ToolChosen(kRectangleSelectImage);
 }
 
 void frmOrvikPaint::Do_cmdRegionOperation(int Index) {
@@ -80,10 +79,7 @@ void frmOrvikPaint::Do_cmdRegionOperation(int Index) {
     CloseFloatingForms();
     DialogCancelled = -1;
     // The dialog reads the region and its mask and leaves its result in DIBtemp and DIBtempMask.
-    if (!ShowNamedOrSay<ICanvasHost>("frmOrvikRegionOp", *this,
-                                     Index == 0 ? "Create border around region" : "Add shadow to region") ||
-        DialogCancelled != 0)
-        return;
+    if (!ShowNamedWindow<ICanvasHost>("frmOrvikRegionOp", *this) || DialogCancelled != 0) return;
     ApplyRegionOperation();
 }
 
@@ -143,12 +139,12 @@ void frmOrvikPaint::ApplyDesktopPick() {
         // The canvas's second colour follows the swatch on the next push from the frame.
         Step([&] {
             if (!f) return;
-            frame_view::SetDrawingColor(*f, 1, c);
+            f->SetDrawingColor(1, c);
         });
     } else {
         Step([&] {
             if (!f) return;
-            frame_view::SetDrawingColor(*f, 0, c);
+            f->SetDrawingColor(0, c);
         });
         Step([&] { Viewport.SetColorToUse(c); });
     }
@@ -177,7 +173,7 @@ void frmOrvikPaint::Do_imgPanoramicClick(int Index) {
     FinishRegionOperation();
     testSetZoomButtons();
     SetGlassButtonEnabled();
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 2, "");
+    if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(2, "");
     if (basOrvikMain::IsFormLoaded(kColorChartName)) UnloadNamed(kColorChartName);
     // The image button toggles the overview.
     if (basOrvikMain::IsFormLoaded(kPanoramicName)) {
@@ -205,13 +201,13 @@ void frmOrvikPaint::Do_UpdateModeChange() {
     if (Viewport.ViewportScreenMode() == wanted) return;
     Viewport.SetViewportScreenMode(wanted);
     IMainFrame* f = IMainFrame::Current();
-    if (f) Viewport.SetFitInView(frame_view::FitInChecked(*f) ? 1 : 0);
+    if (f) Viewport.SetFitInView(f->FitInChecked() ? 1 : 0);
     Viewport.SetCanvasOp(CanvasOpHandScroll);
     int32_t w = 0, h = 0;
     Viewport.GetCurrentSaveDIBSize(w, h);
     if (f) {
-        frame_view::SetStatusText(*f, 4, std::to_string(w) + " x " + std::to_string(h));
-        frame_view::SetStatusText(*f, 2, "");
+        f->SetStatusText(4, std::to_string(w) + " x " + std::to_string(h));
+        f->SetStatusText(2, "");
     }
 }
 
@@ -252,7 +248,7 @@ void frmOrvikPaint::do_cmdPalette256Click() {
 }
 
 // The chart reads DialogMode and FileSpec when it loads.
-void frmOrvikPaint::ShowColorChart() { basOrvikMain::ShowNamedOrSay(kColorChartName, "Color chart"); }
+void frmOrvikPaint::ShowColorChart() { basOrvikMain::ShowNamedWindow(kColorChartName); }
 
 bool frmOrvikPaint::WriteImagePaletteFile(const std::string& path) {
     // Without a private work folder the name would land in whatever folder the program runs in.

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 
@@ -81,7 +80,7 @@ void frmOrvikPaint::ApplySelectedToolToCanvas() {
     int16_t tool = -1;
     if (f)
         for (int16_t i = 0; i < kToolImages; ++i)
-            if (frame_view::ToolChosen(*f, i)) {
+            if (f->ToolChosen(i)) {
                 tool = i;
                 break;
             }
@@ -132,7 +131,7 @@ void frmOrvikPaint::ShowToolOptionFrame(int16_t tool) {
         case 14:
         case 15:
             // The shadow button is for rectangles only.
-            frame_view::ShowShadowButton(*f, tool == 14);
+            f->ShowShadowButton(tool == 14);
             break;
         case 16:
             if (const forms::Menu* item = FindItem(mnuOptions, kAlternativeMarqueeCaption); item && item->Checked)

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/IMainFrame.h"
-#include "app/frame_view.h"
 #include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPanoramic.h"
@@ -31,7 +30,7 @@ void ShowSizeRefusal() {
 bool frmOrvikPaint::ViewHasImage() const { return Viewport.DIB.DIBhDIB() != nullptr; }
 
 void frmOrvikPaint::WriteDisplaySize(int64_t w, int64_t h) {
-    if (IMainFrame* f = IMainFrame::Current()) frame_view::SetStatusText(*f, 4, SizeText(w, h));
+    if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(4, SizeText(w, h));
 }
 
 void frmOrvikPaint::ShowZoomStepFailure() {
@@ -44,13 +43,13 @@ void frmOrvikPaint::testSetZoomButtons() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
     if (!ViewHasImage()) {
-        for (int i = 0; i < 6; ++i) frame_view::SetZoomButtonEnabled(*f, i, false);
+        for (int i = 0; i < 6; ++i) f->SetZoomButtonEnabled(i, false);
         return;
     }
     const int16_t g = Viewport.Magnify();
-    if (frame_view::ViewZoomShown(*f)) {
-        if (frame_view::FitInChecked(*f)) {
-            for (int i = 3; i < 6; ++i) frame_view::SetZoomButtonEnabled(*f, i, false);
+    if (f->ViewZoomShown()) {
+        if (f->FitInChecked()) {
+            for (int i = 3; i < 6; ++i) f->SetZoomButtonEnabled(i, false);
             return;
         }
     }
@@ -62,17 +61,17 @@ void frmOrvikPaint::SetZoomButtonsFor(int16_t g) {
     if (!f) return;
     // Only the visible group; the hidden one is set when its mode comes back.
     int first = -1;
-    if (frame_view::ViewZoomShown(*f)) first = 3;
-    else if (frame_view::PaintZoomShown(*f)) first = 0;
+    if (f->ViewZoomShown()) first = 3;
+    else if (f->PaintZoomShown()) first = 0;
     if (first < 0) return;
-    frame_view::SetZoomButtonEnabled(*f, first, g < kMaxZoom);
-    frame_view::SetZoomButtonEnabled(*f, first + 1, g > 1);
-    frame_view::SetZoomButtonEnabled(*f, first + 2, g > 1);
+    f->SetZoomButtonEnabled(first, g < kMaxZoom);
+    f->SetZoomButtonEnabled(first + 1, g > 1);
+    f->SetZoomButtonEnabled(first + 2, g > 1);
 }
 
 void frmOrvikPaint::RefreshViewButtons() {
     IMainFrame* f = IMainFrame::Current();
-    if (!ViewHasImage() || (f && frame_view::FitInChecked(*f))) OnOffQuickScroll(false);
+    if (!ViewHasImage() || (f && f->FitInChecked())) OnOffQuickScroll(false);
     testSetZoomButtons();
     SetGlassButtonEnabled();
     AllowOrDisallowQuickScroll();
@@ -84,8 +83,8 @@ void frmOrvikPaint::ResetZoomAndView() {
     Viewport.SetMagnify(1);
     if (IMainFrame* f = IMainFrame::Current()) {
         basOrvikMain::SuppressControlEvents = -1;
-        frame_view::SetZoomScaleText(*f, "1");
-        frame_view::SetMagnifyIndex(*f, 0);
+        f->SetZoomScaleText("1");
+        f->SetMagnifyIndex(0);
         basOrvikMain::SuppressControlEvents = 0;
     }
     // The bars follow and the view is painted, or the next layout would read the old position back.
@@ -105,14 +104,14 @@ void frmOrvikPaint::Do_ckbFitInClick() {
     if (CommandBusy) return;
     IMainFrame* f = IMainFrame::Current();
     ResetZoomAndView();
-    Viewport.SetFitInView(f && frame_view::FitInChecked(*f) ? 1 : 0);
+    Viewport.SetFitInView(f && f->FitInChecked() ? 1 : 0);
     Viewport.ViewportResize();
     RefreshViewButtons();
     if (ViewHasImage()) {
         int32_t w = 0, h = 0;
         Viewport.GetCurrentSaveDIBSize(w, h);
         WriteDisplaySize(w, h);
-        if (f) frame_view::SetStatusText(*f, 2, "");
+        if (f) f->SetStatusText(2, "");
         if (basOrvikMain::IsFormLoaded("frmOrvikFileBrowser")) basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser.doAlign");
     } else {
         ClearStatusPanels();
@@ -142,9 +141,9 @@ void frmOrvikPaint::Do_cmdZoomClick(int16_t inIndex) {
         Viewport.SetMagnify(static_cast<int16_t>(g0));
         const int16_t g = Viewport.Magnify();
         if (f) {
-            frame_view::SetZoomScaleText(*f, std::to_string(g));
+            f->SetZoomScaleText(std::to_string(g));
             CommandBusy = -1;
-            frame_view::SetMagnifyIndex(*f, g - 1);
+            f->SetMagnifyIndex(g - 1);
             CommandBusy = 0;
         }
         SetZoomButtonsFor(g);
@@ -158,7 +157,7 @@ void frmOrvikPaint::Do_cmdZoomClick(int16_t inIndex) {
         SetGlassButtonEnabled();
         AllowOrDisallowQuickScroll();
         WriteDisplaySize(pw, ph);
-        if (f) frame_view::SetStatusText(*f, 2, "");
+        if (f) f->SetStatusText(2, "");
         frmOrvikPanoramic::RepaintIfOpen();
     } catch (...) {
         ShowZoomStepFailure();
@@ -173,15 +172,15 @@ void frmOrvikPaint::Do_cboMagnifyClick() {
         const int16_t f0 = Viewport.Magnify();
         int32_t x = 0, y = 0;
         Viewport.GetScrollValues(x, y);
-        const double v = basic::Val(frame_view::MagnifyText(*f));
+        const double v = basic::Val(f->MagnifyText());
         // An empty or foreign entry is no factor: 0 would be divided by later, 9 has no entry.
         if (!(v >= 1 && v <= kMaxZoom) || f0 < 1) return;
         const int64_t pw = basic::CLng(Viewport.DIB.DIBWidth() * v), ph = basic::CLng(Viewport.DIB.DIBHeight() * v);
         if (pw > kMaxDisplaySide || ph > kMaxDisplaySide) {
             ShowSizeRefusal();
             // Setting the list relays the choice again, which applies the factor shown.
-            if (frame_view::MagnifyIndex(*f) > f0 - 1) frame_view::SetMagnifyIndex(*f, f0 - 1);
-            else frame_view::SetMagnifyIndex(*f, 0);
+            if (f->MagnifyIndex() > f0 - 1) f->SetMagnifyIndex(f0 - 1);
+            else f->SetMagnifyIndex(0);
             return;
         }
         forms::BusyPointer busy;
@@ -195,7 +194,7 @@ void frmOrvikPaint::Do_cboMagnifyClick() {
         SetGlassButtonEnabled();
         AllowOrDisallowQuickScroll();
         WriteDisplaySize(pw, ph);
-        frame_view::SetStatusText(*f, 2, "");
+        f->SetStatusText(2, "");
         frmOrvikPanoramic::RepaintIfOpen();
     } catch (...) {
         ShowZoomStepFailure();
@@ -225,7 +224,7 @@ void frmOrvikPaint::Do_cmdGlassClick() {
     if (f) f->FlatAllToolsImages();
     ToggleGlass();
     testSetZoomButtons();
-    if (f) frame_view::SetStatusText(*f, 2, "");
+    if (f) f->SetStatusText(2, "");
 }
 
 void frmOrvikPaint::ToggleGlass() {
@@ -242,7 +241,7 @@ void frmOrvikPaint::ToggleGlass() {
 void frmOrvikPaint::Do_cboGlassClick() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
-    const int i = frame_view::GlassIndex(*f);
+    const int i = f->GlassIndex();
     // No entry chosen is no factor; the glass keeps the one it has.
     if (i < 0 || i > 6) return;
     basOrvikMDIPublic::MagnifyGlassFactor = static_cast<int16_t>(i + 2);

@@ -173,7 +173,7 @@ void frmOrvikTile::FullScreenView() {
     }
     forms::DoEvents();
     basOrvikMain::DialogMode = 0;
-    basOrvikMain::ShowNamedOrSay<clsDIB>("frmOrvikFullScreenView", ucViewportA1.DIB, "Full screen view");
+    basOrvikMain::ShowNamedWindow<clsDIB>("frmOrvikFullScreenView", ucViewportA1.DIB);
     forms::DoEvents();
 }
 

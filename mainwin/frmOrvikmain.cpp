@@ -294,7 +294,6 @@ void frmOrvikmain::picContainerLeft_MouseMove(int, int, float, float) {
 
 // ---- The windows of the start-up topic ----
 
-void frmOrvikmain::StandIn(const std::string& what) { basOrvikMain::NotAvailableYet(what); }
 
 void frmOrvikmain::ShowSizeOfNewDialog() {
     basOrvikMain::DialogCancelled = -1;

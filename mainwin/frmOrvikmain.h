@@ -6,7 +6,8 @@
 // The bodies are split by topic: life cycle and hand-over (frmOrvikmain.cpp), tool bar, status bar
 // and screen mode (_toolbar), menus (_menus), the animated-GIF commands (_gif), settings and
 // recent files (_settings), tool box and option panels (_toolbox), the tool options by id for the
-// lower floors (_options), colour panel (_colour), zoom, glass and brush size (_zoom).
+// lower floors (_options), what the lower floors show on the frame by intent (_view), colour panel
+// (_colour), zoom, glass and brush size (_zoom).
 #pragma once
 
 #include <array>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "app/IMainFrame.h"
+#include "core/controls/ucProgress.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/menu.h"
@@ -29,9 +31,46 @@ public:
     frmOrvikmain();
     ~frmOrvikmain() override;
 
+    // ---- The bars, the screen-mode and zoom groups, tool box, colours and pixel grid ----
+    // Made first of all: docking and stacking follow the order controls are made in, so the tool
+    // bar lies above the progress strip. Lower floors reach them by intent through IMainFrame
+    // (the bodies are in _view).
+    forms::PictureBox picToolBar{*this};
+    ucProgress Progress{*this};
+    forms::PictureBox picStatusBar{*this};
+    forms::ControlArray<forms::Label> lblStatusPanel{*this, kStatusPanels};
+    forms::ControlArray<forms::CommandButton> cmdMode{*this, 2};
+    forms::Frame fraPaintMagnify{*this}, fraViewMagnify{*this};
+    forms::PictureBox picContainerLeft{*this};
+    // Zoom buttons 0 to 2 in the paint-mode group, 3 to 5 in the view-mode group.
+    forms::ControlArray<forms::CommandButton> cmdZoom{*this, 6};
+    forms::ComboBox cboMagnify{*this};
+    forms::TextBox txbZoomScale{*this};
+    forms::CheckBox ckbFitIn{*this};
+    forms::CommandButton cmdGlass{*this};
+    forms::ComboBox cboGlass{*this};
+    // Edit and rotate buttons and the image pairs (index 1 the greyed look).
+    forms::ControlArray<forms::CommandButton> cmdEditTB{*this, kEditButtons};
+    forms::ControlArray<forms::CommandButton> cmdRotate{*this, 4};
+    forms::ControlArray<forms::Image> imgUpperLeft{*this, 2}, imgLowerRight{*this, 2}, imgPanoramic{*this, 2},
+        imgFullScreenView{*this, 2};
+    // Tool box: Appearance 1 marks the chosen tool; 19 clears the choice.
+    forms::ControlArray<forms::Image> imgTools{*this, kToolImages};
+    forms::ControlArray<forms::ShapeControl> shpTool{*this, 2};
+    // The two drawing colours as the swatches' back colours.
+    forms::ControlArray<forms::PictureBox> picColorToUse{*this, 2};
+    // The RGB grid, the magnified pixels under the pointer.
+    forms::PictureBox picGridContainer{*this}, PicGrid{*this}, picGridColor{*this};
+    forms::Label lblRGB{*this};
+    forms::ControlArray<forms::PictureBox> PicRGB{*this, 3};
+    // Tool option frames, and the containers of the tool bar and left panel: only the design's
+    // 1, 2, 5, 8, 10 and 11, made here in the order of the rest.
+    forms::ControlArray<forms::Frame> fraOption{*this, kOptionFrames};
+    forms::ControlArray<forms::PictureBox> picContainer = DesignContainers(*this);
+
     // ---- Tool options and the custom brush, pattern and stamp pictures ----
-    // Made before the window's other controls: docking and stacking follow the order controls are
-    // made in. Lower floors reach them by id through IMainFrame (the one table is in _options).
+    // Made before the window's other controls. Lower floors reach them by id through IMainFrame
+    // (the one table is in _options).
     forms::ComboBox cboBrushSize{*this}, cboBrushTranslucencyPercent{*this}, cboCustomBrushShape{*this},
         cboCustomBrushApplyManner{*this}, cboErasePaintColorRef{*this}, cboFilterPixelsType{*this},
         cboFilterPixelsWeight{*this}, cboPolygonOperationType{*this}, cboRectangleRotatedBaseLineLength{*this},
@@ -147,6 +186,46 @@ public:
     forms::ControlArray<forms::Image> imgHelpRegion{*this, 2};
     forms::CommandButton cmdColorPickDesktop{*this};
 
+    // ---- What lower floors show on the frame and ask of it (IMainFrame, in _view) ----
+    void SetStatusText(int inPanel, const std::string& inText) override;
+    std::string StatusText(int inPanel) const override;
+    void SetStatusBold(int inPanel, bool inBold) override;
+    void ShowSDIStatus() override;
+    void SetProgress(int32_t inPercent) override;
+    bool PaintModeShown() const override;
+    bool ViewZoomShown() const override;
+    bool PaintZoomShown() const override;
+    bool ModeButtonShown(int inIndex) const override;
+    DockingRoom DockingRoomBesideLeftPanel() const override;
+    bool FitInChecked() const override;
+    void SetFitInChecked(bool inChecked) override;
+    int MagnifyIndex() const override;
+    std::string MagnifyText() const override;
+    void SetMagnifyIndex(int inIndex) override;
+    std::string ZoomScaleText() const override;
+    void SetZoomScaleText(const std::string& inText) override;
+    void SetZoomButtonEnabled(int inIndex, bool inEnabled) override;
+    int GlassIndex() const override;
+    void SetGlassButtonEnabled(bool inEnabled) override;
+    void SetEditButtonEnabled(int inIndex, bool inEnabled) override;
+    void SetRotateButtonsEnabled(bool inEnabled) override;
+    void ShowQuickScrollButtons(bool inLive) override;
+    void ShowFullScreenViewButton(bool inLive) override;
+    bool ToolChosen(int inTool) const override;
+    void SetToolChosen(int inTool, bool inChosen) override;
+    void FrameTool(int inTool) override;
+    void HideToolFrame() override;
+    bool OptionFrameShown(int inIndex) const override;
+    void ShowShadowButton(bool inShown) override;
+    uint32_t DrawingColor(int inWhich) const override;
+    void SetDrawingColor(int inWhich, uint32_t inColor) override;
+    bool PixelGridShown() const override;
+    void ShowPixelGrid() override;
+    void HidePixelGrid() override;
+    void ClearPixelGrid() override;
+    forms::PictureBox& PixelGridBox() override;
+    void ShowPixelColor(uint32_t inColor, const std::string& inText) override;
+
     // ---- Public routines (IMainFrame and the windows that call the frame) ----
     void FlatAllToolsImages() override;
     void SetOptionFrame(int inIndex) override;
@@ -180,6 +259,8 @@ public:
 
 private:
     friend struct frmOrvikmainTestAccess;
+
+    static forms::ControlArray<forms::PictureBox> DesignContainers(forms::Form& inFrame);
 
     // ---- Building (constructor) ----
     void BuildMenus();
@@ -277,9 +358,6 @@ private:
     void OpenDocumentInSlotZero(int32_t inOpenMode, const std::string& inFileSpec, const std::string& inCaption);
     // Unloads every loaded window but this one, last to first.
     void UnloadAllButMain();
-    void ShowSDIStatus();
-    // A command whose window the program does not have yet: "not available yet", nothing changes.
-    void StandIn(const std::string& what);
     // The new-image size dialog (DialogWidth, DialogHeight, DialogCancelled).
     void ShowSizeOfNewDialog() override;
     void ShowAboutBox();

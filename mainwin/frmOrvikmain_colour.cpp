@@ -132,7 +132,7 @@ void frmOrvikmain::UnloadColorChart() {
 }
 
 // The chart reads DialogMode, FileSpec and the two ColorChartFor flags when it loads.
-void frmOrvikmain::ShowColorChart() { basOrvikMain::ShowNamedOrSay(kColorChartName, "Color chart"); }
+void frmOrvikmain::ShowColorChart() { basOrvikMain::ShowNamedWindow(kColorChartName); }
 
 void frmOrvikmain::PrepareColorChart(int Index) {
     UnloadColorChart();
@@ -251,7 +251,7 @@ void frmOrvikmain::ColorValuesText(int inIndex, bool inCopyMode) {
     basOrvikMain::DialogColor = static_cast<int32_t>(c);
     basOrvikMain::DialogMode = inCopyMode ? 1 : 0;
     basOrvikMain::DialogText = text;
-    basOrvikMain::ShowNamedOrSay(kColorValuesName, "Color values");
+    basOrvikMain::ShowNamedWindow(kColorValuesName);
 }
 
 // The colour chart's conversions: the same HLS and the same unscaled CMYK.

@@ -28,10 +28,7 @@ void frmOrvikmain::RunAnimationEditor(const std::string& inPath, bool inWorkFile
     // The editor gives the normal pointer back once it has loaded the file.
     forms::Screen::SetMousePointer(forms::vbHourglass);
     basOrvikMain::CloseFloatingForms();
-    if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFani")) {
-        forms::Screen::SetMousePointer(forms::vbDefault);
-        StandIn("Animation editor");
-    }
+    basOrvikMain::ShowNamedWindow("frmOrvikGIFani");
     forms::Screen::SetMousePointer(forms::vbDefault);
     DeleteWorkFile(inPath, inWorkFile);
     MDI_List_File_History_GIFani();
@@ -47,7 +44,7 @@ void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {
             basOrvikMain::DialogText.clear();
             basOrvikMain::DialogMode = 0;
             basOrvikMain::FileSpec.clear();
-            if (!basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniBuild", "Assemble frames from files")) return;
+            if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFaniBuild")) return;
             forms::DoEvents();
             if (basOrvikMain::FileSpec.empty()) return;
             if ((basOrvikMain::DialogMode == 1 || basOrvikMain::DialogMode == 2) &&
@@ -58,7 +55,7 @@ void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {
             // A result left by an earlier window must not send a user's file to the editor as a work file.
             basOrvikMain::FileSpec.clear();
             basOrvikMain::DialogMode = 0;
-            if (!basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniBlankFirst", "Create blank first frame")) return;
+            if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFaniBlankFirst")) return;
             forms::DoEvents();
             if (basOrvikMain::FileSpec.empty() || basOrvikMain::DialogMode != 1 ||
                 !basOrvikMain::FileExists(basOrvikMain::FileSpec))
@@ -110,7 +107,7 @@ void frmOrvikmain::mnuAnimatedGIFOpen_Click() {
 void frmOrvikmain::mnuAnimatedGIFAuto_Click() {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
-    basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniAuto", "Auto-generate frame series");
+    basOrvikMain::ShowNamedWindow("frmOrvikGIFaniAuto");
 }
 
 void frmOrvikmain::mnuAnimatedGIFImportSub_Click(int Index) {
@@ -119,9 +116,7 @@ void frmOrvikmain::mnuAnimatedGIFImportSub_Click(int Index) {
     basOrvikMain::DialogMode = static_cast<int16_t>(Index == 0 ? 1 : 2);
     basOrvikMain::FileSpec.clear();
     basOrvikMain::DialogFlag = 0;
-    if (!basOrvikMain::ShowNamedOrSay("frmOrvikGIFaniImport",
-                                      Index == 0 ? "Import from animated cursor" : "Import from AVI video"))
-        return;
+    if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFaniImport")) return;
     forms::DoEvents();
     if (basOrvikMain::FileSpec.empty() || basOrvikMain::DialogFlag == 0 ||
         !basOrvikMain::FileExists(basOrvikMain::FileSpec))

@@ -322,7 +322,7 @@ void frmOrvikmain::FindImageDifferences() {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::DialogText.clear();
     basOrvikMain::DialogMode = 0;
-    if (!basOrvikMain::ShowNamedOrSay("frmOrvikImgDiff", "Find Differences Between Two Images")) return;
+    if (!basOrvikMain::ShowNamedWindow("frmOrvikImgDiff")) return;
     if (basOrvikMain::DialogMode != 1 || !basOrvikMain::FileExists(basOrvikMain::DialogText)) return;
     OpenDocumentInSlotZero(basOrvikMain::OpenModeImageDiff, basOrvikMain::DialogText, "Untitle1_ImageDiff");
 }
@@ -368,7 +368,7 @@ void frmOrvikmain::ShowFileBrowser() {
         basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser.doAlign");
         return;
     }
-    basOrvikMain::ShowNamedOrSay("frmOrvikFileBrowser", "File browser");
+    basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser");
 }
 
 void frmOrvikmain::mnuFileSubFileConvertSub_Click(int Index) {
@@ -376,7 +376,7 @@ void frmOrvikmain::mnuFileSubFileConvertSub_Click(int Index) {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
     basOrvikMain::CloseFloatingForms();
-    basOrvikMain::ShowNamedOrSay("frmOrvikFileConvert", "Convert single file");
+    basOrvikMain::ShowNamedWindow("frmOrvikFileConvert");
 }
 
 void frmOrvikmain::mnuFileBatchConvertSub_Click(int Index) {
@@ -388,7 +388,7 @@ void frmOrvikmain::mnuFileBatchConvertSub_Click(int Index) {
     basOrvikMain::CheckLowRAM();
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::DialogMode = static_cast<int16_t>(Index);
-    basOrvikMain::ShowNamedOrSay("frmOrvikBatchConvert", "Batch convert");
+    basOrvikMain::ShowNamedWindow("frmOrvikBatchConvert");
 }
 
 void frmOrvikmain::mnuFileMultiPageTIFFSub_Click(int) {}
@@ -434,7 +434,7 @@ void frmOrvikmain::mnuDigitalPhotoSub_Click(int Index) {
         case 9: DigiPhotoSynchronizeFileTime(); break;
         case 11:
             basOrvikMain::DialogMode = 1;
-            basOrvikMain::ShowNamedOrSay("frmOrvikBatchResize", "Streamline image size");
+            basOrvikMain::ShowNamedWindow("frmOrvikBatchResize");
             break;
         default: break;
     }
@@ -443,7 +443,7 @@ void frmOrvikmain::mnuDigitalPhotoSub_Click(int Index) {
 void frmOrvikmain::DigiPhotoReadEXIF() {
     basOrvikMain::DialogMode = 1;
     basOrvikMain::FileSpec.clear();
-    if (!basOrvikMain::ShowNamedOrSay("frmOrvikDigiPhoto", "Digital photo")) return;
+    if (!basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto")) return;
     if (basOrvikMain::DialogMode != 2 || !basOrvikMain::FileExists(basOrvikMain::DialogText)) return;
     OpenDocumentInSlotZero(basOrvikMain::OpenModeDigiPhoto, basOrvikMain::DialogText,
                            basOrvikMain::ShortenPath(basOrvikMain::DialogText, 80));
@@ -451,17 +451,17 @@ void frmOrvikmain::DigiPhotoReadEXIF() {
 
 void frmOrvikmain::DigiPhotoBulkEraseEXIF() {
     basOrvikMain::DialogMode = 2;
-    basOrvikMain::ShowNamedOrSay("frmOrvikDigiPhoto", "Digital photo");
+    basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto");
 }
 
 void frmOrvikmain::DigiPhotoStampDates() {
     basOrvikMain::DialogMode = 3;
-    basOrvikMain::ShowNamedOrSay("frmOrvikDigiPhoto", "Digital photo");
+    basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto");
 }
 
 void frmOrvikmain::DigiPhotoSynchronizeFileTime() {
     basOrvikMain::DialogMode = 4;
-    basOrvikMain::ShowNamedOrSay("frmOrvikDigiPhoto", "Digital photo");
+    basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto");
 }
 
 // ---- Edit ----
@@ -506,16 +506,10 @@ void frmOrvikmain::mnuResizeSubStreamlineSub_Click(int Index) {
     basOrvikMain::CheckLowRAM();
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::DialogMode = static_cast<int16_t>(Index);
-    basOrvikMain::ShowNamedOrSay("frmOrvikBatchResize", "Streamline image size");
+    basOrvikMain::ShowNamedWindow("frmOrvikBatchResize");
 }
 
 // ---- Options ----
-
-void frmOrvikmain::ShowSDIStatus() {
-    const bool sdi = basOrvikMDIPublic::SDIOnly != 0;
-    lblStatusPanel[1].SetCaption(sdi ? "SDI" : "MDI");
-    lblStatusPanel[1].ForeColor = sdi ? 0x808080u : 0x000000u;
-}
 
 void frmOrvikmain::ToggleSDIOnly() {
     basOrvikMDIPublic::SDIOnly = forms::ToggleCheck(mnuOptionsSub[1]);

@@ -417,7 +417,7 @@ void frmOrvikmain::imgFullScreenView_Click(int Index) {
         forms::DoEvents();
     }
     // The viewer shows its own copy of the active document's image.
-    basOrvikMain::ShowNamedOrSay<clsDIB>("frmOrvikFullScreenView", d->Viewport.DIB, "Full screen view");
+    basOrvikMain::ShowNamedWindow<clsDIB>("frmOrvikFullScreenView", d->Viewport.DIB);
     forms::DoEvents();
 }
 

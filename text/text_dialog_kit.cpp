@@ -110,7 +110,7 @@ int32_t ChooseColour(forms::Form& owner) {
 
 uint32_t MainFirstColour() {
     IMainFrame* f = IMainFrame::Current();
-    return f ? f->picColorToUse[0].BackColor & 0xFFFFFF : 0;
+    return f ? f->DrawingColor(0) & 0xFFFFFF : 0;
 }
 
 void PictureButton(forms::CommandButton& button, const char* picture, const std::string& tip) {

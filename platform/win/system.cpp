@@ -126,6 +126,25 @@ URLOpener& TestURLOpener() {
 
 void SetURLOpener(URLOpener opener) { TestURLOpener() = std::move(opener); }
 
+std::string PercentEncodePath(const std::string& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string FileURL(const std::string& path) { return "file://" + PercentEncodePath(path); }
+
 bool OpenURL(const std::string& pathOrUrl) {
     if (pathOrUrl.empty()) return false;
     QString text = QString::fromStdString(pathOrUrl);

@@ -46,6 +46,11 @@ bool OpenURL(const std::string& pathOrUrl);
 // would (percent-encoded) and answers for it. nullptr restores the desktop's.
 using URLOpener = std::function<bool(const std::string& url)>;
 void SetURLOpener(URLOpener opener);
+// A local path with every byte outside letters, digits and "/-_.~" written as %XX (upper-case
+// hex): a URL's path that holds nothing HTML would read as markup; FileURL puts "file://" in
+// front.
+std::string PercentEncodePath(const std::string& path);
+std::string FileURL(const std::string& path);
 
 // The folder of the running program, ending in "/"; empty when unknown.
 std::string ExecutableFolder();

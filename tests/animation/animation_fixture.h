@@ -17,6 +17,7 @@
 #include "platform/forms/forms.h"
 #include "tests/codecs/gif_fixture.h"
 #include "tests/test_util/files.h"
+#include "tests/test_util/named_windows.h"
 
 namespace anim_test {
 
@@ -68,7 +69,12 @@ struct AnimationTest : ::testing::Test {
     // Other modal forms (the window's dialogs) go here.
     std::function<void(forms::Form&)> otherModal;
 
+    // The window registry comes back as the test found it; a window asked for but not
+    // registered fails the test.
+    testutil::Restore keepWindows;
+
     void SetUp() override {
+        testutil::KeepNamedWindows(keepWindows);
         basOrvikMain::ProgramFolder = work.dir;
         basOrvikMain::TempFolder = work.dir;
         basOrvikMain::DialogText.clear();
@@ -108,6 +114,7 @@ struct AnimationTest : ::testing::Test {
         forms::SetMsgBoxHook(nullptr);
         forms::SetModalFormHook(nullptr);
         forms::SetCommonDialogHook(nullptr);
+        keepWindows.Now();
     }
 
     std::string Write(const std::string& name, const GLAnim& a) {

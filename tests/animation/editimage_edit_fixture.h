@@ -15,6 +15,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/clipboard.h"
 #include "platform/win/clipboard.h"
+#include "tests/test_util/clipboard_pictures.h"
 #include "tests/animation/editimage_fixture.h"
 
 namespace anim_test {
@@ -141,38 +142,13 @@ struct EditCommandTest : EditImageTest {
         }
     }
 
-    // A picture of w x h pixels on the clipboard: colour(x, y) as 0x00BBGGRR.
+    // The clipboard's pictures (tests/test_util/clipboard_pictures.h).
+    using Clip = testutil::Clip;
     template <class F>
     static bool PutOnClipboard(int w, int h, F colour) {
-        std::vector<uint8_t> bgra(size_t(w) * h * 4);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint32_t c = colour(x, y);
-                uint8_t* p = &bgra[(size_t(y) * w + x) * 4];
-                p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = 0xFF;
-            }
-        imaging::ClipboardService* cb = imaging::Clipboard();
-        return cb && cb->SetImage(bgra.data(), w, h);
+        return testutil::PutOnClipboard(w, h, colour);
     }
-    struct Clip {
-        int w = 0, h = 0;
-        std::vector<uint32_t> px;
-        uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
-    };
-    static Clip ReadClipboard() {
-        Clip c;
-        imaging::ClipboardService* cb = imaging::Clipboard();
-        imaging::Picture pic;
-        if (!cb || !cb->HasImage() || !cb->GetImage(pic) || pic.IsEmpty()) return c;
-        c.w = pic.Width(), c.h = pic.Height();
-        gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
-        gdi::HGDIOBJ old = gdi::SelectObject(dc, pic.Handle());
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) c.px.push_back(gdi::GetPixel(dc, x, y) & 0xFFFFFF);
-        gdi::SelectObject(dc, old);
-        gdi::DeleteDC(dc);
-        return c;
-    }
+    static Clip ReadClipboard() { return testutil::ReadClipboard(); }
 
     // The designate-colour dialog's side: it finds the picture in the editor's DIBtemp, answers
     // OK with the colour of the picture's pixel (px, py), or Abort.
@@ -184,8 +160,9 @@ struct EditCommandTest : EditImageTest {
     };
     DesignateAnswer designate;
     void RegisterDesignateStandIn() {
-        basOrvikMain::RegisterNamedWindow("frmOrvikDesignateColor", [this] {
+        basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikDesignateColor", [this](ICanvasHost& host) {
             auto& e = forms::Default<frmOrvikGIFaniEditImage>();
+            EXPECT_EQ(&host, static_cast<ICanvasHost*>(&e));  // the editor hands itself over
             ++designate.shown;
             designate.mode = basOrvikMain::DialogMode;
             designate.flag = basOrvikMain::DialogFlag;
@@ -209,9 +186,10 @@ struct EditCommandTest : EditImageTest {
     };
     RotateAnswer rotate;
     void RegisterRotateStandIn() {
-        basOrvikMain::RegisterNamedWindow("frmOrvikRotate", [this] {
+        basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikRotate", [this](ICanvasHost& host) {
             using namespace basOrvikMain;
             auto& e = forms::Default<frmOrvikGIFaniEditImage>();
+            EXPECT_EQ(&host, static_cast<ICanvasHost*>(&e));  // the editor hands itself over
             ++rotate.shown;
             rotate.tag = DialogText;
             rotate.flag = DialogFlag;

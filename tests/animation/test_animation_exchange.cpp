@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "tests/animation/main_fixture.h"
+#include "tests/test_util/named_windows.h"
 
 namespace test_animation_exchange {
 
@@ -270,13 +271,17 @@ TEST_F(ExchangeTest, UnwritableTempFolderShowsNoDialog) {
 }
 
 // A dialog that is not registered answers nothing, even for frame 1.
-TEST_F(ExchangeTest, MissingDialogChangesNothing) {
+// A dialog not registered is a fault of the program: it is reported, and the animation and the
+// work folder stay as they were.
+TEST_F(ExchangeTest, AnUnregisteredDialogIsReportedAndChangesNothing) {
     const std::string path = Write("placed.gif", anim_main::Placed());
     basOrvikMain::RegisterNamedWindow(FormName(Kind::BPP), nullptr);
+    testutil::UnregisteredWindows reported;
     Open(path, [&](frmOrvikGIFani& w) {
         LoadInto(w, path, 1);
         MarkBefore(w);
         w.RunChangeBPPDialog();
+        EXPECT_EQ(reported.names, std::vector<std::string>{"frmOrvikGIFaniChangeBPP"});
         ExpectUntouched(w, 4);
         EXPECT_FALSE(fs::exists(basOrvikMain::TempFolder + "tmpChangeBPP.tmp"));
         w.PanelChangesPending = 0;

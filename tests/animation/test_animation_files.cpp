@@ -7,7 +7,7 @@
 #include "platform/basic/format.h"
 #include "platform/forms/menu.h"
 #include "tests/animation/animation_fixture.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 
 namespace test_animation_files {
 
@@ -297,10 +297,6 @@ TEST_F(FilesTest, InquiryItems) {
             w.mnuInquirySub[2].DoClick();
         }
         EXPECT_EQ(framesSeen, 3);
-        boxes.clear();
-        w.mnuInquirySub[2].DoClick();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes[0].prompt.find("not available yet"), std::string::npos);
     });
     EXPECT_EQ(basic::Format(2.0f), "2");
 }

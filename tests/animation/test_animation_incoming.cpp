@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "tests/animation/series_fixture.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 
 namespace test_animation_incoming {
 
@@ -398,13 +398,16 @@ TEST_F(PanelTest, EditImageCountsAsCommittedAtOnce) {
     }
 }
 
-TEST_F(PanelTest, AnUnbuiltDialogChangesNothing) {
+// A dialog not registered is a fault of the program: it is reported and nothing changes.
+TEST_F(PanelTest, AnUnregisteredDialogIsReportedAndChangesNothing) {
     const std::string path = Write("five.gif", anim_test::Frames(5));
     basOrvikMain::DialogCancelled = 0;  // a stale answer from an earlier dialog
+    testutil::UnregisteredWindows reported;
     Open(path, [&](frmOrvikGIFani& w) {
         Load(w, path);
         w.cmdEditImageSeries_Click(5);
         w.cmdEditImageSeries_Click(4);
+        EXPECT_EQ(reported.names, (std::vector<std::string>{"frmOrvikGIFaniEditImage", "frmOrvikGIFaniEditSetting"}));
         EXPECT_EQ(w.AnimationChanged, 0);
         EXPECT_EQ(w.PanelChangesPending, 0);
     });

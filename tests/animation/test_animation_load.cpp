@@ -6,7 +6,7 @@
 
 #include "platform/basic/format.h"
 #include "tests/animation/preview_fixture.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 
 namespace test_animation_load {
 

@@ -9,7 +9,7 @@
 #include "platform/imaging/safe_write.h"
 #include "platform/win/system.h"
 #include "tests/animation/main_fixture.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 
 namespace test_animation_main {
 

@@ -247,20 +247,6 @@ TEST_F(EditTest, PasteTransparentAbortedPastesNothing) {
     });
 }
 
-TEST_F(EditTest, PasteTransparentWithoutTheColourDialogSaysSo) {
-    const std::string path = Write("walk.gif", Patterned(40, 30));
-    ASSERT_TRUE(PutOnClipboard(7, 5, [](int, int) { return 0x123456u; }));
-    Edit(path, 1, [&](frmOrvikGIFaniEditImage& e) {
-        Ready(e);
-        const std::vector<uint32_t> loaded = Pixels(e.Viewport.DIB);
-        Choose(e, e.mnuEditPasteTransparent);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes[0].prompt.find("not available yet"), std::string::npos) << boxes[0].prompt;
-        EXPECT_FALSE(e.Viewport.RegionMoveReady());
-        EXPECT_EQ(Pixels(e.Viewport.DIB), loaded);
-    });
-}
-
 TEST_F(EditTest, PasteLimits) {
     struct Case {
         int w, h;
@@ -464,21 +450,18 @@ TEST_F(EditTest, RotateAtAnyAngleFillsTheCornersWithTheTransparentColourOrWhite)
     }
 }
 
-TEST_F(EditTest, RotateCancelledOrNotAvailableChangesNothing) {
+TEST_F(EditTest, RotateCancelledChangesNothing) {
     const std::string path = Write("walk.gif", Patterned(40, 30));
     Edit(path, 1, [&](frmOrvikGIFaniEditImage& e) {
         Ready(e);
         const std::vector<uint32_t> loaded = Pixels(e.Viewport.DIB);
-        ChooseRotate(e, 5);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes[0].prompt.find("not available yet"), std::string::npos);
         RegisterRotateStandIn();
         rotate.ok = false;
         ChooseRotate(e, 5);
         EXPECT_EQ(rotate.shown, 1);
         EXPECT_EQ(Pixels(e.Viewport.DIB), loaded);
         EXPECT_EQ(e.UndoIndex, 1);
-        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes.empty());
     });
 }
 

@@ -394,14 +394,10 @@ TEST_F(EditFileTest, ATextTheDialogDidNotGiveChangesNothing) {
     const std::string anim = Write("walk.gif", Frames(2));
     struct Case {
         TextAnswer answer;
-        bool registered;
         std::string box;
     };
-    for (const Case& c : {Case{TextAnswer::Cancel, true, ""},
-                          Case{TextAnswer::RenderNothing, true, "Text writing has been unsuccessful."},
-                          Case{TextAnswer::Render, false, "Ordinary ....\r\n\r\nnot available yet"}}) {
+    for (const Case& c : {Case{TextAnswer::Cancel, ""}, Case{TextAnswer::RenderNothing, "Text writing has been unsuccessful."}}) {
         textAnswer = c.answer;
-        if (!c.registered) basOrvikMain::RegisterNamedWindow("frmOrvikText", nullptr);
         boxes.clear();
         EditPrimed(anim, 1, [&](frmOrvikGIFaniEditImage& e) {
             e.mnuTextSub[0].SetCaption("&Ordinary ....");
@@ -420,7 +416,6 @@ TEST_F(EditFileTest, ATextTheDialogDidNotGiveChangesNothing) {
             EXPECT_EQ(boxes[0].title, kTitle);
         }
         EXPECT_EQ(editorResult, -1);
-        basOrvikMain::RegisterNamedWindow("frmOrvikText", [this] { TextDialog(); });
     }
 }
 

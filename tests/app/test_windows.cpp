@@ -1,7 +1,9 @@
 // The window, picture-box, clipboard, fill, progress, size, key and colour helpers.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +14,7 @@
 #include "platform/forms/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/clipboard.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 
 namespace test_windows {
 
@@ -510,10 +512,22 @@ TEST(ColourHelpers, RGBToHex) {
 
 }  // namespace
 
-TEST(NamedWindows, ShownByNameOnlyWhenRegistered) {
+namespace {
+
+// The registry's own tests: every name asked for that is not registered is recorded.
+class NamedWindows : public ::testing::Test {
+protected:
+    testutil::UnregisteredWindows reported;
+    std::vector<std::string>& unregistered = reported.names;
+};
+
+}  // namespace
+
+TEST_F(NamedWindows, ShownByNameOnlyWhenRegistered) {
     using namespace basOrvikMain;
     int shown = 0;
     EXPECT_FALSE(ShowNamedWindow("frmOrvikGIFani"));
+    EXPECT_EQ(unregistered, std::vector<std::string>{"frmOrvikGIFani"});
     RegisterNamedWindow("frmOrvikGIFani", [&] {
         ++shown;
         // An opener may take itself away while it runs.
@@ -524,6 +538,7 @@ TEST(NamedWindows, ShownByNameOnlyWhenRegistered) {
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(ShowNamedWindow("frmOrvikGIFani"));
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(unregistered.size(), 2u);
 }
 
 namespace {
@@ -536,7 +551,7 @@ struct HostB {};
 
 }  // namespace
 
-TEST(NamedWindows, AHostedWindowGetsItsCallersHostAndOnlyFromACallerOfItsKind) {
+TEST_F(NamedWindows, AHostedWindowGetsItsCallersHostAndOnlyFromACallerOfItsKind) {
     using namespace basOrvikMain;
     HostA first{1}, second{2};
     HostB other;
@@ -552,26 +567,50 @@ TEST(NamedWindows, AHostedWindowGetsItsCallersHostAndOnlyFromACallerOfItsKind) {
     EXPECT_FALSE(NamedWindowRegistered("frmOrvikRotate"));
     EXPECT_FALSE(NamedWindowRegistered<HostB>("frmOrvikRotate"));
     EXPECT_EQ(seen.size(), 2u);
+    // Only showing tells of a missing window; asking does not.
+    EXPECT_EQ(unregistered, (std::vector<std::string>{"frmOrvikRotate", "frmOrvikRotate"}));
 
-    int says = 0;
-    forms::SetMsgBoxHook([&](const std::string& prompt, const std::string&, int) {
-        EXPECT_EQ(prompt, "Rotate\r\n\r\nnot available yet");
-        ++says;
-        return forms::vbOK;
-    });
-    EXPECT_FALSE(ShowNamedOrSay<HostB>("frmOrvikRotate", other, "Rotate"));
-    EXPECT_TRUE(ShowNamedOrSay<HostA>("frmOrvikRotate", first, "Rotate"));
-    EXPECT_EQ(says, 1);
-
-    // An empty opener removes it, whatever its kind; then every caller hears "not available yet".
+    // An empty opener removes it, whatever its kind; then no caller gets it.
     RegisterNamedWindow("frmOrvikRotate", nullptr);
-    EXPECT_FALSE(ShowNamedOrSay<HostA>("frmOrvikRotate", first, "Rotate"));
-    EXPECT_EQ(says, 2);
-    EXPECT_EQ(seen.size(), 3u);
-    forms::SetMsgBoxHook(nullptr);
+    EXPECT_FALSE(ShowNamedWindow<HostA>("frmOrvikRotate", first));
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(unregistered.size(), 3u);
 }
 
-TEST(NamedWindows, AWindowWithoutAHostOpensFromEveryCaller) {
+// Left to the program, a missing window is one line on standard error naming it, no message box.
+TEST_F(NamedWindows, AMissingWindowIsOneLineOnStandardErrorAndNoBox) {
+    using namespace basOrvikMain;
+    HostA host;
+    RegisterNamedWindow<HostB>("frmOrvikRotate", [](HostB&) { ADD_FAILURE() << "shown for the wrong caller"; });
+    const UnregisteredWindowHandler recording = SetUnregisteredWindowHandler(nullptr);
+    int boxes = 0;
+    forms::SetMsgBoxHook([&](const std::string&, const std::string&, int) {
+        ++boxes;
+        return forms::vbOK;
+    });
+    struct Case {
+        std::function<bool()> show;
+        const char* line;
+    };
+    const Case cases[] = {
+        {[] { return ShowNamedWindow("frmOrvikNoSuch"); }, "orvikpaint: window \"frmOrvikNoSuch\" is not registered\n"},
+        {[&] { return ShowNamedWindow<HostA>("frmOrvikRotate", host); },
+         "orvikpaint: window \"frmOrvikRotate\" is not registered for this kind of caller\n"},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        const bool shown = c.show();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_FALSE(shown);
+    }
+    forms::SetMsgBoxHook(nullptr);
+    SetUnregisteredWindowHandler(recording);
+    RegisterNamedWindow("frmOrvikRotate", nullptr);
+    EXPECT_EQ(boxes, 0);
+    EXPECT_TRUE(unregistered.empty());
+}
+
+TEST_F(NamedWindows, AWindowWithoutAHostOpensFromEveryCaller) {
     using namespace basOrvikMain;
     HostA host;
     int shown = 0;
@@ -587,36 +626,37 @@ TEST(NamedWindows, AWindowWithoutAHostOpensFromEveryCaller) {
     EXPECT_EQ(shown, 12);
     RegisterNamedWindow("frmOrvikFileBrowser", nullptr);
     EXPECT_FALSE(ShowNamedWindow<HostA>("frmOrvikFileBrowser", host));
+    EXPECT_EQ(unregistered, (std::vector<std::string>{"frmOrvikFileBrowser", "frmOrvikFileBrowser"}));
 }
 
 // What is registered can be listed and read back, so that a test puts the registry back as it
 // found it: a scoped stand-in gives the name its earlier opener again, a kept registry loses what
 // came since.
-TEST(NamedWindows, AScopedStandInAndAKeptRegistryPutTheRegistryBack) {
+TEST_F(NamedWindows, AScopedStandInAndAKeptRegistryPutTheRegistryBack) {
     using namespace basOrvikMain;
     int first = 0, second = 0;
-    ASSERT_TRUE(later_windows::Names().empty());
-    EXPECT_FALSE(later_windows::Get("frmOrvikText"));
+    ASSERT_TRUE(named_windows::Names().empty());
+    EXPECT_FALSE(named_windows::Get("frmOrvikText"));
     {
         testutil::Restore kept;
         testutil::KeepNamedWindows(kept);
         RegisterNamedWindow("frmOrvikText", [&] { ++first; });
         {
             testutil::ScopedNamedWindow standIn("FRMORVIKTEXT", [&] { ++second; });
-            EXPECT_EQ(later_windows::Names(), std::vector<std::string>{"FRMORVIKTEXT"});
+            EXPECT_EQ(named_windows::Names(), std::vector<std::string>{"FRMORVIKTEXT"});
             EXPECT_TRUE(ShowNamedWindow("frmOrvikText"));
             EXPECT_EQ(second, 1);
         }
         EXPECT_TRUE(ShowNamedWindow("frmOrvikText"));
         EXPECT_EQ(first, 1);
-        ASSERT_TRUE(later_windows::Get("frmorviktext"));
-        later_windows::Get("frmorviktext").open(nullptr);
+        ASSERT_TRUE(named_windows::Get("frmorviktext"));
+        named_windows::Get("frmorviktext").open(nullptr);
         EXPECT_EQ(first, 2);
         // A hosted stand-in gives back the plain opener it stood in for.
         {
             HostA host;
             auto hosted = testutil::ScopedNamedWindow::Hosted<HostA>("frmOrvikText", [&](HostA&) { second += 10; });
-            EXPECT_FALSE(ShowNamedWindow("frmOrvikText"));
+            EXPECT_FALSE(NamedWindowRegistered("frmOrvikText"));
             EXPECT_TRUE(ShowNamedWindow<HostA>("frmOrvikText", host));
             EXPECT_EQ(second, 11);
         }
@@ -624,7 +664,23 @@ TEST(NamedWindows, AScopedStandInAndAKeptRegistryPutTheRegistryBack) {
         EXPECT_EQ(first, 3);
     }
     EXPECT_FALSE(NamedWindowRegistered("frmOrvikText"));
-    EXPECT_TRUE(later_windows::Names().empty());
+    EXPECT_TRUE(named_windows::Names().empty());
+    EXPECT_TRUE(unregistered.empty());
+}
+
+// While a kept registry lasts a missing window fails the test; afterwards the handler before it
+// is back.
+TEST_F(NamedWindows, AKeptRegistryMakesAMissingWindowFailTheTest) {
+    using namespace basOrvikMain;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            testutil::Restore inner;
+            testutil::KeepNamedWindows(inner);
+            ShowNamedWindow("frmOrvikNoSuch");
+        },
+        "window \"frmOrvikNoSuch\" was asked for but is not registered");
+    EXPECT_FALSE(ShowNamedWindow("frmOrvikNoSuch"));
+    EXPECT_EQ(unregistered, std::vector<std::string>{"frmOrvikNoSuch"});
 }
 
 }  // namespace test_windows

@@ -1,15 +1,12 @@
-// The batch tools' test world: a private program and temporary folder, every message box recorded
-// and answered, the common dialogs answered from a queue, and pictures made and read back with
-// ImageMagick (convert and identify), the independent reader and writer of these tests.
+// The batch tools' test world: the window test's world (tests/test_util/answered_window_test.h)
+// with the imaging hooks of GIF and icons, and pictures made and read back with ImageMagick
+// (convert and identify), the independent reader and writer of these tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,13 +15,14 @@
 #include "codecs/basICOaaa.h"
 #include "codecs/gif_imaging_hook.h"
 #include "codecs/ico_imaging_hook.h"
-#include "platform/forms/dialogs.h"
-#include "platform/forms/forms.h"
 #include "platform/imaging/imaging.h"
-#include "platform/imaging/safe_write.h"
+#include "tests/test_util/answered_window_test.h"
 #include "tests/test_util/files.h"
-#include "tests/test_util/later_windows.h"
+<<<<<<< HEAD
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
+=======
+>>>>>>> dups
 #include "tests/test_util/run_tool.h"
 
 namespace batch_test {
@@ -32,10 +30,7 @@ namespace batch_test {
 // 0xAARRGGBB pixels, row 0 the top row.
 using Pixels = std::vector<uint32_t>;
 
-struct Box {
-    std::string prompt, title;
-    int flags = 0;
-};
+using Box = testutil::Box;
 
 // A picture written by ImageMagick from its RGBA pixels; extra arguments go before the target
 // (e.g. "-type", "Palette").
@@ -105,22 +100,12 @@ inline Pixels AsymPixels() {
 }
 
 // The world every window test of this folder runs in.
-struct BatchTest : ::testing::Test {
-    testutil::WorkFolder work{"orvik_batch_"};
-    testutil::Restore keep;
-    std::vector<Box> boxes;
-    std::function<int(const Box&)> answer = [](const Box&) { return forms::vbYes; };
-    // Answers of the common dialogs in turn: a path, or "" to cancel; the requests are kept.
-    std::deque<std::string> dialogAnswers;
-    std::vector<forms::DialogRequest> requests;
+struct BatchTest : testutil::AnsweredWindowTest {
+    BatchTest() : AnsweredWindowTest("orvik_batch_") {}
 
     void SetUp() override {
-        testutil::KeepNamedWindows(keep);
-        for (auto* s : {&basOrvikMain::ProgramFolder, &basOrvikMain::TempFolder, &basOrvikMain::FileSpec,
-                        &basOrvikMain::DialogText})
-            keep.Keep(*s);
-        for (auto* v : {&basOrvikMain::DialogMode, &basOrvikMain::GDIplusAvailable, &basOrvikMain::GDIplusStartFailed,
-                        &basOrvikMain::ZlibUsable, &basOrvikMain::DialogFlag})
+        AnsweredWindowTest::SetUp();
+        for (auto* v : {&basOrvikMain::GDIplusStartFailed, &basOrvikMain::ZlibUsable, &basOrvikMain::DialogFlag})
             keep.Keep(*v);
         for (auto* v : {&basOrvikMain::DialogWidth, &basOrvikMain::DialogHeight, &basOrvikMain::PickedColor,
                         &basOrvikMain::DialogColor, &basOrvikMain::TransparentPixelX, &basOrvikMain::TransparentPixelY})
@@ -128,50 +113,14 @@ struct BatchTest : ::testing::Test {
         keep.Keep(basICOaaa::AlphaValues);
         const bool imaging = imaging::Available();
         keep.Then([imaging] { imaging::SetAvailable(imaging); });
-        basOrvikMain::ProgramFolder = work.dir;
-        basOrvikMain::TempFolder = work.dir + "tmp/";
-        std::filesystem::create_directories(basOrvikMain::TempFolder);
-        basOrvikMain::GDIplusAvailable = -1;
         basOrvikMain::GDIplusStartFailed = 0;
         basOrvikMain::ZlibUsable = -1;
         InstallGIFIntoImaging();
         InstallIconsIntoImaging();
-        forms::SetMsgBoxHook([this](const std::string& p, const std::string& t, int f) {
-            boxes.push_back({p, t, f});
-            return answer(boxes.back());
-        });
-        forms::SetCommonDialogHook([this](const forms::DialogRequest& r) {
-            forms::DialogAnswer a;
-            a.Cancel = true;
-            // A refused answer is not given again.
-            if (r.Attempt > 0) return a;
-            requests.push_back(r);
-            if (dialogAnswers.empty()) return a;
-            const std::string answer = dialogAnswers.front();
-            dialogAnswers.pop_front();
-            if (answer.empty()) return a;
-            a.Cancel = false;
-            if (r.Kind == forms::DialogKind::Folder)
-                a.Folder = answer;
-            else
-                a.Paths = {answer};
-            return a;
-        });
         basBatchWindows::RegisterBatchWindows();
     }
 
-    void TearDown() override {
-        forms::SetModalFormHook(nullptr);
-        forms::UnloadAll();
-        forms::SetMsgBoxHook(nullptr);
-        forms::SetCommonDialogHook(nullptr);
-        imaging::SetWriteFailureForTests(nullptr);
-        keep.Now();
-    }
-
     std::string Path(const std::string& name) const { return work.dir + name; }
-    // The prompt of the last box, "" when none was shown.
-    std::string LastBox() const { return boxes.empty() ? std::string() : boxes.back().prompt; }
     bool Said(const std::string& text) const {
         for (const Box& b : boxes)
             if (b.prompt.find(text) != std::string::npos) return true;

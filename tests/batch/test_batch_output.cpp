@@ -1,9 +1,14 @@
 // The batch tools' headless rules: the numbered and suffixed output names, the fitted size and
 // place of a resized image, the placement with alpha and its cut-off, and the two row orders of
-// alpha planes (the shared plane from the top, the readers' and the TGA writer's from the bottom).
+// alpha planes (the shared plane from the top, the readers' and the TGA writer's from the bottom),
+// and the 8-bit hand-over through a work file that does not stay.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "batch/batch_output.h"
+#include "codecs/clsPal.h"
+#include "codecs/clsPalDither.h"
 #include "batch/batch_resize.h"
 #include "platform/win/files.h"
 #include "tests/batch/batch_fixture.h"
@@ -122,6 +127,22 @@ TEST(BatchTargets, AProtectedFileIsNoTarget) {
     EXPECT_FALSE(batch_output::TargetFree(w.dir));  // a folder
     EXPECT_FALSE(batch_output::TargetFree(""));
     win::SetReadOnly(locked, false);
+}
+
+TEST(BatchEightBits, TheWorkFileIsOnlyAHandOver) {
+    testutil::WorkFolder w("orvik_batch_eight_");
+    const std::string workFile = w.dir + "xxConv256.bmp";
+    clsDIB src, work, back;
+    ASSERT_TRUE(src.CreateBlankDIB(6, 4, 32, 0x3060C0));
+    clsPal pal;
+    clsPalDither dither;
+    EXPECT_TRUE(batch_output::EightBitThroughWorkFile(src, work, back, pal, dither, workFile));
+    EXPECT_EQ(back.DIBbpp(), 8);
+    EXPECT_EQ(back.DIBWidth(), 6);
+    EXPECT_FALSE(std::filesystem::exists(workFile));
+    // A folder that cannot take it: false, and nothing left either.
+    EXPECT_FALSE(batch_output::EightBitThroughWorkFile(src, work, back, pal, dither, w.dir + "gone/xxConv256.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(w.dir + "gone"));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "platform/win/sound.h"
 #include "tests/browse/browse_fixture.h"
 #include "tests/test_util/keep_up.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 #include "tests/test_util/stand_in_frame.h"
 
@@ -181,9 +181,14 @@ TEST_F(FileBrowser, FirstActivationListsTheLastFolderByThePatternAndDocks) {
 }
 
 TEST_F(FileBrowser, ATallMainWindowGrowsTheListAndMovesTheControlsDown) {
-    frame->picContainerLeft.SetHeight(15000);
+    frame->dockingRoom.LeftPanelHeight = 15000;
+    frame->dockingRoom.Top = 675;
     frmOrvikFileBrowser& b = Open(Folder({"pic.bmp"}));
     EXPECT_EQ(b.DockedHeight, 15000 - PixelsToTwips(6));
+    // Just below the frame's bars, on the screen.
+    int x = 0, y = 0;
+    frame->ClientOriginOnScreen(x, y);
+    EXPECT_EQ(b.Top(), PixelsToTwips(y) + 675 + PixelsToTwips(2));
     EXPECT_EQ(b.Height(), b.DockedHeight);
     const int d = (b.DockedHeight - frmOrvikFileBrowser::kDesignHeight) / forms::TwipsPerPixel;
     EXPECT_EQ(b.filList.Height(), PixelsToTwips(b.DesignListHeight + d));
@@ -198,6 +203,8 @@ TEST_F(FileBrowser, ATallMainWindowGrowsTheListAndMovesTheControlsDown) {
 
 TEST_F(FileBrowser, OpensTheChosenFileInEachMode) {
     const std::string dir = Folder({"pic.bmp", "pic.png", "pic.tif"});
+    frame->dockingRoom.LeftPanelWidth = 2100;
+    frame->dockingRoom.Height = 6000;
     frmOrvikFileBrowser& b = Open(dir);
     // No document: a new window, open mode 5, docked beside the browser.
     b.filList.SetListIndex(Index(b, "pic.bmp"));
@@ -206,8 +213,9 @@ TEST_F(FileBrowser, OpensTheChosenFileInEachMode) {
     forms::Form* doc = frame->ActiveForm();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->WindowState(), forms::vbNormal);
-    EXPECT_EQ(doc->Left(), frmOrvikFileBrowser::kListWidth - PixelsToTwips(2) - frame->picContainerLeft.Width());
+    EXPECT_EQ(doc->Left(), frmOrvikFileBrowser::kListWidth - PixelsToTwips(2) - 2100);
     EXPECT_EQ(doc->Top(), 0);
+    EXPECT_EQ(doc->Height(), 6000 - PixelsToTwips(8));  // the room between the bars, less a margin
     // A document open: a left click loads into it, not into the recent files.
     b.filList.SetListIndex(Index(b, "pic.png"));
     ASSERT_EQ(RecordingDocument::Loads().size(), 1u);

@@ -21,7 +21,7 @@
 #include "platform/basic/numeric.h"
 #include "tests/browse/browse_fixture.h"
 #include "tests/test_util/keep_up.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 
 namespace test_frmOrvikFullScreenView {

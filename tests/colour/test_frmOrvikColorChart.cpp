@@ -15,7 +15,7 @@
 
 #include "tests/test_util/files.h"
 #include "tests/test_util/keep_up.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 #include "tests/test_util/stand_in_frame.h"
 
@@ -38,9 +38,9 @@ struct ApplyingFrame : testutil::StandInFrame {
         ++applied;
         const uint32_t c = uint32_t(basOrvikMain::FirstColor) & 0xFFFFFF;
         if (basOrvikMain::ColorChartForFirst)
-            picColorToUse[0].BackColor = c;
+            drawingColor[0] = c;
         else if (basOrvikMain::ColorChartForSecond)
-            picColorToUse[1].BackColor = c;
+            drawingColor[1] = c;
     }
 };
 
@@ -64,8 +64,8 @@ protected:
             return forms::vbOK;
         });
         frame.Load();
-        frame.picColorToUse[0].BackColor = kFirst;
-        frame.picColorToUse[1].BackColor = kSecond;
+        frame.drawingColor[0] = kFirst;
+        frame.drawingColor[1] = kSecond;
     }
     void TearDown() override {
         forms::SetCommonDialogHook(nullptr);
@@ -136,8 +136,8 @@ TEST_F(ColorChart, EachModeOpensItsPanelAsAToolWindowAboveTheOthers) {
 
 TEST_F(ColorChart, TheSwatchStartsFromTheColourBoxAndAPickGoesOnlyThere) {
     for (int index : {0, 1}) {
-        frame.picColorToUse[0].BackColor = kFirst;
-        frame.picColorToUse[1].BackColor = kSecond;
+        frame.drawingColor[0] = kFirst;
+        frame.drawingColor[1] = kSecond;
         frmOrvikColorChart& chart = Open(index, 0);
         EXPECT_EQ(chart.picColorToUse.BackColor, index == 0 ? kFirst : kSecond);
         EXPECT_TRUE(chart.fraofColorPanel[4].Visible());
@@ -148,8 +148,8 @@ TEST_F(ColorChart, TheSwatchStartsFromTheColourBoxAndAPickGoesOnlyThere) {
         Release(chart.picColorChart[0], 15.999f, 2.999f);
         EXPECT_EQ(basOrvikMain::FirstColor, 0x800000);
         EXPECT_EQ(chart.picColorToUse.BackColor, 0x800000u);
-        EXPECT_EQ(frame.picColorToUse[index].BackColor, 0x800000u) << index;
-        EXPECT_EQ(frame.picColorToUse[1 - index].BackColor, index == 0 ? kSecond : kFirst) << index;
+        EXPECT_EQ(frame.drawingColor[index], 0x800000u) << index;
+        EXPECT_EQ(frame.drawingColor[1 - index], index == 0 ? kSecond : kFirst) << index;
         chart.cmdClose.DoClick();
     }
 }
@@ -171,7 +171,7 @@ TEST_F(ColorChart, GeneralChartsPickTheCellUnderThePointerAndNothingOutside) {
     };
     for (const Case& c : cases) {
         basOrvikMain::FirstColor = int32_t(kUntouched);
-        frame.picColorToUse[0].BackColor = kFirst;
+        frame.drawingColor[0] = kFirst;
         chart.picColorToUse.BackColor = kUntouched;
         const int applied = frame.applied;
         if (c.colour < 0) PressInsideReleaseAt(chart.picColorChart[c.chart], c.x, c.y);
@@ -179,7 +179,7 @@ TEST_F(ColorChart, GeneralChartsPickTheCellUnderThePointerAndNothingOutside) {
         const uint32_t expected = c.colour < 0 ? kUntouched : uint32_t(c.colour);
         EXPECT_EQ(uint32_t(basOrvikMain::FirstColor), expected) << c.chart << " " << c.x << "," << c.y;
         EXPECT_EQ(chart.picColorToUse.BackColor, expected) << c.chart << " " << c.x << "," << c.y;
-        EXPECT_EQ(frame.picColorToUse[0].BackColor, c.colour < 0 ? kFirst : expected);
+        EXPECT_EQ(frame.drawingColor[0], c.colour < 0 ? kFirst : expected);
         EXPECT_EQ(frame.applied, applied + (c.colour < 0 ? 0 : 1));
     }
 }
@@ -216,14 +216,14 @@ TEST_F(ColorChart, SubPanelSwitches) {
     };
     EXPECT_EQ(shown(), "4m");
     // The 16-colour chart selects white, once.
-    frame.picColorToUse[0].BackColor = kFirst;
+    frame.drawingColor[0] = kFirst;
     chart.imgGet16ColorChart.Click.Raise();
     EXPECT_EQ(shown(), "3m");
-    EXPECT_EQ(frame.picColorToUse[0].BackColor, 0xFFFFFFu);
+    EXPECT_EQ(frame.drawingColor[0], 0xFFFFFFu);
     EXPECT_EQ(chart.picColorToUse.BackColor, 0xFFFFFFu);
-    frame.picColorToUse[0].BackColor = kFirst;
+    frame.drawingColor[0] = kFirst;
     chart.imgGet16ColorChart.Click.Raise();
-    EXPECT_EQ(frame.picColorToUse[0].BackColor, kFirst);
+    EXPECT_EQ(frame.drawingColor[0], kFirst);
     chart.imgGet256ColorChart.Click.Raise();
     EXPECT_EQ(shown(), "4m");
     chart.txbDirectEntryColorValue.SetText("FF");
@@ -236,7 +236,7 @@ TEST_F(ColorChart, SubPanelSwitches) {
     chart.imgGetDirectEntryColor.Click.Raise();
     chart.imgGet256ColorChart.Click.Raise();
     EXPECT_EQ(shown(), "4m");
-    EXPECT_EQ(frame.picColorToUse[0].BackColor, kFirst);
+    EXPECT_EQ(frame.drawingColor[0], kFirst);
 }
 
 TEST_F(ColorChart, PanelSwitchesAndTheWayBack) {
@@ -291,14 +291,14 @@ TEST_F(ColorChart, GreyAndWebSafeGridsPickInsideOnly) {
         forms::PictureBox& grid = c.grey ? chart.picGrayscale : chart.picWebSafePalette;
         forms::PictureBox& swatch = c.grey ? chart.picGrayscaleSelected : chart.picWebSafeSelected;
         basOrvikMain::FirstColor = int32_t(kUntouched);
-        frame.picColorToUse[1].BackColor = kSecond;
+        frame.drawingColor[1] = kSecond;
         swatch.BackColor = kUntouched;
         grid.MouseUp.Raise(c.button, 0, c.x, c.y);
         const uint32_t expected = c.colour < 0 ? kUntouched : uint32_t(c.colour);
         EXPECT_EQ(uint32_t(basOrvikMain::FirstColor), expected) << c.grey << " " << c.x << "," << c.y;
         EXPECT_EQ(swatch.BackColor, expected) << c.grey << " " << c.x << "," << c.y;
-        EXPECT_EQ(frame.picColorToUse[1].BackColor, c.colour < 0 ? kSecond : expected);
-        EXPECT_EQ(frame.picColorToUse[0].BackColor, kFirst);
+        EXPECT_EQ(frame.drawingColor[1], c.colour < 0 ? kSecond : expected);
+        EXPECT_EQ(frame.drawingColor[0], kFirst);
     }
     chart.picGrayscale.MouseMove.Raise(0, 0, 0.5f, 0.5f);
     EXPECT_EQ(chart.picGrayscale.ToolTipText(), "Pos: 0    hFFFFFF    RGB(255, 255, 255) ");
@@ -373,11 +373,11 @@ TEST_F(ColorChart, TheColourDialogPicksWhatItAnswersAndCancelPicksNothing) {
     });
     chart.imgPopColorChart.Click.Raise();
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(frame.picColorToUse[0].BackColor, kFirst);
+    EXPECT_EQ(frame.drawingColor[0], kFirst);
     EXPECT_EQ(uint32_t(basOrvikMain::FirstColor), kUntouched);
     cancel = false;
     chart.imgPopColorChart.Click.Raise();
-    EXPECT_EQ(frame.picColorToUse[0].BackColor, 0x0A0B0Cu);
+    EXPECT_EQ(frame.drawingColor[0], 0x0A0B0Cu);
     EXPECT_EQ(chart.picColorToUse.BackColor, 0x0A0B0Cu);
 }
 
@@ -630,30 +630,30 @@ TEST_F(ColorChart, CustomGridPicksEditsOnARightClickAndTellsItsValues) {
     });
     // A left release picks the cell.
     chart.picCustom.MouseUp.Raise(forms::vbLeftButton, 0, 2.5f, 0.5f);
-    EXPECT_EQ(frame.picColorToUse[1].BackColor, 0xFFFFFFu);
+    EXPECT_EQ(frame.drawingColor[1], 0xFFFFFFu);
     EXPECT_EQ(chart.picColorToUseCustom.BackColor, 0xFFFFFFu);
     // A right release on entry 9 edits it, then picks it.
     chart.picCustom.MouseUp.Raise(forms::vbRightButton, 0, 1.5f, 1.5f);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(chart.PalCustom[9], (frmOrvikColorChart::Entry{128, 64, 32}));
-    EXPECT_EQ(frame.picColorToUse[1].BackColor, 0x204080u);
+    EXPECT_EQ(frame.drawingColor[1], 0x204080u);
     EXPECT_EQ(chart.picColorToUseCustom.BackColor, 0x204080u);
     chart.picCustom.MouseMove.Raise(0, 0, 1.5f, 1.5f);
     EXPECT_EQ(chart.picCustom.ToolTipText(), "Pos: 9    h204080    RGB(128, 64, 32) ");
     // Cancelled: neither the entry nor the colour changes.
     cancel = true;
-    frame.picColorToUse[1].BackColor = kSecond;
+    frame.drawingColor[1] = kSecond;
     chart.picCustom.MouseUp.Raise(forms::vbRightButton, 0, 0.5f, 0.5f);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(chart.PalCustom[0], (frmOrvikColorChart::Entry{255, 255, 255}));
-    EXPECT_EQ(frame.picColorToUse[1].BackColor, kSecond);
+    EXPECT_EQ(frame.drawingColor[1], kSecond);
     // Outside the grid: no dialog, no change, no pick.
     cancel = false;
     for (float x : {-0.5f, 8.0f, 9.5f})
         chart.picCustom.MouseUp.Raise(forms::vbRightButton, 0, x, 2.5f);
     chart.picCustom.MouseUp.Raise(forms::vbLeftButton, 0, 2.5f, 32.0f);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(frame.picColorToUse[1].BackColor, kSecond);
+    EXPECT_EQ(frame.drawingColor[1], kSecond);
     EXPECT_EQ(chart.PalCustom[26], (frmOrvikColorChart::Entry{255, 255, 255}));
     // The swatch tells its values.
     chart.picColorToUseCustom.MouseUp.Raise(forms::vbLeftButton, 0, 1.0f, 1.0f);

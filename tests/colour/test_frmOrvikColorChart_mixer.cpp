@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/test_util/keep_up.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 #include "tests/test_util/stand_in_frame.h"
 
@@ -61,7 +61,7 @@ protected:
 
     // Opens the general panel for the first colour box, which holds colour.
     frmOrvikColorChart& Open(uint32_t colour) {
-        frame.picColorToUse[0].BackColor = colour;
+        frame.drawingColor[0] = colour;
         basOrvikMain::ColorChartForFirst = -1;
         basOrvikMain::ColorChartForSecond = 0;
         basOrvikMain::DialogMode = 0;

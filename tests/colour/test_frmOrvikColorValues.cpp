@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/test_util/keep_up.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 
 #include <functional>

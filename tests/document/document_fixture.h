@@ -19,7 +19,7 @@
 #include "platform/imaging/imaging.h"
 #include "canvas/ICanvasHost.h"
 #include "tests/test_util/files.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/stand_in_frame.h"
 
 namespace doc_test {
@@ -61,7 +61,7 @@ struct DocumentTest : ::testing::Test {
         frame->onToolsFlattened = [this] {
             if (auto* d = ActiveDocument()) d->Notify_SetScrollOp_FromMDI();
         };
-        frame->cboMagnify.Click.Connect([this] {
+        frame->MagnifyChosen.Connect([this] {
             if (basOrvikMain::SuppressControlEvents) return;
             if (auto* d = ActiveDocument()) d->Do_cboMagnifyClick();
         });
@@ -90,6 +90,20 @@ struct DocumentTest : ::testing::Test {
     // dialogs are registered; it stays until the test ends.
     void HostedStandIn(const std::string& name, basOrvikMain::HostedOpener<ICanvasHost> open) {
         basOrvikMain::RegisterNamedWindow<ICanvasHost>(name, std::move(open));
+    }
+    // The canvas dialogs asked for, in order, with the host each was given.
+    struct Asked {
+        std::string window;
+        ICanvasHost* host;
+        bool operator==(const Asked&) const = default;
+    };
+    std::vector<Asked> asked;
+    // A stand-in that records what it was asked for in asked and is cancelled.
+    void CancelledStandIn(const std::string& name) {
+        HostedStandIn(name, [this, name](ICanvasHost& host) {
+            asked.push_back({name, &host});
+            basOrvikMain::DialogCancelled = -1;
+        });
     }
 
     // Opens a document as an opener does: the open mode and file, a slot, the caption and tag,
@@ -133,7 +147,7 @@ struct DocumentTest : ::testing::Test {
         return d && basOrvikMDIPublic::AnyDocumentOpen() ? d : nullptr;
     }
 
-    std::string Panel(int i) { return frame->lblStatusPanel[i].Caption(); }
+    std::string Panel(int i) { return frame->StatusText(i); }
     // One of the frame's custom brush, pattern and stamp pictures.
     forms::PictureBox& FramePicture(IMainFrame::ToolPicture p) { return frame->ToolPictureBox(p); }
 };

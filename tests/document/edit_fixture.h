@@ -10,6 +10,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/clipboard.h"
 #include "platform/win/clipboard.h"
+#include "tests/test_util/clipboard_pictures.h"
 #include "tests/document/document_fixture.h"
 
 namespace edit_test {
@@ -48,15 +49,15 @@ struct EditTest : doc_test::DocumentTest {
     }
 
     void PaintMode() {
-        frame->picContainerLeft.SetVisible(true);
-        frame->fraPaintMagnify.SetVisible(true);
-        frame->fraViewMagnify.SetVisible(false);
+        frame->paintModeShown = true;
+        frame->paintZoomShown = true;
+        frame->viewZoomShown = false;
         basOrvikMain::ViewScreenMode = 0;
     }
     void ViewMode() {
-        frame->picContainerLeft.SetVisible(false);
-        frame->fraPaintMagnify.SetVisible(false);
-        frame->fraViewMagnify.SetVisible(true);
+        frame->paintModeShown = false;
+        frame->paintZoomShown = false;
+        frame->viewZoomShown = true;
         basOrvikMain::ViewScreenMode = -1;
     }
 
@@ -87,39 +88,13 @@ struct EditTest : doc_test::DocumentTest {
         bool GetImage(imaging::Picture&) override { return false; }
         bool SetImage(const uint8_t*, int, int) override { return false; }
     };
-    // A picture of w x h pixels on the clipboard: colour(x, y) as 0x00BBGGRR.
+    // The clipboard's pictures (tests/test_util/clipboard_pictures.h).
+    using Clip = testutil::Clip;
     template <class F>
     static bool PutOnClipboard(int w, int h, F colour) {
-        std::vector<uint8_t> bgra(size_t(w) * h * 4);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint32_t c = colour(x, y);
-                uint8_t* p = &bgra[(size_t(y) * w + x) * 4];
-                p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = 0xFF;
-            }
-        imaging::ClipboardService* cb = imaging::Clipboard();
-        return cb && cb->SetImage(bgra.data(), w, h);
+        return testutil::PutOnClipboard(w, h, colour);
     }
-    // What the clipboard holds, as 0x00BBGGRR rows; empty when it holds no image.
-    struct Clip {
-        int w = 0, h = 0;
-        std::vector<uint32_t> px;
-        uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
-    };
-    static Clip ReadClipboard() {
-        Clip c;
-        imaging::ClipboardService* cb = imaging::Clipboard();
-        imaging::Picture pic;
-        if (!cb || !cb->HasImage() || !cb->GetImage(pic) || pic.IsEmpty()) return c;
-        c.w = pic.Width(), c.h = pic.Height();
-        gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
-        gdi::HGDIOBJ old = gdi::SelectObject(dc, pic.Handle());
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) c.px.push_back(gdi::GetPixel(dc, x, y) & 0xFFFFFF);
-        gdi::SelectObject(dc, old);
-        gdi::DeleteDC(dc);
-        return c;
-    }
+    static Clip ReadClipboard() { return testutil::ReadClipboard(); }
 
     // A selection of w x h image pixels lifted at (x, y) with the rectangle (or oval) tool, as
     // the canvas's selection leaves it.

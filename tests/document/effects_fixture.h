@@ -99,10 +99,6 @@ struct EffectsTest : doc_test::DocumentTest {
         d->MarkDirty(0);
         return d;
     }
-
-    bool NotAvailable(const std::string& what) {
-        return doc_test::HasBox(boxes, what + "\r\n\r\nnot available yet");
-    }
 };
 
 }  // namespace fx_test

@@ -76,10 +76,8 @@ struct SettingsTest : doc_test::DocumentTest {
         f.FillOption(O::LassoMarkPen, {"Use Fine Mark Pen", "Emphasize Mark Pen"});
         f.FillOption(O::StampStyle, {"Stamp Original", "Texture Embossed", "Texture Engraved"});
         f.FillOption(O::StampTextureWeight, {"0.9", "0.3"});
-        for (int i = 0; i < 20; ++i) f.imgTools[i].SetAppearance(0);
-        for (int i = 0; i < 20; ++i) f.imgTools[i].Move(100 + 400 * (i % 2), 100 + 400 * (i / 2), 360, 360);
-        f.shpTool[0].SetVisible(false);
-        f.shpTool[1].SetVisible(false);
+        f.toolChosen.fill(false);
+        f.framedTool = -1;
         frmOrvikPaint::StampOrBrushDialog = nullptr;
     }
     void TearDown() override {

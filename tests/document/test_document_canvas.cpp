@@ -70,7 +70,7 @@ struct CanvasTest : DocumentTest {
     static void MoveTo(frmOrvikPaint* d, float x, float y) { d->Viewport.picDisp.MouseMove.Raise(L, 0, x, y); }
     static void Release(frmOrvikPaint* d, float x, float y) { d->Viewport.picDisp.MouseUp.Raise(L, 0, x, y); }
     void FlatTools() {
-        for (int i = 0; i < 20; ++i) frame->imgTools[i].SetAppearance(0);
+        for (int i = 0; i < 20; ++i) frame->toolChosen[i] = false;
     }
     int16_t SlotDirty(frmOrvikPaint* d) { return basOrvikMDIPublic::DocumentStates[std::stoi(d->Tag)].Dirty; }
 };
@@ -221,7 +221,7 @@ TEST_F(CanvasTest, WithoutAnImageTheUndoHandOffDoesNothing) {
     d->Pushes.clear();
     d->Viewport.NotifyToPrepareUndo.Raise();
     d->Viewport.NotifyDragResize.Raise();
-    frame->lblStatusPanel[4].SetCaption("kept");
+    frame->SetStatusText(4, "kept");
     d->Viewport.NotifyFitInDisplaySize.Raise(10, 10);
     EXPECT_TRUE(d->Pushes.empty());
     EXPECT_EQ(d->DocRecord.Dirty, 0);
@@ -268,7 +268,7 @@ TEST_F(CanvasTest, MeasurementTextsOfPanel2) {
     ASSERT_NE(d, nullptr);
     int i = 0;
     for (const MeasureCase& c : cases) {
-        frame->lblStatusPanel[2].SetCaption("old");
+        frame->SetStatusText(2, "old");
         c.Raise(d->Viewport);
         EXPECT_EQ(Panel(2), c.Expected) << "case " << i;
         ++i;
@@ -281,9 +281,9 @@ TEST_F(CanvasTest, FitInSizeGoesToPanel4AndProgressToTheBar) {
     d->Viewport.NotifyFitInDisplaySize.Raise(33, 22);
     EXPECT_EQ(Panel(4), "33 x 22");
     d->Viewport.DIBProgress.Raise(42);
-    EXPECT_EQ(frame->Progress.value(), 42);
+    EXPECT_EQ(frame->progress, 42);
     d->Viewport.DIBProgressEnd.Raise();
-    EXPECT_EQ(frame->Progress.value(), 0);
+    EXPECT_EQ(frame->progress, 0);
 }
 
 // ---- The RGB grid ----
@@ -291,25 +291,22 @@ TEST_F(CanvasTest, FitInSizeGoesToPanel4AndProgressToTheBar) {
 TEST_F(CanvasTest, PointerOverTheImageWithNoToolShowsTheMagnifiedPixels) {
     frmOrvikPaint* d = NewBlank(40, 30);
     ASSERT_NE(d, nullptr);
-    frame->PicGrid.ResizeInnerPixels(128, 128);
+    frame->pixelGrid.ResizeInnerPixels(128, 128);
     gdi::SetPixelV(d->Viewport.DIB.DIBhDC(), 10, 12, 0x3060C0);
     d->Viewport.SetCanvasOp(CanvasOpHandScroll);
     d->Viewport.MonitorXYdata.Raise(10, 12, 0x3060C0);
-    EXPECT_TRUE(frame->picGridContainer.Visible());
+    EXPECT_TRUE(frame->pixelGridShown);
     // The pointer's pixel is the 8 x 8 cell at (56, 56), framed; its inside shows the colour.
-    EXPECT_EQ(frame->PicGrid.Point(60, 60) & 0xFFFFFF, 0x3060C0);
-    EXPECT_EQ(frame->PicGrid.Point(52, 60) & 0xFFFFFF, 0xFFFFFF);  // the white neighbour
-    EXPECT_EQ(frame->PicGrid.Point(56, 60) & 0xFFFFFF, 0x000000);  // the black frame
-    EXPECT_EQ(frame->PicGrid.Point(55, 60) & 0xFFFFFF, 0x00FFFF);  // the yellow frame
-    EXPECT_EQ(frame->PicGrid.Point(8, 3) & 0xFFFFFF, 0x808080);    // a grid line
-    EXPECT_EQ(frame->lblRGB.Caption(), "RGB(192, 96, 48)");
-    EXPECT_EQ(frame->picGridColor.BackColor, 0x3060C0u);
-    EXPECT_EQ(frame->PicRGB[0].BackColor, 0x0000C0u);
-    EXPECT_EQ(frame->PicRGB[1].BackColor, 0x006000u);
-    EXPECT_EQ(frame->PicRGB[2].BackColor, 0x300000u);
+    EXPECT_EQ(frame->pixelGrid.Point(60, 60) & 0xFFFFFF, 0x3060C0);
+    EXPECT_EQ(frame->pixelGrid.Point(52, 60) & 0xFFFFFF, 0xFFFFFF);  // the white neighbour
+    EXPECT_EQ(frame->pixelGrid.Point(56, 60) & 0xFFFFFF, 0x000000);  // the black frame
+    EXPECT_EQ(frame->pixelGrid.Point(55, 60) & 0xFFFFFF, 0x00FFFF);  // the yellow frame
+    EXPECT_EQ(frame->pixelGrid.Point(8, 3) & 0xFFFFFF, 0x808080);    // a grid line
+    EXPECT_EQ(frame->pixelColorText, "RGB(192, 96, 48)");
+    EXPECT_EQ(frame->pixelColor, 0x3060C0u);
 
     d->Viewport.MonitorXYdataCtrlOff.Raise();
-    EXPECT_FALSE(frame->picGridContainer.Visible());
+    EXPECT_FALSE(frame->pixelGridShown);
     EXPECT_EQ(Panel(2), "x = 10   y = 12   RGB(192, 96, 48)");  // kept
 }
 
@@ -318,17 +315,17 @@ TEST_F(CanvasTest, RGBGridOnlyWithNoToolAndTheLeftPanelShown) {
     ASSERT_NE(d, nullptr);
     d->Viewport.SetCanvasOp(CanvasOpLine);
     d->Viewport.MonitorXYdata.Raise(1, 2, 0);
-    EXPECT_FALSE(frame->picGridContainer.Visible());
+    EXPECT_FALSE(frame->pixelGridShown);
     EXPECT_EQ(Panel(2), "x = 1   y = 2   RGB(0, 0, 0)");
     d->Viewport.SetCanvasOp(CanvasOpHandScroll);
-    frame->picContainerLeft.SetVisible(false);  // view screen mode
+    frame->paintModeShown = false;  // view screen mode
     d->Viewport.MonitorXYdata.Raise(1, 2, 0);
-    EXPECT_FALSE(frame->picGridContainer.Visible());
-    frame->picContainerLeft.SetVisible(true);
+    EXPECT_FALSE(frame->pixelGridShown);
+    frame->paintModeShown = true;
     d->Viewport.MonitorXYdata.Raise(0, 0, 0);  // the sample starts at (-7, -7)
-    EXPECT_TRUE(frame->picGridContainer.Visible());
+    EXPECT_TRUE(frame->pixelGridShown);
     d->Viewport.NotifyViewportMouseMove.Raise();
-    EXPECT_FALSE(frame->picGridContainer.Visible());
+    EXPECT_FALSE(frame->pixelGridShown);
 }
 
 // ---- Colour picks, region status, no stamp ----
@@ -338,11 +335,11 @@ TEST_F(CanvasTest, ColourPickSetsFirstOrSecondColour) {
     ASSERT_NE(d, nullptr);
     basOrvikMain::FirstColor = 0x111111;
     d->Viewport.NotifyClickData.Raise(1, 2, 3, 0x0000FF);
-    EXPECT_EQ(frame->picColorToUse[0].BackColor, 0x0000FFu);
+    EXPECT_EQ(frame->drawingColor[0], 0x0000FFu);
     EXPECT_EQ(d->Viewport.ColorToUse(), 0x0000FFu);
     EXPECT_EQ(basOrvikMain::FirstColor, 0x111111);  // the colour chart is closed
     d->Viewport.NotifyClickData.Raise(2, 2, 3, 0x00FF00);
-    EXPECT_EQ(frame->picColorToUse[1].BackColor, 0x00FF00u);
+    EXPECT_EQ(frame->drawingColor[1], 0x00FF00u);
     EXPECT_EQ(d->Viewport.SecondColor(), 0x00FF00u);
     EXPECT_EQ(d->Viewport.ColorToUse(), 0x0000FFu);
 }
@@ -351,16 +348,16 @@ TEST_F(CanvasTest, APasteThatStoppedFloatingReturnsToNoTool) {
     frmOrvikPaint* d = NewBlank();
     ASSERT_NE(d, nullptr);
     FlatTools();
-    frame->imgTools[14].SetAppearance(1);
-    frame->shpTool[0].SetVisible(true);
-    frame->fraOption[10].SetVisible(true);
+    frame->toolChosen[14] = true;
+    frame->FrameTool(14);
+    frame->optionFrameShown[10] = true;
     d->Viewport.SetCanvasOp(CanvasOpRectangleRegion);
     d->Viewport.SetPasteOn(true);
     ASSERT_FALSE(d->Viewport.RegionMoveReady());
     d->Viewport.NotifyRegionStatus.Raise();
-    EXPECT_EQ(frame->imgTools[14].Appearance(), 0);
-    EXPECT_FALSE(frame->shpTool[0].Visible());
-    EXPECT_FALSE(frame->fraOption[10].Visible());
+    EXPECT_FALSE(frame->toolChosen[14]);
+    EXPECT_EQ(frame->framedTool, -1);
+    EXPECT_FALSE(frame->optionFrameShown[10]);
     EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpHandScroll);
 }
 
@@ -570,10 +567,10 @@ TEST_F(CanvasTest, TheChosenToolImageSetsTheCanvasTool) {
     for (const Case& c : cases) {
         FlatTools();
         frame->SetToolOptionIndex(IMainFrame::ToolOption::EraseOrFilterPixels, c.Erase ? 0 : 1);
-        frame->imgTools[c.Tool].SetAppearance(1);
+        frame->toolChosen[c.Tool] = true;
         d->ApplySelectedToolToCanvas();
         EXPECT_EQ(d->Viewport.CanvasOp(), c.Op) << c.Tool;
-        for (int i = 0; i < 13; ++i) EXPECT_EQ(frame->fraOption[i].Visible(), i == c.Frame) << c.Tool << " " << i;
+        for (int i = 0; i < 13; ++i) EXPECT_EQ(frame->optionFrameShown[i], i == c.Frame) << c.Tool << " " << i;
     }
 }
 
@@ -581,12 +578,12 @@ TEST_F(CanvasTest, FilledBezierAfterBezierChangesOnlyTheType) {
     CanvasDocument* d = Blank();
     ASSERT_NE(d, nullptr);
     FlatTools();
-    frame->imgTools[6].SetAppearance(1);
+    frame->toolChosen[6] = true;
     d->ApplySelectedToolToCanvas();
     EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpBezier);
     EXPECT_EQ(d->Viewport.BezierType(), 0);
     FlatTools();
-    frame->imgTools[7].SetAppearance(1);
+    frame->toolChosen[7] = true;
     d->ApplySelectedToolToCanvas();
     EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpBezier);
     EXPECT_EQ(d->Viewport.BezierType(), 1);
@@ -599,10 +596,10 @@ TEST_F(CanvasTest, NoToolOrOnlyTheClearCommandIsHandScrollAndFramesStay) {
     for (bool clearImage : {false, true}) {
         d->Viewport.SetCanvasOp(CanvasOpLine);
         FlatTools();
-        if (clearImage) frame->imgTools[19].SetAppearance(1);
+        if (clearImage) frame->toolChosen[19] = true;
         d->ApplySelectedToolToCanvas();
         EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpHandScroll);
-        EXPECT_TRUE(frame->fraOption[4].Visible());
+        EXPECT_TRUE(frame->optionFrameShown[4]);
     }
 }
 
@@ -617,7 +614,7 @@ TEST_F(CanvasTest, PaintFrameOpacityFollowsTheBrushStyle) {
         d->Viewport.SetBrushTranslucencyPercent(80);
         frame->SetToolOptionIndex(IMainFrame::ToolOption::BrushStyle, style);
         d->ShowToolOptionFrame(0);
-        EXPECT_TRUE(frame->fraOption[0].Visible());
+        EXPECT_TRUE(frame->optionFrameShown[0]);
         EXPECT_EQ(frame->brushTranslucencyEnabled, style > 1) << style;
         EXPECT_EQ(frame->ToolOptionIndex(IMainFrame::ToolOption::BrushTranslucencyPercent), style > 1 ? 4 : 0) << style;
         EXPECT_EQ(d->Viewport.BrushTranslucencyPercent(), style > 1 ? 80 : 100) << style;
@@ -647,11 +644,10 @@ TEST_F(CanvasTest, PolygonFrameFollowsTheDrawMethod) {
 TEST_F(CanvasTest, RegionFramesShowTheShadowButtonForRectanglesOnly) {
     CanvasDocument* d = Blank();
     ASSERT_NE(d, nullptr);
-    frame->picContainer.Load(11);
     d->ShowToolOptionFrame(15);
-    EXPECT_FALSE(frame->picContainer[11].Visible());
+    EXPECT_FALSE(frame->shadowButtonShown);
     d->ShowToolOptionFrame(14);
-    EXPECT_TRUE(frame->picContainer[11].Visible());
+    EXPECT_TRUE(frame->shadowButtonShown);
 }
 
 TEST_F(CanvasTest, AbortUnfinishedShapeOnlyForTheShapeInProgress) {
@@ -707,10 +703,10 @@ TEST_F(CanvasTest, SavingNotice) {
     ASSERT_NE(d, nullptr);
     d->ShowSavingStatus();
     EXPECT_EQ(Panel(2), "Saving file.  In process  ......");
-    EXPECT_TRUE(frame->lblStatusPanel[2].FontBold);
+    EXPECT_TRUE(frame->statusBold[2]);
     d->ClearSavingStatus();
     EXPECT_EQ(Panel(2), "");
-    EXPECT_FALSE(frame->lblStatusPanel[2].FontBold);
+    EXPECT_FALSE(frame->statusBold[2]);
 }
 
 TEST_F(CanvasTest, FileDateTextInTheShortDateOrder) {
@@ -748,7 +744,7 @@ TEST_F(CanvasTest, ImageSizeStatusAtZoomAndInFitInView) {
     ASSERT_NE(d, nullptr);
     d->Viewport.SetViewportScreenMode(ViewportScreenModeEdit);
     d->Viewport.SetMagnify(3);
-    frame->lblStatusPanel[2].SetCaption("old");
+    frame->SetStatusText(2, "old");
     d->ShowImageSizeStatus();
     EXPECT_EQ(Panel(2), "");
     EXPECT_EQ(Panel(3), "100 x 50");

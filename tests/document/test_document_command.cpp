@@ -12,13 +12,13 @@ TEST_F(DocumentTest, EditingCommandFrame) {
     ASSERT_TRUE(d);
     ASSERT_EQ(d->UndoIndex, 1);
     d->MarkDirty(0);
-    frame->lblStatusPanel[2].SetCaption("old");
+    frame->SetStatusText(2, "old");
     const int pointer = forms::Screen::MousePointer();
     {
         frmOrvikPaint::EditingCommand cmd(*d, {.guardBusy = true});
         ASSERT_TRUE(cmd);
         EXPECT_EQ(d->CommandBusy, -1);
-        EXPECT_EQ(frame->lblStatusPanel[2].Caption(), "");
+        EXPECT_EQ(frame->StatusText(2), "");
         EXPECT_EQ(forms::Screen::MousePointer(), forms::vbHourglass);
         // A second guarded command while the first runs is turned away; an unguarded one is not.
         frmOrvikPaint::EditingCommand again(*d, {.guardBusy = true});

@@ -40,7 +40,6 @@ TEST_F(EffectsTest, AsMaskTakesTheColourRightClickedInTheRegisteredDialog) {
         });
         d->mnuEffectsBWSub[1].DoClick();
         EXPECT_EQ(shown, 1);
-        EXPECT_FALSE(NotAvailable("As Mask  .... "));
         EXPECT_EQ(d->UndoIndex, c.undo);
     }
     for (int y = 0; y < 5; ++y)

@@ -175,15 +175,15 @@ TEST_F(DesktopTest, EscapeAndExitCloseAsCancelledInEitherMode) {
 TEST_F(DesktopTest, DocumentColourPickTakesThePickedColour) {
     frmOrvikPaint* doc = NewBlank();
     ASSERT_NE(doc, nullptr);
-    frame->picColorToUse[0].BackColor = 0x111111u;
-    frame->picColorToUse[1].BackColor = 0xEEEEEEu;
+    frame->drawingColor[0] = 0x111111u;
+    frame->drawingColor[1] = 0xEEEEEEu;
     drive = [](frmDesktop& d) { d.picDesktop.MouseUp.Raise(forms::vbLeftButton, 0, 33, 44); };
     doc->Do_cmdColorPickDesktop();
-    EXPECT_EQ(uint32_t(frame->picColorToUse[0].BackColor), ScreenColour(33, 44));
+    EXPECT_EQ(uint32_t(frame->drawingColor[0]), ScreenColour(33, 44));
     EXPECT_EQ(doc->Viewport.ColorToUse(), ScreenColour(33, 44));
     drive = [](frmDesktop& d) { d.picDesktop.MouseUp.Raise(forms::vbLeftButton, forms::vbShiftMask, 500, 300); };
     doc->Do_cmdColorPickDesktop();
-    EXPECT_EQ(uint32_t(frame->picColorToUse[1].BackColor), ScreenColour(500, 300));
+    EXPECT_EQ(uint32_t(frame->drawingColor[1]), ScreenColour(500, 300));
     EXPECT_EQ(doc->Viewport.ColorToUse(), ScreenColour(33, 44));
     EXPECT_TRUE(frame->Visible());
 }
@@ -202,10 +202,10 @@ TEST_F(DesktopTest, WithoutAScreenGrabTheWindowClosesAtOnceAndNothingIsPicked) {
     EXPECT_EQ(driven, 0);  // never waited for the user
     frmOrvikPaint* doc = NewBlank();
     ASSERT_NE(doc, nullptr);
-    frame->picColorToUse[0].BackColor = 0x111111u;
+    frame->drawingColor[0] = 0x111111u;
     basOrvikMain::PickedColor = 0x00FF00;
     doc->Do_cmdColorPickDesktop();
-    EXPECT_EQ(uint32_t(frame->picColorToUse[0].BackColor), 0x111111u);
+    EXPECT_EQ(uint32_t(frame->drawingColor[0]), 0x111111u);
     EXPECT_TRUE(frame->Visible());
 }
 

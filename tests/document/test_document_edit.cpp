@@ -79,8 +79,8 @@ TEST_F(RingTest, SequencesOfEditsAndUndoCommands) {
             const int shown = op.shown;
             EXPECT_TRUE(Whole(d, EditColour(shown))) << "edit " << shown << " expected, got " << std::hex << At(d, 0, 0);
             for (int n = 1; n <= 11; ++n) EXPECT_EQ(Exists(d->UndoSnapshotPath(n)), n <= op.top) << n;
-            EXPECT_EQ(frame->cmdEditTB[1].Enabled(), op.index > 1);
-            EXPECT_EQ(frame->cmdEditTB[2].Enabled(), op.index < op.top);
+            EXPECT_EQ(frame->editButtonEnabled[1], op.index > 1);
+            EXPECT_EQ(frame->editButtonEnabled[2], op.index < op.top);
         }
         std::vector<std::string> files;
         for (int n = 1; n <= 11; ++n) files.push_back(d->UndoSnapshotPath(n));

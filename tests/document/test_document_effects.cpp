@@ -53,13 +53,13 @@ TEST_F(EffectsTest, TheMenuOffersEveryEffectInPaintModeAndTheFourToneMenusInView
         });
         return on;
     };
-    frame->picContainerLeft.SetVisible(true);
+    frame->paintModeShown = true;
     d->mnuEffects.DoClick();
     EXPECT_EQ(enabled().size(), 37u - 9u);
-    frame->picContainerLeft.SetVisible(false);
+    frame->paintModeShown = false;
     d->mnuEffects.DoClick();
     EXPECT_EQ(enabled(), (std::vector<int>{0, 1, 3, 4}));
-    frame->picContainerLeft.SetVisible(true);
+    frame->paintModeShown = true;
     d->Viewport.DIB.ClearUp();
     d->mnuEffects.DoClick();
     EXPECT_TRUE(enabled().empty());
@@ -360,11 +360,6 @@ TEST_F(EffectsTest, TheDesignatedColourIsLeftAndACancelledDialogChangesNothing) 
     auto at = [](int x, int) { return x < 4 ? C0 : C1; };
     frmOrvikPaint* d = Doc(8, 6, at);
     ASSERT_TRUE(d);
-    // Without the dialog the item says so.
-    d->mnuEffectsDarkenSub[2].DoClick();
-    EXPECT_TRUE(NotAvailable("3:  Exclude Color To Be Designated ...."));
-    EXPECT_EQ(d->UndoIndex, 1);
-
     std::vector<uint32_t> shown;
     int16_t reply = 0;
     HostedStandIn("frmOrvikDesignateColor", [&](ICanvasHost& host) {
@@ -435,12 +430,6 @@ TEST_F(EffectsTest, AnEffectDialogIsOneUndoStepWhenItAppliesAndNoneOtherwise) {
         boxes.clear();
         frmOrvikPaint* d = Doc(20, 10, Photo);
         ASSERT_TRUE(d);
-        const std::string caption = d->mnuEffectsSub[c.index].Caption();
-        d->mnuEffectsSub[c.index].DoClick();
-        EXPECT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(HasBox(boxes, "not available yet"));
-        EXPECT_EQ(d->UndoIndex, 1);
-
         // 1 applies, 2 cancels, 3 closes without an answer.
         int how = 0, shown = 0;
         StandIn(c.window, [&] {
@@ -521,8 +510,6 @@ TEST_F(EffectsTest, AsMaskTurnsTheDesignatedColourWhiteAndTheRestBlack) {
     auto at = [](int x, int y) { return (x + y) % 3 == 0 ? C0 : C1; };
     frmOrvikPaint* d = Doc(9, 7, at);
     ASSERT_TRUE(d);
-    d->mnuEffectsBWSub[1].DoClick();
-    EXPECT_TRUE(NotAvailable("As Mask  .... "));
     int16_t reply = -1;
     HostedStandIn("frmOrvikDesignateColor", [&](ICanvasHost&) {
         EXPECT_EQ(basOrvikMain::DialogMode, 3);
@@ -555,8 +542,13 @@ TEST_F(EffectsTest, TheSphereAndCubeNeedTwentyFourPixelsEachWay) {
     boxes.clear();
     frmOrvikPaint* fits = NewBlank(24, 24);
     ASSERT_TRUE(fits);
+    // Large enough, the item asks for its dialog with the document as host.
+    CancelledStandIn("frmOrvikAddSphere");
+    CancelledStandIn("frmOrvikAddCube");
     fits->mnu3DDrawSub[0].DoClick();
-    EXPECT_TRUE(NotAvailable("Sphere ...."));
+    fits->mnu3DDrawSub[1].DoClick();
+    EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikAddSphere", fits}, {"frmOrvikAddCube", fits}}));
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(fits->UndoIndex, 1);
 }
 

@@ -73,7 +73,7 @@ struct GeometryTest : HandOverTest {
     void SetUp() override {
         HandOverTest::SetUp();
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<GeoDoc>(); });
-        for (int i = 0; i < 20; ++i) frame->imgTools[i].SetAppearance(0);
+        for (int i = 0; i < 20; ++i) frame->toolChosen[i] = false;
         bm::GDIplusAvailable = -1;
         bm::ResizeUseGDIplus = 0;
         bm::ResizeMode = 0;
@@ -107,7 +107,7 @@ struct GeometryTest : HandOverTest {
     static void Float(frmOrvikPaint& d, TestFrame& f, int x, int y, int w, int h, int toolImage,
                       const std::function<uint32_t(int, int)>& colour) {
         d.Viewport.SetCanvasOp(toolImage == 15 ? CanvasOpOvalRegion : CanvasOpRectangleRegion);
-        f.imgTools[toolImage].SetAppearance(1);
+        f.toolChosen[toolImage] = true;
         d.Viewport.DIBregion.CreateBlankDIB(w, h, 32, kWhite);
         FillWith(d.Viewport.DIBregion, colour);
     }
@@ -158,7 +158,6 @@ struct GeometryTest : HandOverTest {
         EXPECT_EQ(d.DocRecord.Dirty, 0);
         EXPECT_EQ(Mismatch(d.Viewport.DIB, w, h, Pat), "");
     }
-    bool NotAvailable(const std::string& what) { return HasBox(boxes, what + "\r\n\r\nnot available yet"); }
 };
 
 }  // namespace
@@ -207,7 +206,7 @@ TEST_F(GeometryTest, AQuarterTurnOfAFloatingRegionKeepsItFloating) {
     ASSERT_TRUE(d->Viewport.RegionMoveReady());
     d->mnuRotateSub[3].DoClick();
     EXPECT_TRUE(d->Viewport.RegionMoveReady());
-    EXPECT_EQ(frame->imgTools[14].Appearance(), 1);  // the tool stays chosen
+    EXPECT_TRUE(frame->toolChosen[14]);  // the tool stays chosen
     EXPECT_EQ(Mismatch(d->Viewport.DIBregion, 3, 4,
                        [](int x, int y) { return uint32_t(0x10 * (y + 1) + 0x1000 * (3 - x)); }),
               "");
@@ -222,11 +221,6 @@ TEST_F(GeometryTest, AQuarterTurnOfAFloatingRegionKeepsItFloating) {
 TEST_F(GeometryTest, RotateAtAnyAngleGoesThroughItsDialog) {
     frmOrvikPaint* d = Patterned(6, 4);
     ASSERT_NE(d, nullptr);
-    // No rotate dialog registered: says so and changes nothing.
-    d->mnuRotateSub[5].DoClick();
-    EXPECT_TRUE(NotAvailable("Rotate At Any Angle   (Whole)  ...."));
-    ExpectUnchanged(*d, 6, 4);
-
     // Cancelled: nothing either; a dialog that never answers counts as cancelled.
     bm::DialogCancelled = 0;
     StandIn("frmOrvikRotate");
@@ -310,7 +304,7 @@ TEST_F(GeometryTest, CropPerRegionByTheKindOfRegion) {
         EXPECT_FALSE(d->Viewport.RegionMoveReady());
         EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpHandScroll);
         EXPECT_EQ(d->Viewport.Magnify(), 1);
-        EXPECT_EQ(frame->imgTools[c.tool].Appearance(), 0);
+        EXPECT_FALSE(frame->toolChosen[c.tool]);
         EXPECT_FALSE(d->DIBtemp.DIBhDIB());
         EXPECT_EQ(Panel(3), "6 x 4");
         ExpectOneStepOver(*d, 16, 12);
@@ -615,17 +609,17 @@ TEST_F(CaptureTest, ClosingTheWindowChangesNothing) {
 
 // ---- Resize menu ----
 
-TEST_F(GeometryTest, ResizeItemsWithoutTheirDialogsSaySoAndChangeNothing) {
+// Each item asks for its own dialog with the document as host; cancelled, nothing changes.
+TEST_F(GeometryTest, ResizeItemsAskForTheirDialogsWithTheDocumentAsHost) {
     frmOrvikPaint* d = Patterned(6, 4);
     ASSERT_NE(d, nullptr);
-    for (auto [item, caption] : {std::pair{0, "Reset Size ...."}, {2, "Adjust Edges ...."}, {4, "Shift Image ...."}}) {
-        d->mnuResizeSub[item].DoClick();
-        EXPECT_TRUE(NotAvailable(caption)) << item;
-    }
+    for (const char* w : {"frmOrvikResize", "frmOrvikAdjustEdge", "frmOrvikShiftImage"}) CancelledStandIn(w);
+    StandIn("frmOrvikBatchResize");
+    for (int item : {0, 2, 4, 6}) d->mnuResizeSub[item].DoClick();  // 6 only opens its submenu
+    EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikResize", d}, {"frmOrvikAdjustEdge", d}, {"frmOrvikShiftImage", d}}));
     d->mnuResizeSubStreamlineSub[1].DoClick();
-    EXPECT_TRUE(NotAvailable("Batch File Resize  (Upto 32-BPP)  ...."));
-    boxes.clear();
-    d->mnuResizeSub[6].DoClick();  // opening the submenu
+    ASSERT_NE(Last("frmOrvikBatchResize"), nullptr);
+    EXPECT_EQ(Last("frmOrvikBatchResize")->mode, 1);
     EXPECT_TRUE(boxes.empty());
     ExpectUnchanged(*d, 6, 4);
 }

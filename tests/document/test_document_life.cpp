@@ -50,7 +50,7 @@ struct LifeTest : DocumentTest {
         DocumentTest::SetUp();
         saved = imaging::Clipboard();
         imaging::SetClipboard(&clip);
-        frame->lblStatusPanel[1].SetCaption("MDI");
+        frame->SetStatusText(1, "MDI");
     }
     void TearDown() override {
         DocumentTest::TearDown();
@@ -206,7 +206,7 @@ TEST_F(LifeTest, ClipboardRefusalsLeaveAnEmptyWindowOpen) {
         SCOPED_TRACE(c.box);
         boxes.clear();
         clip.has = true, clip.w = c.w, clip.h = c.h;
-        frame->ckbFitIn.SetValue(c.fitIn ? forms::vbChecked : forms::vbUnchecked);
+        frame->fitInChecked = c.fitIn;
         frmOrvikPaint* d = Open(basOrvikMain::OpenModePasteClipboard);
         ASSERT_NE(d, nullptr);
         EXPECT_FALSE(d->Viewport.DIB.DIBhDIB());
@@ -361,8 +361,8 @@ TEST_F(LifeTest, ActivatingADocumentBringsTheFrameInLineWithIt) {
     EXPECT_EQ(b->Viewport.CanvasOp(), CanvasOpHandScroll);
     EXPECT_TRUE(a->Viewport.FormIsActive());
     EXPECT_FALSE(b->Viewport.FormIsActive());
-    EXPECT_EQ(frame->txbZoomScale.Text(), "3");
-    EXPECT_EQ(frame->cboMagnify.ListIndex(), 2);
+    EXPECT_EQ(frame->zoomScaleText, "3");
+    EXPECT_EQ(frame->magnifyIndex, 2);
     int32_t x = 0, y = 0;
     a->Viewport.GetScrollValues(x, y);
     EXPECT_EQ(x, ax);
@@ -371,13 +371,13 @@ TEST_F(LifeTest, ActivatingADocumentBringsTheFrameInLineWithIt) {
     EXPECT_NE(std::find(FrameCalls.begin(), FrameCalls.end(), "FlatAllToolsImages"), FrameCalls.end());
     EXPECT_EQ(basOrvikMain::SuppressControlEvents, 0);
 
-    frame->ckbFitIn.SetValue(forms::vbChecked);
+    frame->fitInChecked = true;
     b->Activate();
     forms::DoEvents();
     EXPECT_TRUE(b->Viewport.FormIsActive());
     EXPECT_FALSE(a->Viewport.FormIsActive());
-    EXPECT_EQ(frame->txbZoomScale.Text(), "1");
-    EXPECT_EQ(frame->cboMagnify.ListIndex(), 0);
+    EXPECT_EQ(frame->zoomScaleText, "1");
+    EXPECT_EQ(frame->magnifyIndex, 0);
     EXPECT_EQ(b->Viewport.FitInView(), 1);
 }
 
@@ -396,8 +396,8 @@ TEST_F(LifeTest, ClosingAChangedDocumentAsksAndYesTakesEverythingAway) {
     frmOrvikPaint* d = NewBlank(20, 10);
     ASSERT_NE(d, nullptr);
     for (int n = 2; n <= 11; ++n) Write(Snapshot(d, n), testutil::Bytes(4, 0));
-    frame->lblStatusPanel[2].SetCaption("measure");
-    frame->lblStatusPanel[2].FontBold = true;
+    frame->SetStatusText(2, "measure");
+    frame->statusBold[2] = true;
 
     answer = [](const std::string&) { return forms::vbNo; };
     EXPECT_FALSE(d->Unload(forms::vbFormControlMenu));
@@ -416,7 +416,7 @@ TEST_F(LifeTest, ClosingAChangedDocumentAsksAndYesTakesEverythingAway) {
     EXPECT_TRUE(ResetCalled());
     for (int i : {0, 2, 3, 4}) EXPECT_EQ(Panel(i), "") << i;
     EXPECT_EQ(Panel(1), "MDI");
-    EXPECT_FALSE(frame->lblStatusPanel[2].FontBold);
+    EXPECT_FALSE(frame->statusBold[2]);
 }
 
 TEST_F(LifeTest, ClosingOneOfTwoDoesNotResetTheFrame) {
@@ -455,26 +455,26 @@ TEST_F(LifeTest, ProgressEventsMoveTheFramesBar) {
     for (const Source& s : sources) {
         SCOPED_TRACE(s.name);
         s.progress->Raise(42);
-        EXPECT_EQ(frame->Progress.value(), 42);
+        EXPECT_EQ(frame->progress, 42);
         s.end->Raise();
-        EXPECT_EQ(frame->Progress.value(), 0);
+        EXPECT_EQ(frame->progress, 0);
     }
 }
 
 TEST_F(LifeTest, MouseOverTheWindowWithHandScrollClearsTheHoverState) {
     frmOrvikPaint* d = NewBlank();
     ASSERT_NE(d, nullptr);
-    frame->picGridContainer.SetVisible(true);
-    frame->lblStatusPanel[2].SetCaption("12, 7");
+    frame->pixelGridShown = true;
+    frame->SetStatusText(2, "12, 7");
     d->MouseMove.Raise(0, 0, 1.0f, 1.0f);
-    EXPECT_FALSE(frame->picGridContainer.Visible());
+    EXPECT_FALSE(frame->pixelGridShown);
     EXPECT_EQ(Panel(2), "");
 
-    frame->picGridContainer.SetVisible(true);
-    frame->lblStatusPanel[2].SetCaption("12, 7");
+    frame->pixelGridShown = true;
+    frame->SetStatusText(2, "12, 7");
     d->Viewport.SetCanvasOp(CanvasOpPaint);
     d->MouseMove.Raise(0, 0, 1.0f, 1.0f);
-    EXPECT_TRUE(frame->picGridContainer.Visible());
+    EXPECT_TRUE(frame->pixelGridShown);
     EXPECT_EQ(Panel(2), "12, 7");
 }
 
@@ -588,19 +588,6 @@ TEST_F(LifeTest, RotationsOfTheWholeImageAreUndoSteps) {
         d->Unload();
         basOrvikMDIPublic::ClosingAll = 0;
     }
-}
-
-TEST_F(LifeTest, CommandsOfLaterStepsSayNotAvailableAndChangeNothing) {
-    frmOrvikPaint* d = NewBlank(8, 6);
-    ASSERT_NE(d, nullptr);
-    clip.has = true, clip.w = 4, clip.h = 4;
-    // No colour dialog and no text dialog is set.
-    d->mnuEditPasteTransparentSub_Click(0);
-    d->mnuTextSub_Click(0);
-    EXPECT_EQ(boxes.size(), 2u);
-    for (const auto& b : boxes) EXPECT_NE(b.find("not available yet"), std::string::npos);
-    EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 8);
-    EXPECT_EQ(d->UndoIndex, 1);
 }
 
 // ---- File > New and Open of the document ----

@@ -117,16 +117,18 @@ TEST_F(MenusTest, TheBarHoldsTheFourteenMenusAndEveryItemSitsInOne) {
     EXPECT_FALSE(d->mnuHelpSub[2].Visible());
 }
 
-TEST_F(MenusTest, ACommandOfALaterStepSaysSoAndChangesNothing) {
+// An item reaches its dialog with the document as the dialog's host; cancelled, nothing changes.
+TEST_F(MenusTest, AnItemAsksForItsDialogWithTheDocumentAsHost) {
     MenusDoc* d = Doc();
     ASSERT_NE(d, nullptr);
+    CancelledStandIn("frmOrvikText");
+    CancelledStandIn("frmOrvikCast");
     d->mnuTextSub[1].DoClick();
-    EXPECT_TRUE(HasBox(boxes, "Hollow ...."));
-    EXPECT_TRUE(HasBox(boxes, "not available yet"));
-    boxes.clear();
     d->mnuEffectsSub[16].DoClick();
-    EXPECT_TRUE(HasBox(boxes, "Cast / Emboss / Engrave ...."));
+    EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikText", d}, {"frmOrvikCast", d}}));
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 100);
+    EXPECT_EQ(d->UndoIndex, 1);
 }
 
 TEST_F(MenusTest, ShortcutsReachTheirItems) {
@@ -280,7 +282,7 @@ TEST_F(MenusTest, WindowsItemsReachTheFrameAndArrangeTheDocuments) {
     MenusDoc* a = Doc();
     MenusDoc* b = Doc();
     ASSERT_NE(b, nullptr);
-    frame->cmdMode[0].SetVisible(false);
+    frame->modeButtonShown[0] = false;
     FrameCalls.clear();
     a->mnuWindowsSub[0].DoClick();
     // The activation that follows brings its own frame calls after the switch.
@@ -334,10 +336,10 @@ TEST_F(MenusTest, SDIIsRefusedWithTwoDocumentsAndPanelOneTellsTheMode) {
     a->mnuOptionsSub[1].DoClick();
     EXPECT_EQ(basOrvikMDIPublic::SDIOnly, -1);
     EXPECT_EQ(Panel(1), "SDI");
-    EXPECT_EQ(uint32_t(frame->lblStatusPanel[1].ForeColor), 0x808080u);
+    EXPECT_TRUE(frame->sdiGreyed);
     a->mnuOptionsSub[1].DoClick();
     EXPECT_EQ(Panel(1), "MDI");
-    EXPECT_EQ(uint32_t(frame->lblStatusPanel[1].ForeColor), 0x000000u);
+    EXPECT_FALSE(frame->sdiGreyed);
 
     MenusDoc* b = Doc();
     ASSERT_NE(b, nullptr);
@@ -381,13 +383,13 @@ TEST_F(MenusTest, RulersReturnTheZoomToOneAndTheJunctionHidesThem) {
     MenusDoc* d = Doc(300, 200);
     ASSERT_NE(d, nullptr);
     d->Move(0, 0, 400 * 15, 300 * 15);
-    frame->cboMagnify.SetListIndex(2);
+    frame->SetMagnifyIndex(2);
     d->Viewport.SetMagnify(3);
     d->Viewport.ViewportResize();
     d->Viewport.SetScrollValues(40, 30);
     d->mnuOptionsRulersSub[3].DoClick();  // inches
     EXPECT_EQ(d->Viewport.Magnify(), 1);
-    EXPECT_EQ(frame->cboMagnify.ListIndex(), 0);
+    EXPECT_EQ(frame->magnifyIndex, 0);
     EXPECT_TRUE(d->Viewport.ShowRulers());
     EXPECT_EQ(d->Viewport.RulerUnit(), 1);
     EXPECT_EQ(basOrvikMDIPublic::ShowRulers, -1);

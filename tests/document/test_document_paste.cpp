@@ -88,7 +88,7 @@ TEST_F(PasteTest, EveryModeFloatsThePictureAtTheTopLeftAsOneUndoStep) {
         ASSERT_TRUE(v.RegionMoveReady());
         EXPECT_TRUE(v.PasteOn());
         EXPECT_EQ(v.CanvasOp(), CanvasOpRectangleRegion);
-        EXPECT_EQ(frame->imgTools[14].Appearance(), 1);
+        EXPECT_TRUE(frame->toolChosen[14]);
         EXPECT_EQ(designations, c.designate ? 1 : 0);
         EXPECT_EQ(d->UndoIndex, 2);
         EXPECT_EQ(d->DocRecord.Dirty, -1);
@@ -140,19 +140,15 @@ TEST_F(PasteTest, APlacedPasteIsTheNewestStep) {
     EXPECT_EQ(At(d, 2, 2), kInk);
 }
 
-TEST_F(PasteTest, CancelledOrMissingColourDialogLeavesTheDocumentAsItWas) {
+TEST_F(PasteTest, ACancelledColourDialogLeavesTheDocumentAsItWas) {
     EditDocument* d = Under();
     ASSERT_NE(d, nullptr);
     d->MarkDirty(0);
-    // Without the dialog the items say so and do nothing.
-    d->mnuEditPasteTransparentSub[0].DoClick();
-    d->mnuEditPasteTranslucentTransparentSub[3].DoClick();
-    EXPECT_EQ(boxes.size(), 2u);
-    for (const auto& b : boxes) EXPECT_NE(b.find("not available yet"), std::string::npos) << b;
     cancelDesignation = true;
     DesignateWith(kKey);
     d->mnuEditPasteTransparentSub[0].DoClick();
-    EXPECT_EQ(designations, 1);
+    d->mnuEditPasteTranslucentTransparentSub[3].DoClick();
+    EXPECT_EQ(designations, 2);
     EXPECT_FALSE(d->Viewport.RegionMoveReady());
     EXPECT_FALSE(d->Viewport.DIBregion.DIBhDIB());
     EXPECT_EQ(d->UndoIndex, 1);
@@ -259,14 +255,14 @@ TEST_F(PasteTest, NoPictureOnTheClipboardIsRefused) {
 TEST_F(PasteTest, FitInIsLeftFirstOrThePasteEnds) {
     EditDocument* d = Under();
     ASSERT_NE(d, nullptr);
-    frame->ckbFitIn.SetValue(forms::vbChecked);
+    frame->fitInChecked = true;
     answer = [](const std::string&) { return forms::vbNo; };
     d->mnuEditPaste_Click();
     EXPECT_EQ(boxes, std::vector<std::string>{"Cannot paste in Fit-In screen.  Change to actual-size screen?\r\n"});
     EXPECT_FALSE(d->Viewport.RegionMoveReady());
     answer = [](const std::string&) { return forms::vbYes; };
     d->mnuEditPaste_Click();
-    EXPECT_EQ(frame->ckbFitIn.Value(), forms::vbUnchecked);
+    EXPECT_FALSE(frame->fitInChecked);
     EXPECT_TRUE(d->Viewport.RegionMoveReady());
 }
 
@@ -359,16 +355,10 @@ TEST_F(PasteTest, TheTextMenuFollowsTheImageAndFitIn) {
     d->mnuText.DoClick();
     EXPECT_FALSE(d->mnuTextSub[9].Enabled());
     basOrvikMain::WindowsVersion = 9;
-    frame->ckbFitIn.SetValue(forms::vbChecked);
+    frame->fitInChecked = true;
     d->mnuText.DoClick();
     for (int i : {0, 5, 7, 9}) EXPECT_FALSE(d->mnuTextSub[i].Enabled()) << i;
-    frame->ckbFitIn.SetValue(forms::vbUnchecked);
-    // Without its dialog an item says so and changes nothing.
-    d->mnuText.DoClick();
-    d->mnuTextSub[7].DoClick();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("not available yet"), std::string::npos);
-    EXPECT_EQ(d->UndoIndex, 1);
+    frame->fitInChecked = false;
     basOrvikMain::WindowsVersion = 0;
 }
 

@@ -81,17 +81,17 @@ const std::vector<Setting>& Settings() {
         {"PolygonSetting 3", [](TestFrame& f) { f.SetToolOptionIndex(O::PolygonAngle, 1); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_PolygonSetting_FromMDI(3); },
          [](ucViewport& v) { return v.PolygonAngle(); }, 45, true, true},
-        {"ColorToUse", [](TestFrame& f) { f.picColorToUse[0].BackColor = 0x123456; },
+        {"ColorToUse", [](TestFrame& f) { f.drawingColor[0] = 0x123456; },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_ColorToUse_FromMDI(); },
          [](ucViewport& v) { return v.ColorToUse(); }, 0x123456, false, true},
-        {"SecondColor", [](TestFrame& f) { f.picColorToUse[1].BackColor = 0x654321; },
+        {"SecondColor", [](TestFrame& f) { f.drawingColor[1] = 0x654321; },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_SecondColor_FromMDI(); },
          [](ucViewport& v) { return v.SecondColor(); }, 0x654321, true, true},
         {"No_BezierOp", [](TestFrame&) {}, [](frmOrvikPaint& d, TestFrame&) { d.Notify_No_BezierOp_FromMDI(); },
          [](ucViewport& v) { return v.CanvasOp(); }, CanvasOpHandScroll, false, false,
          [](frmOrvikPaint& d, TestFrame& f) {
              d.Viewport.SetCanvasOp(CanvasOpBezier);
-             f.imgTools[6].SetAppearance(1);
+             f.toolChosen[6] = true;
          }},
         {"FillPattern", [](TestFrame& f) { f.SetToolOptionIndex(O::FillPattern, 4); },
          [](frmOrvikPaint& d, TestFrame&) { d.Notify_FillPattern_FromMDI(4); },
@@ -448,16 +448,14 @@ TEST_F(SettingsTest, TextStampIsCentredInTheStampBoxAndClippedToItsSource) {
     EXPECT_EQ(basOrvikMain::DialogWidth, 64);
 }
 
-TEST_F(SettingsTest, ACancelledOrMissingTextDialogLeavesTheStamp) {
+TEST_F(SettingsTest, ACancelledTextDialogLeavesTheStamp) {
     SettingsDocument* d = WithImage();
     ASSERT_NE(d, nullptr);
     DrawSolid(FramePicture(Pic::Stamp), 96, 96, 0x00FF00);
     DrawMask(FramePicture(Pic::StampMask), 96, 96, 10, 10, 4, 4);
-    d->Do_cmdStampLoadClick(0);  // no text dialog yet
-    EXPECT_TRUE(doc_test::HasBox(boxes, "not available yet"));
-    EXPECT_FALSE(d->Viewport.StampPresent());
-    HostedStandIn("frmOrvikText", [](ICanvasHost&) { basOrvikMain::DialogCancelled = -1; });
+    CancelledStandIn("frmOrvikText");
     d->Do_cmdStampLoadClick(0);
+    EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikText", d}}));
     EXPECT_FALSE(d->Viewport.StampPresent());
     int16_t l = 0, t = 0, r = 0, b = 0;
     basOrvikMain::GetContentBounds(FramePicture(Pic::StampMask), l, t, r, b, 0xFFFFFF);
@@ -487,38 +485,32 @@ TEST_F(SettingsTest, ToolImageClicksSelectFrameAndDeselect) {
     SettingsDocument* empty = Empty();
     ASSERT_NE(empty, nullptr);
     empty->Do_imgToolsClick(4);
-    EXPECT_EQ(frame->imgTools[4].Appearance(), 0);  // nothing to paint on
+    EXPECT_FALSE(frame->toolChosen[4]);  // nothing to paint on
 
     SettingsDocument* d = WithImage();
     ASSERT_NE(d, nullptr);
-    frame->lblStatusPanel[2].SetCaption("12, 34");
+    frame->SetStatusText(2, "12, 34");
     d->Do_imgToolsClick(4);
-    EXPECT_EQ(frame->imgTools[4].Appearance(), 1);
-    EXPECT_TRUE(frame->shpTool[0].Visible());
-    EXPECT_TRUE(frame->shpTool[1].Visible());
-    EXPECT_EQ(frame->shpTool[0].Left(), frame->imgTools[4].Left() - 10);
-    EXPECT_EQ(frame->shpTool[0].Top(), frame->imgTools[4].Top() - 10);
-    EXPECT_EQ(frame->shpTool[1].Left(), frame->imgTools[4].Left() - 25);
-    EXPECT_EQ(frame->shpTool[1].Top(), frame->imgTools[4].Top() - 25);
+    EXPECT_TRUE(frame->toolChosen[4]);
+    EXPECT_EQ(frame->framedTool, 4);
     EXPECT_EQ(Panel(2), "");
 
     d->Do_imgToolsClick(9);  // another tool: the first goes flat
-    EXPECT_EQ(frame->imgTools[4].Appearance(), 0);
-    EXPECT_EQ(frame->imgTools[9].Appearance(), 1);
-    EXPECT_EQ(frame->shpTool[0].Left(), frame->imgTools[9].Left() - 10);
+    EXPECT_FALSE(frame->toolChosen[4]);
+    EXPECT_TRUE(frame->toolChosen[9]);
+    EXPECT_EQ(frame->framedTool, 9);
 
-    frame->fraOption[6].SetVisible(true);
+    frame->optionFrameShown[6] = true;
     d->Do_imgToolsClick(9);  // again: deselected
-    EXPECT_EQ(frame->imgTools[9].Appearance(), 0);
-    EXPECT_FALSE(frame->shpTool[0].Visible());
-    EXPECT_FALSE(frame->shpTool[1].Visible());
-    for (int i = 0; i < 13; ++i) EXPECT_FALSE(frame->fraOption[i].Visible()) << i;
+    EXPECT_FALSE(frame->toolChosen[9]);
+    EXPECT_EQ(frame->framedTool, -1);
+    for (int i = 0; i < 13; ++i) EXPECT_FALSE(frame->optionFrameShown[i]) << i;
 
     d->Do_imgToolsClick(2);
     doc_test::FrameCalls.clear();
     d->Do_imgToolsClick(19);  // the clear-tool image
-    EXPECT_EQ(frame->imgTools[2].Appearance(), 0);
-    EXPECT_EQ(frame->imgTools[19].Appearance(), 0);
+    EXPECT_FALSE(frame->toolChosen[2]);
+    EXPECT_FALSE(frame->toolChosen[19]);
     EXPECT_EQ(doc_test::FrameCalls, std::vector<std::string>{"FlatAllToolsImages"});
     EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpHandScroll);
 }
@@ -526,21 +518,21 @@ TEST_F(SettingsTest, ToolImageClicksSelectFrameAndDeselect) {
 TEST_F(SettingsTest, ColourPickingEndsOnlyABezierTool) {
     SettingsDocument* d = WithImage();
     ASSERT_NE(d, nullptr);
-    frame->imgTools[4].SetAppearance(1);
-    frame->shpTool[0].SetVisible(true);
+    frame->toolChosen[4] = true;
+    frame->FrameTool(4);
     d->Viewport.SetCanvasOp(CanvasOpLine);
     d->Notify_No_BezierOp_FromMDI();
     EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpLine);
-    EXPECT_EQ(frame->imgTools[4].Appearance(), 1);
-    EXPECT_TRUE(frame->shpTool[0].Visible());
+    EXPECT_TRUE(frame->toolChosen[4]);
+    EXPECT_EQ(frame->framedTool, 4);
 
-    frame->imgTools[4].SetAppearance(0);
-    frame->imgTools[7].SetAppearance(1);
+    frame->toolChosen[4] = false;
+    frame->toolChosen[7] = true;
     d->Viewport.SetCanvasOp(CanvasOpBezier);
     d->Notify_No_BezierOp_FromMDI();
     EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpHandScroll);
-    EXPECT_EQ(frame->imgTools[7].Appearance(), 0);
-    EXPECT_FALSE(frame->shpTool[0].Visible());
+    EXPECT_FALSE(frame->toolChosen[7]);
+    EXPECT_EQ(frame->framedTool, -1);
 }
 
 // ---- Options menu and view options ----
@@ -608,7 +600,7 @@ TEST_F(SettingsTest, ViewPushTakesGlassFactorScreenModeAndPixelRGB) {
     ASSERT_NE(d, nullptr);
     const int16_t savedRGB = basOrvikMDIPublic::ShowPixelRGB;
     for (int index : {0, 3, 6}) {
-        frame->cboGlass.SetListIndex(index);
+        frame->glassIndex = index;
         d->PushViewOptionsToCanvas();
         EXPECT_EQ(d->Viewport.MagnifyGlassFactor(), index + 2);
     }
@@ -617,10 +609,10 @@ TEST_F(SettingsTest, ViewPushTakesGlassFactorScreenModeAndPixelRGB) {
     EXPECT_EQ(d->Viewport.ViewportScreenMode(), ViewportScreenModeEdit);
     basOrvikMain::ViewScreenMode = -1;
     d->Viewport.SetFitInView(1);
-    frame->ckbFitIn.SetValue(forms::vbUnchecked);
+    frame->fitInChecked = false;
     d->PushViewOptionsToCanvas();
     EXPECT_EQ(d->Viewport.ViewportScreenMode(), ViewportScreenModeView);
-    EXPECT_EQ(frame->ckbFitIn.Value(), forms::vbChecked);
+    EXPECT_TRUE(frame->fitInChecked);
     basOrvikMain::ViewScreenMode = 0;
     basOrvikMDIPublic::ShowPixelRGB = -1;
     OptionItem(*d, 12);

@@ -61,7 +61,7 @@ struct ToolbarTest : DocumentTest {
     void SetUp() override {
         DocumentTest::SetUp();
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<ToolbarDoc>(); });
-        for (int i = 0; i < 20; ++i) frame->imgTools[i].SetAppearance(0);
+        for (int i = 0; i < 20; ++i) frame->toolChosen[i] = false;
         // The region dialog records what it was shown with and answers as its document says.
         HostedStandIn("frmOrvikRegionOp", [](ICanvasHost& host) {
             auto& doc = dynamic_cast<ToolbarDoc&>(host);
@@ -99,7 +99,14 @@ struct ToolbarTest : DocumentTest {
         return f;
     }
 
-    bool NotAvailable(const std::string& what) { return HasBox(boxes, what + "\r\n\r\nnot available yet"); }
+    // What each showing of the colour chart was given: DialogMode and FileSpec.
+    using ChartShown = std::pair<int16_t, std::string>;
+    std::vector<ChartShown> charts;
+    void ChartStandIn() {
+        basOrvikMain::RegisterNamedWindow("frmOrvikColorChart", [this] {
+            charts.emplace_back(basOrvikMain::DialogMode, basOrvikMain::FileSpec);
+        });
+    }
 };
 
 // The memory row of image row y.
@@ -173,21 +180,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RegionCase{"Inside", 0, true, true, 4, 4, 20, 20, -1, -1, nullptr}),
     [](const ::testing::TestParamInfo<RegionCase>& i) { return std::string(i.param.name); });
 
-TEST_F(ToolbarTest, WithoutTheRegionDialogEachOperationSaysSo) {
-    basOrvikMain::RegisterNamedWindow("frmOrvikRegionOp", nullptr);
-    for (int index : {0, 1}) {
-        ToolbarDoc* d = Blank();
-        ASSERT_NE(d, nullptr);
-        Float(*d, 4, 4, 20, 20);
-        d->DocRecord.Dirty = 0;
-        boxes.clear();
-        d->Do_cmdRegionOperation(index);
-        EXPECT_TRUE(NotAvailable(index == 0 ? "Create border around region" : "Add shadow to region"));
-        EXPECT_EQ(d->DocRecord.Dirty, 0);
-        EXPECT_TRUE(d->Viewport.RegionMoveReady());
-    }
-}
-
 TEST_F(ToolbarTest, RegionKindHandedToTheDialog) {
     struct Case {
         bool rectangleTool, transparent, translucentTransparent;
@@ -198,7 +190,7 @@ TEST_F(ToolbarTest, RegionKindHandedToTheDialog) {
         ToolbarDoc* d = Blank();
         ASSERT_NE(d, nullptr);
         Float(*d, 2, 2, 16, 16);
-        frame->imgTools[14].SetAppearance(c.rectangleTool ? 1 : 0);
+        frame->toolChosen[14] = c.rectangleTool;
         d->Viewport.SetRegionTransparent(c.transparent);
         d->Viewport.SetTranslucentTransparent(c.translucentTransparent);
         d->Do_cmdRegionOperation(1);
@@ -225,7 +217,7 @@ TEST_F(ToolbarTest, AppliedBorderReplacesTheFloatingRegionAndKeepsItFloating) {
     ToolbarDoc* d = Blank();
     ASSERT_NE(d, nullptr);
     d->DocRecord.Dirty = 0;
-    frame->imgTools[14].SetAppearance(1);
+    frame->toolChosen[14] = true;
     Float(*d, 2, 2, 16, 16);
     d->Viewport.SetRegionTransparent(true);
     d->Viewport.DIBmask.CreateBlankDIB(16, 16, 32, 0x000000);
@@ -252,7 +244,7 @@ TEST_F(ToolbarTest, AppliedBorderReplacesTheFloatingRegionAndKeepsItFloating) {
 TEST_F(ToolbarTest, AppliedShadowWithTheRectangleToolPaintsTheImageAndTakesASnapshot) {
     ToolbarDoc* d = Blank(64, 48);
     ASSERT_NE(d, nullptr);
-    frame->imgTools[14].SetAppearance(1);
+    frame->toolChosen[14] = true;
     Float(*d, 2, 2, 16, 16);
     d->regionDialog = [](ToolbarDoc& doc) {
         doc.DIBtemp.CreateBlankDIB(64, 48, 32, 0xFF0000);
@@ -304,13 +296,13 @@ TEST_F(ToolbarTest, DesktopPickSetsTheSwatchItWasMadeFor) {
     for (const Case& c : cases) {
         ToolbarDoc* d = Blank();
         ASSERT_NE(d, nullptr);
-        frame->picColorToUse[0].BackColor = 0x111111u;
-        frame->picColorToUse[1].BackColor = 0xEEEEEEu;
+        frame->drawingColor[0] = 0x111111u;
+        frame->drawingColor[1] = 0xEEEEEEu;
         d->Viewport.SetColorToUse(0x111111);
         d->pick = ToolbarDoc::Pick{c.cancelled, c.color, c.mode};
         d->Do_cmdColorPickDesktop();
-        EXPECT_EQ(uint32_t(frame->picColorToUse[0].BackColor), c.first) << c.color << " " << c.mode;
-        EXPECT_EQ(uint32_t(frame->picColorToUse[1].BackColor), c.second) << c.color << " " << c.mode;
+        EXPECT_EQ(uint32_t(frame->drawingColor[0]), c.first) << c.color << " " << c.mode;
+        EXPECT_EQ(uint32_t(frame->drawingColor[1]), c.second) << c.color << " " << c.mode;
         EXPECT_EQ(d->Viewport.ColorToUse(), c.canvas) << c.color << " " << c.mode;
     }
 }
@@ -320,7 +312,7 @@ TEST_F(ToolbarTest, DesktopPickClosesTheFloatingWindowsAndTakesNothingWithoutASc
     ToolbarDoc* d = Blank();
     ASSERT_NE(d, nullptr);
     auto chart = StandInWindow("frmOrvikColorChart");
-    frame->picColorToUse[0].BackColor = 0x111111u;
+    frame->drawingColor[0] = 0x111111u;
     basOrvikMain::DialogCancelled = 0;
     basOrvikMain::PickedColor = 0x00FF00;
     win::SetScreenGrabber([](imaging::Picture&) { return false; });
@@ -328,7 +320,7 @@ TEST_F(ToolbarTest, DesktopPickClosesTheFloatingWindowsAndTakesNothingWithoutASc
     win::SetScreenGrabber(nullptr);
     EXPECT_FALSE(chart->Loaded());
     EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
-    EXPECT_EQ(uint32_t(frame->picColorToUse[0].BackColor), 0x111111u);
+    EXPECT_EQ(uint32_t(frame->drawingColor[0]), 0x111111u);
 }
 
 // ---- Quick scroll ----
@@ -368,7 +360,7 @@ TEST_F(ToolbarTest, CornerImagesWithoutAnImageDoNothing) {
 TEST_F(ToolbarTest, PanoramicImageTogglesTheOverview) {
     ToolbarDoc* d = Blank();
     ASSERT_NE(d, nullptr);
-    frame->lblStatusPanel[2].SetCaption("12, 5");
+    frame->SetStatusText(2, "12, 5");
     auto chart = StandInWindow("frmOrvikColorChart");
     // Not shown yet: the first press shows it.
     d->Do_imgPanoramicClick(0);
@@ -385,7 +377,7 @@ TEST_F(ToolbarTest, PanoramicImageTogglesTheOverview) {
 TEST_F(ToolbarTest, PanoramicGreyImageOrNoImageDoesNothing) {
     ToolbarDoc* d = Blank();
     ASSERT_NE(d, nullptr);
-    frame->lblStatusPanel[2].SetCaption("note");
+    frame->SetStatusText(2, "note");
     d->Do_imgPanoramicClick(1);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Panel(2), "note");
@@ -403,8 +395,8 @@ TEST_F(ToolbarTest, ModeChangeBringsTheCanvasIntoTheNewMode) {
     d->Viewport.SetViewportScreenMode(ViewportScreenModeEdit);
     d->Viewport.SetCanvasOp(CanvasOpPaint);
     basOrvikMain::ViewScreenMode = -1;
-    frame->ckbFitIn.SetValue(forms::vbChecked);
-    frame->lblStatusPanel[2].SetCaption("note");
+    frame->fitInChecked = true;
+    frame->SetStatusText(2, "note");
     d->Do_UpdateModeChange();
     EXPECT_EQ(d->Viewport.ViewportScreenMode(), ViewportScreenModeView);
     EXPECT_EQ(d->Viewport.FitInView(), 1);
@@ -416,7 +408,7 @@ TEST_F(ToolbarTest, ModeChangeBringsTheCanvasIntoTheNewMode) {
 
     // Back to paint mode.
     basOrvikMain::ViewScreenMode = 0;
-    frame->ckbFitIn.SetValue(forms::vbUnchecked);
+    frame->fitInChecked = false;
     d->Viewport.SetCanvasOp(CanvasOpPaint);
     d->Do_UpdateModeChange();
     EXPECT_EQ(d->Viewport.ViewportScreenMode(), ViewportScreenModeEdit);
@@ -432,15 +424,15 @@ TEST_F(ToolbarTest, ModeChangeInTheModeAlreadyInForceChangesNothing) {
     d->Viewport.SetViewportScreenMode(ViewportScreenModeEdit);
     d->Viewport.SetCanvasOp(CanvasOpPaint);
     basOrvikMain::ViewScreenMode = 0;
-    frame->ckbFitIn.SetValue(forms::vbChecked);
-    frame->lblStatusPanel[2].SetCaption("note");
-    frame->lblStatusPanel[4].SetCaption("old");
+    frame->fitInChecked = true;
+    frame->SetStatusText(2, "note");
+    frame->SetStatusText(4, "old");
     d->Do_UpdateModeChange();
     EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpPaint);
     EXPECT_EQ(d->Viewport.FitInView(), 0);
     EXPECT_EQ(Panel(2), "note");
     EXPECT_EQ(Panel(4), "old");
-    frame->ckbFitIn.SetValue(forms::vbUnchecked);
+    frame->fitInChecked = false;
 }
 
 // ---- Forwarding ----
@@ -507,6 +499,7 @@ TEST_F(ToolbarTest, PaletteOfATwoColourImageIsWrittenThenTheChartIsAsked) {
     const std::string path = basOrvikMain::TempFolder + "tmpGIFpal.pal";
     testutil::WriteFile(path, testutil::Bytes{'o', 'l', 'd'});
     auto chart = StandInWindow("frmOrvikColorChart");
+    ChartStandIn();
     d->do_cmdPalette256Click();
     EXPECT_FALSE(chart->Loaded());  // closed first
     bool crlf = false;
@@ -526,7 +519,7 @@ TEST_F(ToolbarTest, PaletteOfATwoColourImageIsWrittenThenTheChartIsAsked) {
     EXPECT_TRUE(colours.count("255 255 255"));
     EXPECT_EQ(basOrvikMain::FileSpec, path);
     EXPECT_EQ(basOrvikMain::DialogMode, 1);
-    EXPECT_TRUE(NotAvailable("Color chart"));
+    EXPECT_EQ(charts, (std::vector<ChartShown>{{1, path}}));
     EXPECT_FALSE(d->DIBtemp.DIBhDIB());
 }
 
@@ -553,7 +546,6 @@ TEST_F(ToolbarTest, TheRegisteredChartOpensOnTheImagesPaletteAndFollowsTheColour
     EXPECT_NE(std::find(pal.begin(), pal.end(), frmOrvikColorChart::Entry{255, 255, 255}), pal.end());
     // The work file has done its work.
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(NotAvailable("Color chart"));
 
     // A left-button pick on the canvas shows in the general swatch, a right-button one does not.
     basOrvikMain::CloseFloatingForms();
@@ -576,6 +568,7 @@ TEST_F(ToolbarTest, PaletteFileThatCannotBeWrittenStopsBeforeTheChart) {
         const char* name;
         std::string temp;  // the work folder the file should go into
     } cases[] = {{"missing folder", work.dir + "gone/"}, {"no work folder", ""}};
+    ChartStandIn();
     for (const Case& c : cases) {
         ToolbarDoc* d = Blank(8, 8);
         ASSERT_NE(d, nullptr);
@@ -588,7 +581,7 @@ TEST_F(ToolbarTest, PaletteFileThatCannotBeWrittenStopsBeforeTheChart) {
         ASSERT_EQ(boxes.size(), 1u) << c.name;
         EXPECT_EQ(boxes[0], "Palette file of current image could not be written:\r\n" + c.temp + "tmpGIFpal.pal")
             << c.name;
-        EXPECT_FALSE(NotAvailable("Color chart")) << c.name;
+        EXPECT_TRUE(charts.empty()) << c.name;
         EXPECT_EQ(basOrvikMain::FileSpec, "before") << c.name;
         EXPECT_EQ(basOrvikMain::DialogMode, 0) << c.name;
         EXPECT_FALSE(std::filesystem::exists("tmpGIFpal.pal")) << c.name;
@@ -615,6 +608,8 @@ TEST_F(ToolbarTest, PaletteOfAManyColourImageAsksFirst) {
         ASSERT_NE(d, nullptr);
         for (int i = 0; i < 400; ++i) SetRGB(d->Viewport.DIB, i % 20, i / 20, uint32_t(i) * 37);
         auto chart = StandInWindow("frmOrvikColorChart");
+        ChartStandIn();
+        charts.clear();
         answer = [reply](const std::string&) { return reply; };
         basOrvikMain::FileSpec = "before";
         basOrvikMain::DialogMode = 0;
@@ -627,10 +622,11 @@ TEST_F(ToolbarTest, PaletteOfAManyColourImageAsksFirst) {
         if (reply == forms::vbNo) {
             EXPECT_EQ(boxes.size(), 1u);
             EXPECT_EQ(basOrvikMain::FileSpec, "before");
+            EXPECT_TRUE(charts.empty());
         } else {
             EXPECT_EQ(basOrvikMain::FileSpec, "");
             EXPECT_EQ(basOrvikMain::DialogMode, 2);
-            EXPECT_TRUE(NotAvailable("Color chart"));
+            EXPECT_EQ(charts, (std::vector<ChartShown>{{2, ""}}));
         }
     }
 }
@@ -639,6 +635,8 @@ TEST_F(ToolbarTest, PaletteWithNoImageAsksForANewPalette) {
     for (int reply : {forms::vbNo, forms::vbYes}) {
         ToolbarDoc* d = Empty();
         ASSERT_NE(d, nullptr);
+        ChartStandIn();
+        charts.clear();
         answer = [reply](const std::string&) { return reply; };
         basOrvikMain::FileSpec = "before";
         basOrvikMain::DialogMode = 0;
@@ -649,10 +647,11 @@ TEST_F(ToolbarTest, PaletteWithNoImageAsksForANewPalette) {
         if (reply == forms::vbNo) {
             EXPECT_EQ(boxes.size(), 1u);
             EXPECT_EQ(basOrvikMain::DialogMode, 0);
+            EXPECT_TRUE(charts.empty());
         } else {
             EXPECT_EQ(basOrvikMain::FileSpec, "");
             EXPECT_EQ(basOrvikMain::DialogMode, 2);
-            EXPECT_TRUE(NotAvailable("Color chart"));
+            EXPECT_EQ(charts, (std::vector<ChartShown>{{2, ""}}));
         }
     }
 }

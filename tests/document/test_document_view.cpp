@@ -51,21 +51,21 @@ struct ViewTest : DocumentTest {
     }
 
     void PaintMode() {
-        frame->fraPaintMagnify.SetVisible(true);
-        frame->fraViewMagnify.SetVisible(false);
-        frame->picContainerLeft.SetVisible(true);
+        frame->paintZoomShown = true;
+        frame->viewZoomShown = false;
+        frame->paintModeShown = true;
     }
     void ViewMode(bool fitIn) {
         basOrvikMain::SuppressControlEvents = -1;
-        frame->ckbFitIn.SetValue(fitIn ? 1 : 0);
+        frame->fitInChecked = fitIn;
         basOrvikMain::SuppressControlEvents = 0;
-        frame->fraPaintMagnify.SetVisible(false);
-        frame->fraViewMagnify.SetVisible(true);
-        frame->picContainerLeft.SetVisible(false);
+        frame->paintZoomShown = false;
+        frame->viewZoomShown = true;
+        frame->paintModeShown = false;
     }
     std::string ZoomButtons() {
         std::string s;
-        for (int i = 0; i < 6; ++i) s += frame->cmdZoom[i].Enabled() ? '1' : '0';
+        for (int i = 0; i < 6; ++i) s += frame->zoomButtonEnabled[i] ? '1' : '0';
         return s;
     }
     // A document whose canvas has the image at the given factor (set straight, as a stored state).
@@ -111,11 +111,11 @@ TEST_F(ViewTest, ZoomButtonsFollowTheFactorInTheVisibleGroupOnly) {
         if (r.view) ViewMode(r.fitIn);
         else {
             basOrvikMain::SuppressControlEvents = -1;
-            frame->ckbFitIn.SetValue(r.fitIn ? 1 : 0);
+            frame->fitInChecked = r.fitIn;
             basOrvikMain::SuppressControlEvents = 0;
             PaintMode();
         }
-        for (int i = 0; i < 6; ++i) frame->cmdZoom[i].SetEnabled(true);
+        for (int i = 0; i < 6; ++i) frame->zoomButtonEnabled[i] = true;
         d->Viewport.SetMagnify(r.factor);
         d->testSetZoomButtons();
         EXPECT_EQ(ZoomButtons(), r.buttons);
@@ -126,7 +126,7 @@ TEST_F(ViewTest, WithoutAnImageZoomAndGlassDoNothingAndAllZoomButtonsAreOff) {
     frmOrvikPaint* d = Open(0);
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->Viewport.DIB.DIBhDIB(), nullptr);
-    for (int i = 0; i < 6; ++i) frame->cmdZoom[i].SetEnabled(true);
+    for (int i = 0; i < 6; ++i) frame->zoomButtonEnabled[i] = true;
     d->testSetZoomButtons();
     EXPECT_EQ(ZoomButtons(), "000000");
     for (int16_t i = 0; i < 6; ++i) d->Do_cmdZoomClick(i);
@@ -152,20 +152,20 @@ TEST_F(ViewTest, ZoomStepsSetTheFactorTheControlsAndThePanels) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.index);
         d->Viewport.SetCanvasOp(CanvasOpPaint);
-        frame->imgTools[0].SetAppearance(1);
-        frame->lblStatusPanel[2].SetCaption("measure");
+        frame->toolChosen[0] = true;
+        frame->SetStatusText(2, "measure");
         FrameCalls.clear();
         d->Do_cmdZoomClick(s.index);
         EXPECT_EQ(d->Viewport.Magnify(), s.factor);
-        EXPECT_EQ(frame->txbZoomScale.Text(), std::to_string(s.factor));
-        EXPECT_EQ(frame->cboMagnify.ListIndex(), s.factor - 1);
+        EXPECT_EQ(frame->zoomScaleText, std::to_string(s.factor));
+        EXPECT_EQ(frame->magnifyIndex, s.factor - 1);
         EXPECT_EQ(ZoomButtons().substr(0, 3), s.buttons);
         EXPECT_EQ(Panel(4), s.panel4);
         EXPECT_EQ(Panel(2), "");
         // The tool box is cleared and the canvas is back to hand scrolling.
         EXPECT_NE(std::find(FrameCalls.begin(), FrameCalls.end(), "FlatAllToolsImages"), FrameCalls.end());
         EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpHandScroll);
-        EXPECT_EQ(frame->imgTools[0].Appearance(), 0);
+        EXPECT_FALSE(frame->toolChosen[0]);
     }
     EXPECT_TRUE(boxes.empty());
 }
@@ -190,7 +190,7 @@ TEST_F(ViewTest, AZoomStepPastTheLimitIsRefusedAndChangesNothing) {
         frmOrvikPaint* d = At(r.w, 4, r.factor);
         ASSERT_NE(d, nullptr);
         boxes.clear();
-        frame->lblStatusPanel[4].SetCaption("before");
+        frame->SetStatusText(4, "before");
         d->Do_cmdZoomClick(r.index);
         EXPECT_EQ(HasBox(boxes, kRefusal), r.refused);
         EXPECT_EQ(d->Viewport.Magnify(), r.after);
@@ -235,7 +235,7 @@ TEST_F(ViewTest, AZoomStepKeepsTheTopLeftImagePoint) {
     EXPECT_EQ(ScrollX(*d), 300);
     EXPECT_EQ(ScrollY(*d), 150);
     // The zoom list keeps it the same way.
-    frame->cboMagnify.SetListIndex(3);  // "4", relayed
+    frame->SetMagnifyIndex(3);  // "4", relayed
     EXPECT_EQ(d->Viewport.Magnify(), 4);
     EXPECT_EQ(ScrollX(*d), 600);
     EXPECT_EQ(ScrollY(*d), 300);
@@ -245,22 +245,22 @@ TEST_F(ViewTest, TheZoomListRefusesAFactorPastTheLimitAndShowsTheFactorInForce) 
     PaintMode();
     frmOrvikPaint* d = NewBlank(5000, 20);
     ASSERT_NE(d, nullptr);
-    frame->cboMagnify.SetListIndex(7);  // "8": 40000 pixels
+    frame->SetMagnifyIndex(7);  // "8": 40000 pixels
     EXPECT_TRUE(HasBox(boxes, kRefusal));
     EXPECT_EQ(d->Viewport.Magnify(), 1);
-    EXPECT_EQ(frame->cboMagnify.ListIndex(), 0);
+    EXPECT_EQ(frame->magnifyIndex, 0);
     // At 2 the list goes back to "2".
-    frame->cboMagnify.SetListIndex(1);
+    frame->SetMagnifyIndex(1);
     ASSERT_EQ(d->Viewport.Magnify(), 2);
     boxes.clear();
-    frame->cboMagnify.SetListIndex(6);  // "7": 35000
+    frame->SetMagnifyIndex(6);  // "7": 35000
     EXPECT_TRUE(HasBox(boxes, kRefusal));
-    EXPECT_EQ(frame->cboMagnify.ListIndex(), 1);
+    EXPECT_EQ(frame->magnifyIndex, 1);
     EXPECT_EQ(d->Viewport.Magnify(), 2);
     EXPECT_EQ(Panel(4), "10000 x 40");
     // "6" fits: 30000.
     boxes.clear();
-    frame->cboMagnify.SetListIndex(5);
+    frame->SetMagnifyIndex(5);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(d->Viewport.Magnify(), 6);
     EXPECT_EQ(Panel(4), "30000 x 120");
@@ -272,8 +272,8 @@ TEST_F(ViewTest, TheZoomListIgnoresAnEntryThatIsNoFactor) {
     ASSERT_NE(d, nullptr);
     for (const char* entry : {"0", "x", "12"}) {
         SCOPED_TRACE(entry);
-        frame->cboMagnify.AddItem(entry);
-        frame->cboMagnify.SetListIndex(frame->cboMagnify.ListCount() - 1);
+        frame->magnifyList.push_back(entry);
+        frame->SetMagnifyIndex(static_cast<int>(frame->magnifyList.size()) - 1);
         EXPECT_EQ(d->Viewport.Magnify(), 3);
     }
     EXPECT_TRUE(boxes.empty());
@@ -293,9 +293,8 @@ TEST_F(ViewTest, FitInResetsTheViewSetsHandScrollAndShowsTheFittedSize) {
     EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpHandScroll);
     EXPECT_EQ(ScrollX(*d), 0);
     EXPECT_EQ(ZoomButtons().substr(3), "000");
-    EXPECT_FALSE(frame->cmdGlass.Enabled());
-    EXPECT_FALSE(frame->imgUpperLeft[0].Visible());
-    EXPECT_TRUE(frame->imgUpperLeft[1].Visible());
+    EXPECT_FALSE(frame->glassButtonEnabled);
+    EXPECT_FALSE(frame->quickScrollLive);
     int32_t w = 0, h = 0;
     d->Viewport.GetCurrentSaveDIBSize(w, h);
     EXPECT_LT(w, 2000);
@@ -315,7 +314,7 @@ TEST_F(ViewTest, FitInResetsTheViewSetsHandScrollAndShowsTheFittedSize) {
     EXPECT_EQ(d->Viewport.CanvasOp(), CanvasOpHandScroll);
     EXPECT_EQ(Panel(4), "2000 x 1500");
     EXPECT_EQ(ZoomButtons().substr(3), "100");
-    EXPECT_TRUE(frame->imgUpperLeft[0].Visible());
+    EXPECT_TRUE(frame->quickScrollLive);
 }
 
 TEST_F(ViewTest, FitInWaitsWhileACommandRuns) {
@@ -325,7 +324,7 @@ TEST_F(ViewTest, FitInWaitsWhileACommandRuns) {
     d->CommandBusy = -1;
     d->Do_ckbFitInClick();
     d->Do_cmdGlassClick();
-    frame->cboMagnify.SetListIndex(4);
+    frame->SetMagnifyIndex(4);
     EXPECT_EQ(d->Viewport.FitInView(), 0);
     EXPECT_EQ(d->Viewport.Magnify(), 2);
     d->CommandBusy = 0;
@@ -366,12 +365,12 @@ TEST_F(ViewTest, TheGlassFactorComesFromTheGlassList) {
     frmOrvikPaint* d = NewBlank(200, 200);
     ASSERT_NE(d, nullptr);
     for (int i = 0; i < 7; ++i) {
-        frame->cboGlass.SetListIndex(i);
+        frame->glassIndex = i;
         d->Do_cboGlassClick();
         EXPECT_EQ(basOrvikMDIPublic::MagnifyGlassFactor, i + 2);
         EXPECT_EQ(d->Viewport.MagnifyGlassFactor(), i + 2);
     }
-    frame->cboGlass.SetListIndex(-1);  // nothing chosen: the factor stays
+    frame->glassIndex = -1;  // nothing chosen: the factor stays
     d->Do_cboGlassClick();
     EXPECT_EQ(d->Viewport.MagnifyGlassFactor(), 8);
 }
@@ -400,15 +399,15 @@ TEST_F(ViewTest, TheGlassButtonIsOfferedOnlyUnzoomedUnfittedAndWithNoTool) {
         else {
             PaintMode();
             basOrvikMain::SuppressControlEvents = -1;
-            frame->ckbFitIn.SetValue(r.fitIn ? 1 : 0);
+            frame->fitInChecked = r.fitIn;
             basOrvikMain::SuppressControlEvents = 0;
         }
-        for (int i = 0; i < 20; ++i) frame->imgTools[i].SetAppearance(i == r.tool ? 1 : 0);
+        for (int i = 0; i < 20; ++i) frame->toolChosen[i] = i == r.tool;
         ViewDocument* d = r.image ? with : without;
         d->Viewport.SetMagnify(r.factor);
-        frame->cmdGlass.SetEnabled(!r.enabled);
+        frame->glassButtonEnabled = !r.enabled;
         d->SetGlassButtonEnabled();
-        EXPECT_EQ(frame->cmdGlass.Enabled(), r.enabled);
+        EXPECT_EQ(frame->glassButtonEnabled, r.enabled);
     }
 }
 
@@ -421,7 +420,7 @@ TEST_F(ViewTest, EditButtonsFollowTheUndoStateTheRegionAndTheClipboard) {
         int16_t undoIndex, undoTop;
         bool paint, clipboard;
         const char* edit;    // cmdEditTB 0..10
-        const char* rotate;  // cmdRotate 0..3
+        const char* rotate;  // the four rotate buttons
     } rows[] = {
         {"fresh image", true, 1, 1, true, false, "00001001111", "1111"},
         {"one change", true, 2, 2, true, false, "11001001111", "1111"},
@@ -444,11 +443,12 @@ TEST_F(ViewTest, EditButtonsFollowTheUndoStateTheRegionAndTheClipboard) {
         ViewDocument* d = r.image ? with : without;
         d->UndoIndex = r.undoIndex;
         d->UndoTop = r.undoTop;
-        for (int i = 0; i < 11; ++i) frame->cmdEditTB[i].SetEnabled(i % 2 == 0);
+        for (int i = 0; i < 11; ++i) frame->editButtonEnabled[i] = i % 2 == 0;
+        frame->rotateButtonsEnabled = !r.image;
         d->updateEditButtons();
-        std::string edit, rotate;
-        for (int i = 0; i < 11; ++i) edit += frame->cmdEditTB[i].Enabled() ? '1' : '0';
-        for (int i = 0; i < 4; ++i) rotate += frame->cmdRotate[i].Enabled() ? '1' : '0';
+        std::string edit;
+        for (int i = 0; i < 11; ++i) edit += frame->editButtonEnabled[i] ? '1' : '0';
+        const std::string rotate(4, frame->rotateButtonsEnabled ? '1' : '0');
         EXPECT_EQ(edit, r.edit);
         EXPECT_EQ(rotate, r.rotate);
     }
@@ -463,10 +463,10 @@ TEST_F(ViewTest, CutIsOfferedWhileARegionFloats) {
     d->Viewport.PrepareRegionDragging(2, 2, 12, 12);
     ASSERT_TRUE(d->Viewport.RegionMoveReady());
     d->updateEditButtons();
-    EXPECT_TRUE(frame->cmdEditTB[3].Enabled());
+    EXPECT_TRUE(frame->editButtonEnabled[3]);
     d->Viewport.SetRegionMoveReady(false);
     d->updateEditButtons();
-    EXPECT_FALSE(frame->cmdEditTB[3].Enabled());
+    EXPECT_FALSE(frame->editButtonEnabled[3]);
 }
 
 TEST_F(ViewTest, TextLayerAndDepthMenusArePaintModeOnly) {
@@ -507,12 +507,8 @@ TEST_F(ViewTest, QuickScrollIsOfferedOnlyWhenThereIsSomethingToScrollTo) {
         d->Viewport.SetFitInView(r.fitIn ? 1 : 0);
         d->Viewport.ViewportResize();
         d->AllowOrDisallowQuickScroll();
-        for (auto* pair : {&frame->imgUpperLeft, &frame->imgLowerRight, &frame->imgPanoramic}) {
-            EXPECT_EQ((*pair)[0].Visible(), r.quick);
-            EXPECT_EQ((*pair)[1].Visible(), !r.quick);
-        }
-        EXPECT_EQ(frame->imgFullScreenView[0].Visible(), r.image);
-        EXPECT_EQ(frame->imgFullScreenView[1].Visible(), !r.image);
+        EXPECT_EQ(frame->quickScrollLive, r.quick);
+        EXPECT_EQ(frame->fullScreenViewLive, r.image);
         basOrvikMDIPublic::ClosingAll = -1;
         d->Unload();
         basOrvikMDIPublic::ClosingAll = 0;
@@ -678,7 +674,7 @@ TEST_F(ViewTest, TheOverviewFollowsZoomAndClosesOnResetGlassAndFloatingFormClosi
     d->Do_cmdZoomClick(0);
     ASSERT_TRUE(frmOrvikPanoramic::IsOpen());
     EXPECT_NEAR(forms::Default<frmOrvikPanoramic>().FrameRect().right - p.FrameRect().left, w1 / 2.0, 1.5);
-    frame->cboMagnify.SetListIndex(3);
+    frame->SetMagnifyIndex(3);
     ASSERT_TRUE(frmOrvikPanoramic::IsOpen());
     EXPECT_NEAR(p.FrameRect().right - p.FrameRect().left, w1 / 4.0, 1.5);
 

@@ -17,7 +17,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "tests/test_util/keep_up.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 
 namespace fxdlg {

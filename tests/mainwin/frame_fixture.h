@@ -16,6 +16,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "tests/test_util/files.h"
+#include "tests/test_util/named_windows.h"
 
 namespace frame_test {
 
@@ -45,6 +46,8 @@ struct FrameTest : ::testing::Test {
     std::string Ini() const { return work.dir + "OrvikPaint.ini"; }
 
     void SetUp() override {
+        // Windows a test registers go again; one asked for but not registered fails the test.
+        testutil::KeepNamedWindows(keepWindows);
         basOrvikMain::ProgramFolder = work.dir;
         basOrvikMain::TempFolder = work.dir;
         basOrvikMDIPublic::SupportedPatterns = "*.bmp;*.gif;*.png;*.jpg;*.jpeg;*.tif;*.tiff";
@@ -79,7 +82,9 @@ struct FrameTest : ::testing::Test {
         forms::SetModalFormHook(nullptr);
         forms::SetCommonDialogHook(nullptr);
         frmOrvikmain::CommandLine.clear();
+        keepWindows.Now();
     }
+    testutil::Restore keepWindows;
 
     frmOrvikmain& Frame() {
         if (!frame) {

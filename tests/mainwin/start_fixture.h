@@ -22,7 +22,7 @@
 #include "platform/forms/forms.h"
 #include "platform/win/instance.h"
 #include "tests/test_util/files.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 
 namespace starttest {

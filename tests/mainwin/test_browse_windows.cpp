@@ -12,7 +12,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/imaging/imaging.h"
 #include "tests/mainwin/frame_fixture.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 
 namespace frame_test {
@@ -23,7 +23,6 @@ struct BrowseTest : FrameTest {
     testutil::Restore keep;
     void SetUp() override {
         FrameTest::SetUp();
-        testutil::KeepNamedWindows(keep);
         keep.Keep(basOrvikMain::FileBrowseFolder);
         keep.Keep(basOrvikMain::DialogMode);
         keep.Keep(basOrvikMain::DialogText);
@@ -55,7 +54,6 @@ TEST_F(BrowseTest, TheFileMenusBrowserOpensFilesIntoTheDocumentAndDocksAfterAMod
     f.mnuFileBrowseSub[2].DoClick();
     ASSERT_TRUE(forms::IsFormLoaded<frmOrvikFileBrowser>());
     frmOrvikFileBrowser& b = forms::Default<frmOrvikFileBrowser>();
-    EXPECT_FALSE(HasBox(boxes, "not available yet"));
     EXPECT_EQ(b.cboPattern.ListIndex(), 0);
     EXPECT_EQ(b.cmdMode[0].Visible(), f.cmdMode[0].Visible());
     // A click on a file loads it into the active document, without the recent files.
@@ -96,7 +94,6 @@ TEST_F(BrowseTest, TheToolBarsFullScreenViewShowsACopyOfTheDocumentsImage) {
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(basOrvikMain::DialogMode, 0);
     EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 30);  // the document's own image is not turned
-    EXPECT_FALSE(HasBox(boxes, "not available yet"));
 }
 
 TEST_F(BrowseTest, TheDifferenceOfTheCompareWindowOpensAsANewDocument) {

@@ -1,9 +1,13 @@
-// The frame is the main frame while it is loaded, and holds the tool option controls.
+// The frame is the main frame while it is loaded, holds the controls of its bars, panels and tool
+// options, and shows on them what the lower floors ask for through IMainFrame.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 
+#include "app/basOrvikMDIPublic.h"
 #include "mainwin/frmOrvikmain.h"
+#include "tests/mainwin/frame_fixture.h"
 
 namespace test_frame_controls {
 
@@ -43,6 +47,123 @@ TEST(FrameControls, ToolOptionArraysHaveTheirIndexesAndGroupsTheirSizes) {
                                         {O::FillPattern, 10}, {O::LineType, 11},         {O::RectangleType, 5},
                                         {O::OvalType, 2},     {O::LassoFillMode, 2}};
     for (const auto& [group, size] : groups) EXPECT_EQ(f.ToolOptionCount(group), size) << static_cast<int>(group);
+}
+
+TEST(FrameControls, ControlArraysHaveTheirIndexes) {
+    frmOrvikmain f;
+    ExpectRange(f.lblStatusPanel, 0, 4, "lblStatusPanel");
+    ExpectRange(f.cmdMode, 0, 1, "cmdMode");
+    ExpectRange(f.cmdZoom, 0, 5, "cmdZoom");
+    ExpectRange(f.cmdEditTB, 0, 10, "cmdEditTB");
+    ExpectRange(f.cmdRotate, 0, 3, "cmdRotate");
+    for (auto* pair : {&f.imgUpperLeft, &f.imgLowerRight, &f.imgPanoramic, &f.imgFullScreenView})
+        ExpectRange(*pair, 0, 1, "image pair");
+    ExpectRange(f.imgTools, 0, 19, "imgTools");
+    ExpectRange(f.shpTool, 0, 1, "shpTool");
+    ExpectRange(f.picColorToUse, 0, 1, "picColorToUse");
+    ExpectRange(f.PicRGB, 0, 2, "PicRGB");
+    ExpectRange(f.fraOption, 0, 12, "fraOption");
+    // The containers keep the design's gaps.
+    EXPECT_EQ(f.picContainer.LBound(), 1);
+    EXPECT_EQ(f.picContainer.UBound(), 11);
+    for (int i = 0; i <= 11; ++i)
+        EXPECT_EQ(f.picContainer.Exists(i), i == 1 || i == 2 || i == 5 || i == 8 || i == 10 || i == 11) << i;
+}
+
+// ---- What the lower floors show through IMainFrame, on the frame's own controls ----
+
+using FrameViewTest = frame_test::FrameTest;
+
+TEST_F(FrameViewTest, StatusPanelsAndTheSDIMark) {
+    frmOrvikmain& f = Frame();
+    IMainFrame& m = f;
+    m.SetStatusText(3, "64 x 48");
+    EXPECT_EQ(f.lblStatusPanel[3].Caption(), "64 x 48");
+    EXPECT_EQ(m.StatusText(3), "64 x 48");
+    m.SetStatusBold(2, true);
+    EXPECT_TRUE(f.lblStatusPanel[2].FontBold);
+    m.SetStatusBold(2, false);
+    EXPECT_FALSE(f.lblStatusPanel[2].FontBold);
+    for (auto [sdi, text, colour] : {std::tuple{int16_t(-1), "SDI", 0x808080u}, {int16_t(0), "MDI", 0x000000u}}) {
+        basOrvikMDIPublic::SDIOnly = sdi;
+        m.ShowSDIStatus();
+        EXPECT_EQ(f.lblStatusPanel[1].Caption(), text);
+        EXPECT_EQ(uint32_t(f.lblStatusPanel[1].ForeColor), colour) << text;
+    }
+    m.SetProgress(42);
+    EXPECT_EQ(f.Progress.value(), 42);
+    m.SetProgress(0);
+    EXPECT_EQ(f.Progress.value(), 0);
+}
+
+TEST_F(FrameViewTest, ButtonsToolFrameAndPixelSwatches) {
+    frmOrvikmain& f = Frame();
+    IMainFrame& m = f;
+    m.SetRotateButtonsEnabled(false);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(f.cmdRotate[i].Enabled()) << i;
+    for (bool on : {true, false}) {
+        m.SetEditButtonEnabled(6, on);
+        m.SetEditButtonEnabled(7, !on);
+        EXPECT_EQ(f.cmdEditTB[6].Enabled(), on);
+        EXPECT_EQ(f.cmdEditTB[7].Enabled(), !on);
+    }
+    for (bool live : {false, true}) {
+        m.ShowQuickScrollButtons(live);
+        m.ShowFullScreenViewButton(live);
+        for (auto* pair : {&f.imgUpperLeft, &f.imgLowerRight, &f.imgPanoramic, &f.imgFullScreenView}) {
+            EXPECT_EQ((*pair)[0].Visible(), live);
+            EXPECT_EQ((*pair)[1].Visible(), !live);
+        }
+    }
+    // The two frames round the chosen tool's image, 10 and 25 twips out.
+    for (int tool : {4, 9}) {
+        m.FrameTool(tool);
+        EXPECT_TRUE(f.shpTool[0].Visible() && f.shpTool[1].Visible()) << tool;
+        EXPECT_EQ(f.shpTool[0].Left(), f.imgTools[tool].Left() - 10) << tool;
+        EXPECT_EQ(f.shpTool[0].Top(), f.imgTools[tool].Top() - 10) << tool;
+        EXPECT_EQ(f.shpTool[1].Left(), f.imgTools[tool].Left() - 25) << tool;
+        EXPECT_EQ(f.shpTool[1].Top(), f.imgTools[tool].Top() - 25) << tool;
+    }
+    m.HideToolFrame();
+    EXPECT_FALSE(f.shpTool[0].Visible() || f.shpTool[1].Visible());
+    m.SetToolChosen(5, true);
+    EXPECT_EQ(f.imgTools[5].Appearance(), 1);
+    EXPECT_TRUE(m.ToolChosen(5));
+    EXPECT_FALSE(m.ToolChosen(20));  // no such tool
+    // The pointer's colour whole and split into its red, green and blue parts.
+    m.ShowPixelColor(0x3060C0, "RGB(192, 96, 48)");
+    EXPECT_EQ(f.lblRGB.Caption(), "RGB(192, 96, 48)");
+    EXPECT_EQ(uint32_t(f.picGridColor.BackColor), 0x3060C0u);
+    EXPECT_EQ(uint32_t(f.PicRGB[0].BackColor), 0x0000C0u);
+    EXPECT_EQ(uint32_t(f.PicRGB[1].BackColor), 0x006000u);
+    EXPECT_EQ(uint32_t(f.PicRGB[2].BackColor), 0x300000u);
+    EXPECT_EQ(&m.PixelGridBox(), &f.PicGrid);
+    m.SetDrawingColor(1, 0x123456);
+    EXPECT_EQ(uint32_t(f.picColorToUse[1].BackColor), 0x123456u);
+    EXPECT_EQ(m.DrawingColor(1), 0x123456u);
+    m.ShowShadowButton(false);
+    EXPECT_FALSE(f.picContainer[11].Visible());
+}
+
+TEST_F(FrameViewTest, DockingRoomLiesBetweenTheBarsBesideTheLeftPanel) {
+    frmOrvikmain& f = Frame();
+    IMainFrame& m = f;
+    f.SetWindowState(forms::vbMaximized);
+    forms::DoEvents();
+    ASSERT_TRUE(m.PaintModeShown());
+    // The tool bar and the progress strip stack at the top, the status bar at the bottom.
+    const IMainFrame::DockingRoom room = m.DockingRoomBesideLeftPanel();
+    EXPECT_EQ(room.Top, f.picToolBar.Height() + f.Progress.Height());
+    EXPECT_EQ(room.Height, f.picStatusBar.Top() - room.Top);
+    EXPECT_GT(room.Height, 0);
+    EXPECT_EQ(room.LeftPanelWidth, f.picContainerLeft.Width());
+    EXPECT_GT(room.LeftPanelWidth, 0);
+    EXPECT_EQ(room.LeftPanelHeight, f.picContainerLeft.Height());
+    // View mode hides the left panel: nothing to dock beside.
+    f.cmdMode_Click(0);
+    forms::DoEvents();
+    EXPECT_FALSE(m.PaintModeShown());
+    EXPECT_EQ(m.DockingRoomBesideLeftPanel().LeftPanelWidth, 0);
 }
 
 }  // namespace

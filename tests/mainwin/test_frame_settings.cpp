@@ -207,18 +207,24 @@ TEST_F(FrameTest, LoadFirstFrameStopsWhenTheWorkFileCannotBeWritten) {
         a.Paths = {gif};
         return a;
     });
+    std::vector<std::string> editorRuns;  // the file the editor was given, each time it ran
+    testutil::ScopedNamedWindow editor("frmOrvikGIFani", [&] {
+        editorRuns.push_back(basOrvikMain::DialogText);
+        EXPECT_TRUE(std::filesystem::exists(basOrvikMain::DialogText));
+    });
     frmOrvikmain& f = Frame();
     basOrvikMain::TempFolder = work.dir + "no such folder/";
     boxes.clear();
     f.mnuAnimatedGIFNewSub[2].DoClick();
     EXPECT_TRUE(HasBox(boxes, "Failed to write the first frame")) << (boxes.empty() ? "" : boxes[0]);
-    EXPECT_FALSE(HasBox(boxes, "Animation editor"));  // no editor run
+    EXPECT_TRUE(editorRuns.empty());
 
     // With a usable work folder the editor runs on the first frame, and the work file goes.
     basOrvikMain::TempFolder = work.dir;
     boxes.clear();
     f.mnuAnimatedGIFNewSub[2].DoClick();
-    EXPECT_TRUE(HasBox(boxes, "Animation editor"));
+    EXPECT_EQ(editorRuns, std::vector<std::string>{work.dir + "tmpnewfirst.tmp"});
+    EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpnewfirst.tmp"));
 }
 

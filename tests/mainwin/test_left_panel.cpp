@@ -20,7 +20,7 @@
 #include "platform/gdi/gdi.h"
 #include "tests/canvas/viewport_test_util.h"
 #include "tests/test_util/files.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 
 // The frame's load steps for the panel (the lists filled with the events held back), and the
 // private routines the tests reach.
@@ -141,13 +141,21 @@ struct Box {
 
 // A loaded frame with its panel prepared, and optionally one recording document open.
 struct Panel {
+    // The window registry as the test found it, at the very end.
+    testutil::Restore keep;
     // A settings file of its own: the frame saves its colours and options when it unloads.
     testutil::WorkFolder work{"orvik_panel_"};
     std::unique_ptr<frmOrvikmain> frame;
     RecordingDoc* doc = nullptr;
     std::vector<Box> boxes;
+    // DialogMode at each showing of the stand-in colour chart.
+    std::vector<int16_t> charts;
 
     explicit Panel(bool withDocument = true) {
+        testutil::KeepNamedWindows(keep);
+        // A stand-in chart, unless the test registered the real one.
+        if (!basOrvikMain::NamedWindowRegistered("frmOrvikColorChart"))
+            basOrvikMain::RegisterNamedWindow("frmOrvikColorChart", [this] { charts.push_back(basOrvikMain::DialogMode); });
         basOrvikMain::ProgramFolder = work.dir;
         basOrvikMain::TempFolder = work.dir;
         frame = std::make_unique<frmOrvikmain>();
@@ -783,6 +791,7 @@ TEST(ColourPanel, UpdateColorToUseWritesTheSwatchTheFlagsName) {
     f.cmdPaletteWebSafe[0].DoClick();
     EXPECT_EQ(basOrvikMain::ColorChartForFirst, -1);
     EXPECT_EQ(basOrvikMain::DialogMode, 3);
+    EXPECT_EQ(p.charts, (std::vector<int16_t>{0, 3}));
 }
 
 TEST(ColourPanel, ThePaletteButtonWithoutADocumentOpensANewCustomPalette) {
@@ -792,6 +801,7 @@ TEST(ColourPanel, ThePaletteButtonWithoutADocumentOpensANewCustomPalette) {
     EXPECT_EQ(basOrvikMain::FileSpec, "");
     EXPECT_EQ(basOrvikMain::DialogMode, 2);
     EXPECT_EQ(basOrvikMain::ColorChartForSecond, -1);
+    EXPECT_EQ(p.charts, std::vector<int16_t>{2});
 }
 
 TEST(ColourPanel, EachChartButtonOpensTheRegisteredChartWhosePicksReachThatSwatch) {
@@ -828,7 +838,9 @@ TEST(ColourPanel, EachChartButtonOpensTheRegisteredChartWhosePicksReachThatSwatc
         forms::PictureBox& grid = c.panel == 0   ? chart.picColorChart[0]
                                   : c.panel == 1 ? chart.picCustom
                                                  : chart.picWebSafePalette;
-        if (c.panel == 0) EXPECT_EQ(chart.picColorToUse.BackColor, c.index == 0 ? 0x010101u : 0x020202u);
+        if (c.panel == 0) {
+            EXPECT_EQ(chart.picColorToUse.BackColor, c.index == 0 ? 0x010101u : 0x020202u);
+        }
         grid.MouseUp.Raise(forms::vbLeftButton, 0, c.x, c.y);
         EXPECT_EQ(f.picColorToUse[c.index].BackColor, c.picked) << c.what << c.index;
         EXPECT_EQ(f.picColorToUse[1 - c.index].BackColor, c.index == 0 ? 0x020202u : 0x010101u) << c.what << c.index;
@@ -903,14 +915,6 @@ TEST(ColourPanel, ColourValues) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].colour, 0);
     }
-}
-
-TEST(ColourPanel, ColourValuesWithoutTheDialogSayNotAvailableYet) {
-    testutil::ScopedNamedWindow none("frmOrvikColorValues", nullptr);
-    Panel p(false);
-    p.f().imgCopyColorValues.Click.Raise();
-    ASSERT_EQ(p.boxes.size(), 1u);
-    EXPECT_NE(p.boxes[0].prompt.find("not available yet"), std::string::npos);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "platform/forms/forms.h"
 #include "text/basTextWindows.h"
 #include "tests/test_util/keep_up.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 
 namespace text_dialog_fixture {

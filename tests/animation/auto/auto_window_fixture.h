@@ -15,7 +15,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "tests/animation/auto/auto_fixture.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 
 namespace auto_test {
 

@@ -2,8 +2,8 @@
 // and given frame settings, assembled into a GIF that giflib reads back (sizes, positions,
 // delays, transparency, order and palettes); moving and removing entries; a blank first frame;
 // the test run; the last folder remembered; and the faults mended: a failing write or a
-// protected target leaves the old file, a source is recognised by the file itself, and a window
-// closed without creating anything leaves no result.
+// protected target leaves the old file, a failed build leaves no work file, a source is
+// recognised by the file itself, and a window closed without creating anything leaves no result.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -374,6 +374,24 @@ TEST_F(BuildTest, AFailingWriteOrAProtectedTargetLeavesTheOldFile) {
     ASSERT_TRUE(giffx::ReadWithGiflib(target, a));
     EXPECT_EQ(a.frames.size(), 2u);
     EXPECT_EQ(basOrvikMain::DialogMode, 2);
+}
+
+TEST_F(BuildTest, ABuildThatFailsAfterAConvertedFrameLeavesNoWorkFile) {
+    Plain("src/a_first.bmp", 32, 32, "red");  // goes through the work file
+    Plain("src/b_tiny.gif", 32, 32, "teal");  // too short for the GIF reader
+    const std::string out = work.dir + "made.gif";
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        Browse(w, src);
+        AddRange(w, 0, 1);
+        ASSERT_EQ(w.EntryCount(), 2);
+        dialogPaths = {out};
+        w.cmdButton[5].DoClick();
+        EXPECT_TRUE(w.Loaded());
+        EXPECT_NE(Starting("Failed to assemble into an animated GIF file."), nullptr) << Prompts();
+    });
+    EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif"));
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(basOrvikMain::DialogMode, 0);
 }
 
 TEST_F(BuildTest, ASourceIsKnownByTheFileItselfNotByTheLettersOfItsName) {

@@ -9,7 +9,7 @@
 #include "animation/frmOrvikGIFaniEditPalette.h"
 #include "animation/frmOrvikGIFaniEditSetting.h"
 #include "tests/animation/animation_fixture.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 
 #include <filesystem>

@@ -17,7 +17,7 @@
 #include "platform/forms/forms.h"
 #include "tests/codecs/gif_fixture.h"
 #include "tests/test_util/files.h"
-#include "tests/test_util/later_windows.h"
+#include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 
 namespace tools_fx {

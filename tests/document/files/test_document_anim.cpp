@@ -365,19 +365,6 @@ TEST_F(AnimTest, ConvertersAndAutoShowTheirWindows) {
     EXPECT_TRUE(FrameCalls.empty());
 }
 
-// Without a window registered under its name the command says so and changes nothing.
-TEST_F(AnimTest, MissingWindowsAreNotAvailableYet) {
-    frmOrvikPaint* d = NewBlank();
-    ASSERT_NE(d, nullptr);
-    d->mnuAnimatedGIFNewSub[1].DoClick();
-    d->mnuAnimatedGIFImportSub[0].DoClick();
-    d->mnuFileBatchConvertSub[5].DoClick();
-    ASSERT_EQ(boxes.size(), 3u);
-    for (const std::string& b : boxes) EXPECT_NE(b.find("not available yet"), std::string::npos) << b;
-    EXPECT_EQ(basOrvikMDIPublic::DocumentCount(), 1);
-    EXPECT_EQ(d->Caption(), "Untitled_0");
-}
-
 }  // namespace
 
 }  // namespace test_document_anim

@@ -365,11 +365,6 @@ TEST_F(InquiryTest, EXIFInfoShowsThePhotoWindowForOneFile) {
 
     shown.clear();
     d->DocRecord.FilePath = "  " + pic + "  ";
-    d->mnuInquiryEXIF.DoClick();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].prompt.find("not available yet"), std::string::npos);
-
-    shown.clear();
     int16_t mode = -1;
     std::string spec;
     basOrvikMain::DialogMode = 5;

@@ -531,7 +531,9 @@ TEST_F(LoaderTest, TheLimitsThemselves) {
         EXPECT_EQ(d->LoadOpenFile(p, 1), e.loads);
         if (e.loads) shown = e.w;
         EXPECT_EQ(d->Viewport.DIB.DIBWidth(), shown);
-        if (!e.loads) EXPECT_EQ(boxes, std::vector<std::string>{"Incoming image exceeds max size allowed."});
+        if (!e.loads) {
+            EXPECT_EQ(boxes, std::vector<std::string>{"Incoming image exceeds max size allowed."});
+        }
     }
 }
 
@@ -719,24 +721,24 @@ TEST_F(LoaderTest, ALoadArrivingDuringALoadDoesNotRunInsideIt) {
 TEST_F(LoaderTest, ClearCanvasForNewImageEmptiesTheCanvasAndZoomsBackQuietly) {
     frmOrvikPaint* d = Open(basOrvikMain::OpenModeOpenDialog, Picture("z.png", 30, 20, 0x808080));
     ASSERT_NE(d, nullptr);
-    frame->cboMagnify.SetListIndex(3);
-    frame->txbZoomScale.SetText("4");
-    frame->lblStatusPanel[1].SetCaption("one");
-    frame->lblStatusPanel[3].SetCaption("three");
-    frame->lblStatusPanel[2].FontBold = true;
+    frame->SetMagnifyIndex(3);
+    frame->zoomScaleText = "4";
+    frame->SetStatusText(1, "one");
+    frame->SetStatusText(3, "three");
+    frame->statusBold[2] = true;
     int quiet = 0, heard = 0;
-    frame->cboMagnify.Click.Connect([&] { ++(basOrvikMain::SuppressControlEvents ? quiet : heard); });
+    frame->MagnifyChosen.Connect([&] { ++(basOrvikMain::SuppressControlEvents ? quiet : heard); });
     d->ClearCanvasForNewImage();
     EXPECT_FALSE(d->Viewport.DIB.DIBhDIB());
     EXPECT_FALSE(d->DIBtemp.DIBhDIB());
-    EXPECT_EQ(frame->cboMagnify.ListIndex(), 0);
-    EXPECT_EQ(frame->txbZoomScale.Text(), "1");
+    EXPECT_EQ(frame->magnifyIndex, 0);
+    EXPECT_EQ(frame->zoomScaleText, "1");
     EXPECT_EQ(quiet, 1);
     EXPECT_EQ(heard, 0);
     EXPECT_EQ(basOrvikMain::SuppressControlEvents, 0);
     EXPECT_EQ(Panel(1), "one");
     EXPECT_EQ(Panel(3), "");
-    EXPECT_FALSE(frame->lblStatusPanel[2].FontBold);
+    EXPECT_FALSE(frame->statusBold[2]);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ struct OpenTest : DocumentTest {
         frame.reset();  // the first MDI form made is the frame
         frame = std::make_unique<SizeFrame>();
         frame->Show();
-        frame->lblStatusPanel[1].SetCaption("MDI");
+        frame->SetStatusText(1, "MDI");
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<OpenDoc>(); });
         basOrvikMDIPublic::OpenDialogFilter = "All supported|*.bmp;*.png|";
         forms::SetCommonDialogHook([this](const forms::DialogRequest& r) {
@@ -193,13 +193,17 @@ TEST_F(OpenTest, DispatcherReachesEachCommand) {
     EXPECT_EQ(requests.size(), 1u);  // Open's dialog, cancelled
     d->mnuFileSub[2].DoClick();
     EXPECT_EQ(requests.size(), 2u);
-    // The save, comparison and print commands each answer in some way (a box, a dialog or a form).
+    // The save, comparison and print commands each answer in some way (a box, a dialog, a form or
+    // the comparison window).
+    size_t compared = 0;
+    testutil::ScopedNamedWindow comparison("frmOrvikImgDiff", [&] { ++compared; });
     for (int i : {7, 8, 18, 21}) {
         SCOPED_TRACE(i);
-        const size_t before = boxes.size() + requests.size() + modal.size();
+        const size_t before = boxes.size() + requests.size() + modal.size() + compared;
         d->mnuFileSub[i].DoClick();
-        EXPECT_GT(boxes.size() + requests.size() + modal.size(), before);
+        EXPECT_GT(boxes.size() + requests.size() + modal.size() + compared, before);
     }
+    EXPECT_EQ(compared, 1u);
 }
 
 // ---- New ----
@@ -404,11 +408,11 @@ TEST_F(OpenTest, BrowseSwitchesModeAndFitInThenShowsTheBrowser) {
     basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser", [&] { seenMode = basOrvikMain::DialogMode; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        frame->cmdMode[0].SetVisible(c.paintMode);
-        frame->cmdMode[1].SetVisible(!c.paintMode);
+        frame->modeButtonShown[0] = c.paintMode;
+        frame->modeButtonShown[1] = !c.paintMode;
         // The view-mode zoom frame shows: the test frame's mode switch only records itself.
-        frame->fraViewMagnify.SetVisible(true);
-        frame->ckbFitIn.SetValue(forms::vbUnchecked);
+        frame->viewZoomShown = true;
+        frame->fitInChecked = false;
         FrameCalls.clear();
         d->calls.clear();
         seenMode = -1;
@@ -418,21 +422,16 @@ TEST_F(OpenTest, BrowseSwitchesModeAndFitInThenShowsTheBrowser) {
         for (const auto& s : FrameCalls)
             if (s.rfind("cmdMode_Click", 0) == 0) modeCalls.push_back(s);
         EXPECT_EQ(modeCalls, c.frameCalls);
-        EXPECT_EQ(frame->ckbFitIn.Value() == forms::vbChecked, c.ticked);
+        EXPECT_EQ(frame->fitInChecked, c.ticked);
         EXPECT_EQ(d->Count("Do_ckbFitInClick"), c.ticked ? 1 : 0);
         EXPECT_EQ(seenMode, c.dialogMode);
         EXPECT_EQ(basOrvikMain::SuppressControlEvents, 0);
     }
 }
 
-TEST_F(OpenTest, TheBrowserIsShownOrReDockedOrSaidNotAvailable) {
+TEST_F(OpenTest, TheBrowserIsShownOrReDocked) {
     OpenDoc* d = Doc();
     ASSERT_NE(d, nullptr);
-    d->ShowFileBrowser();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(HasBox(boxes, "File browser")) << boxes[0];
-    EXPECT_TRUE(HasBox(boxes, "not available yet"));
-
     int shown = 0, docked = 0;
     basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser", [&] { ++shown; });
     basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser.doAlign", [&] { ++docked; });

@@ -141,11 +141,11 @@ struct RasterSaveTest : DocumentTest {
     // View mode with Fit-In on, as the frame's mode button and check box leave it.
     void ViewModeFitted(frmOrvikPaint* d) {
         basOrvikMain::SuppressControlEvents = -1;
-        frame->ckbFitIn.SetValue(1);
+        frame->fitInChecked = true;
         basOrvikMain::SuppressControlEvents = 0;
-        frame->fraPaintMagnify.SetVisible(false);
-        frame->fraViewMagnify.SetVisible(true);
-        frame->picContainerLeft.SetVisible(false);
+        frame->paintZoomShown = false;
+        frame->viewZoomShown = true;
+        frame->paintModeShown = false;
         basOrvikMain::ViewScreenMode = -1;
         d->Do_UpdateModeChange();
         d->Viewport.ViewportResize();
@@ -368,11 +368,9 @@ TEST_F(RasterSaveTest, TiffIsEightBitsUpTo256ColoursElse24AndOneBitForBlackAndWh
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 32; ++x) wrong += t.rgb[size_t(y) * 32 + x] != RGBOf(At(d, x, y));
         EXPECT_EQ(wrong, 0);
-        // The 8-bit work file stays, the 1-bit one goes.
-        EXPECT_EQ(fs::exists(work.dir + "xxBPP01.bmp"), false);
-        if (r.f == Fmt::TIFF && r.bps == 8 && r.spp == 1) {
-            EXPECT_TRUE(fs::exists(work.dir + "xxBPP08.bmp"));
-        }
+        // Neither work file outlives the save.
+        EXPECT_FALSE(fs::exists(work.dir + "xxBPP01.bmp"));
+        EXPECT_FALSE(fs::exists(work.dir + "xxBPP08.bmp"));
         basOrvikMDIPublic::ClosingAll = -1;
         d->Unload();
         basOrvikMDIPublic::ClosingAll = 0;
@@ -486,7 +484,7 @@ TEST_F(RasterSaveTest, ASuccessfulSaveRestartsTheUndoHistoryFromTheSavedImage) {
         ASSERT_TRUE(fs::exists(answerPath));
         EXPECT_EQ(d->UndoIndex, 1);
         EXPECT_EQ(d->UndoTop, 1);
-        EXPECT_FALSE(frame->cmdEditTB[1].Enabled());
+        EXPECT_FALSE(frame->editButtonEnabled[1]);
         EXPECT_EQ(d->DocRecord.Dirty, 0);
         EXPECT_FALSE(d->DIBtemp.DIBhDIB());
         // A change after the save, undone all the way, comes back to the saved image, not the blank one.
@@ -531,6 +529,9 @@ TEST_F(RasterSaveTest, AFailedWriteKeepsTheOldFileAndTheUndoHistory) {
             for (const auto& e : fs::directory_iterator(work.dir))
                 siblings += e.path().extension() == Ext(f) && e.path().filename().string().rfind("xxBPP", 0) != 0;
             EXPECT_EQ(siblings, 1);
+            // Nor a TIFF work file in the temporary folder.
+            EXPECT_FALSE(fs::exists(work.dir + "xxBPP08.bmp"));
+            EXPECT_FALSE(fs::exists(work.dir + "xxBPP01.bmp"));
             chmod(answerPath.c_str(), 0644);
             fs::remove(answerPath);
             basOrvikMDIPublic::ClosingAll = -1;

@@ -665,7 +665,9 @@ TEST_F(SaveWeb, IconAndCursorReadBackByIcotool) {
         const std::string list = Tool({"icotool", "-l", out});
         EXPECT_NE(list.find(c.expect), std::string::npos) << list;
         EXPECT_NE(list.find("--bit-depth="), std::string::npos) << list;
-        if (c.kind == 1) EXPECT_NE(list.find("--hotspot-x=5 --hotspot-y=7"), std::string::npos) << list;
+        if (c.kind == 1) {
+            EXPECT_NE(list.find("--hotspot-x=5 --hotspot-y=7"), std::string::npos) << list;
+        }
         EXPECT_EQ(doc->UndoTop, 1);
         EXPECT_EQ(doc->DocRecord.Dirty, 0);
         EXPECT_TRUE(HasBox(boxes, "Load the saved file?"));

@@ -5,6 +5,7 @@
 #include "platform/imaging/clipboard.h"
 #include "platform/imaging/imaging.h"
 #include "tests/test_util/run_tool.h"
+#include "tests/test_util/x_display.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -205,72 +206,29 @@ TEST(ApplicationEnd, InputDevicesFirstUsedAfterTheStartEndWithTheObjectAtExit) {
 
 // ---- the hand-over on a real X display ----
 
-namespace {
-
-// Ends the programs a test started, whichever way the test leaves.
-struct Reaper {
-    std::vector<pid_t> pids;
-    ~Reaper() {
-        for (pid_t p : pids) {
-            kill(p, SIGTERM);
-            int status = 0;
-            waitpid(p, &status, 0);
-        }
-    }
-};
-
-// One line of a child's output (without its end); empty when it ended first.
-std::string ReadLine(int fd) {
-    std::string s;
-    char c;
-    while (read(fd, &c, 1) == 1 && c != '\n') s += c;
-    return s;
-}
-
-}  // namespace
-
 // An image copied by a program that then ends is still on the clipboard: the application
 // object's end asks the desktop's clipboard manager to keep it. Xvfb and a small manager of
 // the tests' own stand for the desktop.
 TEST(ClipboardHandOver, ACopiedImageOutlivesTheProgramUnderX) {
     // The program below runs in a child that starts this test over; it finds the display set.
-    constexpr const char* kChild = "ORVIK_HANDOVER_CHILD";
-    pid_t x = -1, keeper = -1;
-    int xOut = -1, keeperOut = -1;
-    Reaper reaper;
-    std::string dir, saved, oldPlatform, oldAsan;
-    if (!std::getenv(kChild)) {
+    testutil::Reaper reaper;
+    testutil::ChildDisplay display("ORVIK_HANDOVER_CHILD");
+    pid_t keeper = -1;
+    int keeperOut = -1;
+    std::string dir, saved;
+    if (!display.InChild()) {
         const char* data = std::getenv("ORVIK_TEST_DATA");
         ASSERT_NE(data, nullptr);
         char tmpl[] = "/tmp/orvik_handover_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
         saved = dir + "/saved.png";
-        // The display: Xvfb picks a free number and writes it down.
-        int numbers[2];
-        ASSERT_EQ(pipe(numbers), 0);
-        x = testutil::StartTool({"/usr/bin/Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0", "320x240x24", "-nolisten",
-                   "tcp"},
-                  &xOut, {numbers[1]});
-        close(numbers[1]);
-        ASSERT_GT(x, 0);
-        reaper.pids.push_back(x);
-        const std::string display = ":" + ReadLine(numbers[0]);
-        close(numbers[0]);
-        ASSERT_GT(display.size(), 1u) << "Xvfb did not start";
-        setenv("DISPLAY", display.c_str(), 1);
+        ASSERT_TRUE(display.StartX(reaper)) << "Xvfb did not start";
         keeper = testutil::StartTool({"/usr/bin/python3", std::string(data) + "/clipboard_keeper.py", saved}, &keeperOut);
         ASSERT_GT(keeper, 0);
         reaper.pids.push_back(keeper);
-        EXPECT_EQ(ReadLine(keeperOut), "ready");
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        oldPlatform = platform ? platform : "";
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        // The X keyboard library hands strndup buffers without an end; that check is not ours.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        oldAsan = asan ? asan : "";
-        setenv("ASAN_OPTIONS", (oldAsan + ":strict_string_checks=0").c_str(), 1);
-        setenv(kChild, "1", 1);
+        EXPECT_EQ(testutil::ReadLine(keeperOut), "ready");
+        display.EnterChild();
     }
 
     // A program on that display copies a picture and ends without ending the object itself.
@@ -285,14 +243,10 @@ TEST(ClipboardHandOver, ACopiedImageOutlivesTheProgramUnderX) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    unsetenv(kChild);
-    setenv("ASAN_OPTIONS", oldAsan.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", oldPlatform.c_str(), 1);
-    unsetenv("DISPLAY");
+    display.Leave();
 
-    EXPECT_EQ(ReadLine(keeperOut), "saved");
+    EXPECT_EQ(testutil::ReadLine(keeperOut), "saved");
     close(keeperOut);
-    close(xOut);
 
     // What the manager kept, read by libpng.
     imaging::Image got;

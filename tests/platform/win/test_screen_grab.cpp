@@ -4,15 +4,13 @@
 #include "platform/win/system.h"
 
 #include "platform/gdi/gdi.h"
-#include "tests/test_util/run_tool.h"
+#include "tests/test_util/x_display.h"
 
 #include <QApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,24 +38,6 @@ uint32_t PixelOf(const imaging::Picture& pic, int x, int y) {
     gdi::SelectObject(dc, old);
     gdi::DeleteDC(dc);
     return c;
-}
-
-struct Reaper {
-    std::vector<pid_t> pids;
-    ~Reaper() {
-        for (pid_t p : pids) {
-            kill(p, SIGTERM);
-            int status = 0;
-            waitpid(p, &status, 0);
-        }
-    }
-};
-
-std::string ReadLine(int fd) {
-    std::string s;
-    char c;
-    while (read(fd, &c, 1) == 1 && c != '\n') s += c;
-    return s;
 }
 
 }  // namespace
@@ -93,31 +73,12 @@ TEST(ScreenGrab, TheHookStandsForTheScreenAndItsRefusalsGiveNothing) {
 
 // A grab of a real X display shows what is on it: a window of two colours at a known place.
 TEST(ScreenGrab, AnXDisplayIsCopiedPixelForPixel) {
-    constexpr const char* kChild = "ORVIK_GRAB_CHILD";
-    Reaper reaper;
-    std::string oldPlatform, oldAsan;
-    if (!std::getenv(kChild)) {
-        int numbers[2];
-        ASSERT_EQ(pipe(numbers), 0);
-        int xOut = -1;
-        const pid_t x = testutil::StartTool({"/usr/bin/Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0",
-                                             "320x240x24", "-br", "-nolisten", "tcp"},
-                                            &xOut, {numbers[1]});
-        close(numbers[1]);
-        ASSERT_GT(x, 0);
-        reaper.pids.push_back(x);
-        const std::string display = ":" + ReadLine(numbers[0]);
-        close(numbers[0]);
-        ASSERT_GT(display.size(), 1u) << "Xvfb did not start";
-        setenv("DISPLAY", display.c_str(), 1);
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        oldPlatform = platform ? platform : "";
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        // The X keyboard library hands strndup buffers without an end; that check is not ours.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        oldAsan = asan ? asan : "";
-        setenv("ASAN_OPTIONS", (oldAsan + ":strict_string_checks=0").c_str(), 1);
-        setenv(kChild, "1", 1);
+    testutil::Reaper reaper;
+    testutil::ChildDisplay display("ORVIK_GRAB_CHILD");
+    if (!display.InChild()) {
+        // A black root ("-br"), so that the window's edges show.
+        ASSERT_TRUE(display.StartX(reaper, {"-br"})) << "Xvfb did not start";
+        display.EnterChild();
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -147,10 +108,6 @@ TEST(ScreenGrab, AnXDisplayIsCopiedPixelForPixel) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    unsetenv(kChild);
-    setenv("ASAN_OPTIONS", oldAsan.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", oldPlatform.c_str(), 1);
-    unsetenv("DISPLAY");
 }
 
 }  // namespace test_screen_grab

@@ -41,6 +41,24 @@ TEST(System, ZlibVersions) {
 
 TEST(System, OpenUrlRefusesEmpty) { EXPECT_FALSE(win::OpenURL("")); }
 
+// Letters, digits and "/-_.~" stay; every other byte, UTF-8 ones included, becomes %XX.
+TEST(System, FileUrlEscapesAllButThePlainSet) {
+    const struct {
+        std::string in, encoded;
+    } cases[] = {
+        {"", ""},
+        {"/opt/Orvik-1.0/help_file.~chm", "/opt/Orvik-1.0/help_file.~chm"},
+        {"/a b/c#d%e?f", "/a%20b/c%23d%25e%3Ff"},
+        {"/\xC3\xA9t\xC3\xA9", "/%C3%A9t%C3%A9"},
+        {std::string("/x\0y", 4), "/x%00y"},
+        {"/+&=;", "/%2B%26%3D%3B"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(win::PercentEncodePath(c.in), c.encoded) << c.in;
+        EXPECT_EQ(win::FileURL(c.in), "file://" + c.encoded) << c.in;
+    }
+}
+
 // The hook gets what the desktop would get: paths become encoded file URLs; its answer is the result.
 TEST(System, OpenUrlThroughTheTestOpener) {
     std::vector<std::string> seen;

@@ -2,6 +2,8 @@
 // put back as it was (what a start of the program registers).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,23 +32,47 @@ public:
     ScopedNamedWindow(const ScopedNamedWindow&) = delete;
     ScopedNamedWindow& operator=(const ScopedNamedWindow&) = delete;
     ~ScopedNamedWindow() {
-        if (owner_) basOrvikMain::later_windows::Register(name_, previous_.host, previous_.open);
+        if (owner_) basOrvikMain::named_windows::Register(name_, previous_.host, previous_.open);
     }
 
 private:
     explicit ScopedNamedWindow(std::string name)
-        : name_(std::move(name)), previous_(basOrvikMain::later_windows::Get(name_)) {}
+        : name_(std::move(name)), previous_(basOrvikMain::named_windows::Get(name_)) {}
     std::string name_;
-    basOrvikMain::later_windows::Entry previous_;
+    basOrvikMain::named_windows::Entry previous_;
     bool owner_ = true;
 };
 
-// The whole registry as it is now comes back at the restore's end.
+// For a test of the fault itself: the names of the windows asked for but not registered, in
+// order, while the scope lasts (then the handler before it is back).
+class UnregisteredWindows {
+public:
+    UnregisteredWindows()
+        : before_(basOrvikMain::SetUnregisteredWindowHandler([this](const std::string& name) { names.push_back(name); })) {}
+    ~UnregisteredWindows() { basOrvikMain::SetUnregisteredWindowHandler(std::move(before_)); }
+    UnregisteredWindows(const UnregisteredWindows&) = delete;
+    UnregisteredWindows& operator=(const UnregisteredWindows&) = delete;
+    std::vector<std::string> names;
+
+private:
+    basOrvikMain::UnregisteredWindowHandler before_;
+};
+
+// The whole registry as it is now comes back at the restore's end. Until then a window asked for
+// that is not registered for its caller fails the test: the program would only write a line.
 inline void KeepNamedWindows(Restore& restore) {
-    using namespace basOrvikMain::later_windows;
+    using namespace basOrvikMain::named_windows;
     std::vector<std::pair<std::string, Entry>> saved;
     for (const std::string& name : Names()) saved.emplace_back(name, Get(name));
+    // Counted, not stacked: kept registries may end in any order.
+    static int kept = 0;
+    static basOrvikMain::UnregisteredWindowHandler before;
+    if (kept++ == 0)
+        before = basOrvikMain::SetUnregisteredWindowHandler([](const std::string& name) {
+            ADD_FAILURE() << "window \"" << name << "\" was asked for but is not registered for its caller";
+        });
     restore.Then([saved] {
+        if (--kept == 0) basOrvikMain::SetUnregisteredWindowHandler(std::move(before));
         for (const std::string& name : Names()) Register(name, typeid(void), nullptr);
         for (const auto& [name, entry] : saved) Register(name, entry.host, entry.open);
     });

@@ -1,0 +1,131 @@
+// Every window the program shows by name is there after a start, for the kind of caller that
+// shows it: a name missing at start-up would leave its command doing nothing. The table is the
+// list scripts/check_named_windows.py holds against the calls in the product code.
+#include "tests/mainwin/start_fixture.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "animation/frmOrvikGIFani.h"
+#include "app/basOrvikNamedWindows.h"
+#include "app/picture_file_loader.h"
+#include "canvas/ICanvasHost.h"
+#include "core/clsDIB.h"
+#include "platform/basic/text.h"
+
+namespace test_named_windows {
+
+using namespace starttest;
+
+namespace {
+
+// Who shows the window: with no host, or with the host it hands over.
+enum class Caller { NoHost, Canvas, Picture, FileRequest, Animation };
+
+struct Shown {
+    const char* name;
+    Caller caller;
+};
+
+constexpr Shown kShown[] = {
+    // The menus and tool bars of the main window and the paint window.
+    {"frmOrvikFileBrowser", Caller::NoHost},
+    {"frmOrvikFileBrowser.doAlign", Caller::NoHost},
+    {"frmOrvikImgDiff", Caller::NoHost},
+    {"frmOrvikFileConvert", Caller::NoHost},
+    {"frmOrvikBatchConvert", Caller::NoHost},
+    {"frmOrvikBatchResize", Caller::NoHost},
+    {"frmOrvikDigiPhoto", Caller::NoHost},
+    {"frmOrvikColorChart", Caller::NoHost},
+    {"frmOrvikColorValues", Caller::NoHost},
+    {"frmOrvikGIFani", Caller::NoHost},
+    {"frmOrvikGIFaniBuild", Caller::NoHost},
+    {"frmOrvikGIFaniBlankFirst", Caller::NoHost},
+    {"frmOrvikGIFaniAuto", Caller::NoHost},
+    {"frmOrvikGIFaniImport", Caller::NoHost},
+    // The dialogs of a canvas (the paint window, the frame editor); the effects table and the
+    // text dialogs by kind are names the callers take from tables of their own.
+    {"frmOrvikRegionOp", Caller::Canvas},
+    {"frmOrvikResize", Caller::Canvas},
+    {"frmOrvikAdjustEdge", Caller::Canvas},
+    {"frmOrvikShiftImage", Caller::Canvas},
+    {"frmOrvikRotate", Caller::Canvas},
+    {"frmOrvikText", Caller::Canvas},
+    {"frmOrvikText2", Caller::Canvas},
+    {"frmOrvikText3", Caller::Canvas},
+    {"frmOrvikDesignateColor", Caller::Canvas},
+    {"frmOrvikAddSphere", Caller::Canvas},
+    {"frmOrvikAddCube", Caller::Canvas},
+    {"frmOrvikGradient", Caller::Canvas},
+    {"frmOrvikContrast", Caller::Canvas},
+    {"frmOrvikCast", Caller::Canvas},
+    {"frmOrvikAdjEle", Caller::Canvas},
+    {"frmOrvikSwapEle", Caller::Canvas},
+    {"frmOrvikColorTheme", Caller::Canvas},
+    {"frmOrvikTile", Caller::Canvas},
+    {"frmOrvikTraceEdges", Caller::Canvas},
+    {"frmOrvikGrid", Caller::Canvas},
+    {"frmOrvikAddShadow", Caller::Canvas},
+    {"frmOrvikPerspective", Caller::Canvas},
+    {"frmOrvikSlant", Caller::Canvas},
+    {"frmOrvikBevel", Caller::Canvas},
+    // A picture handed over (the main window's tool bar, the tile dialog's source).
+    {"frmOrvikFullScreenView", Caller::Picture},
+    // The picture loader of the floors below the browser.
+    {"PictureFileLoader", Caller::FileRequest},
+    // The animation window's dialogs, shown with it as their host.
+    {"frmOrvikGIFaniDiscrepReport", Caller::Animation},
+    {"frmOrvikGIFaniEditSetting", Caller::Animation},
+    {"frmOrvikGIFaniEditImage", Caller::Animation},
+    {"frmOrvikGIFaniAnimateLargeScn", Caller::Animation},
+    {"frmOrvikGIFaniDataSummary", Caller::Animation},
+    {"frmOrvikGIFaniChangeBPP", Caller::Animation},
+    {"frmOrvikGIFaniSupImpOrAddBkgd", Caller::Animation},
+    {"frmOrvikGIFaniEditPalette", Caller::Animation},
+};
+
+bool RegisteredFor(const std::string& name, Caller caller) {
+    using basOrvikMain::NamedWindowRegistered;
+    switch (caller) {
+        case Caller::NoHost: return NamedWindowRegistered(name);
+        case Caller::Canvas: return NamedWindowRegistered<ICanvasHost>(name);
+        case Caller::Picture: return NamedWindowRegistered<clsDIB>(name);
+        case Caller::FileRequest: return NamedWindowRegistered<basOrvikMain::PictureFileRequest>(name);
+        case Caller::Animation: return NamedWindowRegistered<frmOrvikGIFani>(name);
+    }
+    return false;
+}
+
+class NamedWindowsAtStartTest : public StartFixture {};
+
+TEST_F(NamedWindowsAtStartTest, AStartRegistersEveryShownWindowForItsCallerAndNothingElse) {
+    // Only what the start itself registers counts.
+    for (const std::string& name : basOrvikMain::named_windows::Names())
+        basOrvikMain::named_windows::Register(name, typeid(void), nullptr);
+    ASSERT_TRUE(basOrvikMain::named_windows::Names().empty());
+
+    basOrvikMain::Main();
+    ASSERT_EQ(basOrvikMain::LastStartOutcome, basOrvikMain::StartOutcome::Running);
+
+    std::set<std::string> listed;
+    for (const Shown& s : kShown) {
+        EXPECT_TRUE(RegisteredFor(s.name, s.caller)) << s.name;
+        EXPECT_TRUE(listed.insert(basic::UCase(s.name)).second) << s.name << " is listed twice";
+    }
+    // A registration no caller shows is a window a command forgot.
+    const std::vector<std::string> names = basOrvikMain::named_windows::Names();
+    const std::set<std::string> registered(names.begin(), names.end());
+    std::vector<std::string> unlisted, missing;
+    std::set_difference(registered.begin(), registered.end(), listed.begin(), listed.end(), std::back_inserter(unlisted));
+    std::set_difference(listed.begin(), listed.end(), registered.begin(), registered.end(), std::back_inserter(missing));
+    EXPECT_EQ(unlisted, std::vector<std::string>{});
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+
+}  // namespace test_named_windows
