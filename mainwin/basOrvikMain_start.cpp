@@ -28,6 +28,7 @@
 #include "photo/basPhotoWindows.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
+#include "platform/gdi/gdi.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/respicture.h"
@@ -165,7 +166,10 @@ void Main() {
     g_exitCode = 0;
     try {
         Step("instance");
+        // Fonts are read while the display connection is made; Qt's text then finds them read.
+        gdi::StartFontWarmUp();
         win::EnsureApplication();
+        gdi::FinishFontWarmUp();
         if (IsPrevInstance() == -1) {
             LastStartOutcome = StartOutcome::SecondInstance;
             if (FindRunningAnimationWindow() == -1) return;

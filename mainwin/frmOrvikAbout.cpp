@@ -97,6 +97,7 @@ void frmOrvikAbout::Form_Load() {
         about_art::DrawLowerPanel(picLower);
         picLower.SetPictureFromImage();
         imgLogo.SetPicture(about_art::Logo());
+        if (asSplash_) return;  // the splash hides its buttons
         CmdSystemInfo.SetPicture(about_art::ButtonFace("System Info", 74, 27));
         cmdOK.SetPicture(about_art::ButtonFace("OK", 75, 27));
     });

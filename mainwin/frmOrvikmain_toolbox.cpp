@@ -100,13 +100,15 @@ const char* const kRectanglePictureTips[5] = {"Normal", "Small rounded", "Medium
 int16_t TruthOf(bool v) { return v ? -1 : 0; }
 
 void FillNumbers(forms::ComboBox& cbo, int from, int to, int step) {
+    std::vector<std::string> items;
+    for (int v = from; step > 0 ? v <= to : v >= to; v += step) items.push_back(std::to_string(v));
     cbo.Clear();
-    for (int v = from; step > 0 ? v <= to : v >= to; v += step) cbo.AddItem(std::to_string(v));
+    cbo.AddItems(items);
 }
 
 void FillTexts(forms::ComboBox& cbo, std::initializer_list<const char*> items) {
     cbo.Clear();
-    for (const char* s : items) cbo.AddItem(s);
+    cbo.AddItems(std::vector<std::string>(items.begin(), items.end()));
 }
 
 }  // namespace

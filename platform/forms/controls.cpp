@@ -720,6 +720,25 @@ void ListControl::AddItem(const std::string& item, int index) {
     if (listIndex_ >= index) ++listIndex_;
     ItemsChanged();
 }
+void ListControl::AddItems(const std::vector<std::string>& items) {
+    if (items.empty()) return;
+    items_.reserve(items_.size() + items.size());
+    for (const std::string& item : items) {
+        int index = ListCount();
+        if (Sorted) {
+            index = 0;
+            while (index < ListCount() && !LessNoCase(item, items_[index].text)) ++index;
+        }
+        items_.insert(items_.begin() + index, Item{item, 0, false});
+        if (listIndex_ >= index) ++listIndex_;
+        newIndex_ = index;
+    }
+    // The widget takes the whole list at once.
+    const int last = newIndex_;
+    newIndex_ = -1;
+    ItemsChanged();
+    newIndex_ = last;
+}
 void ListControl::RemoveItem(int index) {
     if (index < 0 || index >= ListCount()) return;
     items_.erase(items_.begin() + index);
@@ -812,13 +831,61 @@ void ComboBox::ItemsChanged() {
 }
 void ComboBox::IndexChanged() {
     if (listIndex_ >= 0) text_ = items_[listIndex_].text;
-    if (widget_) {
-        Sync g(syncing_);
-        SyncWidget();
+    if (!widget_) return;
+    Sync g(syncing_);
+    auto* c = static_cast<QComboBox*>(widget_);
+    // The items shown are the list's: only the selection and the edit text follow.
+    if (c->count() == ListCount()) {
+        c->setCurrentIndex(listIndex_);
+        if (Style != 2) c->setEditText(Q(text_));
+        return;
     }
+    SyncWidget();
 }
+namespace {
+
+// Qt makes a combo box's drop-down window (a list view, its model links and frame) on the first
+// font change, to hand it the font; a form full of combo boxes would make all of them while it
+// loads. This one makes it when the list first opens, with the box's font. A font change after
+// the size hint was asked goes Qt's way (it invalidates the cached hint there).
+class LazyListComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    QSize sizeHint() const override {
+        hintAsked_ = true;
+        return QComboBox::sizeHint();
+    }
+    QSize minimumSizeHint() const override {
+        hintAsked_ = true;
+        return QComboBox::minimumSizeHint();
+    }
+    void showPopup() override {
+        view()->window()->setFont(font());  // the list is a window of its own: fonts do not pass to it
+        QComboBox::showPopup();
+    }
+
+protected:
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange && !hintAsked_ && !HasList()) {
+            QWidget::changeEvent(e);
+            return;
+        }
+        QComboBox::changeEvent(e);
+    }
+
+private:
+    bool HasList() const {
+        for (QObject* o : children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow()) return true;
+        return false;
+    }
+    mutable bool hintAsked_ = false;
+};
+
+}  // namespace
+
 QWidget* ComboBox::CreateWidget(QWidget* parent) {
-    auto* c = new QComboBox(parent);
+    auto* c = new LazyListComboBox(parent);
     QObject::connect(c, &QComboBox::activated, [this](int i) {
         if (!syncing_) SetListIndex(i);
     });
@@ -835,7 +902,10 @@ void ComboBox::SyncWidget() {
     c->setEditable(Style != 2);
     ShowAppearance(c, *this, false, true);
     c->clear();
-    for (auto& it : items_) c->addItem(Q(it.text));
+    QStringList texts;
+    texts.reserve(ListCount());
+    for (auto& it : items_) texts << Q(it.text);
+    c->addItems(texts);
     c->setCurrentIndex(listIndex_);
     if (Style != 2) c->setEditText(Q(text_));
 }

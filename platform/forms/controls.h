@@ -285,6 +285,9 @@ class ListControl : public Control, public Appearance {
 public:
     explicit ListControl(Form& parent) : Control(parent), Appearance(this, vbWindowBackground) {}
     void AddItem(const std::string& item, int index = -1);
+    // Adds the items in turn as AddItem would (at the end, or in order when Sorted), the widget
+    // told once; NewIndex is the last one's place.
+    void AddItems(const std::vector<std::string>& items);
     void RemoveItem(int index);
     void Clear();
     std::string List(int i) const;

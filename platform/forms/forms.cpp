@@ -744,11 +744,29 @@ void Form::Load() {
     }
     loaded_ = true;
     g_loaded.push_back(this);
+    struct Loading {
+        Form& f;
+        ~Loading() { f.loading_ = false; }
+    } loading{*this};
+    loading_ = true;
     Widget();
     for (size_t i = 0; i < controls_.size(); ++i) controls_[i]->Widget();
     LayoutAligned();
     RefreshMenuBar();
     Form_Load();
+    loading_ = false;
+    if (loaded_) SettleMenuBar();
+    barStale_ = false;
+}
+
+void Form::SettleMenuBar() {
+    if (!barStale_) return;
+    barStale_ = false;
+    const bool wasLoading = loading_;
+    loading_ = false;
+    RefreshMenuBar();
+    ApplyWindowGeometry();
+    loading_ = wasLoading;
 }
 
 void Form::Deactivate() {
@@ -795,6 +813,7 @@ void Form::Show(int style) {
         placed_ = true;
         if (!mdiParent_) Place(previous);
     }
+    SettleMenuBar();  // shown from its own Form_Load
     if (style != Modal) {
         window_->show();
         if (windowState_ != vbNormal) SetWindowState(windowState_);
@@ -1163,6 +1182,10 @@ void Form::RefreshMenuBar() {
                              Qt::SingleShotConnection);
         else
             QMetaObject::invokeMethod(frame, again, Qt::QueuedConnection);
+        return;
+    }
+    if (loading_) {
+        barStale_ = true;
         return;
     }
     Form* source = this;

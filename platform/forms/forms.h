@@ -430,6 +430,8 @@ private:
     void Deactivate();
     void Place(Form* owner);
     void ApplyWindowGeometry();
+    // Builds the menu bar held back while the form loaded, and gives the window its height.
+    void SettleMenuBar();
     void ApplyWindowFlags();
     void ApplyFullScreen();
     void RemoveFromMdi();
@@ -441,6 +443,8 @@ private:
     int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
     bool loaded_ = false, visible_ = false, modal_ = false, initialized_ = false, placed_ = false;
     bool unloaded_ = false, shownSinceLoad_ = false;
+    // While the form loads its menu bar is built once, at the end (or when shown before then).
+    bool loading_ = false, barStale_ = false;
     int modalDepth_ = 0;
     int windowState_ = vbNormal;
     bool topMost_ = false, fullScreen_ = false;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <tuple>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,6 +28,34 @@ namespace gdi {
 std::recursive_mutex& TextMutex() {
     static auto* m = new std::recursive_mutex();  // outlives every static font
     return *m;
+}
+
+namespace {
+std::mutex& WarmUpMutex() {
+    static auto* m = new std::mutex();
+    return *m;
+}
+std::thread& WarmUpThread() {
+    static auto* t = new std::thread();  // never destroyed: a thread still running at exit is no fault
+    return *t;
+}
+}  // namespace
+
+void StartFontWarmUp() {
+    std::lock_guard<std::mutex> lock(WarmUpMutex());
+    static bool started = false;
+    if (started) return;
+    started = true;
+    try {
+        WarmUpThread() = std::thread([] { FcInit(); });
+    } catch (...) {
+        // No thread: the first lookup reads the configuration itself.
+    }
+}
+
+void FinishFontWarmUp() {
+    std::lock_guard<std::mutex> lock(WarmUpMutex());
+    if (WarmUpThread().joinable()) WarmUpThread().join();
 }
 
 FT_Library FreeTypeLibrary() {
@@ -111,6 +141,7 @@ bool IsGeneric(const std::string& lower) {
 // Asks fontconfig for the families in order. `strict`: the match must be one of them (or
 // the request a generic name), so unknown names do not get fontconfig's guess.
 Resolved Match(const std::vector<std::string>& families, bool bold, bool italic, bool strict) {
+    FinishFontWarmUp();
     Resolved out;
     FcPattern* p = FcPatternCreate();
     if (!p) return out;
@@ -180,6 +211,7 @@ FcFontSet* SortedFor(const std::string& family) {
     static auto* cache = new std::map<std::string, FcFontSet*>();  // never torn down
     auto it = cache->find(family);
     if (it != cache->end()) return it->second;
+    FinishFontWarmUp();
     FcFontSet* set = nullptr;
     if (FcPattern* p = FcPatternCreate()) {
         if (!family.empty())
@@ -642,6 +674,7 @@ std::vector<std::string> FamiliesForFace(const std::string& face) {
 std::vector<std::string> InstalledFontFamilies() {
     std::vector<std::string> out;
     std::lock_guard<std::recursive_mutex> lock(TextMutex());
+    FinishFontWarmUp();
     FcPattern* p = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, nullptr);
     FcFontSet* set = p && os ? FcFontList(nullptr, p, os) : nullptr;

@@ -21,6 +21,7 @@ std::string LowerName(std::string s) {
 
 std::set<std::string> InstalledFamilies() {
     std::set<std::string> out;
+    FinishFontWarmUp();
     FcPattern* p = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, nullptr);
     FcFontSet* set = p && os ? FcFontList(nullptr, p, os) : nullptr;

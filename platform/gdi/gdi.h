@@ -397,6 +397,12 @@ struct LOGFONT {
     std::string lfFaceName;  // UTF-8
 };
 
+// Start-up: fontconfig reads its configuration and font caches on a thread of its own while
+// the caller goes on (the display connection is made meanwhile). FinishFontWarmUp waits for it;
+// every font lookup here waits first, and so must the caller before another library's first
+// text. Nothing when it is not started or already done.
+void StartFontWarmUp();
+void FinishFontWarmUp();
 // A face that is not installed falls back to the closest installed one (never nullptr for a
 // well-formed LOGFONT), so that text always draws in some face.
 HFONT CreateFontIndirect(const LOGFONT* lf);

@@ -1,13 +1,14 @@
-// The beep and the background music over Qt Widgets and Qt Multimedia.
+// The beep over Qt Widgets, and the background music through the player module beside the
+// program (platform/music, over Qt Multimedia), loaded on the first play.
 #include "platform/win/sound.h"
 
+#include <dlfcn.h>
+
 #include "platform/win/clipboard.h"
+#include "platform/win/system.h"
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QUrl>
 
 namespace win {
 
@@ -18,37 +19,50 @@ std::function<void()>& Beeper() {
     return beeper;
 }
 
-// One player for the program, made on the first play and gone with the application object (its
-// parent), so that it never outlives the media back end.
+// The module's two functions; both null when it is missing or not ours (the music is then silent).
+struct PlayerModule {
+    bool (*play)(const char* path) = nullptr;
+    void (*stop)() = nullptr;
+};
+
+const PlayerModule& Player() {
+    static const PlayerModule module = [] {
+        PlayerModule m;
+        const std::string folder = ExecutableFolder();
+        // Kept open for the process's life: the player's objects live in it.
+        void* lib = folder.empty() ? nullptr : dlopen((folder + "orvik_music.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return m;
+        m.play = reinterpret_cast<bool (*)(const char*)>(dlsym(lib, "orvik_music_play"));
+        m.stop = reinterpret_cast<void (*)()>(dlsym(lib, "orvik_music_stop"));
+        if (!m.play || !m.stop) m = PlayerModule{};
+        return m;
+    }();
+    return module;
+}
+
+// One player for the program, made on the first play and stopped before the application object
+// goes (the player is its child), so that it never outlives the media back end.
 class PlatformMusic final : public MusicService {
 public:
     bool PlayLooped(const std::string& path) override {
         Stop();
         if (!QCoreApplication::instance()) return false;
-        const QString file = QString::fromStdString(path);
-        if (!QFileInfo(file).isFile()) return false;
-        player_ = new QMediaPlayer(QCoreApplication::instance());
-        auto* output = new QAudioOutput(player_);
-        player_->setAudioOutput(output);
-        // Where the back end has no audio device the player reports an error and stays silent.
-        player_->setLoops(QMediaPlayer::Infinite);
-        player_->setSource(QUrl::fromLocalFile(file));
-        player_->play();
+        if (!QFileInfo(QString::fromStdString(path)).isFile()) return false;
+        const PlayerModule& player = Player();
+        if (!player.play || !player.play(path.c_str())) return false;
+        playing_ = true;
         AtApplicationEnd(&ForgetPlayer);
         return true;
     }
     void Stop() override {
-        if (!player_) return;
-        QMediaPlayer* p = player_;
-        player_ = nullptr;
-        p->stop();
-        p->setSource(QUrl());
-        p->deleteLater();
+        if (!playing_) return;
+        playing_ = false;
+        Player().stop();
     }
     static void ForgetPlayer();
 
 private:
-    QMediaPlayer* player_ = nullptr;
+    bool playing_ = false;
 };
 
 PlatformMusic& Platform() {

@@ -817,6 +817,102 @@ TEST_F(ControlsKit, ItemsAddedToAShownComboMatchItsWidget) {
         }
 }
 
+// A list filled at once holds what adding the items one by one gives: the order (sorted or
+// not), the chosen item moved along, NewIndex at the last one; the widget shows the same.
+TEST_F(ControlsKit, AddItemsIsAddItemInTurn) {
+    struct Case {
+        bool sorted;
+        std::vector<std::string> before, added;
+        int chosen;
+    } cases[] = {
+        {false, {}, {"b", "a", "c"}, -1},
+        {false, {"x", "y"}, {"b", "a"}, 1},
+        {true, {"d", "k"}, {"m", "a", "e", "A"}, 1},
+        {true, {}, {"10", "9", "2"}, -1},
+        {false, {"x"}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        for (ListControl* l : std::initializer_list<ListControl*>{&f.cboKind, &f.lisFiles, &f.lisEntries}) {
+            l->Clear();
+            l->Sorted = c.sorted;
+        }
+        ComboBox& combo = f.cboKind;
+        ListBox& one = f.lisFiles;    // filled at once, as the combo
+        ListBox& turn = f.lisEntries;  // item by item
+        for (ListControl* l : std::initializer_list<ListControl*>{&combo, &one, &turn}) {
+            for (const std::string& item : c.before) l->AddItem(item);
+            l->SetListIndex(c.chosen);
+        }
+        combo.AddItems(c.added);
+        one.AddItems(c.added);
+        for (const std::string& item : c.added) turn.AddItem(item);
+        const std::string what = Join(c.before) + " + " + Join(c.added);
+        auto* cw = static_cast<QComboBox*>(combo.Widget());
+        auto* lw = static_cast<QListWidget*>(one.Widget());
+        for (ListControl* l : std::initializer_list<ListControl*>{&combo, &one}) {
+            ASSERT_EQ(l->ListCount(), turn.ListCount()) << what;
+            for (int i = 0; i < turn.ListCount(); ++i) EXPECT_EQ(l->List(i), turn.List(i)) << what << " " << i;
+            EXPECT_EQ(l->ListIndex(), turn.ListIndex()) << what;
+            EXPECT_EQ(l->NewIndex(), turn.NewIndex()) << what;
+        }
+        ASSERT_EQ(cw->count(), turn.ListCount()) << what;
+        ASSERT_EQ(lw->count(), turn.ListCount()) << what;
+        for (int i = 0; i < turn.ListCount(); ++i) {
+            EXPECT_EQ(cw->itemText(i).toStdString(), turn.List(i)) << what;
+            EXPECT_EQ(lw->item(i)->text().toStdString(), turn.List(i)) << what;
+        }
+        EXPECT_EQ(cw->currentIndex(), turn.ListIndex()) << what;
+    }
+}
+
+// The drop-down list of a combo box shows in the box's font (a window of its own, which does
+// not take its owner's font by itself); a drop-down list box makes it when it first opens (an
+// editable box has it from the start). A choice made before shows; a later font reaches it.
+class frmCombo : public Form {
+public:
+    ComboBox cboFont{*this};
+    explicit frmCombo(int style) {
+        Move(0, 0, 4000, 3000);
+        cboFont.Move(120, 120, 2000, 375);
+        cboFont.Style = style;
+        cboFont.FontName = "Courier New";
+        cboFont.FontSize = 14;
+        cboFont.FontBold = true;
+    }
+};
+
+TEST(ComboList, ShowsInTheBoxFont) {
+    for (int style : {2, 0}) {
+        frmCombo f(style);
+        f.Show();
+        ComboBox& c = f.cboFont;
+        c.AddItems({"one", "two", "three"});
+        c.SetListIndex(1);
+        auto* w = static_cast<QComboBox*>(c.Widget());
+        auto windows = [w] {
+            int n = 0;
+            for (QObject* o : w->children())
+                if (auto* k = qobject_cast<QWidget*>(o); k && k->isWindow()) ++n;
+            return n;
+        };
+        if (style == 2) EXPECT_EQ(windows(), 0);
+        EXPECT_EQ(w->currentText(), "two") << style;
+        EXPECT_TRUE(w->font().bold()) << style;
+        w->showPopup();
+        ASSERT_EQ(windows(), 1) << style;
+        QWidget* list = w->view()->window();
+        EXPECT_NE(list, w->window()) << style;
+        EXPECT_EQ(list->font(), w->font()) << style;
+        EXPECT_EQ(w->view()->font(), w->font()) << style;
+        w->hidePopup();
+        c.FontBold = false;
+        EXPECT_FALSE(w->font().bold()) << style;
+        EXPECT_EQ(w->view()->window()->font(), w->font()) << style;
+        EXPECT_EQ(w->currentText(), "two") << style;
+        f.Unload();
+    }
+}
+
 }  // namespace
 
 }  // namespace test_controls

@@ -260,6 +260,73 @@ TEST_F(MdiTest, MenuBarShowsTheTopMenusAndOpensThemWithClick) {
     f.Unload();
 }
 
+// Counts the menu bars a form's window is given (its only widgets besides the client area, which
+// it holds before it is told).
+class BarsMade : public QObject {
+public:
+    BarsMade() { qApp->installEventFilter(this); }
+    ~BarsMade() override { qApp->removeEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::ChildAdded && o->property("orvikForm").isValid() &&
+            static_cast<QChildEvent*>(e)->child()->isWidgetType())
+            ++count;
+        return false;
+    }
+};
+
+// Menus set up by Form_Load: the bar is made once, after it, with the menus as it left them, and
+// the window takes the bar's height above the client area. Shown from within Form_Load, the
+// window has its bar already, and a later change in Form_Load makes it once more at the end.
+class frmLoadMenus : public frmMenus {
+public:
+    bool showInLoad = false;
+    bool barInLoad = true;
+
+private:
+    void Form_Load() override {
+        mnuFile.SetCaption("&Datei");
+        mnuEdit.SetEnabled(false);
+        mnuEditPaste.SetEnabled(true);
+        if (showInLoad) {
+            Show();
+            barInLoad = Window()->findChild<QMenuBar*>() != nullptr;
+        }
+        mnuFileNew.SetVisible(false);
+        mnuEdit.SetCaption(showInLoad ? "&Bearbeiten" : "&Edit");
+    }
+};
+
+TEST_F(MdiTest, MenusSetWhileLoadingMakeTheBarOnce) {
+    for (bool showInLoad : {false, true}) {
+        BarsMade made;
+        frmLoadMenus f;
+        f.showInLoad = showInLoad;
+        f.Show();
+        EXPECT_EQ(made.count, showInLoad ? 2 : 1) << showInLoad;
+        EXPECT_TRUE(f.barInLoad) << showInLoad;
+        QMenuBar* bar = BarOf(f);
+        ASSERT_NE(bar, nullptr);
+        auto acts = bar->actions();
+        ASSERT_EQ(acts.size(), 2);
+        EXPECT_EQ(acts[0]->text(), "&Datei");
+        EXPECT_TRUE(acts[0]->isEnabled());
+        EXPECT_FALSE(acts[1]->isEnabled());
+        EXPECT_EQ(acts[1]->text(), showInLoad ? "&Bearbeiten" : "&Edit");
+        EXPECT_EQ(f.Widget()->geometry().top(), bar->sizeHint().height()) << showInLoad;
+        EXPECT_EQ(f.Window()->height(), f.Widget()->height() + bar->sizeHint().height()) << showInLoad;
+        // Opened, the menu shows its items as they are now.
+        QMenu* file = acts[0]->menu();
+        ASSERT_NE(file, nullptr);
+        emit file->aboutToShow();
+        EXPECT_TRUE(file->actions().empty());
+        // After loading a change rebuilds the bar at once.
+        f.mnuFile.SetCaption("&File");
+        EXPECT_EQ(BarOf(f)->actions()[0]->text(), "&File");
+        f.Unload();
+    }
+}
+
 TEST_F(MdiTest, ShortcutsOpenTheMenusAboveFirst) {
     frmMenus f;
     f.Show();
