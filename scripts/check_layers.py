@@ -11,15 +11,15 @@ import sys
 
 # Floors from the ground up; folders on one line share a floor and do not use each other.
 FLOORS = [
-    ["platform/basic"], ["platform/gdi"], ["platform/imaging"], ["platform/surface"], ["platform/win", "platform/music"],
+    ["platform/basic"], ["platform/gdi"], ["platform/imaging"], ["platform/surface"], ["platform/win", "platform/win/music"],
     ["platform/forms"], ["core"], ["core/controls"], ["codecs"], ["filters"], ["app"], ["canvas"],
     ["codecs/windows"], ["app/preview"], ["colour"], ["text"], ["effects"], ["browse", "photo", "batch"],
     ["document"], ["animation"], ["mainwin"],
 ]
 RANK = {folder: i for i, line in enumerate(FLOORS) for folder in line}
 HEADLESS = {"platform/basic", "platform/gdi", "platform/imaging", "platform/surface", "core", "codecs", "filters"}
-TOOLKIT = {"platform/win", "platform/music", "platform/forms"}
-QT_FOLDERS = {"platform/win", "platform/music", "platform/forms"}
+TOOLKIT = {"platform/win", "platform/win/music", "platform/forms"}
+QT_FOLDERS = {"platform/win", "platform/win/music", "platform/forms"}
 
 # Top-level folders that hold no library.
 NOT_CODE = {"tests", "bench", "fuzz", "scripts", "build", "resources"}

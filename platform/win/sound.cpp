@@ -1,5 +1,5 @@
 // The beep over Qt Widgets, and the background music through the player module beside the
-// program (platform/music, over Qt Multimedia), loaded on the first play.
+// program (platform/win/music, over Qt Multimedia), loaded on the first play.
 #include "platform/win/sound.h"
 
 #include <dlfcn.h>
