@@ -263,6 +263,17 @@ void AttachInput(Control* c) {
     ControlInput::Attach(c);
 }
 
+void AttachInputToNewChildren(QWidget* w) {
+    ControlInput* input = nullptr;
+    for (ControlInput* i : Inputs())
+        if (i->parent() == w) input = i;
+    if (!input) return;
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+        child->installEventFilter(input);  // a filter installed again moves to the front, not twice
+        child->setMouseTracking(true);
+    }
+}
+
 void ForgetControl(Control* c) {
     WidgetOwners().erase(c);
     for (ControlInput* input : Inputs())

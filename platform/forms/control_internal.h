@@ -10,6 +10,9 @@ namespace forms::detail {
 
 // Hooks the shared mouse, drag and drop handling onto a freshly made widget.
 void AttachInput(Control* c);
+// Children a control's widget made after it was attached (a combo box's drop-down list) get its
+// input filter too, so that a release over them ends the press the control took.
+void AttachInputToNewChildren(QWidget* w);
 // A control going away stops being the mouse capture, drag source or drag target.
 void ForgetControl(Control* c);
 // The picture's pixels as an image (null for empty pictures and pictures without pixels).

@@ -861,6 +861,9 @@ public:
     }
     void showPopup() override {
         view()->window()->setFont(font());  // the list is a window of its own: fonts do not pass to it
+        // The list is made after the box was attached: the release of the press that opened it
+        // comes there, and must end that press.
+        detail::AttachInputToNewChildren(this);
         QComboBox::showPopup();
     }
 

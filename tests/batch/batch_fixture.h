@@ -18,11 +18,6 @@
 #include "platform/imaging/imaging.h"
 #include "tests/test_util/answered_window_test.h"
 #include "tests/test_util/files.h"
-<<<<<<< HEAD
-#include "tests/test_util/named_windows.h"
-#include "tests/test_util/process_state.h"
-=======
->>>>>>> dups
 #include "tests/test_util/run_tool.h"
 
 namespace batch_test {

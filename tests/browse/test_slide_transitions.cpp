@@ -59,8 +59,9 @@ TEST(SlideTransitions, StepsOfEachStyleOnAnEightHundredBySixHundredDisplay) {
         ASSERT_FALSE(shares.empty());
         // The next slide spreads and never draws back, except where Slide pushes it out first.
         EXPECT_LT(shares.front(), 0.2);
-        if (c.style != 1)
+        if (c.style != 1) {
             for (size_t i = 1; i < shares.size(); ++i) EXPECT_GE(shares[i] + 1e-9, shares[i - 1]) << i;
+        }
         EXPECT_GT(shares.back(), c.style == 8 ? 0.4 : c.style == 2 ? 0.85 : 0.98);
     }
 }

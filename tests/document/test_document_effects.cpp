@@ -436,7 +436,9 @@ TEST_F(EffectsTest, AnEffectDialogIsOneUndoStepWhenItAppliesAndNoneOtherwise) {
             ++shown;
             EXPECT_EQ(basOrvikMain::DialogWidth, 20);
             EXPECT_EQ(basOrvikMain::DialogHeight, 10);
-            if (c.mode >= 0) EXPECT_EQ(basOrvikMain::DialogMode, c.mode);
+            if (c.mode >= 0) {
+                EXPECT_EQ(basOrvikMain::DialogMode, c.mode);
+            }
             if (how == 1) {
                 if (c.index == 34) d->Viewport.DIB.CreateBlankDIB(30, 14);
                 else *fx_test::PixelAt(d->Viewport.DIB, 0, 0) = 0;
@@ -457,7 +459,9 @@ TEST_F(EffectsTest, AnEffectDialogIsOneUndoStepWhenItAppliesAndNoneOtherwise) {
         EXPECT_EQ(d->UndoIndex, 2);
         EXPECT_EQ(d->DocRecord.Dirty, -1);
         EXPECT_EQ(d->CommandBusy, 0);
-        if (c.index == 34) EXPECT_NE(Panel(3).find("30"), std::string::npos);
+        if (c.index == 34) {
+            EXPECT_NE(Panel(3).find("30"), std::string::npos);
+        }
         basOrvikMain::RegisterNamedWindow(c.window, nullptr);
         boxes.clear();
         d->Unload();
@@ -612,7 +616,9 @@ TEST_F(EffectsTest, TheRealDialogsApplyAsOneUndoStepAndCancelLeavesImageAndHisto
             EXPECT_EQ(shown, 1);
             EXPECT_EQ(d->UndoIndex, apply ? 2 : 1);
             EXPECT_EQ(d->DocRecord.Dirty, apply ? -1 : 0);
-            if (!apply) EXPECT_EQ(Pixels(d->Viewport.DIB), before);
+            if (!apply) {
+                EXPECT_EQ(Pixels(d->Viewport.DIB), before);
+            }
         }
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 30; ++x) ASSERT_EQ(Px(d->Viewport.DIB, x, y), c.applied(Photo(x, y))) << x << "," << y;
@@ -669,7 +675,9 @@ TEST_F(EffectsTest, TheGridAndShadowDialogsApplyAsOneUndoStepAndCancelLeavesImag
             EXPECT_EQ(shown, 1);
             EXPECT_EQ(d->UndoIndex, apply ? 2 : 1);
             EXPECT_EQ(d->DocRecord.Dirty, apply ? -1 : 0);
-            if (!apply) EXPECT_EQ(Pixels(d->Viewport.DIB), before);
+            if (!apply) {
+                EXPECT_EQ(Pixels(d->Viewport.DIB), before);
+            }
         }
         EXPECT_TRUE(c.applied(d->Viewport.DIB));
         EXPECT_TRUE(boxes.empty());
@@ -808,8 +816,9 @@ TEST_F(EffectsTest, EachReductionIsOneUndoStepAndLeavesA32BitImageOfFewColours) 
         EXPECT_LE(counted.size(), c.maxColours);
         EXPECT_GT(counted.size(), 1u);
         EXPECT_EQ(fx_test::ColoursThroughLibpng(d->Viewport.DIB, work.dir + "reduced.png"), counted);
-        if (c.maxColours == 2)
+        if (c.maxColours == 2) {
             for (uint32_t p : counted) EXPECT_TRUE(p == 0 || p == 0xFFFFFF);
+        }
         EXPECT_EQ(d->UndoIndex, 2);
         EXPECT_EQ(d->DocRecord.Dirty, -1);
         EXPECT_EQ(d->CommandBusy, 0);

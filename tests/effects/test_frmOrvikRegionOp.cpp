@@ -68,7 +68,9 @@ protected:
         ASSERT_TRUE(CopyInto(v.DIBregion, region));
         // The image as the canvas holds it with the region floating.
         ASSERT_TRUE(CopyInto(v.DIB, original));
-        if (kind != Plain) ASSERT_TRUE(CopyInto(v.DIBmask, mask));
+        if (kind != Plain) {
+            ASSERT_TRUE(CopyInto(v.DIBmask, mask));
+        }
         kind_ = kind;
     }
     int ShowOp(int16_t operation, const std::function<void(frmOrvikRegionOp&)>& drive) {

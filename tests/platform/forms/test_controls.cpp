@@ -895,7 +895,9 @@ TEST(ComboList, ShowsInTheBoxFont) {
                 if (auto* k = qobject_cast<QWidget*>(o); k && k->isWindow()) ++n;
             return n;
         };
-        if (style == 2) EXPECT_EQ(windows(), 0);
+        if (style == 2) {
+            EXPECT_EQ(windows(), 0);
+        }
         EXPECT_EQ(w->currentText(), "two") << style;
         EXPECT_TRUE(w->font().bold()) << style;
         w->showPopup();
@@ -909,6 +911,34 @@ TEST(ComboList, ShowsInTheBoxFont) {
         EXPECT_FALSE(w->font().bold()) << style;
         EXPECT_EQ(w->view()->window()->font(), w->font()) << style;
         EXPECT_EQ(w->currentText(), "two") << style;
+        f.Unload();
+    }
+}
+
+// The press that opens a drop-down list is released over the list, a window the box made after
+// it was attached: that release must end the press, or the box keeps the mouse and the next
+// control pressed never hears of it.
+TEST(ComboList, TheReleaseOverTheOpenListEndsThePressThatOpenedIt) {
+    for (int style : {2, 0}) {
+        frmCombo f(style);
+        ListBox lisOther{f};
+        lisOther.Move(120, 1200, 2000, 1200);
+        f.Show();
+        f.cboFont.AddItems({"one", "two", "three"});
+        lisOther.AddItems({"a", "b"});
+        std::vector<std::string> log;
+        lisOther.MouseDown.Connect([&](int, int, float, float) { log.push_back("list down"); });
+        auto* w = static_cast<QComboBox*>(f.cboFont.Widget());
+        Send(w, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+        if (!w->view()->isVisible()) w->showPopup();  // where the style opens it on the release
+        QWidget* list = w->view()->viewport();
+        Send(list, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+        w->hidePopup();
+        QWidget* other = static_cast<QListWidget*>(lisOther.Widget())->viewport();
+        Send(other, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+        Send(other, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(Join(log), "list down") << style;
+        EXPECT_EQ(Control::MouseCapture(), nullptr) << style;
         f.Unload();
     }
 }
