@@ -252,7 +252,7 @@ def journey_assembly(args, home, screen):
                          if near(s.px(x, y), (0, 255, 0), 12))
             return greens >= 32 * 24 * 0.8
         wait_for("the video frame in a paint document", green_document, limit=30)
-        check(True, "the second video frame opens in a paint document")
+        passed("the second video frame opens in a paint document")
         check(prog.running(), "the program stays")
     finally:
         prog.stop()

@@ -84,7 +84,7 @@ def journey_auto(args, home, screen):
         xdo("windowfocus", frame[0])
         menu_path("alt+v", 0, ["f"])
         win = wait_for("the auto-generate window", lambda: find_windows("^" + AUTO_TITLE + "$"), limit=30)
-        check(True, "Voruzeve GIF > Auto-Generate Frame Series opens the auto-generate window")
+        passed("Voruzeve GIF > Auto-Generate Frame Series opens the auto-generate window")
         ox, oy = window_origin(win[0])
         at = lambda p: (ox + p[0], oy + p[1])
         panel = lambda p: (ox + AUTO_PANEL[0] + p[0], oy + AUTO_PANEL[1] + p[1])
@@ -96,7 +96,7 @@ def journey_auto(args, home, screen):
         answer_file_dialog("Open", base1)
         wait_for("base 1 on its canvas", lambda: count_in(take(screen, "base_1"), area, {RED}) > 500 and
                  count_in(take(screen, "base_1"), area, {BLUE}) > 500, limit=20, step=0.3)
-        check(True, "Load Base and the Open dialog put base 1 on the canvas")
+        passed("Load Base and the Open dialog put base 1 on the canvas")
         swatch = panel(AUTO_SWATCH)
         check(take(screen, "base_1").px(*swatch) == WHITE, "the transparent colour is base 1's top-left white")
         # A right click on base 1 picks the transparent colour: blue, then the white around it.
@@ -107,7 +107,7 @@ def journey_auto(args, home, screen):
         wait_for("the swatch to turn blue", lambda: take(screen, "picked").px(*swatch) == BLUE, limit=15, step=0.3)
         click(blue[0] + 10, blue[1] - 5, button=3)
         wait_for("the swatch to turn white", lambda: take(screen, "picked").px(*swatch) == WHITE, limit=15, step=0.3)
-        check(True, "a right click on base 1 picks the transparent colour")
+        passed("a right click on base 1 picks the transparent colour")
         pick_from_list(panel(AUTO_HOW_MANY), AUTO_FRAMES - 4)
 
         results = {}
@@ -119,7 +119,7 @@ def journey_auto(args, home, screen):
                 answer_file_dialog("Open", base2)
                 wait_for("base 2 on its canvas", lambda: count_in(take(screen, "base_2"), area, {YELLOW}) > 500,
                          limit=20, step=0.3)
-                check(True, "Load Base 2 puts base 2 beside base 1")
+                passed("Load Base 2 puts base 2 beside base 1")
             before = take(screen, "before_%d" % effect)
             boxes = titled(ANI_BOX_TITLE)
             click(*panel(AUTO_CREATE))
@@ -181,7 +181,7 @@ def journey_auto(args, home, screen):
 
         click(*panel(AUTO_EXIT))
         wait_for("the auto-generate window to close", lambda: not find_windows("^" + AUTO_TITLE + "$"), limit=20)
-        check(True, "Exit closes the window without a question: every series was saved")
+        passed("Exit closes the window without a question: every series was saved")
         # The overlay series in the animation editor: its first frame is base 2.
         xdo("windowfocus", frame[0])
         key("ctrl+g")
@@ -192,7 +192,7 @@ def journey_auto(args, home, screen):
                           limit=30, step=0.5)
         wait_for("the first frame in the editor's preview",
                  lambda: preview_colour(screen, cx, cy, "editor") == YELLOW, limit=20, step=0.3)
-        check(True, "the saved series opens in the animation editor, on base 2")
+        passed("the saved series opens in the animation editor, on base 2")
         check(prog.running(), "the program stays")
     finally:
         prog.stop()

@@ -93,7 +93,7 @@ def full_screen_and_slide_show(screen, browser, green, gw, gh):
     key("Escape")
     wait_for("the viewer to close", lambda: shot_colour_box(take(screen, "full_screen_closed"), (0, 0, 200, 200),
                                                              SLIDE_COLOURS[2]) is None, limit=15, step=0.3)
-    check(True, "Esc closes the viewer")
+    passed("Esc closes the viewer")
     # The slide show: size "Per Start Frame", transition "Wipe", then Slide Show and Yes.
     geo = dict(line.split("=", 1) for line in xdo("getwindowgeometry", "--shell", browser).stdout.split() if "=" in line)
     grown = int(geo["HEIGHT"]) - 497
@@ -127,7 +127,7 @@ def full_screen_and_slide_show(screen, browser, green, gw, gh):
           "the timer wipes to the first picture, at the start picture's size (%s)" % (b,))
     key("Escape")
     wait_for("the browser again", lambda: find_windows(BROWSER_TITLE), limit=15)
-    check(True, "Esc ends the show and the browser comes back")
+    passed("Esc ends the show and the browser comes back")
 
 
 def journey_browse(args, home, screen):
@@ -187,7 +187,7 @@ def journey_browse(args, home, screen):
         s = wait_for("the second picture in a new window", lambda: (lambda t: (lambda b: b and b[2] - b[0] + 1 == gw and
             b[3] - b[1] + 1 == gh)(shot_colour_box(t, (bx + 220, by, 1000, 800), green)) and t)(
             take(screen, "new_window")), limit=20, step=0.5)
-        check(True, "the menu's first item opens the second picture, 90 x 60, in a new window")
+        passed("the menu's first item opens the second picture, 90 x 60, in a new window")
         # Back in its list: the new window is docked beside the narrow browser.
         bx2, by2, strip2 = strip_origin(browser)
         geo = xdo("getwindowgeometry", "--shell", browser).stdout
@@ -236,7 +236,7 @@ def journey_browse(args, home, screen):
             r = shot_colour_box(t, area, pure_red)
             return r and r[2] - r[0] + 1 == 10 and r[3] - r[1] + 1 == 20 and r
         b = wait_for("the difference in a new document", handed, limit=20, step=0.3)
-        check(True, "the difference opens as a new document (%s)" % (b,))
+        passed("the difference opens as a new document (%s)" % (b,))
 
         # The saved difference, as ImageMagick reads it: 60 x 40, red where only picture 2 is.
         got = read_image(saved)

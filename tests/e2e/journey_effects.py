@@ -79,7 +79,7 @@ def preview_changes(screen, label, origin, rect, before, act):
     box = (x0 + rect[0] + 4, y0 + rect[1] + 4, rect[2] - 8, rect[3] - 8)
     act()
     changed(screen, label, before, rect=box, limit=20)
-    check(True, "the %s preview follows the change" % label)
+    passed("the %s preview follows the change" % label)
 
 
 def applied_and_undone(screen, frame, park, canvas, title, downs, act, preview, proceed, label):

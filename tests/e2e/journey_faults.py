@@ -204,7 +204,7 @@ def faults_full_folder(args, home, screen):
             answer_boxes("full_stroke_note")
             wait_for("the stroke", lambda: count_colour(take(screen, "full_stroke"), canvas, FIRST_COLOUR) > 50, limit=15,
                      step=0.5)
-            check(True, "a stroke is painted (%d notes so far: %s)" % (len(told), told))
+            passed("a stroke is painted (%d notes so far: %s)" % (len(told), told))
             park = (x0 + w // 2, y0 + h + 40)
             take(screen, "full_before_save")
             faults_save_png_over(frame[0], park, picture)

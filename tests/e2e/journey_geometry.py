@@ -64,7 +64,7 @@ def journey_geometry(args, home, screen):
         dialog_gone(EDGE_TITLE)
         s = wait_for("the wider canvas", lambda: (lambda t: canvas_of_size(t, 220, 120, area) and t)(
             take(screen, "edge_applied")), limit=20, step=0.5)
-        check(True, "Escape in Adjust Edges presses OK: the canvas grows to 220 x 120")
+        passed("Escape in Adjust Edges presses OK: the canvas grows to 220 x 120")
         # Reset Size: cancelled first (nothing changes), then 50 % of width and height.
         origin = open_geometry(screen, frame, park, "alt+z", "r", RESIZE_TITLE_EXACT, "resize_dialog")
         click(origin[0] + RESIZE_CANCEL[0], origin[1] + RESIZE_CANCEL[1])
@@ -80,7 +80,7 @@ def journey_geometry(args, home, screen):
             take(screen, "resize_applied")), limit=20, step=0.5)
         canvas = canvas_of_size(s, 110, 60, area)
         cx, cy = canvas[0], canvas[1]
-        check(True, "Reset Size at 50 %% makes the canvas 110 x 60 (%s)" % (canvas,))
+        passed("Reset Size at 50 %% makes the canvas 110 x 60 (%s)" % (canvas,))
         # A stroke in the first colour along row 10, from x 10 to 100: longer than the canvas is high.
         click(0 + BRUSH[0], area[1] + BRUSH[1])
         drag(cx + 10, cy + 10, cx + 100, cy + 10)

@@ -193,7 +193,7 @@ def journey_photo(args, home, screen):
         window_gone(EXIF_TITLE, "the EXIF window")
         doc_area = (area[0], area[1], SCREEN[0] - area[0], SCREEN[1] - area[1] - 60)
         wait_for("the photo in a document", lambda: reddish(take(screen, "photo_opened"), doc_area) > 20000, limit=30)
-        check(True, "Load to edit opens the red photo in a document")
+        passed("Load to edit opens the red photo in a document")
         # ---- One file to TIFF ----
         win, (wx, wy) = open_window(frame, CONVERT_TITLE, ("alt+f", "m>", "c"), "the converter")
         focus(win)

@@ -46,7 +46,7 @@ def preview_and_proceed(screen, frame, park, downs, title, label):
     before = take(screen, label + "_loaded")
     click(*preview)
     changed(screen, label + "_previewed", before, rect=(x + 10, y + 80, w - 20, h - 90), limit=20)
-    check(True, "%s shows its preview" % title)
+    passed("%s shows its preview" % title)
     click(*proceed)
     gone(title)
     return settled(screen, label + "_applied")

@@ -184,7 +184,7 @@ def journey_text(args, home, screen):
         stamp_box = (STAMP_BOX[0], area[1] + STAMP_BOX[1], STAMP_BOX[2], STAMP_BOX[3])
         wait_for("the text in the stamp box", lambda: dark_box(take(screen, "stamp_box").data, SCREEN[0], stamp_box, PINK),
                  limit=20, step=0.4)
-        check(True, "the stamp box shows the text")
+        passed("the stamp box shows the text")
         spot = (x0 + 250, y0 + 180)
         click(*spot)
         near_spot = (spot[0] - 80, spot[1] - 30, 160, 60)

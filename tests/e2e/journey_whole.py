@@ -68,7 +68,7 @@ def whole_formats(args, home, screen):
         iw, ih, rgb = read_image(path)
         colour = tuple(rgb[(ih // 2 * iw + iw // 2) * 3:(ih // 2 * iw + iw // 2) * 3 + 3])  # as ImageMagick decodes it
         whole_picture_shown(screen, "open_" + name.split(".")[1], size, colour)
-        check(True, "the %s opens %s, %d x %d" % ((name.split(".")[1].upper(), "in a window of its own" if i else
+        passed("the %s opens %s, %d x %d" % ((name.split(".")[1].upper(), "in a window of its own" if i else
                                                    "from the command line") + size))
     return prog, frame
 
@@ -118,12 +118,12 @@ def whole_browse(screen, frame):
     key("Return")
     green, (gw, gh) = SLIDE_COLOURS[1], SLIDE_SIZES[1]
     whole_picture_shown(screen, "browsed", (gw, gh), green)
-    check(True, "the thumbnail's menu opens the second picture, %d x %d, in a new window" % (gw, gh))
+    passed("the thumbnail's menu opens the second picture, %d x %d, in a new window" % (gw, gh))
     full_screen_and_slide_show(screen, browser, green, gw, gh)
     focus(browser)
     key("alt+F4")
     wait_for("the browser to close", lambda: not find_windows(BROWSER_TITLE), limit=15)
-    check(True, "Alt+F4 closes the browser")
+    passed("Alt+F4 closes the browser")
 
 
 def whole_stroke_box(s, canvas):
@@ -416,7 +416,7 @@ def whole_compare(home, screen, frame):
     key("Return")
     wait_for("the compare window to close", lambda: not find_windows(DIFF_TITLE), limit=15)
     whole_picture_shown(screen, "handed_over", (10, 20), RED)
-    check(True, "the difference opens as a new document")
+    passed("the difference opens as a new document")
 
 
 def whole_exit(screen, prog, frame):
@@ -434,7 +434,7 @@ def whole_exit(screen, prog, frame):
             settled(screen, "exit_declined")
             check(prog.running() and len(boxes) == 1, "File > Exit asks one question; No keeps the program")
             whole_picture_shown(screen, "exit_declined", (10, 20), RED)
-            check(True, "and its unsaved documents")
+            passed("and its unsaved documents")
     asked = []
 
     def ended():
@@ -502,7 +502,7 @@ def whole_second_start(args, home, screen, ini, picture, animations):
                         if s.px(ox + x, oy + y) != tuple(rgb[(y * pw + x) * 3:(y * pw + x) * 3 + 3]))
             return wrong == 0
         wait_for("the recent picture on the screen", shown, limit=30, step=0.5)
-        check(True, "File > 1 opens %s, shown as written" % os.path.basename(picture))
+        passed("File > 1 opens %s, shown as written" % os.path.basename(picture))
         # Voruzeve GIF > 1 opens the last animation in the editor; there its own list's 2 the one before.
         xdo("windowfocus", frame)
         menu_path("alt+v", 0, ["1"])
@@ -521,7 +521,7 @@ def whole_second_start(args, home, screen, ini, picture, animations):
                     click(cx + DISP_LEFT + DISP_SIZE[0] - 11, cy + 38 + 10)
                 wait_for("frame %d of the recent animation %d" % (k + 1, n),
                          lambda: preview_colour(screen, cx, cy, "again_ani_%d" % n) == want, limit=20, step=0.3)
-            check(True, "%s > %d opens %s in the editor: its frames as written (frame 2 %s)" % (
+            passed("%s > %d opens %s in the editor: its frames as written (frame 2 %s)" % (
                 "Voruzeve GIF" if n == 1 else "Anmated GIF", n, os.path.basename(gif), want))
         focus(win)
         key("alt+F4")

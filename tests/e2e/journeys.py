@@ -53,6 +53,11 @@ class JourneyFailed(Exception):
 def check(cond, what):
     if not cond:
         raise JourneyFailed(what)
+    passed(what)
+
+
+def passed(what):
+    """Says what the waits just before it found: each of them fails the journey when it is not met."""
     print("  ok   " + what, flush=True)
 
 
@@ -1064,7 +1069,7 @@ def shows_colour(screen, label, rect, rgb, what, limit=15.0):
         wait_for(what, lambda: inner_colour(take(screen, label), rect) == rgb, limit=limit, step=0.3)
     except JourneyFailed:
         raise JourneyFailed("%s: it shows %s" % (what, inner_colour(take(screen, label), rect)))
-    check(True, what)
+    passed(what)
 
 
 def read_palette(path):
