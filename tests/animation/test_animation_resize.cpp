@@ -207,7 +207,9 @@ TEST_F(PanelTest, RefusalsLeaveTheAnimationAlone) {
         });
         ASSERT_TRUE(Shown(c.message)) << c.message;
         for (const anim_test::Box& b : boxes)
-            if (b.prompt == c.message) EXPECT_EQ(b.title, c.title);
+            if (b.prompt == c.message) {
+                EXPECT_EQ(b.title, c.title);
+            }
         EXPECT_FALSE(Shown("Resize operation completed."));
     }
 }

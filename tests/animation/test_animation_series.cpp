@@ -116,7 +116,9 @@ TEST_F(PanelTest, FrameOperationsAsATable) {
         } else {
             ASSERT_TRUE(Shown(c.message)) << c.message;
             for (const anim_test::Box& b : boxes)
-                if (b.prompt == c.message) EXPECT_EQ(b.title, frmOrvikGIFani::BoxTitle);
+                if (b.prompt == c.message) {
+                    EXPECT_EQ(b.title, frmOrvikGIFani::BoxTitle);
+                }
         }
     }
 }
@@ -224,7 +226,9 @@ TEST_F(PanelTest, UndoWithoutTheBackupRefusesAndDisablesItself) {
     });
     ASSERT_TRUE(Shown("Temporary file for restore missing."));
     for (const anim_test::Box& b : boxes)
-        if (b.prompt == "Temporary file for restore missing.") EXPECT_EQ(b.flags & forms::vbExclamation, forms::vbExclamation);
+        if (b.prompt == "Temporary file for restore missing.") {
+            EXPECT_EQ(b.flags & forms::vbExclamation, forms::vbExclamation);
+        }
 }
 
 TEST_F(PanelTest, UndoReloadsTheBackupSelectsFrameOneAndAsksNothing) {

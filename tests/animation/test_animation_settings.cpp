@@ -1,6 +1,7 @@
 // The modify-settings panel: every item in both scopes, saved and read back by giflib; the
 // palette scopes, the refusals, values beyond the lists, Undo and Close.
 #include "tests/animation/panels_fixture.h"
+#include "tests/test_util/list_entries.h"
 
 namespace test_animation_settings {
 
@@ -21,14 +22,7 @@ GLAnim Small() {
     return a;
 }
 
-void SelectText(forms::ComboBox& c, const std::string& t) {
-    for (int i = 0; i < c.ListCount(); ++i)
-        if (c.List(i) == t) {
-            c.SetListIndex(i);
-            return;
-        }
-    ADD_FAILURE() << "no entry " << t;
-}
+using testutil::SelectText;
 
 // The fields every case sets before Proceed.
 void SetFields(frmOrvikGIFani& w, const std::string& sorted) {

@@ -127,7 +127,9 @@ TEST_F(BlendOpsTest, OnlyFramesThePictureOverlapsAreRebuilt) {
         EXPECT_FALSE(f.local.empty());
         const int px = std::max(20, c.left) - c.left, py = std::max(20, c.top) - c.top;
         EXPECT_EQ(Ref(ColourAt(out, int(i), px, py)), kRed);
-        if (c.w > 20) EXPECT_EQ(ColourAt(out, int(i), 0, 0), a.global[a.frames[i].px[0]]);
+        if (c.w > 20) {
+            EXPECT_EQ(ColourAt(out, int(i), 0, 0), a.global[a.frames[i].px[0]]);
+        }
     }
 }
 

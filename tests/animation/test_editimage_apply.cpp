@@ -163,7 +163,9 @@ TEST_F(EditApplyTest, TransparentColourThroughANewTable) {
             const GLAnim after = SavedByWindow(w);
             ASSERT_EQ(after.frames.size(), 2u);
             EXPECT_EQ(after.frames[1].transparent, c.expectIndex);
-            if (c.expectIndex >= 0) EXPECT_EQ(Table(after, 1)[size_t(c.expectIndex)], t);
+            if (c.expectIndex >= 0) {
+                EXPECT_EQ(Table(after, 1)[size_t(c.expectIndex)], t);
+            }
             EXPECT_EQ(Colours(after, 1), canvas);
         });
         EXPECT_EQ(editorResult, 0);
@@ -618,9 +620,15 @@ TEST_F(EditApplyTest, MultiFramesPanelWithoutApplying) {
             const GLAnim after = SavedByWindow(w);
             for (int k = 0; k < 3; ++k) ExpectSameFrame(before, after, k);
         });
-        if (way == NothingTicked) EXPECT_EQ(Prompts(), std::vector<std::string>{kNothingTicked});
-        if (way == AnswerNo) ASSERT_EQ(boxes.size(), 1u);
-        if (way == Abort) EXPECT_TRUE(boxes.empty());
+        if (way == NothingTicked) {
+            EXPECT_EQ(Prompts(), std::vector<std::string>{kNothingTicked});
+        }
+        if (way == AnswerNo) {
+            ASSERT_EQ(boxes.size(), 1u);
+        }
+        if (way == Abort) {
+            EXPECT_TRUE(boxes.empty());
+        }
         EXPECT_EQ(editorResult, -1);
     }
 }

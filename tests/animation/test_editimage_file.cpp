@@ -210,7 +210,9 @@ TEST_F(EditFileTest, SaveFrameThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
         imaging::SetWriteFailureForTests(nullptr);
         // Replacing a file asks first (answered Yes).
         ASSERT_EQ(boxes.size(), c.failRename ? 2u : 1u) << c.path;
-        if (c.failRename) EXPECT_EQ(boxes[0].prompt, "old.gif already exists.\nDo you want to replace it?");
+        if (c.failRename) {
+            EXPECT_EQ(boxes[0].prompt, "old.gif already exists.\nDo you want to replace it?");
+        }
         EXPECT_EQ(boxes.back().prompt, "Failed to save this file.");
         EXPECT_EQ(boxes.back().title, kTitle);
         EXPECT_FALSE(fs::exists(basOrvikMain::TempFolder + "tmpSaveFrame.tmp"));

@@ -163,7 +163,9 @@ TEST_F(EditorWindowTest, PaletteAndTransparencyLabelsDescribeTheEditedFrame) {
             EXPECT_EQ(e.lblPaletteEntries.Caption(), c.entries) << c.frame;
             EXPECT_EQ(e.lblTranspColor.Caption(), c.transparency) << c.frame;
             EXPECT_EQ(e.picTranspColor.Visible(), c.swatch) << c.frame;
-            if (c.swatch) EXPECT_EQ(e.picTranspColor.BackColor, c.swatchColour) << c.frame;
+            if (c.swatch) {
+                EXPECT_EQ(e.picTranspColor.BackColor, c.swatchColour) << c.frame;
+            }
             EXPECT_EQ(e.lblWhichPalette.Caption(), "Frame Palette");
             EXPECT_FALSE(e.cmdLoadPal[0].Enabled());
         });
@@ -573,8 +575,10 @@ void ExpectLayout(E& e, bool maximised, const char* what) {
     int packed = 0;
     for (int i = 1; i <= last; ++i) {
         packed += TwipsToPixels(e.picStatusPanel[i].Width());
-        if (i < last) EXPECT_EQ(Right(e.picStatusPanel[i]) + 2, TwipsToPixels(e.picStatusPanel[i + 1].Left()))
-            << what << " " << i;
+        if (i < last) {
+            EXPECT_EQ(Right(e.picStatusPanel[i]) + 2, TwipsToPixels(e.picStatusPanel[i + 1].Left()))
+                << what << " " << i;
+        }
     }
     EXPECT_EQ(TwipsToPixels(e.picStatusPanel[0].Width()), barW - packed - (maximised ? 10 : 12)) << what;
     // Its label follows it, inside the panel's edge.

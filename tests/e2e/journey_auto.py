@@ -71,6 +71,20 @@ def count_in(s, rect, rgbs):
     return n
 
 
+def open_auto_window(frame):
+    """Voruzeve GIF > Auto-Generate Frame Series: the window's places on the screen, as functions of
+    a point of the window and of its panel, and the rectangles of its canvas and film strip."""
+    xdo("windowfocus", frame)
+    menu_path("alt+v", 0, ["f"])
+    win = wait_for("the auto-generate window", lambda: find_windows("^" + AUTO_TITLE + "$"), limit=30)
+    ox, oy = window_origin(win[0])
+    at = lambda p: (ox + p[0], oy + p[1])
+    panel = lambda p: (ox + AUTO_PANEL[0] + p[0], oy + AUTO_PANEL[1] + p[1])
+    area = (ox + AUTO_AREA[0], oy + AUTO_AREA[1], AUTO_AREA[2], AUTO_AREA[3])
+    film = (ox + AUTO_FILM[0], oy + AUTO_FILM[1], AUTO_FILM[2], AUTO_FILM[3])
+    return at, panel, area, film
+
+
 def journey_auto(args, home, screen):
     """Open the auto-generate window from the Voruzeve GIF menu, load base 1 through the Open dialog,
     generate each of the twelve effects (base 2 loaded for the transitions) and save every series
@@ -81,15 +95,8 @@ def journey_auto(args, home, screen):
     try:
         frame = wait_for("the main window", lambda: find_windows(FRAME_TITLE) or (not prog.running() and ["gone"]))
         check(prog.running(), "the program runs and shows its window")
-        xdo("windowfocus", frame[0])
-        menu_path("alt+v", 0, ["f"])
-        win = wait_for("the auto-generate window", lambda: find_windows("^" + AUTO_TITLE + "$"), limit=30)
+        at, panel, area, film = open_auto_window(frame[0])
         passed("Voruzeve GIF > Auto-Generate Frame Series opens the auto-generate window")
-        ox, oy = window_origin(win[0])
-        at = lambda p: (ox + p[0], oy + p[1])
-        panel = lambda p: (ox + AUTO_PANEL[0] + p[0], oy + AUTO_PANEL[1] + p[1])
-        area = (ox + AUTO_AREA[0], oy + AUTO_AREA[1], AUTO_AREA[2], AUTO_AREA[3])
-        film = (ox + AUTO_FILM[0], oy + AUTO_FILM[1], AUTO_FILM[2], AUTO_FILM[3])
         settled(screen, "opened")
 
         click(*at(AUTO_LOAD_ONE))

@@ -93,6 +93,21 @@ def float_and_drag(screen, label, canvas, colour, to, what):
     return after
 
 
+def styled_text(screen, frame, park, canvas, colour, to, label):
+    """Text > Ordinary: "Orvik" typed in the main window's first colour (colour), Proceed, the text
+    floated and dragged to to; its box."""
+    dlg = open_text_item(frame, "o", STYLED_TITLE, park, False)
+    ox, oy = window_origin(dlg)
+    take(screen, label + "_dialog")
+    click(ox + STYLED_SELECTED_COLOUR[0], oy + STYLED_SELECTED_COLOUR[1])
+    focus(dlg)
+    xdo("type", "--delay", "20", "Orvik")
+    settled(screen, label + "_ready")
+    click(ox + STYLED_PROCEED[0], oy + STYLED_PROCEED[1])
+    wait_for("the styled dialog to close", lambda: not find_windows("^" + STYLED_TITLE + "$"), limit=20)
+    return float_and_drag(screen, label, canvas, colour, to, "the styled text")
+
+
 def journey_text(args, home, screen):
     """Write styled text in the first colour, two lines of multi-line text and CJK Unicode text into a
     picture from the Text menu, dragging each to its place; make a text the stamp and stamp it; save
@@ -115,16 +130,7 @@ def journey_text(args, home, screen):
         park = (x0 + w // 2, y0 + h + 40)
 
         # Styled text: Text > Ordinary, typed, in the main window's first colour.
-        dlg = open_text_item(frame, "o", STYLED_TITLE, park, False)
-        ox, oy = window_origin(dlg)
-        take(screen, "styled_dialog")
-        click(ox + STYLED_SELECTED_COLOUR[0], oy + STYLED_SELECTED_COLOUR[1])
-        focus(dlg)
-        xdo("type", "--delay", "20", "Orvik")
-        settled(screen, "styled_ready")
-        click(ox + STYLED_PROCEED[0], oy + STYLED_PROCEED[1])
-        wait_for("the styled dialog to close", lambda: not find_windows("^" + STYLED_TITLE + "$"), limit=20)
-        styled = float_and_drag(screen, "styled", canvas, PINK, (130, 100), "the styled text")
+        styled = styled_text(screen, frame, park, canvas, PINK, (130, 100), "styled")
         check(styled[2] - styled[0] > 20 and styled[3] - styled[1] > 6,
               "the styled text is a word at 10 points (%s)" % (styled,))
 

@@ -171,15 +171,7 @@ def whole_paint_and_dialogs(screen, frame, area, park):
     greys = count_colour(s, canvas, DECOR_GRID_GREY)
     check(greys > w + h, "grid lines cross the picture (%d grey pixels)" % greys)
     # Text: Text > Ordinary in the first colour, dragged below the stroke.
-    dlg = open_text_item(frame, "o", STYLED_TITLE, park, False)
-    ox, oy = window_origin(dlg)
-    click(ox + STYLED_SELECTED_COLOUR[0], oy + STYLED_SELECTED_COLOUR[1])
-    focus(dlg)
-    xdo("type", "--delay", "20", "Orvik")
-    settled(screen, "text_ready")
-    click(ox + STYLED_PROCEED[0], oy + STYLED_PROCEED[1])
-    wait_for("the text dialog to close", lambda: not find_windows("^" + STYLED_TITLE + "$"), limit=20)
-    text = float_and_drag(screen, "text", canvas, PICKED, (100, 70), "the styled text")
+    text = styled_text(screen, frame, park, canvas, PICKED, (100, 70), "text")
     file_box = lambda b: (b[0] - x0, b[1] - y0, b[2] - x0, b[3] - y0)
     return canvas, file_box(moved), file_box(text)
 
@@ -278,14 +270,7 @@ def whole_photos(home, screen, frame):
 def whole_generate(home, screen, frame):
     """Auto-Generate Frame Series: base 1 loaded, six frames of the first effect made and saved."""
     base1, base2 = write_auto_bases(home)
-    xdo("windowfocus", frame)
-    menu_path("alt+v", 0, ["f"])
-    win = wait_for("the auto-generate window", lambda: find_windows("^" + AUTO_TITLE + "$"), limit=30)
-    ox, oy = window_origin(win[0])
-    at = lambda p: (ox + p[0], oy + p[1])
-    panel = lambda p: (ox + AUTO_PANEL[0] + p[0], oy + AUTO_PANEL[1] + p[1])
-    area = (ox + AUTO_AREA[0], oy + AUTO_AREA[1], AUTO_AREA[2], AUTO_AREA[3])
-    film = (ox + AUTO_FILM[0], oy + AUTO_FILM[1], AUTO_FILM[2], AUTO_FILM[3])
+    at, panel, area, film = open_auto_window(frame)
     settled(screen, "auto_opened")
     click(*at(AUTO_LOAD_ONE))
     answer_file_dialog("Open", base1)

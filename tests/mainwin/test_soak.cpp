@@ -38,6 +38,7 @@
 #include "mainwin/frmOrvikSizeOfNew.h"
 #include "mainwin/frmOrvikmain.h"
 #include "tests/mainwin/start_fixture.h"
+#include "tests/test_util/list_entries.h"
 #include "tests/test_util/run_tool.h"
 #include "text/frmOrvikText.h"
 
@@ -72,14 +73,7 @@ std::set<std::string> FilesIn(const std::string& dir) {
     return names;
 }
 
-void SelectText(forms::ComboBox& c, const std::string& t) {
-    for (int i = 0; i < c.ListCount(); ++i)
-        if (c.List(i) == t) {
-            c.SetListIndex(i);
-            return;
-        }
-    ADD_FAILURE() << "no entry " << t;
-}
+using testutil::SelectText;
 
 class Soak : public StartFixture {
 protected:
