@@ -45,10 +45,6 @@ constexpr int kMaxAttempts = 16;
 
 using detail::Q;
 
-QWidget* Owner() {
-    Form* f = ActiveForm();
-    return f && f->Loaded() ? f->Widget() : nullptr;
-}
 
 std::string NamePart(const std::string& path) {
     size_t p = path.find_last_of('/');
@@ -193,7 +189,8 @@ void AddPromptAbove(QFileDialog& dlg, const QString& text) {
 
 std::unique_ptr<QFileDialog> BuildFolderDialog(const FolderDialogOptions& options) {
     win::EnsureApplication();
-    auto dlg = std::make_unique<QFileDialog>(Owner());
+    auto dlg = std::make_unique<QFileDialog>();
+    detail::OpenOverOwner(dlg.get());
     dlg->setOption(QFileDialog::DontUseNativeDialog, true);
     dlg->setOption(QFileDialog::ShowDirsOnly, true);
     dlg->setFileMode(QFileDialog::Directory);
@@ -357,7 +354,8 @@ std::unique_ptr<FileDialog> BuildFileDialog(bool save, const FileDialogOptions& 
     const bool multi = !save && (o.Flags & cdlOFNAllowMultiselect);
     FileDialogOptions effective = o;
     effective.InitDir = initDir;
-    auto dlg = std::make_unique<FileDialog>(Owner(), save, effective, title);
+    auto dlg = std::make_unique<FileDialog>(nullptr, save, effective, title);
+    detail::OpenOverOwner(dlg.get());
     FileDialog* d = dlg.get();
     d->setOption(QFileDialog::DontUseNativeDialog, true);
     d->setOption(QFileDialog::DontConfirmOverwrite, true);  // our own prompt
@@ -535,7 +533,8 @@ ColorDialogResult ShowColor(const ColorDialogOptions& options) {
     if (detail::Unanswered("the colour dialog")) return {};
     win::EnsureApplication();
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, ToQColor(g_custom[i]));
-    QColorDialog dlg(ToQColor(initial), Owner());
+    QColorDialog dlg(ToQColor(initial));
+    detail::OpenOverOwner(&dlg);
     dlg.setOption(QColorDialog::DontUseNativeDialog, true);
     if (!options.Title.empty()) dlg.setWindowTitle(Q(options.Title));
     int r = dlg.exec();
@@ -587,7 +586,8 @@ PrinterDialogResult ShowPrinter(const PrinterDialogOptions& options) {
     }
     qp.setPageOrientation(orientation == vbPRORLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     qp.setCopyCount(copies);
-    QPrintDialog dlg(&qp, Owner());
+    QPrintDialog dlg(&qp);
+    detail::OpenOverOwner(&dlg);
     // The toolkit's file entry is the PDF device, a printer of its own here: always offered.
     QAbstractPrintDialog::PrintDialogOptions opts = QAbstractPrintDialog::PrintShowPageSize |
                                                     QAbstractPrintDialog::PrintCollateCopies |

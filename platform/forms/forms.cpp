@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QFontDatabase>
@@ -66,8 +67,10 @@ std::map<std::type_index, detail::DefaultSlot>& Defaults() {
 // on the stack. Freed at once by UnloadAll.
 class WaitingForm;
 std::set<WaitingForm*>& Waiting() {
-    static std::set<WaitingForm*> v;
-    return v;
+    // Never destroyed: the application's end at exit (win::EndApplication) frees the forms still
+    // waiting, and runs after the static objects made since the application started are gone.
+    static auto* v = new std::set<WaitingForm*>;
+    return *v;
 }
 class WaitingForm : public QObject {
 public:
@@ -188,8 +191,8 @@ Form* FormOf(QObject* o, bool* inList = nullptr) {
     return nullptr;
 }
 
-// Keys of every form pass here first: the form's preview, then the classic keys whichever
-// control has the focus: access keys (Alt+key), Enter for the focused command button or else
+// Keys of every form pass here first (and right clicks on Qt's edits, whose menus it shows): the
+// form's preview, then the classic keys whichever control has the focus: access keys (Alt+key), Enter for the focused command button or else
 // the default button, Escape for the cancel button. An open drop-down list keeps Enter and
 // Escape to close itself.
 class KeyFilter : public QObject {
@@ -199,6 +202,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* ev) override {
         if (ev->type() == QEvent::ShortcutOverride) return AccessKeyOverride(o, static_cast<QKeyEvent*>(ev));
+        if (ev->type() == QEvent::ContextMenu) return detail::ShowEditMenu(o, static_cast<QContextMenuEvent*>(ev));
         if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::KeyRelease) return false;
         auto* e = static_cast<QKeyEvent*>(ev);
         // An unhandled key is handed on to the parent widgets: it counts once.
@@ -1304,6 +1308,7 @@ int TitleTextPixels(const QString& title) {
 QMessageBox* NewMessageBox(const std::string& prompt, int flags, const std::string& title) {
     win::EnsureApplication();
     auto* box = new QMessageBox;
+    detail::OpenOverOwner(box);
     box->setWindowTitle(QString::fromStdString(title));
     box->setText(QString::fromStdString(prompt));
     switch (flags & 0x70) {
@@ -1330,6 +1335,31 @@ QMessageBox* NewMessageBox(const std::string& prompt, int flags, const std::stri
 }  // namespace
 
 namespace detail {
+
+QWidget* DialogOwner() {
+    if (!QCoreApplication::instance()) return nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    auto usable = [](QWidget* w) {
+        return w && w->isWindow() && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+    };
+    if (QWidget* active = QApplication::activeWindow(); usable(active)) return active;
+    // The program is not active: the window it last worked in, else a window of ours on top.
+    if (g_active && g_active->HasWidget() && usable(g_active->Window()->window())) return g_active->Window()->window();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (usable(w) && (w->windowFlags() & Qt::WindowStaysOnTopHint)) return w;
+    return nullptr;
+}
+
+void OpenOverOwner(QWidget* dialog) {
+    QWidget* owner = DialogOwner();
+    if (!dialog || !owner || owner == dialog) return;
+    // A child window: the window manager keeps it above its owner, and Qt centres it there.
+    dialog->setParent(owner, dialog->windowFlags() | Qt::Dialog);
+    // The owner's children go with it: a dialog still up is taken out first (and so hidden, which
+    // ends its loop as a cancel), to be freed by the code that made it.
+    QObject::connect(owner, &QObject::destroyed, dialog, [dialog] { dialog->setParent(nullptr, dialog->windowFlags()); });
+}
+
 QWidget* BuildMessageBoxForTest(const std::string& prompt, int flags, const std::string& title) {
     return NewMessageBox(prompt, flags, title);
 }
@@ -1344,9 +1374,10 @@ int MsgBox(const std::string& prompt, int flags, const std::string& title) {
         const int buttons = flags & 7;
         return buttons == vbOKOnly || buttons > vbRetryCancel ? vbOK : vbCancel;
     }
-    std::unique_ptr<QMessageBox> box(NewMessageBox(prompt, flags, t));
+    QPointer<QMessageBox> box = NewMessageBox(prompt, flags, t);
     const std::vector<BoxButton> buttons = BoxButtons(flags);
-    int r = box->exec();
+    const int r = box->exec();
+    delete box;  // unless it went with a window meanwhile
     for (auto& b : buttons)
         if (r == b.qt) return b.result;
     // Closed with the window button: Cancel where there is one, else the only answer.
@@ -1360,10 +1391,15 @@ std::string InputBox(const std::string& prompt, const std::string& title, const 
     if (g_inputBoxHook) return g_inputBoxHook(prompt, t, defaultText).value_or(std::string());
     if (detail::Unanswered("the input box \"" + prompt + "\" (" + t + ")")) return std::string();
     win::EnsureApplication();
-    bool ok = false;
-    QString s = QInputDialog::getText(nullptr, QString::fromStdString(t), QString::fromStdString(prompt), QLineEdit::Normal,
-                                      QString::fromStdString(defaultText), &ok);
-    return ok ? s.toStdString() : std::string();
+    QPointer<QInputDialog> box = new QInputDialog;
+    detail::OpenOverOwner(box);
+    box->setWindowTitle(QString::fromStdString(t));
+    box->setLabelText(QString::fromStdString(prompt));
+    box->setTextValue(QString::fromStdString(defaultText));
+    const bool ok = box->exec() == QDialog::Accepted && box;
+    const std::string text = ok ? box->textValue().toStdString() : std::string();
+    delete box;
+    return text;
 }
 
 void SetApplicationIcon(const std::vector<imaging::Picture>& sizes) {

@@ -2,11 +2,18 @@
 #include "platform/forms/menu.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
 #include <algorithm>
+#include <memory>
 
 #include "platform/forms/unanswered.h"
 #include "platform/forms/widgets_internal.h"
@@ -17,26 +24,40 @@ namespace forms {
 namespace {
 PopupMenuHook g_popupHook;
 int g_opening = 0;
+// The item chosen in the pop-up menu that is open now.
+std::weak_ptr<Menu*> g_popupChoice;
 
 QString Normalized(const std::string& keys) {
     return QKeySequence(QString::fromStdString(keys)).toString(QKeySequence::PortableText);
 }
 
-void Fill(QMenu& qm, Menu& m);
+// A chosen item runs once Qt's menu code has returned to the event loop, as a command arrives
+// after a menu's own loop has ended: its handler may show a box, run DoEvents or rebuild the
+// menus, and none of that may free a menu Qt is still inside. An item gone by then is skipped.
+void ChooseLater(const std::weak_ptr<Menu*>& item) {
+    QMetaObject::invokeMethod(qApp, [item] {
+        if (auto alive = item.lock()) (*alive)->DoClick();
+    }, Qt::QueuedConnection);
+}
+
+// Where a menu's choices go: the bar's run later, a pop-up menu's once it has closed.
+enum class Choice { Later, AfterPopup };
+
+void Fill(QMenu& qm, Menu& m, Choice choice);
 
 // Opening a menu raises its Click first, so that its handler can set the items' states.
-void FillOnOpen(QMenu* qm, Menu* m) {
-    QObject::connect(qm, &QMenu::aboutToShow, qm, [qm, m] {
+void FillOnOpen(QMenu* qm, Menu* m, Choice choice) {
+    QObject::connect(qm, &QMenu::aboutToShow, qm, [qm, m, choice] {
         ++g_opening;  // the bar holding this menu must outlive the handler
         m->DoClick();
         --g_opening;
         for (QMenu* sub : qm->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
         qm->clear();
-        Fill(*qm, *m);
+        Fill(*qm, *m, choice);
     });
 }
 
-void Fill(QMenu& qm, Menu& m) {
+void Fill(QMenu& qm, Menu& m, Choice choice) {
     for (Menu* it : m.Items()) {
         if (!it->Visible()) continue;
         if (it->IsSeparator()) {
@@ -46,8 +67,8 @@ void Fill(QMenu& qm, Menu& m) {
         if (!it->Items().empty()) {
             QMenu* sub = qm.addMenu(QString::fromStdString(it->Caption()));
             sub->setEnabled(it->Enabled());
-            FillOnOpen(sub, it);
-            Fill(*sub, *it);
+            FillOnOpen(sub, it, choice);
+            Fill(*sub, *it, choice);
             continue;
         }
         // The shortcut is shown here; the key itself is bound on the window (see BuildMenuBar).
@@ -57,7 +78,33 @@ void Fill(QMenu& qm, Menu& m) {
         a->setEnabled(it->Enabled());
         a->setCheckable(it->Checked);
         a->setChecked(it->Checked);
-        QObject::connect(a, &QAction::triggered, [it] { it->DoClick(); });
+        QObject::connect(a, &QAction::triggered, [item = it->Handle(), choice] {
+            if (choice == Choice::Later) ChooseLater(item);
+            else g_popupChoice = item;
+        });
+    }
+}
+
+// The edit's own menu copied item for item into `to`; a chosen copy names its original in
+// `chosen`.
+void CopyEditMenu(QMenu& from, QMenu& to, const std::shared_ptr<QPointer<QAction>>& chosen) {
+    for (QAction* a : from.actions()) {
+        if (!a->isVisible()) continue;
+        if (a->isSeparator()) {
+            to.addSeparator();
+            continue;
+        }
+        if (QMenu* sub = a->menu()) {
+            QMenu* copy = to.addMenu(a->icon(), a->text());
+            copy->setEnabled(a->isEnabled());
+            CopyEditMenu(*sub, *copy, chosen);
+            continue;
+        }
+        QAction* c = to.addAction(a->icon(), a->text());
+        c->setEnabled(a->isEnabled());
+        c->setCheckable(a->isCheckable());
+        c->setChecked(a->isChecked());
+        QObject::connect(c, &QAction::triggered, [chosen, original = QPointer<QAction>(a)] { *chosen = original; });
     }
 }
 
@@ -83,13 +130,13 @@ QWidget* BuildMenuBar(Form& source, QWidget* window) {
             // A top-level item without a menu is chosen from the bar itself.
             QAction* a = bar->addAction(QString::fromStdString(m->Caption()));
             a->setEnabled(m->Enabled());
-            QObject::connect(a, &QAction::triggered, [m] { m->DoClick(); });
+            QObject::connect(a, &QAction::triggered, [item = m->Handle()] { ChooseLater(item); });
             continue;
         }
         QMenu* qm = bar->addMenu(QString::fromStdString(m->Caption()));
         qm->setEnabled(m->Enabled());
-        FillOnOpen(qm, m);
-        Fill(*qm, *m);
+        FillOnOpen(qm, m, Choice::Later);
+        Fill(*qm, *m, Choice::Later);
     }
     // Keys: one action per shortcut on the window, always live, so that the menus above the
     // item open (and may enable it) before it is chosen.
@@ -100,9 +147,13 @@ QWidget* BuildMenuBar(Form& source, QWidget* window) {
         a->setShortcut(QKeySequence(QString::fromStdString(m->Shortcut)));
         a->setShortcutContext(Qt::WindowShortcut);
         std::string keys = m->Shortcut;
-        QObject::connect(a, &QAction::triggered, [keys, window] {
-            // The window's own form runs it (an MDI form passes it to its active child).
-            if (auto* owner = static_cast<Form*>(window->property("orvikForm").value<void*>())) owner->PressShortcut(keys);
+        // The window's own form runs it (an MDI form passes it to its active child), once the
+        // key is done with: the item may rebuild the bar that holds this action.
+        QObject::connect(a, &QAction::triggered, [keys, window = QPointer<QWidget>(window)] {
+            QMetaObject::invokeMethod(qApp, [keys, window] {
+                if (!window) return;
+                if (auto* owner = static_cast<Form*>(window->property("orvikForm").value<void*>())) owner->PressShortcut(keys);
+            }, Qt::QueuedConnection);
         });
         window->addAction(a);
     }
@@ -177,9 +228,51 @@ void PopupMenu(Menu& menu) {
     }
     if (detail::Unanswered("the pop-up menu \"" + menu.Caption() + "\"")) return;
     win::EnsureApplication();
-    QMenu qm;
-    Fill(qm, menu);
-    qm.exec(QCursor::pos());
+    g_popupChoice.reset();
+    {
+        QMenu qm;
+        Fill(qm, menu, Choice::AfterPopup);
+        qm.exec(QCursor::pos());
+    }
+    // The menu is closed and gone: its item's handler may do anything now.
+    std::weak_ptr<Menu*> chosen = std::move(g_popupChoice);
+    g_popupChoice.reset();
+    if (auto alive = chosen.lock()) (*alive)->DoClick();
 }
+
+namespace detail {
+
+bool ShowEditMenu(QObject* target, QContextMenuEvent* e) {
+    // A multi-line edit gets the click on its viewport.
+    QWidget* edit = qobject_cast<QLineEdit*>(target);
+    if (!edit && target) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(target->parent());
+        if (area && area->viewport() == target && (qobject_cast<QPlainTextEdit*>(area) || qobject_cast<QTextEdit*>(area)))
+            edit = area;
+    }
+    if (!edit || edit->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
+    QPointer<QMenu> standard;
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) standard = line->createStandardContextMenu();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(edit)) standard = plain->createStandardContextMenu(e->pos());
+    else if (auto* rich = qobject_cast<QTextEdit*>(edit)) standard = rich->createStandardContextMenu(e->pos());
+    if (!standard) return true;
+    // The copy is what the user sees; the edit's menu stays hidden, and alive until its chosen
+    // command has run, after both menus have left Qt's menu code.
+    auto chosen = std::make_shared<QPointer<QAction>>();
+    QPointer<QMenu> shown = new QMenu(edit);
+    CopyEditMenu(*standard, *shown, chosen);
+    QObject::connect(shown, &QMenu::aboutToHide, qApp, [standard, shown, chosen] {
+        QMetaObject::invokeMethod(qApp, [standard, shown, chosen] {
+            if (QPointer<QAction> a = *chosen) a->trigger();
+            delete shown;
+            delete standard;
+        }, Qt::QueuedConnection);
+    }, Qt::SingleShotConnection);
+    shown->popup(e->globalPos());
+    e->accept();
+    return true;
+}
+
+}  // namespace detail
 
 }  // namespace forms

@@ -22,6 +22,8 @@ public:
     // The user chooses the item (or opens the menu): raises Click when enabled.
     void DoClick();
     basic::Event<> Click;
+    // Tells whether the item still exists when a choice made earlier reaches it.
+    std::weak_ptr<Menu*> Handle() const { return self_; }
 
 protected:
     QWidget* CreateWidget(QWidget*) override { return nullptr; }
@@ -30,9 +32,11 @@ private:
     std::string caption_;
     Menu* parentMenu_ = nullptr;
     std::vector<Menu*> items_;
+    std::shared_ptr<Menu*> self_ = std::make_shared<Menu*>(this);
 };
 
-// Shows the items of a menu at the mouse; returns when the user chose one or closed it.
+// Shows the items of a menu at the mouse; returns when the user chose one or closed it. The
+// chosen item's Click runs once the menu has closed, before this returns.
 void PopupMenu(Menu& menu);
 // Tests: receives each pop-up menu and may click one of its items.
 using PopupMenuHook = std::function<void(Menu&)>;

@@ -62,6 +62,15 @@ int TextPosFromEdit(const QString& text, int editPos);
 // The widget font that shows text as a gdi font of that description draws it.
 QFont FontFromLogFont(const gdi::LOGFONT& lf);
 
+// The window of the program a message box, input box or common dialog opens over: the modal
+// window that is up, else the active window, else the active form's, else one kept on top;
+// nullptr when none is shown.
+QWidget* DialogOwner();
+// Makes `dialog` a window owned by DialogOwner(): above it (also when it stays on top) and
+// centred on it. Should the owner go while the dialog is up, the dialog ends with it (as
+// cancelled) but is not freed with it: its maker frees it.
+void OpenOverOwner(QWidget* dialog);
+
 // True while a menu's Click handler runs as it opens.
 bool MenuOpening();
 // The menu bar of a form's top-level menus (nullptr without visible ones); the shortcut keys
@@ -69,5 +78,9 @@ bool MenuOpening();
 QWidget* BuildMenuBar(Form& source, QWidget* window);
 // The visible item with that shortcut among the form's menus.
 forms::Menu* FindShortcut(Form& f, const std::string& keys);
+// A right click on an edit of Qt's (a text box, a combo box's edit): shows the edit's own menu
+// and hands the chosen command to the edit once the menu has closed. False when the event is
+// not for such an edit.
+bool ShowEditMenu(QObject* target, QContextMenuEvent* e);
 
 }  // namespace forms::detail

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QObject>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/forms/controls.h"
@@ -79,5 +81,23 @@ TEST_F(FreeLater, ADestroyedWidgetStillTellsQtsOtherWatchers) {
 }
 
 }  // namespace
+
+// The program ends through exit() while a form waits to be freed: the application's end at exit
+// frees it, after static destruction has begun (the sanitizers stop the child on a use after free).
+TEST(FreeLaterAtExit, AFormStillWaitingIsFreedCleanlyByTheEndAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            struct frmTold : frmCounted {
+                ~frmTold() override { std::fprintf(stderr, "freed\n"); }
+            };
+            auto f = std::make_unique<frmTold>();
+            f->Show();
+            f->Unload();
+            forms::FreeLater(std::move(f));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "freed\n");
+}
 
 }  // namespace test_free_later

@@ -377,7 +377,7 @@ TEST(FormsKeysTable, EnterInAFileDialogOverTheFormAcceptsTheDialog) {
     o.Filter = "Bitmaps|*.bmp|";
     o.Flags = cdlOFNFileMustExist;
     std::unique_ptr<QWidget> dlg(detail::BuildFileDialogForTest(false, o));
-    ASSERT_EQ(dlg->parentWidget(), f.Widget());  // owned by the form, as the program shows it
+    ASSERT_EQ(dlg->parentWidget(), f.Window());  // owned by the form, as the program shows it
     dlg->show();
     dlg->activateWindow();
     QCoreApplication::processEvents();
@@ -459,6 +459,9 @@ TEST(FormsKeysTable, EnterInAnOpenMenuChoosesTheItem) {
     ASSERT_EQ(QApplication::activePopupWidget(), menu);
     Type(Qt::Key_Down);
     Type(Qt::Key_Return);
+    // The choice runs once the menu's own code has returned to the loop.
+    EXPECT_EQ(Join(f.log), "");
+    QCoreApplication::processEvents();
     EXPECT_EQ(Join(f.log), "Open");
     f.Unload();
 }

@@ -357,6 +357,7 @@ TEST_F(MdiTest, ShortcutsOpenTheMenusAboveFirst) {
         if (a->shortcut() == QKeySequence("Ctrl+V")) paste = a;
     ASSERT_NE(paste, nullptr);
     paste->trigger();
+    QCoreApplication::processEvents();  // the key's item runs once the key is done with
     EXPECT_EQ(g_log, (std::vector<std::string>{"mnuEdit_Click", "mnuEditPaste_Click"}));
     f.Unload();
 }
