@@ -34,6 +34,10 @@ const Specimen kSpecimens[] = {
     {"greek", "Times New Roman", "Γειά σου κόσμε"},
     {"cyrillic", "Courier New", "Привет, мир"},
     {"cjk", "Arial", "你好，世界"},
+    {"hebrew", "Arial", "שלום עולם"},
+    {"arabic", "Arial", "مرحبا بالعالم"},
+    {"mixed", "Arial", "שלום עולם  مرحبا بالعالم"},
+    {"bidi", "Arial", "abc שלום 123 مرحبا!"},
 };
 
 void PrintTo(const Specimen& s, std::ostream* os) { *os << s.name; }
