@@ -2,6 +2,7 @@
 #include "platform/gdi/text_internal.h"
 
 #include <fontconfig/fontconfig.h>
+#include <hb.h>
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -68,6 +69,8 @@ FT_Library FreeTypeLibrary() {
 }
 
 SizedFace::~SizedFace() {
+    for (hb_font_t* f : shapers)
+        if (f) hb_font_destroy(f);
     if (face) FT_Done_Face(face);
 }
 
@@ -395,8 +398,6 @@ std::shared_ptr<FontImpl> BuildImpl(const LOGFONT& lf) {
     impl->mono = !(lf.lfQuality == ANTIALIASED_QUALITY || lf.lfQuality == CLEARTYPE_QUALITY);
     impl->wantBold = bold;
     impl->wantItalic = italic;
-    impl->synthBold = bold && !FaceIsBold(impl->primary->face);
-    impl->synthItalic = italic && !FaceIsItalic(impl->primary->face);
     impl->boldStrength = std::max<FT_Pos>(32, FT_Pos(std::lround(emY * 64 / 24)));
     impl->ascent = ascent;
     impl->descent = descent;
@@ -428,14 +429,19 @@ ImplKey KeyOf(const LOGFONT& lf) {
 
 // ---- glyphs -------------------------------------------------------------------------------
 
+FontImpl::CharFace FontImpl::OnFace(SizedFace* sf, FT_UInt index) const {
+    CharFace cf;
+    cf.face = sf;
+    cf.index = index;
+    cf.synthBold = wantBold && !FaceIsBold(sf->face);
+    cf.synthItalic = wantItalic && !FaceIsItalic(sf->face);
+    return cf;
+}
+
 FontImpl::CharFace FontImpl::Lookup(uint32_t cp) {
     auto it = chars_.find(cp);
     if (it != chars_.end()) return it->second;
-    CharFace cf;
-    cf.face = primary.get();
-    cf.index = FT_Get_Char_Index(primary->face, cp);
-    cf.synthBold = synthBold;
-    cf.synthItalic = synthItalic;
+    CharFace cf = OnFace(primary.get(), FT_Get_Char_Index(primary->face, cp));
     if (cf.index == 0 && cp >= 0x20) {
         const char* fam = primary->face->family_name;
         auto [file, index] = FallbackFor(cp, fam ? fam : "");
@@ -450,12 +456,7 @@ FontImpl::CharFace FontImpl::Lookup(uint32_t cp) {
                 fallbacks[key] = sf;  // a failure is remembered too
             }
             FT_UInt gi = sf ? FT_Get_Char_Index(sf->face, cp) : 0;
-            if (gi) {
-                cf.face = sf.get();
-                cf.index = gi;
-                cf.synthBold = wantBold && !FaceIsBold(sf->face);
-                cf.synthItalic = wantItalic && !FaceIsItalic(sf->face);
-            }
+            if (gi) cf = OnFace(sf.get(), gi);
         }
     }
     if (chars_.size() > 65536) chars_.clear();  // GetCharWidth32 over wide ranges
@@ -463,12 +464,10 @@ FontImpl::CharFace FontImpl::Lookup(uint32_t cp) {
     return cf;
 }
 
-FT_GlyphSlot FontImpl::Load(uint32_t cp, int esc) {
-    CharFace cf = Lookup(cp);
+FT_GlyphSlot FontImpl::Load(const CharFace& cf, int esc) {
     if (!cf.face || !cf.face->face) return nullptr;
     FT_Face face = cf.face->face;
-    FT_Int32 flags = FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-    if (FT_Load_Glyph(face, cf.index, flags) != 0) return nullptr;
+    if (FT_Load_Glyph(face, cf.index, LoadFlags()) != 0) return nullptr;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return slot;
     if (cf.synthBold) {
@@ -500,13 +499,18 @@ int FontImpl::Advance(uint32_t cp) {
     return adv;
 }
 
-const Glyph* FontImpl::Rendered(uint32_t cp, int esc, bool& tooLarge) {
+size_t FontImpl::GlyphKeyHash::operator()(const GlyphKey& k) const {
+    return std::hash<const void*>()(k.face) ^ std::hash<uint64_t>()(k.rest * 0x9E3779B97F4A7C15ull);
+}
+
+const Glyph* FontImpl::Rendered(const CharFace& cf, int esc, bool& tooLarge) {
     tooLarge = false;
     esc = NormalizeEscapement(esc);
-    uint64_t key = (uint64_t(cp) << 12) | uint64_t(esc);
+    // The styles follow from the face, so the face, the glyph and the turn name the bitmap.
+    GlyphKey key{cf.face, (uint64_t(cf.index) << 12) | uint64_t(esc)};
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second.bits.empty() ? nullptr : &it->second;
-    FT_GlyphSlot slot = Load(cp, esc);
+    FT_GlyphSlot slot = Load(cf, esc);
     if (!slot) return nullptr;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         FT_BBox box;

@@ -185,10 +185,10 @@ void DirectSpans(int y, int count, const FT_Span* spans, void* user) {
     }
 }
 
-void DrawGlyph(Painter& p, FontImpl& f, uint32_t cp, int esc, int penX, int penY, COLORREF color,
-               uint32_t raw) {
+void DrawGlyph(Painter& p, FontImpl& f, const FontImpl::CharFace& cf, int esc, int penX, int penY,
+               COLORREF color, uint32_t raw) {
     bool tooLarge = false;
-    const Glyph* g = f.Rendered(cp, esc, tooLarge);
+    const Glyph* g = f.Rendered(cf, esc, tooLarge);
     if (g) {
         const RECT& lim = p.Limit();
         int top = penY - g->top;
@@ -213,7 +213,7 @@ void DrawGlyph(Painter& p, FontImpl& f, uint32_t cp, int esc, int penX, int penY
     }
     if (!tooLarge) return;
     // Very large glyphs: rasterize the outline straight into the visible area.
-    FT_GlyphSlot slot = f.Load(cp, esc);
+    FT_GlyphSlot slot = f.Load(cf, esc);
     if (!slot || slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
     const RECT& lim = p.Limit();
     if (lim.left >= lim.right || lim.top >= lim.bottom) return;
@@ -298,9 +298,8 @@ void AddRectFigure(OutlineSink& sink, const double (*q)[2]) {
 // ---- runs ---------------------------------------------------------------------------------
 
 struct Run {
-    std::u32string cps;
-    std::vector<int> adv;  // device pixels per character
-    int64_t width = 0;
+    std::vector<PlacedGlyph> glyphs;  // left to right
+    int64_t width = 0;  // device pixels, the sum of the advances
 };
 
 // A text-space rectangle (x along the baseline from the origin, y downwards from it) as a
@@ -325,12 +324,16 @@ void PutRun(DeviceContext& dc, FontImpl& f, int esc, double ox, double oy, const
             const RunStyle& st, const RECT* limit) {
     Rotation rot(esc);
     const double w = double(run.width);
-    std::vector<double> pen(run.cps.size());
+    const size_t n = run.glyphs.size();
+    std::vector<double> pen(n);
     double sPos = 0;
-    for (size_t i = 0; i < run.cps.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         pen[i] = sPos;
-        sPos += run.adv[i];
+        sPos += run.glyphs[i].adv;
     }
+    // Where glyph i's origin lies on the device: its pen moved by its offset.
+    auto originX = [&](size_t i) { return RoundToInt(ox + rot.X(pen[i] + run.glyphs[i].dx, run.glyphs[i].dy)); };
+    auto originY = [&](size_t i) { return RoundToInt(oy + rot.Y(pen[i] + run.glyphs[i].dx, run.glyphs[i].dy)); };
     auto lineQuads = [&](auto&& emit) {
         double q[4][2];
         if (st.underline) {
@@ -341,10 +344,12 @@ void PutRun(DeviceContext& dc, FontImpl& f, int esc, double ox, double oy, const
             TextQuad(rot, ox, oy, 0, f.strikeTop, w, f.strikeTop + f.strikeThick, q);
             emit(q);
         }
-        if (st.prefixIndex >= 0 && size_t(st.prefixIndex) < run.cps.size()) {
-            double a = pen[size_t(st.prefixIndex)], z = a + run.adv[size_t(st.prefixIndex)];
+        for (size_t i = 0; st.prefixIndex >= 0 && i < n; ++i) {
+            if (run.glyphs[i].source != st.prefixIndex) continue;
+            double a = pen[i], z = a + run.glyphs[i].adv;
             TextQuad(rot, ox, oy, a, f.underlineTop, z, f.underlineTop + f.underlineThick, q);
             emit(q);
+            break;
         }
     };
 
@@ -355,11 +360,11 @@ void PutRun(DeviceContext& dc, FontImpl& f, int esc, double ox, double oy, const
         funcs.line_to = OutLine;
         funcs.conic_to = OutConic;
         funcs.cubic_to = OutCubic;
-        for (size_t i = 0; i < run.cps.size(); ++i) {
-            FT_GlyphSlot slot = f.Load(run.cps[i], esc);
+        for (size_t i = 0; i < n; ++i) {
+            FT_GlyphSlot slot = f.Load(run.glyphs[i].cf, esc);
             if (!slot || slot->format != FT_GLYPH_FORMAT_OUTLINE) continue;
-            sink.penX = RoundToInt(ox + rot.X(pen[i], 0));
-            sink.penY = RoundToInt(oy + rot.Y(pen[i], 0));
+            sink.penX = originX(i);
+            sink.penY = originY(i);
             FT_Outline_Decompose(&slot->outline, &funcs, &sink);
             if (!sink.types.empty() && sink.types.back() == PT_MOVETO) {
                 sink.pts.pop_back();
@@ -381,10 +386,7 @@ void PutRun(DeviceContext& dc, FontImpl& f, int esc, double ox, double oy, const
     }
     COLORREF color = dc.s.textColor & 0xFFFFFF;
     uint32_t raw = ColorToRaw(b, color);
-    for (size_t i = 0; i < run.cps.size(); ++i) {
-        int px = RoundToInt(ox + rot.X(pen[i], 0)), py = RoundToInt(oy + rot.Y(pen[i], 0));
-        DrawGlyph(painter, f, run.cps[i], esc, px, py, color, raw);
-    }
+    for (size_t i = 0; i < n; ++i) DrawGlyph(painter, f, run.glyphs[i].cf, esc, originX(i), originY(i), color, raw);
     lineQuads([&](const double (*q)[2]) { painter.Polygon(q, 4, raw); });
 }
 
@@ -406,15 +408,11 @@ Ready Prepare(HDC hdc, bool needBitmap) {
     return r;
 }
 
-Run MakeRun(FontImpl& f, const std::u32string& cps, int extra, const int* dx) {
+Run MakeRun(FontImpl& f, const std::u32string& cps, int extra, const int* dx,
+            LineDirection dir = LineDirection::Auto) {
     Run run;
-    run.cps = cps;
-    run.adv.resize(cps.size());
-    for (size_t i = 0; i < cps.size(); ++i) {
-        int a = dx ? dx[i] : f.Advance(cps[i]) + extra;
-        run.adv[i] = a;
-        run.width += a;
-    }
+    run.glyphs = LayOutLine(f, cps, extra, dx, dir);
+    for (const PlacedGlyph& g : run.glyphs) run.width += g.adv;
     run.width = std::clamp<int64_t>(run.width, -(int64_t(1) << 30), int64_t(1) << 30);
     return run;
 }
@@ -496,9 +494,15 @@ BOOL GetCharWidth32(HDC hdc, unsigned first, unsigned last, int* widths) {
 
 namespace {
 
+// A line as the layout breaks it: its characters in logical order with their advances, and
+// the glyphs it is drawn with.
 struct Line {
-    Run run;
+    std::u32string cps;
+    std::vector<int> adv;
+    std::vector<bool> tab;
+    int64_t width = 0;
     int prefix = -1;
+    Run run;
 };
 
 struct Item {
@@ -514,13 +518,14 @@ void LayoutParagraph(const std::vector<Item>& items, bool wrap, int64_t maxW, in
     auto push = [&](const Item& it) {
         int a = it.adv;
         if (a < 0) {
-            int64_t into = tabStop > 0 ? cur.run.width % tabStop : 0;
+            int64_t into = tabStop > 0 ? cur.width % tabStop : 0;
             a = int(tabStop - into);
         }
-        if (it.prefixed) cur.prefix = int(cur.run.cps.size());
-        cur.run.cps.push_back(it.adv < 0 ? U' ' : it.cp);
-        cur.run.adv.push_back(a);
-        cur.run.width += a;
+        if (it.prefixed) cur.prefix = int(cur.cps.size());
+        cur.cps.push_back(it.adv < 0 ? U' ' : it.cp);
+        cur.adv.push_back(a);
+        cur.tab.push_back(it.adv < 0);
+        cur.width += a;
     };
     auto isSpace = [](const Item& it) { return it.cp == ' ' || it.adv < 0; };
     size_t i = 0, n = items.size();
@@ -530,10 +535,10 @@ void LayoutParagraph(const std::vector<Item>& items, bool wrap, int64_t maxW, in
         while (i < n && isSpace(items[i])) ++i;
         size_t wStart = i;
         while (i < n && !isSpace(items[i])) ++i;
-        if (wrap && !cur.run.cps.empty()) {
+        if (wrap && !cur.cps.empty()) {
             Line saved = cur;
             for (size_t k = s; k < i; ++k) push(items[k]);
-            if (cur.run.width <= maxW) continue;
+            if (cur.width <= maxW) continue;
             // The word goes to a new line; the spaces before it are dropped.
             out.push_back(std::move(saved));
             cur = Line{};
@@ -564,8 +569,31 @@ int DrawText(HDC hdc, const std::string& text, RECT* rc, unsigned format) {
         std::vector<Item> para;
         bool prefixNext = false;
         auto flush = [&] {
+            std::u32string text;
+            for (const Item& it : para) text.push_back(it.cp);
+            const bool shaped = NeedsShaping(text);
+            const LineDirection dir = shaped ? ParagraphDirection(text) : LineDirection::Auto;
+            if (shaped) {
+                // Shaped text is broken by the advances of its shaped clusters, in logical order.
+                std::vector<int> logical(text.size(), 0);
+                for (const PlacedGlyph& g : LayOutLine(f, text, extra, nullptr, dir)) logical[size_t(g.source)] += g.adv;
+                for (size_t k = 0; k < para.size(); ++k)
+                    if (para[k].adv >= 0) para[k].adv = logical[k];
+            }
+            const size_t from = lines.size();
             LayoutParagraph(para, (format & DT_WORDBREAK) && !single, int64_t(rc->right) - rc->left,
                             tabStop, lines);
+            for (size_t k = from; k < lines.size(); ++k) {
+                Line& l = lines[k];
+                if (!shaped) {
+                    l.run = MakeRun(f, l.cps, 0, l.adv.data());
+                    continue;
+                }
+                std::vector<int> fixed(l.cps.size(), kOwnAdvance);
+                for (size_t j = 0; j < fixed.size(); ++j)
+                    if (l.tab[j]) fixed[j] = l.adv[j];
+                l.run = MakeRun(f, l.cps, extra, fixed.data(), dir);
+            }
             para.clear();
         };
         for (size_t i = 0; i < cps.size(); ++i) {
@@ -587,7 +615,7 @@ int DrawText(HDC hdc, const std::string& text, RECT* rc, unsigned format) {
             Item it{cp, 0, prefixNext};
             prefixNext = false;
             if (cp == '\t' && (format & DT_EXPANDTABS)) it.adv = -1;
-            else it.adv = f.Advance(cp) + extra;
+            else it.adv = f.Advance(cp) + extra;  // shaped paragraphs measure again in flush
             para.push_back(it);
         }
         flush();

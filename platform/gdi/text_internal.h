@@ -7,11 +7,14 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <climits>
 #include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+struct hb_font_t;
 
 namespace gdi {
 
@@ -24,6 +27,7 @@ struct SizedFace {
     FT_Face face = nullptr;
     std::string file;
     int index = 0;
+    hb_font_t* shapers[2] = {nullptr, nullptr};  // HarfBuzz over `face`: two-level, smoothed loads
     ~SizedFace();
 };
 
@@ -50,7 +54,6 @@ public:
     FT_F26Dot6 emX26 = 0, emY26 = 0;  // the size the faces are set to
     bool mono = true;  // two-level rendering
     bool wantBold = false, wantItalic = false;
-    bool synthBold = false, synthItalic = false;  // for the primary face
     FT_Pos boldStrength = 0;  // 26.6 pixels
 
     // Metrics in pixels; underline and strike-out tops are measured downwards from the baseline.
@@ -60,19 +63,32 @@ public:
     bool fixedPitch = false, trueType = false;
     uint32_t firstChar = 32, lastChar = 255;
 
+    // The face and glyph that show `cp`: the font's own face, else a fallback face that has it.
     CharFace Lookup(uint32_t cp);
-    // Loads the glyph for `cp` into its face's slot with synthetic styles applied and the
-    // outline rotated by `esc` tenths of a degree; nullptr on failure.
-    FT_GlyphSlot Load(uint32_t cp, int esc);
+    // Glyph `index` of `sf` (the primary or a fallback face) with the styles the face lacks.
+    CharFace OnFace(SizedFace* sf, FT_UInt index) const;
+    FT_Int32 LoadFlags() const { return FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL); }
+    // Loads the glyph into its face's slot with synthetic styles applied and the outline
+    // rotated by `esc` tenths of a degree; nullptr on failure.
+    FT_GlyphSlot Load(const CharFace& cf, int esc);
+    FT_GlyphSlot Load(uint32_t cp, int esc) { return Load(Lookup(cp), esc); }
     int Advance(uint32_t cp);  // pixels, unrotated
-    // The cached bitmap of `cp` at rotation `esc`; nullptr when the glyph is empty, cannot be
-    // loaded or is too large to rasterize into memory (`tooLarge` tells the last case).
-    const Glyph* Rendered(uint32_t cp, int esc, bool& tooLarge);
+    // The cached bitmap of the glyph at rotation `esc`; nullptr when the glyph is empty, cannot
+    // be loaded or is too large to rasterize into memory (`tooLarge` tells the last case).
+    const Glyph* Rendered(const CharFace& cf, int esc, bool& tooLarge);
 
 private:
+    struct GlyphKey {
+        const SizedFace* face;
+        uint64_t rest;  // glyph index and escapement
+        bool operator==(const GlyphKey&) const = default;
+    };
+    struct GlyphKeyHash {
+        size_t operator()(const GlyphKey& k) const;
+    };
     std::unordered_map<uint32_t, CharFace> chars_;
     std::unordered_map<uint32_t, int> advances_;
-    std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs_;
     size_t glyphBytes_ = 0;
 };
 
@@ -88,6 +104,33 @@ struct Rotation {
     double Y(double dx, double dy) const { return -dx * s + dy * c; }
 };
 int NormalizeEscapement(int esc);  // 0..3599
+
+// A glyph of a line as it is drawn, left to right.
+struct PlacedGlyph {
+    FontImpl::CharFace cf;
+    int adv = 0;         // pixels along the baseline to the next glyph's pen
+    int dx = 0, dy = 0;  // the glyph's offset from its pen (dy downwards)
+    int source = 0;      // the first character it shows: an index into the line's text
+};
+
+// An advance in `fixed` that leaves the character its own (LayOutLine).
+constexpr int kOwnAdvance = INT32_MIN;
+enum class LineDirection { Auto, LeftToRight, RightToLeft };
+
+// Whether `cps` holds right-to-left characters or characters of a script whose letters take
+// their shape or place from their neighbours (Arabic, Hebrew points, the Indic scripts, ...).
+bool NeedsShaping(const std::u32string& cps);
+
+// The glyphs of one line in visual order. Text that needs no shaping is one glyph per character
+// with the font's advances, exactly as ever; other text is ordered by the bidirectional algorithm
+// (the base direction from the first strong character unless `dir` says it) and its right-to-left
+// and complex-script runs are shaped by HarfBuzz on the faces that hold their characters. `extra`
+// is added to each character's advance (to a cluster's first glyph); `fixed`, when given, holds
+// one advance per character that replaces the font's (kOwnAdvance keeps it).
+std::vector<PlacedGlyph> LayOutLine(FontImpl& f, const std::u32string& cps, int extra, const int* fixed,
+                                    LineDirection dir = LineDirection::Auto);
+// The base direction of a paragraph: that of its first strong character, else left to right.
+LineDirection ParagraphDirection(const std::u32string& cps);
 
 // For tests: the file that serves code point `cp` in `font` (a fallback face for code points
 // the font's face lacks); empty when none has it.

@@ -261,4 +261,41 @@ TEST(UniTextBox, CjkAndCombiningTextPrints) {
     EXPECT_LT(accented.top, e.top - 2);
 }
 
+// Right-to-left text prints from the right: the first word ends the line on the right, its
+// letters joined (Arabic) and in reading order, as it prints alone.
+TEST(UniTextBox, RightToLeftTextPrintsFromTheRight) {
+    BoxHost h;
+    h.Load();
+    ucUniTextBox& b = h.box;
+    b.SetFont("Arial Unicode MS");
+    b.SetFontSize(24);
+    for (const auto& [line, first] : {std::pair<std::string, std::string>{"שלום עולם", "שלום"},
+                                      std::pair<std::string, std::string>{"مرحبا بالعالم", "مرحبا"}}) {
+        SCOPED_TRACE(first);
+        forms::Surface whole, word;
+        int lineW = 0, wordW = 0;
+        for (forms::Surface* pic : {&whole, &word}) {
+            pic->BackColor = kWhite;
+            pic->SetInnerSize(400, 60);
+            pic->Cls();
+            b.CreateCustomFont(*pic);
+            gdi::SetTextColor(pic->hDC(), 0);
+            gdi::SetBkMode(pic->hDC(), gdi::TRANSPARENT);
+            gdi::SIZE sz{};
+            ASSERT_TRUE(gdi::GetTextExtentPoint32(pic->hDC(), pic == &whole ? line : first, &sz));
+            (pic == &whole ? lineW : wordW) = sz.cx;
+        }
+        ASSERT_GT(lineW, wordW + 10);
+        b.doPrint(line, whole.hDC(), 1, 1, 400, 60);
+        b.doPrint(first, word.hDC(), 1 + lineW - wordW, 1, 400, 60);
+        const text_ink::InkBox w = text_ink::FindInk(word, kWhite);
+        ASSERT_TRUE(w.found);
+        int differ = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 1 + lineW - wordW; x < 1 + lineW; ++x)
+                differ += text_ink::PixelAt(whole, x, y) != text_ink::PixelAt(word, x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 }  // namespace test_ucUniTextBox
