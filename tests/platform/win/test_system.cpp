@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -154,6 +155,8 @@ TEST(System, OpenUrlHeardNothingAtTheApplicationsEnd) {
         {
             win::EnsureApplication();
             if (!win::OpenURL("/tmp/x.htm", [](bool) { std::_Exit(3); })) std::_Exit(4);
+            // The exit skips the stand-in's end: its folder goes now, the opener held on.
+            std::filesystem::remove_all(opener.folder.dir);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
