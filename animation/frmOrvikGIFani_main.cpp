@@ -444,10 +444,16 @@ void frmOrvikGIFani::AnimateInBrowser() {
         if (!f) return;
         const bool written = std::fwrite(page.data(), 1, page.size(), f) == page.size();
         if (std::fclose(f) != 0 || !written) return;
-        // The desktop's opener takes the place of the registered program's search.
-        if (!win::OpenURL(win::FileURL(BrowserPagePath))) {
-            busy.Restore();
+        // The desktop's opener takes the place of the registered program's search. It answers
+        // later, when the window may be gone: the message needs nothing of the window.
+        const auto noBrowser = [] {
             forms::MsgBox("Cannot not find associated browser", forms::vbExclamation, BoxTitle);
+        };
+        if (!win::OpenURL(win::FileURL(BrowserPagePath), [noBrowser](bool opened) {
+                if (!opened) noBrowser();
+            })) {
+            busy.Restore();
+            noBrowser();
         }
     } catch (...) {
     }

@@ -269,9 +269,16 @@ void ShowHelpFile(int context, const char* title) {
         forms::MsgBox("Orvikpaint.chm missing in current folder.", forms::vbOKOnly | forms::vbExclamation, title);
         return;
     }
-    // The topic travels as the address's fragment.
-    if (win::OpenURL(context > 0 ? win::FileURL(help) + "#" + std::to_string(context) : help)) return;
-    if (IMainFrame* f = IMainFrame::Current()) f->mnuHelpSub_Click(0);
+    // The topic travels as the address's fragment. Nothing to open it with: the Help menu's own
+    // answer, now or when the desktop's opener says so.
+    const auto unopened = [] {
+        if (IMainFrame* f = IMainFrame::Current()) f->mnuHelpSub_Click(0);
+    };
+    if (win::OpenURL(context > 0 ? win::FileURL(help) + "#" + std::to_string(context) : help, [unopened](bool opened) {
+            if (!opened) unopened();
+        }))
+        return;
+    unopened();
 }
 
 }  // namespace basOrvikMain

@@ -4,16 +4,18 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/files.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -145,16 +147,76 @@ std::string PercentEncodePath(const std::string& path) {
 
 std::string FileURL(const std::string& path) { return "file://" + PercentEncodePath(path); }
 
-bool OpenURL(const std::string& pathOrUrl) {
+namespace {
+// xdg-open ends within a second or two when it finds nothing to open the URL with; running past
+// this time it has handed the URL over (or is the browser's parent, in some desktops).
+constexpr int kOpenerVerdictMs = 10000;
+int g_openerVerdictMs = kOpenerVerdictMs;
+
+const QString kOpenerName = QStringLiteral("url-opener");
+
+// At the application's end, before its object goes: openers still running are stopped unheard (a
+// browser one started stays), so that no answer comes while the program is being taken down.
+void ForgetOpeners() {
+    const QObject* app = QCoreApplication::instance();
+    for (QProcess* p : app->findChildren<QProcess*>(kOpenerName, Qt::FindDirectChildrenOnly)) {
+        p->disconnect();
+        delete p;
+    }
+}
+
+// The URL on xdg-open's command line, its answer to `opened` once it is known.
+bool LaunchOpener(const QUrl& url, URLOpened opened) {
+    EnsureApplication();
+    AtApplicationEnd(&ForgetOpeners);
+    // A child of the application object, freed when the opener ends.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setObjectName(kOpenerName);
+    process->setProgram(QStringLiteral("xdg-open"));
+    process->setArguments({QString::fromLatin1(url.toEncoded())});
+    // Its output and that of the program it starts go where the editor's go: a pipe would break
+    // when the editor ends before the browser does.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    // Returns as soon as the program runs or could not be run: no search of the desktop waits here.
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    auto heard = std::make_shared<bool>(false);
+    auto tell = [heard, opened = std::move(opened)](bool ok) {
+        if (*heard) return;
+        *heard = true;
+        if (opened) opened(ok);
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, tell](int code, QProcess::ExitStatus status) {
+        tell(status == QProcess::NormalExit && code == 0);
+        process->deleteLater();
+    });
+    QTimer::singleShot(g_openerVerdictMs, process, [tell] { tell(true); });
+    return true;
+}
+}  // namespace
+
+void SetURLOpenerVerdictTime(int milliseconds) {
+    g_openerVerdictMs = milliseconds > 0 ? milliseconds : kOpenerVerdictMs;
+}
+
+bool OpenURL(const std::string& pathOrUrl, URLOpened opened) {
     if (pathOrUrl.empty()) return false;
     QString text = QString::fromStdString(pathOrUrl);
     QUrl url(text, QUrl::StrictMode);
     if (pathOrUrl[0] == '/' || url.scheme().size() < 2)  // a path, relative ones from the current folder
         url = QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
     if (!url.isValid()) return false;
-    if (TestURLOpener()) return TestURLOpener()(url.toEncoded().toStdString());
-    EnsureApplication();
-    return QDesktopServices::openUrl(url);
+    if (!TestURLOpener()) return LaunchOpener(url, std::move(opened));
+    if (!TestURLOpener()(url.toEncoded().toStdString())) return false;
+    if (opened) {
+        EnsureApplication();
+        QTimer::singleShot(0, QCoreApplication::instance(), [opened] { opened(true); });
+    }
+    return true;
 }
 
 std::string ExecutableFolder() {

@@ -39,13 +39,26 @@ bool ZlibUsable();
 // The same test on a version text ("1.2.13", "1.3"); false for text that is not a version.
 bool ZlibVersionUsable(const char* version);
 
+// What became of a URL handed to the desktop's opener: true once it took the URL, false when it
+// could not open it.
+using URLOpened = std::function<void(bool opened)>;
 // Hands a URL ("https://...", "mailto:...", "file:...") or a local path to the desktop's opener,
-// never through a shell. False for empty or malformed input or when nothing could open it.
-bool OpenURL(const std::string& pathOrUrl);
+// xdg-open as PATH finds it, as its one argument, never through a shell; returns at once. False
+// for empty or malformed input or when the opener cannot be started (opened is not called then).
+// Otherwise true, and opened hears the outcome once, from the event loop: the opener's exit code
+// (0 opened, anything else or a crash not) when it ends within ten seconds. One still running
+// then counts as opened: in some desktops it stays as long as the program it started, whose own
+// end later says nothing about the opening. One still running when the application ends is
+// stopped unheard.
+bool OpenURL(const std::string& pathOrUrl, URLOpened opened = nullptr);
 // Tests put an opener of their own in place of the desktop's: it receives the URL as the desktop
-// would (percent-encoded) and answers for it. nullptr restores the desktop's.
+// would (percent-encoded) and answers for it (true: opened hears true). nullptr restores the
+// desktop's.
 using URLOpener = std::function<bool(const std::string& url)>;
 void SetURLOpener(URLOpener opener);
+// Tests shorten the time after which a running opener counts as having opened the URL; 0
+// restores the program's.
+void SetURLOpenerVerdictTime(int milliseconds);
 // A local path with every byte outside letters, digits and "/-_.~" written as %XX (upper-case
 // hex): a URL's path that holds nothing HTML would read as markup; FileURL puts "file://" in
 // front.

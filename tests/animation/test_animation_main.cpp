@@ -10,6 +10,7 @@
 #include "platform/win/system.h"
 #include "tests/animation/main_fixture.h"
 #include "tests/test_util/named_windows.h"
+#include "tests/test_util/stand_in_opener.h"
 
 namespace test_animation_main {
 
@@ -429,6 +430,36 @@ TEST_F(MainPanelTest, BrowserPreviewPageAndOpener) {
         EXPECT_TRUE(Shown("Failed to obtain temp file."));
         EXPECT_TRUE(opened.empty());
     });
+}
+
+// The desktop's opener gets the page; when it says it could not open it (its exit code), the
+// "Cannot not find associated browser" box shows once the answer has come; a missing opener
+// brings it at once.
+TEST_F(MainPanelTest, BrowserPreviewHearsTheOpenersAnswer) {
+    const struct {
+        std::optional<int> exitCode;  // none: no opener
+        bool box;
+    } cases[] = {{3, true}, {4, true}, {0, false}, {std::nullopt, true}};
+    for (const auto& c : cases) {
+        testutil::StandInOpener opener;
+        if (c.exitCode) opener.Make(*c.exitCode);
+        const std::string what = c.exitCode ? "exit " + std::to_string(*c.exitCode) : "no opener";
+        boxes.clear();
+        WithPlaced([&](frmOrvikGIFani& w) {
+            w.cmdGIFaniMain[14].DoClick();
+            const std::string page = "file://" + win::PercentEncodePath(w.BrowserPagePath);
+            if (c.exitCode) {
+                EXPECT_TRUE(opener.EndHeard()) << what;  // its answer comes from the event loop
+                EXPECT_EQ(opener.Asked(), std::vector<std::string>{page}) << what;
+            }
+            ASSERT_EQ(boxes.size(), c.box ? 1u : 0u) << what;
+            if (c.box) {
+                EXPECT_EQ(boxes[0].prompt, "Cannot not find associated browser") << what;
+                EXPECT_EQ(boxes[0].title, frmOrvikGIFani::BoxTitle) << what;
+                EXPECT_EQ(boxes[0].flags, forms::vbExclamation) << what;
+            }
+        });
+    }
 }
 
 TEST_F(MainPanelTest, SelectAndExitHandsTheFrameBack) {

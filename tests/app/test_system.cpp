@@ -1,6 +1,8 @@
 // The shared message boxes and the system probes: running copies, versions, zlib, screen, user.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +14,9 @@
 #include "app/basOrvikMain_system.h"
 #include "platform/forms/forms.h"
 #include "platform/win/instance.h"
+#include "platform/win/system.h"
+#include "tests/test_util/stand_in_frame.h"
+#include "tests/test_util/stand_in_opener.h"
 
 namespace test_system {
 
@@ -182,6 +187,39 @@ TEST_F(Boxes, ExplainGDIplusMissing) {
     boxes_.clear();
     bm::ExplainGDIplusMissing("");
     EXPECT_EQ(boxes_[0].prompt.rfind("Cannot proceed", 0), 0u);
+}
+
+// The help file goes to the desktop's opener at its topic; when nothing can open it, now or by the
+// opener's later answer, the Help menu's own message comes instead.
+TEST(SystemProbes, HelpFileOpenedOrTheHelpMenuAnswers) {
+    testutil::WorkFolder folder{"orvik_help_"};
+    const std::string saved = bm::ProgramFolder;
+    bm::ProgramFolder = folder.dir;
+    std::ofstream(folder.dir + "Orvikpaint.chm") << "help";
+    testutil::StandInFrame frame;
+    frame.Load();
+    const struct {
+        std::optional<int> exitCode;  // none: no opener
+        bool helpMenu;
+    } cases[] = {{0, false}, {3, true}, {std::nullopt, true}};
+    for (const auto& c : cases) {
+        testutil::StandInOpener opener;
+        if (c.exitCode) opener.Make(*c.exitCode);
+        const std::string what = c.exitCode ? "exit " + std::to_string(*c.exitCode) : "no opener";
+        testutil::FrameCalls.clear();
+        bm::ShowHelpFile(1004, "title");
+        if (c.exitCode) {
+            EXPECT_TRUE(opener.EndHeard()) << what;  // its answer comes from the event loop
+            EXPECT_EQ(opener.Asked(), std::vector<std::string>{win::FileURL(folder.dir + "Orvikpaint.chm") + "#1004"})
+                << what;
+        }
+        EXPECT_EQ(testutil::FrameCalls, c.helpMenu ? std::vector<std::string>{"mnuHelpSub_Click 0"}
+                                                   : std::vector<std::string>{})
+            << what;
+    }
+    frame.Unload();
+    testutil::FrameCalls.clear();
+    bm::ProgramFolder = saved;
 }
 
 class CaptionedForm : public forms::Form {};

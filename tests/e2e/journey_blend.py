@@ -1,5 +1,7 @@
 # The animation window's Superimpose and Background dialogs between saves, as a user ran them before
 # a reported crash: read into journeys.py, whose helpers it uses.
+import json
+import urllib.parse
 
 BLEND_BG_TITLE = "Add background to frames"
 # In the dialog's client area: the operation panel's Open, the small fix-position button beside
@@ -95,9 +97,95 @@ def background_dialog(screen, panel, picture, refused, label):
     wait_for("the background dialog to close", lambda: not find_windows("^" + BLEND_BG_TITLE + "$"), limit=20)
 
 
+# The desktop's opener as the program finds it on PATH: a stand-in of the journey's own, so that the
+# journey never depends on what the machine has installed. It writes its arguments as one JSON
+# line to `asked` and then its process id to `ended` and exits with the code in the file `code`.
+STAND_IN_OPENER = """import json, os, sys
+here = os.path.dirname(os.path.abspath(__file__))
+with open(os.path.join(here, "asked"), "a") as f:
+    f.write(json.dumps(sys.argv[1:]) + "\\n")
+with open(os.path.join(here, "code")) as f:
+    code = int(f.read())
+with open(os.path.join(here, "ended"), "a") as f:
+    f.write("%d\\n" % os.getpid())
+sys.exit(code)
+"""
+
+
+class StandInOpener:
+    def __init__(self, home):
+        self.dir = os.path.join(home, "opener")
+        os.makedirs(self.dir)
+        path = os.path.join(self.dir, "xdg-open")
+        with open(path, "w") as f:
+            f.write("#!" + sys.executable + "\n" + STAND_IN_OPENER)
+        os.chmod(path, 0o755)
+
+    def env(self):
+        return {"PATH": self.dir + os.pathsep + os.environ.get("PATH", "")}
+
+    def answer(self, code):
+        with open(os.path.join(self.dir, "code"), "w") as f:
+            f.write(str(code))
+
+    def lines(self, name):
+        try:
+            with open(os.path.join(self.dir, name)) as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def asked(self):
+        return [json.loads(line) for line in self.lines("asked")]
+
+    def ended(self, n):
+        """The opener's n-th run has ended and the program has heard so (the process is gone only
+        once the program, its parent, reaped it)."""
+        runs = self.lines("ended")
+        if len(runs) < n:
+            return False
+        try:
+            os.kill(int(runs[n - 1]), 0)
+        except ProcessLookupError:
+            return True
+        return False
+
+
+def page_of(url):
+    """The local path of a file URL as the program escapes it."""
+    return urllib.parse.unquote(url[len("file://"):]) if url.startswith("file:///") else None
+
+
+def browser_preview(screen, panel, opener):
+    """The browser preview twice: the opener answers that it could not open the page (the message
+    comes, answered), then that it did (no message). Each time it gets the page the program wrote,
+    which shows the animation saved beside it."""
+    boxes = boxes_up()
+    opener.answer(3)
+    click(*panel(156 + 11, 2 + 16))  # "B": the browser preview
+    box_answered(screen, "no_browser", boxes)
+    asked = opener.asked()
+    check(len(asked) == 1 and len(asked[0]) == 1 and page_of(asked[0][0]),
+          "the opener is asked with one file URL (%s)" % (asked,))
+    page = page_of(asked[0][0])
+    with open(page, "rb") as f:
+        html = f.read().decode("latin-1")
+    src = html.split('<IMG SRC="', 1)[-1].split('"', 1)[0]
+    gif = urllib.parse.unquote(src)
+    check(gif.startswith("/") and gif_size(gif) == (80, 60, 6),
+          "the page shows the animation, saved beside it as an 80 x 60 GIF of 6 frames (%s)" % gif)
+    opener.answer(0)
+    click(*panel(156 + 11, 2 + 16))
+    wait_for("the opener's second run to be heard", lambda: opener.ended(2), limit=30)
+    settled(screen, "opened_in_browser")
+    check(boxes_up() == boxes and opener.asked()[1] == asked[0],
+          "an opener that opened the same page brings no message")
+
+
 def journey_blend(args, home, screen):
-    """Start with a 6-frame animation; copy its frame (C) and ask for the browser preview (B, told
-    there is none); extract the frame to a GIF; open another animation (Ctrl+G); Background with a
+    """Start with a 6-frame animation; copy its frame (C) and ask for the browser preview (B) of
+    the journey's stand-in opener, told there is none when the opener fails, and nothing when it
+    opens the page; extract the frame to a GIF; open another animation (Ctrl+G); Background with a
     picture smaller than the animation (refused) and the fix button with nothing to fix, Close; save;
     Background with a larger picture, fixed, Close; save. Each saved file is read back by
     ImageMagick, and the program is still there at the end."""
@@ -107,7 +195,8 @@ def journey_blend(args, home, screen):
     blend_gif(b, 100, 70, ["red", "green", "blue", "white"])
     blend_gif(small, 64, 48, ["#0AC81E"])
     blend_gif(bg2, 220, 160, ["#204060", "#604020"])
-    prog = Program(args.program, a, home)
+    opener = StandInOpener(home)
+    prog = Program(args.program, a, home, env_extra=opener.env())
     try:
         win = wait_for("the animation window", lambda: find_windows("^" + ANI_TITLE + "$") or
                        (not prog.running() and ["gone"]))
@@ -116,11 +205,9 @@ def journey_blend(args, home, screen):
         settled(screen, "opened")
         wx, wy = window_xy(win[0])
         panel = lambda x, y: (wx + BLEND_MAIN_PANEL[0] + x, wy + BLEND_MAIN_PANEL[1] + y)
-        boxes = boxes_up()
         click(*panel(110 + 11, 2 + 16))  # "C": the frame to the clipboard
         settled(screen, "copied")
-        click(*panel(156 + 11, 2 + 16))  # "B": the browser preview
-        box_answered(screen, "no_browser", boxes)
+        browser_preview(screen, panel, opener)
         extract = os.path.join(home, "extract.gif")
         click(*panel(90 + 44, 48 + 16))  # "Extract"
         answer_file_dialog("Save As", extract)

@@ -1,7 +1,13 @@
 // System probes.
 #include "platform/win/clipboard.h"
 #include "platform/win/system.h"
+#include "tests/test_util/stand_in_opener.h"
 
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +90,77 @@ TEST(System, OpenUrlThroughTheTestOpener) {
     EXPECT_FALSE(win::OpenURL(""));
     EXPECT_TRUE(seen.empty());
     win::SetURLOpener(nullptr);
+}
+
+// The desktop's opener gets the encoded URL as its one argument; its exit code is the outcome, a
+// missing opener is a failure at once.
+TEST(System, OpenUrlAnswersWithTheOpenersExitCode) {
+    win::EnsureApplication();
+    const struct {
+        std::optional<int> exitCode;  // none: no opener on PATH
+        bool started, opened;
+    } cases[] = {
+        {0, true, true}, {3, true, false}, {4, true, false}, {1, true, false}, {std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        testutil::StandInOpener opener;
+        if (c.exitCode) opener.Make(*c.exitCode);
+        const std::string what = c.exitCode ? "exit " + std::to_string(*c.exitCode) : "no opener";
+        int calls = 0;
+        bool opened = false;
+        const bool started = win::OpenURL("/tmp/a b/p#1.htm", [&](bool o) {
+            ++calls;
+            opened = o;
+        });
+        EXPECT_EQ(started, c.started) << what;
+        if (!c.started) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(calls, 0) << what;
+            continue;
+        }
+        ASSERT_TRUE(testutil::EventsUntil([&] { return calls > 0; })) << what;
+        EXPECT_EQ(opened, c.opened) << what;
+        EXPECT_EQ(opener.Asked(), std::vector<std::string>{"file:///tmp/a%20b/p%231.htm"}) << what;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(calls, 1) << what;
+    }
+}
+
+// An opener still running after the verdict time has opened the URL (it may be the browser's
+// parent); how it ends afterwards changes nothing.
+TEST(System, OpenUrlCountsARunningOpenerAsOpened) {
+    win::EnsureApplication();
+    testutil::StandInOpener opener;
+    opener.Make(4, true);
+    struct Verdict {
+        Verdict() { win::SetURLOpenerVerdictTime(50); }
+        ~Verdict() { win::SetURLOpenerVerdictTime(0); }
+    } shortVerdict;
+    std::vector<bool> outcomes;
+    EXPECT_TRUE(win::OpenURL(win::FileURL("/tmp/x&y.htm"), [&](bool o) { outcomes.push_back(o); }));
+    EXPECT_TRUE(testutil::EventsUntil([&] { return !outcomes.empty(); }));
+    EXPECT_TRUE(testutil::EventsUntil([&] { return !opener.Asked().empty(); }));
+    EXPECT_EQ(opener.Asked(), std::vector<std::string>{"file:///tmp/x%26y.htm"});
+    opener.Release();
+    EXPECT_TRUE(opener.EndHeard());
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+}
+
+// The program ends while an opener runs: the opener is stopped and no answer comes during the end.
+TEST(System, OpenUrlHeardNothingAtTheApplicationsEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testutil::StandInOpener opener;
+    opener.Make(4, true);
+    EXPECT_EXIT(
+        {
+            win::EnsureApplication();
+            if (!win::OpenURL("/tmp/x.htm", [](bool) { std::_Exit(3); })) std::_Exit(4);
+            // The exit skips the stand-in's end: its folder goes now, the opener held on.
+            std::filesystem::remove_all(opener.folder.dir);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    opener.Release();
 }
 
 TEST(System, HelpFileBesideTheProgram) {
