@@ -273,6 +273,8 @@ void frmOrvikText::Form_Activate() {
     forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
+void frmOrvikText::Form_QueryUnload(int&, int UnloadMode) { kit::CloseBoxCancels(UnloadMode); }
+
 void frmOrvikText::Form_Unload(int&) {
     Filter.reset();
     for (forms::PictureBox* b : {&picText, &picTextMask, &picTemp, &picTemp2}) b->SetPicture(imaging::Picture());

@@ -9,7 +9,7 @@
 // opacity can be chosen for Ordinary; else a stamp, no opacity) and the remembered TextLast...
 // choices, which it keeps as the user changes them.
 // Leaves: basOrvikMain::DialogCancelled 0 when the text was rendered and handed over, -1 on
-// Cancel; then the host's picTemp holds the text on black and picTempMask its mask (black ink
+// Cancel or the window's close button; then the host's picTemp holds the text on black and picTempMask its mask (black ink
 // on white), both of the rendered size.
 #pragma once
 
@@ -126,6 +126,7 @@ public:
 private:
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void Form_Unload(int& Cancel) override;
     void Redraw();
     void FocusEntry();

@@ -181,6 +181,8 @@ void frmOrvikText2::Form_Activate() {
     forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
+void frmOrvikText2::Form_QueryUnload(int&, int UnloadMode) { kit::CloseBoxCancels(UnloadMode); }
+
 void frmOrvikText2::Form_Unload(int&) {
     basNoContextMenu::RemoveNoContextMenu(txbWrite);
     Lines.clear();

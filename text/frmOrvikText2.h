@@ -7,7 +7,7 @@
 // remembered Text2Last... choices, which it keeps as the user changes them (the text at every
 // change, also when the dialog is cancelled).
 // Leaves: basOrvikMain::DialogCancelled 0 when the text was rendered and handed over, -1 on
-// Cancel; then the host's picTemp holds the text on black and picTempMask its mask, and
+// Cancel or the window's close button; then the host's picTemp holds the text on black and picTempMask its mask, and
 // Text2LastTranslucentPercent the opacity for the floating text.
 #pragma once
 
@@ -82,6 +82,7 @@ public:
 private:
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void Form_Unload(int& Cancel) override;
     void FocusEntry();
     void KeepSixLines();

@@ -141,6 +141,8 @@ void frmOrvikText3::Form_Activate() {
     forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
+void frmOrvikText3::Form_QueryUnload(int&, int UnloadMode) { kit::CloseBoxCancels(UnloadMode); }
+
 void frmOrvikText3::FocusBox() {
     forms::Step([&] { UniTextBox1.SetFocus(); });
     forms::Step([&] { UniTextBox1.doSetFocus(); });

@@ -5,9 +5,10 @@
 //
 // Takes: Host (set by the opener) and the remembered Text3Last... choices, which the handlers
 // keep at once (the text only with a transfer). Reads nothing else of the exchange state.
-// Leaves: basOrvikMain::DialogCancelled 0 after a transfer, -1 after Cancel; after a transfer the
-// host's picTemp holds the ink on black and picTempMask its mask, (ink + 4) pixels each way with
-// the ink at (2, 2), and Text3LastText and Text3LastTranslucentPercent the text and opacity.
+// Leaves: basOrvikMain::DialogCancelled 0 after a transfer, -1 after Cancel or the window's close
+// button; after a transfer the host's picTemp holds the ink on black and picTempMask its mask,
+// (ink + 4) pixels each way with the ink at (2, 2), and Text3LastText and
+// Text3LastTranslucentPercent the text and opacity.
 #pragma once
 
 #include <array>
@@ -66,6 +67,7 @@ public:
 private:
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void FocusBox();
     void SetTextColour(uint32_t colour);
     int CharSetOfEntry() const;

@@ -2,6 +2,7 @@
 #include "text/text_dialog_kit.h"
 
 #include "app/IMainFrame.h"
+#include "app/basOrvikMain_state.h"
 #include "app/basOrvikMain_windows.h"
 #include "app/clsOrvikDialog.h"
 #include "canvas/ICanvasHost.h"
@@ -23,6 +24,10 @@ void DialogWindow(forms::Form& dialog, const std::string& name, const std::strin
 void FillOpacityList(forms::ComboBox& list) {
     list.Clear();
     for (int i = 0; i <= 16; ++i) list.AddItem(std::to_string(OpacityOfIndex(i)));
+}
+
+void CloseBoxCancels(int unloadMode) {
+    if (unloadMode == forms::vbFormControlMenu) basOrvikMain::DialogCancelled = -1;
 }
 
 int OpacityIndex(int percent) {

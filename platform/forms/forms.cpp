@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -168,6 +169,84 @@ public:
     SubWindowWatch(Form& f, QObject* parent) : QObject(parent), form_(f) {}
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Move) form_.SubWindowMoved();
+        return false;
+    }
+
+private:
+    Form& form_;
+};
+
+namespace {
+
+// The window type of the xcb platform (its "_q_xcb_wm_window_type" property) for a toolbar.
+constexpr int kXcbToolbarType = 0x8;
+
+// Where the window manager last put a client area inside its frame (null: no frame seen yet, as
+// without a window manager).
+QPoint g_frameInset;
+
+// Whether Qt knows the frame around a top-level window: its client area lies inside the frame.
+bool FrameKnown(const QWidget& window) { return window.geometry().topLeft() != window.pos(); }
+
+// The client area's place inside the window's frame, for a window made without a frame Qt knows
+// of: none without a title bar, else as this window (x, y) or another one was last framed.
+QPoint FrameInset(const QWidget& window, int x, int y) {
+    if (window.windowFlags() & Qt::FramelessWindowHint) return {};
+    return x || y ? QPoint(x, y) : g_frameInset;
+}
+
+// The frame a form asks for, as Qt's window flags: border 3 a dialog, 4 and 5 tool windows, and a
+// form without a task-bar entry of its own a dialog of the program (transient, so that task bars
+// leave it out). The title bar has the system menu and the close box only with the control box;
+// the minimise and maximise buttons only on borders 1 and 2, as asked.
+Qt::WindowFlags FrameFlags(int borderStyle, bool controlBox, bool minButton, bool maxButton, bool showInTaskbar,
+                           bool topMost) {
+    Qt::WindowFlags f = Qt::Window;
+    if (borderStyle == 4 || borderStyle == 5) f = Qt::Tool;
+    else if (borderStyle == 3 || !showInTaskbar) f = Qt::Dialog;
+    if (borderStyle == 0) {
+        f |= Qt::FramelessWindowHint;
+    } else {
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (controlBox) {
+            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            const bool buttons = borderStyle == 1 || borderStyle == 2;
+            if (buttons && minButton) f |= Qt::WindowMinimizeButtonHint;
+            if (buttons && maxButton) f |= Qt::WindowMaximizeButtonHint;
+        }
+    }
+    if (topMost) f |= Qt::WindowStaysOnTopHint;
+    return f;
+}
+
+// Window managers that take the title-bar buttons from the window type rather than from the motif
+// hints (openbox draws minimise, maximise and close on every normal, dialog and utility window)
+// give a toolbar's title bar the close box alone: a title bar without the minimise and maximise
+// buttons asks for that type ahead of Qt's own. Set before the window manager sees the window and
+// again with every change of the flags; the xcb plugin reads the type when the flags change, the
+// other platforms ignore it.
+void ApplyX11WindowType(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle) return;
+    const Qt::WindowFlags f = window->windowFlags();
+    const bool noButtons =
+        !(f & (Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    handle->setProperty("_q_xcb_wm_window_type", noButtons ? QVariant(kXcbToolbarType) : QVariant());
+    handle->setFlags(f ^ Qt::WindowContextHelpButtonHint);
+    handle->setFlags(f);
+}
+
+}  // namespace
+
+// Sits on a top-level form's window: a move the form did not make itself (the user dragging the
+// title bar, the window manager placing it) becomes its Left and Top; once the window is made its
+// type follows the flags.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(Form& f, QObject* parent) : QObject(parent), form_(f) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Move) form_.FrameMoved();
+        else if (e->type() == QEvent::WinIdChange) ApplyX11WindowType(static_cast<QWidget*>(o));
         return false;
     }
 
@@ -559,6 +638,8 @@ QWidget* Form::Widget() {
         window_ = sub;
         mdiParent_ = mdi;
         mdi->AddChild(this);
+    } else {
+        frame->installEventFilter(new FrameWatch(*this, frame));
     }
     window_->setWindowTitle(QString::fromStdString(caption_));
     ResizeSurface();  // the border may have been set after the size
@@ -588,7 +669,17 @@ void Form::ApplyWindowGeometry() {
             sub->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), cw + m.left() + m.right(),
                              ch + bar + m.top() + m.bottom());
     } else if (windowState_ == vbNormal) {
-        frame->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), cw, ch + bar);
+        // Left and Top are the frame's outer corner, where Qt's move puts a window that is not made
+        // yet or whose frame it knows. A window made without a frame Qt knows of (hidden again,
+        // or shown a moment ago and not framed yet) places its client area inside the frame as
+        // the window manager last framed it (or, never framed, another window of the program).
+        const QPoint at(TwipsToPixels(left_), TwipsToPixels(top_));
+        if (frame->testAttribute(Qt::WA_WState_Created) && !FrameKnown(*frame)) {
+            frame->setGeometry(QRect(at + FrameInset(*frame, frameInsetX_, frameInsetY_), QSize(cw, ch + bar)));
+        } else {
+            frame->move(at);
+            frame->resize(cw, ch + bar);
+        }
         // Fixed borders: the user cannot size the window, code still can.
         if (BorderStyle == 1 || BorderStyle == 3 || BorderStyle == 4) frame->setFixedSize(cw, ch + bar);
     }
@@ -605,25 +696,33 @@ void Form::SubWindowMoved() {
     top_ = PixelsToTwips(sub->y());
 }
 
+void Form::FrameMoved() {
+    auto* w = static_cast<FormWidget*>(widget_);
+    if (!w || !frame_ || window_ != frame_ || w->syncing || windowState_ != vbNormal || fullScreen_) return;
+    // Only a window on the screen in its normal state: a hidden one has no frame to go by, and
+    // maximising or minimising keeps the place it goes back to.
+    constexpr Qt::WindowStates away = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!frame_->isVisible() || (frame_->windowState() & away)) return;
+    // Until Qt knows the frame around a titled window its position is the client area's.
+    if (!FrameKnown(*frame_)) {
+        if (!(frame_->windowFlags() & Qt::FramelessWindowHint) && !g_frameInset.isNull()) return;
+    } else {
+        g_frameInset = frame_->geometry().topLeft() - frame_->pos();
+        frameInsetX_ = g_frameInset.x();
+        frameInsetY_ = g_frameInset.y();
+    }
+    // pos() of a window is its frame's outer corner; a place set from code keeps its twips.
+    const QPoint at = frame_->pos();
+    if (at.x() != TwipsToPixels(left_)) left_ = PixelsToTwips(at.x());
+    if (at.y() != TwipsToPixels(top_)) top_ = PixelsToTwips(at.y());
+}
+
 void Form::ApplyWindowFlags() {
     if (!window_ || window_ != frame_) return;  // MDI children keep the area's frames
-    Qt::WindowFlags f = Qt::Window;
-    if (BorderStyle == 3) f = Qt::Dialog;
-    else if (BorderStyle == 4 || BorderStyle == 5) f = Qt::Tool;
-    if (BorderStyle == 0) f |= Qt::FramelessWindowHint;
-    else {
-        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (ControlBox) {
-            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            bool buttons = BorderStyle == 1 || BorderStyle == 2;
-            if (buttons && MinButton) f |= Qt::WindowMinimizeButtonHint;
-            if (buttons && MaxButton && BorderStyle == 2) f |= Qt::WindowMaximizeButtonHint;
-        }
-    }
-    if (!ShowInTaskbar && !(f & Qt::Tool)) f |= Qt::Tool;
-    if (topMost_) f |= Qt::WindowStaysOnTopHint;
+    const Qt::WindowFlags f = FrameFlags(BorderStyle, ControlBox, MinButton, MaxButton, ShowInTaskbar, topMost_);
     bool shown = window_->isVisible();
     window_->setWindowFlags(f);
+    ApplyX11WindowType(window_);
     if (shown) window_->show();  // new flags hide a window
 }
 

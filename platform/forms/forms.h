@@ -310,7 +310,8 @@ public:
     std::string Name;  // the form's name, for IsFormLoaded by name
     std::string Tag;
 
-    // Outer geometry in twips.
+    // Outer geometry in twips. Left and Top are the window's outer corner, title bar included; a
+    // move by the user becomes them.
     int Left() const { return left_; }
     int Top() const { return top_; }
     int Width() const { return width_; }
@@ -373,6 +374,8 @@ public:
     Control* CancelButton = nullptr;
     // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool window, 5 sizable tool
     // window; with the title-bar buttons and the task-bar entry, applied when the window is made.
+    // A title bar has the close box only with ControlBox; the minimise and maximise buttons only
+    // on borders 1 and 2 and as MinButton and MaxButton say.
     int BorderStyle = 2;
     bool ControlBox = true, MinButton = true, MaxButton = true, ShowInTaskbar = true;
     // Stays above the other windows (the classic topmost band).
@@ -438,6 +441,9 @@ private:
     // The user moved the MDI child's window: Left and Top follow it.
     void SubWindowMoved();
     friend class SubWindowWatch;
+    // The user (or the window manager) moved the top-level window: Left and Top follow its frame.
+    void FrameMoved();
+    friend class FrameWatch;
     friend class MDIForm;
     std::string caption_;
     int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
@@ -451,6 +457,8 @@ private:
     QWidget* widget_ = nullptr;
     QWidget* frame_ = nullptr;    // client area and menu bar
     QWidget* window_ = nullptr;   // the frame, or the MDI sub-window around it
+    // Where the window manager's frame last put the client area inside the window, in pixels.
+    int frameInsetX_ = 0, frameInsetY_ = 0;
     MDIForm* mdiParent_ = nullptr;
     std::vector<Control*> controls_;
 };
