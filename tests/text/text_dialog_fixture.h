@@ -21,6 +21,22 @@
 
 namespace text_dialog_fixture {
 
+// The cut of a text that does not fit as the multi-line entry box first made it, kept as the
+// slow reference: one character off the end (a line break one, a UTF-8 sequence one) until the
+// rest fits; the empty text at worst.
+inline std::string CutOneByOne(std::string text, const std::function<bool(const std::string&)>& fits) {
+    while (!text.empty() && !fits(text)) {
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) {
+            text.resize(text.size() - 2);
+            continue;
+        }
+        size_t end = text.size();
+        while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) --end;
+        text.resize(end > 0 ? end - 1 : 0);
+    }
+    return text;
+}
+
 // A window with a canvas, as the paint document and the frame editor are.
 struct TextHost : forms::Form, ICanvasHost {
     TextHost() : ICanvasHost(this) {
