@@ -16,6 +16,7 @@ namespace test_frmOrvikText2 {
 
 namespace {
 
+using text_dialog_fixture::Repeat;
 using text_dialog_fixture::Shown;
 using text_dialog_fixture::TextDialogTest;
 namespace bm = basOrvikMain;
@@ -40,12 +41,6 @@ protected:
         return kept;
     }
 };
-
-std::string Repeat(const std::string& s, size_t times) {
-    std::string r;
-    while (times-- > 0) r += s;
-    return r;
-}
 
 // Arabic letters with spaces, joiners, a vowel mark and two Latin letters, a seeded mix: a letter
 // added to a word changes the shape of the one before, and a line may get narrower.

@@ -51,14 +51,9 @@ std::vector<bool> InkRows(const forms::Surface& s) {
 
 using Fits = std::function<bool(const std::string&)>;
 using text_dialog_fixture::CutOneByOne;
+using text_dialog_fixture::Repeat;
 
 size_t Units(const std::string& s) { return basic::Utf8ToUtf16(s).size(); }
-
-std::string Repeat(const std::string& s, size_t times) {
-    std::string r;
-    while (times-- > 0) r += s;
-    return r;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The text dialogs shown by name for a canvas host and driven through the forms hooks: a host
 // window with a canvas, the remembered choices and exchange state put back after each test, the
-// message boxes and colour dialogs answered and kept, and helpers on the pictures handed over.
+// message boxes and colour dialogs answered and kept, helpers on the pictures handed over, and
+// the slow reference of the multi-line entry's cut to six lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,6 +36,13 @@ inline std::string CutOneByOne(std::string text, const std::function<bool(const 
         text.resize(end > 0 ? end - 1 : 0);
     }
     return text;
+}
+
+// s times over.
+inline std::string Repeat(const std::string& s, size_t times) {
+    std::string r;
+    while (times-- > 0) r += s;
+    return r;
 }
 
 // A window with a canvas, as the paint document and the frame editor are.
