@@ -27,14 +27,6 @@ using gdi::colour::kLightGrey;
 constexpr uint32_t kEntryBlue = 0xFF0000;
 constexpr const char* kSpacings[] = {"Minimum", "Small", "Medium", "Large", "Extra"};
 
-// The text less its last character (a line break counting as one).
-std::string WithoutLast(const std::string& s) {
-    if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0) return s.substr(0, s.size() - 2);
-    size_t end = s.size();
-    while (end > 0 && (static_cast<unsigned char>(s[end - 1]) & 0xC0) == 0x80) --end;  // UTF-8 continuation
-    return s.substr(0, end > 0 ? end - 1 : 0);
-}
-
 }  // namespace
 
 frmOrvikText2::frmOrvikText2() {
@@ -214,13 +206,13 @@ void frmOrvikText2::ApplyFontToTextBox() {
 void frmOrvikText2::KeepSixLines() {
     const bool wasBusy = Busy;
     Busy = true;
-    std::string text = txbWrite.Text();
-    bool cut = false;
-    while (!text.empty() && txbWrite.LineCount() > multiline_text::kMaxLines) {
-        text = WithoutLast(text);
-        txbWrite.SetText(text);
-        cut = true;
-    }
+    // The longest leading part the box shows in six lines; the candidates are laid out as the
+    // box would lay them out, and only the one kept is set into it.
+    constexpr int kMax = multiline_text::kMaxLines;
+    const std::string text = multiline_text::LongestFittingStart(
+        txbWrite.Text(), [this](const std::string& part) { return txbWrite.LineCountOf(part, kMax) <= kMax; });
+    const bool cut = text.size() != txbWrite.Text().size();
+    if (cut) txbWrite.SetText(text);
     if (cut && !text.empty()) {
         txbWrite.SetSelStart(std::max(0, int(basic::Utf8ToUtf16(text).size()) - 1));
         txbWrite.SetSelLength(0);

@@ -22,7 +22,44 @@ bool Blank(char32_t c) {
 // The sides of the picture are cut to this, and a larger one than kMaxPixels is refused.
 constexpr int64_t kMaxSide = 2000, kMaxPixels = 3000000;
 
+// The length of text[0, len) less its last character, as WithoutLast cuts it.
+size_t WithoutLastLength(const std::string& text, size_t len) {
+    if (len >= 2 && text.compare(len - 2, 2, "\r\n") == 0) return len - 2;
+    while (len > 0 && (static_cast<unsigned char>(text[len - 1]) & 0xC0) == 0x80) --len;  // UTF-8 continuation
+    return len > 0 ? len - 1 : 0;
+}
+
 }  // namespace
+
+std::string WithoutLast(const std::string& text) { return text.substr(0, WithoutLastLength(text, text.size())); }
+
+std::string LongestFittingStart(const std::string& text, const std::function<bool(const std::string&)>& fits) {
+    if (text.empty() || fits(text)) return text;
+    // The lengths the cut passes, shortest first: ends[i] keeps i characters, the last is the text.
+    std::vector<size_t> ends;
+    for (size_t len = text.size(); len > 0; len = WithoutLastLength(text, len)) ends.push_back(len);
+    ends.push_back(0);
+    std::reverse(ends.begin(), ends.end());
+    const size_t whole = ends.size() - 1;
+    auto fitsPart = [&](size_t i) { return fits(text.substr(0, ends[i])); };
+    // ends[lo] fits (the cut stops at the empty text whatever it asks), ends[hi] does not.
+    size_t lo = 0, hi = whole;
+    for (size_t step = 1; step < hi; step *= 2) {
+        if (!fitsPart(step)) {
+            hi = step;
+            break;
+        }
+        lo = step;
+    }
+    while (hi - lo > 1) {
+        const size_t mid = lo + (hi - lo) / 2;
+        (fitsPart(mid) ? lo : hi) = mid;
+    }
+    // ends[lo + 1] does not fit; a longer part may still, a few characters on.
+    for (size_t i = lo + 2; i < whole && i <= lo + size_t(kFitLookAhead); ++i)
+        if (fitsPart(i)) lo = i;
+    return text.substr(0, ends[lo]);
+}
 
 std::string TrimEnds(const std::string& text) {
     size_t begin = 0, end = text.size();

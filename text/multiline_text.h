@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,22 @@ std::string TrimEnds(const std::string& text);
 // break is taken without it; a line the box wrapped at a space without that space; a line it
 // broke inside a word whole. A blank line is " ".
 std::vector<std::string> SplitWrappedLines(const std::string& text, const std::vector<int>& lineStarts);
+
+// The text less its last character: a line break "\r\n" counts as one, any other character is
+// its whole UTF-8 sequence (so a character beyond U+FFFF, a surrogate pair in the box, goes whole).
+std::string WithoutLast(const std::string& text);
+
+// How far past the longest part found to fit LongestFittingStart still asks, in characters.
+constexpr int kFitLookAhead = 16;
+
+// The longest leading part of text that fits: what cutting the last character (WithoutLast) off
+// until the rest fits leaves, the empty text at worst, text itself when it fits. fits is asked
+// about a few dozen parts rather than one per character: the lengths 1, 2, 4, ... characters
+// until a part does not fit, then a bisection between, and then each part up to kFitLookAhead
+// characters longer than the longest that fits. The search holds while a part that does not fit
+// is never followed by a longer one that does, except within that many characters (a joining
+// character or a ligature that narrows the last word of a line).
+std::string LongestFittingStart(const std::string& text, const std::function<bool(const std::string&)>& fits);
 
 struct Choice {
     std::string faceName = "Arial";

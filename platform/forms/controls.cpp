@@ -24,6 +24,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
+#include <climits>
 
 #include "platform/forms/control_internal.h"
 #include "platform/forms/form_keys.h"
@@ -515,6 +516,13 @@ std::vector<int> LineStartsOf(const std::string& text, bool multiLine, QWidget* 
 }  // namespace
 
 int TextBox::LineCount() { return static_cast<int>(LineStartsOf(text_, MultiLine, widget_).size()); }
+
+int TextBox::LineCountOf(const std::string& text, int atMost) {
+    atMost = std::clamp(atMost, 1, INT_MAX - 1);
+    if (auto* e = MultiLine ? qobject_cast<QPlainTextEdit*>(widget_) : nullptr)
+        return detail::ShownLineCount(e, Q(text).replace("\r\n", "\n"), atMost);
+    return std::min(static_cast<int>(LineStartsOf(text, MultiLine, nullptr).size()), atMost + 1);
+}
 
 int TextBox::LineIndex(int line) {
     const std::vector<int> starts = LineStartsOf(text_, MultiLine, widget_);

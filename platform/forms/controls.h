@@ -212,6 +212,9 @@ public:
     // (a line break counts two), -1 when the box has no such line.
     int LineCount();
     int LineIndex(int line);
+    // The lines the box would show if it held text, as LineCount counts them, without setting
+    // it (no Change, no new layout of the box): atMost + 1 once there are more than atMost.
+    int LineCountOf(const std::string& text, int atMost);
     // The edit's own context menu (cut, copy, paste, undo) on a right click; keyboard editing
     // keeps working without it.
     bool ContextMenuEnabled() const { return contextMenu_; }

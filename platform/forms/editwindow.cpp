@@ -24,18 +24,25 @@ namespace forms {
 
 namespace detail {
 
+namespace {
+
+// An edit that was never shown has not laid its text out for its width: its viewport takes its
+// place in the edit, and a resize of the viewport from no size lays the text out anew.
+void LayOutAtWidth(QPlainTextEdit* e) {
+    if (e->isVisible()) return;
+    QResizeEvent edit(e->size(), QSize());
+    QCoreApplication::sendEvent(e, &edit);
+    QWidget* v = e->viewport();
+    QResizeEvent view(v->size(), QSize());
+    QCoreApplication::sendEvent(v, &view);
+}
+
+}  // namespace
+
 std::vector<int> ShownLineStarts(QPlainTextEdit* e) {
     std::vector<int> starts;
     if (!e) return {0};
-    // An edit that was never shown has not laid its text out for its width: its viewport takes
-    // its place in the edit, and a resize of the viewport from no size lays the text out anew.
-    if (!e->isVisible()) {
-        QResizeEvent edit(e->size(), QSize());
-        QCoreApplication::sendEvent(e, &edit);
-        QWidget* v = e->viewport();
-        QResizeEvent view(v->size(), QSize());
-        QCoreApplication::sendEvent(v, &view);
-    }
+    LayOutAtWidth(e);
     QTextDocument* doc = e->document();
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
@@ -50,6 +57,42 @@ std::vector<int> ShownLineStarts(QPlainTextEdit* e) {
     }
     if (starts.empty()) starts.push_back(0);
     return starts;
+}
+
+int ShownLineCount(QPlainTextEdit* e, const QString& editText, int atMost) {
+    if (!e) return 1;
+    LayOutAtWidth(e);
+    QTextDocument* doc = e->document();
+    // Every line of the edit is laid out to one width (its text width less the margins): its
+    // first line's. Each paragraph of the text is laid out as the edit's plain-text layout lays
+    // out a block, with the document's font and text option, line by line up to the limit.
+    const QTextBlock first = doc->begin();
+    doc->documentLayout()->blockBoundingRect(first);
+    const QTextLayout* firstLayout = first.layout();
+    if (!firstLayout || firstLayout->lineCount() <= 0) return 1;
+    const qreal width = firstLayout->lineAt(0).width();
+    const QTextOption option = doc->defaultTextOption();
+    const QFont font = doc->defaultFont();
+    // The paragraphs as the edit's document splits a text set into it.
+    QTextDocument paragraphs;
+    paragraphs.setPlainText(editText);
+    int lines = 0;
+    for (QTextBlock b = paragraphs.begin(); b.isValid() && lines <= atMost; b = b.next()) {
+        QTextLayout tl(b.text(), font);
+        tl.setTextOption(option);
+        tl.beginLayout();
+        int n = 0;
+        for (;;) {
+            QTextLine line = tl.createLine();
+            if (!line.isValid()) break;
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            if (lines + ++n > atMost) break;
+        }
+        tl.endLayout();
+        lines += std::max(n, 1);
+    }
+    return std::clamp(lines, 1, atMost + 1);
 }
 
 int EditPosFromText(const QString& t, int pos) {

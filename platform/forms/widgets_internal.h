@@ -55,6 +55,10 @@ void PaintEdge(QPainter& p, const QRect& area, int32_t style, int32_t exStyle);
 // positions (a line break is one unit there); at least one line. Laid out for the edit's width
 // even while it is hidden.
 std::vector<int> ShownLineStarts(QPlainTextEdit* edit);
+// How many lines the edit would show for editText (its own kind of text, line breaks "\n") if
+// it held it, without setting it: its own layout's width, font and wrap. Counting stops past
+// atMost: atMost + 1 then.
+int ShownLineCount(QPlainTextEdit* edit, const QString& editText, int atMost);
 // A position in a text whose line breaks are "\r\n" (UTF-16 units) and the same position in
 // the edit's copy of the text, whose line breaks are "\n".
 int EditPosFromText(const QString& text, int pos);

@@ -3,6 +3,8 @@
 // the colours of the entry box, Proceed with its refusals and the hand-over.
 #include "text/frmOrvikText2.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "app/basOrvikMain_windows.h"
@@ -14,6 +16,7 @@ namespace test_frmOrvikText2 {
 
 namespace {
 
+using text_dialog_fixture::Repeat;
 using text_dialog_fixture::Shown;
 using text_dialog_fixture::TextDialogTest;
 namespace bm = basOrvikMain;
@@ -25,7 +28,33 @@ protected:
     static void Type(frmOrvikText2& d, const std::string& s) {
         for (char ch : s) d.txbWrite.TypeChar(static_cast<unsigned char>(ch));
     }
+    // The six-line rule the slow way, in the box itself: the text set into it and cut one
+    // character at a time until the box shows six lines. The dialog keeps out (Busy) meanwhile.
+    static std::string CutInTheBox(frmOrvikText2& d, const std::string& text) {
+        d.Busy = true;
+        const std::string kept = text_dialog_fixture::CutOneByOne(text, [&](const std::string& part) {
+            d.txbWrite.SetText(part);
+            return d.txbWrite.LineCount() <= multiline_text::kMaxLines;
+        });
+        d.txbWrite.SetText("");
+        d.Busy = false;
+        return kept;
+    }
 };
+
+// Arabic letters with spaces, joiners, a vowel mark and two Latin letters, a seeded mix: a letter
+// added to a word changes the shape of the one before, and a line may get narrower.
+std::string JoiningMix(uint32_t seed, int characters) {
+    static const char* const kPieces[] = {"\xD8\xB3", "\xD9\x84", "\xD8\xA7", "\xD9\x85", "\xD8\xB9", "\xD9\x8A",
+                                          "\xD9\x83", "\xD9\x87", "\xD8\xA8", "\xD9\x86", " ", " ", "\xE2\x80\x8D",
+                                          "a", "m", "\xD9\x8E"};
+    std::string s;
+    for (int i = 0; i < characters; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        s += kPieces[(seed >> 8) % 16];
+    }
+    return s;
+}
 
 }  // namespace
 
@@ -71,6 +100,54 @@ TEST_F(MultiLineDialog, SixLinesAtMost) {
         d.cboFontSize.SetListIndex(19);  // 26 points
         EXPECT_EQ(d.txbWrite.LineCount(), 6);
         EXPECT_LT(d.txbWrite.Text().size(), 10u + 40u);
+        d.cmdCancel.DoClick();
+    });
+}
+
+TEST_F(MultiLineDialog, ALongPasteKeepsTheLongestStartThatTheBoxShowsInSixLines) {
+    struct Case {
+        const char* what;
+        std::string paste;
+        int fontSizeIndex = 3;  // 10 points
+        bool cut = true;
+    } cases[] = {
+        {"one long word", std::string(700, 'm')},
+        {"many short words", Repeat("to be or not to ", 50)},
+        {"line breaks", Repeat("line\r\n", 60)},
+        {"blank lines", Repeat("\r\n", 100)},
+        {"accented letters", Repeat("caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e ", 40)},
+        {"CJK", Repeat("\xE4\xB8\xAD\xE6\x96\x87\xE6\xB1\x89\xE5\xAD\x97\xE3\x80\x82", 80)},
+        {"emoji, surrogate pairs", Repeat("ok\xF0\x9F\x98\x80\xF0\x9F\x91\x8D", 120)},
+        {"a word over the sixth line's end", Repeat("word ", 40) + std::string(400, 'w')},
+        {"exactly six lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6", 3, false},
+        {"seven lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7"},
+        {"six lines and a line break", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"},
+        // In 25 points the box shows more than six lines of it from 181 characters, and again six
+        // lines from 183 characters on; 183 are kept.
+        {"joining letters", JoiningMix(198, 400), 18},
+    };
+    Open([&](frmOrvikText2& d) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            d.txbWrite.SetText("");
+            d.cboFontSize.SetListIndex(c.fontSizeIndex);
+            const std::string expected = CutInTheBox(d, c.paste);
+            const bool cut = expected != c.paste;
+            ASSERT_EQ(cut, c.cut);
+            if (cut) {
+                ASSERT_FALSE(expected.empty());
+            }
+            int changes = 0;
+            const auto counter = d.txbWrite.Change.Connect([&] { ++changes; });
+            d.txbWrite.SetSelText(c.paste);  // as the user pastes
+            d.txbWrite.Change.Disconnect(counter);
+            ASSERT_EQ(d.txbWrite.Text(), expected);
+            EXPECT_LE(d.txbWrite.LineCount(), multiline_text::kMaxLines);
+            EXPECT_EQ(bm::Text2LastText, expected);
+            const int units = int(basic::Utf8ToUtf16(cut ? expected : c.paste).size());
+            EXPECT_EQ(d.txbWrite.SelStart(), cut ? std::max(0, units - 1) : units) << "the caret";
+            EXPECT_EQ(changes, cut ? 2 : 1) << "the paste, then the box's text set once to what is kept";
+        }
         d.cmdCancel.DoClick();
     });
 }

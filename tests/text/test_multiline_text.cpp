@@ -2,11 +2,14 @@
 // their rendering into picture and mask.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/basic/text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/surface/surface.h"
+#include "tests/text/text_dialog_fixture.h"
 #include "text/multiline_text.h"
 #include "text/text_ink.h"
 
@@ -46,7 +49,61 @@ std::vector<bool> InkRows(const forms::Surface& s) {
     return rows;
 }
 
+using Fits = std::function<bool(const std::string&)>;
+using text_dialog_fixture::CutOneByOne;
+using text_dialog_fixture::Repeat;
+
+size_t Units(const std::string& s) { return basic::Utf8ToUtf16(s).size(); }
+
 }  // namespace
+
+TEST(MultiLineText, TheLastCharacterGoesWhole) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"", ""},
+        {"ab", "a"},
+        {"a\r\n", "a"},                                   // a line break is one character
+        {"\r\n\r\n", "\r\n"},
+        {"a\r", "a"},
+        {"caf\xC3\xA9", "caf"},                           // two bytes
+        {"\xE4\xB8\xAD\xE6\x96\x87", "\xE4\xB8\xAD"},  // three
+        {"ok\xF0\x9F\x98\x80", "ok"},                     // four: a surrogate pair in the box
+    };
+    for (const Case& c : cases) EXPECT_EQ(multiline_text::WithoutLast(c.in), c.out) << c.in;
+}
+
+TEST(MultiLineText, TheLongestFittingStartIsWhatCuttingOneByOneLeaves) {
+    const std::string texts[] = {
+        Repeat("m", 1000),                                      // one long word
+        Repeat("to be or not ", 80),                           // many short words
+        Repeat("line one\r\n\r\nand two\r\n", 45),           // line breaks, blank lines
+        Repeat("caf\xC3\xA9 cr\xC3\xA8me ", 90),                // accented letters
+        Repeat("\xE4\xB8\xAD\xE6\x96\x87", 500),                   // CJK
+        Repeat("hi \xF0\x9F\x98\x80\xF0\x9F\x91\x8D ", 120),       // emoji, surrogate pairs
+    };
+    for (const std::string& text : texts) {
+        const size_t n = Units(text);
+        for (size_t limit : {size_t(0), size_t(1), size_t(2), size_t(7), size_t(100), size_t(499), n / 2, n - 1, n}) {
+            // A plain limit, and one that a part just past it (by 2 to 5 units) meets again, as a
+            // line that a joining character narrows.
+            const Fits plain = [limit](const std::string& t) { return Units(t) <= limit; };
+            const Fits dip = [limit](const std::string& t) {
+                return Units(t) <= limit || (Units(t) >= limit + 3 && Units(t) <= limit + 5);
+            };
+            for (const Fits& fits : {plain, dip}) {
+                int asked = 0;
+                const std::string kept = multiline_text::LongestFittingStart(text, [&](const std::string& t) {
+                    ++asked;
+                    return fits(t);
+                });
+                ASSERT_EQ(kept, CutOneByOne(text, fits)) << limit << " of " << text.substr(0, 20);
+                EXPECT_LE(asked, 50) << "a few dozen parts asked, not each";
+            }
+        }
+    }
+}
 
 TEST(MultiLineText, TheEndsLoseWhiteSpaceAndControlsOnly) {
     struct Case {

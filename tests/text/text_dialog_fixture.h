@@ -1,6 +1,7 @@
 // The text dialogs shown by name for a canvas host and driven through the forms hooks: a host
 // window with a canvas, the remembered choices and exchange state put back after each test, the
-// message boxes and colour dialogs answered and kept, and helpers on the pictures handed over.
+// message boxes and colour dialogs answered and kept, helpers on the pictures handed over, and
+// the slow reference of the multi-line entry's cut to six lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,29 @@
 #include "tests/test_util/process_state.h"
 
 namespace text_dialog_fixture {
+
+// The cut of a text that does not fit as the multi-line entry box first made it, kept as the
+// slow reference: one character off the end (a line break one, a UTF-8 sequence one) until the
+// rest fits; the empty text at worst.
+inline std::string CutOneByOne(std::string text, const std::function<bool(const std::string&)>& fits) {
+    while (!text.empty() && !fits(text)) {
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) {
+            text.resize(text.size() - 2);
+            continue;
+        }
+        size_t end = text.size();
+        while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) --end;
+        text.resize(end > 0 ? end - 1 : 0);
+    }
+    return text;
+}
+
+// s times over.
+inline std::string Repeat(const std::string& s, size_t times) {
+    std::string r;
+    while (times-- > 0) r += s;
+    return r;
+}
 
 // A window with a canvas, as the paint document and the frame editor are.
 struct TextHost : forms::Form, ICanvasHost {

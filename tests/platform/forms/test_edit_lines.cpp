@@ -90,6 +90,64 @@ TEST(EditLines, AMultiLineBoxCountsTheLinesItShows) {
     forms::Unload(f);
 }
 
+TEST(EditLines, ATextIsCountedAsTheBoxWouldShowItWithoutBeingSet) {
+    const std::string words = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi";
+    const std::string texts[] = {
+        "",
+        std::string(90, 'm'),  // broken inside the word
+        words,
+        "a\r\nb\r\n\r\nc\r\n",
+        "tab\tstops\tare\twide\ttoo\tin\tthe\tbox\tand\tthey\twrap",
+        "caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e na\xC3\xAFve e\xCC\x81t\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu encore",
+        "\xE4\xB8\xAD\xE6\x96\x87\xE6\xB1\x89\xE5\xAD\x97\xE3\x80\x82\xE6\x96\x87\xE5\xAD\x97\xE6\xB1\x89"
+        "\xE4\xB8\xAD\xE6\x96\x87\xE6\xB1\x89\xE5\xAD\x97\xE3\x80\x82\xE6\x96\x87\xE5\xAD\x97\xE6\xB1\x89",
+        "smile \xF0\x9F\x98\x80\xF0\x9F\x98\x80 family \xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D"
+        "\xF0\x9F\x91\xA7 flag \xF0\x9F\x87\xA9\xF0\x9F\x87\xAA" " and more words to wrap",
+        "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85 mixed with latin words here",
+        "line\xE2\x80\xA8separator and a lone\rreturn",
+        "trailing spaces                                                  x",
+    };
+    struct Look {
+        int widthPixels, scrollBars, alignment;
+        bool shown;
+    } looks[] = {{200, 2, 0, false}, {130, 2, 2, false}, {200, 3, 0, false}, {170, 0, 1, true}};
+    for (const Look& look : looks) {
+        LinesForm f;
+        f.box.Move(0, 0, look.widthPixels * forms::TwipsPerPixel, 120 * forms::TwipsPerPixel);
+        f.box.ScrollBars = look.scrollBars;
+        f.box.Alignment = look.alignment;
+        int changes = 0;
+        f.box.Change.Connect([&] { ++changes; });
+        look.shown ? f.Show() : f.Load();
+        for (const std::string& text : texts) {
+            // Every leading part, by whole UTF-8 sequences.
+            for (size_t end = 0; end <= text.size(); ++end) {
+                if (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+                const std::string part = text.substr(0, end);
+                f.box.SetText("held");
+                changes = 0;
+                const int counted = f.box.LineCountOf(part, 1000);
+                EXPECT_EQ(f.box.Text(), "held");
+                EXPECT_EQ(changes, 0);
+                f.box.SetText(part);
+                ASSERT_EQ(counted, f.box.LineCount()) << look.widthPixels << " px: " << part;
+            }
+        }
+        // Counting stops past the limit.
+        const std::string many = words + "\r\n" + words + "\r\n" + words + "\r\nend";
+        f.box.SetText(many);
+        const int all = f.box.LineCount();
+        ASSERT_GT(all, 3);
+        EXPECT_EQ(f.box.LineCountOf(many, 2), 3);
+        EXPECT_EQ(f.box.LineCountOf(many, all), all);
+        EXPECT_EQ(f.box.LineCountOf(many, all - 1), all);
+        forms::Unload(f);
+    }
+    // Before its widget the box counts paragraphs, as LineCount does.
+    LinesForm f;
+    EXPECT_EQ(f.box.LineCountOf("a\r\n" + std::string(90, 'm'), 1000), 2);
+}
+
 TEST(EditLines, TheCaretOfAMultiLineBoxCountsLineBreaksTwo) {
     LinesForm f;
     f.Load();
