@@ -28,11 +28,12 @@ using forms::Step;
 using forms::TwipsToPixels;
 
 // The design at the minimum size, in pixels of the client area (801 x 600 outer pixels less the
-// frame). The tool and palette column stands on the left under the tool bar and the progress
-// strip; the canvas takes the rest down to the status bar.
+// frame; the menu bar takes its height from the top, so the column leaves room for it). The tool
+// and palette column stands on the left under the tool bar and the progress strip; the canvas
+// takes the rest down to the status bar.
 constexpr int kClientW = 793, kClientH = 574;
 constexpr int kEditorToolBarH = 34, kEditorProgressH = 12, kEditorStatusH = 22;
-constexpr int kLeftTop = kEditorToolBarH + kEditorProgressH + 2, kLeftW = 140, kLeftH = 502;
+constexpr int kLeftTop = kEditorToolBarH + kEditorProgressH + 2, kLeftW = 140, kLeftH = 470;
 constexpr int kTranspTop = kLeftTop + 2, kTranspH = 14;
 constexpr int kCanvasLeft = 2 + kLeftW + 4, kCanvasTop = kTranspTop + kTranspH + 12;
 constexpr int kEditorPanelH = 18, kCornerSize = 14, kLabelInset = 3;
@@ -252,7 +253,7 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
     ckbAllowAntialias.SetToolTipText("Whether to apply antialiasing in Line, Polygon, Arc and Oval.");
     PlaceIn(lblWhichPalette, left, 4, 208, 132, 14);
     lblWhichPalette.SetCaption("Frame Palette");
-    PlaceIn(picPalette, left, 2, 224, 8 * 14 + 2, 32 * 7 + 2);
+    PlaceIn(picPalette, left, 2, 224, 8 * 14 + 2, 32 * 6 + 2);
     picPalette.SetBorderStyle(0);
     picPalette.BackColor = 0x808080;
     picPalette.AutoRedraw = true;
@@ -260,9 +261,9 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
     PlaceIn(cmdPalette256, left, 118, 224, 20, 20);
     PutArt(cmdPalette256, "palette_256");
     cmdPalette256.SetToolTipText("Palette 256");
-    PlaceIn(cmdLoadPal[0], left, 2, 454, 136, 22);
+    PlaceIn(cmdLoadPal[0], left, 2, 422, 136, 22);
     cmdLoadPal[0].SetCaption("Frame Palette");
-    PlaceIn(cmdLoadPal[1], left, 2, 478, 136, 22);
+    PlaceIn(cmdLoadPal[1], left, 2, 446, 136, 22);
     cmdLoadPal[1].SetCaption("Custom Palette");
 
     // The multi-frame panel, in the column's place while it is open.
@@ -275,12 +276,12 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
     PlaceIn(lblTickSelection[1], multi, 22, 37, 114, 14);
     lblTickSelection[1].SetCaption("(Toggle tick / untick all)");
     lisSelection.Style = 1;
-    PlaceIn(lisSelection, multi, 4, 56, 132, 370);
-    PlaceIn(lblTickSelection[2], multi, 4, 430, 132, 14);
+    PlaceIn(lisSelection, multi, 4, 56, 132, 338);
+    PlaceIn(lblTickSelection[2], multi, 4, 398, 132, 14);
     lblTickSelection[2].SetCaption("?");
-    PlaceIn(cmdApplyToMultiFrames[1], multi, 4, 448, 132, 24);
+    PlaceIn(cmdApplyToMultiFrames[1], multi, 4, 416, 132, 24);
     cmdApplyToMultiFrames[1].SetCaption("Proceed");
-    PlaceIn(cmdApplyToMultiFrames[0], multi, 4, 476, 132, 24);
+    PlaceIn(cmdApplyToMultiFrames[0], multi, 4, 444, 132, 24);
     cmdApplyToMultiFrames[0].SetCaption("Abort");
 
     // Above the canvas: the transparent colour and where the frame's palette came from.

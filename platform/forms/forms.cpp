@@ -748,7 +748,14 @@ int Form::InnerPixelsX() const { return std::max(1, TwipsToPixels(width_) - Form
 int Form::InnerPixelsY() const { return std::max(1, TwipsToPixels(height_) - FormFrameHeightPixels(BorderStyle)); }
 
 int Form::ClientPixelsX() const { return dynamic_cast<const MDIForm*>(this) ? InnerPixelsX() : InnerWidthPixels(); }
-int Form::ClientPixelsY() const { return dynamic_cast<const MDIForm*>(this) ? InnerPixelsY() : InnerHeightPixels(); }
+int Form::ClientPixelsY() const { return dynamic_cast<const MDIForm*>(this) ? BelowBarPixelsY() : InnerHeightPixels(); }
+
+int Form::MenuBarPixels() const {
+    auto* frame = static_cast<const FormFrame*>(frame_);
+    return frame ? frame->BarHeight() : 0;
+}
+// The menu bar takes its room from the inner area: the outer size stays the form's Width and Height.
+int Form::BelowBarPixelsY() const { return std::max(1, InnerPixelsY() - MenuBarPixels()); }
 
 void Form::ResizeSurface() {
     // The MDI form's client is the document area and its docked controls: nothing draws on the
@@ -757,7 +764,7 @@ void Form::ResizeSurface() {
         SetInnerSize(1, 1);
         return;
     }
-    SetInnerSize(InnerPixelsX(), InnerPixelsY());
+    SetInnerSize(InnerPixelsX(), BelowBarPixelsY());
 }
 
 void Form::Move(int left, int top, int width, int height) {
@@ -788,7 +795,7 @@ void Form::ClientOriginOnScreen(int& x, int& y) {
 void Form::SetClientSizePixels(int w, int h) {
     if (w == ClientPixelsX() && h == ClientPixelsY()) return;
     width_ = PixelsToTwips(w + FormFrameWidthPixels(BorderStyle));
-    height_ = PixelsToTwips(h + FormFrameHeightPixels(BorderStyle));
+    height_ = PixelsToTwips(h + MenuBarPixels() + FormFrameHeightPixels(BorderStyle));
     ResizeSurface();
     // Set from code, the window follows.
     if (auto* fw = static_cast<FormWidget*>(widget_); fw && !fw->resizing) ApplyWindowGeometry();
@@ -1296,10 +1303,19 @@ void Form::RefreshMenuBar() {
         for (Menu* m : mdi->activeChild_->TopMenus())
             if (m->Visible()) source = mdi->activeChild_;
     }
+    const int before = frame->BarHeight();
     delete frame->bar;
     frame->bar = detail::BuildMenuBar(*source, frame);
     if (frame->bar) frame->bar->show();
-    frame->Lay();
+    if (frame->BarHeight() == before) {
+        frame->Lay();
+        return;
+    }
+    // A bar that came, went or changed its height leaves the client area another height.
+    ResizeSurface();
+    ApplyWindowGeometry();
+    LayoutAligned();
+    if (loaded_ && !loading_) Form_Resize();
 }
 
 bool Form::PressShortcut(const std::string& keys) {

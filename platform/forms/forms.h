@@ -321,8 +321,10 @@ public:
     void SetHeight(int v) { Move(left_, top_, width_, v); }
     void SetLeft(int v) { Move(v, top_, width_, height_); }
     void SetTop(int v) { Move(left_, v, width_, height_); }
-    // Inner size in pixels (client area); the outer size adds the frame.
+    // Inner size in pixels (client area); the outer size adds the frame and the menu bar.
     void SetClientSizePixels(int w, int h);
+    // The menu bar's height in pixels, 0 without one: it lies inside Height, above the client area.
+    int MenuBarPixels() const;
     // Where the client area's top-left corner is on the screen, in pixels: as the windowing
     // system placed it once the window is made, else the outer position (windows placed beside
     // another place themselves by it).
@@ -430,6 +432,8 @@ private:
     // The client area in pixels: the surface's, or for the MDI form (which keeps none) the inner area.
     int ClientPixelsX() const;
     int ClientPixelsY() const;
+    // The inner area's height below the menu bar.
+    int BelowBarPixelsY() const;
     void Deactivate();
     void Place(Form* owner);
     void ApplyWindowGeometry();
@@ -486,7 +490,7 @@ public:
 protected:
     // Its scale measures the inner area, as no image of that size is kept.
     double AreaPixelsX() const override { return InnerPixelsX(); }
-    double AreaPixelsY() const override { return InnerPixelsY(); }
+    double AreaPixelsY() const override { return BelowBarPixelsY(); }
 
 private:
     friend class Form;

@@ -778,9 +778,9 @@ EDIT_TITLE = "Edit Image"
 # The frame editor's design, in its client area: the filled-rectangle tool, the last swatch of the
 # palette grid (black beyond the frame's entries), the Apply button, the canvas and its size.
 EDIT_TOOL_FILLED_RECT = (2 + 2 + 101 + 12, 48 + 46 + 12)
-EDIT_LAST_SWATCH = (4 + 7 * 14 + 7, 272 + 31 * 7 + 3)
+EDIT_LAST_SWATCH = (4 + 7 * 14 + 7, 272 + 31 * 6)
 EDIT_APPLY = (2 + 58 + 25, 3 + 14)
-EDIT_CANVAS = (146, 76, 647, 472)
+EDIT_CANVAS = (146, 76, 647)  # left, top, width; it reaches down to 26 pixels above the bottom
 
 
 def gif_pixel(path, frame, x, y):
@@ -800,7 +800,9 @@ def edit_frame(screen, cx, cy):
                       step=0.5)
     click(ex + EDIT_LAST_SWATCH[0], ey + EDIT_LAST_SWATCH[1])
     click(ex + EDIT_TOOL_FILLED_RECT[0], ey + EDIT_TOOL_FILLED_RECT[1])
-    left, top, w, h = EDIT_CANVAS
+    left, top, w = EDIT_CANVAS
+    geo = dict(line.split("=", 1) for line in xdo("getwindowgeometry", "--shell", win[0]).stdout.split() if "=" in line)
+    h = int(geo["Y"]) + int(geo["HEIGHT"]) - ey - top - 26
     mx, my = ex + left + w // 2, ey + top + h // 2
     drag(mx - 14, my - 10, mx + 10, my + 8)
     wait_for("the black rectangle on the editor's canvas", lambda: take(screen, "painted").px(mx - 2, my - 1) == BLACK,

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "platform/forms/forms.h"
+#include "platform/forms/menu.h"
 
 namespace test_window_frames {
 
@@ -138,6 +139,55 @@ TEST(WindowFrames, AMoveByTheUserBecomesLeftAndTop) {
         EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(320, 210)) << border;
         f.Unload();
     }
+}
+
+namespace {
+class frmWithBar : public Form {
+public:
+    Menu mnuFile{*this}, mnuFileExit{*this};
+    int resized = 0;
+    frmWithBar() {
+        PlaceItem(mnuFile, nullptr, "&File");
+        PlaceItem(mnuFileExit, &mnuFile, "E&xit");
+        Move(PixelsToTwips(50), PixelsToTwips(40), PixelsToTwips(320), PixelsToTwips(240));
+        SetScaleMode(vbPixels);
+    }
+
+private:
+    void Form_Resize() override { ++resized; }
+};
+}  // namespace
+
+// The menu bar lies inside the form's Height, as the title bar and borders do: a form sized to
+// the screen's work area ends at its bottom edge, and the area below the bar is ScaleHeight.
+TEST(WindowFrames, TheMenuBarTakesItsRoomFromTheInnerArea) {
+    frmWithBar f;
+    f.Show();
+    Settle();
+    const int bar = f.MenuBarPixels();
+    ASSERT_GT(bar, 0);
+    const int inner = 240 - FormFrameHeightPixels(f.BorderStyle);
+    EXPECT_EQ(f.Height(), PixelsToTwips(240));
+    EXPECT_EQ(f.Window()->height(), inner) << "the window's client area: the bar and the area below it";
+    EXPECT_EQ(f.Widget()->height(), inner - bar);
+    EXPECT_EQ(f.ScaleHeight(), inner - bar);
+    // The bar goes: the area below it grows by its height, the outer size stays.
+    f.resized = 0;
+    f.mnuFile.SetVisible(false);
+    Settle();
+    EXPECT_EQ(f.MenuBarPixels(), 0);
+    EXPECT_EQ(f.Height(), PixelsToTwips(240));
+    EXPECT_EQ(f.Widget()->height(), inner);
+    EXPECT_EQ(f.ScaleHeight(), inner);
+    EXPECT_EQ(f.resized, 1);
+    // A size from the window (the user drags the border) counts the bar in the height again.
+    f.mnuFile.SetVisible(true);
+    Settle();
+    f.Window()->resize(320 - FormFrameWidthPixels(f.BorderStyle), inner + 30);
+    Settle();
+    EXPECT_EQ(f.Height(), PixelsToTwips(270));
+    EXPECT_EQ(f.ScaleHeight(), inner + 30 - bar);
+    f.Unload();
 }
 
 }  // namespace test_window_frames
