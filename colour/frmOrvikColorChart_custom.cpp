@@ -70,8 +70,8 @@ bool frmOrvikColorChart::LoadPaletteFile(const std::string& path) {
     palette_file::Table table{};
     const palette_file::Result read = palette_file::Read(path, table);
     if (!read) {
-        if (read.error == palette_file::Error::NotRecognised)
-            forms::MsgBox(palette_file::Message(read, path), forms::vbOKOnly, basic::MessageTitle);
+        // Every refusal is told: which file, and what in it.
+        forms::MsgBox(palette_file::Message(read, path), forms::vbOKOnly, basic::MessageTitle);
         return false;
     }
     PalCustom.assign(table.size(), Entry{});

@@ -453,30 +453,39 @@ TEST_F(ColorChart, ModeOneLoadsTheDocumentsPaletteAndDeletesOnlyTheWorkFile) {
 }
 
 TEST_F(ColorChart, ModeOneWithAFileNotLoadedClosesAtOnceAndKeepsIt) {
+    const std::string path = work.dir + "tmpGIFpal.pal";
+    const std::string notRecognised = "File format not recognized.";
     struct Case {
         const char* what;
         std::string bytes;
-        bool message;
+        std::string told;  // the message, empty for none
     } cases[] = {
-        {"missing", "", false},
-        {"lower-case header", "jasc-pal\r\n0100\r\n16\r\n255 255 255\r\n", true},
-        {"count 0", Pal({"255 255 255"}, "0"), true},
-        {"LF only", "JASC-PAL\n0100\n16\n255 255 255\n", true},
-        {"a letter in a field", Pal({"255 255 255", "010 020 x"}), false},
-        {"a negative number", Pal({"255 255 255", "010 -20 030"}), false},
-        {"a number above 255", Pal({"256 000 000"}), false},
+        {"missing", "", ""},
+        {"lower-case header", "jasc-pal\r\n0100\r\n16\r\n255 255 255\r\n", notRecognised},
+        {"count 0", Pal({"255 255 255"}, "0"), notRecognised},
+        {"LF only", "JASC-PAL\n0100\n16\n255 255 255\n", notRecognised},
+        {"a letter in a field", Pal({"255 255 255", "010 020 x"}), "Line 5 of the palette file holds no number:\r\n" + path},
     };
     for (const Case& c : cases) {
-        const std::string path = work.dir + "tmpGIFpal.pal";
         std::filesystem::remove(path);
         if (std::string(c.what) != "missing") Write(path, c.bytes);
         boxes.clear();
         Open(0, 1, path);
         EXPECT_FALSE(Loaded()) << c.what;
-        const std::vector<std::string> told = {"File format not recognized."};
-        EXPECT_EQ(boxes, c.message ? told : std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(boxes, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told}) << c.what;
         EXPECT_EQ(Exists(path), std::string(c.what) != "missing") << c.what;
     }
+}
+
+TEST_F(ColorChart, ValuesBeyondAColoursRangeLoadAsItsNearestEnd) {
+    const std::string path = work.dir + "tmpGIFpal.pal";
+    Write(path, Pal({"010 -20 030", "256 000 300", "-1 99999999999 255.5"}));
+    frmOrvikColorChart& chart = Open(0, 1, path);
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(chart.PalCustom[0], (frmOrvikColorChart::Entry{10, 0, 30}));
+    EXPECT_EQ(chart.PalCustom[1], (frmOrvikColorChart::Entry{255, 0, 255}));
+    EXPECT_EQ(chart.PalCustom[2], (frmOrvikColorChart::Entry{0, 255, 255}));
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ColorChart, LoadThroughThePanelTakesAWholeFileOnlyAndRemembersItsFolder) {
@@ -522,7 +531,9 @@ TEST_F(ColorChart, LoadThroughThePanelTakesAWholeFileOnlyAndRemembersItsFolder) 
     EXPECT_EQ(chart.PalCustom[1], (frmOrvikColorChart::Entry{0, 0, 0}));
     EXPECT_EQ(chart.lblCustomPaletteFileName.Caption(), "averyveryverylo...");
     EXPECT_EQ(basOrvikMain::PaletteFolder, "/elsewhere");
-    EXPECT_TRUE(boxes.empty());
+    // The user is told which line holds what is no number.
+    EXPECT_EQ(boxes, std::vector<std::string>{"Line 6 of the palette file holds no number:\r\n" + bad});
+    boxes.clear();
 
     // New empties the name and the palette; sort orders what is there, greatest first.
     chart.imgNewPalCustom.Click.Raise();
