@@ -56,6 +56,7 @@ protected:
         keep.Keep(basOrvikMain::FileSpec);
         keep.Set(basOrvikMain::TempFolder, work.dir);
         keep.Keep(basOrvikMain::PaletteFolder);
+        keep.Set(basOrvikMain::ProgramFolder, work.dir + "program/");
         basOrvikMain::ColorChartLeft = basOrvikMain::ColorChartTop = 0;
         basOrvikMain::FirstColor = int32_t(kUntouched);
         basColourWindows::RegisterColourWindows();
@@ -586,7 +587,7 @@ TEST_F(ColorChart, SavesWriteWholeFilesAndAFailedOneIsToldAndLeavesTheFolder) {
     answer = work.dir + "web.pal";
     chart.imgSaveWebSafeColorChart.Click.Raise();
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1].InitDir, "");
+    EXPECT_EQ(asked[1].InitDir, basOrvikMain::ProgramFolder) << "the program's folder";
     lines = Lines(Bytes(answer));
     ASSERT_EQ(lines.size(), 219u);
     EXPECT_EQ(lines[2], "216");
@@ -601,10 +602,14 @@ TEST_F(ColorChart, SavesWriteWholeFilesAndAFailedOneIsToldAndLeavesTheFolder) {
     EXPECT_EQ(custom.PalCustom[214], (frmOrvikColorChart::Entry{0, 0, 51}));
     EXPECT_EQ(custom.PalCustom[216], (frmOrvikColorChart::Entry{0, 0, 0}));
 
-    // Cancelled: nothing written, nothing moved.
+    // Cancelled: nothing written, nothing moved. No folder remembered: the program's.
     answer.clear();
+    basOrvikMain::PaletteFolder = "";
+    custom.imgSavePalCustom.Click.Raise();
+    EXPECT_EQ(asked.back().InitDir, basOrvikMain::ProgramFolder);
     basOrvikMain::PaletteFolder = "/kept";
     custom.imgSavePalCustom.Click.Raise();
+    EXPECT_EQ(asked.back().InitDir, "/kept");
     EXPECT_EQ(basOrvikMain::PaletteFolder, "/kept");
     EXPECT_TRUE(boxes.empty());
 
