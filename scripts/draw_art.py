@@ -883,19 +883,25 @@ def stamp_load(source):
     return a.result()
 
 
+def region_mark(a, scene, corners):
+    """Lays a smooth scene (drawn by scene(art)) and a dashed outline through corners over a."""
+    big = Art(32, 22)
+    scene(big)
+    a.over(Art.from_image(big.result()))
+    marks = Art(32, 22)
+    dashed_closed(marks, corners)
+    a.over(Art.from_image(marks.result()))
+    return a.im.copy()
+
+
 def region_border():
     """A region given a border: a picture ringed by dark, pale and dark lines inside its dashed outline (32 x 22)."""
     a = Art(32, 22, ss=1)
     a.rect(4, 3, 28, 19, fill="#1e1e28")
     a.rect(5, 4, 27, 18, fill="#e0e0e0")
     a.rect(6, 5, 26, 17, fill="#1e1e28")
-    big = Art(32, 22)
-    landscape(big, 7, 6, 25, 16)
-    a.over(Art.from_image(big.result()))
-    marks = Art(32, 22)
-    dashed_closed(marks, [(2.5, 1.5), (29.5, 1.5), (29.5, 20.5), (2.5, 20.5)])
-    a.over(Art.from_image(marks.result()))
-    return a.im.copy()
+    return region_mark(a, lambda big: landscape(big, 7, 6, 25, 16),
+                       [(2.5, 1.5), (29.5, 1.5), (29.5, 20.5), (2.5, 20.5)])
 
 
 def region_shadow():
@@ -905,14 +911,12 @@ def region_shadow():
     a.rect(8, 6, 30, 21, fill="#a8a8a8")
     a.rect(9, 7, 29, 20, fill="#808080")
     a.rect(10, 8, 28, 19, fill="#606060")
-    big = Art(32, 22)
-    big.rect(3, 2, 25, 17, fill=PAPER)
-    landscape(big, 4, 3, 24, 16)
-    a.over(Art.from_image(big.result()))
-    marks = Art(32, 22)
-    dashed_closed(marks, [(2.5, 1.5), (25.5, 1.5), (25.5, 17.5), (2.5, 17.5)])
-    a.over(Art.from_image(marks.result()))
-    return a.im.copy()
+
+    def scene(big):
+        big.rect(3, 2, 25, 17, fill=PAPER)
+        landscape(big, 4, 3, 24, 16)
+
+    return region_mark(a, scene, [(2.5, 1.5), (25.5, 1.5), (25.5, 17.5), (2.5, 17.5)])
 
 
 def pencil():

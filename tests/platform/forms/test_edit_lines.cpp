@@ -51,6 +51,19 @@ public:
         edit.SetContainer(&host);
         edit.Move(0, 0, 120 * forms::TwipsPerPixel, 24 * forms::TwipsPerPixel);
     }
+    // Makes the edit window one line in 13-pixel DejaVu Sans and gives its line the focus.
+    QLineEdit* MakeOneLine(int32_t style) {
+        edit.Create(style, "");
+        gdi::LOGFONT lf;
+        lf.lfHeight = -13;
+        lf.lfFaceName = "DejaVu Sans";
+        gdi::HFONT font = gdi::CreateFontIndirect(&lf);
+        edit.SetFont(font);
+        gdi::DeleteObject(font);
+        auto* line = edit.Widget()->findChild<QLineEdit*>();
+        if (line) line->setFocus();
+        return line;
+    }
 };
 
 std::vector<int> Starts(forms::TextBox& b) {
@@ -150,16 +163,8 @@ TEST(EditLines, OneLineWithoutAutoScrollTakesOnlyWhatFits) {
     for (bool autoScroll : {false, true}) {
         EditForm f;
         f.Load();
-        f.edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (autoScroll ? ES_AUTOHSCROLL : 0), "");
-        gdi::LOGFONT lf;
-        lf.lfHeight = -13;
-        lf.lfFaceName = "DejaVu Sans";
-        gdi::HFONT font = gdi::CreateFontIndirect(&lf);
-        f.edit.SetFont(font);
-        gdi::DeleteObject(font);
-        auto* line = f.edit.Widget()->findChild<QLineEdit*>();
+        auto* line = f.MakeOneLine(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (autoScroll ? ES_AUTOHSCROLL : 0));
         ASSERT_NE(line, nullptr);
-        line->setFocus();
         QTest::keyClicks(line, QString(60, 'W'));
         const size_t typed = f.edit.Text().size();
         if (autoScroll) {
@@ -179,16 +184,8 @@ TEST(EditLines, APasteWiderThanOneLineKeepsTheCharactersThatFit) {
     win::SetBeeper([&] { ++beeps; });
     EditForm f;
     f.Load();
-    f.edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, "");
-    gdi::LOGFONT lf;
-    lf.lfHeight = -13;
-    lf.lfFaceName = "DejaVu Sans";
-    gdi::HFONT font = gdi::CreateFontIndirect(&lf);
-    f.edit.SetFont(font);
-    gdi::DeleteObject(font);
-    auto* line = f.edit.Widget()->findChild<QLineEdit*>();
+    auto* line = f.MakeOneLine(WS_CHILD | WS_VISIBLE | WS_TABSTOP);
     ASSERT_NE(line, nullptr);
-    line->setFocus();
     const int room = line->contentsRect().width() - 5;
     auto wide = [](const char* unit) {
         QString s;
