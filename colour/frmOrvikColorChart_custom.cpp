@@ -17,8 +17,12 @@ namespace {
 
 constexpr const char* kPaletteFilter = "Palette file (*.pal)|*.pal|";
 
-// The folder the file dialogs start in: the remembered one, when there is one.
+// The folder the file dialogs start in: the remembered one, when there is one. A save without
+// one starts in the program's folder.
 std::string StartFolder() { return basOrvikMain::PaletteFolder; }
+std::string SaveStartFolder() {
+    return basOrvikMain::PaletteFolder.empty() ? basOrvikMain::ProgramFolder : basOrvikMain::PaletteFolder;
+}
 
 // The folder of a chosen path without its trailing "/" (the root stays "/").
 std::string FolderOf(const std::string& path) {
@@ -70,8 +74,8 @@ bool frmOrvikColorChart::LoadPaletteFile(const std::string& path) {
     palette_file::Table table{};
     const palette_file::Result read = palette_file::Read(path, table);
     if (!read) {
-        if (read.error == palette_file::Error::NotRecognised)
-            forms::MsgBox(palette_file::Message(read, path), forms::vbOKOnly, basic::MessageTitle);
+        // Every refusal is told: which file, and what in it.
+        forms::MsgBox(palette_file::Message(read, path), forms::vbOKOnly, basic::MessageTitle);
         return false;
     }
     PalCustom.assign(table.size(), Entry{});
@@ -83,7 +87,7 @@ bool frmOrvikColorChart::LoadPaletteFile(const std::string& path) {
 bool frmOrvikColorChart::SavePaletteFile() {
     std::string path;
     forms::Step(
-        [&] { basOrvikMain::CommonDialog.ShowSave(this, path, kPaletteFilter, "pal", -1, "", 1, StartFolder()); });
+        [&] { basOrvikMain::CommonDialog.ShowSave(this, path, kPaletteFilter, "pal", -1, "", 1, SaveStartFolder()); });
     if (path.empty()) return false;
     if (!WritePaletteFile(path, PalCustom)) return false;
     // Only a save that happened moves the remembered folder.

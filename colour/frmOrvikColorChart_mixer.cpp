@@ -91,6 +91,7 @@ void frmOrvikColorChart::BuildMixer() {
     PlaceIn(adjust, mixer, 36, 196, 126, 30);
     adjust.SetBorderStyle(0);
     adjust.BackColor = frmOrvikColorChart::FaceGrey;
+    adjust.Cls();  // a box shows its back colour once cleared: grey below the list, not white
     PlaceIn(cboIntervalColor, adjust, 0, 4, 40, 21);
     cboIntervalColor.Style = 2;
     cboIntervalColor.SetToolTipText("Interval value for darken/lighten");

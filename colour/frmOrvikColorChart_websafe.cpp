@@ -1,6 +1,7 @@
 // The colour chart's web-safe panel: the 216 web-safe colours, 8 to a row, built at load.
 #include "colour/frmOrvikColorChart.h"
 
+#include "app/basOrvikMain_state.h"
 #include "app/clsOrvikDialog.h"
 #include "colour/colour_grid.h"
 #include "colour/colour_palettes.h"
@@ -32,10 +33,12 @@ void frmOrvikColorChart::picWebSafeSelected_MouseUp(int, int, float, float) {
 }
 
 void frmOrvikColorChart::imgSaveWebSafeColorChart_Click() {
-    // This save neither starts in nor moves the remembered palette folder.
+    // This save starts in the program's folder; it neither uses nor moves the remembered palette folder.
     std::string path;
-    forms::Step(
-        [&] { basOrvikMain::CommonDialog.ShowSave(this, path, "Palette file (*.pal)|*.pal|", "pal", -1, "", 1, ""); });
+    forms::Step([&] {
+        basOrvikMain::CommonDialog.ShowSave(this, path, "Palette file (*.pal)|*.pal|", "pal", -1, "", 1,
+                                            basOrvikMain::ProgramFolder);
+    });
     if (path.empty()) return;
     WritePaletteFile(path, PalWebSafe);
 }

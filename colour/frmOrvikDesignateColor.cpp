@@ -57,6 +57,9 @@ frmOrvikDesignateColor::frmOrvikDesignateColor() {
     lblRemarks.Load(3);
     PlaceIn(lblRemarks[0], fraContainer, 12, 22, 306, 18);
     lblRemarks[0].SetCaption(kTransparent);
+    // The purpose heads the frame in the frame's own navy bold.
+    lblRemarks[0].ForeColor = uint32_t(fraContainer.ForeColor);
+    lblRemarks[0].FontBold = bool(fraContainer.FontBold);
     PlaceIn(picTranspColor, fraContainer, 12, 50, 48, 26);
     picTranspColor.SetBorderStyle(1);
     PlaceIn(lblRemarks[3], fraContainer, 68, 55, 256, 18);

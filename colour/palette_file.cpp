@@ -1,5 +1,6 @@
 #include "colour/palette_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -56,8 +57,6 @@ std::string Message(const Result& result, const std::string& path) {
         case Error::CannotRead: return "Cannot read the palette file\r\n" + path;
         case Error::NotRecognised: return "File format not recognized.";
         case Error::NotANumber: return "Line " + line + " of the palette file holds no number:\r\n" + path;
-        case Error::OutOfRange:
-            return "Line " + line + " of the palette file holds a value outside 0 to 255:\r\n" + path;
         case Error::BadCount: return "A palette file holds 1 to 256 colors.";
         case Error::CannotWrite: return "Cannot write the palette file\r\n" + path;
     }
@@ -65,13 +64,12 @@ std::string Message(const Result& result, const std::string& path) {
 }
 
 Result Read(const std::string& path, Table& table, int* count) {
-    std::vector<uint8_t> bytes;
-    if (!basic::IsRegularFile(path)) return {Error::CannotRead};
-    if (!basic::ReadRegularFile(path, bytes, kMaxFileBytes)) {
-        // A regular file that is readable but too large is no palette.
-        basic::FilePtr f(basic::OpenRegularFile(path));
-        return {f ? Error::NotRecognised : Error::CannotRead};
-    }
+    basic::FilePtr file(basic::OpenRegularFile(path));
+    if (!file) return {Error::CannotRead};
+    // The start of the file, however large it is: the lines read are its first.
+    std::vector<uint8_t> bytes(static_cast<size_t>(kMaxFileBytes));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+    if (std::ferror(file.get())) return {Error::CannotRead};
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const std::vector<std::string_view> lines = ReadableLines(text);
     auto slot = [&](size_t k) { return k < lines.size() ? lines[k] : std::string_view(); };
@@ -97,12 +95,14 @@ Result Read(const std::string& path, Table& table, int* count) {
             at = space + 1;
         }
         if (n != 3) continue;
-        double v[3];
+        uint8_t v[3];
         for (int c = 0; c < 3; ++c) {
-            if (!FieldValue(fields[c], v[c])) return {Error::NotANumber, int(k) + 1};
-            if (v[c] < 0 || v[c] > 255) return {Error::OutOfRange, int(k) + 1};
+            double value = 0;
+            if (!FieldValue(fields[c], value)) return {Error::NotANumber, int(k) + 1};
+            // A colour's channel runs from 0 to 255: beyond an end it is that end.
+            v[c] = uint8_t(std::clamp(value, 0.0, 255.0));
         }
-        read[k - 3] = {uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2])};
+        read[k - 3] = {v[0], v[1], v[2]};
     }
     table = read;
     if (count) *count = int(declared);

@@ -11,8 +11,10 @@
 // - Line k + 4 (k = 0..255) gives entry k, whatever the count says. An empty line, or one that does
 //   not split at single spaces into exactly three fields, is skipped and leaves its entry black;
 //   later lines keep their entry numbers.
-// - A field is a decimal number (a sign, digits, a fraction), rounded halves to even, and must come
-//   to 0..255; anything else fails the whole read.
+// - A field is a decimal number (a sign, digits, a fraction), rounded halves to even; below 0 it is
+//   taken as 0, above 255 as 255. A field that is no number fails the whole read.
+// - Only the first kMaxFileBytes of a file are read, as if the file ended there: a palette followed
+//   by more is read by its lines, and a line that runs past that point is not read.
 // A failed read leaves the caller's table as it was. Headless: files in, tables out.
 #pragma once
 
@@ -33,15 +35,14 @@ struct Rgb {
 constexpr int kMaxEntries = 256;
 using Table = std::array<Rgb, kMaxEntries>;
 
-// A file larger than this is not taken for a palette (a full one is under 3.5 KB).
+// How much of a file is read (a full palette is under 3.5 KB).
 constexpr int64_t kMaxFileBytes = 1 << 20;
 
 enum class Error {
     None,
     CannotRead,     // missing, not a regular file, unreadable
-    NotRecognised,  // header or count wrong (also: a file beyond kMaxFileBytes)
+    NotRecognised,  // header or count wrong
     NotANumber,     // an entry field that is no decimal number
-    OutOfRange,     // an entry field outside 0..255 once rounded
     BadCount,       // writing: no entries, or more than 256
     CannotWrite,    // writing: the file could not be written whole
 };
@@ -52,8 +53,8 @@ struct Result {
     explicit operator bool() const { return error == Error::None; }
 };
 
-// The text a caller shows for a fault; "File format not recognized." for an unrecognised file,
-// empty for none. path names the file in the texts that need it.
+// The text a caller shows for a fault (every fault is told); "File format not recognized." for an
+// unrecognised file, empty for none. path names the file in the texts that need it.
 std::string Message(const Result& result, const std::string& path);
 
 // Reads path into table: entries the file does not give are black. On any fault table is left

@@ -27,8 +27,8 @@ std::vector<uint32_t> BuildColorRamp(uint32_t colour1, uint32_t colour2, int32_t
     return ramp;
 }
 
-void RotatePoint(const PointF& centre, PointF& point, float degrees) {
-    const float a = float(double(degrees) * kDegreesToRadians);
+void RotatePoint(const PointF& centre, PointF& point, float degrees, double radiansPerDegree) {
+    const float a = float(double(degrees) * radiansPerDegree);
     const double dx = double(point.x) - centre.x, dy = double(point.y) - centre.y;
     const double c = std::cos(double(a)), s = std::sin(double(a));
     point.x = float(centre.x + dx * c + dy * s);

@@ -9,10 +9,13 @@
 namespace effect_common {
 
 // Pi as the dialogs write it: the 15-digit value (angle tables, the arrow's size), the 12-digit
-// value of the picture rotation, and degrees to radians as one constant.
+// value of the picture rotation; degrees to radians as the rotation's arrow turns its points, and
+// as the gradient turns its line, to 9 digits (at 45 degrees the two give singles on either side
+// of pi / 4, which decides whether the gradient's lines are swept across or down).
 inline constexpr double kPi15 = 3.14159265358979;
 inline constexpr double kPi12 = 3.14159265359;
 inline constexpr double kDegreesToRadians = 0.017453292519943278;
+inline constexpr double kGradientDegreesToRadians = 0.017453292;
 
 // Told after each row of a pixel loop: the row just done (0 .. rows - 1) and the row count.
 using RowProgress = std::function<void(int32_t row, int32_t rows)>;
@@ -37,7 +40,8 @@ struct PointF {
 };
 
 // Turns point about centre by degrees (counter-clockwise on a screen whose y runs down): the
-// angle in radians held in single precision, the new coordinates stored as singles.
-void RotatePoint(const PointF& centre, PointF& point, float degrees);
+// angle in radians (degrees x radiansPerDegree) held in single precision, the new coordinates
+// stored as singles.
+void RotatePoint(const PointF& centre, PointF& point, float degrees, double radiansPerDegree);
 
 }  // namespace effect_common

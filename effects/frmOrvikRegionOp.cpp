@@ -106,8 +106,9 @@ frmOrvikRegionOp::frmOrvikRegionOp() {
     cboBorderType.Style = 2;
     cboBorderColor.ForEach([](forms::ComboBox& c, int) { c.Style = 2; });
 
+    // Refresh 0 rebuilds the shadow's sample and stands in the shadow panel, 1 the border's.
     for (int i : {0, 1}) {
-        PlaceIn(cmdRefresh[i], fraRegionOp[i], 12, 200, 34, 34);
+        PlaceIn(cmdRefresh[i], i == 0 ? shadow : border, 12, 200, 34, 34);
         cmdRefresh[i].Style = 1;
         cmdRefresh[i].SetPicture(decor_art::RefreshPicture());
         cmdRefresh[i].SetToolTipText("Refresh image to reflect setting");

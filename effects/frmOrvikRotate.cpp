@@ -132,7 +132,7 @@ void frmOrvikRotate::DrawAngleArrow(float degrees) {
     PointF pts[4] = {c, {c.x - b, c.y - b}, {c.x + b, c.y}, {c.x - b, c.y + b}};
     gdi::POINT poly[4];
     for (int i = 0; i < 4; ++i) {
-        effect_common::RotatePoint(c, pts[i], degrees);
+        effect_common::RotatePoint(c, pts[i], degrees, effect_common::kDegreesToRadians);
         poly[i] = {basic::CLng(pts[i].x), basic::CLng(pts[i].y)};
     }
     picArrow.SetPicture(imaging::Picture());

@@ -27,8 +27,8 @@ Sweep SweepOf(int32_t width, int32_t height, int32_t angle) {
     PointF a{c.x - half, c.y}, b{c.x + half, c.y};
     const double turned = double(angle) + 90.0;
     const float reduced = float(turned - 360.0 * std::floor(turned / 360.0));
-    effect_common::RotatePoint(c, a, reduced);
-    effect_common::RotatePoint(c, b, reduced);
+    effect_common::RotatePoint(c, a, reduced, effect_common::kGradientDegreesToRadians);
+    effect_common::RotatePoint(c, b, reduced, effect_common::kGradientDegreesToRadians);
     const bool steep = std::fabs(a.y - b.y) >= std::fabs(a.x - b.x);
 
     // Where the sweep starts and which way it steps, by the angle as entered: a steep segment

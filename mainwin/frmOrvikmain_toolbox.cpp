@@ -334,6 +334,10 @@ void frmOrvikmain::BuildToolbox() {
     cmdStampLoad[0].SetToolTipText("Load text");
     PlaceIn(cmdStampLoad[1], fraOption[8], 70, 18, 60, 22);
     cmdStampLoad[1].SetToolTipText("Load image");
+    cmdStampLoad.ForEach([](forms::CommandButton& b, int i) {
+        b.Style = 1;
+        PutArt(b, i == 0 ? "stamp_load_text" : "stamp_load_image");
+    });
     PlaceIn(picStamp, fraOption[8], 6, 46, 100, 100);
     picStamp.SetToolTipText("Stamp image");
     PlaceIn(picStampMask, fraOption[8], 6, 46, 100, 100);
@@ -361,6 +365,12 @@ void frmOrvikmain::BuildToolbox() {
     picContainer[11].SetBorderStyle(0);
     PlaceIn(cmdRegionOperation[0], picContainer[10], 0, 0, 40, 30);
     PlaceIn(cmdRegionOperation[1], picContainer[11], 0, 0, 40, 30);
+    cmdRegionOperation[0].SetToolTipText("Create Border");
+    cmdRegionOperation[1].SetToolTipText("Add Dropdown Shadow");
+    cmdRegionOperation.ForEach([](forms::CommandButton& b, int i) {
+        b.Style = 1;
+        PutArt(b, i == 0 ? "region_border" : "region_shadow");
+    });
     PlaceIn(imgHelpRegion[0], fraOption[10], 100, 24, 16, 16);
     PutArt(imgHelpRegion[0], "help_region", fraOption[10].BackColor);
 

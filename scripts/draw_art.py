@@ -104,6 +104,14 @@ class Art:
     def layer(self):
         return Art(self.w, self.h, self.s)
 
+    @staticmethod
+    def from_image(img):
+        """A drawing at pixel size holding a finished picture, to lay over another of that size."""
+        a = Art(img.width, img.height, ss=1)
+        a.im = img.copy()
+        a.d = ImageDraw.Draw(a.im)
+        return a
+
     def result(self):
         small = self.im.convert("RGBa").resize((self.w, self.h), Image.BOX)
         return small.convert("RGBA")
@@ -852,6 +860,65 @@ def help_region():
     return a.result()
 
 
+def mini_stamp(a, x0, y0):
+    """A rubber stamp 10 x 14 pixels from (x0, y0): knob, neck, block, rubber and its print."""
+    a.oval(x0 + 2.5, y0, x0 + 7.5, y0 + 4, fill=RED, line=INK, width=0.7)
+    a.rect(x0 + 4, y0 + 3.5, x0 + 6, y0 + 7, fill=WOOD, line=INK, width=0.7)
+    a.rrect(x0, y0 + 7, x0 + 10, y0 + 10, 0.8, fill="#7a4a22", line=INK, width=0.7)
+    a.rect(x0 + 1, y0 + 10, x0 + 9, y0 + 11.5, fill="#333333")
+    a.rect(x0 + 0.5, y0 + 12.5, x0 + 9.5, y0 + 14, fill="#f2b2b2")
+
+
+def stamp_load(source):
+    """A stamp made from text or from a picture: the source, an arrow, the stamp (40 x 16)."""
+    a = Art(40, 16)
+    if source == "text":
+        a.text(10, 8.5, "Ab", 11, PAINT, anchor="mm")
+    else:
+        a.rect(1, 2, 20, 14, fill="#404850", line=INK, width=1)
+        landscape(a, 2, 3, 19, 13)
+    a.stroke([(22, 8), (26, 8)], GREEN, 1.6)
+    arrow_head(a, (29, 8), 0, 3.4, GREEN)
+    mini_stamp(a, 29.5, 1)
+    return a.result()
+
+
+def region_mark(a, scene, corners):
+    """Lays a smooth scene (drawn by scene(art)) and a dashed outline through corners over a."""
+    big = Art(32, 22)
+    scene(big)
+    a.over(Art.from_image(big.result()))
+    marks = Art(32, 22)
+    dashed_closed(marks, corners)
+    a.over(Art.from_image(marks.result()))
+    return a.im.copy()
+
+
+def region_border():
+    """A region given a border: a picture ringed by dark, pale and dark lines inside its dashed outline (32 x 22)."""
+    a = Art(32, 22, ss=1)
+    a.rect(4, 3, 28, 19, fill="#1e1e28")
+    a.rect(5, 4, 27, 18, fill="#e0e0e0")
+    a.rect(6, 5, 26, 17, fill="#1e1e28")
+    return region_mark(a, lambda big: landscape(big, 7, 6, 25, 16),
+                       [(2.5, 1.5), (29.5, 1.5), (29.5, 20.5), (2.5, 20.5)])
+
+
+def region_shadow():
+    """A region with a drop shadow: a picture in its dashed outline, a soft grey shadow below and to the right (32 x 22)."""
+    a = Art(32, 22, ss=1)
+    # the shadow, lighter at its edge
+    a.rect(8, 6, 30, 21, fill="#a8a8a8")
+    a.rect(9, 7, 29, 20, fill="#808080")
+    a.rect(10, 8, 28, 19, fill="#606060")
+
+    def scene(big):
+        big.rect(3, 2, 25, 17, fill=PAPER)
+        landscape(big, 4, 3, 24, 16)
+
+    return region_mark(a, scene, [(2.5, 1.5), (25.5, 1.5), (25.5, 17.5), (2.5, 17.5)])
+
+
 def pencil():
     a = Art(16, 16)
     body = rotate([(6.5, 0), (9.5, 0), (9.5, 10), (8, 14), (6.5, 10)], 8, 8, 45)
@@ -968,7 +1035,9 @@ OPTIONS = (
        ("brush_size_up", lambda: size_step(True)), ("brush_size_down", lambda: size_step(False)),
        ("color_chart", color_chart), ("palette_256", palette256), ("palette_web_safe", palette_web_safe),
        ("black_and_white", black_and_white), ("swap_colors", swap_colors),
-       ("copy_color_values", copy_color_values), ("status_grip", status_grip)]
+       ("copy_color_values", copy_color_values), ("status_grip", status_grip),
+       ("region_border", region_border), ("region_shadow", region_shadow),
+       ("stamp_load_text", lambda: stamp_load("text")), ("stamp_load_image", lambda: stamp_load("image"))]
 )
 
 

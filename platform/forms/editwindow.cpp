@@ -4,21 +4,21 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDropEvent>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QValidator>
 #include <algorithm>
 
 #include "platform/forms/control_internal.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
+#include "platform/win/sound.h"
 
 namespace forms {
 
@@ -169,10 +169,17 @@ protected:
     }
 };
 
-// A one-line edit; without auto-scroll a user's edit that would not fit its width is undone.
+// A one-line edit; without auto-scroll it holds only what fits its width. Every edit of the user's
+// (keys, input methods, pastes by keys, menu or middle button, drops, undo) passes its validator:
+// of one that would not fit, what it puts in is kept as far as it fits, in whole characters (a
+// paste longer than the room leaves its first part), and one of which nothing fits is undone;
+// either way the beep says that something was refused. The text code sets is taken whole.
 class LineEdit : public QLineEdit {
 public:
-    LineEdit(QWidget* parent, bool fitWidth) : QLineEdit(parent), fit_(fitWidth) { setFrame(false); }
+    LineEdit(QWidget* parent, bool fitWidth) : QLineEdit(parent), fit_(fitWidth) {
+        setFrame(false);
+        if (fit_) setValidator(new FitWidth(this));
+    }
     bool Fits(const QString& t) const {
         if (!fit_) return true;
         // The edit keeps two pixels each side and one for the caret.
@@ -180,23 +187,51 @@ public:
         const int room = contentsRect().width() - m.left() - m.right() - 2 * 2 - 1;
         return fontMetrics().horizontalAdvance(t) <= room;
     }
-    template <class F>
-    void Guarded(F&& edit) {
-        const QString before = text();
-        const int caret = cursorPosition();
-        edit();
-        if (Fits(text())) return;
-        setText(before);
-        setCursorPosition(caret);
+    void SetTextFromCode(const QString& t) {
+        fromCode_ = true;
+        setText(t);
+        fromCode_ = false;
     }
 
-protected:
-    void keyPressEvent(QKeyEvent* e) override { Guarded([&] { QLineEdit::keyPressEvent(e); }); }
-    void inputMethodEvent(QInputMethodEvent* e) override { Guarded([&] { QLineEdit::inputMethodEvent(e); }); }
-    void dropEvent(QDropEvent* e) override { Guarded([&] { QLineEdit::dropEvent(e); }); }
-
 private:
+    class FitWidth : public QValidator {
+    public:
+        explicit FitWidth(LineEdit* edit) : QValidator(edit), edit_(edit) {}
+        State validate(QString& input, int& pos) const override {
+            if (edit_->fromCode_ || edit_->Fits(input)) {
+                held_ = input;
+                return Acceptable;
+            }
+            // What the edit put in: the new text less the start and the end it shares with the old.
+            const QString& before = held_;
+            int head = 0;
+            while (head < before.size() && head < input.size() && before[head] == input[head]) ++head;
+            int tail = 0;
+            while (tail < before.size() - head && tail < input.size() - head &&
+                   before[before.size() - 1 - tail] == input[input.size() - 1 - tail])
+                ++tail;
+            const QString put = input.mid(head, input.size() - head - tail);
+            // The longest start of it, cut between characters, that leaves the line within the width.
+            QTextBoundaryFinder chars(QTextBoundaryFinder::Grapheme, put);
+            int kept = 0;
+            for (int at = chars.toNextBoundary(); at > 0; at = chars.toNextBoundary()) {
+                if (!edit_->Fits(input.left(head) + put.left(at) + input.right(tail))) break;
+                kept = at;
+            }
+            win::Beep();
+            if (kept == 0) return Invalid;  // the edit is undone
+            input = input.left(head) + put.left(kept) + input.right(tail);
+            pos = head + kept;
+            held_ = input;
+            return Acceptable;
+        }
+
+    private:
+        LineEdit* edit_;
+        mutable QString held_;  // the text last taken
+    };
     bool fit_;
+    bool fromCode_ = false;
 };
 
 EditFrame* FrameOf(QWidget* w) { return static_cast<EditFrame*>(w); }
@@ -314,7 +349,7 @@ void EditWindow::UserTypes(const std::string& s) {
     }
     QWidget* e = FrameOf(widget_)->edit;
     if (auto* le = dynamic_cast<LineEdit*>(e)) {
-        le->Guarded([&] { le->insert(Q(s)); });
+        le->insert(Q(s));
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(e)) {
         pe->insertPlainText(Q(s).replace("\r\n", "\n"));
     }
@@ -397,7 +432,7 @@ void EditWindow::SyncWidget() {
         pe->setTextCursor(c);
     } else {
         auto* le = static_cast<LineEdit*>(f->edit);
-        if (le->text() != Q(text_)) le->setText(Q(text_));
+        if (le->text() != Q(text_)) le->SetTextFromCode(Q(text_));
         if (selEnd_ > selStart_) le->setSelection(selStart_, selEnd_ - selStart_);
         else le->setCursorPosition(selStart_);
     }

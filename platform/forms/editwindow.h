@@ -60,7 +60,8 @@ public:
     void Invalidate();
 
     // The user types or pastes text at the caret, replacing the selection. A single-line window
-    // without ES_AUTOHSCROLL takes only what fits into its visible width, as it refuses typing.
+    // without ES_AUTOHSCROLL takes only what fits into its visible width: of a paste, its first
+    // part, in whole characters (with a beep for the rest); a text set by code is taken whole.
     void UserTypes(const std::string& s);
 
 protected:

@@ -56,6 +56,7 @@ protected:
         keep.Keep(basOrvikMain::FileSpec);
         keep.Set(basOrvikMain::TempFolder, work.dir);
         keep.Keep(basOrvikMain::PaletteFolder);
+        keep.Set(basOrvikMain::ProgramFolder, work.dir + "program/");
         basOrvikMain::ColorChartLeft = basOrvikMain::ColorChartTop = 0;
         basOrvikMain::FirstColor = int32_t(kUntouched);
         basColourWindows::RegisterColourWindows();
@@ -453,30 +454,39 @@ TEST_F(ColorChart, ModeOneLoadsTheDocumentsPaletteAndDeletesOnlyTheWorkFile) {
 }
 
 TEST_F(ColorChart, ModeOneWithAFileNotLoadedClosesAtOnceAndKeepsIt) {
+    const std::string path = work.dir + "tmpGIFpal.pal";
+    const std::string notRecognised = "File format not recognized.";
     struct Case {
         const char* what;
         std::string bytes;
-        bool message;
+        std::string told;  // the message, empty for none
     } cases[] = {
-        {"missing", "", false},
-        {"lower-case header", "jasc-pal\r\n0100\r\n16\r\n255 255 255\r\n", true},
-        {"count 0", Pal({"255 255 255"}, "0"), true},
-        {"LF only", "JASC-PAL\n0100\n16\n255 255 255\n", true},
-        {"a letter in a field", Pal({"255 255 255", "010 020 x"}), false},
-        {"a negative number", Pal({"255 255 255", "010 -20 030"}), false},
-        {"a number above 255", Pal({"256 000 000"}), false},
+        {"missing", "", ""},
+        {"lower-case header", "jasc-pal\r\n0100\r\n16\r\n255 255 255\r\n", notRecognised},
+        {"count 0", Pal({"255 255 255"}, "0"), notRecognised},
+        {"LF only", "JASC-PAL\n0100\n16\n255 255 255\n", notRecognised},
+        {"a letter in a field", Pal({"255 255 255", "010 020 x"}), "Line 5 of the palette file holds no number:\r\n" + path},
     };
     for (const Case& c : cases) {
-        const std::string path = work.dir + "tmpGIFpal.pal";
         std::filesystem::remove(path);
         if (std::string(c.what) != "missing") Write(path, c.bytes);
         boxes.clear();
         Open(0, 1, path);
         EXPECT_FALSE(Loaded()) << c.what;
-        const std::vector<std::string> told = {"File format not recognized."};
-        EXPECT_EQ(boxes, c.message ? told : std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(boxes, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told}) << c.what;
         EXPECT_EQ(Exists(path), std::string(c.what) != "missing") << c.what;
     }
+}
+
+TEST_F(ColorChart, ValuesBeyondAColoursRangeLoadAsItsNearestEnd) {
+    const std::string path = work.dir + "tmpGIFpal.pal";
+    Write(path, Pal({"010 -20 030", "256 000 300", "-1 99999999999 255.5"}));
+    frmOrvikColorChart& chart = Open(0, 1, path);
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(chart.PalCustom[0], (frmOrvikColorChart::Entry{10, 0, 30}));
+    EXPECT_EQ(chart.PalCustom[1], (frmOrvikColorChart::Entry{255, 0, 255}));
+    EXPECT_EQ(chart.PalCustom[2], (frmOrvikColorChart::Entry{0, 255, 255}));
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ColorChart, LoadThroughThePanelTakesAWholeFileOnlyAndRemembersItsFolder) {
@@ -522,7 +532,9 @@ TEST_F(ColorChart, LoadThroughThePanelTakesAWholeFileOnlyAndRemembersItsFolder) 
     EXPECT_EQ(chart.PalCustom[1], (frmOrvikColorChart::Entry{0, 0, 0}));
     EXPECT_EQ(chart.lblCustomPaletteFileName.Caption(), "averyveryverylo...");
     EXPECT_EQ(basOrvikMain::PaletteFolder, "/elsewhere");
-    EXPECT_TRUE(boxes.empty());
+    // The user is told which line holds what is no number.
+    EXPECT_EQ(boxes, std::vector<std::string>{"Line 6 of the palette file holds no number:\r\n" + bad});
+    boxes.clear();
 
     // New empties the name and the palette; sort orders what is there, greatest first.
     chart.imgNewPalCustom.Click.Raise();
@@ -575,7 +587,7 @@ TEST_F(ColorChart, SavesWriteWholeFilesAndAFailedOneIsToldAndLeavesTheFolder) {
     answer = work.dir + "web.pal";
     chart.imgSaveWebSafeColorChart.Click.Raise();
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1].InitDir, "");
+    EXPECT_EQ(asked[1].InitDir, basOrvikMain::ProgramFolder) << "the program's folder";
     lines = Lines(Bytes(answer));
     ASSERT_EQ(lines.size(), 219u);
     EXPECT_EQ(lines[2], "216");
@@ -590,10 +602,14 @@ TEST_F(ColorChart, SavesWriteWholeFilesAndAFailedOneIsToldAndLeavesTheFolder) {
     EXPECT_EQ(custom.PalCustom[214], (frmOrvikColorChart::Entry{0, 0, 51}));
     EXPECT_EQ(custom.PalCustom[216], (frmOrvikColorChart::Entry{0, 0, 0}));
 
-    // Cancelled: nothing written, nothing moved.
+    // Cancelled: nothing written, nothing moved. No folder remembered: the program's.
     answer.clear();
+    basOrvikMain::PaletteFolder = "";
+    custom.imgSavePalCustom.Click.Raise();
+    EXPECT_EQ(asked.back().InitDir, basOrvikMain::ProgramFolder);
     basOrvikMain::PaletteFolder = "/kept";
     custom.imgSavePalCustom.Click.Raise();
+    EXPECT_EQ(asked.back().InitDir, "/kept");
     EXPECT_EQ(basOrvikMain::PaletteFolder, "/kept");
     EXPECT_TRUE(boxes.empty());
 

@@ -501,6 +501,22 @@ TEST_F(ChartPanel, TheChartHintMarksTheStandardColours) {
 }
 
 // Not a check: ORVIK_GRAB_DIR=dir grabs the general panel with the mixer.
+TEST_F(ChartPanel, TheBarUnderTheMixerIsTheFramesGreyAroundItsControls) {
+    frmOrvikColorChart& f = Open(Rgb(128, 64, 32));
+    // The box holding the interval list and the adjust buttons shows the grey of the frame it
+    // stands in wherever its controls leave it bare, below the list too.
+    const forms::PictureBox& bar = f.picColorChartAdjBrightnessContainer[0];
+    ASSERT_GT(bar.InnerWidthPixels(), 0);
+    ASSERT_GT(bar.InnerHeightPixels(), 25);
+    int other = 0;
+    for (int y = 0; y < bar.InnerHeightPixels(); ++y)
+        for (int x = 0; x < bar.InnerWidthPixels(); ++x)
+            if ((bar.Bits()[size_t(y) * size_t(bar.InnerWidthPixels()) + size_t(x)] & 0xFFFFFF) !=
+                frmOrvikColorChart::FaceGrey)
+                ++other;
+    EXPECT_EQ(other, 0);
+}
+
 TEST_F(ChartPanel, DISABLED_Look) {
     frmOrvikColorChart& f = Open(Rgb(255, 128, 0));
     test_keep_up::KeepUp(f.Widget(), "frmOrvikColorChart_general");

@@ -104,6 +104,11 @@ TEST_F(DesignateColor, CaptionsFollowTheFlag) {
                            EXPECT_EQ(f.lblRemarks.Count(), 2);
                            EXPECT_FALSE(f.lblRemarks.Exists(1));
                            EXPECT_EQ(f.lblRemarks[3].Container(), &f.fraContainer);
+                           // The purpose heads the frame in the frame's navy bold.
+                           EXPECT_EQ(f.lblRemarks[0].Container(), &f.fraContainer);
+                           EXPECT_EQ(uint32_t(f.lblRemarks[0].ForeColor), 0x800000u);
+                           EXPECT_TRUE(bool(f.lblRemarks[0].FontBold));
+                           EXPECT_FALSE(bool(f.lblRemarks[3].FontBold));
                            EXPECT_EQ(f.ckbShowTransp.Caption(), "Show transparency");
                            EXPECT_EQ(f.cmdSelect[0].Caption(), "OK");
                            EXPECT_EQ(f.cmdSelect[1].Caption(), "Abort");

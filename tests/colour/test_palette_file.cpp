@@ -87,9 +87,11 @@ std::vector<ReadCase> ReadCases() {
         {"halves to even", kHead + Lines({"2", "2.5 3.5 254.5", "0.5 1.5 .5"}), Error::None, 0,
          {{0, {2, 4, 254}}, {1, {0, 2, 0}}}, 2},
         {"signs", kHead + Lines({"1", "+255 -0.4 -0"}), Error::None, 0, {{0, {255, 0, 0}}}, 1},
-        {"negative", kHead + Lines({"2", "1 1 1", "0 -1 0"}), Error::OutOfRange, 5},
-        {"above 255", kHead + Lines({"1", "256 0 0"}), Error::OutOfRange, 4},
-        {"255.5 rounds to 256", kHead + Lines({"1", "0 0 255.5"}), Error::OutOfRange, 4},
+        {"negative is taken as 0", kHead + Lines({"2", "1 1 1", "0 -1 -300.7"}), Error::None, 0,
+         {{0, {1, 1, 1}}, {1, {0, 0, 0}}}, 2},
+        {"above 255 is taken as 255", kHead + Lines({"1", "256 0 99999999999999999999"}), Error::None, 0,
+         {{0, {255, 0, 255}}}, 1},
+        {"255.5 rounds to 256, taken as 255", kHead + Lines({"1", "0 0 255.5"}), Error::None, 0, {{0, {0, 0, 255}}}, 1},
         {"a letter", kHead + Lines({"3", "1 1 1", "2 2 2", "3 3 x"}), Error::NotANumber, 6},
         {"an empty third field", kHead + Lines({"1", "1 2 "}), Error::NotANumber, 4},
         {"an exponent", kHead + Lines({"1", "1e2 0 0"}), Error::NotANumber, 4},
@@ -136,10 +138,34 @@ TEST_F(PaletteFile, ReadFaultsOfTheFileItself) {
     EXPECT_EQ(palette_file::Read(work.dir + "missing.pal", table).error, Error::CannotRead);
     std::filesystem::create_directory(work.dir + "folder.pal");
     EXPECT_EQ(palette_file::Read(work.dir + "folder.pal", table).error, Error::CannotRead);
-    // Far larger than any palette: not taken for one.
-    Put(work.dir + "big.pal", kHead + "1\r\n1 1 1\r\n" + std::string(size_t(palette_file::kMaxFileBytes), ' '));
-    EXPECT_EQ(palette_file::Read(work.dir + "big.pal", table).error, Error::NotRecognised);
-    EXPECT_EQ(table, Marked());
+    // Only the first megabyte of a file is read, as if the file ended there (a full palette is
+    // under 3.5 KB): a palette followed by more is read by its lines, a line that runs past the
+    // megabyte is not read.
+    const std::string beyond(size_t(palette_file::kMaxFileBytes), ' ');
+    const std::string zeros(size_t(palette_file::kMaxFileBytes), '0');
+    struct Big {
+        const char* name;
+        std::string text;
+        Error error;
+        std::map<int, Rgb> entries{};
+    } big[] = {
+        {"a palette, then blanks", kHead + "2\r\n1 1 1\r\n2 2 2\r\n" + beyond, Error::None, {{0, {1, 1, 1}}, {1, {2, 2, 2}}}},
+        {"a palette, then more lines than are read", kHead + "256\r\n" + Entries(256) + beyond + "\r\n" + Entries(9),
+         Error::None, {{3, {3, 3, 3}}, {255, {255, 255, 255}}}},
+        {"an entry line past the megabyte", kHead + "2\r\n1 1 1\r\n2 2 " + zeros + "2\r\n", Error::None,
+         {{0, {1, 1, 1}}, {1, {0, 0, 0}}}},
+        {"a first line past the megabyte", "JASC-PAL" + beyond + "\r\n0100\r\n1\r\n1 1 1\r\n", Error::NotRecognised},
+    };
+    for (const Big& b : big) {
+        Put(work.dir + "big.pal", b.text);
+        table = Marked();
+        EXPECT_EQ(palette_file::Read(work.dir + "big.pal", table).error, b.error) << b.name;
+        if (b.error != Error::None) {
+            EXPECT_EQ(table, Marked()) << b.name;
+            continue;
+        }
+        for (const auto& [i, want] : b.entries) EXPECT_EQ(table[size_t(i)], want) << b.name << " entry " << i;
+    }
 }
 
 TEST_F(PaletteFile, WrittenFilesHaveTheFormatAndReadBack) {
@@ -195,8 +221,6 @@ TEST_F(PaletteFile, MessagesForEachFault) {
     EXPECT_EQ(palette_file::Message({Error::NotRecognised}, p), "File format not recognized.");
     EXPECT_EQ(palette_file::Message({Error::CannotRead}, p), "Cannot read the palette file\r\n/x/y.pal");
     EXPECT_EQ(palette_file::Message({Error::NotANumber, 6}, p), "Line 6 of the palette file holds no number:\r\n/x/y.pal");
-    EXPECT_EQ(palette_file::Message({Error::OutOfRange, 4}, p),
-              "Line 4 of the palette file holds a value outside 0 to 255:\r\n/x/y.pal");
     EXPECT_EQ(palette_file::Message({Error::BadCount}, p), "A palette file holds 1 to 256 colors.");
 }
 

@@ -412,12 +412,13 @@ TEST(EffectCommon, RowPercentColourRampAndPointRotation) {
         float degrees;
         PointF want;
     } turns[] = {{0, {10, 4}}, {90, {4, -2}}, {180, {-2, 4}}, {270, {4, 10}}, {-90, {4, 10}}};
-    for (const Turn& t : turns) {
-        PointF p{10, 4};
-        RotatePoint({4, 4}, p, t.degrees);
-        EXPECT_NEAR(p.x, t.want.x, 1e-5) << t.degrees;
-        EXPECT_NEAR(p.y, t.want.y, 1e-5) << t.degrees;
-    }
+    for (const Turn& t : turns)
+        for (double perDegree : {kDegreesToRadians, kGradientDegreesToRadians}) {
+            PointF p{10, 4};
+            RotatePoint({4, 4}, p, t.degrees, perDegree);
+            EXPECT_NEAR(p.x, t.want.x, 1e-5) << t.degrees;
+            EXPECT_NEAR(p.y, t.want.y, 1e-5) << t.degrees;
+        }
 }
 
 }  // namespace test_EffectDialog

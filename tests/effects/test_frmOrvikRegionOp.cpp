@@ -2,11 +2,14 @@
 // see-through rectangular, oval and lasso): the border and its mask left in the host's scratch
 // bitmaps against the rings computed here, the border sample with the see-through pixels in the
 // sample's grey, the shadow against the rule's blend, the remembered shadow choices and the
-// border defaults, the oval refusal, the set-up refusals, Cancel and the close box.
+// border defaults, the oval refusal, the set-up refusals, Cancel and the close box; the Refresh
+// button the user presses in each panel, found among that panel's own buttons on the screen.
 #include "effects/frmOrvikRegionOp.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QWidget>
 #include <set>
 
 #include "canvas/ucViewport.h"
@@ -261,6 +264,54 @@ TEST_F(RegionOp, TheShadowOfTheRegionsRectangle) {
                   decor_oracle::Shadowed(original, c.x, c.y, c.w, c.h, c.location, c.depth, c.distance, c.darkness));
         EXPECT_EQ(host.DIBtempMask.DIBWidth(), 3);
         EXPECT_EQ(Raw(host.Viewport.DIB), Raw(original));
+    }
+}
+
+// The Refresh buttons on the screen inside a panel: the buttons a user can press there.
+std::vector<QAbstractButton*> RefreshButtonsIn(forms::Frame& panel) {
+    std::vector<QAbstractButton*> found;
+    for (QAbstractButton* b : panel.Widget()->findChildren<QAbstractButton*>())
+        if (b->toolTip() == "Refresh image to reflect setting") found.push_back(b);
+    return found;
+}
+
+TEST_F(RegionOp, TheRefreshButtonOfEachPanelRefreshesThatPanelsSample) {
+    struct Case {
+        const char* name;
+        int16_t operation;
+        std::function<void(frmOrvikRegionOp&)> choose;
+        std::function<std::vector<uint32_t>(frmOrvikRegionOp&)> sample;  // what the sample holds
+        std::vector<uint32_t> want;                                       // after Refresh
+        std::function<std::vector<uint32_t>()> result;                    // Proceed's, in DIBtemp
+    };
+    Float(Plain, 20, 15, 30, 25);
+    const uint32_t maroon = 0x000080, paleGray = 0xE0E0E0;
+    Case cases[] = {
+        {"border, colour 1 Maroon", 0, [](frmOrvikRegionOp& f) { f.cboBorderColor[0].SetListIndex(2); },
+         [](frmOrvikRegionOp& f) { return ShownPixels(f.picSample); }, Want(0, maroon, paleGray).sample,
+         [&] { return Want(0, maroon, paleGray).picture; }},
+        {"shadow, Very Dark", 1, [](frmOrvikRegionOp& f) { f.cboWeight.SetListIndex(3); },
+         [](frmOrvikRegionOp& f) { return Pixels(f.DIBwork); },
+         decor_oracle::Shadowed(original, 20, 15, 30, 25, 0, 5, 5, 3),
+         [&] { return decor_oracle::Shadowed(original, 20, 15, 30, 25, 0, 5, 5, 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults();
+        ShowOp(c.operation, [&](frmOrvikRegionOp& f) {
+            forms::Frame& panel = f.fraRegionOp[c.operation == 0 ? 0 : 1];
+            const std::vector<QAbstractButton*> refresh = RefreshButtonsIn(panel);
+            ASSERT_EQ(refresh.size(), 1u) << "one Refresh button in the panel";
+            EXPECT_TRUE(refresh[0]->isVisibleTo(f.Widget()));
+            c.choose(f);
+            EXPECT_FALSE(f.SampleCurrent);
+            refresh[0]->click();  // as the user clicks
+            EXPECT_TRUE(f.SampleCurrent);
+            EXPECT_EQ(c.sample(f), c.want);
+            f.cmdProceed.DoClick();
+        });
+        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_EQ(Pixels(host.DIBtemp), c.result());
     }
 }
 

@@ -1,9 +1,12 @@
 // The gradient drawing without windows: the line sweep at the angles of each range, the ramp
 // colour every column or row gets, the symmetric halves, sweeps longer than a 16-bit count, the
-// spherical discs and the farthest corner.
+// spherical discs and the farthest corner; the sweeps of a table of angles against the rule worked
+// out here, the angle's radians being degrees x 0.017453292.
 #include "effects/gradient_draw.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "effects/effect_common.h"
 #include "tests/effects/effect_dialog_fixture.h"
@@ -63,6 +66,68 @@ TEST(GradientDraw, NinetyRunsBottomToTopAndOneEightyRightToLeft) {
     EXPECT_LT(Px(dib, 0, h - 1) & 0xFF, 0x40u);
     EXPECT_GT(Px(dib, w - 1, 0) & 0xFF, 0xC0u);
     EXPECT_LT(Px(dib, 0, h - 1) & 0xFF, Px(dib, w / 2, h / 2) & 0xFF);
+}
+
+// The sweep as the rule gives it, worked out step by step: the segment through the centre turned
+// by angle + 90 (radians = degrees x 0.017453292, held as a single), steep or flat, its start and
+// step by the angle's range, then lines one pixel apart until both ends are past the far edge.
+gradient_draw::Sweep ByTheRule(int W, int H, int angle) {
+    const float cx = float(W / 2), cy = float(H / 2);
+    const double m = W > H ? W : H;
+    const float half = float((std::sqrt(2.0 * m * m) + 2.0) / 2.0);
+    const double turned = angle + 90.0;
+    const float a = float(turned - 360.0 * std::floor(turned / 360.0));
+    const float radians = float(double(a) * 0.017453292);
+    const double c = std::cos(double(radians)), s = std::sin(double(radians));
+    auto turn = [&](float x, float y, float& tx, float& ty) {
+        const double dx = double(x) - cx, dy = double(y) - cy;
+        tx = float(cx + dx * c + dy * s);
+        ty = float(cy - dx * s + dy * c);
+    };
+    float ax, ay, bx, by;
+    turn(cx - half, cy, ax, ay);
+    turn(cx + half, cy, bx, by);
+    const bool steep = std::fabs(ay - by) >= std::fabs(ax - bx);
+    float ox = 0, oy = 0;
+    int sx = 0, sy = 0;
+    if (steep && angle > 90 && angle <= 270) {
+        ox = float(W) - std::min(ax, bx), sx = -1;
+    } else if (steep) {
+        ox = -std::max(ax, bx), sx = 1;
+    } else if (angle > 180 || angle < 0) {
+        oy = -std::max(ay, by), sy = 1;
+    } else {
+        oy = float(H) - std::min(ay, by), sy = -1;
+    }
+    gradient_draw::Sweep out;
+    out.points.push_back({int32_t(std::nearbyint(double(ax) + ox)), int32_t(std::nearbyint(double(ay) + oy))});
+    out.points.push_back({int32_t(std::nearbyint(double(bx) + ox)), int32_t(std::nearbyint(double(by) + oy))});
+    auto past = [&](const gdi::POINT& p) {
+        return sx > 0 ? p.x > W : sx < 0 ? p.x < 0 : sy > 0 ? p.y > H : p.y < 0;
+    };
+    for (size_t i = 2;; ++i) {
+        const gdi::POINT prev = out.points[i - 2];
+        out.points.push_back({prev.x + sx, prev.y + sy});
+        const size_t n = out.points.size();
+        if (past(out.points[n - 1]) && past(out.points[n - 2])) break;
+    }
+    return out;
+}
+
+TEST(GradientDraw, TheSweepOfEachAngleIsTheRules) {
+    struct Size {
+        int w, h;
+    } sizes[] = {{234, 175}, {175, 234}, {50, 50}, {31, 7}};
+    const int angles[] = {0, 30, 45, 89, 90, 135, 180, 200, 225, 270, 300, 315, 359, 360, -45, -90, -135, -300};
+    for (const Size& z : sizes)
+        for (int angle : angles) {
+            const gradient_draw::Sweep want = ByTheRule(z.w, z.h, angle), got = gradient_draw::SweepOf(z.w, z.h, angle);
+            ASSERT_EQ(got.points.size(), want.points.size()) << z.w << "x" << z.h << " at " << angle;
+            for (size_t i = 0; i < want.points.size(); ++i) {
+                ASSERT_EQ(got.points[i].x, want.points[i].x) << z.w << "x" << z.h << " at " << angle << ", point " << i;
+                ASSERT_EQ(got.points[i].y, want.points[i].y) << z.w << "x" << z.h << " at " << angle << ", point " << i;
+            }
+        }
 }
 
 TEST(GradientDraw, SymmetricPutsTheSecondColourInTheMiddle) {

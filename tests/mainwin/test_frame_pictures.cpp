@@ -1,6 +1,6 @@
 // Every tool-box image and tool-bar button of the frame carries its own picture once the frame is
 // loaded, pixel for pixel as its resource file holds it; the tool-bar buttons carry their grey
-// look as well.
+// look as well; the picture buttons of the option panels have their pictures and tool tips.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -117,6 +117,25 @@ TEST_F(FrameTest, OptionAndColourPanelPicturesAreTheirFiles) {
     add("imgSwapColor", f.imgSwapColor.Picture(), "swap_colors");
     add("imgCopyColorValues", f.imgCopyColorValues.Picture(), "copy_color_values");
     ExpectPictures(table);
+}
+
+TEST_F(FrameTest, OptionPanelPictureButtonsHavePicturesAndToolTips) {
+    frmOrvikmain& f = Frame();
+    struct Button {
+        std::string name;
+        forms::CommandButton* button;
+        std::string resource, tip;
+    } table[] = {
+        {"cmdRegionOperation(0)", &f.cmdRegionOperation[0], "region_border", "Create Border"},
+        {"cmdRegionOperation(1)", &f.cmdRegionOperation[1], "region_shadow", "Add Dropdown Shadow"},
+        {"cmdStampLoad(0)", &f.cmdStampLoad[0], "stamp_load_text", "Load text"},
+        {"cmdStampLoad(1)", &f.cmdStampLoad[1], "stamp_load_image", "Load image"},
+    };
+    for (const Button& b : table) {
+        EXPECT_EQ(int(b.button->Style), 1) << b.name << " is a picture button";
+        EXPECT_TRUE(ShowsResource(b.button->Picture(), b.resource)) << b.name;
+        EXPECT_EQ(b.button->ToolTipText(), b.tip) << b.name;
+    }
 }
 
 }  // namespace

@@ -197,6 +197,26 @@ TEST(UniTextBox, OneLineRefusesWhatDoesNotFitItsWidth) {
     EXPECT_EQ(b.Text().size(), 40u);
 }
 
+TEST(UniTextBox, APasteWiderThanTheBoxKeepsItsFirstPart) {
+    BoxHost h;
+    h.Load();
+    ucUniTextBox& b = h.box;
+    b.SetFont("DejaVu Sans");
+    b.SetFontSize(12);
+    b.EditWindow().UserTypes("AB");
+    const std::string han = "\xE4\xB8\xAD";  // U+4E2D
+    std::string pasted;
+    for (int i = 0; i < 60; ++i) pasted += han;
+    b.EditWindow().UserTypes(pasted);
+    const std::string t = b.Text();
+    ASSERT_GT(t.size(), 2 + han.size()) << "the paste is not dropped whole";
+    EXPECT_LT(t.size(), 2 + pasted.size());
+    EXPECT_EQ(t.substr(0, 2), "AB");
+    EXPECT_EQ((t.size() - 2) % han.size(), 0u) << "whole characters";
+    EXPECT_EQ(t.substr(2), pasted.substr(0, t.size() - 2));
+    EXPECT_LE(b.TextWidth(), b.ScaleWidth());
+}
+
 TEST(UniTextBox, CreateCustomFontAndClippedPrinting) {
     BoxHost h;
     h.Load();

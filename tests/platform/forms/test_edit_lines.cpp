@@ -1,13 +1,22 @@
 // The lines a multi-line text box shows (wrapped at its width, also while hidden), where each
 // starts with line breaks counted two, its caret positions; and the edit window a user control
-// makes: its styles, its width limit with real typing, its text and selection.
+// makes: its styles, its width limit with real typing and pasting (keys, its menu, the middle
+// button), its text and selection.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <functional>
 #include <string>
+
+#include "platform/win/sound.h"
 
 #include "platform/forms/controls.h"
 #include "platform/forms/editwindow.h"
@@ -41,6 +50,19 @@ public:
         host.Move(0, 0, 200 * forms::TwipsPerPixel, 40 * forms::TwipsPerPixel);
         edit.SetContainer(&host);
         edit.Move(0, 0, 120 * forms::TwipsPerPixel, 24 * forms::TwipsPerPixel);
+    }
+    // Makes the edit window one line in 13-pixel DejaVu Sans and gives its line the focus.
+    QLineEdit* MakeOneLine(int32_t style) {
+        edit.Create(style, "");
+        gdi::LOGFONT lf;
+        lf.lfHeight = -13;
+        lf.lfFaceName = "DejaVu Sans";
+        gdi::HFONT font = gdi::CreateFontIndirect(&lf);
+        edit.SetFont(font);
+        gdi::DeleteObject(font);
+        auto* line = edit.Widget()->findChild<QLineEdit*>();
+        if (line) line->setFocus();
+        return line;
     }
 };
 
@@ -199,16 +221,8 @@ TEST(EditLines, OneLineWithoutAutoScrollTakesOnlyWhatFits) {
     for (bool autoScroll : {false, true}) {
         EditForm f;
         f.Load();
-        f.edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (autoScroll ? ES_AUTOHSCROLL : 0), "");
-        gdi::LOGFONT lf;
-        lf.lfHeight = -13;
-        lf.lfFaceName = "DejaVu Sans";
-        gdi::HFONT font = gdi::CreateFontIndirect(&lf);
-        f.edit.SetFont(font);
-        gdi::DeleteObject(font);
-        auto* line = f.edit.Widget()->findChild<QLineEdit*>();
+        auto* line = f.MakeOneLine(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (autoScroll ? ES_AUTOHSCROLL : 0));
         ASSERT_NE(line, nullptr);
-        line->setFocus();
         QTest::keyClicks(line, QString(60, 'W'));
         const size_t typed = f.edit.Text().size();
         if (autoScroll) {
@@ -220,6 +234,79 @@ TEST(EditLines, OneLineWithoutAutoScrollTakesOnlyWhatFits) {
         }
         forms::Unload(f);
     }
+}
+
+TEST(EditLines, APasteWiderThanOneLineKeepsTheCharactersThatFit) {
+    using namespace forms;
+    int beeps = 0;
+    win::SetBeeper([&] { ++beeps; });
+    EditForm f;
+    f.Load();
+    auto* line = f.MakeOneLine(WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    ASSERT_NE(line, nullptr);
+    const int room = line->contentsRect().width() - 5;
+    auto wide = [](const char* unit) {
+        QString s;
+        for (int i = 0; i < 80; ++i) s += QString::fromUtf8(unit);
+        return s;
+    };
+    // The menu's Paste, as the user picks it from the menu the right button opens; it runs once
+    // the menu has closed.
+    auto menuPaste = [line] {
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(4, 4), line->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(line, &ev);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->text().contains("Paste")) menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        const char* unit;  // pasted 80 times
+        std::function<void()> paste;
+    } cases[] = {
+        {"W with the keys", "W", [line] { QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier); }},
+        {"W from the menu", "W", menuPaste},
+        {"e and its accent with the keys", "e\u0301", [line] { QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier); }},
+        {"a character beyond U+FFFF from the menu", "\U00020000", menuPaste},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.edit.SetText("");
+        QTest::keyClicks(line, "ab");
+        QTest::keyClick(line, Qt::Key_Left);
+        beeps = 0;
+        QApplication::clipboard()->setText(wide(c.unit));
+        c.paste();
+        // "a", then as much of the paste as fits, then "b": whole characters only.
+        const QString t = line->text();
+        const QString unit = QString::fromUtf8(c.unit);
+        ASSERT_GT(t.size(), 2 + unit.size()) << "a part of the paste is taken";
+        EXPECT_LT(t.size(), 2 + 80 * unit.size());
+        EXPECT_EQ(t.front(), QChar('a'));
+        EXPECT_EQ(t.back(), QChar('b'));
+        EXPECT_EQ((t.size() - 2) % unit.size(), 0);
+        EXPECT_EQ(t.mid(1, t.size() - 2), unit.repeated(int((t.size() - 2) / unit.size())));
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(t), room);
+        EXPECT_EQ(line->cursorPosition(), t.size() - 1) << "the caret after what was taken";
+        EXPECT_EQ(t.toStdString(), f.edit.Text()) << "the window's text is the line's";
+        EXPECT_EQ(beeps, 1) << "the rest is refused with a beep";
+        // A full line refuses a paste whole.
+        c.paste();
+        EXPECT_EQ(line->text(), t);
+        EXPECT_EQ(beeps, 2);
+    }
+    // What fits is taken whole, without a beep.
+    f.edit.SetText("");
+    beeps = 0;
+    QApplication::clipboard()->setText("WWW");
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.edit.Text(), "WWW");
+    EXPECT_EQ(beeps, 0);
+    forms::Unload(f);
+    win::SetBeeper(nullptr);
 }
 
 }  // namespace test_edit_lines

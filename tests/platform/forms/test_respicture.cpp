@@ -57,7 +57,8 @@ const Pic kPictures[] = {
     {"oval_type_3", 20, 16}, {"erase_to_white", 16, 16}, {"help_region", 16, 16}, {"pencil", 16, 16},
     {"brush_size_up", 12, 12}, {"brush_size_down", 12, 12}, {"color_chart", 16, 16}, {"palette_256", 16, 16},
     {"palette_web_safe", 16, 16}, {"black_and_white", 16, 16}, {"swap_colors", 16, 16},
-    {"copy_color_values", 16, 16}, {"status_grip", 14, 14},
+    {"copy_color_values", 16, 16}, {"status_grip", 14, 14}, {"region_border", 32, 22}, {"region_shadow", 32, 22},
+    {"stamp_load_text", 40, 16}, {"stamp_load_image", 40, 16},
     // The About box and the splash.
     {"about_banner", 350, 77}, {"about_lower", 354, 188}, {"about_logo", 32, 32}, {"app_icon", 16, 16}, {"about_system_info", 78, 31},
     {"about_ok", 79, 31},
