@@ -236,6 +236,14 @@ void ApplyX11WindowType(QWidget* window) {
     handle->setFlags(f);
 }
 
+// A message or input box: a title bar with the close box alone, as the system's boxes have.
+void CloseBoxOnly(QWidget* box) {
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint);
+    box->winId();  // the window's handle carries its type to the window manager
+    ApplyX11WindowType(box);
+}
+
 }  // namespace
 
 // Sits on a top-level form's window: a move the form did not make itself (the user dragging the
@@ -1424,6 +1432,7 @@ QMessageBox* NewMessageBox(const std::string& prompt, int flags, const std::stri
     win::EnsureApplication();
     auto* box = new QMessageBox;
     detail::OpenOverOwner(box);
+    CloseBoxOnly(box);
     box->setWindowTitle(QString::fromStdString(title));
     box->setText(QString::fromStdString(prompt));
     switch (flags & 0x70) {
@@ -1508,6 +1517,7 @@ std::string InputBox(const std::string& prompt, const std::string& title, const 
     win::EnsureApplication();
     QPointer<QInputDialog> box = new QInputDialog;
     detail::OpenOverOwner(box);
+    CloseBoxOnly(box);
     box->setWindowTitle(QString::fromStdString(t));
     box->setLabelText(QString::fromStdString(prompt));
     box->setTextValue(QString::fromStdString(defaultText));

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -44,6 +45,8 @@ struct Seen {
     QWidget* owner = nullptr;
     QPoint centre, ownerCentre;
     bool seen = false;
+    // A title bar with the close box alone (the window type asked of X11 window managers too).
+    bool closeBoxOnly = false;
 };
 Seen WhileUp(const std::function<void()>& show, const std::function<void()>& during = {}) {
     Seen s;
@@ -56,6 +59,10 @@ Seen WhileUp(const std::function<void()>& show, const std::function<void()>& dur
         s.owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
         s.centre = box->frameGeometry().center();
         if (s.owner) s.ownerCentre = s.owner->frameGeometry().center();
+        const Qt::WindowFlags f = box->windowFlags();
+        const QVariant x11Type = box->windowHandle() ? box->windowHandle()->property("_q_xcb_wm_window_type") : QVariant();
+        s.closeBoxOnly = (f & Qt::WindowCloseButtonHint) && !(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
+                         x11Type.isValid();
         if (during) during();
         QPointer<QDialog> alive = box;
         QMetaObject::invokeMethod(qApp, [alive] { if (alive) alive->reject(); }, Qt::QueuedConnection);
@@ -71,12 +78,13 @@ TEST(DialogOwner, EveryBoxOpensOverTheActiveWindowCentredOnIt) {
     struct Case {
         const char* name;
         bool topMost;
+        bool box;  // a message or input box, with the close box alone
         std::function<void()> show;
     } cases[] = {
-        {"message box", false, [] { MsgBox("File missing.", vbExclamation); }},
-        {"message box over a window on top", true, [] { MsgBox("Continue to try next file, if any?", vbYesNo); }},
-        {"input box", true, [] { InputBox("Name:", "Rename", "x"); }},
-        {"colour dialog", true, [] { ShowColor(ColorDialogOptions{}); }},
+        {"message box", false, true, [] { MsgBox("File missing.", vbExclamation); }},
+        {"message box over a window on top", true, true, [] { MsgBox("Continue to try next file, if any?", vbYesNo); }},
+        {"input box", true, true, [] { InputBox("Name:", "Rename", "x"); }},
+        {"colour dialog", true, false, [] { ShowColor(ColorDialogOptions{}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,6 +96,9 @@ TEST(DialogOwner, EveryBoxOpensOverTheActiveWindowCentredOnIt) {
         EXPECT_EQ(s.owner, f.Window());
         EXPECT_LE((s.centre - s.ownerCentre).manhattanLength(), 4)
             << s.centre.x() << "," << s.centre.y() << " vs " << s.ownerCentre.x() << "," << s.ownerCentre.y();
+        if (c.box) {
+            EXPECT_TRUE(s.closeBoxOnly);
+        }
         f.Unload();
     }
 }
