@@ -60,8 +60,10 @@ def open_text_item(frame, keys, title, park, answer_commit):
     xdo("windowfocus", frame)
     menu_path("alt+x", 0, [keys])
     if answer_commit:
-        wait_for("the question to commit the floating text", lambda: len(find_windows("^" + FRAME_TITLE + "$")) > 1,
-                 limit=20)
+        boxes = wait_for("the question to commit the floating text",
+                         lambda: [w for w in find_windows("^" + FRAME_TITLE + "$") if w != frame], limit=20)
+        # The key goes to the box itself, whether or not the focus has reached it yet.
+        xdo("windowfocus", boxes[0])
         key("y")
         wait_for("the question to go", lambda: len(find_windows("^" + FRAME_TITLE + "$")) == 1, limit=15)
     dlg = wait_for("the %s dialog" % title, lambda: find_windows("^" + title + "$"), limit=20)
