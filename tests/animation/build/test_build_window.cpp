@@ -179,6 +179,58 @@ TEST_F(BuildTest, FilesOfMixedFormatsAssembleIntoTheFileGiflibReads) {
     EXPECT_LE(a.frames[3].local.size(), 2u);
 }
 
+// Every source as ImageMagick reads it, pixel for pixel, against its assembled frame as giflib
+// reads it: converted JPEG, PNG and BMP files and a GIF cropped to the background stand upright.
+TEST_F(BuildTest, EveryAssembledFrameShowsItsSourceTheRightWayUp) {
+    // Red above blue, a green corner top left: a picture turned over or mirrored shows.
+    const std::vector<std::string> marks = {"-fill", "red", "-draw", "rectangle 0,0 39,9", "-fill", "lime",
+                                            "-draw", "rectangle 0,0 5,5"};
+    auto source = [&](const std::string& name, int w, int h) {
+        std::vector<std::string> args = {"-size", std::to_string(w) + "x" + std::to_string(h), "xc:blue"};
+        args.insert(args.end(), marks.begin(), marks.end());
+        return Magick("src/" + name, args);
+    };
+    const std::vector<std::string> sources = {source("a.png", 30, 20), source("b.jpg", 30, 20),
+                                              source("c.bmp", 24, 16), source("d.gif", 40, 30)};
+    const std::string out = work.dir + "upright.gif";
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        Browse(w, src);
+        ASSERT_EQ(w.lisFiles.ListCount(), 4);
+        AddRange(w, 0, 3);
+        ASSERT_EQ(w.EntryCount(), 4);
+        dialogPaths = {out};
+        w.cmdButton[5].DoClick();
+        EXPECT_FALSE(w.Loaded()) << Prompts();
+    });
+    GLAnim a;
+    ASSERT_TRUE(giffx::ReadWithGiflib(out, a));
+    ASSERT_EQ(a.frames.size(), 4u);
+    for (size_t k = 0; k < sources.size(); ++k) {
+        SCOPED_TRACE(sources[k]);
+        const giffx::GLFrame& f = a.frames[k];
+        // The GIF is wider and higher than the background: its top-left 30 x 20.
+        ASSERT_EQ(f.w, k == 2 ? 24 : 30);
+        ASSERT_EQ(f.h, k == 2 ? 16 : 20);
+        std::string rgb;
+        ASSERT_EQ(testutil::RunTool({"convert", sources[k] + "[0]", "-crop",
+                                     std::to_string(f.w) + "x" + std::to_string(f.h) + "+0+0", "-depth", "8", "rgb:-"},
+                                    &rgb),
+                  0);
+        ASSERT_EQ(rgb.size(), size_t(f.w) * f.h * 3);
+        double error = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const RGB c = ColourAt(a, int(k), x, y);
+                const uint8_t* m = reinterpret_cast<const uint8_t*>(&rgb[(size_t(y) * f.w + x) * 3]);
+                error += std::abs(c.r - m[0]) + std::abs(c.g - m[1]) + std::abs(c.b - m[2]);
+            }
+        EXPECT_LT(error / (double(f.w) * f.h * 3), 3.0) << "the mean error of the frame against its source";
+        EXPECT_TRUE(Near(ColourAt(a, int(k), 2, 2), 0, 255, 0, 40)) << "green at the top left";
+        EXPECT_TRUE(Near(ColourAt(a, int(k), 15, 8), 255, 0, 0, 40)) << "red above";
+        EXPECT_TRUE(Near(ColourAt(a, int(k), 15, 13), 0, 0, 255, 40)) << "blue below";
+    }
+}
+
 TEST_F(BuildTest, PositionsAndGlobalPalettesOfTheEntries) {
     PlainGif("a.gif", 100, 60, RGB{200, 0, 0});
     PlainGif("b.gif", 20, 20, RGB{0, 0, 200});
