@@ -19,6 +19,7 @@
 #include "codecs/clsGIF.h"
 #include "platform/imaging/safe_write.h"
 #include "tests/animation/build/build_fixture.h"
+#include "tests/test_util/during_events.h"
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/stand_in_frame.h"
 
@@ -444,6 +445,51 @@ TEST_F(BuildTest, ABuildThatFailsAfterAConvertedFrameLeavesNoWorkFile) {
     EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif"));
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(basOrvikMain::DialogMode, 0);
+}
+
+// Closed from its title bar while it builds: the work file of the converted frames goes at once.
+TEST_F(BuildTest, AWindowClosedDuringABuildLeavesNoWorkFile) {
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}) Plain(std::string("src/") + name, 32, 32, "red");
+    const std::string out = work.dir + "made.gif";
+    bool closedWithWorkFile = false;
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        Browse(w, src);
+        AddRange(w, 0, 3);
+        ASSERT_EQ(w.EntryCount(), 4);
+        dialogPaths = {out};
+        testutil::DuringEvents close([&] {
+            if (!w.BuildBusy || !std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif")) return false;
+            closedWithWorkFile = true;
+            w.UserClose();
+            return true;
+        });
+        w.cmdButton[5].DoClick();
+        EXPECT_FALSE(w.Loaded());
+    });
+    EXPECT_TRUE(closedWithWorkFile);
+    EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif"));
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(basOrvikMain::DialogMode, 0);
+}
+
+// The drive list shows the drive of the folder the folder list has reached, and taking that
+// drive does not move the folder list to the drive's top.
+TEST_F(BuildTest, TheDriveListFollowsTheFolderList) {
+    std::filesystem::create_directories(src + "/inner");
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        w.DrvList.SetDriveList({src});
+        ASSERT_TRUE(w.FolList.SetPath(src + "/inner"));
+        EXPECT_EQ(w.DrvList.Drive(), src);
+        // Up to the folder above the drive: the root's drive.
+        w.FolList.OpenEntry(-3);
+        EXPECT_EQ(w.FolList.Path() + "/", work.dir);
+        EXPECT_EQ(w.DrvList.Drive(), "/");
+        EXPECT_EQ(w.CurrentFolder + "/", work.dir);
+        // And down into the drive again.
+        ASSERT_TRUE(w.FolList.SetPath(src));
+        EXPECT_EQ(w.DrvList.Drive(), src);
+        EXPECT_EQ(w.FolList.Path(), src);
+    });
 }
 
 TEST_F(BuildTest, ASourceIsKnownByTheFileItselfNotByTheLettersOfItsName) {
