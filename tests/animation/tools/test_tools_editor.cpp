@@ -98,6 +98,37 @@ TEST_F(EditorTest, PaletteEditsComeBackWithTheCleanUpOffered) {
     });
 }
 
+// The close box after an edit leaves the edit's answer: the window reloads the work file it
+// wrote itself (the edits are not in it) and offers the clean-up.
+TEST_F(EditorTest, ThePaletteEditorsCloseBoxAfterAnEditReloadsAndAsks) {
+    const std::string path = Write("boxed.gif", anim_test::Frames(2));
+    forms::DialogAnswer colour;
+    colour.Color = 0x00FF00;
+    dialog = [&](const forms::DialogRequest& r) {
+        forms::DialogAnswer c = colour;
+        c.Cancel = r.Kind != forms::DialogKind::Color;
+        return c;
+    };
+    Drive<frmOrvikGIFaniEditPalette>([&](frmOrvikGIFaniEditPalette& d) {
+        d.cmdChangeColor.DoClick();
+        EXPECT_EQ(basOrvikMain::DialogText, "1");
+        EXPECT_TRUE(d.UserClose());
+    });
+    Open(path, [&](frmOrvikGIFani& w) {
+        auto fill = [&w] {
+            return w.cGIF->LocalPaletteColor(1, w.cGIF->PaletteIndex_In_DIB_XY(*w.cGIF->FrameDIBXOR(1), 10, 10));
+        };
+        const uint32_t before = fill();
+        boxes.clear();
+        w.cmdGIFaniMain[10].DoClick();
+        EXPECT_TRUE(Shown("Since you have edited the palette, proceed to check and remove\r\n"
+                          "unused/duplicate entries in palette if any?\r\n"));
+        EXPECT_EQ(fill(), before) << "the animation as the window saved it";
+        EXPECT_FALSE(fs::exists(work.dir + "tmpEditPalette.tmp"));
+        w.AnimationChanged = 0;
+    });
+}
+
 TEST_F(EditorTest, InformationDialogsReadTheWindowsAnimation) {
     const std::string path = Write("info.gif", anim_test::Frames(3));
     int summaries = 0, reports = 0, players = 0;
