@@ -310,7 +310,9 @@ TEST_F(SummaryTest, ThePrintedColumnsLineUpInsideThePage) {
         }
         for (const auto& l : frames) {
             EXPECT_LE(l.back().xMax, pageWidth - 30) << l.back().text;
-            if (source == GIFaniSummaryFromEditor) EXPECT_TRUE(l.back().text == "N" || l.back().text == "Y");
+            if (source == GIFaniSummaryFromEditor) {
+                EXPECT_TRUE(l.back().text == "N" || l.back().text == "Y");
+            }
         }
         // Frame 2 is transparent: its wide field ends before the next column.
         if (source == GIFaniSummaryFromEditor) {
