@@ -158,10 +158,19 @@ def save_import(screen, frame, ix, iy, path, label, want_delays, want_colours, x
 
 
 
+def write_build_sources(folder, made):
+    """The files build_from_files assembles: 60 x 40 in their colours, with a black corner at the top
+    left that tells up from down."""
+    for name, colour, _ in made:
+        subprocess.run(["convert", "-size", "60x40", "xc:" + colour, "-fill", "black", "-draw", "rectangle 0,0 23,11",
+                        os.path.join(folder, name)], check=True, timeout=30)
+
+
 def build_from_files(screen, frame, home, made, label):
-    """The assembly window on its remembered folder of the three files made: all highlighted, added,
-    delay 25 set for every frame, created as built.gif through the question and the Save As dialog;
-    the file read back. Shots are named with label in front."""
+    """The assembly window on its remembered folder home/frames of the three files made there by
+    write_build_sources: all highlighted, added, delay 25 set for every frame, created as built.gif
+    through the question and the Save As dialog; the file read back, each frame compared with its
+    file. Shots are named with label in front."""
     voruzeve_menu(frame, "v", "a")
     win, bx, by = window_at(BUILD_TITLE)
     at = lambda p: (bx + p[0], by + p[1])
@@ -221,10 +230,7 @@ def journey_assembly(args, home, screen):
     frames = os.path.join(home, "frames")
     os.makedirs(frames)
     made = [("1_red.png", "red", (255, 0, 0)), ("2_green.jpg", "lime", (0, 255, 0)), ("3_blue.bmp", "blue", (0, 0, 255))]
-    for name, colour, _ in made:
-        # A black corner at the top left tells up from down.
-        subprocess.run(["convert", "-size", "60x40", "xc:" + colour, "-fill", "black", "-draw", "rectangle 0,0 23,11",
-                        os.path.join(frames, name)], check=True, timeout=30)
+    write_build_sources(frames, made)
     cursor = os.path.join(home, "spin.ani")
     write_cursor_file(cursor, [(200, 0, 0), (0, 200, 0), (0, 0, 200)], [6, 12, 30])
     video = os.path.join(home, "clip.avi")
