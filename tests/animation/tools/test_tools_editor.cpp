@@ -31,6 +31,15 @@ struct EditorTest : anim_test::AnimationTest {
         anim_test::AnimationTest::TearDown();
         keep.Now();
     }
+    // The colour dialog answers c; the other common dialogs are cancelled.
+    void AnswerColour(uint32_t c) {
+        dialog = [c](const forms::DialogRequest& r) {
+            forms::DialogAnswer a;
+            a.Color = c;
+            a.Cancel = r.Kind != forms::DialogKind::Color;
+            return a;
+        };
+    }
     // The dialog of type T, when it is the modal form shown, is driven by f.
     template <class T>
     void Drive(std::function<void(T&)> f) {
@@ -71,13 +80,7 @@ TEST_F(EditorTest, ColourDepthChangeComesBackIntoTheWindow) {
 
 TEST_F(EditorTest, PaletteEditsComeBackWithTheCleanUpOffered) {
     const std::string path = Write("palette.gif", anim_test::Frames(2));
-    forms::DialogAnswer colour;
-    colour.Color = 0x00FF00;
-    dialog = [&](const forms::DialogRequest& r) {
-        forms::DialogAnswer c = colour;
-        c.Cancel = r.Kind != forms::DialogKind::Color;
-        return c;
-    };
+    AnswerColour(0x00FF00);
     Drive<frmOrvikGIFaniEditPalette>([&](frmOrvikGIFaniEditPalette& d) {
         // Entry 0 (frame 1's fill) recoloured from the arrow button.
         d.cmdChangeColor.DoClick();
@@ -102,13 +105,7 @@ TEST_F(EditorTest, PaletteEditsComeBackWithTheCleanUpOffered) {
 // wrote itself (the edits are not in it) and offers the clean-up.
 TEST_F(EditorTest, ThePaletteEditorsCloseBoxAfterAnEditReloadsAndAsks) {
     const std::string path = Write("boxed.gif", anim_test::Frames(2));
-    forms::DialogAnswer colour;
-    colour.Color = 0x00FF00;
-    dialog = [&](const forms::DialogRequest& r) {
-        forms::DialogAnswer c = colour;
-        c.Cancel = r.Kind != forms::DialogKind::Color;
-        return c;
-    };
+    AnswerColour(0x00FF00);
     Drive<frmOrvikGIFaniEditPalette>([&](frmOrvikGIFaniEditPalette& d) {
         d.cmdChangeColor.DoClick();
         EXPECT_EQ(basOrvikMain::DialogText, "1");

@@ -39,6 +39,23 @@ struct SummaryTest : ToolsTest {
         frmOrvikGIFaniDataSummary::ShowFor(gif, "/some/anim.gif", "info line");
         drive = nullptr;
     }
+    // The printer "OFFICE LASER" of this test, whose dialog prints into the file *pdf.
+    void PrintInto(const std::string* pdf) {
+        static const std::vector<std::string> printers = {"OFFICE LASER"};
+        forms::SetPrintersForTest(&printers);
+        keep.Then([] {
+            forms::Printer().KillDoc();
+            forms::Printer().OutputFileName.clear();
+            forms::SetPrintersForTest(nullptr);
+        });
+        dialog = [pdf](const forms::DialogRequest& r) {
+            forms::DialogAnswer a;
+            a.Cancel = r.Kind != forms::DialogKind::Printer;
+            a.DeviceName = "OFFICE LASER";
+            a.OutputFileName = *pdf;
+            return a;
+        };
+    }
 };
 
 // Frame 1 on the 16-colour global table, frame 2 transparent at 5 with disposal 5, frame 3 with
@@ -170,21 +187,8 @@ TEST_F(SummaryTest, ClosingRulesOfTheOpening) {
 
 TEST_F(SummaryTest, PrintsTheListOnPagesReadBackFromThePdf) {
     if (!HaveTool("pdftotext")) GTEST_SKIP() << "no pdftotext (poppler-utils)";
-    const std::vector<std::string> printers = {"OFFICE LASER"};
-    forms::SetPrintersForTest(&printers);
-    keep.Then([] {
-        forms::Printer().KillDoc();
-        forms::Printer().OutputFileName.clear();
-        forms::SetPrintersForTest(nullptr);
-    });
     const std::string pdf = work.dir + "summary.pdf";
-    dialog = [&](const forms::DialogRequest& r) {
-        forms::DialogAnswer a;
-        a.Cancel = r.Kind != forms::DialogKind::Printer;
-        a.DeviceName = "OFFICE LASER";
-        a.OutputFileName = pdf;
-        return a;
-    };
+    PrintInto(&pdf);
     Load(GlobalFrames(120));
     Run(GIFaniSummaryFromEditor, "1", [&](frmOrvikGIFaniDataSummary& d) { d.cmdPrint.DoClick(); });
     ASSERT_TRUE(fs::exists(pdf));
@@ -261,13 +265,8 @@ std::vector<std::vector<PdfWord>> PdfLines(const std::string& pdf, const std::st
 // column on every line, and the last column ends inside the page.
 TEST_F(SummaryTest, ThePrintedColumnsLineUpInsideThePage) {
     if (!HaveTool("pdftotext")) GTEST_SKIP() << "no pdftotext (poppler-utils)";
-    const std::vector<std::string> printers = {"OFFICE LASER"};
-    forms::SetPrintersForTest(&printers);
-    keep.Then([] {
-        forms::Printer().KillDoc();
-        forms::Printer().OutputFileName.clear();
-        forms::SetPrintersForTest(nullptr);
-    });
+    std::string pdf;
+    PrintInto(&pdf);
     GLAnim a = GlobalFrames(6);
     for (size_t k : {1u, 4u}) a.frames[k].transparent = 15;
     a.frames[3].left = 12;
@@ -275,14 +274,7 @@ TEST_F(SummaryTest, ThePrintedColumnsLineUpInsideThePage) {
     Load(a);
     for (int16_t source : {GIFaniSummaryFromEditor, GIFaniSummaryFromBuild}) {
         SCOPED_TRACE(source);
-        const std::string pdf = work.dir + "columns" + std::to_string(source) + ".pdf";
-        dialog = [&](const forms::DialogRequest& r) {
-            forms::DialogAnswer answer;
-            answer.Cancel = r.Kind != forms::DialogKind::Printer;
-            answer.DeviceName = "OFFICE LASER";
-            answer.OutputFileName = pdf;
-            return answer;
-        };
+        pdf = work.dir + "columns" + std::to_string(source) + ".pdf";
         Run(source, "1", [&](frmOrvikGIFaniDataSummary& d) { d.cmdPrint.DoClick(); });
         double pageWidth = 0;
         const std::vector<std::vector<PdfWord>> lines = PdfLines(pdf, pdf + ".html", pageWidth);
