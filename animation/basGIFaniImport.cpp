@@ -9,6 +9,7 @@
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
 #include "core/clsDIB.h"
+#include "platform/basic/files.h"
 #include "platform/basic/numeric.h"
 #include "platform/imaging/video_stream.h"
 
@@ -66,6 +67,33 @@ bool ReadANIJiffies(const std::vector<uint8_t>& file, int steps, std::vector<int
     for (int i = 0; i < steps; ++i)
         outJiffies[size_t(i)] = HeldJiffies(haveRate ? Le32(file, rate + size_t(i) * 4) : Le32(file, header + 28));
     return true;
+}
+
+std::string CursorFrameRefusal(const std::string& curFile, int inFrame) {
+    const std::string frame = "Frame " + std::to_string(inFrame);
+    std::vector<uint8_t> b;
+    // A cursor frame of 256 x 256 at 32 bits is well under a megabyte.
+    constexpr int64_t kMaxFrameFileBytes = 16LL * 1024 * 1024;
+    if (!basic::ReadRegularFile(curFile, b, kMaxFrameFileBytes) || b.size() < 6 + 16 || b[2] != 2 || b[3] != 0 ||
+        (b[4] | b[5] << 8) < 1)
+        return frame + " is not a cursor picture.";
+    const int w = b[6] ? b[6] : 256, h = b[7] ? b[7] : 256;
+    const int hotX = int16_t(b[10] | b[11] << 8), hotY = int16_t(b[12] | b[13] << 8);
+    const size_t at = Le32(b, 18);
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (at <= b.size() && b.size() - at >= 8 && std::equal(kPng, kPng + 8, b.begin() + ptrdiff_t(at)))
+        return frame + " is a PNG picture; only bitmap cursors are imported.";
+    if (!((w == 32 && h == 32) || (w == 48 && h == 48)))
+        return frame + " is " + std::to_string(w) + " x " + std::to_string(h) +
+               " pixels; only cursors of 32 x 32 or 48 x 48 pixels are imported.";
+    if (hotX < 0 || hotX >= w || hotY < 0 || hotY >= h)
+        return frame + " has its hot spot at (" + std::to_string(hotX) + ", " + std::to_string(hotY) +
+               "), outside its picture.";
+    if (at > b.size() || b.size() - at < 40) return frame + " is not a cursor picture.";
+    const int bpp = b[at + 14] | b[at + 15] << 8;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
+        return frame + " has " + std::to_string(bpp) + " bits a pixel; only 1, 4, 8, 24 and 32 are imported.";
+    return {};
 }
 
 int16_t JiffiesToDelay(int jiffies) { return int16_t(basic::CLng(double(jiffies) * 100.0 / 60.0)); }
@@ -199,19 +227,37 @@ struct VideoFrameJob {
 }  // namespace
 
 VideoImportResult ImportVideo(const std::string& path, clsGIF& gif, VideoImport& out,
-                              const std::function<void(int32_t, int32_t)>& progress) {
+                              const std::function<bool(int32_t, int32_t)>& progress) {
     out = VideoImport{};
     gif.ClearUp();
     imaging::VideoStream video;
-    if (!video.Open(path)) return VideoImportResult::CannotOpen;
+    if (!video.Open(path)) {
+        out.Reason = video.LastError();
+        return VideoImportResult::CannotOpen;
+    }
     const int32_t n = video.Length();
-    if (n < 1) return VideoImportResult::NoFrames;
+    if (n < 1) {
+        out.Reason = "The video holds no frame.";
+        return VideoImportResult::NoFrames;
+    }
     if (n > clsGIF::MaxGIFFrames) return VideoImportResult::TooManyFrames;
+    // Every frame after the first is held to the animation's limit: refuse before reading any.
+    if (n > 1 && !clsGIF::LaterImageSizeAllowed(video.Width(), video.Height())) {
+        out.Reason = "Its frames of " + std::to_string(video.Width()) + " x " + std::to_string(video.Height()) +
+                     " pixels are larger than the frames of an animation may be (at most " +
+                     std::to_string(clsGIF::MaxLaterSide) + " pixels a side and " +
+                     std::to_string(clsGIF::MaxLaterPixels) + " pixels).";
+        return VideoImportResult::FramesTooLarge;
+    }
     out.Frames = n;
     out.Width = video.Width();
     out.Height = video.Height();
     // The time the sample after the last one would start.
     out.Delay = VideoDelay(video.SampleToTime(video.Start() + n), n);
+    auto frameFailed = [&](int32_t k, const std::string& why) {
+        out.Reason = "Frame " + std::to_string(k) + " of " + std::to_string(n) + " failed. " + why;
+        return VideoImportResult::FrameFailed;
+    };
     // Frames are read in order, then reduced side by side, a batch at a time: at most four in
     // memory, each on a thread of its own (the first on this one).
     const int32_t batch = int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
@@ -221,11 +267,11 @@ VideoImportResult ImportVideo(const std::string& path, clsGIF& gif, VideoImport&
         for (int32_t j = 0; j < count; ++j) {
             clsDIB& picture = jobs[size_t(j)].picture;
             if (!picture.CreateBlankDIB(out.Width, out.Height, 32, 0xFFFFFF, false, true))
-                return VideoImportResult::FrameFailed;
+                return frameFailed(first + j, "Out of memory.");
             const int64_t stride = picture.BytesPerScanline();
             if (!video.ReadFrame(video.Start() + first + j - 1, PictureRow(picture, 0),
                                  picture.BottomUp() ? stride : -stride))
-                return VideoImportResult::FrameFailed;
+                return frameFailed(first + j, video.LastError());
         }
         std::vector<std::thread> threads;
         for (int32_t j = 1; j < count; ++j) {
@@ -241,8 +287,8 @@ VideoImportResult ImportVideo(const std::string& path, clsGIF& gif, VideoImport&
         for (int32_t j = 0; j < count; ++j) {
             const int32_t k = first + j;
             if (!jobs[size_t(j)].ok || !AppendReducedFrame(gif, k, jobs[size_t(j)].reduced, out.Delay, kOpaque))
-                return VideoImportResult::FrameFailed;
-            if (progress) progress(k, n);
+                return frameFailed(k, "It could not be reduced to 256 colours.");
+            if (progress && !progress(k, n)) return VideoImportResult::Stopped;
         }
     }
     out.GlobalPalette = SettleImportedPalettes(gif, out.Width, out.Height);

@@ -30,6 +30,10 @@ namespace basGIFaniImport {
 bool ReadANIJiffies(const std::vector<uint8_t>& file, int steps, std::vector<int16_t>& outJiffies);
 // The delay in hundredths of a second of a step shown `jiffies` sixtieths of a second.
 int16_t JiffiesToDelay(int jiffies);
+// Why frame inFrame (from 1) of an animated cursor, copied out as the cursor file curFile, is
+// not imported: not a cursor, a PNG picture, a size other than 32 x 32 or 48 x 48, a hot spot
+// outside the picture, or a depth other than 1, 4, 8, 24 or 32 bits. Empty for a usable frame.
+std::string CursorFrameRefusal(const std::string& curFile, int inFrame);
 
 // ---- Videos ----
 // The common delay of n frames lasting durationMs in all: the hundredths of a second a frame
@@ -85,18 +89,24 @@ enum class VideoImportResult {
     CannotOpen,       // not an AVI file, no video stream, a compression no decoder reads
     NoFrames,         // the stream holds no frame
     TooManyFrames,    // more than clsGIF::MaxGIFFrames
+    FramesTooLarge,   // several frames, each larger than an animation's later frames may be
     FrameFailed,      // a frame could not be read, drawn or reduced
+    Stopped,          // progress answered false: the caller is gone, gif is not touched again
 };
 struct VideoImport {
     int32_t Frames = 0, Width = 0, Height = 0;
     int16_t Delay = 0;
     bool GlobalPalette = false;
+    // Why the import failed, a sentence for the user (empty when imported, and after
+    // TooManyFrames, which the caller words itself).
+    std::string Reason;
 };
 // Reads every frame of the first video stream of path into gif (cleared first) as opaque frames
 // with the common delay, then settles the palettes. progress(k, n) is told after frame k of n,
-// on the calling thread. The frames are reduced a few at a time on threads of their own; the
-// animation is only touched by the calling thread.
+// on the calling thread; when it answers false the import stops at once without touching gif
+// again (the window that owns it may have closed meanwhile). The frames are reduced a few at a
+// time on threads of their own; the animation is only touched by the calling thread.
 VideoImportResult ImportVideo(const std::string& path, clsGIF& gif, VideoImport& out,
-                              const std::function<void(int32_t, int32_t)>& progress = nullptr);
+                              const std::function<bool(int32_t, int32_t)>& progress = nullptr);
 
 }  // namespace basGIFaniImport

@@ -320,11 +320,9 @@ void frmOrvikGIFaniBuild::Form_Activate() {
         CurrentFolder = basOrvikMain::ProgramFolder;
         if (CurrentFolder.size() > 1 && CurrentFolder.back() == '/') CurrentFolder.pop_back();
     }
-    // The drive's own change moves the folder list to the drive's folder first.
-    const std::string folder = CurrentFolder;
-    DrvList.SetDrive(folder);
-    // The same folder is read again quietly: the refill below runs either way.
-    FolList.SetPath(folder);
+    // The same folder is read again quietly: the refill below runs either way, and it shows the
+    // folder's drive.
+    FolList.SetPath(CurrentFolder);
     FolList_Change();
     UpdateMoveButtons();
     ucViewportA1.SetToReportRightClickDataInScrollMode(true);

@@ -180,8 +180,12 @@ bool frmOrvikGIFaniBuild::BuildFromList() {
         }
         basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, basic::CLng((i + 1) * 100.0 / n), true);
         forms::DoEvents();
-        // Closed from the title bar meanwhile: the objects are gone, nothing more is touched.
-        if (!cGIFBuild) return false;
+        // Closed from the title bar meanwhile: the objects are gone, nothing more is touched,
+        // and the work file goes with them.
+        if (!cGIFBuild) {
+            basOrvikMain::DeleteWorkFile(work);
+            return false;
+        }
     }
     basOrvikMain::DeleteWorkFile(work);
     for (int k = 1; k <= cGIFBuild->FramesCount(); ++k)

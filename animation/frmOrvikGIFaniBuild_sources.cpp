@@ -66,10 +66,17 @@ std::string frmOrvikGIFaniBuild::AcceptedDropExtensions() {
 // ---- The lists ----
 
 void frmOrvikGIFaniBuild::DrvList_Change() {
+    if (DriveFollowsFolder) return;
     if (FolList.SetPath(DrvList.Drive())) return;
     // A drive that cannot be read (gone since the list was read): back to the folder's drive.
-    DrvList.SetDrive(FolList.Path());
+    ShowDriveOfFolder();
     forms::MsgBox("Failed to change.", forms::vbOKOnly | forms::vbCritical, "Error");
+}
+
+void frmOrvikGIFaniBuild::ShowDriveOfFolder() {
+    DriveFollowsFolder = true;
+    DrvList.SetDrive(FolList.Path());
+    DriveFollowsFolder = false;
 }
 
 void frmOrvikGIFaniBuild::RefillSourceList() {
@@ -88,6 +95,8 @@ void frmOrvikGIFaniBuild::FolList_Change() {
         lblThumbnailSize.SetCaption("");
         forms::BusyPointer hourglass;
         CurrentFolder = FolList.Path();
+        // A folder reached through the folder list may lie on another drive.
+        ShowDriveOfFolder();
         FilList.SetPath(CurrentFolder);
         FilList.SetPattern(PatternForChoice());
         FilList.Refresh();

@@ -20,7 +20,7 @@ const char* const frmOrvikGIFaniDataSummary::BoxTitle = "Orvik Vevud & Ivedazir 
 namespace {
 
 constexpr uint32_t kSumSilver = 0xC0C0C0, kSumLightGrey = 0xE0E0E0, kSumNavy = 0x800000, kSumBlue = 0xFF0000, kSumWhite = 0xFFFFFF;
-constexpr double kSumFieldGap = 120;  // twips between a field that fills its column and the next
+constexpr double kSumFieldGap = 120;  // twips between the widest field of a column and the next column
 
 std::string SumNumber(int v) { return std::to_string(v); }
 
@@ -220,6 +220,28 @@ void frmOrvikGIFaniDataSummary::Form_Activate() {
 int frmOrvikGIFaniDataSummary::PrintAdvance(int inField) {
     static const int advance[] = {600, 1800, 1000, 2900, 1500, 1150};
     return inField >= 1 && inField <= 6 ? advance[inField - 1] : 1000;
+}
+
+std::vector<double> frmOrvikGIFaniDataSummary::PrintColumns(const std::vector<std::vector<double>>& inWidths,
+                                                            double inLeft, double inRight) {
+    size_t n = 0;
+    for (const std::vector<double>& line : inWidths) n = std::max(n, line.size());
+    if (n == 0) return {};
+    // The widest field of each column; every column but the last keeps a gap after it.
+    std::vector<double> need(n, 0.0), width(n, 0.0), spare(n, 0.0);
+    for (const std::vector<double>& line : inWidths)
+        for (size_t k = 0; k < line.size(); ++k) need[k] = std::max(need[k], line[k]);
+    double total = inLeft + need[n - 1], room = 0;
+    for (size_t k = 0; k + 1 < n; ++k) {
+        need[k] += kSumFieldGap;
+        spare[k] = std::max(0.0, PrintAdvance(int(k) + 1) - need[k]);
+        total += need[k] + spare[k];
+        room += spare[k];
+    }
+    const double keep = total <= inRight || room <= 0 ? 1.0 : std::max(0.0, 1.0 - (total - inRight) / room);
+    std::vector<double> left(n, inLeft);
+    for (size_t k = 1; k < n; ++k) left[k] = left[k - 1] + need[k - 1] + spare[k - 1] * keep;
+    return left;
 }
 
 std::vector<std::string> frmOrvikGIFaniDataSummary::SummaryLinesFromEditor(clsGIF& g) {
@@ -425,8 +447,23 @@ void frmOrvikGIFaniDataSummary::cmdPrint_Click() {
         prn.Print(PrintTitle);
         prn.Print("");
         prn.Print("");
-        int page = 1;
+        // The fields of every printed line, and the columns they all share: none prints over the
+        // next, and the last ends inside the page (as far from its right edge as the lines start
+        // from its left).
+        std::vector<std::vector<std::string>> lines;
+        std::vector<std::vector<double>> widths;
         for (int i = 0; i < lisDataSummary.ListCount(); ++i) {
+            std::vector<std::string> fields = SumSplitTabs(lisDataSummary.List(i));
+            for (std::string& f : fields) f = SumTrim(f);
+            std::vector<double> w;
+            if (fields.size() > 2)
+                for (const std::string& f : fields) w.push_back(prn.TextWidth(f));
+            lines.push_back(std::move(fields));
+            widths.push_back(std::move(w));
+        }
+        const std::vector<double> columns = PrintColumns(widths, 720, prn.Width() - 720);
+        int page = 1;
+        for (const std::vector<std::string>& fields : lines) {
             if (prn.CurrentY > limit) {
                 PrintPageNumber(prn.Height() - 620, page);
                 ++page;
@@ -434,16 +471,10 @@ void frmOrvikGIFaniDataSummary::cmdPrint_Click() {
                 prn.CurrentY = 1000;
             }
             prn.CurrentX = 720;
-            const std::vector<std::string> fields = SumSplitTabs(lisDataSummary.List(i));
             if (fields.size() <= 2) continue;
-            double x = 720;
             for (size_t k = 0; k < fields.size(); ++k) {
-                const std::string field = SumTrim(fields[k]);
-                // A field wider than its column pushes the next one on instead of printing over it.
-                const double width = prn.TextWidth(field);
-                prn.CurrentX = x;
-                prn.Print(field, k + 1 == fields.size());
-                x += std::max<double>(PrintAdvance(int(k) + 1), width + kSumFieldGap);
+                prn.CurrentX = columns[k];
+                prn.Print(fields[k], k + 1 == fields.size());
             }
         }
         prn.EndDoc();

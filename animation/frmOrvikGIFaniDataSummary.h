@@ -70,6 +70,13 @@ public:
     static std::vector<std::string> SummaryLinesFromBuild(clsGIF& gif);
     // The horizontal advance after each field of a printed line, in twips (field 7 and later 1000).
     static int PrintAdvance(int inField);
+    // The left edge of each printed column, in twips, from the printed widths of the fields of
+    // every line: a column is as wide as the advance after its field, or as its widest field
+    // with a gap when that is wider, so every line's fields stand in the same columns. When the
+    // last column would pass inRight, the room the advances leave beyond the widest fields is
+    // narrowed until it ends there.
+    static std::vector<double> PrintColumns(const std::vector<std::vector<double>>& inWidths, double inLeft,
+                                            double inRight);
 
     void FillSummaryListFromBuild();
     void FillSummaryListFromEditor();

@@ -312,14 +312,6 @@ void frmOrvikGIFaniEditPalette::FirstActivationSetUp() {
     forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
-void frmOrvikGIFaniEditPalette::Form_QueryUnload(int&, int UnloadMode) {
-    // The close box hands nothing back: the work file is as the window wrote it.
-    if (UnloadMode == forms::vbFormControlMenu) {
-        basOrvikMain::DialogText.clear();
-        basOrvikMain::DialogText2.clear();
-    }
-}
-
 void frmOrvikGIFaniEditPalette::Form_Unload(int&) {
     basGIFaniToolDialog::ReleaseWork(*this);
     Step([this] { ColorDialog.reset(); });

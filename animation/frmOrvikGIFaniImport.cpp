@@ -268,11 +268,7 @@ void frmOrvikGIFaniImport::Form_Load() {
     Timer1.SetEnabled(false);
     ResetANIView();
     ResetAVIView();
-    for (int i = 0; i < 2; ++i) {
-        cmdUpDownANI[i].SetEnabled(false);
-        cmdUpDownAVI[i].SetEnabled(false);
-    }
-    for (int i = 1; i <= 3; ++i) cmdImport[i].SetEnabled(false);
+    SetResultButtonsEnabled(false);
     WorkFile = basOrvikMain::TempFolder + "ImpAVItmp.gif";
     basOrvikMain::DialogFlag = 0;
     basOrvikMain::FileSpec.clear();
@@ -436,9 +432,12 @@ void frmOrvikGIFaniImport::OpenSource() {
     Busy = -1;
     cGIF->ClearUp();
     FrameCount = 0;
+    // Nothing is imported while this import runs: the result buttons wait for it.
+    SetResultButtonsEnabled(false);
     ResetANIView();
     ResetAVIView();
     forms::DoEvents();
+    if (!cGIF) return;
     ImportedFile = path;
     bool ok = false;
     if (isCursor) {
@@ -451,6 +450,8 @@ void frmOrvikGIFaniImport::OpenSource() {
         cboBgdPattern.SetListIndex(0);
         ok = ImportVideoFile(path);
     }
+    // Closed from its title bar during the import: the window is gone, nothing more is shown.
+    if (!cGIF) return;
     if (ok) {
         if (GlobalPaletteFlag) DrawGlobalPalette();
         forms::ComboBox& list = isCursor ? cboFrameANI : cboFrameAVI;
@@ -475,10 +476,17 @@ void frmOrvikGIFaniImport::OpenSource() {
     } else {
         if (isCursor) ResetANIView();
         else ResetAVIView();
-        for (int i = 1; i <= 3; ++i) cmdImport[i].SetEnabled(false);
         FrameCount = 0;
     }
     Busy = 0;
+}
+
+void frmOrvikGIFaniImport::SetResultButtonsEnabled(bool on) {
+    for (int i = 1; i <= 3; ++i) cmdImport[i].SetEnabled(on);
+    for (int i = 0; i < 2; ++i) {
+        cmdUpDownANI[i].SetEnabled(on);
+        cmdUpDownAVI[i].SetEnabled(on);
+    }
 }
 
 void frmOrvikGIFaniImport::FillFrameList(forms::ComboBox& list) {

@@ -154,7 +154,9 @@ public:
     // ==== end animated cursors ====
 
     // ==== Videos (frmOrvikGIFaniImport_avi.cpp) ====
-    bool ImportAVI(const std::string& path);
+    // The video read into the animation; false with the reason for the user (empty when the
+    // window was closed meanwhile, or when its own message said it).
+    bool ImportAVI(const std::string& path, std::string& reason);
     // ImportAVI, then the animation through the work file and back, with the messages.
     bool ImportVideoFile(const std::string& path);
     // ==== end videos ====
@@ -162,6 +164,8 @@ public:
 private:
     void DesignWindow();
     void WireEvents();
+    // Animate, Save, Select and the four step buttons.
+    void SetResultButtonsEnabled(bool on);
     // Stops a running player (what any button does first).
     void StopPlayer();
     // The summary lines of the visible panel after an import.

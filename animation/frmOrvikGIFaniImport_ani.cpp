@@ -54,9 +54,11 @@ bool frmOrvikGIFaniImport::CheckCursorFile(const std::string& path, bool& is32Bi
         return false;
     }
     const std::string probe = basOrvikMain::TempFolder + "ANI_Tmp_00";
-    if (!cCurANI->ExtractFrame(probe, path, 0) ||
-        basICOaux::LoadIconFileToDIB(*cICO, probe, DIB32, 2, 0, 0, 0) == -1) {
-        forms::MsgBox("Failed to retrieve frames from the file", forms::vbOKOnly, basic::AppTitle);
+    const bool extracted = cCurANI->ExtractFrame(probe, path, 0);
+    if (!extracted || basICOaux::LoadIconFileToDIB(*cICO, probe, DIB32, 2, 0, 0, 0) == -1) {
+        const std::string why = extracted ? basGIFaniImport::CursorFrameRefusal(probe, 1) : std::string();
+        forms::MsgBox(std::string("Failed to retrieve frames from the file") + (why.empty() ? "" : kCrLf + kCrLf + why),
+                      forms::vbOKOnly, basic::AppTitle);
         return false;
     }
     basOrvikMain::DeleteWorkFile(probe);
@@ -130,27 +132,42 @@ bool frmOrvikGIFaniImport::ExtractANIFrames(const std::string& path, int16_t n) 
     }
     forms::BusyPointer hourglass;
     const std::string work = basOrvikMain::TempFolder + "tmpGIFPal.tmp";
-    auto endQuietly = [&] {
+    // A step that cannot be imported ends the import with the reason (none when the window was
+    // closed meanwhile).
+    auto refuse = [&](const std::string& why) {
         imaging::DestroyCursor(cursor);
         basOrvikMain::DeleteWorkFile(work);
+        if (!why.empty()) {
+            hourglass.Restore();
+            forms::MsgBox(path + kCrLf + why, forms::vbOKOnly, BoxTitle);
+        }
         return false;
     };
     SetPictureInnerSize(picFilm, CellWidth, n * CellHeight);
     forms::DoEvents();
+    if (!cGIF) return refuse("");
     SetFilmScrollRange();
     DrawFilmCells();
     StepPictures.assign(size_t(n), imaging::Picture());
     for (int i = 0; i < n; ++i) {
-        if (!cCurANI->ExtractFrame(work, path, i)) return endQuietly();
+        if (!cCurANI->ExtractFrame(work, path, i)) {
+            // Past the frames of the file: a sequence that shows a frame more than once.
+            return refuse(i == 0 ? std::string("Frame 1 cannot be read from the file.")
+                                 : "The cursor shows " + std::to_string(n) + " steps but holds no frame " +
+                                       std::to_string(i + 1) +
+                                       ": a cursor whose sequence shows a frame more than once is not imported.");
+        }
         basICOaaa::CursorFileHeader header;
         std::vector<basICOaaa::CursorDirEntry> entries;
         const std::vector<int32_t> f = SummaryFields(basICOaaa::CursorFileSummary(work, header, entries));
-        if (f.size() < 5 || f[0] == 0) return endQuietly();
-        const int32_t bpp = f[2], w = f[3], h = f[4];
-        if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return endQuietly();
+        const std::string unusable = basGIFaniImport::CursorFrameRefusal(work, i + 1);
+        if (f.size() < 5 || f[0] == 0 || !unusable.empty())
+            return refuse(unusable.empty() ? "Frame " + std::to_string(i + 1) + " is not a cursor picture." : unusable);
+        const int32_t w = f[3], h = f[4];
         SetPictureInnerSize(picImageTemp, w, h);
         picImageTemp.Cls();
         forms::DoEvents();
+        if (!cGIF) return refuse("");
         if (!imaging::DrawIconEx(picImageTemp.hDC(), 0, 0, cursor, w, h, unsigned(i), nullptr, imaging::DI_NORMAL)) {
             imaging::DestroyCursor(cursor);
             Jiffies.assign(1, 0);
@@ -167,6 +184,7 @@ bool frmOrvikGIFaniImport::ExtractANIFrames(const std::string& path, int16_t n) 
         gdi::StretchBlt(picFilm.hDC(), CellImageLeft, CellImageTop + CellHeight * i, 32, 32, picImageTemp.hDC(), 0, 0,
                         w, h, 0xCC0020);
         forms::DoEvents();
+        if (!cGIF) return refuse("");
     }
     imaging::DestroyCursor(cursor);
     basOrvikMain::DeleteWorkFile(work);
@@ -208,6 +226,7 @@ bool frmOrvikGIFaniImport::ConvertANIToGIF() {
                 return false;
             }
             basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, basic::CLng(k * 100.0 / n), true);
+            if (!cGIF) return false;  // closed from its title bar meanwhile
         }
         DIB32.ClearUp();
         GlobalPaletteFlag = basGIFaniImport::SettleImportedPalettes(*cGIF, FrameWidth, FrameHeight);

@@ -48,7 +48,14 @@ bool clsDIB::ConvertDIB_To_DIB8BPP(clsDIB& inDIB, clsDIB& inDIB8BPP, clsPal& inP
              Save_DIB_To_File_Paletted(handOver, work, inPal, inPalDither, 8);
     }
     inDIB8BPP.ClearUp();
-    ok = ok && inDIB8BPP.CreateDIBFromFile(handOver, true, false);
+    // Read back with memory row 0 the top of the picture, into a section whose header says so:
+    // the GIF writers and every blit then take it the right way up.
+    clsDIB readBack;
+    ok = ok && readBack.CreateDIBFromFile(handOver, true, false) && readBack.DIBbpp() == 8;
+    if (ok) {
+        CloneDIB(readBack, inDIB8BPP, 0xFFFFFF, true);
+        ok = inDIB8BPP.DIBhDIB() && inDIB8BPP.DIBbpp() == 8 && inDIB8BPP.DIBSize() == readBack.DIBSize();
+    }
     // Every step is checked, and the hand-over file never outlives the call.
     std::remove(handOver.c_str());
     return ok;

@@ -125,6 +125,9 @@ public:
     void FlagErrMessage(int32_t inRef, const std::string& inText, const std::string& inTitle);
     // The text FlagErrMessage shows for a code (without the caller's line).
     static std::string ErrMessageText(int32_t inRef);
+    // A file that did not load, for the windows that open one: the path, "Failed to load this
+    // file." and the code's reason (the frame limit, a damaged file, ...).
+    static std::string LoadFailureText(const std::string& inPath, int32_t inRef);
     // Receives FlagErrMessage's box (text, title, flags); the window layer installs it.
     static std::function<void(const std::string&, const std::string&, int32_t)> MessageSink;
 
@@ -150,6 +153,8 @@ public:
     // ---- frame operations ----
     // The size the reader takes for an image after the first one: at most 2000 a side and
     // 3,000,000 pixels. Frame replacement and insertion refuse larger images likewise.
+    static constexpr int32_t MaxLaterSide = 2000;
+    static constexpr int64_t MaxLaterPixels = 3000000;
     static bool LaterImageSizeAllowed(int32_t inWidth, int32_t inHeight);
     bool FrameCopy(int inFrom, int inTo);
     bool FrameReplaceImage(const std::string& inFileSpec, int inFrame);

@@ -8,8 +8,8 @@
 namespace {
 
 // Limits of the images after the first one, as the reader applies them.
-constexpr int32_t kLaterSide = 2000;
-constexpr int64_t kLaterPixels = 3000000;
+constexpr int32_t kLaterSide = clsGIF::MaxLaterSide;
+constexpr int64_t kLaterPixels = clsGIF::MaxLaterPixels;
 
 bool LaterImageOk(const clsDIB* img) { return img && clsGIF::LaterImageSizeAllowed(img->DIBWidth(), img->DIBHeight()); }
 

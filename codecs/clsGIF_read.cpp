@@ -299,6 +299,10 @@ std::string clsGIF::ErrMessageText(int32_t inRef) {
     }
 }
 
+std::string clsGIF::LoadFailureText(const std::string& inPath, int32_t inRef) {
+    return inPath + "\r\n\r\nFailed to load this file.\r\n" + ErrMessageText(inRef) + "\r\n";
+}
+
 void clsGIF::FlagErrMessage(int32_t inRef, const std::string& inText, const std::string& inTitle) {
     try {
         std::string text = inText.empty() ? std::string() : inText + "\r\n";

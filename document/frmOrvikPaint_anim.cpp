@@ -143,9 +143,9 @@ void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int Index) {
             if (path.empty()) return;
             if (!cGIF) cGIF = std::make_unique<clsGIF>();
             cGIF->ClearUp();
-            if (cGIF->LoadFromGIFFile(path) != 0) {
+            if (const int32_t code = cGIF->LoadFromGIFFile(path); code != 0) {
                 cGIF->ClearUp();
-                forms::MsgBox(path + "\r\n\r\nFailed to load this file.\r\n", forms::vbOKOnly, basic::MessageTitle);
+                forms::MsgBox(clsGIF::LoadFailureText(path, code), forms::vbOKOnly, basic::MessageTitle);
                 return;
             }
             const std::string work = TempFolder + "tmpnewfirst.tmp";

@@ -67,8 +67,8 @@ void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {
             if (path.empty()) return;
             auto gif = std::make_unique<clsGIF>();
             gif->ClearUp();
-            if (gif->LoadFromGIFFile(path) != 0) {
-                forms::MsgBox(path + "\r\n\r\nFailed to load this file.\r\n", forms::vbOKOnly, basic::MessageTitle);
+            if (const int32_t code = gif->LoadFromGIFFile(path); code != 0) {
+                forms::MsgBox(clsGIF::LoadFailureText(path, code), forms::vbOKOnly, basic::MessageTitle);
                 return;
             }
             const std::string work = basOrvikMain::TempFolder + "tmpnewfirst.tmp";

@@ -774,6 +774,7 @@ void ListControl::SetListIndex(int i) {
     bool changed = i != listIndex_;
     listIndex_ = i;
     IndexChanged();
+    ListIndexSet();
     if (changed) Click.Raise();
 }
 int32_t ListControl::ItemData(int i) const { return i >= 0 && i < ListCount() ? items_[i].data : 0; }
@@ -1106,6 +1107,17 @@ void ListBox::IndexChanged() {
         Sync g(syncing_);
         ShowSelection();
     }
+}
+void ListBox::ListIndexSet() {
+    if (!widget_ || listIndex_ < 0) return;
+    auto* l = static_cast<QListWidget*>(widget_);
+    if (listIndex_ >= l->count()) return;
+    // A line chosen from code comes into view, as the list control's own selection scrolls;
+    // the top it leaves is the list's TopIndex.
+    Sync g(syncing_);
+    l->scrollToItem(l->item(listIndex_), QAbstractItemView::EnsureVisible);
+    const int top = l->verticalScrollBar()->value();
+    if (top >= 0 && top < ListCount()) topIndex_ = top;
 }
 void ListBox::FromWidgetSelection() {
     auto* l = static_cast<QListWidget*>(widget_);

@@ -314,6 +314,8 @@ protected:
     void SettingChanged() override;
     virtual void ItemsChanged() {}
     virtual void IndexChanged() {}
+    // After IndexChanged when ListIndex was set (not TopIndex): a list scrolls the line into view.
+    virtual void ListIndexSet() {}
     struct Item {
         std::string text;
         int32_t data = 0;
@@ -382,6 +384,7 @@ protected:
     void SettingChanged() override;
     void ItemsChanged() override;
     void IndexChanged() override;
+    void ListIndexSet() override;
 
 private:
     bool MultiState() const { return MultiSelect != vbMultiSelectNone || Style == 1; }

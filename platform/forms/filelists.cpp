@@ -265,7 +265,12 @@ bool DirListBox::SetListIndex(int i) {
     if (i < -ParentCount() || i >= ListCount()) return false;
     bool changed = i != listIndex_;
     listIndex_ = i;
-    ShowList();
+    // Only the chosen row moves: a list filled anew under the user's press would lose the item
+    // pressed, and the double-click that follows would open nothing.
+    if (widget_) {
+        Sync g(syncing_);
+        static_cast<QListWidget*>(widget_)->setCurrentRow(listIndex_ + ParentCount());
+    }
     if (changed) Click.Raise();
     return true;
 }

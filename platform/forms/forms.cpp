@@ -933,9 +933,7 @@ void Form::Show(int style) {
     }
     SettleMenuBar();  // shown from its own Form_Load
     if (style != Modal) {
-        window_->show();
-        if (windowState_ != vbNormal) SetWindowState(windowState_);
-        ApplyFullScreen();
+        ShowWindowInState();
         return;
     }
     modal_ = true;
@@ -947,8 +945,7 @@ void Form::Show(int style) {
         if (visible_) Hide();
     } else {
         window_->setWindowModality(Qt::ApplicationModal);
-        window_->show();
-        ApplyFullScreen();
+        ShowWindowInState();
         QEventLoop loop;
         static_cast<FormWidget*>(widget_)->loop = &loop;
         if (visible_) loop.exec();
@@ -957,6 +954,15 @@ void Form::Show(int style) {
     --modalDepth_;
     modal_ = false;
     if (previous && previous != this && previous->loaded_ && previous->visible_) previous->Activate();
+}
+
+void Form::ShowWindowInState() {
+    // A window shown maximised or minimised restores to where the form stands.
+    if (windowState_ != vbNormal && window_ == frame_)
+        window_->setGeometry(QRect(QPoint(TwipsToPixels(left_), TwipsToPixels(top_)), window_->size()));
+    window_->show();
+    if (windowState_ != vbNormal) SetWindowState(windowState_);  // set before it was shown
+    ApplyFullScreen();
 }
 
 void Form::Place(Form* owner) {

@@ -441,6 +441,8 @@ private:
     void SettleMenuBar();
     void ApplyWindowFlags();
     void ApplyFullScreen();
+    // Shows the window in the state and full-screen setting the form holds, modal or not.
+    void ShowWindowInState();
     void RemoveFromMdi();
     // The user moved the MDI child's window: Left and Top follow it.
     void SubWindowMoved();

@@ -135,7 +135,10 @@ struct VideoStream::State {
     int64_t start = 0, length = 0;
     int width = 0, height = 0;
     bool haveCurrent = false, haveAhead = false, flushed = false, ended = false;
-    int64_t currentSample = 0, aheadSample = 0, lastSample = -1;
+    int64_t currentSample = 0, aheadSample = 0, lastSample = -1;  // lastSample -1: nothing decoded yet
+    // The time of the first picture less the stream's start, when it has a time.
+    int64_t origin = 0;
+    bool originKnown = false;
 
     ~State() {
         Av().sws_freeContext(sws);
@@ -164,9 +167,18 @@ struct VideoStream::State {
         while (!ended) {
             const int got = Av().avcodec_receive_frame(dec, frame);
             if (got == 0) {
+                // Pictures are numbered in the order shown, the stream's first as its first sample:
+                // with B-frames the first picture out of the decoder carries the time of a later
+                // sample. Later times keep their distance from it, so a dropped frame leaves a gap.
                 const int64_t ts = frame->best_effort_timestamp;
-                sample = ts == AV_NOPTS_VALUE ? lastSample + 1 : ts;
-                if (sample <= lastSample) sample = lastSample + 1;
+                if (lastSample < 0) {
+                    sample = start;
+                    originKnown = ts != AV_NOPTS_VALUE;
+                    origin = originKnown ? ts - start : 0;
+                } else {
+                    sample = originKnown && ts != AV_NOPTS_VALUE ? ts - origin : lastSample + 1;
+                    if (sample <= lastSample) sample = lastSample + 1;
+                }
                 lastSample = sample;
                 return true;
             }
@@ -209,23 +221,23 @@ bool VideoStream::Open(const std::string& path) {
     Close();
     error_.clear();
     if (!Av().ok) {
-        error_ = "FFmpeg's libraries are missing";
+        error_ = "The video libraries (FFmpeg's libavformat, libavcodec and libswscale) are not installed.";
         return false;
     }
     QuietLibraries();
     auto s = std::make_unique<State>();
     const AVInputFormat* avi = Av().av_find_input_format("avi");
     if (!avi) {
-        error_ = "no AVI reader";
+        error_ = "The video libraries have no AVI reader.";
         return false;
     }
     if (Av().avformat_open_input(&s->fmt, path.c_str(), avi, nullptr) < 0) {
         s->fmt = nullptr;
-        error_ = "not an AVI file";
+        error_ = "It is not an AVI file, or its header is damaged.";
         return false;
     }
     if (Av().avformat_find_stream_info(s->fmt, nullptr) < 0) {
-        error_ = "damaged AVI file";
+        error_ = "The AVI file is damaged: its streams cannot be read.";
         return false;
     }
     for (unsigned i = 0; i < s->fmt->nb_streams; ++i) {
@@ -237,16 +249,21 @@ bool VideoStream::Open(const std::string& path) {
         }
     }
     if (!s->stream) {
-        error_ = "no video stream";
+        error_ = "The file holds no video stream.";
         return false;
     }
     const AVCodecParameters* par = s->stream->codecpar;
     if (!basic::ImageSizeAllowed(par->width, par->height)) {
-        error_ = "frame size outside the limits";
+        error_ = par->width < 1 || par->height < 1
+                     ? std::string("The video's frames have no size.")
+                     : "Its frames of " + std::to_string(par->width) + " x " + std::to_string(par->height) +
+                           " pixels are larger than any picture read here (at most " +
+                           std::to_string(basic::kMaxImageSide) + " pixels a side and " +
+                           std::to_string(basic::kMaxImagePixels) + " pixels).";
         return false;
     }
     if (s->stream->time_base.num <= 0 || s->stream->time_base.den <= 0) {
-        error_ = "no time base";
+        error_ = "The video stream has no frame rate.";
         return false;
     }
     s->width = par->width;
@@ -256,7 +273,7 @@ bool VideoStream::Open(const std::string& path) {
     if (s->length > std::numeric_limits<int32_t>::max() - s->start) s->length = std::numeric_limits<int32_t>::max() - s->start;
     const AVCodec* codec = Av().avcodec_find_decoder(par->codec_id);
     if (!codec) {
-        error_ = "no decoder for the compression";
+        error_ = "No decoder here reads the video's compression.";
         return false;
     }
     s->dec = Av().avcodec_alloc_context3(codec);
@@ -264,13 +281,13 @@ bool VideoStream::Open(const std::string& path) {
     s->current = Av().av_frame_alloc();
     s->ahead = Av().av_frame_alloc();
     if (!s->dec || !s->packet || !s->current || !s->ahead || Av().avcodec_parameters_to_context(s->dec, par) < 0) {
-        error_ = "out of memory";
+        error_ = "Out of memory.";
         return false;
     }
     s->dec->pkt_timebase = s->stream->time_base;
     s->dec->thread_count = 1;
     if (Av().avcodec_open2(s->dec, codec, nullptr) < 0) {
-        error_ = "the decoder does not open";
+        error_ = "The decoder of the video's compression does not start.";
         return false;
     }
     // Packets of the other streams are not even read into memory.
@@ -298,21 +315,21 @@ bool VideoStream::ReadFrame(int32_t sample, uint8_t* dst, int64_t stride) {
     error_.clear();
     State* s = state_.get();
     if (!s || !dst) {
-        error_ = "not open";
+        error_ = "No video is open.";
         return false;
     }
     if (sample < s->start || sample >= s->start + s->length) {
-        error_ = "no such frame";
+        error_ = "The video has no such frame.";
         return false;
     }
     if (std::abs(stride) < int64_t(s->width) * 4 || std::abs(stride) > std::numeric_limits<int>::max()) {
-        error_ = "bad row length";
+        error_ = "The frame does not fit the picture it is read into.";
         return false;
     }
     const bool behind = (s->haveCurrent && sample < s->currentSample) ||
                         (!s->haveCurrent && (s->haveAhead || s->lastSample >= 0));
     if (behind && !s->Rewind()) {
-        error_ = "cannot seek back";
+        error_ = "The video cannot be read from its start again.";
         return false;
     }
     for (;;) {
@@ -330,20 +347,20 @@ bool VideoStream::ReadFrame(int32_t sample, uint8_t* dst, int64_t stride) {
     // A sample past the last picture the data gave (a cut file) has none; one between two
     // pictures (a dropped frame) shows the one before it.
     if (!s->haveCurrent || s->currentSample > sample || (!s->haveAhead && s->currentSample < sample)) {
-        error_ = "frame does not decode";
+        error_ = "The frame cannot be decoded: the file is damaged or cut short.";
         return false;
     }
     AVFrame* f = s->current;
     s->sws = Av().sws_getCachedContext(s->sws, f->width, f->height, AVPixelFormat(f->format), s->width, s->height,
                                   AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!s->sws) {
-        error_ = "no conversion for the picture";
+        error_ = "The frame's pixel format cannot be converted.";
         return false;
     }
     uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
     int lines[4] = {int(stride), 0, 0, 0};
     if (Av().sws_scale(s->sws, f->data, f->linesize, 0, f->height, planes, lines) != s->height) {
-        error_ = "conversion failed";
+        error_ = "The frame could not be converted.";
         return false;
     }
     // A 32-bit image without alpha, as every picture of the program.

@@ -39,7 +39,7 @@ public:
     // the stream or past the last picture the data holds (a cut file).
     bool ReadFrame(int32_t sample, uint8_t* dst, int64_t stride);
 
-    // Why the last Open or ReadFrame failed, for diagnostics; empty after success.
+    // Why the last Open or ReadFrame failed, a sentence to show the user; empty after success.
     const std::string& LastError() const { return error_; }
 
 private:

@@ -263,6 +263,17 @@ TEST_F(BatchConvertTest, ConvertsAMixedFolderToEveryTarget) {
             const bool keeps = c.target != BatchConvertJPEG && c.target != BatchConvertGIF;
             EXPECT_EQ(back[size_t(3 * kAsymW + 5)] >> 24, keeps ? 0u : 255u) << alpha;
             EXPECT_EQ(back[size_t(1 * kAsymW + 2)] >> 24, keeps ? 120u : 255u) << alpha;
+            if (c.target == BatchConvertGIF) {
+                // The picture laid on white, the right way up: its alpha differs in every row.
+                const Pixels source = AsymPixels();
+                for (size_t i = 0; i < source.size(); ++i) {
+                    const uint32_t a = source[i] >> 24;
+                    for (int s = 0; s < 24; s += 8) {
+                        const int want = int(((source[i] >> s & 255) * a + 255 * (255 - a) + 127) / 255);
+                        EXPECT_NEAR(int(back[i] >> s & 255), want, 2) << "pixel " << i << " channel " << s;
+                    }
+                }
+            }
         }
         // The sources are only read.
         EXPECT_EQ(ReadWithMagick(src + "alpha.png"), AsymPixels());

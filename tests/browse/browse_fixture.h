@@ -16,6 +16,7 @@
 #include "platform/gdi/gdi.h"
 #include "tests/platform/imaging/ani_fixture.h"
 #include "tests/platform/imaging/metafile_builders.h"
+#include "tests/test_util/during_events.h"
 #include "tests/test_util/files.h"
 #include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain_formats.h"
@@ -185,36 +186,7 @@ struct Folder {
     }
 };
 
-// For its scope, a step of the test runs inside the events that the window under test lets run
-// (the user pressing a key while a slide changes): once, the first time ready() says so.
-class DuringEvents {
-public:
-    explicit DuringEvents(std::function<bool()> stepWhenReady) {
-        Step() = std::move(stepWhenReady);
-        Previous() = basic::DoEventsHandler();
-        basic::SetDoEventsHandler(&Handler);
-    }
-    ~DuringEvents() {
-        basic::SetDoEventsHandler(Previous());
-        Step() = nullptr;
-    }
-    DuringEvents(const DuringEvents&) = delete;
-    DuringEvents& operator=(const DuringEvents&) = delete;
-
-private:
-    static std::function<bool()>& Step() {
-        static std::function<bool()> step;
-        return step;
-    }
-    static basic::DoEventsFn& Previous() {
-        static basic::DoEventsFn previous = nullptr;
-        return previous;
-    }
-    static void Handler() {
-        if (Previous()) Previous()();
-        if (Step() && Step()()) Step() = nullptr;
-    }
-};
+using testutil::DuringEvents;
 
 // The shared state the browsing windows read and write, kept for the test and set as a start of
 // the program sets it: the patterns and the Open filter built, the program folder given, no music

@@ -95,7 +95,10 @@ TEST(Paletted, ReductionToEightBits) {
         int idx = v(i % 3, i / 3);
         gdi::COLORREF c = gdi::RGB(table[size_t(idx) * 4 + 2], table[size_t(idx) * 4 + 1], table[size_t(idx) * 4]);
         EXPECT_EQ(c, kColours[i]) << i;
+        // The bitmap says its rows run from the top, so that it shows, blits and is written upright.
+        EXPECT_EQ(gdi::GetPixel(d8.DIBhDC(), i % 3, i / 3), kColours[i]) << i;
     }
+    EXPECT_LT(d8.DIBHeader().biHeight, 0);
     struct stat st {};
     EXPECT_NE(stat((basic::SessionTempFolder() + "tmpGIFPal.bmp").c_str(), &st), 0);
     already.CreateBlankDIB(2, 2, 8);

@@ -1,7 +1,7 @@
 # The assembly and import journey (read into journeys.py, whose helpers it uses): a user builds an
 # animation from three image files in the assembly window, imports an animated cursor and saves it
 # as a GIF, imports an AVI video, saves it and hands one of its frames to a paint document. Each
-# file written is read back by ImageMagick.
+# file written is read back by ImageMagick; the assembled frames are compared with their files.
 
 BUILD_TITLE = "Assemble Frames From Files Into Voruzeve GIF File"
 IMPORT_ANI_TITLE = "Import animated cursor (ANI)"
@@ -89,6 +89,28 @@ def text_lines(s, rect):
     return bands
 
 
+def image_rgb(spec):
+    """The pixels of an image (a file, or "file[k]" for a frame of a GIF) as ImageMagick reads them:
+    width, height and the RGB bytes from the top row down."""
+    r = subprocess.run(["identify", "-format", "%w %h", spec], capture_output=True, text=True, timeout=30)
+    if r.returncode != 0:
+        return None
+    w, h = (int(v) for v in r.stdout.split())
+    r = subprocess.run(["convert", spec, "-depth", "8", "rgb:-"], capture_output=True, timeout=30)
+    return (w, h, r.stdout) if r.returncode == 0 and len(r.stdout) == w * h * 3 else None
+
+
+def mean_error(a, b, flipped=False):
+    """The mean difference of two images of one size, channel by channel; flipped compares a with b
+    upside down."""
+    w, h, pa = a
+    pb = b[2]
+    row = w * 3
+    if flipped:
+        pb = b"".join(pb[y * row:(y + 1) * row] for y in reversed(range(h)))
+    return sum(abs(x - y) for x, y in zip(pa, pb)) / len(pa)
+
+
 def gif_colours(path, x, y):
     frames = gif_frames(path) or []
     return [gif_pixel(path, k, x, y) for k in range(len(frames))]
@@ -136,10 +158,19 @@ def save_import(screen, frame, ix, iy, path, label, want_delays, want_colours, x
 
 
 
+def write_build_sources(folder, made):
+    """The files build_from_files assembles: 60 x 40 in their colours, with a black corner at the top
+    left that tells up from down."""
+    for name, colour, _ in made:
+        subprocess.run(["convert", "-size", "60x40", "xc:" + colour, "-fill", "black", "-draw", "rectangle 0,0 23,11",
+                        os.path.join(folder, name)], check=True, timeout=30)
+
+
 def build_from_files(screen, frame, home, made, label):
-    """The assembly window on its remembered folder of the three files made: all highlighted, added,
-    delay 25 set for every frame, created as built.gif through the question and the Save As dialog;
-    the file read back. Shots are named with label in front."""
+    """The assembly window on its remembered folder home/frames of the three files made there by
+    write_build_sources: all highlighted, added, delay 25 set for every frame, created as built.gif
+    through the question and the Save As dialog; the file read back, each frame compared with its
+    file. Shots are named with label in front."""
     voruzeve_menu(frame, "v", "a")
     win, bx, by = window_at(BUILD_TITLE)
     at = lambda p: (bx + p[0], by + p[1])
@@ -181,17 +212,25 @@ def build_from_files(screen, frame, home, made, label):
     colours = gif_colours(built, 30, 20)
     check([c is not None and near(c, m[2], 12) for c, m in zip(colours, made)] == [True] * 3,
           "the frames show the files in their order: red, green, blue (%s)" % colours)
+    # Each frame is its file as ImageMagick reads both, the black corner at the top left: not upside
+    # down (the JPEG's edges differ by a little).
+    for k, (name, _, _) in enumerate(made):
+        source, got = image_rgb(os.path.join(home, "frames", name)), image_rgb("%s[%d]" % (built, k))
+        same = got is not None and source is not None and got[:2] == source[:2]
+        errors = (mean_error(got, source), mean_error(got, source, flipped=True)) if same else None
+        check(same and errors[0] < 4 and errors[0] < errors[1],
+              "frame %d shows %s the right way up (mean error %s, upside down %s)"
+              % (k + 1, name, *(("%.1f" % e for e in errors) if errors else ("-", "-"))))
     return built
 
 
 def journey_assembly(args, home, screen):
-    """Assemble three files into an animated GIF, import an animated cursor and a video, save each as a
-    GIF and send a video frame to a paint document."""
+    """Assemble three files into an animated GIF (each frame compared with its file), import an
+    animated cursor and a video, save each as a GIF and send a video frame to a paint document."""
     frames = os.path.join(home, "frames")
     os.makedirs(frames)
     made = [("1_red.png", "red", (255, 0, 0)), ("2_green.jpg", "lime", (0, 255, 0)), ("3_blue.bmp", "blue", (0, 0, 255))]
-    for name, colour, _ in made:
-        subprocess.run(["convert", "-size", "60x40", "xc:" + colour, os.path.join(frames, name)], check=True, timeout=30)
+    write_build_sources(frames, made)
     cursor = os.path.join(home, "spin.ani")
     write_cursor_file(cursor, [(200, 0, 0), (0, 200, 0), (0, 0, 200)], [6, 12, 30])
     video = os.path.join(home, "clip.avi")

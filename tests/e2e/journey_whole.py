@@ -298,8 +298,7 @@ def whole_build(home, screen, frame, frames):
     """The assembly window on the remembered folder: its three files into an animation of delay 25,
     which opens in the animation editor; the editor's Exit and its question."""
     made = [("1_red.png", "red", (255, 0, 0)), ("2_green.jpg", "lime", (0, 255, 0)), ("3_blue.bmp", "blue", (0, 0, 255))]
-    for name, colour, _ in made:
-        subprocess.run(["convert", "-size", "60x40", "xc:" + colour, os.path.join(frames, name)], check=True, timeout=30)
+    write_build_sources(frames, made)
     built = build_from_files(screen, frame, home, made, "whole_")
     ani = window_at(ANI_TITLE)[0]
     cx, cy = wait_for("the editor's client area", lambda: client_origin(take(screen, "build_editor"), ani), limit=30, step=0.5)

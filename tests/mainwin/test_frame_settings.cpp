@@ -233,6 +233,24 @@ TEST_F(FrameTest, LoadFirstFrameStopsWhenTheWorkFileCannotBeWritten) {
     EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpnewfirst.tmp"));
 }
 
+// A GIF past the frame limit is refused with the limit, not only with "Failed to load".
+TEST_F(FrameTest, LoadFirstFrameOfAGifPastTheFrameLimitSaysSo) {
+    const std::string gif = work.dir + "many.gif";
+    ASSERT_EQ(testutil::RunTool({"convert", "-size", "4x4", "xc:red", "-duplicate", "120", "-loop", "0", gif}), 0);
+    forms::SetCommonDialogHook([gif](const forms::DialogRequest&) {
+        forms::DialogAnswer a;
+        a.Paths = {gif};
+        return a;
+    });
+    std::vector<std::string> editorRuns;
+    testutil::ScopedNamedWindow editor("frmOrvikGIFani", [&] { editorRuns.push_back(basOrvikMain::DialogText); });
+    boxes.clear();
+    Frame().mnuAnimatedGIFNewSub[2].DoClick();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], gif + "\r\n\r\nFailed to load this file.\r\nNo of frames exceeds 120, the max set for editing.\r\n");
+    EXPECT_TRUE(editorRuns.empty());
+}
+
 }  // namespace
 }  // namespace test_frame_settings
 }  // namespace frame_test

@@ -26,6 +26,8 @@ struct AviSpec {
     // "rawvideo", "mjpeg", "mpeg4", "ffv1", ...
     std::string codec = "rawvideo";
     bool withAudio = false;  // an audio stream ahead of the video stream
+    // More options for the encoder ("-bf", "2"); with any, the codec's own defaults below are left out.
+    std::vector<std::string> options;
 };
 
 inline uint32_t PixelOf(const AviSpec& s, uint32_t colour, int x, int /*y*/) {
@@ -54,10 +56,17 @@ inline bool WriteAvi(const std::string& path, const AviSpec& s) {
         args.insert(args.end(), audio.begin(), audio.end());
     }
     args.insert(args.end(), {"-c:v", s.codec});
-    if (s.codec == "rawvideo") args.insert(args.end(), {"-pix_fmt", "bgr24"});
-    if (s.codec == "mjpeg") args.insert(args.end(), {"-q:v", "2", "-pix_fmt", "yuvj444p"});
-    if (s.codec == "mpeg4") args.insert(args.end(), {"-q:v", "1", "-g", "3"});
-    if (s.codec == "ffv1") args.insert(args.end(), {"-pix_fmt", "bgr0"});
+    if (!s.options.empty()) {
+        args.insert(args.end(), s.options.begin(), s.options.end());
+    } else if (s.codec == "rawvideo") {
+        args.insert(args.end(), {"-pix_fmt", "bgr24"});
+    } else if (s.codec == "mjpeg") {
+        args.insert(args.end(), {"-q:v", "2", "-pix_fmt", "yuvj444p"});
+    } else if (s.codec == "mpeg4") {
+        args.insert(args.end(), {"-q:v", "1", "-g", "3"});
+    } else if (s.codec == "ffv1") {
+        args.insert(args.end(), {"-pix_fmt", "bgr0"});
+    }
     args.push_back(path);
     const bool ok = testutil::RunTool(args) == 0;
     std::remove(rawPath.c_str());

@@ -19,6 +19,7 @@
 #include "codecs/clsGIF.h"
 #include "platform/imaging/safe_write.h"
 #include "tests/animation/build/build_fixture.h"
+#include "tests/test_util/during_events.h"
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/stand_in_frame.h"
 
@@ -177,6 +178,58 @@ TEST_F(BuildTest, FilesOfMixedFormatsAssembleIntoTheFileGiflibReads) {
     EXPECT_TRUE(Near(ColourAt(a, 3, 6, 6), 255, 255, 0));
     // Each table holds only the entries its pixels use.
     EXPECT_LE(a.frames[3].local.size(), 2u);
+}
+
+// Every source as ImageMagick reads it, pixel for pixel, against its assembled frame as giflib
+// reads it: converted JPEG, PNG and BMP files and a GIF cropped to the background stand upright.
+TEST_F(BuildTest, EveryAssembledFrameShowsItsSourceTheRightWayUp) {
+    // Red above blue, a green corner top left: a picture turned over or mirrored shows.
+    const std::vector<std::string> marks = {"-fill", "red", "-draw", "rectangle 0,0 39,9", "-fill", "lime",
+                                            "-draw", "rectangle 0,0 5,5"};
+    auto source = [&](const std::string& name, int w, int h) {
+        std::vector<std::string> args = {"-size", std::to_string(w) + "x" + std::to_string(h), "xc:blue"};
+        args.insert(args.end(), marks.begin(), marks.end());
+        return Magick("src/" + name, args);
+    };
+    const std::vector<std::string> sources = {source("a.png", 30, 20), source("b.jpg", 30, 20),
+                                              source("c.bmp", 24, 16), source("d.gif", 40, 30)};
+    const std::string out = work.dir + "upright.gif";
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        Browse(w, src);
+        ASSERT_EQ(w.lisFiles.ListCount(), 4);
+        AddRange(w, 0, 3);
+        ASSERT_EQ(w.EntryCount(), 4);
+        dialogPaths = {out};
+        w.cmdButton[5].DoClick();
+        EXPECT_FALSE(w.Loaded()) << Prompts();
+    });
+    GLAnim a;
+    ASSERT_TRUE(giffx::ReadWithGiflib(out, a));
+    ASSERT_EQ(a.frames.size(), 4u);
+    for (size_t k = 0; k < sources.size(); ++k) {
+        SCOPED_TRACE(sources[k]);
+        const giffx::GLFrame& f = a.frames[k];
+        // The GIF is wider and higher than the background: its top-left 30 x 20.
+        ASSERT_EQ(f.w, k == 2 ? 24 : 30);
+        ASSERT_EQ(f.h, k == 2 ? 16 : 20);
+        std::string rgb;
+        ASSERT_EQ(testutil::RunTool({"convert", sources[k] + "[0]", "-crop",
+                                     std::to_string(f.w) + "x" + std::to_string(f.h) + "+0+0", "-depth", "8", "rgb:-"},
+                                    &rgb),
+                  0);
+        ASSERT_EQ(rgb.size(), size_t(f.w) * f.h * 3);
+        double error = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const RGB c = ColourAt(a, int(k), x, y);
+                const uint8_t* m = reinterpret_cast<const uint8_t*>(&rgb[(size_t(y) * f.w + x) * 3]);
+                error += std::abs(c.r - m[0]) + std::abs(c.g - m[1]) + std::abs(c.b - m[2]);
+            }
+        EXPECT_LT(error / (double(f.w) * f.h * 3), 3.0) << "the mean error of the frame against its source";
+        EXPECT_TRUE(Near(ColourAt(a, int(k), 2, 2), 0, 255, 0, 40)) << "green at the top left";
+        EXPECT_TRUE(Near(ColourAt(a, int(k), 15, 8), 255, 0, 0, 40)) << "red above";
+        EXPECT_TRUE(Near(ColourAt(a, int(k), 15, 13), 0, 0, 255, 40)) << "blue below";
+    }
 }
 
 TEST_F(BuildTest, PositionsAndGlobalPalettesOfTheEntries) {
@@ -392,6 +445,51 @@ TEST_F(BuildTest, ABuildThatFailsAfterAConvertedFrameLeavesNoWorkFile) {
     EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif"));
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(basOrvikMain::DialogMode, 0);
+}
+
+// Closed from its title bar while it builds: the work file of the converted frames goes at once.
+TEST_F(BuildTest, AWindowClosedDuringABuildLeavesNoWorkFile) {
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}) Plain(std::string("src/") + name, 32, 32, "red");
+    const std::string out = work.dir + "made.gif";
+    bool closedWithWorkFile = false;
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        Browse(w, src);
+        AddRange(w, 0, 3);
+        ASSERT_EQ(w.EntryCount(), 4);
+        dialogPaths = {out};
+        testutil::DuringEvents close([&] {
+            if (!w.BuildBusy || !std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif")) return false;
+            closedWithWorkFile = true;
+            w.UserClose();
+            return true;
+        });
+        w.cmdButton[5].DoClick();
+        EXPECT_FALSE(w.Loaded());
+    });
+    EXPECT_TRUE(closedWithWorkFile);
+    EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif"));
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(basOrvikMain::DialogMode, 0);
+}
+
+// The drive list shows the drive of the folder the folder list has reached, and taking that
+// drive does not move the folder list to the drive's top.
+TEST_F(BuildTest, TheDriveListFollowsTheFolderList) {
+    std::filesystem::create_directories(src + "/inner");
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        w.DrvList.SetDriveList({src});
+        ASSERT_TRUE(w.FolList.SetPath(src + "/inner"));
+        EXPECT_EQ(w.DrvList.Drive(), src);
+        // Up to the folder above the drive: the root's drive.
+        w.FolList.OpenEntry(-3);
+        EXPECT_EQ(w.FolList.Path() + "/", work.dir);
+        EXPECT_EQ(w.DrvList.Drive(), "/");
+        EXPECT_EQ(w.CurrentFolder + "/", work.dir);
+        // And down into the drive again.
+        ASSERT_TRUE(w.FolList.SetPath(src));
+        EXPECT_EQ(w.DrvList.Drive(), src);
+        EXPECT_EQ(w.FolList.Path(), src);
+    });
 }
 
 TEST_F(BuildTest, ASourceIsKnownByTheFileItselfNotByTheLettersOfItsName) {

@@ -103,6 +103,40 @@ TEST(ImportRules, CursorTimesRefuseWhatTheChunksDoNotHold) {
     EXPECT_FALSE(ReadANIJiffies({}, 1, out));
 }
 
+TEST(ImportRules, ACursorFrameThatIsNotImportedIsToldWhy) {
+    testutil::WorkFolder dir("orvik_import_rules_");
+    anifix::EntrySpec sixteen;
+    sixteen.bpp = 16;
+    const testutil::Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    const struct {
+        const char* name;
+        testutil::Bytes file;
+        std::string why;
+    } cases[] = {
+        {"plain", anifix::SolidCursor(0xFF0000), ""},
+        {"wide", anifix::SolidCursor(0xFF0000, 0, 0, 2, 48), ""},
+        {"large", anifix::SolidCursor(0xFF0000, 0, 0, 2, 64),
+         "Frame 2 is 64 x 64 pixels; only cursors of 32 x 32 or 48 x 48 pixels are imported."},
+        {"huge", anifix::SolidCursor(0xFF0000, 0, 0, 2, 256),
+         "Frame 2 is 256 x 256 pixels; only cursors of 32 x 32 or 48 x 48 pixels are imported."},
+        {"hot", anifix::SolidCursor(0xFF0000, 40, 3),
+         "Frame 2 has its hot spot at (40, 3), outside its picture."},
+        {"deep", anifix::IconFile(2, {{anifix::BitmapEntry(sixteen), 32, 32, 16, 0, 0}}),
+         "Frame 2 has 16 bits a pixel; only 1, 4, 8, 24 and 32 are imported."},
+        {"png", anifix::IconFile(2, {{png, 32, 32, 32, 0, 0}}),
+         "Frame 2 is a PNG picture; only bitmap cursors are imported."},
+        {"icon", anifix::SolidCursor(0xFF0000, 0, 0, 1), "Frame 2 is not a cursor picture."},
+        {"short", testutil::Bytes{0, 0, 2, 0, 1, 0}, "Frame 2 is not a cursor picture."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.dir + c.name + ".cur";
+        testutil::WriteFile(path, c.file);
+        EXPECT_EQ(basGIFaniImport::CursorFrameRefusal(path, 2), c.why);
+    }
+    EXPECT_EQ(basGIFaniImport::CursorFrameRefusal(dir.dir + "missing.cur", 1), "Frame 1 is not a cursor picture.");
+}
+
 TEST(ImportRules, DelaysOfStepsAndFrames) {
     // Jiffies are sixtieths of a second; delays hundredths.
     for (auto [j, d] : {std::pair{1, 2}, {6, 10}, {12, 20}, {30, 50}, {60, 100}, {90, 150}})
@@ -185,7 +219,10 @@ TEST(ImportRules, AVideoIsReadFrameByFrameWithOneDelay) {
     clsGIF g;
     basGIFaniImport::VideoImport v;
     std::vector<int> told;
-    ASSERT_EQ(basGIFaniImport::ImportVideo(dir.dir + "v.avi", g, v, [&](int32_t k, int32_t n) { told.push_back(k * 10 + n); }),
+    ASSERT_EQ(basGIFaniImport::ImportVideo(dir.dir + "v.avi", g, v, [&](int32_t k, int32_t n) {
+                  told.push_back(k * 10 + n);
+                  return true;
+              }),
               basGIFaniImport::VideoImportResult::Imported);
     EXPECT_EQ(told, (std::vector<int>{14, 24, 34, 44}));
     EXPECT_EQ(v.Frames, 4);

@@ -14,6 +14,7 @@
 #include "tests/animation/build/build_fixture.h"
 #include "tests/platform/imaging/ani_fixture.h"
 #include "tests/test_util/avi_files.h"
+#include "tests/test_util/during_events.h"
 #include "tests/test_util/keep_up.h"
 
 namespace test_import_window {
@@ -173,7 +174,8 @@ TEST_F(ImportTest, LongAndForeignFilesAreRefused) {
         EXPECT_EQ(w.cboFrameAVI.ListCount(), 0);
         boxes.clear();
         Import(w, text);
-        EXPECT_TRUE(Shown("Failed to open " + text)) << Prompts();
+        EXPECT_TRUE(Shown("Failed to open " + text + "\r\n\r\nIt is not an AVI file, or its header is damaged."))
+            << Prompts();
         // Answering No to the question leaves things as they were.
         answer = [](const build_test::Box& b) { return b.prompt == "Proceed to import? " ? forms::vbNo : forms::vbYes; };
         const size_t before = boxes.size();
@@ -185,6 +187,123 @@ TEST_F(ImportTest, LongAndForeignFilesAreRefused) {
         w.cmdImport[2].DoClick();
         EXPECT_TRUE(Shown("No animated gif imported yet."));
     });
+}
+
+// Every refusal says why, after the text the window has for it.
+TEST_F(ImportTest, RefusedVideosAndCursorsSayWhy) {
+    // Videos: damaged, cut short, without frames, of frames too large for an animation.
+    const std::string good = Video("good.avi", kFrames);
+    testutil::Bytes bytes = testutil::ReadFile(good);
+    ASSERT_GT(bytes.size(), 600u);
+    testutil::Bytes damaged = bytes;
+    for (size_t i = 12; i < 300; ++i) damaged[i] = uint8_t(i * 7);
+    testutil::WriteFile(work.dir + "damaged.avi", damaged);
+    testutil::WriteFile(work.dir + "cut.avi", testutil::Bytes(bytes.begin(), bytes.begin() + bytes.size() * 2 / 3));
+    ASSERT_EQ(testutil::RunTool({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                 "testsrc=size=32x24:rate=4", "-frames:v", "0", "-c:v", "mpeg4", work.dir + "empty.avi"}),
+              0);
+    ASSERT_EQ(testutil::RunTool({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                 "color=c=red:size=4000x3000:rate=4", "-frames:v", "2", "-c:v", "mpeg4", "-q:v", "31",
+                                 work.dir + "huge.avi"}),
+              0);
+    const struct {
+        const char* name;
+        const char* why;  // after the window's own text
+    } videos[] = {{"damaged.avi", "The file holds no video stream."},
+                  {"cut.avi", "Frame 4 of 6 failed. The frame cannot be decoded: the file is damaged or cut short."},
+                  {"empty.avi", "The video holds no frame."},
+                  {"huge.avi", "Its frames of 4000 x 3000 pixels are larger than the frames of an animation may be "
+                               "(at most 2000 pixels a side and 3000000 pixels)."}};
+    basOrvikMain::DialogMode = 2;
+    Show<W>("frmOrvikGIFaniImport", [&](W& w) {
+        for (const auto& v : videos) {
+            SCOPED_TRACE(v.name);
+            boxes.clear();
+            Import(w, work.dir + v.name);
+            const std::string head = "Failed to open " + work.dir + v.name + "\r\n\r\n";
+            const build_test::Box* b = Starting(head);
+            ASSERT_NE(b, nullptr) << Prompts();
+            EXPECT_EQ(b->prompt.substr(head.size()), v.why);
+            EXPECT_EQ(w.FrameCount, 0);
+            EXPECT_FALSE(w.cmdImport[1].Enabled());
+        }
+    });
+
+    // Cursors: frames larger than 48 x 48, a sequence that shows a frame twice, PNG frames.
+    auto cursorFile = [&](const std::string& name, const anifix::AniSpec& s) {
+        const std::string path = work.dir + name;
+        EXPECT_TRUE(anifix::WriteBytes(path, anifix::AniFile(s)));
+        return path;
+    };
+    anifix::AniSpec big64, big128, repeats, png;
+    for (uint32_t c : {0xC00000u, 0x00C000u}) {
+        big64.frames.push_back(anifix::SolidCursor(c, 0, 0, 2, 64));
+        big128.frames.push_back(anifix::SolidCursor(c, 0, 0, 2, 128));
+        repeats.frames.push_back(anifix::SolidCursor(c));
+    }
+    repeats.steps = 4;
+    repeats.seq = {0, 1, 0, 1};
+    const std::string pngFrame = Magick("frame.png", {"-size", "32x32", "xc:red"});
+    for (int i = 0; i < 2; ++i)
+        png.frames.push_back(anifix::IconFile(2, {{testutil::ReadFile(pngFrame), 32, 32, 32, 0, 0}}));
+    const std::string big64File = cursorFile("big64.ani", big64), big128File = cursorFile("big128.ani", big128),
+                      repeatsFile = cursorFile("repeats.ani", repeats);
+    const struct {
+        std::string path, box;
+    } cursors[] = {
+        {big64File, big64File + "\r\nFrame 1 is 64 x 64 pixels; only cursors of 32 x 32 or 48 x 48 pixels are imported."},
+        {big128File,
+         big128File + "\r\nFrame 1 is 128 x 128 pixels; only cursors of 32 x 32 or 48 x 48 pixels are imported."},
+        {repeatsFile, repeatsFile + "\r\nThe cursor shows 4 steps but holds no frame 3: a cursor whose sequence shows "
+                                    "a frame more than once is not imported."},
+        {cursorFile("png.ani", png), "Failed to retrieve frames from the file\r\n\r\nFrame 1 is a PNG picture; only "
+                                     "bitmap cursors are imported."}};
+    basOrvikMain::DialogMode = 1;
+    Show<W>("frmOrvikGIFaniImport", [&](W& w) {
+        for (const auto& c : cursors) {
+            SCOPED_TRACE(c.path);
+            boxes.clear();
+            Import(w, c.path);
+            EXPECT_TRUE(Shown(c.box)) << Prompts();
+            EXPECT_EQ(w.FrameCount, 0);
+            EXPECT_EQ(w.cboFrameANI.ListCount(), 0);
+        }
+    });
+}
+
+// Closed from its title bar while a video is read: the import stops, nothing more is said, and
+// a second import keeps the result buttons off until it has its frames.
+TEST_F(ImportTest, AnImportStopsQuietlyWhenTheWindowClosesAndKeepsItsButtonsOff) {
+    const std::string avi = Video("long.avi", std::vector<uint32_t>(40, 0x204060));
+    basOrvikMain::DialogMode = 2;
+    Show<W>("frmOrvikGIFaniImport", [&](W& w) {
+        Import(w, avi);
+        ASSERT_EQ(w.FrameCount, 40);
+        ASSERT_TRUE(w.cmdImport[2].Enabled());
+        // The second import: each time it lets events run the buttons are looked at, and the
+        // fifth time the user closes the window.
+        int steps = 0;
+        bool offThroughout = true;
+        boxes.clear();
+        {
+            testutil::DuringEvents close([&] {
+                if (w.Busy == 0) return false;
+                for (int i = 1; i <= 3; ++i) offThroughout = offThroughout && !w.cmdImport[i].Enabled();
+                offThroughout = offThroughout && !w.cmdUpDownAVI[0].Enabled() && !w.cmdUpDownAVI[1].Enabled();
+                if (++steps < 5) return false;
+                w.UserClose();
+                return true;
+            });
+            Import(w, avi);
+        }
+        EXPECT_GE(steps, 5);
+        EXPECT_TRUE(offThroughout);
+        EXPECT_FALSE(w.Loaded());
+        EXPECT_EQ(boxes.size(), 1u) << "only the question: " << Prompts();
+    });
+    EXPECT_TRUE(basOrvikMain::FileSpec.empty());
+    EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+    EXPECT_FALSE(std::filesystem::exists(work.dir + "ImpAVItmp.gif"));
 }
 
 TEST_F(ImportTest, ACursorIsImportedWithItsDisplayTimes) {

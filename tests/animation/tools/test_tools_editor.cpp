@@ -31,6 +31,15 @@ struct EditorTest : anim_test::AnimationTest {
         anim_test::AnimationTest::TearDown();
         keep.Now();
     }
+    // The colour dialog answers c; the other common dialogs are cancelled.
+    void AnswerColour(uint32_t c) {
+        dialog = [c](const forms::DialogRequest& r) {
+            forms::DialogAnswer a;
+            a.Color = c;
+            a.Cancel = r.Kind != forms::DialogKind::Color;
+            return a;
+        };
+    }
     // The dialog of type T, when it is the modal form shown, is driven by f.
     template <class T>
     void Drive(std::function<void(T&)> f) {
@@ -71,13 +80,7 @@ TEST_F(EditorTest, ColourDepthChangeComesBackIntoTheWindow) {
 
 TEST_F(EditorTest, PaletteEditsComeBackWithTheCleanUpOffered) {
     const std::string path = Write("palette.gif", anim_test::Frames(2));
-    forms::DialogAnswer colour;
-    colour.Color = 0x00FF00;
-    dialog = [&](const forms::DialogRequest& r) {
-        forms::DialogAnswer c = colour;
-        c.Cancel = r.Kind != forms::DialogKind::Color;
-        return c;
-    };
+    AnswerColour(0x00FF00);
     Drive<frmOrvikGIFaniEditPalette>([&](frmOrvikGIFaniEditPalette& d) {
         // Entry 0 (frame 1's fill) recoloured from the arrow button.
         d.cmdChangeColor.DoClick();
@@ -93,6 +96,31 @@ TEST_F(EditorTest, PaletteEditsComeBackWithTheCleanUpOffered) {
         const uint32_t fill = w.cGIF->LocalPaletteColor(1, w.cGIF->PaletteIndex_In_DIB_XY(*w.cGIF->FrameDIBXOR(1), 10, 10));
         EXPECT_EQ(fill, 0x00FF00u);
         EXPECT_EQ(w.AnimationChanged, -1);
+        EXPECT_FALSE(fs::exists(work.dir + "tmpEditPalette.tmp"));
+        w.AnimationChanged = 0;
+    });
+}
+
+// The close box after an edit leaves the edit's answer: the window reloads the work file it
+// wrote itself (the edits are not in it) and offers the clean-up.
+TEST_F(EditorTest, ThePaletteEditorsCloseBoxAfterAnEditReloadsAndAsks) {
+    const std::string path = Write("boxed.gif", anim_test::Frames(2));
+    AnswerColour(0x00FF00);
+    Drive<frmOrvikGIFaniEditPalette>([&](frmOrvikGIFaniEditPalette& d) {
+        d.cmdChangeColor.DoClick();
+        EXPECT_EQ(basOrvikMain::DialogText, "1");
+        EXPECT_TRUE(d.UserClose());
+    });
+    Open(path, [&](frmOrvikGIFani& w) {
+        auto fill = [&w] {
+            return w.cGIF->LocalPaletteColor(1, w.cGIF->PaletteIndex_In_DIB_XY(*w.cGIF->FrameDIBXOR(1), 10, 10));
+        };
+        const uint32_t before = fill();
+        boxes.clear();
+        w.cmdGIFaniMain[10].DoClick();
+        EXPECT_TRUE(Shown("Since you have edited the palette, proceed to check and remove\r\n"
+                          "unused/duplicate entries in palette if any?\r\n"));
+        EXPECT_EQ(fill(), before) << "the animation as the window saved it";
         EXPECT_FALSE(fs::exists(work.dir + "tmpEditPalette.tmp"));
         w.AnimationChanged = 0;
     });

@@ -389,14 +389,17 @@ TEST_F(PaletteTest, RestoreTheCloseBoxAndCloseAfterAnEdit) {
     HandOver(Mixed());
     const testutil::Bytes before = testutil::ReadFile(workFile);
     ColourAnswer(0x00FF00);
-    // An edit, then the close box: the work file is as the window wrote it and nothing is reported.
+    // An edit, then the close box: the work file is as the editor wrote it and the edit's answer
+    // stays, so the editor reloads it and offers the clean-up.
     Run([&](frmOrvikGIFaniEditPalette& d) {
         ClickEntry(d, 2, forms::vbRightButton);
         ASSERT_EQ(basOrvikMain::DialogText, "1");
+        ASSERT_EQ(basOrvikMain::DialogText2, "1");
         EXPECT_TRUE(d.UserClose());
     });
-    EXPECT_EQ(basOrvikMain::DialogText, "");
-    EXPECT_EQ(basOrvikMain::DialogText2, "");
+    EXPECT_EQ(basOrvikMain::DialogText, "1");
+    EXPECT_EQ(basOrvikMain::DialogText2, "1");
+    EXPECT_EQ(basOrvikMain::FileSpec, workFile);
     EXPECT_EQ(testutil::ReadFile(workFile), before);
     // An edit, Restore, then Close: the work file goes and the three are empty.
     HandOver(Mixed());

@@ -5,6 +5,8 @@
 #include "tests/test_util/run_tool.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -36,6 +38,23 @@ struct SummaryTest : ToolsTest {
         };
         frmOrvikGIFaniDataSummary::ShowFor(gif, "/some/anim.gif", "info line");
         drive = nullptr;
+    }
+    // The printer "OFFICE LASER" of this test, whose dialog prints into the file *pdf.
+    void PrintInto(const std::string* pdf) {
+        static const std::vector<std::string> printers = {"OFFICE LASER"};
+        forms::SetPrintersForTest(&printers);
+        keep.Then([] {
+            forms::Printer().KillDoc();
+            forms::Printer().OutputFileName.clear();
+            forms::SetPrintersForTest(nullptr);
+        });
+        dialog = [pdf](const forms::DialogRequest& r) {
+            forms::DialogAnswer a;
+            a.Cancel = r.Kind != forms::DialogKind::Printer;
+            a.DeviceName = "OFFICE LASER";
+            a.OutputFileName = *pdf;
+            return a;
+        };
     }
 };
 
@@ -125,6 +144,22 @@ TEST_F(SummaryTest, OpensOnTheFrameAndShowsItsDataPaletteAndTransparency) {
     });
 }
 
+// Stepping back from frame 1 wraps to frame 100: the list shows its line.
+TEST_F(SummaryTest, TheListScrollsToTheLineOfTheFrameSteppedTo) {
+    Load(GlobalFrames(100));
+    Run(GIFaniSummaryFromEditor, "1", [&](frmOrvikGIFaniDataSummary& d) {
+        EXPECT_EQ(d.lisDataSummary.TopIndex(), 0);
+        d.cmdUpDown[0].DoClick();
+        EXPECT_EQ(d.cboFrame.ListIndex(), 99);
+        EXPECT_EQ(d.lisDataSummary.ListIndex(), 99);
+        // The list holds a dozen lines or so: the last ones are at its foot.
+        EXPECT_GT(d.lisDataSummary.TopIndex(), 70);
+        EXPECT_LE(d.lisDataSummary.TopIndex(), 99);
+        d.cmdUpDown[1].DoClick();
+        EXPECT_EQ(d.lisDataSummary.TopIndex(), 0);
+    });
+}
+
 TEST_F(SummaryTest, ClosingRulesOfTheOpening) {
     Load(ThreeKinds());
     bool shown = false;
@@ -152,21 +187,8 @@ TEST_F(SummaryTest, ClosingRulesOfTheOpening) {
 
 TEST_F(SummaryTest, PrintsTheListOnPagesReadBackFromThePdf) {
     if (!HaveTool("pdftotext")) GTEST_SKIP() << "no pdftotext (poppler-utils)";
-    const std::vector<std::string> printers = {"OFFICE LASER"};
-    forms::SetPrintersForTest(&printers);
-    keep.Then([] {
-        forms::Printer().KillDoc();
-        forms::Printer().OutputFileName.clear();
-        forms::SetPrintersForTest(nullptr);
-    });
     const std::string pdf = work.dir + "summary.pdf";
-    dialog = [&](const forms::DialogRequest& r) {
-        forms::DialogAnswer a;
-        a.Cancel = r.Kind != forms::DialogKind::Printer;
-        a.DeviceName = "OFFICE LASER";
-        a.OutputFileName = pdf;
-        return a;
-    };
+    PrintInto(&pdf);
     Load(GlobalFrames(120));
     Run(GIFaniSummaryFromEditor, "1", [&](frmOrvikGIFaniDataSummary& d) { d.cmdPrint.DoClick(); });
     ASSERT_TRUE(fs::exists(pdf));
@@ -203,6 +225,98 @@ TEST_F(SummaryTest, PrintsTheListOnPagesReadBackFromThePdf) {
     EXPECT_NE(pages[1].find("120"), std::string::npos);
     EXPECT_NE(pages[1].find("Delay: 129"), std::string::npos);
     EXPECT_EQ(boxes.size(), 0u);
+}
+
+// The words of a PDF as pdftotext places them, in points, line by line from the top.
+struct PdfWord {
+    double xMin, xMax, y;
+    std::string text;
+};
+std::vector<std::vector<PdfWord>> PdfLines(const std::string& pdf, const std::string& html, double& pageWidth) {
+    std::vector<std::vector<PdfWord>> lines;
+    if (testutil::RunTool({"pdftotext", "-bbox", "-f", "1", "-l", "1", pdf, html}) != 0) return lines;
+    std::ifstream in(html);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string t = ss.str();
+    auto number = [&t](size_t from, const char* key) {
+        const size_t at = t.find(key, from);
+        return at == std::string::npos ? 0.0 : std::atof(t.c_str() + at + std::strlen(key));
+    };
+    pageWidth = number(t.find("<page"), "width=\"");
+    // The words come column by column: a line is the words at one height.
+    std::vector<PdfWord> words;
+    for (size_t at = t.find("<word"); at != std::string::npos; at = t.find("<word", at + 1)) {
+        const size_t open = t.find('>', at), close = t.find("</word>", at);
+        words.push_back({number(at, "xMin=\""), number(at, "xMax=\""), number(at, "yMin=\""),
+                         t.substr(open + 1, close - open - 1)});
+    }
+    std::stable_sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+        return a.y != b.y ? a.y < b.y : a.xMin < b.xMin;
+    });
+    for (const PdfWord& w : words) {
+        if (lines.empty() || std::abs(lines.back().back().y - w.y) > 1) lines.emplace_back();
+        lines.back().push_back(w);
+    }
+    return lines;
+}
+
+// Lines whose fields differ in width (transparent frames or not): every field stands in the same
+// column on every line, and the last column ends inside the page.
+TEST_F(SummaryTest, ThePrintedColumnsLineUpInsideThePage) {
+    if (!HaveTool("pdftotext")) GTEST_SKIP() << "no pdftotext (poppler-utils)";
+    std::string pdf;
+    PrintInto(&pdf);
+    GLAnim a = GlobalFrames(6);
+    for (size_t k : {1u, 4u}) a.frames[k].transparent = 15;
+    a.frames[3].left = 12;
+    a.frames[3].top = 9;
+    Load(a);
+    for (int16_t source : {GIFaniSummaryFromEditor, GIFaniSummaryFromBuild}) {
+        SCOPED_TRACE(source);
+        pdf = work.dir + "columns" + std::to_string(source) + ".pdf";
+        Run(source, "1", [&](frmOrvikGIFaniDataSummary& d) { d.cmdPrint.DoClick(); });
+        double pageWidth = 0;
+        const std::vector<std::vector<PdfWord>> lines = PdfLines(pdf, pdf + ".html", pageWidth);
+        ASSERT_GT(pageWidth, 500);
+        // The frame lines: the six that start with their number.
+        std::vector<std::vector<PdfWord>> frames;
+        for (const auto& l : lines)
+            if (!l.empty() && l[0].text == std::to_string(frames.size() + 1)) frames.push_back(l);
+        ASSERT_EQ(frames.size(), 6u);
+        // The words that start a field: after the frame number, "x" of the size is inside field 2,
+        // so the columns are told by words every line has in the same place of its field.
+        auto startOf = [](const std::vector<PdfWord>& l, const std::string& word) {
+            for (const PdfWord& w : l)
+                if (w.text == word) return w.xMin;
+            return -1.0;
+        };
+        const std::vector<std::string> heads =
+            source == GIFaniSummaryFromEditor ? std::vector<std::string>{"Delay:", "Transp:", "Global-16", "I&apos;laced:"}
+                                              : std::vector<std::string>{"Delay:", "Global", "Transp:"};
+        for (const std::string& h : heads) {
+            SCOPED_TRACE(h);
+            const double x = startOf(frames[0], h);
+            ASSERT_GT(x, 0) << "line 1";
+            for (size_t k = 1; k < frames.size(); ++k) EXPECT_NEAR(startOf(frames[k], h), x, 0.5) << "line " << k + 1;
+        }
+        for (const auto& l : frames) {
+            EXPECT_LE(l.back().xMax, pageWidth - 30) << l.back().text;
+            if (source == GIFaniSummaryFromEditor) {
+                EXPECT_TRUE(l.back().text == "N" || l.back().text == "Y");
+            }
+        }
+        // Frame 2 is transparent: its wide field ends before the next column.
+        if (source == GIFaniSummaryFromEditor) {
+            double fieldEnd = 0, next = 0;
+            for (const PdfWord& w : frames[1]) {
+                if (w.text.rfind("RGB(", 0) == 0) fieldEnd = w.xMax;
+                if (w.text == "Unspecified") next = w.xMin;
+            }
+            EXPECT_GT(fieldEnd, 0);
+            EXPECT_LT(fieldEnd, next);
+        }
+    }
 }
 
 TEST_F(SummaryTest, PrintingWithoutAPrinterOrWithTheDialogCancelled) {

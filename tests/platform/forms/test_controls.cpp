@@ -442,6 +442,24 @@ TEST_F(ControlsKit, TopIndexReachesTheWidgetAndFollowsTheUser) {
     EXPECT_EQ(f.lisFiles.TopIndex(), 4);
 }
 
+// A line chosen from code is scrolled into view, wherever the list stood; the top set from
+// code afterwards stands.
+TEST_F(ControlsKit, TheChosenLineIsScrolledIntoView) {
+    for (int i = 0; i < 100; ++i) f.lisFiles.AddItem("line " + std::to_string(i));
+    auto* l = static_cast<QListWidget*>(f.lisFiles.Widget());
+    auto shown = [l](int i) { return l->viewport()->rect().contains(l->visualItemRect(l->item(i))); };
+    for (int i : {0, 99, 50, 0, 51, 99}) {
+        SCOPED_TRACE(i);
+        f.lisFiles.SetListIndex(i);
+        EXPECT_TRUE(shown(i));
+        EXPECT_EQ(l->verticalScrollBar()->value(), f.lisFiles.TopIndex());
+        EXPECT_LE(f.lisFiles.TopIndex(), i);
+    }
+    f.lisFiles.SetTopIndex(0);
+    EXPECT_EQ(f.lisFiles.TopIndex(), 0);
+    EXPECT_TRUE(shown(0));
+}
+
 // ---- mouse ----
 
 TEST_F(ControlsKit, MouseEventsInTwipsWithBits) {

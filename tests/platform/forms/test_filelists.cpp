@@ -499,6 +499,31 @@ TEST_F(FileListsTest, WidgetsShowTheListsAndTheMouseGoesThroughTheControl) {
     form.Unload();
 }
 
+// The user's double-click on a folder not chosen yet: the press chooses it and the double-click
+// opens it, as on one chosen before.
+TEST_F(FileListsTest, ADoubleClickOnAFolderNotChosenYetOpensIt) {
+    form.Show();
+    ASSERT_TRUE(form.dir.SetPath(root));
+    auto* dirs = qobject_cast<QListWidget*>(form.dir.Widget());
+    ASSERT_NE(dirs, nullptr);
+    std::vector<std::string> seen;
+    form.dir.Click.Connect([&] { seen.push_back("Click " + std::to_string(form.dir.ListIndex())); });
+    form.dir.DblClick.Connect([&] { seen.push_back("DblClick " + form.dir.Path()); });
+    const int row = form.dir.ParentCount() + 2;  // Sub
+    ASSERT_EQ(dirs->item(row)->text().trimmed().toStdString(), "Sub");
+    const QPointF at(dirs->visualItemRect(dirs->item(row)).center());
+    const QPointF global = dirs->viewport()->mapToGlobal(at);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                           QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(t, at, global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(dirs->viewport(), &e);
+    }
+    EXPECT_EQ(form.dir.Path(), root + "/Sub");
+    EXPECT_EQ(seen, (Names{"Click 2", "DblClick " + root + "/Sub"}));
+    form.Unload();
+}
+
 }  // namespace
 
 }  // namespace test_filelists

@@ -181,6 +181,46 @@ TEST_F(FormsTest, WhatNoHookAnswersIsReportedInsteadOfRunningAModalLoop) {
     EXPECT_EQ(seen, expected);
 }
 
+// A form maximised from its own Form_Load opens so when it is shown modally, as it does shown
+// modelessly: the modal window takes the state it was given before it was shown. Restored, it
+// stands where its start-up position placed it (here centred on the screen).
+TEST_F(FormsTest, AModalFormGivenAStateInItsLoadOpensInThatState) {
+    struct frmBig : Form {
+        frmBig() {
+            Name = "frmBig";
+            BorderStyle = 2;
+            StartUpPosition = 2;
+            Move(0, 0, 6000, 4500);
+        }
+        void Form_Load() override { SetWindowState(vbMaximized); }
+    };
+    for (int style : {Modeless, Modal}) {
+        SCOPED_TRACE(style);
+        frmBig f;
+        Qt::WindowStates seen;
+        QRect restored;
+        bool up = false;
+        UnansweredModalHandler failing = SetUnansweredModalHandler(nullptr);
+        // Runs inside the modal form's loop, once it is shown.
+        QMetaObject::invokeMethod(qApp, [&] {
+            up = f.Visible();
+            seen = f.Window()->windowState();
+            f.Window()->setWindowState(Qt::WindowNoState);  // as the user restores it
+            QCoreApplication::processEvents();
+            restored = f.Window()->geometry();
+            if (f.IsModal()) f.Unload();
+        }, Qt::QueuedConnection);
+        f.Show(style);
+        if (style == Modeless) QCoreApplication::processEvents();
+        SetUnansweredModalHandler(std::move(failing));
+        EXPECT_TRUE(up);
+        EXPECT_TRUE(seen.testFlag(Qt::WindowMaximized));
+        EXPECT_EQ(restored.topLeft(), QPoint(TwipsToPixels((Screen::Width() - 6000) / 2),
+                                             TwipsToPixels((Screen::Height() - 4500) / 2)));
+        if (f.Loaded()) f.Unload();
+    }
+}
+
 TEST_F(FormsTest, MessageBoxAnsweredByTheHook) {
     std::vector<std::tuple<std::string, std::string, int>> seen;
     SetMsgBoxHook([&](const std::string& p, const std::string& t, int flags) {

@@ -76,6 +76,48 @@ TEST_F(VideoStreamTest, EachCompressionGivesTheFramesInOrderWithTheirTimes) {
     }
 }
 
+// With B-frames a picture is decoded after the ones it lies before, and the first to come out of
+// the decoder carries a later time: it is still frame 0, the frames counted in the order shown.
+TEST_F(VideoStreamTest, VideosWithBFramesGiveEveryFrameInTheOrderShown) {
+    struct BCase {
+        const char* codec;
+        std::vector<std::string> options;
+        int slack;
+    };
+    std::vector<BCase> cases = {{"mpeg4", {"-bf", "2", "-q:v", "1", "-g", "12"}, 12}};
+    std::string encoders;
+    testutil::RunTool({"ffmpeg", "-hide_banner", "-encoders"}, &encoders);
+    // x264 as it comes, B-frames and all.
+    if (encoders.find("libx264 ") != std::string::npos) cases.push_back({"libx264", {"-pix_fmt", "yuv420p"}, 24});
+    const std::vector<uint32_t> colours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x808080, 0xFFFFFF, 0x00FFFF, 0xFF00FF};
+    for (const BCase& c : cases) {
+        SCOPED_TRACE(c.codec);
+        AviSpec s;
+        s.w = 48;
+        s.h = 32;
+        s.codec = c.codec;
+        s.options = c.options;
+        s.colours = colours;
+        s.split = true;
+        imaging::VideoStream v;
+        ASSERT_TRUE(v.Open(Make(s))) << v.LastError();
+        ASSERT_EQ(v.Length(), int32_t(colours.size()));
+        std::vector<uint8_t> px(size_t(48) * 32 * 4);
+        auto expectFrame = [&](int k) {
+            ASSERT_TRUE(v.ReadFrame(v.Start() + k, px.data(), 48 * 4)) << k << " " << v.LastError();
+            EXPECT_TRUE(test_avi::Near(At(px, 48, 6, 16), colours[size_t(k)], c.slack))
+                << "frame " << k << ": " << std::hex << At(px, 48, 6, 16);
+            EXPECT_TRUE(test_avi::Near(At(px, 48, 42, 16), 0, c.slack)) << "frame " << k << " right";
+        };
+        for (int k = 0; k < v.Length(); ++k) expectFrame(k);
+        // Back to the start and on again.
+        expectFrame(2);
+        expectFrame(0);
+        expectFrame(int(colours.size()) - 1);
+        EXPECT_FALSE(v.ReadFrame(v.Start() + v.Length(), px.data(), 48 * 4));
+    }
+}
+
 TEST_F(VideoStreamTest, FramesReadOutOfOrderAndIntoRowsStoredBottomFirst) {
     AviSpec s;
     s.codec = "mpeg4";  // frames that depend on the ones before them
