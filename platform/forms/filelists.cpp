@@ -302,7 +302,7 @@ void DirListBox::ShowList() {
 }
 
 QWidget* DirListBox::CreateWidget(QWidget* parent) {
-    auto* l = new QListWidget(parent);
+    auto* l = detail::NewListWidget(parent, syncing_);
     QObject::connect(l, &QListWidget::currentRowChanged, [this](int r) {
         if (!syncing_ && r >= 0) SetListIndex(r - ParentCount());
     });
@@ -590,7 +590,7 @@ int FileListBox::ItemAt(float x, float y) {
 }
 
 QWidget* FileListBox::CreateWidget(QWidget* parent) {
-    auto* l = new QListWidget(parent);
+    auto* l = detail::NewListWidget(parent, syncing_);
     l->setMouseTracking(true);
     l->viewport()->setMouseTracking(true);
     l->viewport()->installEventFilter(new FileListMouse(*this, l));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -301,6 +302,27 @@ TEST_F(FileBrowser, ThumbnailsOfAFolderOfEveryFormat) {
         for (int x = 22; x < 60; ++x) ink += b.picTemp.Point(x, y) == 0x000000;
     EXPECT_GT(ink, 20);  // "Invalid"
     EXPECT_FALSE(b.ComposeThumbnail(dir + "gone.png"));
+}
+
+// Leaving the thumbnails, by "List Only" or the strip's X, gives the list the focus; with nothing
+// selected that selects nothing and opens nothing.
+TEST_F(FileBrowser, LeavingTheThumbnailsWithNothingSelectedOpensNothing) {
+    frmOrvikFileBrowser& b = Open(Folder({"pic.bmp", "pic.gif", "pic.jpg"}));
+    ASSERT_EQ(b.filList.ListIndex(), -1);
+    b.Window()->activateWindow();
+    forms::DoEvents();
+    for (forms::CommandButton* out : {&b.cmdViewStyle, &b.cmdCloseThumbnail}) {
+        b.cmdViewStyle.DoClick();
+        ASSERT_TRUE(b.InThumbnailView());
+        out->DoClick();
+        forms::DoEvents();
+        EXPECT_FALSE(b.InThumbnailView());
+        EXPECT_TRUE(b.filList.Widget()->hasFocus());
+        EXPECT_EQ(b.filList.ListIndex(), -1);
+    }
+    EXPECT_EQ(RecordingDocument::Opened(), std::vector<std::string>{});
+    EXPECT_EQ(RecordingDocument::Loads(), std::vector<std::string>{});
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(FileBrowser, PagingThroughPanels) {

@@ -3,16 +3,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/forms/controls.h"
 #include "platform/forms/filelists.h"
 
 namespace test_filelists {
@@ -27,6 +30,7 @@ public:
     DriveListBox drv{*this};
     DirListBox dir{*this};
     FileListBox fil{*this};
+    ListBox lst{*this};
 };
 
 // A folder tree with mixed-case names, hidden and read-only files and symbolic links, one of
@@ -496,6 +500,49 @@ TEST_F(FileListsTest, WidgetsShowTheListsAndTheMouseGoesThroughTheControl) {
     QApplication::sendEvent(files->viewport(), &press);
     EXPECT_EQ(seen, (Names{"MouseDown 1 1 " + std::to_string(w.x() * 15) + " " + std::to_string(w.y() * 15), "Click 3"}));
     EXPECT_EQ(form.fil.ItemAt(float(w.x() * 15), float(w.y() * 15)), 3);
+    form.Unload();
+}
+
+// A list that gets the focus with nothing chosen chooses nothing (Qt would make its first row
+// current, which the list would take for the user's click); the arrow key then chooses the first.
+TEST_F(FileListsTest, AListThatGetsTheFocusChoosesNothing) {
+    form.Move(0, 0, 6000, 4000);
+    form.fil.Move(0, 0, 2400, 1800);
+    form.lst.Move(2600, 0, 2400, 1800);
+    form.fil.SetVisible(true);
+    form.lst.SetVisible(true);
+    for (const char* s : {"one", "two", "three"}) form.lst.AddItem(s);
+    ASSERT_TRUE(form.fil.SetPath(root));
+    form.Show();
+    form.Window()->activateWindow();
+    QApplication::processEvents();
+    Log(form.fil);
+    form.lst.Click.Connect([this] { log.push_back("list Click"); });
+    struct Case {
+        Control& list;
+        std::function<int()> index;
+    };
+    for (const Case& c : {Case{form.fil, [this] { return form.fil.ListIndex(); }},
+                          Case{form.lst, [this] { return form.lst.ListIndex(); }}}) {
+        auto* w = qobject_cast<QListWidget*>(c.list.Widget());
+        ASSERT_NE(w, nullptr);
+        for (Qt::FocusReason why : {Qt::TabFocusReason, Qt::OtherFocusReason, Qt::ActiveWindowFocusReason}) {
+            form.drv.Widget()->setFocus();
+            QApplication::processEvents();
+            w->setFocus(why);
+            QApplication::processEvents();
+            ASSERT_TRUE(w->hasFocus());
+            EXPECT_EQ(log, Names{});
+            EXPECT_EQ(c.index(), -1);
+            EXPECT_EQ(w->currentRow(), -1);
+            EXPECT_TRUE(w->selectedItems().isEmpty());
+        }
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(w, &down);
+        EXPECT_EQ(c.index(), 0);
+        EXPECT_EQ(log.size(), 1u);
+        log.clear();
+    }
     form.Unload();
 }
 
