@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+
 #include <filesystem>
 #include <memory>
 #include <string>
