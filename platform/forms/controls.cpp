@@ -172,7 +172,7 @@ protected:
         const imaging::Picture* pic = &owner_.Picture();
         if (!isEnabled() && !owner_.DisabledPicture().IsEmpty()) pic = &owner_.DisabledPicture();
         else if (pressed && !owner_.DownPicture().IsEmpty()) pic = &owner_.DownPicture();
-        QImage img = detail::PictureImage(*pic);
+        QImage img = detail::PictureImage(*pic, false);
         int shiftBy = pressed ? 1 : 0;
         QString caption = text();
         QFontMetrics fm(font());

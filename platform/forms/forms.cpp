@@ -1416,7 +1416,7 @@ void SetApplicationIcon(const std::vector<imaging::Picture>& sizes) {
     win::EnsureApplication();
     QIcon icon;
     for (const imaging::Picture& p : sizes)
-        if (!p.IsEmpty()) icon.addPixmap(QPixmap::fromImage(detail::PictureImage(p)));
+        if (!p.IsEmpty()) icon.addPixmap(QPixmap::fromImage(detail::PictureImage(p, true)));
     QApplication::setWindowIcon(icon);
 }
 
