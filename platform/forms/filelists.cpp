@@ -242,7 +242,7 @@ void DirListBox::Read() {
 
 bool DirListBox::SetPath(const std::string& folder) {
     std::string n;
-    if (!NormalizeFolder(folder, n) || !win::FolderExists(n)) return false;
+    if (!NormalizeFolder(folder, n) || !win::FolderReadable(n)) return false;
     bool changed = n != path_;
     path_ = n;
     listIndex_ = -1;
@@ -291,7 +291,12 @@ void DirListBox::SetTopIndex(int i) {
 
 void DirListBox::OpenEntry(int i) {
     if (i < -ParentCount() || i >= ListCount()) return;
-    SetPath(List(i));
+    if (const std::string folder = List(i); !SetPath(folder)) {
+        MsgBox(folder + "\r\n" +
+                   (win::FolderExists(folder) ? "You have no permission to read this folder, so it cannot be opened."
+                                              : "This folder no longer exists."),
+               vbExclamation | vbOKOnly);
+    }
     DblClick.Raise();
 }
 

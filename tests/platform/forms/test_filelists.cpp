@@ -11,7 +11,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -501,6 +503,59 @@ TEST_F(FileListsTest, WidgetsShowTheListsAndTheMouseGoesThroughTheControl) {
     EXPECT_EQ(seen, (Names{"MouseDown 1 1 " + std::to_string(w.x() * 15) + " " + std::to_string(w.y() * 15), "Click 3"}));
     EXPECT_EQ(form.fil.ItemAt(float(w.x() * 15), float(w.y() * 15)), 3);
     form.Unload();
+}
+
+// A folder the user may not read is not opened: a double-click on it keeps the folder and the
+// list as they were and says why (root reads every folder: a child that has become nobody tries
+// it).
+TEST_F(FileListsTest, AFolderThatCannotBeReadIsNotOpenedAndSaysWhy) {
+    const std::string locked = root + "/Sub";
+    ASSERT_EQ(chmod(root.c_str(), 0777), 0);  // the child may remove a folder in it
+    ASSERT_EQ(chmod(locked.c_str(), 0700), 0);
+    // Bit 0: SetPath refused it; bit 1: the double-click kept the folder and its list; bit 2: the
+    // message named it and the reason, then DblClick followed; bit 3: a folder gone since it was
+    // listed says so.
+    auto tryIt = [&] {
+        int got = 0;
+        if (!form.dir.SetPath(root)) return 64;
+        got |= form.dir.SetPath(locked) ? 0 : 1;
+        std::vector<std::string> said;
+        SetMsgBoxHook([&](const std::string& p, const std::string&, int) {
+            said.push_back(p);
+            return vbOK;
+        });
+        form.dir.DblClick.Connect([&] { said.push_back("DblClick"); });
+        int changes = 0;
+        form.dir.Change.Connect([&] { ++changes; });
+        const int before = form.dir.ListCount();
+        form.dir.OpenEntry(2);  // alpha, loop, Sub
+        got |= form.dir.Path() == root && changes == 0 && form.dir.ListCount() == before ? 2 : 0;
+        got |= said == Names{locked + "\r\nYou have no permission to read this folder, so it cannot be opened.",
+                             "DblClick"} ? 4 : 0;
+        said.clear();
+        fs::remove(root + "/alpha");
+        form.dir.OpenEntry(0);
+        got |= said == Names{root + "/alpha\r\nThis folder no longer exists.", "DblClick"} && form.dir.Path() == root ? 8 : 0;
+        SetMsgBoxHook(nullptr);
+        return got;
+    };
+    int got = 0;
+    if (geteuid() != 0) {
+        got = tryIt();
+    } else {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+            _exit(tryIt());
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        got = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(got, 15);
+    ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
 }
 
 // A list that gets the focus with nothing chosen chooses nothing (Qt would make its first row
