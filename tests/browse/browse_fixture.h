@@ -263,4 +263,13 @@ inline void TypeKey(QWidget* w, Qt::Key key, bool queued = false) {
     }
 }
 
+// Shows a window, makes it the active one and lets it settle: the widget that has the focus then,
+// where the window put it itself (the keys typed into the window go there).
+inline QWidget* ShownForKeys(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    QApplication::processEvents();
+    return QApplication::focusWidget();
+}
+
 }  // namespace browsefix

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QWidget>
 
 #include <filesystem>
@@ -199,11 +198,7 @@ TEST_F(SlideShow, APreviousTypedWhileOtherKeysWaitStepsOnce) {
         s.Timer1.Fire();
         s.Timer1.Fire();  // on s2
         EXPECT_EQ(Shown(s), kGreen);
-        s.Window()->show();
-        s.Window()->activateWindow();
-        QApplication::processEvents();
-        // The keys go where the window put the focus itself.
-        QWidget* keys = QApplication::focusWidget();
+        QWidget* keys = browsefix::ShownForKeys(s.Window());
         ASSERT_NE(keys, nullptr);
         ASSERT_EQ(keys->window(), s.Window());
         browsefix::TypeKey(keys, Qt::Key_X, true);  // waits for the step's round of events

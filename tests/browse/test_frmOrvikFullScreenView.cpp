@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -89,6 +88,18 @@ protected:
         // The viewer turned its own copy.
         EXPECT_EQ(picture.DIBWidth(), w);
     }
+    // The browser shown on a folder of a red a.png, a green b.png, an unreadable c.png and a blue
+    // d.png, the last selected.
+    void BrowseFourFilesOnTheLast(frmOrvikFileBrowser& browser) {
+        for (auto [name, colour] : {std::pair{"a.png", "#FF0000"}, std::pair{"b.png", "#00FF00"}, std::pair{"d.png", "#0000FF"}})
+            ASSERT_EQ(testutil::RunTool({"convert", "-size", "30x20", std::string("xc:") + colour, work.dir + name}), 0);
+        testutil::WriteFile(work.dir + "c.png", {'b', 'a', 'd'});
+        basOrvikMain::FileBrowseFolder = work.dir;
+        basOrvikMain::DialogMode = 0;
+        browser.Show(forms::Modeless);
+        ASSERT_EQ(browser.filList.ListCount(), 4);
+        browser.SelectWithoutLoading(3);
+    }
     testutil::Restore keep;
     testutil::WorkFolder work{"orvik_fullscreen_"};
     std::vector<std::string> boxes;
@@ -154,15 +165,8 @@ TEST_F(FullScreenView, APictureLargerThanTheScreenHasNeitherSizeButton) {
 
 TEST_F(FullScreenView, StepsThroughTheBrowsersFilesPastUnreadableOnes) {
     if (!browsefix::Fixtures().magick) GTEST_SKIP() << "ImageMagick's convert is needed for the fixtures";
-    for (auto [name, colour] : {std::pair{"a.png", "#FF0000"}, std::pair{"b.png", "#00FF00"}, std::pair{"d.png", "#0000FF"}})
-        ASSERT_EQ(testutil::RunTool({"convert", "-size", "30x20", std::string("xc:") + colour, work.dir + name}), 0);
-    testutil::WriteFile(work.dir + "c.png", {'b', 'a', 'd'});
-    basOrvikMain::FileBrowseFolder = work.dir;
-    basOrvikMain::DialogMode = 0;
     frmOrvikFileBrowser& browser = forms::Default<frmOrvikFileBrowser>();
-    browser.Show(forms::Modeless);
-    ASSERT_EQ(browser.filList.ListCount(), 4);
-    browser.SelectWithoutLoading(3);
+    ASSERT_NO_FATAL_FAILURE(BrowseFourFilesOnTheLast(browser));
     auto view = [&](const std::function<void(frmOrvikFullScreenView&)>& drive) {
         basOrvikMain::DialogMode = 1;
         forms::SetModalFormHook([&](forms::Form& form) { drive(dynamic_cast<frmOrvikFullScreenView&>(form)); });
@@ -214,22 +218,13 @@ TEST_F(FullScreenView, StepsThroughTheBrowsersFilesPastUnreadableOnes) {
 // are answered with keys moves one file, as the buttons do.
 TEST_F(FullScreenView, KeysStepOnceWhenTheBoxesAreAnsweredWithKeys) {
     if (!browsefix::Fixtures().magick) GTEST_SKIP() << "ImageMagick's convert is needed for the fixtures";
-    for (auto [name, colour] : {std::pair{"a.png", "#FF0000"}, std::pair{"b.png", "#00FF00"}, std::pair{"d.png", "#0000FF"}})
-        ASSERT_EQ(testutil::RunTool({"convert", "-size", "30x20", std::string("xc:") + colour, work.dir + name}), 0);
-    testutil::WriteFile(work.dir + "c.png", {'b', 'a', 'd'});
-    basOrvikMain::FileBrowseFolder = work.dir;
-    basOrvikMain::DialogMode = 0;
     frmOrvikFileBrowser& browser = forms::Default<frmOrvikFileBrowser>();
-    browser.Show(forms::Modeless);
-    ASSERT_EQ(browser.filList.ListCount(), 4);
-    browser.SelectWithoutLoading(3);
+    ASSERT_NO_FATAL_FAILURE(BrowseFourFilesOnTheLast(browser));
     // Each box is answered with Enter, typed into a window of its own as into a message box.
     QLineEdit box;
     forms::SetMsgBoxHook([&](const std::string& p, const std::string&, int) {
         boxes.push_back(p);
-        box.show();
-        box.activateWindow();
-        QApplication::processEvents();
+        browsefix::ShownForKeys(&box);
         browsefix::TypeKey(&box, Qt::Key_Return);
         box.hide();
         return answers.empty() ? forms::vbOK : Next();
@@ -239,11 +234,7 @@ TEST_F(FullScreenView, KeysStepOnceWhenTheBoxesAreAnsweredWithKeys) {
     forms::SetModalFormHook([&](forms::Form& form) {
         shown = true;
         auto& v = dynamic_cast<frmOrvikFullScreenView&>(form);
-        v.Window()->show();
-        v.Window()->activateWindow();
-        QApplication::processEvents();
-        // The keys go where the window put the focus itself.
-        QWidget* keys = QApplication::focusWidget();
+        QWidget* keys = browsefix::ShownForKeys(v.Window());
         ASSERT_NE(keys, nullptr);
         ASSERT_EQ(keys->window(), v.Window());
         answers = {forms::vbOK, forms::vbYes};

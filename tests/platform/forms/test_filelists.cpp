@@ -11,14 +11,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/filelists.h"
+#include "tests/test_util/as_nobody.h"
 
 namespace test_filelists {
 
@@ -539,21 +538,7 @@ TEST_F(FileListsTest, AFolderThatCannotBeReadIsNotOpenedAndSaysWhy) {
         SetMsgBoxHook(nullptr);
         return got;
     };
-    int got = 0;
-    if (geteuid() != 0) {
-        got = tryIt();
-    } else {
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-            _exit(tryIt());
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        got = WEXITSTATUS(status);
-    }
+    const int got = testutil::AsNobody(tryIt);
     EXPECT_EQ(got, 15);
     ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
 }
