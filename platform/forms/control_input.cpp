@@ -290,7 +290,7 @@ void ForgetControl(Control* c) {
     }
 }
 
-QImage PictureImage(const imaging::Picture& pic) {
+QImage PictureImage(const imaging::Picture& pic, bool seeThrough) {
     if (pic.kind() != imaging::Picture::Kind::Bitmap || !pic.Handle() || pic.Width() <= 0 || pic.Height() <= 0) return {};
     QImage img(pic.Width(), pic.Height(), QImage::Format_RGB32);
     if (img.isNull()) return {};
@@ -305,6 +305,13 @@ QImage PictureImage(const imaging::Picture& pic) {
         lines = gdi::GetDIBits(dc, pic.Handle(), 0, static_cast<unsigned>(pic.Height()), img.bits(), &bi, gdi::DIB_RGB_COLORS);
     gdi::DeleteDC(dc);
     if (lines <= 0) return {};
+    if (!seeThrough) {
+        for (int y = 0; y < img.height(); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) row[x] |= 0xFF000000u;
+        }
+        return img;
+    }
     // Fourth bytes that vary carry transparency (a cursor drawn with see-through parts).
     bool some = false, all = true;
     for (int y = 0; y < img.height(); ++y) {
@@ -339,7 +346,7 @@ QCursor CursorFor(int pointer, const imaging::Picture& icon) {
         case vbNoDrop: return QCursor(Qt::ForbiddenCursor);
         case vbSizeAll: return QCursor(Qt::SizeAllCursor);
         case vbCustom: {
-            QImage img = PictureImage(icon);
+            QImage img = PictureImage(icon, true);
             if (!img.isNull()) return PictureCursor(icon, img);
             return QCursor(Qt::ArrowCursor);
         }
@@ -473,7 +480,7 @@ void Control::Drag(int action) {
         g_mouse.capture = nullptr;
         g_mouse.buttons = 0;
         if (QCoreApplication::instance()) {
-            QImage icon = detail::PictureImage(DragIcon);
+            QImage icon = detail::PictureImage(DragIcon, true);
             QApplication::setOverrideCursor(icon.isNull() ? QCursor(Qt::DragMoveCursor) : detail::PictureCursor(DragIcon, icon));
             g_mouse.dragCursor = true;
         }

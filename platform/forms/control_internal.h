@@ -15,8 +15,11 @@ void AttachInput(Control* c);
 void AttachInputToNewChildren(QWidget* w);
 // A control going away stops being the mouse capture, drag source or drag target.
 void ForgetControl(Control* c);
-// The picture's pixels as an image (null for empty pictures and pictures without pixels).
-QImage PictureImage(const imaging::Picture& pic);
+// The picture's pixels as an image (null for empty pictures and pictures without pixels). A
+// see-through one (a mouse pointer, a drag picture, a window's icon) takes its transparency from
+// fourth bytes that vary; any other shows every pixel, as a bitmap on a button does whatever its
+// fourth bytes hold (a picture box's drawing over a PNG keeps the PNG's there).
+QImage PictureImage(const imaging::Picture& pic, bool seeThrough);
 QCursor PictureCursor(const imaging::Picture& pic, const QImage& img);
 // The cursor of a MousePointer value (vbCustom: the icon, centred).
 QCursor CursorFor(int pointer, const imaging::Picture& icon);

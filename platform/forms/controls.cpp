@@ -173,7 +173,7 @@ protected:
         const imaging::Picture* pic = &owner_.Picture();
         if (!isEnabled() && !owner_.DisabledPicture().IsEmpty()) pic = &owner_.DisabledPicture();
         else if (pressed && !owner_.DownPicture().IsEmpty()) pic = &owner_.DownPicture();
-        QImage img = detail::PictureImage(*pic);
+        QImage img = detail::PictureImage(*pic, false);
         int shiftBy = pressed ? 1 : 0;
         QString caption = text();
         QFontMetrics fm(font());
@@ -1132,8 +1132,29 @@ void ListBox::FromWidgetSelection() {
     listIndex_ = r;
     if (changed) Click.Raise();
 }
+namespace {
+class FocusQuietList : public QListWidget {
+public:
+    FocusQuietList(QWidget* parent, bool& syncing) : QListWidget(parent), syncing_(syncing) {}
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        const bool hadCurrent = currentIndex().isValid();
+        detail::Sync g(syncing_);
+        QListWidget::focusInEvent(e);
+        if (!hadCurrent && currentIndex().isValid())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+
+private:
+    bool& syncing_;
+};
+}  // namespace
+
+QListWidget* detail::NewListWidget(QWidget* parent, bool& syncing) { return new FocusQuietList(parent, syncing); }
+
 QWidget* ListBox::CreateWidget(QWidget* parent) {
-    auto* l = new QListWidget(parent);
+    auto* l = detail::NewListWidget(parent, syncing_);
     l->setItemDelegate(new TabDelegate(*this, l));
     l->setUniformItemSizes(true);
     QObject::connect(l, &QListWidget::currentRowChanged, [this](int r) {

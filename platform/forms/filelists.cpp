@@ -242,7 +242,7 @@ void DirListBox::Read() {
 
 bool DirListBox::SetPath(const std::string& folder) {
     std::string n;
-    if (!NormalizeFolder(folder, n) || !win::FolderExists(n)) return false;
+    if (!NormalizeFolder(folder, n) || !win::FolderReadable(n)) return false;
     bool changed = n != path_;
     path_ = n;
     listIndex_ = -1;
@@ -296,7 +296,12 @@ void DirListBox::SetTopIndex(int i) {
 
 void DirListBox::OpenEntry(int i) {
     if (i < -ParentCount() || i >= ListCount()) return;
-    SetPath(List(i));
+    if (const std::string folder = List(i); !SetPath(folder)) {
+        MsgBox(folder + "\r\n" +
+                   (win::FolderExists(folder) ? "You have no permission to read this folder, so it cannot be opened."
+                                              : "This folder no longer exists."),
+               vbExclamation | vbOKOnly);
+    }
     DblClick.Raise();
 }
 
@@ -307,7 +312,7 @@ void DirListBox::ShowList() {
 }
 
 QWidget* DirListBox::CreateWidget(QWidget* parent) {
-    auto* l = new QListWidget(parent);
+    auto* l = detail::NewListWidget(parent, syncing_);
     QObject::connect(l, &QListWidget::currentRowChanged, [this](int r) {
         if (!syncing_ && r >= 0) SetListIndex(r - ParentCount());
     });
@@ -595,7 +600,7 @@ int FileListBox::ItemAt(float x, float y) {
 }
 
 QWidget* FileListBox::CreateWidget(QWidget* parent) {
-    auto* l = new QListWidget(parent);
+    auto* l = detail::NewListWidget(parent, syncing_);
     l->setMouseTracking(true);
     l->viewport()->setMouseTracking(true);
     l->viewport()->installEventFilter(new FileListMouse(*this, l));

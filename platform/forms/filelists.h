@@ -55,8 +55,9 @@ public:
 
     // The current folder, absolute, without a trailing "/" (except the root).
     const std::string& Path() const { return path_; }
-    // False for a folder that does not exist; relative folders are taken from the working
-    // folder. Raises Change when the folder differs; the same folder is read again quietly.
+    // False for a folder that does not exist or whose entries the user may not read; relative
+    // folders are taken from the working folder. Raises Change when the folder differs; the same
+    // folder is read again quietly.
     bool SetPath(const std::string& folder);
     // Entries (at most FileListBox::MaxEntries sub-folders): -1 the current folder, -2 its parent and so on up to the root; 0 .. ListCount - 1
     // the sub-folders, sorted with letter case ignored. Full paths; "" out of range.
@@ -74,7 +75,8 @@ public:
     void SetShowHidden(bool v);
     int TopIndex() const { return topIndex_; }
     void SetTopIndex(int i);
-    // The user double-clicks an entry: Path becomes it (and DblClick is raised).
+    // The user double-clicks an entry: Path becomes it (and DblClick is raised). A folder that
+    // cannot be opened is not: the user is told why (no permission to read it, or gone).
     void OpenEntry(int i);
     basic::Event<> Change, Click, DblClick;
 

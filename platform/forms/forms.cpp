@@ -297,9 +297,19 @@ protected:
         if (ev == last_ && e->timestamp() == lastTime_ && w && lastTarget_ && w != lastTarget_ &&
             w->isAncestorOf(lastTarget_))
             return false;
-        last_ = ev;
-        lastTime_ = e->timestamp();
-        lastTarget_ = w;
+        // The form's handlers may wait on a box the user answers with keys, which pass here too:
+        // the key keeps its mark when it goes on up to the parents afterwards.
+        struct Mark {
+            KeyFilter& filter;
+            QEvent* ev;
+            quint64 time;
+            QPointer<QWidget> target;
+            ~Mark() {
+                filter.last_ = ev;
+                filter.lastTime_ = time;
+                filter.lastTarget_ = target;
+            }
+        } mark{*this, ev, e->timestamp(), w};
         bool inList = false;
         Form* f = FormOf(o, &inList);
         if (!f || !f->Loaded()) return false;
@@ -1537,7 +1547,7 @@ void SetApplicationIcon(const std::vector<imaging::Picture>& sizes) {
     win::EnsureApplication();
     QIcon icon;
     for (const imaging::Picture& p : sizes)
-        if (!p.IsEmpty()) icon.addPixmap(QPixmap::fromImage(detail::PictureImage(p)));
+        if (!p.IsEmpty()) icon.addPixmap(QPixmap::fromImage(detail::PictureImage(p, true)));
     QApplication::setWindowIcon(icon);
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/forms/forms.h"
 
+class QListWidget;
 class QPlainTextEdit;
 
 namespace forms::detail {
@@ -38,6 +39,10 @@ inline QImage SurfaceImage(const Surface& s) {
 inline void FillAround(QPainter& p, const QRect& area, const QRect& imageRect, const QColor& c) {
     for (const QRect& r : QRegion(area).subtracted(QRegion(imageRect))) p.fillRect(r, c);
 }
+
+// The list widget of a list control. Getting the focus chooses nothing in it: Qt would make the
+// first row current (with `syncing` up meanwhile, its signals are not the user's).
+QListWidget* NewListWidget(QWidget* parent, bool& syncing);
 
 int ButtonBits(Qt::MouseButtons b);
 int ShiftBits(Qt::KeyboardModifiers m);

@@ -114,6 +114,10 @@ bool FolderExists(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool FolderReadable(const std::string& path) {
+    return FolderExists(path) && access(path.c_str(), R_OK | X_OK) == 0;
+}
+
 int64_t FileLength(const std::string& path) {
     struct stat st;
     if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;

@@ -17,6 +17,8 @@ enum : int32_t {
 
 bool FileExists(const std::string& path);    // a regular file (after symbolic links)
 bool FolderExists(const std::string& path);  // a trailing "/" is allowed
+// An existing folder whose entries the user may list (read and search permission).
+bool FolderReadable(const std::string& path);
 int64_t FileLength(const std::string& path); // -1 when not a readable regular file
 
 // The attribute bits above, or -1 when the path does not exist.

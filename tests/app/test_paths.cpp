@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -16,6 +14,7 @@
 
 #include "app/basOrvikMain_paths.h"
 #include "platform/win/files.h"
+#include "tests/test_util/as_nobody.h"
 
 namespace test_paths {
 
@@ -205,21 +204,7 @@ TEST_F(FileHelpers, FileExistsNeedsReadAccess) {
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
     // Bit 0: the readable file is seen; bit 1: the locked one is.
     auto seen = [&] { return int(FileExists(readable)) | int(FileExists(locked)) << 1; };
-    int got = 0;
-    if (geteuid() != 0) {
-        got = seen();
-    } else {  // root reads every file: a child that has become nobody asks instead
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(8);
-            _exit(seen());
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        got = WEXITSTATUS(status);
-    }
+    const int got = testutil::AsNobody(seen);  // as root, a child that has become nobody asks
     EXPECT_EQ(got, 1);
 }
 

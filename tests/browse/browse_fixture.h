@@ -4,6 +4,9 @@
 // Every picture but the special ones is 40 x 30, red on its left half and blue on its right.
 #pragma once
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <zlib.h>
 
 #include <cstdint>
@@ -215,6 +218,30 @@ inline void KeepBrowseState(testutil::Restore& keep, const std::string& programF
 inline const Folder& Fixtures() {
     static Folder folder;
     return folder;
+}
+
+// A key typed into a widget as the platform delivers it: down, then up, each reaching the widget
+// and, while it leaves them, its parents. Queued: both wait for the next round of events.
+inline void TypeKey(QWidget* w, Qt::Key key, bool queued = false) {
+    const QString text = key == Qt::Key_Return ? QString("\r")
+                         : key == Qt::Key_Escape ? QString(QChar(27))
+                                                 : QString(QChar(key).toLower());
+    for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        if (queued) QApplication::postEvent(w, new QKeyEvent(t, key, Qt::NoModifier, text));
+        else {
+            QKeyEvent e(t, key, Qt::NoModifier, text);
+            QApplication::sendEvent(w, &e);
+        }
+    }
+}
+
+// Shows a window, makes it the active one and lets it settle: the widget that has the focus then,
+// where the window put it itself (the keys typed into the window go there).
+inline QWidget* ShownForKeys(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    QApplication::processEvents();
+    return QApplication::focusWidget();
 }
 
 }  // namespace browsefix

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -80,6 +84,20 @@ public:
     bool PlayLooped(const std::string&) override { return true; }
     void Stop() override {}
 };
+
+// True when the image shows an 80 x 80 black outline: a row and a column of 80 black pixels
+// that meet at its top-left corner.
+bool ShowsOutline(const QImage& shot) {
+    auto black = [&](int x, int y) { return x < shot.width() && y < shot.height() && (shot.pixel(x, y) & 0xFFFFFF) == 0; };
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            int across = 0, down = 0;
+            while (across < 80 && black(x + across, y)) ++across;
+            while (down < 80 && black(x, y + down)) ++down;
+            if (across == 80 && down == 80) return true;
+        }
+    return false;
+}
 
 class FileBrowser : public ::testing::Test {
 protected:
@@ -275,6 +293,8 @@ TEST_F(FileBrowser, ThumbnailsOfAFolderOfEveryFormat) {
         EXPECT_TRUE(b.optThumbnail[i].Visible());
         EXPECT_EQ(b.optThumbnail[i].Tag, b.filList.List(i));
         EXPECT_EQ(b.optThumbnail[i].Picture().Width(), 80);
+        // The button shows the black outline, whatever format the picture came from.
+        EXPECT_TRUE(ShowsOutline(b.optThumbnail[i].Widget()->grab().toImage()));
     }
     const int banner = Index(b, "long_name_of_a_banner.png");
     EXPECT_EQ(b.optThumbnail[banner].Caption(), "long_name_of ...");
@@ -301,6 +321,27 @@ TEST_F(FileBrowser, ThumbnailsOfAFolderOfEveryFormat) {
         for (int x = 22; x < 60; ++x) ink += b.picTemp.Point(x, y) == 0x000000;
     EXPECT_GT(ink, 20);  // "Invalid"
     EXPECT_FALSE(b.ComposeThumbnail(dir + "gone.png"));
+}
+
+// Leaving the thumbnails, by "List Only" or the strip's X, gives the list the focus; with nothing
+// selected that selects nothing and opens nothing.
+TEST_F(FileBrowser, LeavingTheThumbnailsWithNothingSelectedOpensNothing) {
+    frmOrvikFileBrowser& b = Open(Folder({"pic.bmp", "pic.gif", "pic.jpg"}));
+    ASSERT_EQ(b.filList.ListIndex(), -1);
+    b.Window()->activateWindow();
+    forms::DoEvents();
+    for (forms::CommandButton* out : {&b.cmdViewStyle, &b.cmdCloseThumbnail}) {
+        b.cmdViewStyle.DoClick();
+        ASSERT_TRUE(b.InThumbnailView());
+        out->DoClick();
+        forms::DoEvents();
+        EXPECT_FALSE(b.InThumbnailView());
+        EXPECT_TRUE(b.filList.Widget()->hasFocus());
+        EXPECT_EQ(b.filList.ListIndex(), -1);
+    }
+    EXPECT_EQ(RecordingDocument::Opened(), std::vector<std::string>{});
+    EXPECT_EQ(RecordingDocument::Loads(), std::vector<std::string>{});
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(FileBrowser, PagingThroughPanels) {

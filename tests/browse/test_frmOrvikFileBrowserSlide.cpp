@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -187,6 +189,25 @@ TEST_F(SlideShow, PacePauseAndPrevious) {
         s.KeyReleased(forms::vbKeyEscape);
     }));
     EXPECT_EQ(basOrvikMain::DialogText, "2");
+}
+
+// P typed while the show runs: the step lets waiting events run, and a key typed meanwhile does
+// not make the P count twice; the next tick shows the slide before the one on display.
+TEST_F(SlideShow, APreviousTypedWhileOtherKeysWaitStepsOnce) {
+    EXPECT_TRUE(Run(0, 0, 0, 0, [&](frmOrvikFileBrowserSlide& s) {
+        s.Timer1.Fire();
+        s.Timer1.Fire();  // on s2
+        EXPECT_EQ(Shown(s), kGreen);
+        QWidget* keys = browsefix::ShownForKeys(s.Window());
+        ASSERT_NE(keys, nullptr);
+        ASSERT_EQ(keys->window(), s.Window());
+        browsefix::TypeKey(keys, Qt::Key_X, true);  // waits for the step's round of events
+        browsefix::TypeKey(keys, Qt::Key_P);
+        EXPECT_TRUE(s.Timer1.Enabled());
+        s.Timer1.Fire();
+        EXPECT_EQ(Shown(s), kRed);
+        s.KeyReleased(forms::vbKeyEscape);
+    }));
 }
 
 // The two last choices used to be applied latest first; they are applied as they were made.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QWidget>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -85,6 +88,18 @@ protected:
         // The viewer turned its own copy.
         EXPECT_EQ(picture.DIBWidth(), w);
     }
+    // The browser shown on a folder of a red a.png, a green b.png, an unreadable c.png and a blue
+    // d.png, the last selected.
+    void BrowseFourFilesOnTheLast(frmOrvikFileBrowser& browser) {
+        for (auto [name, colour] : {std::pair{"a.png", "#FF0000"}, std::pair{"b.png", "#00FF00"}, std::pair{"d.png", "#0000FF"}})
+            ASSERT_EQ(testutil::RunTool({"convert", "-size", "30x20", std::string("xc:") + colour, work.dir + name}), 0);
+        testutil::WriteFile(work.dir + "c.png", {'b', 'a', 'd'});
+        basOrvikMain::FileBrowseFolder = work.dir;
+        basOrvikMain::DialogMode = 0;
+        browser.Show(forms::Modeless);
+        ASSERT_EQ(browser.filList.ListCount(), 4);
+        browser.SelectWithoutLoading(3);
+    }
     testutil::Restore keep;
     testutil::WorkFolder work{"orvik_fullscreen_"};
     std::vector<std::string> boxes;
@@ -150,15 +165,8 @@ TEST_F(FullScreenView, APictureLargerThanTheScreenHasNeitherSizeButton) {
 
 TEST_F(FullScreenView, StepsThroughTheBrowsersFilesPastUnreadableOnes) {
     if (!browsefix::Fixtures().magick) GTEST_SKIP() << "ImageMagick's convert is needed for the fixtures";
-    for (auto [name, colour] : {std::pair{"a.png", "#FF0000"}, std::pair{"b.png", "#00FF00"}, std::pair{"d.png", "#0000FF"}})
-        ASSERT_EQ(testutil::RunTool({"convert", "-size", "30x20", std::string("xc:") + colour, work.dir + name}), 0);
-    testutil::WriteFile(work.dir + "c.png", {'b', 'a', 'd'});
-    basOrvikMain::FileBrowseFolder = work.dir;
-    basOrvikMain::DialogMode = 0;
     frmOrvikFileBrowser& browser = forms::Default<frmOrvikFileBrowser>();
-    browser.Show(forms::Modeless);
-    ASSERT_EQ(browser.filList.ListCount(), 4);
-    browser.SelectWithoutLoading(3);
+    ASSERT_NO_FATAL_FAILURE(BrowseFourFilesOnTheLast(browser));
     auto view = [&](const std::function<void(frmOrvikFullScreenView&)>& drive) {
         basOrvikMain::DialogMode = 1;
         forms::SetModalFormHook([&](forms::Form& form) { drive(dynamic_cast<frmOrvikFullScreenView&>(form)); });
@@ -204,6 +212,48 @@ TEST_F(FullScreenView, StepsThroughTheBrowsersFilesPastUnreadableOnes) {
         v.KeyReleased(forms::vbKeyEscape);
     });
     EXPECT_EQ(basOrvikMain::DialogText, "1");
+}
+
+// N and P as the user types them: a step past an unreadable file whose message and question
+// are answered with keys moves one file, as the buttons do.
+TEST_F(FullScreenView, KeysStepOnceWhenTheBoxesAreAnsweredWithKeys) {
+    if (!browsefix::Fixtures().magick) GTEST_SKIP() << "ImageMagick's convert is needed for the fixtures";
+    frmOrvikFileBrowser& browser = forms::Default<frmOrvikFileBrowser>();
+    ASSERT_NO_FATAL_FAILURE(BrowseFourFilesOnTheLast(browser));
+    // Each box is answered with Enter, typed into a window of its own as into a message box.
+    QLineEdit box;
+    forms::SetMsgBoxHook([&](const std::string& p, const std::string&, int) {
+        boxes.push_back(p);
+        browsefix::ShownForKeys(&box);
+        browsefix::TypeKey(&box, Qt::Key_Return);
+        box.hide();
+        return answers.empty() ? forms::vbOK : Next();
+    });
+    basOrvikMain::DialogMode = 1;
+    bool shown = false;
+    forms::SetModalFormHook([&](forms::Form& form) {
+        shown = true;
+        auto& v = dynamic_cast<frmOrvikFullScreenView&>(form);
+        QWidget* keys = browsefix::ShownForKeys(v.Window());
+        ASSERT_NE(keys, nullptr);
+        ASSERT_EQ(keys->window(), v.Window());
+        answers = {forms::vbOK, forms::vbYes};
+        browsefix::TypeKey(keys, Qt::Key_P);  // from d past the unreadable c to b
+        EXPECT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(v.cboFile.ListIndex(), 1);
+        EXPECT_EQ(uint32_t(gdi::GetPixel(v.cDIB.DIBhDC(), 1, 1)) & 0xFFFFFF, 0x00FF00u);
+        answers = {forms::vbOK, forms::vbNo};
+        browsefix::TypeKey(keys, Qt::Key_N);  // onto c again, No: b stays on show
+        EXPECT_EQ(boxes.size(), 4u);
+        EXPECT_EQ(v.cboFile.ListIndex(), 2);
+        EXPECT_EQ(uint32_t(gdi::GetPixel(v.cDIB.DIBhDC(), 1, 1)) & 0xFFFFFF, 0x00FF00u);
+        browsefix::TypeKey(keys, Qt::Key_Escape);
+    });
+    forms::Default<frmOrvikFullScreenView>().Show(forms::Modal);
+    forms::SetModalFormHook(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(basOrvikMain::DialogText, "2");
 }
 
 // The picture loader the floor registers for the dialogs below it (the tile source): a file

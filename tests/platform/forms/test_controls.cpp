@@ -242,6 +242,25 @@ TEST_F(ControlsKit, GraphicalCheckAndOptionLookPressedWhileChecked) {
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(f.optA.Widget())->isChecked());
 }
 
+// A button shows every pixel of its bitmap, whatever their fourth bytes hold: a picture box's
+// drawing of a black outline (0 there) over a decoded PNG (255 there) keeps its outline.
+TEST_F(ControlsKit, AGraphicalButtonShowsItsBitmapWhateverTheFourthBytes) {
+    std::vector<uint32_t> px(10 * 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) px[size_t(y * 10 + x)] = x == 0 || y == 0 || x == 9 || y == 9 ? 0x00000000u : 0xFF00FF00u;
+    const imaging::Picture pic = test_pictures::PictureFromPixels(10, 10, px);
+    for (GraphicalButton* b : std::initializer_list<GraphicalButton*>{&f.cmdGo, &f.optA}) {
+        b->Style = 1;
+        b->BackColor = 0xFFFFFF;
+        b->SetPicture(pic);
+        QWidget* w = b->Widget();
+        const int left = (w->width() - 10) / 2, top = (w->height() - 10) / 2;
+        EXPECT_EQ(Shown(w, left, top), 0x000000u);
+        EXPECT_EQ(Shown(w, left + 9, top + 5), 0x000000u);
+        EXPECT_EQ(Shown(w, left + 5, top + 5), 0x00FF00u);
+    }
+}
+
 // ---- lists ----
 
 struct SelectCase {

@@ -3,17 +3,21 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/forms/controls.h"
 #include "platform/forms/filelists.h"
+#include "tests/test_util/as_nobody.h"
 
 namespace test_filelists {
 
@@ -27,6 +31,7 @@ public:
     DriveListBox drv{*this};
     DirListBox dir{*this};
     FileListBox fil{*this};
+    ListBox lst{*this};
 };
 
 // A folder tree with mixed-case names, hidden and read-only files and symbolic links, one of
@@ -521,6 +526,88 @@ TEST_F(FileListsTest, ADoubleClickOnAFolderNotChosenYetOpensIt) {
     }
     EXPECT_EQ(form.dir.Path(), root + "/Sub");
     EXPECT_EQ(seen, (Names{"Click 2", "DblClick " + root + "/Sub"}));
+    form.Unload();
+}
+
+// A folder the user may not read is not opened: a double-click on it keeps the folder and the
+// list as they were and says why (root reads every folder: a child that has become nobody tries
+// it).
+TEST_F(FileListsTest, AFolderThatCannotBeReadIsNotOpenedAndSaysWhy) {
+    const std::string locked = root + "/Sub";
+    ASSERT_EQ(chmod(root.c_str(), 0777), 0);  // the child may remove a folder in it
+    ASSERT_EQ(chmod(locked.c_str(), 0700), 0);
+    // Bit 0: SetPath refused it; bit 1: the double-click kept the folder and its list; bit 2: the
+    // message named it and the reason, then DblClick followed; bit 3: a folder gone since it was
+    // listed says so.
+    auto tryIt = [&] {
+        int got = 0;
+        if (!form.dir.SetPath(root)) return 64;
+        got |= form.dir.SetPath(locked) ? 0 : 1;
+        std::vector<std::string> said;
+        SetMsgBoxHook([&](const std::string& p, const std::string&, int) {
+            said.push_back(p);
+            return vbOK;
+        });
+        form.dir.DblClick.Connect([&] { said.push_back("DblClick"); });
+        int changes = 0;
+        form.dir.Change.Connect([&] { ++changes; });
+        const int before = form.dir.ListCount();
+        form.dir.OpenEntry(2);  // alpha, loop, Sub
+        got |= form.dir.Path() == root && changes == 0 && form.dir.ListCount() == before ? 2 : 0;
+        got |= said == Names{locked + "\r\nYou have no permission to read this folder, so it cannot be opened.",
+                             "DblClick"} ? 4 : 0;
+        said.clear();
+        fs::remove(root + "/alpha");
+        form.dir.OpenEntry(0);
+        got |= said == Names{root + "/alpha\r\nThis folder no longer exists.", "DblClick"} && form.dir.Path() == root ? 8 : 0;
+        SetMsgBoxHook(nullptr);
+        return got;
+    };
+    const int got = testutil::AsNobody(tryIt);
+    EXPECT_EQ(got, 15);
+    ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+}
+
+// A list that gets the focus with nothing chosen chooses nothing (Qt would make its first row
+// current, which the list would take for the user's click); the arrow key then chooses the first.
+TEST_F(FileListsTest, AListThatGetsTheFocusChoosesNothing) {
+    form.Move(0, 0, 6000, 4000);
+    form.fil.Move(0, 0, 2400, 1800);
+    form.lst.Move(2600, 0, 2400, 1800);
+    form.fil.SetVisible(true);
+    form.lst.SetVisible(true);
+    for (const char* s : {"one", "two", "three"}) form.lst.AddItem(s);
+    ASSERT_TRUE(form.fil.SetPath(root));
+    form.Show();
+    form.Window()->activateWindow();
+    QApplication::processEvents();
+    Log(form.fil);
+    form.lst.Click.Connect([this] { log.push_back("list Click"); });
+    struct Case {
+        Control& list;
+        std::function<int()> index;
+    };
+    for (const Case& c : {Case{form.fil, [this] { return form.fil.ListIndex(); }},
+                          Case{form.lst, [this] { return form.lst.ListIndex(); }}}) {
+        auto* w = qobject_cast<QListWidget*>(c.list.Widget());
+        ASSERT_NE(w, nullptr);
+        for (Qt::FocusReason why : {Qt::TabFocusReason, Qt::OtherFocusReason, Qt::ActiveWindowFocusReason}) {
+            form.drv.Widget()->setFocus();
+            QApplication::processEvents();
+            w->setFocus(why);
+            QApplication::processEvents();
+            ASSERT_TRUE(w->hasFocus());
+            EXPECT_EQ(log, Names{});
+            EXPECT_EQ(c.index(), -1);
+            EXPECT_EQ(w->currentRow(), -1);
+            EXPECT_TRUE(w->selectedItems().isEmpty());
+        }
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(w, &down);
+        EXPECT_EQ(c.index(), 0);
+        EXPECT_EQ(log.size(), 1u);
+        log.clear();
+    }
     form.Unload();
 }
 

@@ -692,4 +692,58 @@ TEST(FormsKeysTable, KeysToADocumentWindowThatIsGoingAwayReachNoForm) {
     frame.Unload();
 }
 
+namespace {
+// A window that previews its keys; the handler of the first key (down or up, as asked) waits on
+// a box of the platform that the user answers with keys, as a message box is answered.
+class frmPreviewWithBox : public Form {
+public:
+    CommandButton cmdNext{*this};
+    QLineEdit* box = nullptr;
+    bool onKeyUp = true;
+    int downs = 0, ups = 0;
+    frmPreviewWithBox() {
+        KeyPreview = true;
+        Move(0, 0, 4000, 3000);
+        cmdNext.Move(120, 120, 1200, 375);
+        cmdNext.SetCaption("Next");
+    }
+
+private:
+    void Answer(int& counter) {
+        if (++counter > 1 || !box) return;
+        box->show();
+        box->activateWindow();
+        QCoreApplication::processEvents();
+        QTest::keyClick(box, Qt::Key_Return);
+        box->hide();
+    }
+    void Form_KeyDown(int& KeyCode, int) override {
+        if (KeyCode == 'N' && !onKeyUp) Answer(downs);
+    }
+    void Form_KeyUp(int& KeyCode, int) override {
+        if (KeyCode == 'N' && onKeyUp) Answer(ups);
+    }
+};
+}  // namespace
+
+// A key that the focused control leaves goes up to its parents and reaches the window's preview
+// once, also when the preview's handler waited on a box answered with keys meanwhile.
+TEST(FormsKeysTable, AKeyWhoseHandlerRanABoxReachesThePreviewOnce) {
+    for (bool onKeyUp : {true, false}) {
+        SCOPED_TRACE(onKeyUp ? "key up" : "key down");
+        frmPreviewWithBox f;
+        QLineEdit box;
+        f.box = &box;
+        f.onKeyUp = onKeyUp;
+        f.Show();
+        Activate(f);
+        f.cmdNext.SetFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), f.cmdNext.Widget());
+        QTest::keyClick(f.cmdNext.Widget(), Qt::Key_N);
+        EXPECT_EQ(onKeyUp ? f.ups : f.downs, 1);
+        f.Unload();
+    }
+}
+
 }  // namespace test_keys
