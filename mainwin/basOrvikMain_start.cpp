@@ -182,6 +182,9 @@ void Main() {
             return;
         }
         StartListening();
+        // However the program ends (also through exit(), when the display's connection breaks),
+        // the document windows go while the toolkit is still there.
+        win::AtApplicationEnd(&basOrvikMDIPublic::DestroyDocumentTable);
 
         Step("folders");
         ProgramFolder = win::ProgramFolder();

@@ -5,7 +5,7 @@ orvik_packages=(
   build-essential cmake ninja-build pkg-config ccache python3
   qt6-base-dev qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good zlib1g-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
-  libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fonts-dejavu-core fonts-liberation fonts-noto-mono fonts-wqy-microhei
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev libxcb1-dev fonts-dejavu-core fonts-liberation fonts-noto-mono fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev libspng-dev imagemagick xvfb
   icoutils xdotool libimage-exiftool-perl libjpeg-turbo-progs poppler-utils file gifsicle python3-xlib python3-pil
 )

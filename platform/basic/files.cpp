@@ -85,6 +85,8 @@ const std::string& SessionTempFolder() {
     return g_folder;
 }
 
+void RemoveSessionTempFolder() { RemoveFolder(); }
+
 void RemoveStaleSessionFolders(const std::string& base) {
     DIR* d = opendir(base.c_str());
     if (!d) return;

@@ -16,6 +16,10 @@ namespace basic {
 // session left in the same place (RemoveStaleSessionFolders).
 const std::string& SessionTempFolder();
 
+// Removes the session's work folder now, as the process's exit would (for an end that skips the
+// exit handlers).
+void RemoveSessionTempFolder();
+
 // Removes the session folders under base whose process is gone (their lock is free), this user's
 // only, with the hidden files their pending notes name. A folder without a lock is left alone.
 void RemoveStaleSessionFolders(const std::string& base);

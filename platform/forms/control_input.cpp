@@ -357,8 +357,13 @@ QCursor CursorFor(int pointer, const imaging::Picture& icon) {
 }  // namespace detail
 
 namespace {
-// Windows go before the application object does (win::EndApplication).
-[[maybe_unused]] const bool g_releaseAtEnd = (win::AtApplicationEnd(&detail::ReleaseAllWidgets), true);
+// Forms and windows go before the application object does (win::EndApplication): the forms the
+// toolkit owns first, then the windows of those owned elsewhere.
+void EndFormsWithTheApplication() {
+    detail::FreeFormsAtApplicationEnd();
+    detail::ReleaseAllWidgets();
+}
+[[maybe_unused]] const bool g_releaseAtEnd = (win::AtApplicationEnd(&EndFormsWithTheApplication), true);
 }  // namespace
 
 // ---- pointer ----

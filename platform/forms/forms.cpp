@@ -57,11 +57,14 @@ MsgBoxHook g_msgBoxHook;
 InputBoxHook g_inputBoxHook;
 ModalFormHook g_modalHook;
 UnansweredModalHandler g_unanswered;
-std::vector<Form*> g_loaded;
+// Never destroyed: a form another object owns may end from a static destructor, after this list.
+std::vector<Form*>& g_loaded = *new std::vector<Form*>;
 Form* g_active = nullptr;
+// Never destroyed, as the waiting forms below: the default instances go with the application
+// object (FreeFormsAtApplicationEnd), never from a static destructor, when Qt may be gone.
 std::map<std::type_index, detail::DefaultSlot>& Defaults() {
-    static std::map<std::type_index, detail::DefaultSlot> m;
-    return m;
+    static auto* m = new std::map<std::type_index, detail::DefaultSlot>;
+    return *m;
 }
 // A form no longer used, freed through Qt's deferred deletion: only once the code that was
 // running when it was let go has returned to its event loop, since its own handlers may still be
@@ -76,7 +79,13 @@ std::set<WaitingForm*>& Waiting() {
 class WaitingForm : public QObject {
 public:
     explicit WaitingForm(std::unique_ptr<Form> f) : form_(std::move(f)) { Waiting().insert(this); }
-    ~WaitingForm() override { Waiting().erase(this); }
+    ~WaitingForm() override {
+        Waiting().erase(this);
+        // Freed at once (FreeAllWaiting), its deletion is still posted: a form whose end lets
+        // events run (DoEvents) would have it delivered, and this object deleted twice.
+        QCoreApplication::removePostedEvents(this, QEvent::DeferredDelete);
+        form_.reset();
+    }
     WaitingForm(const WaitingForm&) = delete;
     WaitingForm& operator=(const WaitingForm&) = delete;
 
@@ -1390,6 +1399,11 @@ void FreeLater(std::unique_ptr<Form> form) {
 }
 
 void FreeWaitingForms() { FreeAllWaiting(); }
+
+void detail::FreeFormsAtApplicationEnd() {
+    for (auto& [t, slot] : Defaults()) slot.form.reset();
+    FreeAllWaiting();
+}
 
 void DoEvents() {
     // Forms let go are not freed here: DoEvents may run inside one of their handlers.

@@ -80,6 +80,10 @@ QWidget* DialogOwner();
 // cancelled) but is not freed with it: its maker frees it.
 void OpenOverOwner(QWidget* dialog);
 
+// The application object ends (also through exit(), as when the display's connection breaks):
+// the default instances and the forms waiting to be freed go while Qt is still there.
+void FreeFormsAtApplicationEnd();
+
 // True while a menu's Click handler runs as it opens.
 bool MenuOpening();
 // The menu bar of a form's top-level menus (nullptr without visible ones); the shortcut keys

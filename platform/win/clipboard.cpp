@@ -2,6 +2,7 @@
 #include "platform/win/clipboard.h"
 
 #include "platform/basic/basic.h"
+#include "platform/basic/files.h"
 #include "platform/win/instance.h"
 
 #include "platform/imaging/clipboard.h"
@@ -9,11 +10,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+#include <QFontMetrics>
 #include <QImage>
 #include <QInputDevice>
 #include <QMimeData>
 #include <QPointingDevice>
 
+#include <xcb/xcb.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -34,9 +41,28 @@ constexpr int kMaxSteps = 16;
 void (*g_steps[kMaxSteps])() = {};
 int g_stepCount = 0;
 
+// True once the connection to the X display has broken (the server ended, or a desktop's force
+// quit cut it).
+bool DisplayLost() {
+    auto* x11 = g_app ? g_app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    return c && xcb_connection_has_error(c);
+}
+
 void EndAtExit() {
     // An exit from another thread cannot take the main thread's objects down.
-    if (g_app && std::this_thread::get_id() == g_appThread) EndApplication();
+    if (!g_app || std::this_thread::get_id() != g_appThread) return;
+    if (DisplayLost()) {
+        // Qt ends the program through exit(1) when the display's connection breaks. Its windows
+        // cannot be ended any more (the Qt objects they need may be gone before this handler
+        // runs), so the process ends here, with Qt's status: the work folder and the socket of
+        // the running copy go first.
+        StopInstanceServer();
+        basic::RemoveSessionTempFolder();
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    EndApplication();
 }
 
 // A colour byte over white: round((s*a + 255*(255-a)) / 255), as the loaders show transparent files.
@@ -144,6 +170,9 @@ void EnsureApplication() {
     // ends the object: used now, it outlives the step.
     QPointingDevice::primaryPointingDevice();
     QInputDevice::primaryKeyboard();
+    // So with the font cache: windows ended by the step ask for their fonts' sizes, and a cache
+    // made later would already be gone.
+    (void)QFontMetrics(QApplication::font()).height();
     // Registered once the object exists, so that it runs before the library objects made
     // before it are destroyed.
     if (!g_atExitSet) {
@@ -164,11 +193,13 @@ void EndApplication() {
     if (!g_app || QCoreApplication::instance() != g_app) return;
     // Windows already closed may still wait to be deleted; the steps see only live ones.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Nothing is shown or painted any more: code that lets events run while its windows end gets
+    // none (at exit, Qt's objects that painting needs may be gone already).
+    basic::SetDoEventsHandler(nullptr);
     for (int i = g_stepCount; i-- > 0;) g_steps[i]();
     StopInstanceServer();
     // Windows closed by the steps may have asked to be deleted later.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    basic::SetDoEventsHandler(nullptr);
     QApplication* app = g_app;
     g_app = nullptr;
     delete app;  // hands the clipboard over

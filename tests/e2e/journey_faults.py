@@ -4,7 +4,8 @@
   - a read-only settings file: an option changed and the program closed; the file stays as it was
     and the next start is clean;
   - the program killed in the middle of saving a large picture over itself: the file is the old one,
-    nothing else bears its name, and the next start runs, opens it and leaves no work files behind."""
+    nothing else bears its name, and the next start runs, opens it and leaves no work files behind;
+  - its X connection cut (xkill): it ends with code 1, no crash, and leaves nothing behind."""
 
 import hashlib
 
@@ -234,8 +235,30 @@ def faults_full_folder(args, home, screen):
         subprocess.run(["umount", "-l", full], timeout=20)
 
 
+def faults_cut_connection(args, home, screen):
+    """The program's X connection cut, as xkill or a desktop's force quit does, with a picture open:
+    the program ends with Qt's code 1, not a crash, and leaves no work folder or socket behind."""
+    picture = os.path.join(home, "cut.png")
+    write_png(picture, PICTURE[0], PICTURE[1], WHITE)
+    folders = [os.path.join(home, d) for d in ("run", "tmp")]
+    before = {d: faults_work_folders(d) for d in folders}
+    prog, frame, _ = faults_start(args, home, screen, picture, PICTURE, "cut_start")
+    try:
+        check(any(faults_work_folders(d) != before[d] for d in folders), "the session has its work folder")
+        xdo("windowkill", frame)  # XKillClient on the frame, as xkill
+        wait_for("the program to end", lambda: not prog.running(), limit=30)
+        check(prog.proc.returncode == 1, "cut from its display, the program ends with code 1 (got %s)" % prog.proc.returncode)
+    finally:
+        prog.stop()
+    check(all(faults_work_folders(d) == before[d] for d in folders), "and leaves no work folder behind")
+    run = os.path.join(home, "run")
+    check(not [n for n in os.listdir(run) if not os.path.isdir(os.path.join(run, n))],
+          "nor the socket of the running copy (%s)" % os.listdir(run))
+
+
 def journey_faults(args, home, screen):
-    """A full work folder (as root), a read-only settings file, and a kill in the middle of a save."""
+    """A full work folder (as root), a read-only settings file, a kill in the middle of a save, and
+    the display's connection cut."""
     if os.geteuid() == 0:
         faults_full_folder(args, home, screen)
     elif os.environ.get("ORVIK_NO_SKIPS") == "1":
@@ -243,6 +266,7 @@ def journey_faults(args, home, screen):
     else:
         print("  skip the full work folder: it needs root, to mount a small tmpfs", flush=True)
     faults_killed_save(args, home, screen)
+    faults_cut_connection(args, home, screen)
     faults_read_only_settings(args, home, screen)
 
 
