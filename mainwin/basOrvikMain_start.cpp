@@ -104,10 +104,15 @@ std::string JoinCommandLine(const std::vector<std::string>& args) {
     std::string out;
     for (const std::string& a : args) {
         if (!out.empty()) out += ' ';
-        const bool quote = a.empty() || a.find_first_of(" \t") != std::string::npos;
+        const bool quote = a.empty() || a.find_first_of(" \t\"") != std::string::npos;
         out += quote ? "\"" + a + "\"" : a;
     }
     return out;
+}
+
+std::string CommandLinePath(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+    return text;
 }
 
 void SetCommandLine(int argc, char** argv) {
@@ -220,7 +225,7 @@ void Main() {
         InstallServices();
 
         // A picture named on the command line is decoded while the splash shows.
-        if (!g_command.empty()) DecodeAhead(basic::Replace(g_command, "\"", ""), TempFolder);
+        if (!g_command.empty()) DecodeAhead(CommandLinePath(g_command), TempFolder);
 
         Step("splash");
         SplashShowing = -1;

@@ -19,8 +19,11 @@ inline constexpr int ProgramVersionMajor = 1, ProgramVersionMinor = 0, ProgramVe
 
 // ---- Command line ----
 // The arguments after the program's own name as one text: joined by blanks, an argument with a
-// blank or tab (or an empty one) in double quotes, as a Windows command line reads.
+// blank, tab or double quote (or an empty one) in double quotes, as a Windows command line reads.
 std::string JoinCommandLine(const std::vector<std::string>& args);
+// The path a command line's text names: the text without the one pair of double quotes around
+// it. Quotes inside stay: on Linux they are part of the name.
+std::string CommandLinePath(const std::string& text);
 void SetCommandLine(int argc, char** argv);
 void SetCommandLineText(const std::string& text);
 // The raw text after the program's name (the frame's first activation opens it).

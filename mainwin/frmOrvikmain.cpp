@@ -184,7 +184,7 @@ bool SupportedExtension(const std::string& extUpper) {
 }  // namespace
 
 void frmOrvikmain::OpenByPath(std::string Path) {
-    Path = basic::Replace(Path, "\"", "");
+    Path = basOrvikMain::CommandLinePath(Path);
     // A path that comes from outside opens quietly: a refusal is told in the status bar only,
     // in the loader's words.
     if (!basOrvikMain::FileExists(Path)) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "mainwin/basOrvikMain_start.h"
 #include "platform/imaging/clipboard.h"
 #include "platform/imaging/imaging.h"
 #include "platform/win/clipboard.h"
@@ -182,16 +183,24 @@ TEST_F(FrameTest, FileNewCancelledOpensNothing) {
 TEST_F(FrameTest, HandOverOpensThePathInANewDocument) {
     // Two folders below the temporary folder: the caption leaves out the folders between.
     std::filesystem::create_directories(work.dir + "hand over");
-    const std::string path = Picture("hand over/a b.png");
-    frmOrvikmain& f = Frame();
-    f.txbCommandHidden.SetText("\"" + path + "\"");
-    forms::DoEvents();
-    frmOrvikPaint* d = Active();
-    ASSERT_NE(d, nullptr);
-    d->Activate();
-    EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 12);
-    EXPECT_EQ(d->Caption(), testutil::TopFolder(work.dir) + "/...../a b.png");
-    EXPECT_EQ(f.txbCommandHidden.Text(), "\"" + path + "\"");  // the text stays
+    // Quotes in a name are part of it, as a Linux command line hands it over.
+    for (const char* name : {"a b.png", "say \"hi\".png", "\"q\".png"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Picture(std::string("hand over/") + name);
+        const std::string text = basOrvikMain::JoinCommandLine({path});
+        frmOrvikmain& f = Frame();
+        f.txbCommandHidden.SetText(text);
+        forms::DoEvents();
+        frmOrvikPaint* d = Active();
+        ASSERT_NE(d, nullptr);
+        d->Activate();
+        EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 12);
+        EXPECT_EQ(d->Caption(), testutil::TopFolder(work.dir) + "/...../" + name);
+        EXPECT_EQ(f.txbCommandHidden.Text(), text);  // the text stays
+        basOrvikMDIPublic::DestroyDocumentTable();
+        forms::UnloadAll();
+        frame.reset();
+    }
 }
 
 TEST_F(FrameTest, HandOverTakesOnlyAWholeSupportedExtension) {

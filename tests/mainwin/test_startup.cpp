@@ -222,8 +222,14 @@ TEST(CommandLine, JoinsArgumentsAsAWindowsCommandLineReads) {
         {{"one", "two"}, "one two"},
         {{""}, "\"\""},
         {{"x", "y z"}, "x \"y z\""},
+        {{"/tmp/say \"hi\".png"}, "\"/tmp/say \"hi\".png\""},
+        {{"/tmp/\"x\""}, "\"/tmp/\"x\"\""},
     };
-    for (const Row& r : rows) EXPECT_EQ(basOrvikMain::JoinCommandLine(r.args), r.text);
+    for (const Row& r : rows) {
+        EXPECT_EQ(basOrvikMain::JoinCommandLine(r.args), r.text);
+        // One argument comes back whole, quotes in its name and all.
+        if (r.args.size() == 1) EXPECT_EQ(basOrvikMain::CommandLinePath(r.text), r.args[0]);
+    }
     char a0[] = "orvikpaint", a1[] = "/p/q r.bmp";
     char* argv[] = {a0, a1, nullptr};
     basOrvikMain::SetCommandLine(2, argv);
