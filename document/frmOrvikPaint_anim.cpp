@@ -76,10 +76,15 @@ void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsT
     forms::BusyPointer busy;
     try {
         cGIF->ClearUp();
-        if (cGIF->LoadFromGIFFile(spec) != 0 || cGIF->FramesCount() == 0) {
+        const int32_t loaded = cGIF->LoadFromGIFFile(spec);
+        if (loaded != 0 || cGIF->FramesCount() == 0) {
             cGIF->ClearUp();
             if (inIsTempFile) basOrvikMain::DeleteWorkFile(spec);
             AnimationFileSpec.clear();
+            // Said as the main window's editor says it (more frames than the editor takes, ...);
+            // a file without frames has no reason to give.
+            if (loaded != 0)
+                forms::MsgBox(clsGIF::LoadFailureText(spec, loaded), forms::vbOKOnly, basic::MessageTitle);
             return;
         }
         cGIF->ClearUp();

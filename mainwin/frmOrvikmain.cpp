@@ -204,7 +204,9 @@ void frmOrvikmain::OpenByPath(std::string Path) {
     // An animation goes to the animation editor; a one-image GIF is a picture like any other.
     if (basic::UCase(ext) == ".GIF") {
         clsGIF probe;
-        const bool animated = probe.LoadFromGIFFile2(Path) == 0 && probe.FramesCount() > 1;
+        // One with more frames than the editor takes goes there too: the editor says the limit.
+        const int32_t probed = probe.LoadFromGIFFile2(Path);
+        const bool animated = (probed == 0 && probe.FramesCount() > 1) || probed == GIF_TooManyFrames;
         probe.ClearUp();
         if (animated) {
             RunAnimationEditor(Path, false);

@@ -10,6 +10,7 @@
 #include "platform/imaging/imaging.h"
 #include "platform/win/clipboard.h"
 #include "tests/mainwin/frame_fixture.h"
+#include "tests/test_util/run_tool.h"
 
 namespace frame_test {
 
@@ -276,6 +277,20 @@ TEST_F(FrameTest, HandOverOfAMissingFileDoesNothing) {
     frmOrvikmain& f = Frame();
     boxes.clear();
     f.txbCommandHidden.SetText(work.dir + "missing.png");
+    EXPECT_EQ(basOrvikMDIPublic::AnyDocumentOpen(), 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// An animation past the editor's frame limit goes to the editor, which says the limit, not to the
+// picture loader with "Failed to load this file.".
+TEST_F(FrameTest, HandOverOfAGifPastTheFrameLimitGoesToTheEditor) {
+    const std::string gif = work.dir + "many.gif";
+    ASSERT_TRUE(testutil::WriteRedFramesGif(gif, 121));
+    std::vector<std::string> editorRuns;
+    testutil::ScopedNamedWindow editor("frmOrvikGIFani", [&] { editorRuns.push_back(basOrvikMain::DialogText); });
+    boxes.clear();
+    Frame().txbCommandHidden.SetText(gif);
+    EXPECT_EQ(editorRuns, std::vector<std::string>{gif});
     EXPECT_EQ(basOrvikMDIPublic::AnyDocumentOpen(), 0);
     EXPECT_TRUE(boxes.empty());
 }

@@ -236,7 +236,7 @@ TEST_F(FrameTest, LoadFirstFrameStopsWhenTheWorkFileCannotBeWritten) {
 // A GIF past the frame limit is refused with the limit, not only with "Failed to load".
 TEST_F(FrameTest, LoadFirstFrameOfAGifPastTheFrameLimitSaysSo) {
     const std::string gif = work.dir + "many.gif";
-    ASSERT_EQ(testutil::RunTool({"convert", "-size", "4x4", "xc:red", "-duplicate", "120", "-loop", "0", gif}), 0);
+    ASSERT_TRUE(testutil::WriteRedFramesGif(gif, 121));
     forms::SetCommonDialogHook([gif](const forms::DialogRequest&) {
         forms::DialogAnswer a;
         a.Paths = {gif};

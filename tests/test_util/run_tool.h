@@ -58,4 +58,17 @@ inline int RunTool(const std::vector<std::string>& args, std::string* out = null
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A looping GIF of frames 4 x 4 red frames, made by ImageMagick and gifsicle (convert's own
+// -duplicate of a hundred frames takes seconds). True when written.
+inline bool WriteRedFramesGif(const std::string& path, int frames) {
+    const std::string one = path + ".one.gif";
+    if (RunTool({"convert", "-size", "4x4", "xc:red", one}) != 0) return false;
+    std::vector<std::string> args{"gifsicle", "--loopcount=0"};
+    for (int i = 0; i < frames; ++i) args.push_back(one);
+    args.insert(args.end(), {"-o", path});
+    const bool ok = RunTool(args) == 0;
+    unlink(one.c_str());
+    return ok;
+}
+
 }  // namespace testutil

@@ -168,6 +168,22 @@ TEST_F(AnimTest, FailedPreTestShowsTheMessageAndOpensNoEditor) {
     EXPECT_EQ(Shown("frmOrvikGIFani"), 0);
 }
 
+// A GIF past the editor's frame limit passes the quick test but not the load: the limit is said,
+// as from the main window, and no editor opens.
+TEST_F(AnimTest, AGifPastTheFrameLimitSaysTheLimitAndOpensNoEditor) {
+    StandIn("frmOrvikGIFani");
+    auto* d = dynamic_cast<HandOverDoc*>(NewBlank());
+    ASSERT_NE(d, nullptr);
+    const std::string gif = work.dir + "many.gif";
+    ASSERT_TRUE(testutil::WriteRedFramesGif(gif, 121));
+    boxes.clear();
+    d->RunAnimationEditor(gif, false);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], gif + "\r\n\r\nFailed to load this file.\r\nNo of frames exceeds 120, the max set for editing.\r\n");
+    EXPECT_EQ(Shown("frmOrvikGIFani"), 0);
+    EXPECT_TRUE(Exists(gif));
+}
+
 // Load First Frame: the editor works on a one-frame copy in the work folder; the chosen file is
 // unchanged and the copy goes after the editor. A file that does not load says so.
 TEST_F(AnimTest, LoadFirstFrameGivesTheEditorAOneFrameCopy) {
