@@ -74,6 +74,7 @@ frmOrvikDesignateColor::frmOrvikDesignateColor() {
     cmdSelect[0].SetCaption("OK");
     PlacePixels(cmdSelect[1], 600, 480, 72, 30);
     cmdSelect[1].SetCaption("Abort");
+    CancelButton = &cmdSelect[1];  // Escape
     cmdSelect.ForEach([this](forms::CommandButton& b, int i) {
         b.FontBold = true;
         b.Click.Connect([this, i] { cmdSelect_Click(i); });

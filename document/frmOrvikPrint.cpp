@@ -99,6 +99,7 @@ frmOrvikPrint::frmOrvikPrint() {
 
     inSetup(cmdCancel, 120, 4980, 1380, 435);
     cmdCancel.SetCaption("Cancel");
+    CancelButton = &cmdCancel;  // Escape
     inSetup(cmdProceed, 1680, 4980, 1380, 435);
     cmdProceed.SetCaption("Proceed");
     cmdProceed.SetDefault(true);
@@ -210,6 +211,11 @@ void frmOrvikPrint::Form_Activate() {
         }
     }
     DrawPrintPreview();
+}
+
+// Closed by its close box, the dialog is not confirmed: the print goes no further.
+void frmOrvikPrint::Form_QueryUnload(int& /*Cancel*/, int UnloadMode) {
+    if (UnloadMode == forms::vbFormControlMenu) basOrvikMain::DialogCancelled = -1;
 }
 
 void frmOrvikPrint::Form_Unload(int& /*Cancel*/) { cDIB.reset(); }

@@ -59,6 +59,7 @@ public:
 private:
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void Form_Unload(int& Cancel) override;
     void LayOutPaper();
     void DrawPrintPreview();

@@ -173,6 +173,12 @@ TEST_F(DesignateColor, OkAbortAndTheCloseBoxAnswer) {
              f.cmdSelect[1].DoClick();
          },
          -1, int32_t(kBlueish)},
+        {"Escape is Abort",
+         [](frmOrvikDesignateColor& f) {
+             RightClick(f, 4, 1);
+             f.KeyPressed(27);
+         },
+         -1, int32_t(kBlueish)},
         {"the close box writes none",
          [](frmOrvikDesignateColor& f) {
              RightClick(f, 4, 1);

@@ -497,13 +497,25 @@ TEST_F(PrintTest, FitToPaperFillsNinetyPercentOfTheWidthCentred) {
 TEST_F(PrintTest, CancelOrNoPrinterPrintsNothing) {
     PrintableDocument* doc = RedDocument(64, 48);
     ASSERT_TRUE(doc);
-    // The options dialog cancelled: no printer dialog, no page, no message.
-    drive = [](frmOrvikPrint& d) { d.cmdCancel.DoClick(); };
-    doc->PrintImage();
-    EXPECT_EQ(printerDialogs, 0);
-    EXPECT_FALSE(fs::exists(pdf));
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_FALSE(forms::Printer().Printing());
+    // The options dialog cancelled, by its button, Escape or the close box: no printer dialog, no
+    // page, no message.
+    const std::function<void(frmOrvikPrint&)> cancels[] = {
+        [](frmOrvikPrint& d) { d.cmdCancel.DoClick(); },
+        [](frmOrvikPrint& d) {
+            d.KeyPressed(27);
+            EXPECT_FALSE(d.Loaded());  // Escape closes it
+        },
+        [](frmOrvikPrint& d) { d.UserClose(); },
+    };
+    for (const auto& cancel : cancels) {
+        drive = cancel;
+        doc->PrintImage();
+        EXPECT_EQ(printerDialogs, 0);
+        EXPECT_FALSE(fs::exists(pdf));
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_FALSE(forms::Printer().Printing());
+        EXPECT_FALSE(forms::IsFormLoaded<frmOrvikPrint>());
+    }
     // The printer dialog cancelled.
     drive = nullptr;
     cancelPrinter = true;
