@@ -36,7 +36,8 @@ frmOrvikGIFaniDiscrepReport::frmOrvikGIFaniDiscrepReport() {
     SetClientSizePixels(560, 330);
     forms::PlacePixels(txbReport, 8, 8, 544, 278);
     txbReport.MultiLine = true;
-    txbReport.ScrollBars = 3;
+    // Long lines wrap at the box's width: a line is read whole, not scrolled to.
+    txbReport.ScrollBars = 2;
     txbReport.Locked = true;
     txbReport.FontName = "Tahoma";
     forms::PlacePixels(cmdOK, 462, 294, 90, 28);

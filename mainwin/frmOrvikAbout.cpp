@@ -41,7 +41,7 @@ frmOrvikAbout::frmOrvikAbout() {
     lblVersion.SetVisible(false);
 
     picLower.Move(0, 1230, 5310, 2820);
-    const char* notices[] = {"Orvik Paint for Linux", "Drawn by the program itself"};
+    const char* notices[] = {"Orvik Paint for Linux", "Built with Qt 6"};
     lblNotice[0].Move(720, 2190, 1725, 195);
     lblNotice[1].Move(720, 2400, 1845, 225);
     for (int i = 0; i < 2; ++i) {

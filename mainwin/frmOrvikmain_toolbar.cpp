@@ -17,6 +17,8 @@ using leftpanel::kRotateArt;
 using forms::PixelsToTwips;
 using forms::PlaceIn;
 using forms::PlacePixels;
+// The status bar's left-aligned text stands 3 pixels (in twips) inside its panel.
+constexpr int kStatusTextInset = 45;
 // Button sizes in twips: a graphical button is its picture plus 6 pixels.
 const int kButton = PixelsToTwips(30);      // 24-pixel pictures
 const int kEditButton = PixelsToTwips(28);  // 22-pixel pictures
@@ -206,7 +208,9 @@ void frmOrvikmain::BuildStatusBar() {
         p.SetToolTipText(panels[i].tip);
         forms::Label& l = lblStatusPanel[i];
         l.SetContainer(&p);
-        l.Move(0, 1, panels[i].width - 30, 285);
+        // The left-aligned text keeps off the panel's edge.
+        const int inset = panels[i].align == 0 ? kStatusTextInset : 0;
+        l.Move(inset, 1, panels[i].width - 30 - inset, 285);
         l.ForeColor = panels[i].color;
         l.BackColor = 0xC0C0C0;
         l.Alignment = panels[i].align;
@@ -253,7 +257,7 @@ void frmOrvikmain::picStatusBar_Resize() {
         const int barWidth = picStatusBar.Width();
         if (!wide) {
             picStatusPanel[0].SetWidth(barWidth - 30);
-            lblStatusPanel[0].SetWidth(picStatusPanel[0].Width());
+            lblStatusPanel[0].SetWidth(picStatusPanel[0].Width() - kStatusTextInset);
             return;
         }
         int extra = 0;
@@ -267,7 +271,7 @@ void frmOrvikmain::picStatusBar_Resize() {
         for (int i = 3; i >= 1; --i)
             picStatusPanel[i].SetLeft(picStatusPanel[i + 1].Left() - picStatusPanel[i].Width() - 30);
         picStatusPanel[0].SetWidth(barWidth - FixedStatusWidth - extra - 180);
-        lblStatusPanel[0].SetWidth(picStatusPanel[0].Width());
+        lblStatusPanel[0].SetWidth(picStatusPanel[0].Width() - kStatusTextInset);
     } catch (...) {
     }
 }

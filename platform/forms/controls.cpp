@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextOption>
@@ -224,6 +226,49 @@ void GraphicalButton::SyncGraphical() {
 namespace {
 // The caption with its access key underlined; the key itself is the form's, so the widget's
 // own mnemonic shortcut goes (it would click a second time, later).
+// A check or option box whose caption wraps onto more lines when the control is tall enough for
+// them and one line cannot hold it, as the classic controls do; the box stays centred on the
+// height, and a click anywhere on the control counts. A caption that fits is drawn as usual.
+template <class Box, QStyle::ControlElement kElement, QStyle::SubElement kContents>
+class WrappingBox : public Box {
+public:
+    using Box::Box;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QStyleOptionButton opt;
+        this->initStyleOption(&opt);
+        const QRect text = this->style()->subElementRect(kContents, &opt, this);
+        if (!Wraps(opt.text, text)) {
+            Box::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        const QString caption = opt.text;
+        opt.text.clear();
+        this->style()->drawControl(kElement, &opt, &p, this);
+        this->style()->drawItemText(&p, text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                                    this->palette(), this->isEnabled(), caption, QPalette::WindowText);
+    }
+    bool hitButton(const QPoint& pos) const override {
+        return Wrapping() ? this->rect().contains(pos) : Box::hitButton(pos);
+    }
+
+private:
+    bool Wraps(const QString& caption, const QRect& room) const {
+        const QFontMetrics fm = this->fontMetrics();
+        return room.height() >= 2 * fm.height() &&
+               fm.horizontalAdvance(detail::WithoutAccessKeys(caption)) > room.width();
+    }
+    bool Wrapping() const {
+        QStyleOptionButton opt;
+        this->initStyleOption(&opt);
+        return Wraps(opt.text, this->style()->subElementRect(kContents, &opt, this));
+    }
+};
+using WrappingCheckBox = WrappingBox<QCheckBox, QStyle::CE_CheckBox, QStyle::SE_CheckBoxContents>;
+using WrappingRadioButton = WrappingBox<QRadioButton, QStyle::CE_RadioButton, QStyle::SE_RadioButtonContents>;
+
 void ShowButtonCaption(QWidget* w, const std::string& caption) {
     auto* b = static_cast<QAbstractButton*>(w);
     b->setText(Q(caption));
@@ -297,7 +342,7 @@ QWidget* CheckBox::CreateWidget(QWidget* parent) {
     if (madeStyle_) {
         c = static_cast<QAbstractButton*>(CreateGraphical(parent, true));
     } else {
-        auto* box = new QCheckBox(parent);
+        auto* box = new WrappingCheckBox(parent);
         box->setTristate(true);
         c = box;
     }
@@ -348,7 +393,7 @@ QWidget* OptionButton::CreateWidget(QWidget* parent) {
     if (madeStyle_) {
         r = static_cast<QAbstractButton*>(CreateGraphical(parent, true));
     } else {
-        r = new QRadioButton(parent);
+        r = new WrappingRadioButton(parent);
     }
     r->setAutoExclusive(false);  // grouping is ours: per container
     QObject::connect(r, &QAbstractButton::clicked, [this] {

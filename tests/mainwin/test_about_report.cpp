@@ -264,6 +264,19 @@ TEST_F(AboutTest, ReportIsShownAndWrittenOnlyWhenAskedWhereTheUserSays) {
     EXPECT_EQ(boxes[2].title, "Orvik Vevud & Ivedazir AVU Zodere");
 }
 
+// The notices printed into the lower panel end before the System Info button.
+TEST_F(AboutTest, TheNoticesEndBeforeTheButtons) {
+    WithAbout([&](frmOrvikAbout& a) {
+        const int buttons = forms::TwipsToPixels(a.picCmdSystemInfoContainer.Left());
+        for (int i = 0; i < 2; ++i) {
+            a.picLower.FontName = a.lblNotice[i].FontName;
+            a.picLower.FontSize = a.lblNotice[i].FontSize;
+            const double right = forms::TwipsToPixels(a.lblNotice[i].Left()) + 1 + a.picLower.TextWidth(a.lblNotice[i].Caption());
+            EXPECT_LE(right, buttons) << a.lblNotice[i].Caption();
+        }
+    });
+}
+
 TEST_F(AboutTest, SplashHasNoReportAndAQuietLogo) {
     basOrvikMain::SplashShowing = -1;
     frmOrvikAbout& s = forms::Default<frmOrvikAbout>();

@@ -90,6 +90,13 @@ TEST_F(FrameViewTest, StatusPanelsAndTheSDIMark) {
         EXPECT_EQ(f.lblStatusPanel[1].Caption(), text);
         EXPECT_EQ(uint32_t(f.lblStatusPanel[1].ForeColor), colour) << text;
     }
+    // The first panel's text keeps off its left edge, and its right end stays inside, at every
+    // width of the frame (the narrow frame shows that panel alone).
+    for (int width : {15000, 9000}) {
+        f.SetWidth(width);
+        EXPECT_GE(f.lblStatusPanel[0].Left(), 30) << width;
+        EXPECT_LE(f.lblStatusPanel[0].Left() + f.lblStatusPanel[0].Width(), f.picStatusPanel[0].Width()) << width;
+    }
     m.SetProgress(42);
     EXPECT_EQ(f.Progress.value(), 42);
     m.SetProgress(0);

@@ -72,16 +72,19 @@ inline std::vector<Fit> Measure(forms::Form& form, const std::string& formName, 
             fit.kind = "button";
             fit.text = fm.horizontalAdvance(text);
             fit.room = w - 6;  // the raised edge and the focus rectangle's gap
-        } else if (auto* k = dynamic_cast<forms::CheckBox*>(c)) {
-            if (k->Style == 1) continue;
-            fit.kind = "check box";
+        } else if (dynamic_cast<forms::CheckBox*>(c) || dynamic_cast<forms::OptionButton*>(c)) {
+            auto* k = dynamic_cast<forms::CheckBox*>(c);
+            auto* o = dynamic_cast<forms::OptionButton*>(c);
+            if ((k && k->Style == 1) || (o && o->Style == 1)) continue;
+            fit.kind = k ? "check box" : "option button";
             fit.text = fm.horizontalAdvance(text);
             fit.room = w - 17;  // the 13-pixel box and the gap after it
-        } else if (auto* o = dynamic_cast<forms::OptionButton*>(c)) {
-            if (o->Style == 1) continue;
-            fit.kind = "option button";
-            fit.text = fm.horizontalAdvance(text);
-            fit.room = w - 17;
+            // Tall enough for more lines, the caption wraps: its height counts.
+            if (fit.text > fit.room && h >= 2 * fm.height()) {
+                fit.kind += " (wrapped, height)";
+                fit.text = fm.boundingRect(QRect(0, 0, std::max(1, fit.room), 1 << 20), Qt::TextWordWrap, text).height();
+                fit.room = h;
+            }
         } else if (dynamic_cast<forms::Frame*>(c)) {
             fit.kind = "frame";
             fit.text = fm.horizontalAdvance(text);

@@ -3,6 +3,8 @@
 #include "animation/frmOrvikGIFaniDiscrepReport.h"
 #include "tests/animation/tools/tools_fixture.h"
 
+#include <QPlainTextEdit>
+
 namespace test_tools_report {
 
 using namespace tools_fx;
@@ -65,6 +67,17 @@ TEST_F(ReportTest, BackgroundIndexLocalLimitCountAndColours) {
               "\r\nFrame 2 code transparent, but no transparent color found in palette."
               "\r\nFrame 1: One or more Local Palette Colors not identical to Global Palette Colors at corresponding positions." +
                   kTail);
+    // The window shows each long line whole, wrapped at its width: nothing to scroll sideways to.
+    frmOrvikGIFaniDiscrepReport& w = forms::Default<frmOrvikGIFaniDiscrepReport>();
+    w.Checked = &gif;
+    ShowDriven<frmOrvikGIFaniDiscrepReport>(w, [&](frmOrvikGIFaniDiscrepReport& d) {
+        auto* edit = qobject_cast<QPlainTextEdit*>(d.txbReport.Widget());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        d.cmdOK.DoClick();
+    });
     // A background index of 0 is never reported, not even without a global palette.
     gif.BgdColorIndex(0);
     gif.GlobalPaletteExists(false);

@@ -242,6 +242,44 @@ TEST_F(ControlsKit, GraphicalCheckAndOptionLookPressedWhileChecked) {
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(f.optA.Widget())->isChecked());
 }
 
+// The rows of a widget's grab that hold dark (text) pixels, and the rightmost such column.
+struct Ink {
+    int top = -1, bottom = -1, right = -1;
+};
+Ink InkOf(QWidget* w) {
+    const QImage img = w->grab().toImage();
+    Ink ink;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 20; x < img.width(); ++x)  // right of the box
+            if (qGray(img.pixel(x, y)) < 80) {
+                if (ink.top < 0) ink.top = y;
+                ink.bottom = y;
+                ink.right = std::max(ink.right, x);
+            }
+    return ink;
+}
+
+// A check or option box tall enough for more lines wraps a caption one line cannot hold, inside
+// its width, and a click on any line counts; a caption that fits stays on one line.
+TEST_F(ControlsKit, ATallCheckOrOptionBoxWrapsItsCaption) {
+    const std::string text = "Since alpha channel in a BMP is usually not honored, merge alpha values into the image";
+    for (CaptionedControl* c : std::initializer_list<CaptionedControl*>{&f.ckbBold, &f.optA}) {
+        c->Move(0, 0, PixelsToTwips(200), PixelsToTwips(50));
+        c->SetCaption(text);
+        QWidget* w = c->Widget();
+        const int line = w->fontMetrics().height();
+        Ink ink = InkOf(w);
+        EXPECT_GT(ink.bottom - ink.top, line) << text;  // more than one line of text
+        EXPECT_LT(ink.right, w->width()) << text;
+        Send(w, QEvent::MouseButtonPress, QPoint(w->width() - 4, w->height() - 6), Qt::LeftButton, Qt::LeftButton);
+        Send(w, QEvent::MouseButtonRelease, QPoint(w->width() - 4, w->height() - 6), Qt::LeftButton, Qt::NoButton);
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(w)->isChecked()) << "a click on the last line";
+        c->SetCaption("Bold");
+        ink = InkOf(w);
+        EXPECT_LE(ink.bottom - ink.top, line) << "Bold";
+    }
+}
+
 // A button shows every pixel of its bitmap, whatever their fourth bytes hold: a picture box's
 // drawing of a black outline (0 there) over a decoded PNG (255 there) keeps its outline.
 TEST_F(ControlsKit, AGraphicalButtonShowsItsBitmapWhateverTheFourthBytes) {
