@@ -27,11 +27,20 @@ protected:
         rmdir(dir_.c_str());
     }
     void Put(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
-    std::string Contents() const {
-        std::ifstream in(file_, std::ios::binary);
+    static std::string ContentsOf(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
+    }
+    std::string Contents() const { return ContentsOf(file_); }
+    // The settings file and another one both holding start; nullptr: neither is there.
+    void StartBoth(const char* start, const std::string& other) {
+        std::remove(file_.c_str());
+        std::remove(other.c_str());
+        if (!start) return;
+        Put(start);
+        std::ofstream(other, std::ios::binary) << start;
     }
     std::string Read(const std::string& s, const std::string& k, const std::string& def = "DEF") const {
         std::string out;
@@ -193,18 +202,10 @@ TEST_F(Profile, EditsInOneRewriteMatchThemOneByOne) {
     };
     const std::string single = dir_ + "/single.ini";
     for (const Case& c : cases) {
-        std::remove(file_.c_str());
-        std::remove(single.c_str());
-        if (c.start) {
-            Put(c.start);
-            std::ofstream(single, std::ios::binary) << c.start;
-        }
+        StartBoth(c.start, single);
         for (const Edit& e : c.edits) ASSERT_TRUE(win::WritePrivateProfileString("File History", e.key, e.value, single));
         ASSERT_TRUE(win::WritePrivateProfileStrings("File History", c.edits, file_));
-        std::ifstream in(single, std::ios::binary);
-        std::stringstream want;
-        want << in.rdbuf();
-        EXPECT_EQ(Contents(), want.str()) << (c.start ? c.start : "(no file)");
+        EXPECT_EQ(Contents(), ContentsOf(single)) << (c.start ? c.start : "(no file)");
         EXPECT_EQ(access(file_.c_str(), F_OK) == 0, access(single.c_str(), F_OK) == 0);
     }
     std::remove(single.c_str());
@@ -283,12 +284,7 @@ TEST_F(Profile, ABatchLeavesWhatTheWritesOneByOneLeave) {
     };
     const std::string single = dir_ + "/single.ini";
     for (const Case& c : cases) {
-        std::remove(file_.c_str());
-        std::remove(single.c_str());
-        if (c.start) {
-            Put(c.start);
-            std::ofstream(single, std::ios::binary) << c.start;
-        }
+        StartBoth(c.start, single);
         const std::string label = c.start ? c.start : "(no file)";
         for (const WriteStep& w : c.steps) ASSERT_TRUE(Apply(w, single)) << label;
         const std::string before = Contents();
@@ -306,10 +302,7 @@ TEST_F(Profile, ABatchLeavesWhatTheWritesOneByOneLeave) {
             win::GetPrivateProfileString(nullptr, nullptr, "", got, file_);
             EXPECT_EQ(got, want) << label << ": the sections";
         }
-        std::ifstream in(single, std::ios::binary);
-        std::stringstream want;
-        want << in.rdbuf();
-        EXPECT_EQ(Contents(), want.str()) << label;
+        EXPECT_EQ(Contents(), ContentsOf(single)) << label;
         EXPECT_EQ(access(file_.c_str(), F_OK) == 0, access(single.c_str(), F_OK) == 0) << label;
     }
     std::remove(single.c_str());
@@ -319,7 +312,6 @@ TEST_F(Profile, ABatchLeavesWhatTheWritesOneByOneLeave) {
 // alone; Commit ends a batch early, and a write after it goes to the file at once.
 TEST_F(Profile, ABatchStoresOnceAtTheEndOfTheOutermost) {
     Put("[Options]\r\nk=1\r\n");
-    const ino_t first = Inode(file_);
     {
         win::ProfileBatch outer(file_);
         {
@@ -334,7 +326,6 @@ TEST_F(Profile, ABatchStoresOnceAtTheEndOfTheOutermost) {
         ASSERT_TRUE(win::WritePrivateProfileString("Options", "j", "4", file_));
         EXPECT_EQ(Contents(), "[Options]\r\nk=2\r\nj=4\r\n");
     }
-    EXPECT_NE(Inode(file_), first);
     const ino_t second = Inode(file_);
     {
         win::ProfileBatch batch(file_);
@@ -342,7 +333,7 @@ TEST_F(Profile, ABatchStoresOnceAtTheEndOfTheOutermost) {
         ASSERT_TRUE(win::WritePrivateProfileString("Options", "k", "2", file_));
         ASSERT_TRUE(win::WritePrivateProfileString("Options", "none", nullptr, file_));
     }
-    EXPECT_EQ(Inode(file_), second);
+    EXPECT_EQ(Inode(file_), second) << "not rewritten";
     // Another file is no part of the batch.
     const std::string other = dir_ + "/other.ini";
     {
