@@ -88,8 +88,8 @@ public:
     // Of the whole of SrcDIB stretched onto the whole of dstDIB, only the pixels that the source
     // rectangle (left, top, right, bottom) reaches (gdi::StretchReach): for a dstDIB that already
     // holds the whole stretch of SrcDIB as it was before that rectangle changed.
-    void StretchPaintPartFromDIBtoDIB(clsDIB& SrcDIB, clsDIB& dstDIB, bool isHalfTone, int32_t partLeft,
-                                      int32_t partTop, int32_t partRight, int32_t partBottom);
+    void StretchPaintChangedFromDIBtoDIB(clsDIB& SrcDIB, clsDIB& dstDIB, bool isHalfTone, int32_t changedLeft,
+                                      int32_t changedTop, int32_t changedRight, int32_t changedBottom);
 
     bool FillDIBFromPic(const imaging::Picture& inPic);
     void PaintFromPicToDIB(forms::Surface& inPic, clsDIB& inDIB, int32_t dstLeft = 0, int32_t dstTop = 0,

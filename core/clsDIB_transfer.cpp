@@ -31,12 +31,12 @@ void clsDIB::StretchPaintFromDIBtoDIB(clsDIB& SrcDIB, clsDIB& dstDIB, bool isHal
     SetStretchBltMode(dc, old);
 }
 
-void clsDIB::StretchPaintPartFromDIBtoDIB(clsDIB& SrcDIB, clsDIB& dstDIB, bool isHalfTone, int32_t partLeft,
-                                          int32_t partTop, int32_t partRight, int32_t partBottom) {
+void clsDIB::StretchPaintChangedFromDIBtoDIB(clsDIB& SrcDIB, clsDIB& dstDIB, bool isHalfTone, int32_t changedLeft,
+                                          int32_t changedTop, int32_t changedRight, int32_t changedBottom) {
     if (!SrcDIB.DIBhDC() || !dstDIB.DIBhDC()) return;
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    StretchReach(dstDIB.DIBWidth(), SrcDIB.DIBWidth(), partLeft, partRight, x0, x1);
-    StretchReach(dstDIB.DIBHeight(), SrcDIB.DIBHeight(), partTop, partBottom, y0, y1);
+    StretchReach(dstDIB.DIBWidth(), SrcDIB.DIBWidth(), changedLeft, changedRight, x0, x1);
+    StretchReach(dstDIB.DIBHeight(), SrcDIB.DIBHeight(), changedTop, changedBottom, y0, y1);
     if (x0 >= x1 || y0 >= y1) return;
     // The whole stretch through a clip: each destination pixel comes out as the whole one makes it,
     // and only those inside the clip are worked out.

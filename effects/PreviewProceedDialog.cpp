@@ -139,7 +139,7 @@ bool PreviewProceedDialog::ShowChangedFrame(int32_t frame) {
                                                         {0, frame, frame, h - frame},
                                                         {w - frame, frame, w, h - frame}}};
     for (const auto& [l, t, r, b] : strips) {
-        if (viewFitted_) shown.StretchPaintPartFromDIBtoDIB(WorkDIB, shown, true, l, t, r, b);
+        if (viewFitted_) shown.StretchPaintChangedFromDIBtoDIB(WorkDIB, shown, true, l, t, r, b);
         else shown.PaintFromDIBtoDIB(WorkDIB, shown, l, t, r - l, b - t, l, t);
     }
     return true;

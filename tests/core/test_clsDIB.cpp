@@ -531,10 +531,10 @@ TEST(Pictures, Tiles) {
     EXPECT_EQ(gdi::GetPixel(d.DIBhDC(), 3, 0), 0xFFFFFFu);
 }
 
-// Of a whole stretch, only the part a changed source rectangle reaches is made again: the result
+// Of a whole stretch, only the area a changed source rectangle reaches is made again: the result
 // is what a whole stretch of the changed source gives, shrinking or growing, either mode, and
-// the part redrawn is a band along the change, not the whole.
-TEST(Transfers, APartOfAStretchRedrawnMatchesTheWhole) {
+// the area redrawn is a band along the change, not the whole.
+TEST(Transfers, TheChangedAreaOfAStretchRedrawnMatchesTheWhole) {
     struct Case {
         int sw, sh, dw, dh;
         bool halftone;
@@ -556,32 +556,31 @@ TEST(Transfers, APartOfAStretchRedrawnMatchesTheWhole) {
                 v(x, y) = ((uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u) ^ seed) & 0xFFFFFFFFu;
     };
     for (const Case& c : cases) {
-        clsDIB src, part, whole;
+        clsDIB src, view, whole;
         ASSERT_TRUE(src.CreateBlankDIB(c.sw, c.sh, 32));
-        ASSERT_TRUE(part.CreateBlankDIB(c.dw, c.dh, 32));
+        ASSERT_TRUE(view.CreateBlankDIB(c.dw, c.dh, 32));
         ASSERT_TRUE(whole.CreateBlankDIB(c.dw, c.dh, 32));
         fill(src, 0);
-        part.StretchPaintFromDIBtoDIB(src, part, c.halftone);
-        std::vector<uint8_t> before(part.DIBBitsPtr(), part.DIBBitsPtr() + part.DIBSize());
+        view.StretchPaintFromDIBtoDIB(src, view, c.halftone);
         // The change: every pixel of the rectangle (display rows) given other colours.
         for (int y = c.top; y < c.bottom; ++y)
             for (int x = c.left; x < c.right; ++x) gdi::SetPixel(src.DIBhDC(), x, y, uint32_t(x * 7 + y * 131) & 0xFFFFFF);
-        part.StretchPaintPartFromDIBtoDIB(src, part, c.halftone, c.left, c.top, c.right, c.bottom);
+        view.StretchPaintChangedFromDIBtoDIB(src, view, c.halftone, c.left, c.top, c.right, c.bottom);
         whole.StretchPaintFromDIBtoDIB(src, whole, c.halftone);
         const std::string label = std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.dw) +
                                   "x" + std::to_string(c.dh) + (c.halftone ? " halftone" : " nearest");
-        EXPECT_EQ(std::memcmp(part.DIBBitsPtr(), whole.DIBBitsPtr(), size_t(whole.DIBSize())), 0) << label;
-        EXPECT_EQ(gdi::GetStretchBltMode(part.DIBhDC()), gdi::BLACKONWHITE) << label;
+        EXPECT_EQ(std::memcmp(view.DIBBitsPtr(), whole.DIBBitsPtr(), size_t(whole.DIBSize())), 0) << label;
+        EXPECT_EQ(gdi::GetStretchBltMode(view.DIBhDC()), gdi::BLACKONWHITE) << label;
         // Outside the band along the change nothing was drawn: a pixel far from it kept its bytes
-        // even where it would differ (the bitmap is made over with white and redrawn in part).
+        // even where it would differ (the bitmap is made over with white and redrawn in view).
         int first = 0, last = 0;
         gdi::StretchReach(c.dh, c.sh, c.top, c.bottom, first, last);
         EXPECT_LT(last - first, c.dh) << label << ": the band is not the whole height";
-        ASSERT_TRUE(part.CreateBlankDIB(c.dw, c.dh, 32, 0xFFFFFF));
-        part.StretchPaintPartFromDIBtoDIB(src, part, c.halftone, c.left, c.top, c.right, c.bottom);
+        ASSERT_TRUE(view.CreateBlankDIB(c.dw, c.dh, 32, 0xFFFFFF));
+        view.StretchPaintChangedFromDIBtoDIB(src, view, c.halftone, c.left, c.top, c.right, c.bottom);
         int untouched = 0;
         for (int y = 0; y < c.dh; ++y)
-            if (y < first || y >= last) untouched += gdi::GetPixel(part.DIBhDC(), c.dw / 2, y) == 0xFFFFFFu;
+            if (y < first || y >= last) untouched += gdi::GetPixel(view.DIBhDC(), c.dw / 2, y) == 0xFFFFFFu;
         EXPECT_EQ(untouched, c.dh - (last - first)) << label;
     }
 }
