@@ -5,7 +5,10 @@ timed from the key to the end of the process. Each round every program gets a ho
 new, in an order that moves on each round, so that the load of the machine falls on both alike.
 
     quit_fresh_home.py --program build/release/orvikpaint [--before OLD/orvikpaint] [--rounds 5]
-                       [--display :NN] [--syscalls]
+                       [--display :NN] [--syscalls] [--picture FILE]
+
+With --picture the program opens that picture from the command line and quits with it open (its
+undo snapshot lies in the work folder then).
 
 With --before the ratio before / ours per round is printed (> 1: ours quits faster). With
 --syscalls one more quit of each program runs under strace, and the fsyncs and renames of the
@@ -77,11 +80,14 @@ def env_for(home):
     return env
 
 
+PICTURE = []  # the picture every start opens, if any
+
+
 def one_quit(exe, home, display, prefix=()):
     """Start in the fresh home, wait until the frame is up and at rest, Alt+F4; the ms to the end."""
     env = env_for(home)
     env["DISPLAY"] = display
-    proc = subprocess.Popen([*prefix, exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+    proc = subprocess.Popen([*prefix, exe, *PICTURE], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             start_new_session=True)
     try:
         win = wait_for("the main window", lambda: xdo(display, "search", "--onlyvisible", "--name",
@@ -157,7 +163,10 @@ def main():
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--display", default=":97")
     ap.add_argument("--syscalls", action="store_true")
+    ap.add_argument("--picture")
     args = ap.parse_args()
+    if args.picture:
+        PICTURE.append(os.path.abspath(args.picture))
     programs = [("ours", os.path.abspath(args.program))]
     if args.before:
         programs.append(("before", os.path.abspath(args.before)))
