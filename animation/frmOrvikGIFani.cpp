@@ -280,6 +280,7 @@ void frmOrvikGIFani::ReadScreenPos(std::string& outLeft, std::string& outTop, st
 void frmOrvikGIFani::WriteScreenPos(int inLeft, int inTop, int inWidth, int inHeight) {
     try {
         const std::string file = basINI::SettingsFileSpec();
+        basINI::WriteBatch batch(file);
         const char* keys[] = {"Left", "Top", "Width", "Height"};
         const int values[] = {inLeft, inTop, inWidth, inHeight};
         for (int i = 0; i < 4; ++i)
@@ -363,6 +364,7 @@ void frmOrvikGIFani::InsertIntoHistory(const char* inSection, const std::string&
         if (first == inPath) return;
         std::array<std::string, 8> old;
         for (int i = 0; i < 8; ++i) old[i] = basINI::ReadINI(inSection, std::to_string(i + 1) + ".", "", file);
+        basINI::WriteBatch batch(file);  // sixteen edits, one rewrite
         for (int i = 0; i < 8; ++i) basINI::DeleteINIKey(inSection, std::to_string(i + 1) + ".", file);
         basINI::WriteINI(inSection, "1.", inPath, file);
         for (int i = 1; i < 8; ++i) basINI::WriteINI(inSection, std::to_string(i + 1) + ".", old[i - 1], file);

@@ -69,6 +69,16 @@ void DeleteINIKey(const std::string& inSection, const std::string& inKey, const 
     TellIfRefused(win::WritePrivateProfileString(inSection, inKey, nullptr, inFile), inFile);
 }
 
+WriteBatch::WriteBatch(const std::string& inFile)
+    : file_(inFile), batch_(std::make_unique<win::ProfileBatch>(inFile)) {}
+
+WriteBatch::~WriteBatch() {
+    try {
+        TellIfRefused(batch_->Commit(), file_);
+    } catch (...) {
+    }
+}
+
 std::string SettingsFileSpec() {
     std::string folder = basOrvikMain::ProgramFolder;
     if (folder.empty()) folder = win::ProgramFolder();

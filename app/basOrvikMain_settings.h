@@ -1,11 +1,16 @@
 // The settings file OrvikPaint.ini in the program folder: basINI's three operations on it, and
 // the layout its owners share (sections, keys, defaults and the rules by which a stored text
-// counts). Every read goes to the file; nothing is cached.
+// counts). Every read goes to the file (inside a WriteBatch, to the batch); nothing is cached.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace win {
+class ProfileBatch;
+}
 
 namespace basINI {
 
@@ -18,6 +23,22 @@ std::string ReadINI(const std::string& inSection, const std::string& inKey, cons
                     const std::string& inFile);
 // Removes the key.
 void DeleteINIKey(const std::string& inSection, const std::string& inKey, const std::string& inFile);
+
+// The writes to inFile while this lives are gathered in memory and the file is stored once at
+// its end (win::ProfileBatch: reads meanwhile see them; a kill meanwhile loses them all). For
+// writes that follow each other with no wait. A settings file made read-only is told as a single
+// write tells it.
+class WriteBatch {
+public:
+    explicit WriteBatch(const std::string& inFile);
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+private:
+    std::string file_;
+    std::unique_ptr<win::ProfileBatch> batch_;
+};
 
 // ---- Layout ----
 inline constexpr const char* SettingsFileName = "OrvikPaint.ini";

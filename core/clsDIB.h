@@ -85,6 +85,11 @@ public:
                                   int32_t dstTop = 0, int32_t dstWidth = -1, int32_t dstHeight = -1,
                                   int32_t srcLeft = 0, int32_t srcTop = 0, int32_t srcWidth = -1,
                                   int32_t srcHeight = -1);
+    // Of the whole of SrcDIB stretched onto the whole of dstDIB, only the pixels that the source
+    // rectangle (left, top, right, bottom) reaches (gdi::StretchReach): for a dstDIB that already
+    // holds the whole stretch of SrcDIB as it was before that rectangle changed.
+    void StretchPaintChangedFromDIBtoDIB(clsDIB& SrcDIB, clsDIB& dstDIB, bool isHalfTone, int32_t changedLeft,
+                                      int32_t changedTop, int32_t changedRight, int32_t changedBottom);
 
     bool FillDIBFromPic(const imaging::Picture& inPic);
     void PaintFromPicToDIB(forms::Surface& inPic, clsDIB& inDIB, int32_t dstLeft = 0, int32_t dstTop = 0,

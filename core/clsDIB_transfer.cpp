@@ -31,6 +31,22 @@ void clsDIB::StretchPaintFromDIBtoDIB(clsDIB& SrcDIB, clsDIB& dstDIB, bool isHal
     SetStretchBltMode(dc, old);
 }
 
+void clsDIB::StretchPaintChangedFromDIBtoDIB(clsDIB& SrcDIB, clsDIB& dstDIB, bool isHalfTone, int32_t changedLeft,
+                                          int32_t changedTop, int32_t changedRight, int32_t changedBottom) {
+    if (!SrcDIB.DIBhDC() || !dstDIB.DIBhDC()) return;
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    StretchReach(dstDIB.DIBWidth(), SrcDIB.DIBWidth(), changedLeft, changedRight, x0, x1);
+    StretchReach(dstDIB.DIBHeight(), SrcDIB.DIBHeight(), changedTop, changedBottom, y0, y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    // The whole stretch through a clip: each destination pixel comes out as the whole one makes it,
+    // and only those inside the clip are worked out.
+    HDC dc = dstDIB.DIBhDC();
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, x0, y0, x1, y1);
+    StretchPaintFromDIBtoDIB(SrcDIB, dstDIB, isHalfTone);
+    RestoreDC(dc, saved);
+}
+
 void clsDIB::CloneDIB(clsDIB& SrcDIB, clsDIB& DestDIB, uint32_t inBgdColor, bool inBottomUp) {
     int w = SrcDIB.DIBWidth(), h = SrcDIB.DIBHeight(), bpp = SrcDIB.DIBbpp();
     const uint8_t* bits = SrcDIB.DIBBitsPtr();

@@ -76,6 +76,7 @@ void PreviewProceedDialog::Form_Load() {
     clsDIB& doc = DocumentDIB();
     LoadWidth = doc.DIBWidth();
     LoadHeight = doc.DIBHeight();
+    viewCurrent_ = false;
     if (doc.DIBhDIB() && WorkDIB.CreateBlankDIB(LoadWidth, LoadHeight, 32, kPreviewWhite))
         doc.PaintFromDIBtoDIB(doc, WorkDIB);
     {
@@ -95,6 +96,7 @@ void PreviewProceedDialog::ActivateOnce() {
 }
 
 void PreviewProceedDialog::UnloadDialog() {
+    viewCurrent_ = false;
     WorkDIB.ClearUp();
     ucViewportA1.DIB.ClearUp();
 }
@@ -103,17 +105,44 @@ void PreviewProceedDialog::ShowWorkingCopy() {
     if (loading_ || !WorkDIB.DIBhDIB()) return;
     const int32_t w = WorkDIB.DIBWidth(), h = WorkDIB.DIBHeight();
     clsDIB& shown = ucViewportA1.DIB;
-    if (ckbBestFit.Value() == forms::vbChecked) {
-        int32_t fw = w, fh = h;
+    const bool fitted = ckbBestFit.Value() == forms::vbChecked;
+    int32_t fw = w, fh = h;
+    if (fitted) {
         basOrvikMain::FitSizeInBox(w, h, ucViewportA1.Width() / forms::TwipsPerPixel - 20,
                                    ucViewportA1.Height() / forms::TwipsPerPixel - 20, fw, fh, false);
         fw = std::max(fw, 1);
         fh = std::max(fh, 1);
-        if (shown.CreateBlankDIB(fw, fh, 32, kPreviewWhite)) shown.StretchPaintFromDIBtoDIB(WorkDIB, shown, true);
-    } else if (shown.CreateBlankDIB(w, h, 32, kPreviewWhite)) {
-        shown.PaintFromDIBtoDIB(WorkDIB, shown);
+    }
+    // Showing and resizing ask for it several times over; a large copy takes long to fit.
+    const bool shows = viewCurrent_ && viewFitted_ == fitted && shown.DIBhDIB() && shown.DIBBitsPtr() == viewBits_ &&
+                       shown.DIBWidth() == fw && shown.DIBHeight() == fh;
+    if (!shows) {
+        viewCurrent_ = false;
+        if (shown.CreateBlankDIB(fw, fh, 32, kPreviewWhite)) {
+            if (fitted) shown.StretchPaintFromDIBtoDIB(WorkDIB, shown, true);
+            else shown.PaintFromDIBtoDIB(WorkDIB, shown);
+            viewCurrent_ = true;
+            viewFitted_ = fitted;
+            viewBits_ = shown.DIBBitsPtr();
+        }
     }
     ucViewportA1.ViewportResize();
+}
+
+bool PreviewProceedDialog::ShowChangedFrame(int32_t frame) {
+    clsDIB& shown = ucViewportA1.DIB;
+    const int32_t w = WorkDIB.DIBWidth(), h = WorkDIB.DIBHeight();
+    if (frame <= 0 || 2 * int64_t(frame) >= w || 2 * int64_t(frame) >= h || !shown.DIBhDIB()) return false;
+    // The four strips of the frame; the viewer's other pixels show nothing of them.
+    const std::array<std::array<int32_t, 4>, 4> strips{{{0, 0, w, frame},
+                                                        {0, h - frame, w, h},
+                                                        {0, frame, frame, h - frame},
+                                                        {w - frame, frame, w, h - frame}}};
+    for (const auto& [l, t, r, b] : strips) {
+        if (viewFitted_) shown.StretchPaintChangedFromDIBtoDIB(WorkDIB, shown, true, l, t, r, b);
+        else shown.PaintFromDIBtoDIB(WorkDIB, shown, l, t, r - l, b - t, l, t);
+    }
+    return true;
 }
 
 void PreviewProceedDialog::Form_Resize() {
@@ -164,18 +193,30 @@ void PreviewProceedDialog::Action(int index) {
 
 void PreviewProceedDialog::Preview() {
     bool rendered = false;
+    const bool viewWasCurrent = viewCurrent_;
+    const int32_t w = WorkDIB.DIBWidth(), h = WorkDIB.DIBHeight();
+    viewCurrent_ = false;
     {
         BusyScope busy(*this);
         // The whole image is rendered: no input reaches the dialog meanwhile.
         Pass pass(*this, PassKind::FullSize);
         rendered = Render(WorkDIB);
     }
+    // A viewer made again meanwhile may show a part of the rendering only; none was made when the
+    // working copy stayed as it was.
+    const bool remadeMeanwhile = viewCurrent_;
+    viewCurrent_ = !rendered && (viewWasCurrent || remadeMeanwhile);
     if (!rendered) return;
+    // A change kept to a frame along the edges: the viewer is brought up to date there only.
+    if (viewWasCurrent && !remadeMeanwhile && WorkDIB.DIBWidth() == w && WorkDIB.DIBHeight() == h &&
+        ShowChangedFrame(ChangedFrame()))
+        viewCurrent_ = true;
     ShowWorkingCopy();
     SetEditing(false);
 }
 
 void PreviewProceedDialog::Reload() {
+    viewCurrent_ = false;
     clsDIB& doc = DocumentDIB();
     if (doc.DIBhDIB() && WorkDIB.CreateBlankDIB(LoadWidth, LoadHeight, 32, kPreviewWhite))
         doc.PaintFromDIBtoDIB(doc, WorkDIB);
@@ -186,15 +227,20 @@ void PreviewProceedDialog::Reload() {
 
 void PreviewProceedDialog::Proceed() {
     if (!Host || !WorkDIB.DIBhDIB()) return;
-    // The new image is made apart and takes the host's place only once it is whole.
-    clsDIB fresh;
+    // The new image is made apart and takes the host's place only once it is whole. The working
+    // copy is whole and goes with the dialog: the host takes its pixels over, with no copy.
     bool made = false;
+    viewCurrent_ = false;
     {
         Pass pass(*this, PassKind::FullSize);
-        made = fresh.CreateBlankDIB(WorkDIB.DIBWidth(), WorkDIB.DIBHeight(), 32, kPreviewWhite);
-        if (made) {
-            fresh.PaintFromDIBtoDIB(WorkDIB, fresh);
-            made = Host->Viewport.DIB.TakePixelsFrom(fresh);
+        made = Host->Viewport.DIB.TakePixelsFrom(WorkDIB, kPreviewWhite);
+        if (!made) {
+            clsDIB fresh;
+            made = fresh.CreateBlankDIB(WorkDIB.DIBWidth(), WorkDIB.DIBHeight(), 32, kPreviewWhite);
+            if (made) {
+                fresh.PaintFromDIBtoDIB(WorkDIB, fresh);
+                made = Host->Viewport.DIB.TakePixelsFrom(fresh);
+            }
         }
     }
     if (!made) {

@@ -28,7 +28,8 @@ public:
     int32_t LoadWidth = 0, LoadHeight = 0;
 
     // The working copy in the viewer: fitted into the viewer less 20 pixels with the box
-    // ticked (halftone), else 1:1.
+    // ticked (halftone), else 1:1. Made again only when the viewer does not show it so already.
+    // WorkDIB changes through Preview and Reload only, which keep track of it.
     void ShowWorkingCopy();
 
     static constexpr int kMinWidthTwips = 10245, kMinHeightTwips = 7335;
@@ -40,10 +41,14 @@ protected:
     // The option lists, disabled after a Preview, enabled by Reload.
     virtual std::vector<forms::ComboBox*> OptionLists() = 0;
     virtual void FillOptions() = 0;
-    // Renders the working copy; true when it replaced it.
+    // Renders the working copy; true when it replaced it, false when it left it as it was.
     virtual bool Render(clsDIB& work) = 0;
     // Only the perspective and slant dialogs show the new size.
     virtual bool ShowsNewSize() const { return true; }
+    // The width of the frame along the working copy's edges to which the last Render that
+    // returned true kept its change (the size kept), so that only that part of the viewer is made
+    // again; 0 when it may have changed anything.
+    virtual int32_t ChangedFrame() const { return 0; }
 
     // A message box as the dialogs show theirs: OK only, no icon, the program's title.
     static void Say(const std::string& text);
@@ -59,9 +64,13 @@ private:
     void Reload();
     void Proceed();
     void SetEditing(bool editing);
+    bool ShowChangedFrame(int32_t frame);
 
     const char* sizeLabel_;
     bool loading_ = false;
+    // The viewer's bitmap shows the working copy as it stands, fitted or not: which bitmap it is.
+    bool viewCurrent_ = false, viewFitted_ = false;
+    const uint8_t* viewBits_ = nullptr;
     int viewerLeft_ = 0, viewerTop_ = 0;
     static constexpr int kMargin = 7;
 };

@@ -55,5 +55,7 @@ bool frmOrvikBevel::Render(clsDIB& work) {
         Say("Border Width set exceeds 25% of image width or height.\r\nPlease set a smaller Border Width.\r\n");
         return false;
     }
-    return perspective_ops::RenderBevel(work, type, border, amount);
+    // The border alone changes: the viewer is made again along it only.
+    renderedBorder_ = perspective_ops::RenderBevel(work, type, border, amount) ? border : 0;
+    return renderedBorder_ > 0;
 }

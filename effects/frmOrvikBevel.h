@@ -21,4 +21,8 @@ protected:
     void FillOptions() override;
     bool Render(clsDIB& work) override;
     bool ShowsNewSize() const override { return false; }
+    int32_t ChangedFrame() const override { return renderedBorder_; }
+
+private:
+    int32_t renderedBorder_ = 0;
 };

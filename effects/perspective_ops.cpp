@@ -1,9 +1,16 @@
 // Perspective, slant and bevel renderers: whole lines moved with stretch transfers, the bevel's
-// border pixels shaded in memory.
+// border pixels shaded in memory through a table of each line's amount.
 #include "effects/perspective_ops.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/basic/image_limits.h"
 #include "platform/basic/numeric.h"
@@ -47,12 +54,51 @@ uint32_t AddToChannel(uint32_t v, float amount) {
     return uint32_t(std::clamp(r, 0, 255));
 }
 
-void AddAmount(uint32_t& px, float amount) {
-    const uint32_t b = AddToChannel(px & 0xFF, amount);
-    const uint32_t g = AddToChannel((px >> 8) & 0xFF, amount);
-    const uint32_t r = AddToChannel((px >> 16) & 0xFF, amount);
-    px = (px & 0xFF000000u) | r << 16 | g << 8 | b;
+// AddToChannel of one amount for every value a channel can hold.
+using ChannelTable = std::array<uint8_t, 256>;
+ChannelTable AmountTable(float amount) {
+    ChannelTable t;
+    for (uint32_t v = 0; v < 256; ++v) t[v] = uint8_t(AddToChannel(v, amount));
+    return t;
 }
+
+// The amount added to the three colour channels; the fourth byte kept.
+void AddAmount(uint32_t& px, const ChannelTable& t) {
+    px = (px & 0xFF000000u) | uint32_t(t[(px >> 16) & 0xFF]) << 16 | uint32_t(t[(px >> 8) & 0xFF]) << 8 |
+         uint32_t(t[px & 0xFF]);
+}
+
+// The whole number n when the table adds n to every value and keeps it within 0..255 (as byte
+// arithmetic that saturates does); nothing when some value rounds otherwise.
+std::optional<int> WholeShift(const ChannelTable& t) {
+    const int n = int(t[128]) - 128;
+    for (int v = 0; v < 256; ++v)
+        if (t[size_t(v)] != std::clamp(v + n, 0, 255)) return std::nullopt;
+    return n;
+}
+
+#if defined(__SSE2__)
+// Four pixels a step: shift k of the pixels lies in lanes 4k .. 4k + 2, added where positive and
+// taken off where negative, each byte kept within 0..255; the fourth bytes stay.
+struct ShiftLanes {
+    __m128i up = _mm_setzero_si128(), down = _mm_setzero_si128();
+    ShiftLanes() = default;
+    explicit ShiftLanes(const std::array<int, 4>& shifts) {
+        alignas(16) uint8_t u[16] = {}, d[16] = {};
+        for (size_t k = 0; k < 4; ++k)
+            for (size_t c = 0; c < 3; ++c) {
+                u[k * 4 + c] = uint8_t(std::max(shifts[k], 0));
+                d[k * 4 + c] = uint8_t(std::max(-shifts[k], 0));
+            }
+        up = _mm_load_si128(reinterpret_cast<const __m128i*>(u));
+        down = _mm_load_si128(reinterpret_cast<const __m128i*>(d));
+    }
+    void Apply(uint32_t* px) const {
+        auto* p = reinterpret_cast<__m128i*>(px);
+        _mm_storeu_si128(p, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(p), up), down));
+    }
+};
+#endif
 
 }  // namespace
 
@@ -172,20 +218,86 @@ bool RenderBevel(clsDIB& work, int type, int32_t border, int32_t amount) {
     // Type 1 lightens the top and left strips and darkens the others; type 2 the other way.
     const float sign = type == 2 ? -1.0f : 1.0f;
     auto d = [&](int32_t t) { return float(double(amount) - double(t) * double(step)); };
-    // Horizontal strips first, then vertical ones: a diagonal pixel gets both, each clamped.
-    for (int32_t x = 0; x < w; ++x)
-        for (int32_t t = 0; t < border; ++t) {
-            if (x < t || x > w - 1 - t) continue;
-            AddAmount(PerspRow(work, h - 1 - t)[x], -sign * d(t));
-            AddAmount(PerspRow(work, t)[x], sign * d(t));
+    // Line t of a strip (t from the edge) adds one amount to every pixel of it: a table a line,
+    // lightening and darkening.
+    std::vector<ChannelTable> lighter(static_cast<size_t>(border)), darker(static_cast<size_t>(border));
+    for (int32_t t = 0; t < border; ++t) {
+        lighter[size_t(t)] = AmountTable(sign * d(t));
+        darker[size_t(t)] = AmountTable(-sign * d(t));
+    }
+    // Where every line's table is a whole shift (amounts of whole numbers, and most others), byte
+    // arithmetic that saturates gives the same values sixteen bytes at a time.
+    std::vector<int> lighten(static_cast<size_t>(border)), darken(static_cast<size_t>(border));
+    bool whole = true;
+    for (int32_t t = 0; t < border && whole; ++t) {
+        const std::optional<int> l = WholeShift(lighter[size_t(t)]), k = WholeShift(darker[size_t(t)]);
+        whole = l && k;
+        if (whole) {
+            lighten[size_t(t)] = *l;
+            darken[size_t(t)] = *k;
         }
-    for (int32_t y = h - 1; y >= 0; --y)
-        for (int32_t t = 0; t < border; ++t) {
-            if (y < t || y > h - 1 - t) continue;
-            uint32_t* row = PerspRow(work, y);
-            AddAmount(row[t], sign * d(t));
-            AddAmount(row[w - 1 - t], -sign * d(t));
+    }
+#if !defined(__SSE2__)
+    whole = false;
+#endif
+    // Horizontal strips first, then vertical ones: a diagonal pixel gets both, each clamped. Line t
+    // of the top and bottom strips runs from x = t to w - 1 - t, of the side strips from y = t to
+    // h - 1 - t; the border being under a quarter of each side, no two lines of a kind meet.
+    for (int32_t t = 0; t < border; ++t) {
+        uint32_t* top = PerspRow(work, t);
+        uint32_t* bottom = PerspRow(work, h - 1 - t);
+        int32_t x = t;
+#if defined(__SSE2__)
+        if (whole) {
+            const int l = lighten[size_t(t)], k = darken[size_t(t)];
+            const ShiftLanes up({l, l, l, l}), down({k, k, k, k});
+            for (; x + 3 <= w - 1 - t; x += 4) {
+                down.Apply(bottom + x);
+                up.Apply(top + x);
+            }
         }
+#endif
+        for (; x <= w - 1 - t; ++x) {
+            AddAmount(bottom[x], darker[size_t(t)]);
+            AddAmount(top[x], lighter[size_t(t)]);
+        }
+    }
+    // The side strips' pixels of a row in fours: line t of the left strip is pixel t, of the right
+    // one pixel w - 1 - t; the lanes past the border shift by 0. Rows where every line of the strip
+    // passes, and the fours of the two sides apart.
+    const int32_t fours = (border + 3) / 4;
+#if defined(__SSE2__)
+    std::vector<ShiftLanes> left, right;
+    if (whole && 8 * int64_t(fours) <= w) {
+        auto shift = [&](const std::vector<int>& n, int32_t t) { return t < border ? n[size_t(t)] : 0; };
+        for (int32_t f = 0; f < fours; ++f) {
+            std::array<int, 4> l{}, r{};
+            for (int32_t k = 0; k < 4; ++k) {
+                l[size_t(k)] = shift(lighten, 4 * f + k);
+                r[size_t(k)] = shift(darken, 4 * fours - 1 - (4 * f + k));
+            }
+            left.emplace_back(l);
+            right.emplace_back(r);
+        }
+    }
+#endif
+    for (int32_t y = 0; y < h; ++y) {
+        uint32_t* row = PerspRow(work, y);
+        const int32_t lines = std::min({border, y + 1, h - y});
+#if defined(__SSE2__)
+        if (lines == border && !left.empty()) {
+            for (int32_t f = 0; f < fours; ++f) {
+                left[size_t(f)].Apply(row + 4 * f);
+                right[size_t(f)].Apply(row + w - 4 * fours + 4 * f);
+            }
+            continue;
+        }
+#endif
+        for (int32_t t = 0; t < lines; ++t) {
+            AddAmount(row[t], lighter[size_t(t)]);
+            AddAmount(row[w - 1 - t], darker[size_t(t)]);
+        }
+    }
     return true;
 }
 

@@ -51,6 +51,9 @@ void frmOrvikmain::ReadSettingsAtLoad() {
 
 void frmOrvikmain::WriteSettingsAtUnload() {
     using namespace basOrvikMain;
+    // Some twenty keys, the file stored once: a rewrite with its flush to disk for each is what
+    // made the first quit of a new home slow.
+    basINI::WriteBatch batch(File());
     Step([this] {
         ClampColorChartPos();
         WriteColorChartPos(ColorChartLeft, ColorChartTop);

@@ -57,8 +57,19 @@ void RemoveNotedFile(const std::string& note) {
     if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::remove(path.c_str());
 }
 
+// The name mkdtemp gives: the prefix and six letters or digits.
+bool SessionFolderName(std::string_view name) {
+    if (name.size() != kFolderPrefix.size() + 6 || name.substr(0, kFolderPrefix.size()) != kFolderPrefix) return false;
+    for (char c : name.substr(kFolderPrefix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    return true;
+}
+
 std::string MakeFolder() {
-    const char* bases[] = {std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), "/tmp"};
+    // On disk, as a program's temporary folder is: undo snapshots of a large picture run to
+    // hundreds of megabytes, which the runtime folder (a small tmpfs in memory, meant for sockets)
+    // cannot hold. /var/tmp before /tmp, which some systems keep in memory too.
+    const char* bases[] = {std::getenv("TMPDIR"), "/var/tmp", "/tmp"};
     for (const char* base : bases) {
         if (!base || !*base) continue;
         std::string pattern = std::string(base) + "/" + std::string(kFolderPrefix) + "XXXXXX";
@@ -71,6 +82,9 @@ std::string MakeFolder() {
             continue;
         }
         RemoveStaleSessionFolders(base);
+        // Earlier builds made their folders in the runtime folder: a killed one's is swept there too.
+        if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run && std::string_view(run) != base)
+            RemoveStaleSessionFolders(run);
         return folder;
     }
     return std::string();
@@ -93,16 +107,21 @@ void RemoveStaleSessionFolders(const std::string& base) {
     std::vector<std::string> stale;
     while (const dirent* e = readdir(d)) {
         const std::string_view name(e->d_name);
-        if (name.substr(0, kFolderPrefix.size()) != kFolderPrefix) continue;
+        if (!SessionFolderName(name)) continue;
         const std::string folder = base + "/" + std::string(name) + "/";
         struct stat st {};
-        // Our own folders only: a link, another user's folder or one without a lock is left alone.
+        // Our own folders only, as mkdtemp made them: a link, another user's folder, one another
+        // mode than 0700 or one without a lock is left alone. In a shared folder with the sticky
+        // bit (/tmp, /var/tmp) no other user can rename or replace one of ours meanwhile.
         if (lstat(folder.substr(0, folder.size() - 1).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_uid != geteuid())
+            st.st_uid != geteuid() || (st.st_mode & 07777) != 0700)
             continue;
-        const int fd = open((folder + kLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        const int fd = open((folder + kLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) stale.push_back(folder);
+        // A session that lives holds its lock: a free one is a dead session's.
+        struct stat lk {};
+        if (fstat(fd, &lk) == 0 && S_ISREG(lk.st_mode) && lk.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            stale.push_back(folder);
         close(fd);
     }
     closedir(d);

@@ -9,11 +9,13 @@
 
 namespace basic {
 
-// A folder only this user can enter (mode 0700), made on first use under $XDG_RUNTIME_DIR or
-// /tmp and removed with its contents when the process exits. Ends in "/". Work files with
-// fixed names live here, so no other user can plant or read them. Empty when it cannot be made.
-// The folder holds a lock while the process lives; making it also removes the folders a killed
-// session left in the same place (RemoveStaleSessionFolders).
+// A folder only this user can enter (mode 0700, made by mkdtemp), made on first use in the
+// temporary folder on disk ($TMPDIR, else /var/tmp, else /tmp; never the runtime folder, a small
+// tmpfs in memory) and removed with its contents when the process exits. Ends in "/". Work files
+// with fixed names live here, so no other user can plant or read them. Empty when it cannot be
+// made. The folder holds a lock while the process lives; making it also removes the folders a
+// killed session left in the same place, and in $XDG_RUNTIME_DIR where earlier builds made them
+// (RemoveStaleSessionFolders).
 const std::string& SessionTempFolder();
 
 // Removes the session's work folder now, as the process's exit would (for an end that skips the
@@ -21,7 +23,9 @@ const std::string& SessionTempFolder();
 void RemoveSessionTempFolder();
 
 // Removes the session folders under base whose process is gone (their lock is free), this user's
-// only, with the hidden files their pending notes name. A folder without a lock is left alone.
+// only, with the hidden files their pending notes name. Only folders as SessionTempFolder makes
+// them count: "orvikpaint-" and six letters or digits, a folder (not a link) of this user with
+// mode 0700, holding a regular file "lock" of this user. Anything else is left alone.
 void RemoveStaleSessionFolders(const std::string& base);
 
 // A file written outside the work folder (the temporary beside a save's target) is noted in the

@@ -9,11 +9,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gdi {
 
@@ -579,6 +584,33 @@ void SourceArgbRow(Converter& conv, const Bitmap& src, int y, int x0, int n, uin
     for (int i = 0; i < n; ++i) out[i] = conv.SrcRgb(out[i]);
 }
 
+// Each byte of a run of source pixels times the weight (at most kWeightOne), added to its
+// channel's sum: acc holds four sums a pixel in the pixel's byte order (blue, green, red, fourth
+// byte). Four pixels a step where SSE2 is there: the bytes widened to 32-bit lanes and multiplied
+// by pmaddwd, each lane a byte and a zero word times the weight and a zero word, exact.
+static_assert(std::endian::native == std::endian::little, "a pixel's bytes are blue, green, red, fourth");
+void AccumulateRow(uint32_t* __restrict acc, const uint8_t* __restrict bytes, int pixels, uint32_t w) {
+    int c = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi32(int(w));
+    for (; c + 4 <= pixels; c += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + size_t(c) * 4));
+        const __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+        const __m128i lanes[4] = {_mm_unpacklo_epi16(lo, zero), _mm_unpackhi_epi16(lo, zero),
+                                  _mm_unpacklo_epi16(hi, zero), _mm_unpackhi_epi16(hi, zero)};
+        __m128i* a = reinterpret_cast<__m128i*>(acc + size_t(c) * 4);
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_si128(a + k, _mm_add_epi32(_mm_loadu_si128(a + k), _mm_madd_epi16(lanes[k], weight)));
+    }
+#endif
+    for (; c < pixels; ++c) {
+        uint32_t* a4 = acc + size_t(c) * 4;
+        const uint8_t* b4 = bytes + size_t(c) * 4;
+        for (int k = 0; k < 4; ++k) a4[k] += uint32_t(b4[k]) * w;
+    }
+}
+
 // Scaled transfer. The destination extent (dx, dw) and source extent (sx, sw) may be
 // negative: opposite signs mirror that axis.
 void StretchRect(Transfer& t, int dx, int dy, int dw, int dh, const Bitmap* src, int sx, int sy,
@@ -650,15 +682,15 @@ void StretchRect(Transfer& t, int dx, int dy, int dw, int dh, const Bitmap* src,
             size_t ti = size_t(ty.first[size_t(rIdx)] + k);
             uint32_t w = ty.weight[ti];
             if (!w) continue;
-            SourceArgbRow(conv, *src, ty.index[ti], tx.minIndex, span, argb.data());
-            for (int c = 0; c < span; ++c) {
-                uint32_t v = argb[size_t(c)];
-                uint32_t* a4 = &acc[size_t(c) * 4];
-                a4[0] += (v & 0xFFu) * w;
-                a4[1] += ((v >> 8) & 0xFFu) * w;
-                a4[2] += ((v >> 16) & 0xFFu) * w;
-                a4[3] += (v >> 24) * w;
+            // A plain 32-bit source row is read where it lies; others are unpacked first.
+            const uint8_t* bytes;
+            if (Plain32(*src)) {
+                bytes = src->Row(ty.index[ti]) + size_t(tx.minIndex) * 4;
+            } else {
+                SourceArgbRow(conv, *src, ty.index[ti], tx.minIndex, span, argb.data());
+                bytes = reinterpret_cast<const uint8_t*>(argb.data());
             }
+            AccumulateRow(acc.data(), bytes, span, w);
         }
         for (auto [a, z] : spans) {
             int n = z - a;
@@ -683,6 +715,41 @@ void StretchRect(Transfer& t, int dx, int dy, int dw, int dh, const Bitmap* src,
         }
     }
 }
+
+}  // namespace
+
+void StretchReach(int dlen, int slen, int a, int b, int& first, int& last) {
+    first = last = 0;
+    a = std::max(a, 0);
+    b = std::min(b, slen);
+    if (dlen <= 0 || slen <= 0 || a >= b) return;
+    // Destination k takes in HALFTONE the source pixels BuildTaps gives it: shrinking, those under
+    // [k slen / dlen, (k + 1) slen / dlen); growing, the two beside its centre. The one under its
+    // centre, which COLORONCOLOR takes, is among them. The pixels reached are one run.
+    int lo = dlen, hi = 0;
+    for (int64_t k = 0; k < dlen; ++k) {
+        int64_t j0, j1;  // the taps j0 .. j1
+        if (dlen <= slen) {
+            j0 = k * slen / dlen;
+            j1 = ((k + 1) * slen + dlen - 1) / dlen - 1;
+        } else {
+            j0 = FloorDiv((2 * k + 1) * slen - dlen, 2 * int64_t(dlen));
+            j1 = j0 + 1;
+        }
+        j0 = std::clamp<int64_t>(j0, 0, slen - 1);
+        j1 = std::clamp<int64_t>(j1, 0, slen - 1);
+        if (j1 >= a && j0 < b) {
+            lo = std::min(lo, int(k));
+            hi = int(k) + 1;
+        }
+    }
+    if (lo < hi) {
+        first = lo;
+        last = hi;
+    }
+}
+
+namespace {
 
 // A copy of a bitmap, for stretching a bitmap onto itself.
 struct OwnedBitmap {

@@ -246,6 +246,11 @@ constexpr uint32_t SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x00880
                    PATCOPY = 0x00F00021, PATPAINT = 0x00FB0A09, PATINVERT = 0x005A0049,
                    DSTINVERT = 0x00550009, BLACKNESS = 0x00000042, WHITENESS = 0x00FF0062;
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, uint32_t rop);
+// The destination indices [first, last) of a stretch of slen source pixels onto dlen (either mode,
+// shrinking or growing, no mirror) that take anything from the source indices [a, b): after a
+// change to those source pixels, drawing the whole stretch again clipped to them leaves what the
+// whole stretch would. Empty for empty lengths or a range outside the source.
+void StretchReach(int dlen, int slen, int a, int b, int& first, int& last);
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc,
                 int hSrc, uint32_t rop);
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, uint32_t rop);

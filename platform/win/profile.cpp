@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace win {
@@ -140,6 +141,41 @@ bool HasLineBreak(const std::optional<std::string>& s) {
     return s && s->find_first_of("\r\n") != std::string::npos;
 }
 
+bool SameLines(const std::vector<Line>& a, const std::vector<Line>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const Line& x, const Line& y) { return x.raw == y.raw; });
+}
+
+// A file's lines while a batch of it is open (ProfileBatch).
+struct Batch {
+    std::string file;
+    int depth = 0;
+    bool existed = false;     // the file was there when the batch began,
+    std::string bytes;        // with these bytes
+    std::vector<Line> lines;  // the file as the writes so far leave it
+    bool stored = false;      // the file as the writes leave it is lines as Store writes them
+    bool changed = false;     // some write would have rewritten the file
+};
+
+// Open batches, one a file; the lock also orders a batch's reads and writes across threads.
+std::mutex g_batchLock;
+std::vector<Batch> g_batches;
+
+Batch* FindBatch(const std::string& file) {
+    for (Batch& b : g_batches)
+        if (b.file == file) return &b;
+    return nullptr;
+}
+
+// The file's lines from its open batch; false when none is open.
+bool BatchLines(const std::string& file, std::vector<Line>& out) {
+    std::lock_guard<std::mutex> lock(g_batchLock);
+    const Batch* b = FindBatch(file);
+    if (!b) return false;
+    out = b->lines;
+    return true;
+}
+
 }  // namespace
 
 int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& key,
@@ -148,8 +184,9 @@ int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& k
     out.clear();
     if (bufferSize == 0) return 0;
     if (bufferSize > size_t(INT32_MAX)) bufferSize = size_t(INT32_MAX);
-    bool existed;
-    std::vector<Line> lines = Load(file, existed);
+    bool existed = false;
+    std::vector<Line> lines;
+    if (!BatchLines(file, lines)) lines = Load(file, existed);
     if (!section.text) {
         std::vector<std::string> names;
         for (const Line& l : lines)
@@ -237,18 +274,50 @@ bool Store(const std::vector<Line>& lines, const std::string& file) {
     });
 }
 
+bool ReadOnlyFile(const std::string& file) {
+    const int32_t a = GetAttr(file);
+    return a >= 0 && (a & vbReadOnly);
+}
+
+// A write inside a batch: `after` is the batch's lines with the write applied, `rewrites` whether
+// the write outside a batch would have rewritten the file. Refused as Store would refuse it.
+bool EditInBatch(Batch& b, std::vector<Line>&& after, bool rewrites) {
+    if (!rewrites) return true;
+    if (ReadOnlyFile(b.file)) return false;
+    b.lines = std::move(after);
+    b.stored = true;
+    b.changed = true;
+    return true;
+}
+
+// Deleting what is not there leaves the file as it is.
+bool DeletesNothing(const std::vector<Line>& lines, const ProfileText& section, const ProfileText& key,
+                    const ProfileText& value) {
+    const size_t header = FindSection(lines, Trim(*section.text));
+    if (header == std::string::npos && (!key.text || !value.text)) return true;
+    return key.text && !value.text && FindKey(lines, header, Trim(*key.text)) == std::string::npos;
+}
+
 }  // namespace
 
 bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key,
                                const ProfileText& value, const std::string& file) {
     if (file.empty() || !EditOk(section, key, value)) return false;
+    {
+        std::lock_guard<std::mutex> lock(g_batchLock);
+        if (Batch* b = FindBatch(file)) {
+            if (DeletesNothing(b->lines, section, key, value)) return true;
+            std::vector<Line> after = b->lines;
+            ApplyEdit(after, section, key, value);
+            // As below: a write that leaves the file byte for byte as it is stores nothing.
+            const bool rewrites = !(b->stored && SameLines(after, b->lines));
+            return EditInBatch(*b, std::move(after), rewrites);
+        }
+    }
     bool existed;
     std::string bytes;
     std::vector<Line> lines = Load(file, existed, &bytes);
-    // Deleting what is not there leaves the file as it is.
-    const size_t header = FindSection(lines, Trim(*section.text));
-    if (header == std::string::npos && (!key.text || !value.text)) return true;
-    if (key.text && !value.text && FindKey(lines, header, Trim(*key.text)) == std::string::npos) return true;
+    if (DeletesNothing(lines, section, key, value)) return true;
     ApplyEdit(lines, section, key, value);
     // A value written again as it stands: the file would come out byte for byte the same, and a
     // rewrite (a flush to disk and a rename) for nothing is what makes closing slow.
@@ -261,14 +330,51 @@ bool WritePrivateProfileStrings(const std::string& section, const std::vector<Pr
     if (file.empty()) return false;
     for (const ProfileEdit& e : edits)
         if (!e.key.text || !EditOk(section, e.key, e.value)) return false;
+    {
+        std::lock_guard<std::mutex> lock(g_batchLock);
+        if (Batch* b = FindBatch(file)) {
+            std::vector<Line> after = b->lines;
+            for (const ProfileEdit& e : edits) ApplyEdit(after, section, e.key, e.value);
+            const bool rewrites = !SameLines(after, b->lines);
+            return EditInBatch(*b, std::move(after), rewrites);
+        }
+    }
     bool existed;
     std::vector<Line> lines = Load(file, existed);
     const std::vector<Line> before = lines;
     for (const ProfileEdit& e : edits) ApplyEdit(lines, section, e.key, e.value);
-    if (lines.size() == before.size() &&
-        std::equal(lines.begin(), lines.end(), before.begin(), [](const Line& x, const Line& y) { return x.raw == y.raw; }))
-        return true;
+    if (SameLines(lines, before)) return true;
     return Store(lines, file);
+}
+
+ProfileBatch::ProfileBatch(const std::string& file) : file_(file) {
+    std::lock_guard<std::mutex> lock(g_batchLock);
+    if (Batch* b = FindBatch(file)) {
+        ++b->depth;
+        return;
+    }
+    Batch b;
+    b.file = file;
+    b.depth = 1;
+    b.lines = Load(file, b.existed, &b.bytes);
+    b.stored = b.existed && SameAsStored(b.lines, b.bytes);
+    g_batches.push_back(std::move(b));
+}
+
+ProfileBatch::~ProfileBatch() { Commit(); }
+
+bool ProfileBatch::Commit() {
+    if (!open_) return true;
+    open_ = false;
+    std::lock_guard<std::mutex> lock(g_batchLock);
+    Batch* b = FindBatch(file_);
+    if (!b) return true;
+    if (--b->depth > 0) return true;
+    Batch done = std::move(*b);
+    g_batches.erase(g_batches.begin() + (b - g_batches.data()));
+    // Stored under the lock: a read meanwhile waits and then finds the file as the batch left it.
+    if (!done.changed || (done.existed && SameAsStored(done.lines, done.bytes))) return true;
+    return Store(done.lines, file_);
 }
 
 int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,

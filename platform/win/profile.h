@@ -1,5 +1,6 @@
 // Settings files of the classic "[section] key=value" form, read and written with the platform's
-// private-profile rules. Every call reads the file afresh; nothing is cached.
+// private-profile rules. Every call reads the file afresh and every write rewrites it, except
+// inside a ProfileBatch of that file (below).
 #pragma once
 
 #include <cstddef>
@@ -59,6 +60,30 @@ struct ProfileEdit {
 };
 bool WritePrivateProfileStrings(const std::string& section, const std::vector<ProfileEdit>& edits,
                                 const std::string& file);
+
+// Writes to one file gathered in memory and stored once. While a batch of the file lives, the
+// writes above change its lines in memory and every read of it answers from them; the end of the
+// outermost batch of the file (or Commit) stores it once, as the last of those writes would have
+// left it, or leaves it alone when it would come out as it was. Each write is checked and refused
+// as it would be outside (a read-only file refuses a write that changes it); a failure to store
+// shows at the end only. A process killed meanwhile loses the batch's writes, all of them, where
+// it would have lost only those after the kill: so a batch spans writes that follow each other
+// with no wait (no event loop, no dialog, no file read by another process in between). The file
+// is known by the path as spelt; batches of other files are apart; any thread sees the batch.
+class ProfileBatch {
+public:
+    explicit ProfileBatch(const std::string& file);
+    ~ProfileBatch();
+    ProfileBatch(const ProfileBatch&) = delete;
+    ProfileBatch& operator=(const ProfileBatch&) = delete;
+    // Ends this batch now: true when the outermost batch stored what it had to (or nothing was
+    // to be stored) and for an inner batch; false when the file could not be written.
+    bool Commit();
+
+private:
+    std::string file_;
+    bool open_ = true;
+};
 
 // The key's leading decimal number (optional sign, "12abc" gives 12, "abc" gives 0); the default
 // when the key is missing or empty. Values beyond 32 bits are clamped.

@@ -531,4 +531,58 @@ TEST(Pictures, Tiles) {
     EXPECT_EQ(gdi::GetPixel(d.DIBhDC(), 3, 0), 0xFFFFFFu);
 }
 
+// Of a whole stretch, only the area a changed source rectangle reaches is made again: the result
+// is what a whole stretch of the changed source gives, shrinking or growing, either mode, and
+// the area redrawn is a band along the change, not the whole.
+TEST(Transfers, TheChangedAreaOfAStretchRedrawnMatchesTheWhole) {
+    struct Case {
+        int sw, sh, dw, dh;
+        bool halftone;
+        int left, top, right, bottom;  // the changed source rectangle
+    } cases[] = {
+        {400, 300, 61, 47, true, 0, 0, 400, 15},       // a top strip, shrunk
+        {400, 300, 61, 47, true, 385, 15, 400, 285},   // a right strip
+        {400, 300, 61, 47, false, 0, 285, 400, 300},   // the bottom strip, nearest pixels
+        {37, 29, 300, 211, true, 0, 3, 2, 26},         // grown by eight
+        {37, 29, 300, 211, false, 30, 5, 37, 9},
+        {90, 30, 40, 100, true, 40, 10, 50, 20},       // shrunk one way, grown the other
+        {400, 300, 400, 300, true, 10, 10, 20, 20},    // the same size
+    };
+    auto fill = [](clsDIB& d, uint32_t seed) {
+        PixelView v;
+        MapDIBPixels(v, d);
+        for (int y = 0; y < d.DIBHeight(); ++y)
+            for (int x = 0; x < d.DIBWidth(); ++x)
+                v(x, y) = ((uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u) ^ seed) & 0xFFFFFFFFu;
+    };
+    for (const Case& c : cases) {
+        clsDIB src, view, whole;
+        ASSERT_TRUE(src.CreateBlankDIB(c.sw, c.sh, 32));
+        ASSERT_TRUE(view.CreateBlankDIB(c.dw, c.dh, 32));
+        ASSERT_TRUE(whole.CreateBlankDIB(c.dw, c.dh, 32));
+        fill(src, 0);
+        view.StretchPaintFromDIBtoDIB(src, view, c.halftone);
+        // The change: every pixel of the rectangle (display rows) given other colours.
+        for (int y = c.top; y < c.bottom; ++y)
+            for (int x = c.left; x < c.right; ++x) gdi::SetPixel(src.DIBhDC(), x, y, uint32_t(x * 7 + y * 131) & 0xFFFFFF);
+        view.StretchPaintChangedFromDIBtoDIB(src, view, c.halftone, c.left, c.top, c.right, c.bottom);
+        whole.StretchPaintFromDIBtoDIB(src, whole, c.halftone);
+        const std::string label = std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.dw) +
+                                  "x" + std::to_string(c.dh) + (c.halftone ? " halftone" : " nearest");
+        EXPECT_EQ(std::memcmp(view.DIBBitsPtr(), whole.DIBBitsPtr(), size_t(whole.DIBSize())), 0) << label;
+        EXPECT_EQ(gdi::GetStretchBltMode(view.DIBhDC()), gdi::BLACKONWHITE) << label;
+        // Outside the band along the change nothing was drawn: a pixel far from it kept its bytes
+        // even where it would differ (the bitmap is made over with white and redrawn in view).
+        int first = 0, last = 0;
+        gdi::StretchReach(c.dh, c.sh, c.top, c.bottom, first, last);
+        EXPECT_LT(last - first, c.dh) << label << ": the band is not the whole height";
+        ASSERT_TRUE(view.CreateBlankDIB(c.dw, c.dh, 32, 0xFFFFFF));
+        view.StretchPaintChangedFromDIBtoDIB(src, view, c.halftone, c.left, c.top, c.right, c.bottom);
+        int untouched = 0;
+        for (int y = 0; y < c.dh; ++y)
+            if (y < first || y >= last) untouched += gdi::GetPixel(view.DIBhDC(), c.dw / 2, y) == 0xFFFFFFu;
+        EXPECT_EQ(untouched, c.dh - (last - first)) << label;
+    }
+}
+
 }  // namespace test_clsDIB

@@ -61,10 +61,10 @@ def faults_frame():
     return [w for w in find_windows("^" + FRAME_TITLE + "$") if wide(w)]
 
 
-def faults_work_folders(run):
-    """The session work folders in the runtime folder (beside them the single-copy channel's socket)."""
-    return sorted(n for n in os.listdir(run) if n.startswith("orvikpaint-") and os.path.isdir(os.path.join(run, n))) \
-        if os.path.isdir(run) else []
+def faults_work_folders(tmp):
+    """The session work folders in the temporary folder."""
+    return sorted(n for n in os.listdir(tmp) if n.startswith("orvikpaint-") and os.path.isdir(os.path.join(tmp, n))) \
+        if os.path.isdir(tmp) else []
 
 
 def faults_save_png_over(frame, park, path):
@@ -105,7 +105,7 @@ def faults_killed_save(args, home, screen):
     subprocess.run(["convert", "-size", "4000x3000", "xc:gray", "-seed", "3", "+noise", "Random", "PNG24:" + big],
                    check=True, timeout=60)
     before = faults_digest(big)
-    run = os.path.join(home, "run")
+    tmp = os.path.join(home, "tmp")
 
     def noise_shown(label):
         s = take(screen, label)
@@ -128,7 +128,7 @@ def faults_killed_save(args, home, screen):
     check(faults_digest(big) == before, "killed in the middle of the save, the file is the old one, whole")
     check(set(os.listdir(pictures)) - set(faults_temporaries(pictures, "big.png")) == {"big.png"},
           "nothing else bears its name (%s)" % os.listdir(pictures))
-    left = faults_work_folders(run)
+    left = faults_work_folders(tmp)
     check(len(left) == 1, "the killed session's work folder is left behind (%s)" % left)
     # The next start: the single-copy channel of the killed one does not stop it, and it opens the file.
     prog = Program(args.program, big, home)
@@ -137,12 +137,13 @@ def faults_killed_save(args, home, screen):
         check(prog.running(), "the next start runs")
         wait_for("the large picture on the canvas", lambda: noise_shown("kill_again"), limit=60, step=0.5)
         check(not faults_temporaries(pictures, "big.png"), "and has removed the killed save's temporary")
-        now = faults_work_folders(run)
+        now = faults_work_folders(tmp)
         check(len(now) == 1 and now != left, "and the killed session's work folder (%s)" % now)
         faults_quit(screen, prog, frame[0], "kill_quit")
     finally:
         prog.stop()
-    check(faults_work_folders(run) == [], "after it, no work folder is left")
+    check(faults_work_folders(tmp) == [], "after it, no work folder is left")
+    check(faults_work_folders(os.path.join(home, "run")) == [], "and none was made in the runtime folder")
     check(faults_digest(big) == before and os.listdir(pictures) == ["big.png"], "and the picture is as it was")
 
 
@@ -172,7 +173,7 @@ def faults_full_folder(args, home, screen):
         finally:
             os.close(fd)
         check(os.statvfs(full).f_bavail == 0, "the file system of the work folder is full")
-        # The work folder is made under XDG_RUNTIME_DIR, which also holds the single-copy channel.
+        # The work folder is made in TMPDIR; the runtime folder holds the single-copy channel.
         prog = Program(args.program, picture, home, env_extra={"XDG_RUNTIME_DIR": full, "TMPDIR": full})
         try:
             frame = wait_for("the main window", lambda: find_windows("^" + FRAME_TITLE + "$") or (not prog.running() and ["gone"]))

@@ -361,9 +361,11 @@ class Program:
         env = dict(os.environ)
         for k in ("QT_QPA_PLATFORM", "ORVIK_TEST_DATA"):
             env.pop(k, None)
-        run = os.path.join(home, "run")
-        os.makedirs(run, mode=0o700, exist_ok=True)
-        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=run,
+        # The runtime folder holds the single-copy channel, the temporary folder the work folder.
+        run, tmp = os.path.join(home, "run"), os.path.join(home, "tmp")
+        for d in (run, tmp):
+            os.makedirs(d, mode=0o700, exist_ok=True)
+        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=run, TMPDIR=tmp,
                    QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
         # A program that leaks at exit still did what the journey checks; the leak tests are the units'.
         env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"

@@ -179,6 +179,67 @@ TEST_F(PreviewProceed, BevelListsRefusalAndProceed) {
     EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(want));
 }
 
+// What the viewer shows after Preview and Reload is the whole picture of the working copy, fitted
+// (halftone) or 1:1, however little of it the bevel changed; Proceed hands over the rendering.
+TEST_F(PreviewProceed, BevelViewsShowTheWholeWorkingCopy) {
+    Image(1300, 900, Photo);
+    clsDIB want;
+    ASSERT_TRUE(CopyInto(host.Viewport.DIB, want));
+    ASSERT_TRUE(perspective_ops::RenderBevel(want, 2, 30, perspective_ops::BevelAmount(7.5)));
+    auto fittedView = [](frmOrvikBevel& f) {
+        clsDIB v;
+        v.CreateBlankDIB(f.ucViewportA1.DIB.DIBWidth(), f.ucViewportA1.DIB.DIBHeight(), 32, 0xFFFFFF);
+        v.StretchPaintFromDIBtoDIB(f.WorkDIB, v, true);
+        return Raw(v);
+    };
+    Show<frmOrvikBevel>("frmOrvikBevel", [&](frmOrvikBevel& f) {
+        ASSERT_LT(f.ucViewportA1.DIB.DIBWidth(), 1300);
+        EXPECT_EQ(Raw(f.ucViewportA1.DIB), fittedView(f)) << "at the start";
+        for (int type : {0, 1}) {
+            f.cboType.SetListIndex(type);
+            f.cboBorderWidth.SetListIndex(29);
+            f.cboBevelFactor.SetListIndex(65);
+            f.cmdAction[0].DoClick();
+            ASSERT_FALSE(f.cmdAction[0].Enabled());
+            EXPECT_EQ(Raw(f.ucViewportA1.DIB), fittedView(f)) << "type " << type + 1;
+            f.cmdAction[1].DoClick();
+            EXPECT_EQ(Raw(f.ucViewportA1.DIB), fittedView(f)) << "reloaded";
+        }
+        f.ckbBestFit.DoClick();  // 1:1
+        f.cmdAction[0].DoClick();
+        EXPECT_EQ(Raw(f.ucViewportA1.DIB), Raw(f.WorkDIB)) << "1:1";
+        f.ckbBestFit.DoClick();  // fitted again, from the rendering
+        EXPECT_EQ(Raw(f.ucViewportA1.DIB), fittedView(f)) << "fitted again";
+        f.cmdAction[3].DoClick();
+    });
+    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_EQ(Raw(host.Viewport.DIB), Raw(want));
+}
+
+// A refused border leaves the working copy and its view as they were; the next Preview shows the
+// whole rendering.
+TEST_F(PreviewProceed, ABevelAfterARefusalShowsTheWholeWorkingCopy) {
+    Image(1300, 110, Photo);
+    CollectBoxes();
+    Show<frmOrvikBevel>("frmOrvikBevel", [&](frmOrvikBevel& f) {
+        const std::vector<uint32_t> work = Raw(f.WorkDIB), view = Raw(f.ucViewportA1.DIB);
+        f.cboBorderWidth.SetListIndex(29);  // 30: more than a quarter of 110
+        f.cmdAction[0].DoClick();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(Raw(f.WorkDIB), work);
+        EXPECT_EQ(Raw(f.ucViewportA1.DIB), view);
+        f.cboBorderWidth.SetListIndex(19);
+        f.cmdAction[0].DoClick();
+        clsDIB whole;
+        whole.CreateBlankDIB(f.ucViewportA1.DIB.DIBWidth(), f.ucViewportA1.DIB.DIBHeight(), 32, 0xFFFFFF);
+        whole.StretchPaintFromDIBtoDIB(f.WorkDIB, whole, true);
+        EXPECT_NE(Raw(f.WorkDIB), work);
+        EXPECT_EQ(Raw(f.ucViewportA1.DIB), Raw(whole));
+        f.cmdAction[2].DoClick();
+    });
+    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+}
+
 TEST_F(PreviewProceed, TheWindowKeepsItsLeastSizeAndItsButtonsAlongTheRight) {
     Image(90, 60, Photo);
     Show<frmOrvikSlant>("frmOrvikSlant", [&](frmOrvikSlant& f) {

@@ -224,7 +224,10 @@ TEST(PerspectiveOps, BevelStripsAndCorners) {
     struct Case {
         int grey, type, border;
         double factor;
-    } cases[] = {{255, 1, 15, 5.0}, {128, 1, 15, 5.0}, {128, 2, 15, 5.0}, {128, 1, 7, 5.0}, {90, 1, 1, 10.0}, {200, 2, 3, 1.0}};
+    } cases[] = {{255, 1, 15, 5.0}, {128, 1, 15, 5.0}, {128, 2, 15, 5.0}, {128, 1, 7, 5.0}, {90, 1, 1, 10.0},
+                 {200, 2, 3, 1.0},
+                 // Amounts of a line that are no whole numbers, some of them halves.
+                 {128, 1, 7, 5.3}, {30, 2, 15, 9.9}, {250, 1, 4, 2.0}, {127, 2, 2, 3.7}, {0, 2, 13, 6.1}};
     for (const Case& c : cases) {
         clsDIB d;
         ASSERT_TRUE(d.CreateBlankDIB(64, 70, 32, 0xFFFFFF));

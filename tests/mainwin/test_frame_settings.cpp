@@ -1,6 +1,10 @@
 // The frame's settings: every key round-trips, defaults for a missing or damaged file, recent lists.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -91,6 +95,65 @@ TEST_F(FrameTest, ClosingTheFrameSavesAChangedOption) {
     EXPECT_TRUE(g.mnuOptionsSub[1].Checked);
     EXPECT_TRUE(g.mnuSubMonitorRAM[4].Checked);
     EXPECT_EQ(basOrvikMDIPublic::SDIOnly, -1);
+}
+
+// How often the settings file was put in place (each rewrite renames a new file over it) while
+// the watch lived.
+class RewriteCount {
+public:
+    explicit RewriteCount(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~RewriteCount() {
+        if (fd_ >= 0) close(fd_);
+    }
+    int Of(const std::string& name) {
+        alignas(inotify_event) char buf[8192];
+        for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->len && name == e->name) ++count_;
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        return count_;
+    }
+    bool Ok() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+    int count_ = 0;
+};
+
+// The first quit of a new home writes some twenty keys: the file is put in place once, with all of
+// them. A settings file made read-only stays as it is and is told at most once.
+TEST_F(FrameTest, QuittingWritesTheSettingsFileOnce) {
+    frmOrvikmain& f = Frame();
+    std::filesystem::remove(Ini());
+    RewriteCount rewrites(work.dir);
+    ASSERT_TRUE(rewrites.Ok());
+    basOrvikMDIPublic::ClosingAll = -1;
+    f.Unload();
+    EXPECT_EQ(rewrites.Of("OrvikPaint.ini"), 1);
+    for (const KeyRow& k : kKeys) EXPECT_NE(Read(Ini(), k.section, k.key), "<none>") << k.section << " " << k.key;
+
+    frame.reset();
+    basOrvikMDIPublic::ClosingAll = 0;
+    boxes.clear();
+    frmOrvikmain& g = Frame();
+    g.mnuOptionsSub[1].DoClick();  // a change to keep, refused
+    std::ifstream in(Ini(), std::ios::binary);
+    const std::string before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(chmod(Ini().c_str(), 0444), 0);
+    RewriteCount none(work.dir);
+    basOrvikMDIPublic::ClosingAll = -1;
+    g.Unload();
+    EXPECT_EQ(none.Of("OrvikPaint.ini"), 0);
+    int told = 0;
+    for (const std::string& b : boxes) told += b.find("The settings file is read-only") != std::string::npos;
+    EXPECT_LE(told, 1);  // once a session: another test may have been told already
+    std::ifstream again(Ini(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()), before);
+    chmod(Ini().c_str(), 0644);
 }
 
 void ExpectDefaults(frmOrvikmain& f) {

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,106 @@ TEST(SessionTempFolder, KilledSessionsAreSweptOthersKept) {
     EXPECT_FALSE(Exists(temp)) << "the dead session's temporary";
     EXPECT_TRUE(Exists(photo)) << "a note never removes a file that is not hidden";
     for (int fd : held) close(fd);
+}
+
+// A killed session's folder as it was made, for the sweeps below: its undo file and its lock.
+void KilledSession(const std::string& folder) {
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << folder;
+    WriteText(folder + "/undo1.bin", "snapshot");
+    WriteText(folder + "/lock", "");
+}
+
+// Only what SessionTempFolder makes counts as a killed session's: the name mkdtemp gives, a folder
+// (no link) of this user with mode 0700 and a lock that is a regular file of this user.
+TEST(SessionTempFolder, TheSweepTakesOnlyFoldersAsTheyWereMade) {
+    const std::string base = basic::SessionTempFolder() + "strict";
+    const std::string elsewhere = basic::SessionTempFolder() + "elsewhere";
+    ASSERT_EQ(mkdir(base.c_str(), 0700), 0);
+    KilledSession(elsewhere);
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& folder, const std::string& elsewhere);
+        bool swept;
+    };
+    const Case cases[] = {
+        {"orvikpaint-Ab3dE9", [](const std::string& f, const std::string&) { KilledSession(f); }, true},
+        {"orvikpaint-Ab3dE", [](const std::string& f, const std::string&) { KilledSession(f); }, false},
+        {"orvikpaint-Ab3dE9x", [](const std::string& f, const std::string&) { KilledSession(f); }, false},
+        {"orvikpaint-Ab.dE9", [](const std::string& f, const std::string&) { KilledSession(f); }, false},
+        {"orvikpaint-mode75",
+         [](const std::string& f, const std::string&) {
+             KilledSession(f);
+             chmod(f.c_str(), 0750);
+         },
+         false},
+        {"orvikpaint-link01", [](const std::string& f, const std::string& e) { ASSERT_EQ(symlink(e.c_str(), f.c_str()), 0); },
+         false},
+        {"orvikpaint-lnlock",
+         [](const std::string& f, const std::string& e) {
+             ASSERT_EQ(mkdir(f.c_str(), 0700), 0);
+             ASSERT_EQ(symlink((e + "/lock").c_str(), (f + "/lock").c_str()), 0);
+         },
+         false},
+        {"orvikpaint-dirlck",
+         [](const std::string& f, const std::string&) {
+             ASSERT_EQ(mkdir(f.c_str(), 0700), 0);
+             ASSERT_EQ(mkdir((f + "/lock").c_str(), 0700), 0);
+         },
+         false},
+        {"orvikpaint-others",
+         [](const std::string& f, const std::string&) {
+             KilledSession(f);
+             // Another user's folder (root can make one; others cannot, and the case then is ours).
+             if (geteuid() == 0) ASSERT_EQ(chown(f.c_str(), 65534, 65534), 0);
+         },
+         geteuid() != 0},
+    };
+    for (const Case& c : cases) c.make(base + "/" + c.name, elsewhere);
+    basic::RemoveStaleSessionFolders(base);
+    for (const Case& c : cases) EXPECT_EQ(Exists(base + "/" + c.name), !c.swept) << c.name;
+    EXPECT_TRUE(Exists(elsewhere + "/undo1.bin")) << "a link is never followed";
+    std::filesystem::remove_all(base);
+    std::filesystem::remove_all(elsewhere);
+}
+
+// The work folder is made in $TMPDIR, not in the runtime folder (a small tmpfs in memory), and its
+// making sweeps killed sessions in both places, a live one's staying. Run in a new process, whose
+// work folder is not made yet.
+TEST(SessionTempFolder, MadeInTheTemporaryFolderNotTheRuntimeFolder) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    char tmpl[] = "/tmp/orvik_workplace_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string root = tmpl, tmp = root + "/tmp", run = root + "/run";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
+    KilledSession(tmp + "/orvikpaint-dead01");
+    KilledSession(run + "/orvikpaint-dead02");
+    KilledSession(run + "/orvikpaint-live01");
+    const int held = open((run + "/orvikpaint-live01/lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const char* oldRun = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "", savedRun = oldRun ? oldRun : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    EXPECT_EXIT(
+        {
+            const std::string folder = basic::SessionTempFolder();
+            const bool ok = folder.rfind(tmp + "/orvikpaint-", 0) == 0 && folder.size() == tmp.size() + 19 &&
+                            !Exists(tmp + "/orvikpaint-dead01") && !Exists(run + "/orvikpaint-dead02") &&
+                            Exists(run + "/orvikpaint-live01");
+            std::fprintf(stderr, "work folder %s\n", folder.c_str());
+            std::filesystem::remove_all(root);  // this process's own planted folders
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "work folder ");
+    if (oldTmp) setenv("TMPDIR", savedTmp.c_str(), 1);
+    else unsetenv("TMPDIR");
+    if (oldRun) setenv("XDG_RUNTIME_DIR", savedRun.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    close(held);
+    std::filesystem::remove_all(root);
 }
 
 // Our own folder holds its lock: a sweep from another start leaves it.

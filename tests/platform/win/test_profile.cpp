@@ -27,11 +27,20 @@ protected:
         rmdir(dir_.c_str());
     }
     void Put(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
-    std::string Contents() const {
-        std::ifstream in(file_, std::ios::binary);
+    static std::string ContentsOf(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
+    }
+    std::string Contents() const { return ContentsOf(file_); }
+    // The settings file and another one both holding start; nullptr: neither is there.
+    void StartBoth(const char* start, const std::string& other) {
+        std::remove(file_.c_str());
+        std::remove(other.c_str());
+        if (!start) return;
+        Put(start);
+        std::ofstream(other, std::ios::binary) << start;
     }
     std::string Read(const std::string& s, const std::string& k, const std::string& def = "DEF") const {
         std::string out;
@@ -193,18 +202,10 @@ TEST_F(Profile, EditsInOneRewriteMatchThemOneByOne) {
     };
     const std::string single = dir_ + "/single.ini";
     for (const Case& c : cases) {
-        std::remove(file_.c_str());
-        std::remove(single.c_str());
-        if (c.start) {
-            Put(c.start);
-            std::ofstream(single, std::ios::binary) << c.start;
-        }
+        StartBoth(c.start, single);
         for (const Edit& e : c.edits) ASSERT_TRUE(win::WritePrivateProfileString("File History", e.key, e.value, single));
         ASSERT_TRUE(win::WritePrivateProfileStrings("File History", c.edits, file_));
-        std::ifstream in(single, std::ios::binary);
-        std::stringstream want;
-        want << in.rdbuf();
-        EXPECT_EQ(Contents(), want.str()) << (c.start ? c.start : "(no file)");
+        EXPECT_EQ(Contents(), ContentsOf(single)) << (c.start ? c.start : "(no file)");
         EXPECT_EQ(access(file_.c_str(), F_OK) == 0, access(single.c_str(), F_OK) == 0);
     }
     std::remove(single.c_str());
@@ -240,6 +241,136 @@ TEST_F(Profile, ReadOnlyFileIsLeftAsItIs) {
     ASSERT_EQ(chmod(file_.c_str(), 0644), 0);
     EXPECT_TRUE(win::WritePrivateProfileString("Options", "k", "2", file_));
     EXPECT_EQ(Read("Options", "k"), "2");
+}
+
+// One step of a run of writes: a single write (a null key deletes the section, a null value the
+// key) or, with edits, one rewrite of several.
+struct WriteStep {
+    const char* section;
+    win::ProfileText key = nullptr;
+    win::ProfileText value = nullptr;
+    std::vector<win::ProfileEdit> edits = {};
+};
+
+bool Apply(const WriteStep& w, const std::string& file) {
+    if (!w.edits.empty()) return win::WritePrivateProfileStrings(w.section, w.edits, file);
+    return win::WritePrivateProfileString(w.section, w.key, w.value, file);
+}
+
+ino_t Inode(const std::string& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+}
+
+// Writes in a batch leave the bytes the same writes leave one by one, and whether a file is made;
+// the file stays as it was until the batch ends, while reads see the writes.
+TEST_F(Profile, ABatchLeavesWhatTheWritesOneByOneLeave) {
+    const std::optional<std::string> none;
+    struct Case {
+        const char* start;  // nullptr: no file
+        std::vector<WriteStep> steps;
+        const char* sectionRead;  // read inside the batch: the value the writes left
+        const char* keyRead;
+    } cases[] = {
+        {nullptr, {{"Options", "SDIOnly", "-1"}, {"Settings", "FirstColor", "255"}, {"Options", "WatchRAM", "0"}},
+         "options", "SDIONLY"},
+        {nullptr, {{"Options", "k", nullptr}, {"Gone", nullptr, nullptr}}, "Options", "k"},  // no file made
+        {"; keep\n[Options]\nk=1\nodd line\n\n[B]\nx=2\n",
+         {{"options", "K", "1"}, {"B", "x", nullptr}, {"Third", "a", ""}}, "Third", "a"},  // line ends made CR LF
+        {"[Options]\r\nk=1\r\n", {{"Options", "k", "2"}, {"Options", "k", "1"}}, "Options", "k"},  // back as it was
+        {"[A]\r\nk=1\r\n[B]\r\nj=2\r\n", {{"A", nullptr, nullptr}, {"B", "j", "3"}}, "B", "j"},
+        {"[File History]\r\n1.=/b\r\n", {{"File History", nullptr, nullptr, {{"1.", none}, {"1.", "/a"}, {"2.", "/b"}}},
+                                          {"Options", "k", "v"}}, "File History", "2."},
+    };
+    const std::string single = dir_ + "/single.ini";
+    for (const Case& c : cases) {
+        StartBoth(c.start, single);
+        const std::string label = c.start ? c.start : "(no file)";
+        for (const WriteStep& w : c.steps) ASSERT_TRUE(Apply(w, single)) << label;
+        const std::string before = Contents();
+        const ino_t inode = Inode(file_);
+        {
+            win::ProfileBatch batch(file_);
+            for (const WriteStep& w : c.steps) ASSERT_TRUE(Apply(w, file_)) << label;
+            EXPECT_EQ(Contents(), before) << label;
+            EXPECT_EQ(Inode(file_), inode) << label;
+            std::string want, got;
+            win::GetPrivateProfileString(c.sectionRead, c.keyRead, "DEF", want, single);
+            win::GetPrivateProfileString(c.sectionRead, c.keyRead, "DEF", got, file_);
+            EXPECT_EQ(got, want) << label;
+            win::GetPrivateProfileString(nullptr, nullptr, "", want, single);
+            win::GetPrivateProfileString(nullptr, nullptr, "", got, file_);
+            EXPECT_EQ(got, want) << label << ": the sections";
+        }
+        EXPECT_EQ(Contents(), ContentsOf(single)) << label;
+        EXPECT_EQ(access(file_.c_str(), F_OK) == 0, access(single.c_str(), F_OK) == 0) << label;
+    }
+    std::remove(single.c_str());
+}
+
+// The outermost batch stores; one whose writes change nothing, or change it back, leaves the file
+// alone; Commit ends a batch early, and a write after it goes to the file at once.
+TEST_F(Profile, ABatchStoresOnceAtTheEndOfTheOutermost) {
+    Put("[Options]\r\nk=1\r\n");
+    {
+        win::ProfileBatch outer(file_);
+        {
+            win::ProfileBatch inner(file_);
+            ASSERT_TRUE(win::WritePrivateProfileString("Options", "k", "2", file_));
+            EXPECT_TRUE(inner.Commit());
+        }
+        EXPECT_EQ(Contents(), "[Options]\r\nk=1\r\n");
+        ASSERT_TRUE(win::WritePrivateProfileString("Options", "j", "3", file_));
+        EXPECT_TRUE(outer.Commit());
+        EXPECT_EQ(Contents(), "[Options]\r\nk=2\r\nj=3\r\n");
+        ASSERT_TRUE(win::WritePrivateProfileString("Options", "j", "4", file_));
+        EXPECT_EQ(Contents(), "[Options]\r\nk=2\r\nj=4\r\n");
+    }
+    const ino_t second = Inode(file_);
+    {
+        win::ProfileBatch batch(file_);
+        ASSERT_TRUE(win::WritePrivateProfileString("Options", "k", "9", file_));
+        ASSERT_TRUE(win::WritePrivateProfileString("Options", "k", "2", file_));
+        ASSERT_TRUE(win::WritePrivateProfileString("Options", "none", nullptr, file_));
+    }
+    EXPECT_EQ(Inode(file_), second) << "not rewritten";
+    // Another file is no part of the batch.
+    const std::string other = dir_ + "/other.ini";
+    {
+        win::ProfileBatch batch(file_);
+        ASSERT_TRUE(win::WritePrivateProfileString("S", "k", "v", other));
+        EXPECT_EQ(access(other.c_str(), F_OK), 0);
+    }
+    std::remove(other.c_str());
+}
+
+// In a batch a read-only file refuses what it refuses outside, and is left as it is; a file that
+// cannot be written shows at the end.
+TEST_F(Profile, ABatchRefusesAsSingleWritesDo) {
+    Put("[Options]\r\nk=1\r\n");
+    ASSERT_EQ(chmod(file_.c_str(), 0444), 0);
+    {
+        win::ProfileBatch batch(file_);
+        EXPECT_FALSE(win::WritePrivateProfileString("Options", "k", "2", file_));
+        EXPECT_FALSE(win::WritePrivateProfileStrings("Options", {{"k", "3"}}, file_));
+        EXPECT_TRUE(win::WritePrivateProfileString("Options", "k", "1", file_));
+        EXPECT_TRUE(win::WritePrivateProfileString("Options", "none", nullptr, file_));
+        EXPECT_FALSE(win::WritePrivateProfileString("Options", "k", "a\nb", file_));
+        EXPECT_EQ(Read("Options", "k"), "1");
+        EXPECT_TRUE(batch.Commit());
+    }
+    EXPECT_EQ(Contents(), "[Options]\r\nk=1\r\n");
+    ASSERT_EQ(chmod(file_.c_str(), 0644), 0);
+    const std::string lost = dir_ + "/no/such/folder/x.ini";
+    win::ProfileBatch batch(lost);
+    EXPECT_TRUE(win::WritePrivateProfileString("S", "k", "v", lost));
+    EXPECT_EQ(Read("S", "k"), "DEF");
+    std::string out;
+    win::GetPrivateProfileString("S", "k", "DEF", out, lost);
+    EXPECT_EQ(out, "v");
+    EXPECT_FALSE(batch.Commit());
+    win::GetPrivateProfileString("S", "k", "DEF", out, lost);
+    EXPECT_EQ(out, "DEF");
 }
 
 }  // namespace test_profile
