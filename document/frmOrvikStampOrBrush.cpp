@@ -13,6 +13,7 @@
 #include "platform/basic/titles.h"
 #include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
+#include "platform/forms/dialogs.h"
 
 namespace {
 
@@ -261,11 +262,11 @@ void frmOrvikStampOrBrush::Form_Activate() {
 
     ReadLastFolder();
     std::string& folder = ModeFolderRef();
-    // Floppy drives of old settings files, relative or vanished folders: the program's own.
+    // Floppy drives of old settings files, relative or vanished folders: where pickers start.
     const bool floppy = !folder.empty() && (folder[0] == 'A' || folder[0] == 'a' || folder[0] == 'B' || folder[0] == 'b');
     if (folder.empty() || floppy || folder[0] != '/' || !basOrvikMain::DirExists(folder))
-        folder = basOrvikMain::ProgramFolder;
-    if (!FolList.SetPath(folder)) FolList.SetPath(basOrvikMain::ProgramFolder);
+        folder = forms::StartFolder();
+    if (!FolList.SetPath(folder)) FolList.SetPath(forms::StartFolder());
     restoringDrive_ = true;
     DrvList.SetDrive(FolList.Path());
     restoringDrive_ = false;
