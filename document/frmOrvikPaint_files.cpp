@@ -502,6 +502,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
     try {
         basOrvikMain::CloseFloatingFormsKeepBrowser();
     } catch (...) {
+        // A floating window that cannot close stays; the load goes on.
     }
     if (!basOrvikMain::FileExists(s.path)) {
         report(s.path + "\r\nFile not found");
@@ -638,6 +639,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
                 try {
                     updateEditButtons();
                 } catch (...) {
+                    // Buttons that cannot be updated keep their state until the next change.
                 }
             }
         }
@@ -653,6 +655,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
         Viewport.RemoveLoadingMsg();
         return true;
     } catch (...) {
+        // Handled below: the load is taken back.
     }
     // A run-time failure inside the load.
     DIBtemp.ClearUp();
@@ -660,6 +663,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
     try {
         Viewport.RemoveLoadingMsg();
     } catch (...) {
+        // Nothing else is left to take back when even the loading message cannot go.
     }
     s.failure.clear();
     s.FailedToLoad();

@@ -161,7 +161,9 @@ void frmOrvikPaint::PushToolSettingsToCanvas() {
         v.SetStampTextureWeight(NumberSingle(o, Opt::StampTextureWeight));
         PushStamp();
     } catch (const PushStopped&) {
+        // A value out of its range ends the push at that row; the canvas keeps its own for the rest.
     } catch (...) {
+        // The settings passed on so far stay; the canvas keeps its own for the rest.
     }
 }
 

@@ -638,5 +638,6 @@ void frmOrvikStampOrBrush::WriteLastFolder() {
     try {
         basINI::WriteLastFolder(FolderKey(), folder, basINI::SettingsFileSpec());
     } catch (...) {
+        // A folder that cannot be written keeps the one remembered before.
     }
 }

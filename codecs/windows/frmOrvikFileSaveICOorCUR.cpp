@@ -295,6 +295,7 @@ void frmOrvikFileSaveICOorCUR::BuildGrid() {
             PicGrid.Line(p, 0, p, mh, GridColor);
         }
     } catch (...) {
+        // A grid that cannot be drawn leaves the view as it was.
     }
 }
 
@@ -365,6 +366,7 @@ void frmOrvikFileSaveICOorCUR::DrawMagnified() {
                         picActual.hDC(), 0, 0, TargetW, TargetH, gdi::SRCCOPY);
         gdi::SetStretchBltMode(picMagnified.hDC(), old);
     } catch (...) {
+        // A magnified view that cannot be drawn keeps its last picture.
     }
 }
 
