@@ -133,7 +133,7 @@ void frmOrvikPaint::mnuEditUndoAll_Click() {
             WriteUndoStep(UndoSnapshotPath(1));
         updateEditButtons();
     } catch (...) {
-        // A failing step ends the undo where it stands; the busy flag is cleared below.
+        // A failing step ends the undo where it stands; the window stays usable.
     }
 }
 

@@ -655,7 +655,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
         Viewport.RemoveLoadingMsg();
         return true;
     } catch (...) {
-        // Handled below: the load is taken back.
+        // Handled below: what the load made is cleared and the failure told.
     }
     // A run-time failure inside the load.
     DIBtemp.ClearUp();
@@ -663,7 +663,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
     try {
         Viewport.RemoveLoadingMsg();
     } catch (...) {
-        // Nothing else is left to take back when even the loading message cannot go.
+        // The failure is told below whether or not the loading message goes.
     }
     s.failure.clear();
     s.FailedToLoad();
