@@ -11,6 +11,8 @@ python3 scripts/check_layers.py
 python3 scripts/check_local_names.py
 # Every window the program shows by name is registered at start-up.
 python3 scripts/check_named_windows.py
+# Every catch (...) handles the error or says why it goes on.
+python3 scripts/check_catches.py
 
 build=build/test
 jobs=$(nproc)

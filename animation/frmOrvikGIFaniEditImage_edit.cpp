@@ -277,6 +277,7 @@ void frmOrvikGIFaniEditImage::mnuRotateSub_Click(int Index) {
         SaveUndoSnapshot();
         EnableApplyButtons();
     } catch (...) {
+        // A failing step ends the command where it stands; the window stays usable.
     }
 }
 
@@ -301,5 +302,6 @@ void frmOrvikGIFaniEditImage::RotateAtAnyAngle() {
         SaveUndoSnapshot();
         EnableApplyButtons();
     } catch (...) {
+        // A failing step ends the command where it stands; the window stays usable.
     }
 }

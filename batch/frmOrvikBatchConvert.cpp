@@ -511,6 +511,7 @@ std::string frmOrvikBatchConvert::ReadLastFolder() {
                                               basINI::SettingsFileSpec());
         if (!v.empty() && basOrvikMain::DirExists(v)) return v;
     } catch (...) {
+        // A settings file that cannot be read gives no folder.
     }
     return {};
 }

@@ -216,6 +216,7 @@ void frmOrvikPaint::mnuEditClearClipboard_Click() {
     try {
         if (imaging::ClipboardService* cb = imaging::Clipboard()) cb->Clear();
     } catch (...) {
+        // A clipboard that cannot be cleared keeps what it holds.
     }
 }
 
@@ -250,5 +251,6 @@ void frmOrvikPaint::mnuEditCaptureRegionFromDesktop_Click() {
         // A captured image is not saved anywhere yet.
         MarkDirty(-1);
     } catch (...) {
+        // A failing step ends the capture where it stands; the window stays usable.
     }
 }

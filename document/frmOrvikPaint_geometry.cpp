@@ -40,5 +40,6 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
         cmd.Changed();
         ShowImageSizeStatus();
     } catch (...) {
+        // A failing step ends the turn where it stands; the window stays usable.
     }
 }

@@ -470,6 +470,7 @@ void frmOrvikPaint::ListFileHistory() {
     try {
         ListHistory(basINI::SectionFileHistory, basOrvikMain::RecentFiles, mnuFileHistory);
     } catch (...) {
+        // A history that cannot be read leaves the menu as it was.
     }
 }
 
@@ -477,6 +478,7 @@ void frmOrvikPaint::ListFileHistoryGIFani() {
     try {
         ListHistory(basINI::SectionFileHistoryGIFani, basOrvikMain::RecentGIFFiles, mnuFileHistoryGIFani);
     } catch (...) {
+        // A history that cannot be read leaves the menu as it was.
     }
 }
 
@@ -697,6 +699,7 @@ void frmOrvikPaint::mnuWindows_Click() {
     try {
         AbortUnfinishedShape();
     } catch (...) {
+        // A shape that cannot be ended stays; the menu opens anyway.
     }
     int32_t W = 0, H = 0;
     ImageWindowSize(W, H);

@@ -270,6 +270,7 @@ void frmOrvikmain::UnloadAllButMain() {
         try {
             loaded[i]->Unload();
         } catch (...) {
+            // A window whose unload fails stays; the others still close.
         }
     }
 }
@@ -482,6 +483,7 @@ void frmOrvikmain::mnuEditClearClipboard_Click() {
     try {
         if (imaging::ClipboardService* cb = imaging::Clipboard()) cb->Clear();
     } catch (...) {
+        // A clipboard that cannot be cleared keeps what it holds.
     }
 }
 

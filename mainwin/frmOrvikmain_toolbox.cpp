@@ -651,6 +651,7 @@ void frmOrvikmain::DrawPolygonSpecimen() {
         pic.SetPictureFromImage();
         pic.Refresh();
     } catch (...) {
+        // A specimen that cannot be drawn keeps its last picture.
     }
 }
 

@@ -276,10 +276,10 @@ void frmOrvikDigiPhoto::Form_Load() {
 void frmOrvikDigiPhoto::Form_Activate() {
     if (!FirstActivationPending) return;
     FirstActivationPending = 0;
-    // A failing step ends the set-up where it stands, the window usable.
     try {
         FirstActivation();
     } catch (...) {
+        // A failing step ends the set-up where it stands, the window usable.
     }
     Busy = 0;
 }
