@@ -284,7 +284,8 @@ void frmOrvikGIFaniEditImage::mnuRotateSub_Click(int Index) {
             v.doRotateOperation(int16_t(Index));
             v.ViewportPicPaint();
             v.SetScrollValues(0, 0, true, true);
-            if (rotate_menu::IsTurn(Index)) lblStatusPanel[4].SetCaption(SizeText(v.DIB.DIBWidth(), v.DIB.DIBHeight()));
+            if (rotate_menu::IsTurn(Index))
+                lblStatusPanel[4].SetCaption(SizeText(v.DIB.DIBWidth(), v.DIB.DIBHeight()));
             lblStatusPanel[3].SetCaption("");
         }
         cmd.Changed();

@@ -30,6 +30,7 @@ public:
     clsDIB DIBtemp, DIBtempMask;
 
     // ---- The host's side of the editing-command frame ----
+    // A host that runs no commands itself (a dialog's stand-in host) keeps these as they are.
     // A guarded command starts only when this takes the host's busy mark (false: a command that
     // yields is running); EndGuardedCommand gives the mark back.
     virtual bool BeginGuardedCommand() { return true; }
@@ -40,9 +41,9 @@ public:
     virtual void PrepareForCommand(const EditingCommandOptions& options) { (void)options; }
     // The steps after it: the canvas repainted (unless the command laid it out anew itself), the
     // overview, one undo step, the mark that the image changed.
-    virtual void AfterImageChanged(bool repaint = true) = 0;
+    virtual void AfterImageChanged(bool repaint = true) { (void)repaint; }
     // Writes the canvas image as the newest undo step; the redo steps after it go.
-    virtual void SaveUndoSnapshot() = 0;
+    virtual void SaveUndoSnapshot() {}
 
     // The host of a window, or nullptr when the window hosts no canvas.
     static ICanvasHost* Of(forms::Form* window) { return dynamic_cast<ICanvasHost*>(window); }

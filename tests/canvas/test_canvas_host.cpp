@@ -15,8 +15,6 @@ namespace {
 class HostWindow : public forms::Form, public ICanvasHost {
 public:
     HostWindow() : ICanvasHost(this) {}
-    void AfterImageChanged(bool) override {}
-    void SaveUndoSnapshot() override {}
 };
 
 TEST(CanvasHost, AHostWindowCarriesItsCanvasAndScratchImages) {

@@ -115,8 +115,6 @@ class TestDocument : public IPaintDocument, public ICanvasHost {
 public:
     TestDocument() : ICanvasHost(this) { MDIChild = true; }
     void MarkDirty(int16_t) override {}
-    void AfterImageChanged(bool) override {}
-    void SaveUndoSnapshot() override {}
 };
 // The converter as the save dialogs see it while it is loaded.
 class TestConverter : public IFileConverter {};
