@@ -23,11 +23,11 @@ class CanvasTool : protected CanvasGeometry {
 public:
     // What the shared frame does around the tool.
     struct Traits {
-        bool reportsPointOfClick = false;  // the press reports the clicked pixel, else clears the readout
-        bool actsOnReleaseAlone = false;   // the release runs without an accepted press
-        bool takesRightPress = false;      // the right button presses the tool too
-        bool releaseAfterAnyPress = false; // a press turned away by the button gate still lets the release run
-        bool middleStaysMiddle = false;    // the release sees the middle button as itself, not as the left
+        bool reportsPointOfClick = false;   // the press reports the clicked pixel, else clears the readout
+        bool actsOnReleaseAlone = false;    // the release runs without an accepted press
+        bool takesRightPress = false;       // the right button presses the tool too
+        bool releaseAfterAnyPress = false;  // a press turned away by the button gate still lets the release run
+        bool middleStaysMiddle = false;     // the release sees the middle button as itself, not as the left
     };
 
     CanvasTool(ucViewport& canvas, Traits traits) : canvas(canvas), traits(traits) {}
@@ -72,8 +72,8 @@ void RegisterCanvasTool(std::initializer_list<int32_t> codes, CanvasToolMaker ma
 
 template <class T>
 void RegisterCanvasTool(std::initializer_list<int32_t> codes, ToolPanelId panel = ToolPanelId::None) {
-    RegisterCanvasTool(codes, [](ucViewport& v) -> std::unique_ptr<CanvasTool> { return std::make_unique<T>(v); },
-                       panel);
+    RegisterCanvasTool(
+        codes, [](ucViewport& v) -> std::unique_ptr<CanvasTool> { return std::make_unique<T>(v); }, panel);
 }
 
 // The table, with the program's own tools registered at its first use.

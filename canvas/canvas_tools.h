@@ -6,23 +6,56 @@
 #include <cstdint>
 
 #include "canvas/CanvasTool.h"
+#include "canvas/ucViewport.h"
 
+// A tool whose steps are still the canvas's routines in its topic file: the object hands the
+// events on. `kStrokeFollows`: after each move the next line starts where the stroke ended.
+template <void (ucViewport::*Down)(int, int, float, float), void (ucViewport::*Drag)(int, int, float, float),
+          void (ucViewport::*Up)(int, int, float, float), CanvasTool::Traits kTraits = CanvasTool::Traits{},
+          bool kStrokeFollows = false>
+class CanvasRoutineTool final : public CanvasTool {
+public:
+    explicit CanvasRoutineTool(ucViewport& v) : CanvasTool(v, kTraits) {}
+    void Press(int Button, int Shift, float X, float Y) override { (canvas.*Down)(Button, Shift, X, Y); }
+    void Move(int Button, int Shift, float X, float Y) override {
+        (canvas.*Drag)(Button, Shift, X, Y);
+        if (kStrokeFollows) {
+            canvas.PrevX = static_cast<float>(canvas.StrokeX);
+            canvas.PrevY = static_cast<float>(canvas.StrokeY);
+        }
+    }
+    void Release(int Button, int Shift, float X, float Y) override { (canvas.*Up)(Button, Shift, X, Y); }
+};
+
+constexpr CanvasTool::Traits kToolReportsPoint{.reportsPointOfClick = true};
+constexpr CanvasTool::Traits kToolTakesRight{.takesRightPress = true};
 // Paint and erase (ucViewport_tools_paint.cpp).
-class PaintTool final : public CanvasTool {
-public:
-    explicit PaintTool(ucViewport& v) : CanvasTool(v, {}) {}
-    void Press(int Button, int Shift, float X, float Y) override;
-    void Move(int Button, int Shift, float X, float Y) override;
-    void Release(int Button, int Shift, float X, float Y) override;
-};
-
-class EraseTool final : public CanvasTool {
-public:
-    explicit EraseTool(ucViewport& v) : CanvasTool(v, {}) {}
-    void Press(int Button, int Shift, float X, float Y) override;
-    void Move(int Button, int Shift, float X, float Y) override;
-    void Release(int Button, int Shift, float X, float Y) override;
-};
+using PaintTool = CanvasRoutineTool<&ucViewport::PaintToolDown, &ucViewport::PaintToolMove, &ucViewport::PaintToolUp,
+                                    CanvasTool::Traits{}, true>;
+using EraseTool = CanvasRoutineTool<&ucViewport::EraseToolDown, &ucViewport::EraseToolMove, &ucViewport::EraseToolUp,
+                                    CanvasTool::Traits{}, true>;
+// Spray (ucViewport_tools_fill.cpp).
+using SprayTool = CanvasRoutineTool<&ucViewport::SprayToolDown, &ucViewport::SprayToolMove, &ucViewport::SprayToolUp>;
+// Polygon (ucViewport_tools_polygon.cpp): the right button closes a manual polygon.
+using PolygonTool = CanvasRoutineTool<&ucViewport::PolygonToolDown, &ucViewport::PolygonToolMove,
+                                      &ucViewport::PolygonToolUp, kToolTakesRight>;
+// Line (ucViewport_tools_line.cpp) and the arc through three points (ucViewport_tools_arc.cpp).
+using LineTool =
+    CanvasRoutineTool<&ucViewport::LineToolDown, &ucViewport::LineToolMove, &ucViewport::LineToolUp, kToolReportsPoint>;
+using ArcTool =
+    CanvasRoutineTool<&ucViewport::ArcToolDown, &ucViewport::ArcToolMove, &ucViewport::ArcToolUp, kToolReportsPoint>;
+// Bezier curve, open or filled (ucViewport_tools_bezier.cpp): the right button finishes it.
+using BezierTool = CanvasRoutineTool<&ucViewport::BezierToolDown, &ucViewport::BezierToolMove,
+                                     &ucViewport::BezierToolUp, kToolTakesRight>;
+// Rectangle, outlined or filled (ucViewport_tools_rect.cpp).
+using RectangleTool = CanvasRoutineTool<&ucViewport::RectangleToolDown, &ucViewport::RectangleToolMove,
+                                        &ucViewport::RectangleToolUp, kToolReportsPoint>;
+// Rectangular and oval regions (ucViewport_tools_region.cpp).
+using RegionTool = CanvasRoutineTool<&ucViewport::RegionToolDown, &ucViewport::RegionToolMove,
+                                     &ucViewport::RegionToolUp, kToolReportsPoint>;
+// The magnifying glass (ucViewport_glass.cpp): the right button takes it away.
+using GlassTool = CanvasRoutineTool<&ucViewport::GlassMouseDown, &ucViewport::GlassMouseMove, &ucViewport::GlassMouseUp,
+                                    kToolTakesRight>;
 
 // Fill, stamp, spray and replace colour (ucViewport_tools_fill.cpp).
 class FillTool final : public CanvasTool {
@@ -38,63 +71,10 @@ public:
     void Release(int Button, int Shift, float X, float Y) override;
 };
 
-class SprayTool final : public CanvasTool {
-public:
-    explicit SprayTool(ucViewport& v) : CanvasTool(v, {}) {}
-    void Press(int Button, int Shift, float X, float Y) override;
-    void Move(int Button, int Shift, float X, float Y) override;
-    void Release(int Button, int Shift, float X, float Y) override;
-};
-
 class ReplaceColorTool final : public CanvasTool {
 public:
     explicit ReplaceColorTool(ucViewport& v) : CanvasTool(v, {.actsOnReleaseAlone = true}) {}
     void Hover(int Button, int Shift, float X, float Y) override;
-    void Release(int Button, int Shift, float X, float Y) override;
-};
-
-// Polygon (ucViewport_tools_polygon.cpp): the right button closes a manual polygon.
-class PolygonTool final : public CanvasTool {
-public:
-    explicit PolygonTool(ucViewport& v) : CanvasTool(v, {.takesRightPress = true}) {}
-    void Press(int Button, int Shift, float X, float Y) override;
-    void Move(int Button, int Shift, float X, float Y) override;
-    void Release(int Button, int Shift, float X, float Y) override;
-};
-
-// Line (ucViewport_tools_line.cpp).
-class LineTool final : public CanvasTool {
-public:
-    explicit LineTool(ucViewport& v) : CanvasTool(v, {.reportsPointOfClick = true}) {}
-    void Press(int Button, int Shift, float X, float Y) override;
-    void Move(int Button, int Shift, float X, float Y) override;
-    void Release(int Button, int Shift, float X, float Y) override;
-};
-
-// Arc through three points (ucViewport_tools_arc.cpp).
-class ArcTool final : public CanvasTool {
-public:
-    explicit ArcTool(ucViewport& v) : CanvasTool(v, {.reportsPointOfClick = true}) {}
-    void Press(int Button, int Shift, float X, float Y) override;
-    void Move(int Button, int Shift, float X, float Y) override;
-    void Release(int Button, int Shift, float X, float Y) override;
-};
-
-// Bezier curve, open or filled (ucViewport_tools_bezier.cpp): the right button finishes it.
-class BezierTool final : public CanvasTool {
-public:
-    explicit BezierTool(ucViewport& v) : CanvasTool(v, {.takesRightPress = true}) {}
-    void Press(int Button, int Shift, float X, float Y) override;
-    void Move(int Button, int Shift, float X, float Y) override;
-    void Release(int Button, int Shift, float X, float Y) override;
-};
-
-// Rectangle, outlined or filled (ucViewport_tools_rect.cpp).
-class RectangleTool final : public CanvasTool {
-public:
-    explicit RectangleTool(ucViewport& v) : CanvasTool(v, {.reportsPointOfClick = true}) {}
-    void Press(int Button, int Shift, float X, float Y) override;
-    void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;
 };
 
@@ -108,15 +88,6 @@ public:
     Outside MoveOutside() override;
 };
 
-// Rectangular and oval regions, and the lasso (ucViewport_tools_region.cpp).
-class RegionTool final : public CanvasTool {
-public:
-    explicit RegionTool(ucViewport& v) : CanvasTool(v, {.reportsPointOfClick = true}) {}
-    void Press(int Button, int Shift, float X, float Y) override;
-    void Move(int Button, int Shift, float X, float Y) override;
-    void Release(int Button, int Shift, float X, float Y) override;
-};
-
 class LassoTool final : public CanvasTool {
 public:
     explicit LassoTool(ucViewport& v) : CanvasTool(v, {}) {}
@@ -124,15 +95,6 @@ public:
     void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;
     void KeyUp(int& KeyCode, int Shift) override;
-};
-
-// The magnifying glass (ucViewport_glass.cpp): the right button takes it away.
-class GlassTool final : public CanvasTool {
-public:
-    explicit GlassTool(ucViewport& v) : CanvasTool(v, {.takesRightPress = true}) {}
-    void Press(int Button, int Shift, float X, float Y) override;
-    void Move(int Button, int Shift, float X, float Y) override;
-    void Release(int Button, int Shift, float X, float Y) override;
 };
 
 // Filter pixels (ucViewport_tools_filterpx.cpp): smooths, brightens or darkens a disc around the

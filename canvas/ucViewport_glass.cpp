@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "core/ArrayView2D.h"
@@ -186,11 +185,3 @@ void ucViewport::GlassMouseMove(int, int, float X, float Y) {
 }
 
 void ucViewport::GlassMouseUp(int, int, float, float) { GlassDragging = false; }
-
-// ---- the tool object ----
-
-void GlassTool::Press(int Button, int Shift, float X, float Y) { canvas.GlassMouseDown(Button, Shift, X, Y); }
-
-void GlassTool::Move(int Button, int Shift, float X, float Y) { canvas.GlassMouseMove(Button, Shift, X, Y); }
-
-void GlassTool::Release(int Button, int Shift, float X, float Y) { canvas.GlassMouseUp(Button, Shift, X, Y); }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "app/basOrvikMain_windows.h"
-#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
@@ -319,11 +318,3 @@ void ucViewport::ArcToolUp(int Button, int Shift, float X, float Y) {
     PaintVisibleArea();
     if (drew) NotifyToPrepareUndo.Raise();
 }
-
-// ---- the tool object ----
-
-void ArcTool::Press(int Button, int Shift, float X, float Y) { canvas.ArcToolDown(Button, Shift, X, Y); }
-
-void ArcTool::Move(int Button, int Shift, float X, float Y) { canvas.ArcToolMove(Button, Shift, X, Y); }
-
-void ArcTool::Release(int Button, int Shift, float X, float Y) { canvas.ArcToolUp(Button, Shift, X, Y); }

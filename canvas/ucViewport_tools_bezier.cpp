@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
@@ -223,11 +222,3 @@ void ucViewport::DrawBezierCurve() {
             DrawSmoothThickLine(p0.x, p0.y, p3.x, p3.y, m_ColorToUse, m_BrushSize, true, false);
     }
 }
-
-// ---- the tool object ----
-
-void BezierTool::Press(int Button, int Shift, float X, float Y) { canvas.BezierToolDown(Button, Shift, X, Y); }
-
-void BezierTool::Move(int Button, int Shift, float X, float Y) { canvas.BezierToolMove(Button, Shift, X, Y); }
-
-void BezierTool::Release(int Button, int Shift, float X, float Y) { canvas.BezierToolUp(Button, Shift, X, Y); }

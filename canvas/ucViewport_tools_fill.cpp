@@ -344,14 +344,6 @@ void ucViewport::StampToolUp(int, int, float X, float Y) {
     if (changed) NotifyToPrepareUndo.Raise();
 }
 
-// ---- the tool object ----
-
-void SprayTool::Press(int Button, int Shift, float X, float Y) { canvas.SprayToolDown(Button, Shift, X, Y); }
-
-void SprayTool::Move(int Button, int Shift, float X, float Y) { canvas.SprayToolMove(Button, Shift, X, Y); }
-
-void SprayTool::Release(int Button, int Shift, float X, float Y) { canvas.SprayToolUp(Button, Shift, X, Y); }
-
 void FillTool::Hover(int, int, float X, float Y) { canvas.ShowColourTip(X, Y); }
 
 void FillTool::Release(int Button, int Shift, float X, float Y) { canvas.FillToolUp(Button, Shift, X, Y); }

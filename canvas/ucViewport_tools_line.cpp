@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
@@ -353,11 +352,3 @@ bool ucViewport::DrawWavyLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui
     view.Detach();
     return drew;
 }
-
-// ---- the tool object ----
-
-void LineTool::Press(int Button, int Shift, float X, float Y) { canvas.LineToolDown(Button, Shift, X, Y); }
-
-void LineTool::Move(int Button, int Shift, float X, float Y) { canvas.LineToolMove(Button, Shift, X, Y); }
-
-void LineTool::Release(int Button, int Shift, float X, float Y) { canvas.LineToolUp(Button, Shift, X, Y); }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
@@ -422,27 +421,3 @@ void ucViewport::EraseToolUp(int Button, int, float, float) {
     StrokeAreaMarked = false;
     if (changed) NotifyToPrepareUndo.Raise();
 }
-
-// ---- the tool object ----
-
-void PaintTool::Press(int Button, int Shift, float X, float Y) { canvas.PaintToolDown(Button, Shift, X, Y); }
-
-void PaintTool::Move(int Button, int Shift, float X, float Y) {
-    canvas.PaintToolMove(Button, Shift, X, Y);
-    // The next move's line starts where this one ended.
-    canvas.PrevX = static_cast<float>(canvas.StrokeX);
-    canvas.PrevY = static_cast<float>(canvas.StrokeY);
-}
-
-void PaintTool::Release(int Button, int Shift, float X, float Y) { canvas.PaintToolUp(Button, Shift, X, Y); }
-
-void EraseTool::Press(int Button, int Shift, float X, float Y) { canvas.EraseToolDown(Button, Shift, X, Y); }
-
-void EraseTool::Move(int Button, int Shift, float X, float Y) {
-    canvas.EraseToolMove(Button, Shift, X, Y);
-    // The next move's line starts where this one ended.
-    canvas.PrevX = static_cast<float>(canvas.StrokeX);
-    canvas.PrevY = static_cast<float>(canvas.StrokeY);
-}
-
-void EraseTool::Release(int Button, int Shift, float X, float Y) { canvas.EraseToolUp(Button, Shift, X, Y); }

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
@@ -277,11 +276,3 @@ void ucViewport::PolygonToolUp(int Button, int, float X, float Y) {
     }
     DIBwork2.ClearUp();
 }
-
-// ---- the tool object ----
-
-void PolygonTool::Press(int Button, int Shift, float X, float Y) { canvas.PolygonToolDown(Button, Shift, X, Y); }
-
-void PolygonTool::Move(int Button, int Shift, float X, float Y) { canvas.PolygonToolMove(Button, Shift, X, Y); }
-
-void PolygonTool::Release(int Button, int Shift, float X, float Y) { canvas.PolygonToolUp(Button, Shift, X, Y); }

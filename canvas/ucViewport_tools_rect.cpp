@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
@@ -238,11 +237,3 @@ bool ucViewport::DrawRotatedRectangle(int32_t x1, int32_t y1, int32_t x2, int32_
     PolygonPointCount = 0;
     return drew;
 }
-
-// ---- the tool object ----
-
-void RectangleTool::Press(int Button, int Shift, float X, float Y) { canvas.RectangleToolDown(Button, Shift, X, Y); }
-
-void RectangleTool::Move(int Button, int Shift, float X, float Y) { canvas.RectangleToolMove(Button, Shift, X, Y); }
-
-void RectangleTool::Release(int Button, int Shift, float X, float Y) { canvas.RectangleToolUp(Button, Shift, X, Y); }

@@ -190,14 +190,6 @@ void ucViewport::LassoToolUp(int, int, float, float) {
     }
 }
 
-// ---- the tool object ----
-
-void RegionTool::Press(int Button, int Shift, float X, float Y) { canvas.RegionToolDown(Button, Shift, X, Y); }
-
-void RegionTool::Move(int Button, int Shift, float X, float Y) { canvas.RegionToolMove(Button, Shift, X, Y); }
-
-void RegionTool::Release(int Button, int Shift, float X, float Y) { canvas.RegionToolUp(Button, Shift, X, Y); }
-
 void LassoTool::Press(int Button, int Shift, float X, float Y) { canvas.LassoToolDown(Button, Shift, X, Y); }
 
 void LassoTool::Move(int Button, int Shift, float X, float Y) { canvas.LassoToolMove(Button, Shift, X, Y); }
