@@ -654,7 +654,9 @@ TEST(LeftPanel, TheOptionFramesStandAsTheToolsDescribeThem) {
             EXPECT_EQ(c->Container(), &f.fraOption[i]) << item.control;
             EXPECT_EQ(c->Left(), forms::PixelsToTwips(item.x)) << item.control;
             EXPECT_EQ(c->Top(), forms::PixelsToTwips(item.y)) << item.control;
-            if (item.tip) EXPECT_EQ(c->ToolTipText(), item.tip) << item.control;
+            if (item.tip) {
+                EXPECT_EQ(c->ToolTipText(), item.tip) << item.control;
+            }
             ++placed;
         }
     }
