@@ -68,11 +68,12 @@ struct ConvertSlot {
     bool ok = false;
     bool offThread = false;
     bool done = false;  // written (under the writers' lock while they run)
+    // The room its bitmaps take, counted once loaded (a writer changes the work copy).
+    int64_t bytes = 0;
 
-    // The bitmaps it holds, as the room the entries loaded ahead take.
-    int64_t Bytes() const {
-        return int64_t(disp.DIBWidth()) * disp.DIBHeight() * 4 + int64_t(raw.DIBWidth()) * raw.DIBHeight() * 4 +
-               int64_t(work.DIBWidth()) * work.DIBHeight() * 4;
+    // The loaded images and the work copy a writer makes of them.
+    int64_t LoadedBytes() const {
+        return int64_t(disp.DIBWidth()) * disp.DIBHeight() * 8 + int64_t(raw.DIBWidth()) * raw.DIBHeight() * 4;
     }
 };
 
@@ -348,7 +349,9 @@ void frmOrvikBatchConvert::RunBatchConvert() {
             slot.index = next++;
             slot.ok = slot.offThread = false;
             slot.done = true;
+            slot.bytes = 0;
             slot.entry.clear();
+            slot.out.clear();
             forms::Step([&] {
                 slot.entry = basic::Trim(lisEntries.List(slot.index));
                 slot.out = batch_output::ConvertedName(SaveToFolder, slot.entry, slot.index, ext);
@@ -364,9 +367,10 @@ void frmOrvikBatchConvert::RunBatchConvert() {
                 std::swap(slot.plane, basICOaaa::AlphaValues);
                 if (!loaded || (target != BatchConvertGIF && !batch_output::TargetFree(slot.out))) return;
                 slot.done = false;
+                slot.bytes = slot.LoadedBytes();
                 slot.offThread = threads > 0 && WritableOffThread(choice, slot);
                 if (slot.offThread) {
-                    lastBytes = slot.Bytes();
+                    lastBytes = slot.bytes;
                     writers.Add(slot);
                 }
             });
@@ -374,7 +378,7 @@ void frmOrvikBatchConvert::RunBatchConvert() {
         };
         auto aheadBytes = [&] {
             int64_t n = 0;
-            for (const auto& s : ahead) n += s->Bytes();
+            for (const auto& s : ahead) n += s->bytes;
             return n;
         };
         while (!ahead.empty() || next < count) {
