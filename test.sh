@@ -16,7 +16,9 @@ python3 scripts/check_catches.py
 
 build=build/test
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_TESTS=ON -DORVIK_BENCH=OFF
+# The benchmarks compile in the same tree, so that none stops building unseen; they are not run here.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_TESTS=ON \
+      -DORVIK_BENCH=ON -DORVIK_BENCH_CHECKS=OFF
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
