@@ -1,14 +1,9 @@
-// Registers the animation windows by name: the editor, the frame editor, the superimpose dialog,
-// the auto-generate window, the assembly and import windows, and the palette tools and information
-// dialogs (basGIFaniToolWindows); the progress strip they share.
+// Registers the animation windows of this floor by name: the editor, the frame editor and the
+// superimpose dialog; the progress strip the animation windows share.
 #include "animation/basGIFaniWindows.h"
 
-#include "animation/basGIFaniToolWindows.h"
 #include "animation/frmOrvikGIFani.h"
-#include "animation/frmOrvikGIFaniAuto.h"
-#include "animation/frmOrvikGIFaniBuild.h"
 #include "animation/frmOrvikGIFaniEditImage.h"
-#include "animation/frmOrvikGIFaniImport.h"
 #include "animation/frmOrvikGIFaniSupImpOrAddBkgd.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
@@ -26,12 +21,6 @@ void RegisterAnimationWindows() {
                                       [] { forms::Default<frmOrvikGIFaniEditImage>().Show(forms::Modal); });
     basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniSupImpOrAddBkgd",
                                       [] { forms::Default<frmOrvikGIFaniSupImpOrAddBkgd>().Show(forms::Modal); });
-    basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniAuto", [] { forms::Default<frmOrvikGIFaniAuto>().Show(forms::Modal); });
-    basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniBuild",
-                                      [] { forms::Default<frmOrvikGIFaniBuild>().Show(forms::Modal); });
-    basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniImport",
-                                      [] { forms::Default<frmOrvikGIFaniImport>().Show(forms::Modal); });
-    basGIFaniToolWindows::RegisterToolWindows();
 }
 
 void DesignProgressBar(forms::PictureBox& container, forms::PictureBox& bar, int x, int y, int w, int h) {

@@ -1,5 +1,6 @@
 // The windows of the animation floor that lower floors show by name (app/basOrvikNamedWindows.h),
-// and the progress strip those windows share.
+// and the progress strip the animation windows share. The families above register their own:
+// animation/auto, animation/build and animation/tools.
 #pragma once
 
 namespace forms {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/basGIFaniAutoSeries.h"
+#include "animation/auto/basGIFaniAutoSeries.h"
 #include "bench/bench_io.h"
 #include "bench/document_bench_frame.h"
 #include "codecs/clsGIF.h"

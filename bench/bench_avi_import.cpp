@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/frmOrvikGIFaniImport.h"
+#include "animation/build/frmOrvikGIFaniImport.h"
 #include "bench/document_bench_frame.h"
 #include "codecs/clsGIF.h"
 #include "platform/imaging/video_stream.h"

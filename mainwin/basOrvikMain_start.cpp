@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "animation/auto/basGIFaniAutoWindows.h"
 #include "animation/basGIFaniWindows.h"
+#include "animation/build/basGIFaniBuildWindows.h"
+#include "animation/tools/basGIFaniToolWindows.h"
 #include "app/basOrvikMain.h"
 #include "app/preview/frmOrvikDialogEx.h"
 #include "batch/basBatchWindows.h"
@@ -82,6 +85,9 @@ void InstallServices() {
     basEffectsWindows::RegisterEffectsWindows();
     basBrowseWindows::RegisterBrowseWindows();
     basGIFaniWindows::RegisterAnimationWindows();
+    basGIFaniAutoWindows::RegisterAutoWindows();
+    basGIFaniBuildWindows::RegisterBuildWindows();
+    basGIFaniToolWindows::RegisterToolWindows();
     basPhotoWindows::RegisterPhotoWindows();
     basBatchWindows::RegisterBatchWindows();
     frmOrvikPalette::ActiveImage = []() -> clsDIB* {

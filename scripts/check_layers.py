@@ -14,7 +14,7 @@ FLOORS = [
     ["platform/basic"], ["platform/gdi"], ["platform/imaging"], ["platform/surface"], ["platform/win", "platform/win/music"],
     ["platform/forms"], ["core"], ["core/controls"], ["codecs"], ["filters"], ["app"], ["canvas"],
     ["codecs/windows"], ["app/preview"], ["colour"], ["text"], ["effects"], ["browse", "photo", "batch"],
-    ["document"], ["animation"], ["mainwin"],
+    ["document"], ["animation"], ["animation/auto", "animation/tools"], ["animation/build"], ["mainwin"],
 ]
 RANK = {folder: i for i, line in enumerate(FLOORS) for folder in line}
 HEADLESS = {"platform/basic", "platform/gdi", "platform/imaging", "platform/surface", "core", "codecs", "filters"}

@@ -6,7 +6,7 @@
 BUILD_TITLE = "Assemble Frames From Files Into Voruzeve GIF File"
 IMPORT_ANI_TITLE = "Import animated cursor (ANI)"
 IMPORT_AVI_TITLE = "Import Windows AVI"
-# The assembly window's design, in its client area (animation/frmOrvikGIFaniBuild*.cpp).
+# The assembly window's design, in its client area (animation/build/frmOrvikGIFaniBuild*.cpp).
 BUILD_FILES = (8, 266)             # lisFiles
 BUILD_ADD = (262 + 4 + 36, 6 + 4 + 16)
 BUILD_CREATE = (262 + 256 + 18, 6 + 4 + 16)

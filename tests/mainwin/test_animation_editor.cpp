@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "animation/auto/basGIFaniAutoWindows.h"
 #include "animation/basGIFaniWindows.h"
+#include "animation/build/basGIFaniBuildWindows.h"
 #include "animation/frmOrvikGIFani.h"
+#include "animation/tools/basGIFaniToolWindows.h"
 #include "app/basOrvikNamedWindows.h"
 #include "codecs/clsGIF.h"
 #include "tests/mainwin/frame_fixture.h"
@@ -26,6 +29,9 @@ struct EditorTest : FrameTest {
     void SetUp() override {
         FrameTest::SetUp();
         basGIFaniWindows::RegisterAnimationWindows();
+        basGIFaniAutoWindows::RegisterAutoWindows();
+        basGIFaniBuildWindows::RegisterBuildWindows();
+        basGIFaniToolWindows::RegisterToolWindows();
         forms::SetModalFormHook([this](forms::Form& f) {
             auto* w = dynamic_cast<frmOrvikGIFani*>(&f);
             if (!w) return;

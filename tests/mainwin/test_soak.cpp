@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "animation/basGIFaniAutoSeries.h"
+#include "animation/auto/basGIFaniAutoSeries.h"
 #include "animation/frmOrvikGIFani.h"
-#include "animation/frmOrvikGIFaniAuto.h"
-#include "animation/frmOrvikGIFaniBuild.h"
+#include "animation/auto/frmOrvikGIFaniAuto.h"
+#include "animation/build/frmOrvikGIFaniBuild.h"
 #include "batch/frmOrvikBatchConvert.h"
 #include "browse/frmOrvikFileBrowser.h"
 #include "browse/frmOrvikFileBrowserSlide.h"

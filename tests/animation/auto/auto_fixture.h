@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/basGIFaniAutoSeries.h"
+#include "animation/auto/basGIFaniAutoSeries.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsPal.h"

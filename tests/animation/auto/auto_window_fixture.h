@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "animation/auto/basGIFaniAutoWindows.h"
 #include "animation/basGIFaniWindows.h"
-#include "animation/frmOrvikGIFaniAuto.h"
-#include "animation/frmOrvikGIFaniTestAuto.h"
+#include "animation/auto/frmOrvikGIFaniAuto.h"
+#include "animation/auto/frmOrvikGIFaniTestAuto.h"
 #include "app/basOrvikNamedWindows.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
@@ -42,6 +43,7 @@ struct AutoWindowTest : ::testing::Test {
         restore.Keep(basOrvikMain::GDIplusAvailable);
         testutil::KeepNamedWindows(restore);
         basGIFaniWindows::RegisterAnimationWindows();
+        basGIFaniAutoWindows::RegisterAutoWindows();
         forms::SetMsgBoxHook([this](const std::string& prompt, const std::string& title, int flags) {
             boxes.push_back({prompt, title, flags});
             return answer(prompt);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "animation/basGIFaniWindows.h"
+#include "animation/build/basGIFaniBuildWindows.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsCurANI.h"
@@ -86,6 +87,7 @@ struct WindowTest : ::testing::Test {
             if (drive) drive(f);
         });
         basGIFaniWindows::RegisterAnimationWindows();
+        basGIFaniBuildWindows::RegisterBuildWindows();
     }
 
     void TearDown() override {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/frmOrvikGIFaniBuild.h"
+#include "animation/build/frmOrvikGIFaniBuild.h"
 #include "app/basOrvikMain_settings.h"
 #include "codecs/clsGIF.h"
 #include "platform/imaging/safe_write.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/basGIFaniImport.h"
+#include "animation/build/basGIFaniImport.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"

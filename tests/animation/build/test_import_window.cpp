@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/frmOrvikGIFaniImport.h"
+#include "animation/build/frmOrvikGIFaniImport.h"
 #include "codecs/clsGIF.h"
 #include "tests/animation/build/build_fixture.h"
 #include "tests/platform/imaging/ani_fixture.h"

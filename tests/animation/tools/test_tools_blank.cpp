@@ -1,8 +1,8 @@
 // The blank-first-frame dialog: the file it creates read back by giflib with the defaults, a
 // transparent colour and a global palette; the size rules, the questions, a protected file in the
 // way, Exit, and the showing by its registered name.
-#include "animation/basGIFaniToolWindows.h"
-#include "animation/frmOrvikGIFaniBlankFirst.h"
+#include "animation/tools/basGIFaniToolWindows.h"
+#include "animation/tools/frmOrvikGIFaniBlankFirst.h"
 #include "tests/animation/tools/tools_fixture.h"
 
 #include <sys/stat.h>

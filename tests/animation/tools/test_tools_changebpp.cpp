@@ -1,7 +1,7 @@
 // The colour-depth dialog on fixture animations: the hand-over of the work file, the change in
 // both branches with its messages, the size line, Restore and its failure, and Close; results read
 // back by giflib.
-#include "animation/frmOrvikGIFaniChangeBPP.h"
+#include "animation/tools/frmOrvikGIFaniChangeBPP.h"
 #include "tests/animation/tools/tools_fixture.h"
 #include "tests/test_util/files.h"
 

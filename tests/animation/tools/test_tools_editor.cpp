@@ -1,13 +1,13 @@
 // The dialogs shown by the animation window itself, through their registered names: the window's
 // side of each hand-over with the real dialog on the other (its work file, the reload, the
 // questions afterwards, the frame data and summary it passes).
-#include "animation/basGIFaniToolWindows.h"
-#include "animation/frmOrvikGIFaniAnimateLargeScn.h"
-#include "animation/frmOrvikGIFaniChangeBPP.h"
-#include "animation/frmOrvikGIFaniDataSummary.h"
-#include "animation/frmOrvikGIFaniDiscrepReport.h"
-#include "animation/frmOrvikGIFaniEditPalette.h"
-#include "animation/frmOrvikGIFaniEditSetting.h"
+#include "animation/tools/basGIFaniToolWindows.h"
+#include "animation/tools/frmOrvikGIFaniAnimateLargeScn.h"
+#include "animation/tools/frmOrvikGIFaniChangeBPP.h"
+#include "animation/tools/frmOrvikGIFaniDataSummary.h"
+#include "animation/tools/frmOrvikGIFaniDiscrepReport.h"
+#include "animation/tools/frmOrvikGIFaniEditPalette.h"
+#include "animation/tools/frmOrvikGIFaniEditSetting.h"
 #include "tests/animation/animation_fixture.h"
 #include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"

@@ -1,7 +1,7 @@
 // The palette grids' texts and hit test, and the table size of a colour count.
 #include <gtest/gtest.h>
 
-#include "animation/basGIFaniPaletteGrid.h"
+#include "animation/tools/basGIFaniPaletteGrid.h"
 #include "codecs/clsGIF.h"
 
 namespace test_tools_grid {

@@ -1,12 +1,12 @@
 // The dialogs as a user sees them, grabbed on a display (ORVIK_GRAB_DIR / ORVIK_KEEP_UP with
 // --gtest_also_run_disabled_tests); what they show is checked by the other tests.
-#include "animation/frmOrvikGIFaniAnimateLargeScn.h"
-#include "animation/frmOrvikGIFaniBlankFirst.h"
-#include "animation/frmOrvikGIFaniChangeBPP.h"
-#include "animation/frmOrvikGIFaniDataSummary.h"
-#include "animation/frmOrvikGIFaniDiscrepReport.h"
-#include "animation/frmOrvikGIFaniEditPalette.h"
-#include "animation/frmOrvikGIFaniEditSetting.h"
+#include "animation/tools/frmOrvikGIFaniAnimateLargeScn.h"
+#include "animation/tools/frmOrvikGIFaniBlankFirst.h"
+#include "animation/tools/frmOrvikGIFaniChangeBPP.h"
+#include "animation/tools/frmOrvikGIFaniDataSummary.h"
+#include "animation/tools/frmOrvikGIFaniDiscrepReport.h"
+#include "animation/tools/frmOrvikGIFaniEditPalette.h"
+#include "animation/tools/frmOrvikGIFaniEditSetting.h"
 #include "tests/animation/tools/tools_fixture.h"
 #include "tests/test_util/keep_up.h"
 

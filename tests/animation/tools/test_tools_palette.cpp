@@ -1,7 +1,7 @@
 // The palette editor on fixture animations: the hand-over, the grid and its readouts, recolouring
 // (global, local, the transparent entry), moving transparency, adding, transparency by scope,
 // deleting an entry, the clean-up, the palette file and Close; results read back by giflib.
-#include "animation/frmOrvikGIFaniEditPalette.h"
+#include "animation/tools/frmOrvikGIFaniEditPalette.h"
 #include "tests/animation/tools/tools_fixture.h"
 #include "tests/test_util/files.h"
 

@@ -1,6 +1,6 @@
 // The large-screen player: the interval of pace and delay, the stop after the loop count, the
 // buttons, the backgrounds under a transparent frame and the minimum size.
-#include "animation/frmOrvikGIFaniAnimateLargeScn.h"
+#include "animation/tools/frmOrvikGIFaniAnimateLargeScn.h"
 #include "tests/animation/tools/tools_fixture.h"
 
 namespace test_tools_player {

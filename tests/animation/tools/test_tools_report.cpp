@@ -1,6 +1,6 @@
 // The discrepancy report: each check on fixture animations written by giflib (some settings then
 // set in memory, as a file the reader normalises cannot carry them), and the window's text.
-#include "animation/frmOrvikGIFaniDiscrepReport.h"
+#include "animation/tools/frmOrvikGIFaniDiscrepReport.h"
 #include "tests/animation/tools/tools_fixture.h"
 
 #include <QPlainTextEdit>

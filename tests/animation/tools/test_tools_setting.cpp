@@ -1,6 +1,6 @@
 // The frame settings dialog on fixture animations: what it shows, that Proceed keeps the values
 // the lists do not offer, the position rules, the switches of palette scope, and Abort.
-#include "animation/frmOrvikGIFaniEditSetting.h"
+#include "animation/tools/frmOrvikGIFaniEditSetting.h"
 #include "tests/animation/tools/tools_fixture.h"
 
 namespace test_tools_setting {

@@ -1,6 +1,6 @@
 // The frame data summary: the list in both forms, opening and closing rules, the frame shown with
 // its palette and transparency, stepping, and the printout to PDF read back with pdftotext.
-#include "animation/frmOrvikGIFaniDataSummary.h"
+#include "animation/tools/frmOrvikGIFaniDataSummary.h"
 #include "tests/animation/tools/tools_fixture.h"
 #include "tests/test_util/run_tool.h"
 
