@@ -802,3 +802,99 @@ TEST(PngDecodePaths, IntoTheBitmapAcrossChunksAndDamage) {
 }
 
 }  // namespace test_png_decode_paths
+
+namespace test_png_decode_paths {
+
+namespace {
+
+// The IDAT data of a libpng file inflated, cut to `keep` of its bytes and deflated again: a
+// complete stream that ends early.
+void ShortenStream(Bytes& idat, double keep) {
+    Bytes raw(idat.size() * 64 + (1 << 16));
+    uLongf n = uLongf(raw.size());
+    ASSERT_EQ(uncompress(raw.data(), &n, idat.data(), uLong(idat.size())), Z_OK);
+    raw.resize(size_t(double(n) * keep));
+    uLongf len = compressBound(uLong(raw.size()));
+    Bytes z(len);
+    ASSERT_EQ(compress2(z.data(), &len, raw.data(), uLong(raw.size()), 6), Z_OK);
+    z.resize(len);
+    idat = z;
+}
+
+}  // namespace
+
+// Files whose data stops early, opened into bitmaps of two fills: cut inside the image data
+// (the open fails, no bitmap), a stream that ends before the last rows (those read as zero
+// samples: palette entry 0 or black, never the fill), and a palette index past the palette
+// (fails). Each as OpenPNG and a drawing into a bitmap of that fill gave.
+TEST(PngDecodePaths, IntoTheBitmapWhereDataIsMissing) {
+    struct Kind {
+        int ct, depth, interlace;
+    };
+    const Kind kinds[] = {{3, 8, 0}, {3, 4, 0}, {3, 1, 0}, {3, 8, 1}, {0, 8, 0}, {0, 16, 0},
+                          {2, 8, 0}, {2, 16, 0}, {2, 8, 1}, {6, 8, 0}, {4, 8, 0}, {6, 16, 1}};
+    int k = 0;
+    for (const Kind& kind : kinds) {
+        Spec s;
+        s.ct = kind.ct;
+        s.depth = kind.depth;
+        s.interlace = kind.interlace;
+        s.w = 37;
+        s.h = 23;
+        s.bufferSize = 97;
+        const std::string base = "miss" + std::to_string(k++);
+        const Bytes file = testutil::ReadFile(WriteWithLibpng(s, base + ".png"));
+        ASSERT_FALSE(file.empty());
+        struct Variant {
+            const char* name;
+            Bytes bytes;
+            bool opens;
+        };
+        std::vector<Variant> variants;
+        variants.push_back({"cut in the data", Bytes(file.begin(), file.begin() + long(file.size() / 2)), false});
+        variants.push_back({"no IEND", Bytes(file.begin(), file.end() - 12), false});
+        variants.push_back({"short stream", Rechunk(file, {97}, [](Bytes& d) { ShortenStream(d, 0.6); }), true});
+        variants.push_back({"one row", Rechunk(file, {97}, [](Bytes& d) { ShortenStream(d, 0.04); }), true});
+        if (kind.ct == 3 && kind.depth == 8 && !kind.interlace) {
+            // index 255 of a palette of 256 entries made one of 200
+            Bytes few = file;
+            for (size_t p = 8; p + 12 <= few.size();) {
+                const uint32_t n = Be32(&few[p]);
+                if (std::memcmp(&few[p + 4], "PLTE", 4) == 0) {
+                    Bytes plte(few.begin() + long(p + 8), few.begin() + long(p + 8 + 600));
+                    Bytes chunk;
+                    PutChunk(chunk, "PLTE", plte.data(), plte.size());
+                    few.erase(few.begin() + long(p), few.begin() + long(p + 12 + n));
+                    few.insert(few.begin() + long(p), chunk.begin(), chunk.end());
+                    break;
+                }
+                p += 12 + n;
+            }
+            variants.push_back({"index past the palette", few, false});
+        }
+        for (const Variant& v : variants) {
+            const std::string path = WorkPath(base + "_" + std::to_string(&v - variants.data()) + ".png");
+            testutil::WriteFile(path, v.bytes);
+            for (uint32_t fill : {0xFFFFFFu, 0x123456u}) {
+                const std::string what = std::to_string(kind.ct) + "/" + std::to_string(kind.depth) + " i" +
+                                         std::to_string(kind.interlace) + " " + v.name + " fill " +
+                                         std::to_string(fill);
+                const Result into = ReadInto(path, Options::None, true, fill);
+                const Result drawn = ReadInto(path, Options::None, false, fill);
+                EXPECT_EQ(into.rc == 0, v.opens) << what;
+                ExpectSame(into, drawn, what);
+                if (into.rc != 0 || kind.interlace || kind.ct == 4 || kind.ct == 6) continue;
+                // the image's last row (the bitmap's first, bottom-up) holds zero samples:
+                // entry 0 of WriteWithLibpng's palette (0, 255, 3), or black
+                const uint32_t zero = kind.ct == 3 ? 0x00FF03u : 0;
+                for (int x = 0; x < s.w; ++x) {
+                    uint32_t px;
+                    std::memcpy(&px, into.pixels.data() + 4 * x, 4);
+                    ASSERT_EQ(px & 0xFFFFFF, zero) << what << " at " << x;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace test_png_decode_paths
