@@ -674,8 +674,9 @@ TEST(PngDecodePaths, EveryAlphaOverAPlainColour) {
 
 // OpenPNGInto gives what OpenPNG and a drawing into a new bitmap gave, for every colour type,
 // depth, interlace, key colour and reading option, with rows that fill several inflate windows
-// too; non-interlaced 8-bit RGB (no key in force) and RGBA over the owner colour go straight into
-// the bitmap, and those pixels are libpng's samples (RGBA composed by the whole-percent rule).
+// too; non-interlaced 8-bit RGB (no key in force), RGBA over the owner colour and palette images
+// drawn opaque go straight into the bitmap, and those pixels are libpng's samples (RGBA composed
+// by the whole-percent rule, palette entries looked up).
 TEST(PngDecodePaths, IntoTheBitmapAsOpenThenDraw) {
     int k = 0;
     for (const TypeDepth& t : kTypes)
@@ -683,7 +684,7 @@ TEST(PngDecodePaths, IntoTheBitmapAsOpenThenDraw) {
             for (bool trns : {false, true}) {
                 if (trns && (t.ct == 4 || t.ct == 6)) continue;
                 for (bool large : {false, true}) {
-                    if (large && !((t.ct == 2 || t.ct == 6) && t.depth == 8 && !interlace)) continue;
+                    if (large && !((t.ct == 2 || t.ct == 6 || t.ct == 3) && t.depth == 8 && !interlace)) continue;
                     Spec s;
                     s.ct = t.ct;
                     s.depth = t.depth;
@@ -705,9 +706,15 @@ TEST(PngDecodePaths, IntoTheBitmapAsOpenThenDraw) {
                         const Result into = ReadInto(path, o, true, 0xFFFFFF, &straight);
                         ASSERT_EQ(into.rc, 0) << what;
                         ExpectSame(into, ReadInto(path, o, false, 0xFFFFFF), what);
+                        // any pixel the open left unwritten would show this fill
+                        if (o == Options::None)
+                            ExpectSame(ReadInto(path, o, true, 0x123456), ReadInto(path, o, false, 0x123456),
+                                       what + " fill 0x123456");
                         const bool rgb = t.ct == 2 && !(trns && o != Options::Suspend);
                         const bool rgba = t.ct == 6 && o == Options::OwnerColour;
-                        EXPECT_EQ(straight, t.depth == 8 && !interlace && (rgb || rgba)) << what;
+                        const bool opaquePalette =
+                            t.ct == 3 && !(trns && (o == Options::OwnerColour || o == Options::Pattern));
+                        EXPECT_EQ(straight, !interlace && (opaquePalette || (t.depth == 8 && (rgb || rgba)))) << what;
                         if (!straight) continue;
                         // top-down or bottom-up, row y of the image
                         const size_t line = size_t(s.w) * 4;
@@ -718,7 +725,20 @@ TEST(PngDecodePaths, IntoTheBitmapAsOpenThenDraw) {
                             const uint8_t* src = lib.rows[size_t(y)].data();
                             for (int x = 0; x < s.w && same; ++x) {
                                 uint8_t want[4] = {0, 0, 0, 0};
-                                if (t.ct == 2) {
+                                if (t.ct == 3) {
+                                    // the entry of the packed index; entry 1, the transparent
+                                    // one, shown white unless the transparency is suspended
+                                    const int bit = x * t.depth;
+                                    const unsigned i =
+                                        (src[bit / 8] >> (8 - t.depth - bit % 8)) & ((1u << t.depth) - 1);
+                                    const png_color c = lib.plte.at(i);
+                                    const bool clear = trns && i == 1 && o != Options::Suspend;
+                                    want[0] = clear ? 255 : c.blue, want[1] = clear ? 255 : c.green;
+                                    want[2] = clear ? 255 : c.red;
+                                    // the fourth byte: the entry's alpha, from a table that
+                                    // holds only entry 0's (0) until a tRNS makes them opaque
+                                    want[3] = trns || i > 0 ? 255 : 0;
+                                } else if (t.ct == 2) {
                                     want[0] = src[3 * x + 2], want[1] = src[3 * x + 1], want[2] = src[3 * x];
                                 } else {
                                     const unsigned a = src[4 * x + 3], w = a <= 25 ? 0 : a * 100 / 255;
