@@ -340,6 +340,7 @@ private:
     clsDIB* DirectTarget_ = nullptr;
     uint32_t DirectFill_ = 0xFFFFFF;
     bool DirectDone_ = false;
+    bool PaletteInFile_ = false;  // a PLTE chunk read in this file (the palette is not left over)
     struct DirectState;
     struct DirectStateDeleter {
         void operator()(DirectState* s) const;

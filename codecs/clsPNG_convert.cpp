@@ -629,7 +629,7 @@ bool clsPNG::DirectStart() {
     const bool rgba = ColorType_ == 6 && depth == 8 && !SuspendTransparency_ && UseOwnerBkgdColor_;
     // Palette images as HoldDecodedRows takes them: opaque, nothing composed.
     const bool indexed = ColorType_ == 3 && (depth == 1 || depth == 2 || depth == 4 || depth == 8) &&
-                         PaletteBytes_.size() >= 3 &&
+                         PaletteInFile_ && PaletteBytes_.size() >= 3 &&
                          !(HasTranspColor_ && !SuspendTransparency_ &&
                            (UseOwnerBkgdColor_ || UseOwnerBkgdPattern_ || UseOwnerBkgdImage_));
     if (!rgb && !rgba && !indexed) return false;

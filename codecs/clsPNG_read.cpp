@@ -178,6 +178,7 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
     Stream_.reset();
     Direct_.reset();
     DirectDone_ = false;
+    PaletteInFile_ = false;
     // However the reading ends, the inflating state goes with it.
     struct StreamEnd {
         clsPNG& png;
@@ -289,6 +290,7 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
             // After the image data a palette comes too late for the rows already drawn with one.
             if (Direct_ && ColorType_ == 3) break;
             PaletteBytes_.assign(data.begin(), data.begin() + (n - n % 3));
+            PaletteInFile_ = true;
             break;
         case Kind::tRNS:
             // After the image data it comes too late for rows already in the caller's bitmap;

@@ -918,3 +918,57 @@ TEST(PngDecodePaths, IntoTheBitmapWhereDataIsMissing) {
 }
 
 }  // namespace test_png_decode_paths
+
+namespace test_png_decode_paths {
+
+// A palette that comes only after the image data (out of the standard's order) is the one the
+// rows are drawn with, into the bitmap as opened and drawn, and never the palette of the file
+// opened before by the same object.
+TEST(PngDecodePaths, IntoTheBitmapWithThePaletteAfterTheData) {
+    Spec s;
+    s.ct = 3;
+    s.depth = 4;
+    s.w = 29;
+    s.h = 9;
+    const std::string before = WriteWithLibpng(s, "lateplte_before.png");
+    Bytes file = testutil::ReadFile(WriteWithLibpng(s, "lateplte_src.png"));
+    // PLTE moved to just before IEND, its entries reversed so that it differs from the first file's
+    Bytes plte, rest(file.begin(), file.begin() + 8);
+    for (size_t p = 8; p + 12 <= file.size();) {
+        const uint32_t n = Be32(&file[p]);
+        const std::string type(reinterpret_cast<const char*>(&file[p + 4]), 4);
+        if (type == "PLTE") {
+            for (size_t e = n / 3; e-- > 0;) plte.insert(plte.end(), &file[p + 8 + 3 * e], &file[p + 8 + 3 * e + 3]);
+        } else {
+            if (type == "IEND") PutChunk(rest, "PLTE", plte.data(), plte.size());
+            rest.insert(rest.end(), &file[p], &file[p] + 12 + n);
+        }
+        p += 12 + n;
+    }
+    const std::string late = WorkPath("lateplte.png");
+    testutil::WriteFile(late, rest);
+    Bytes px[2];
+    for (bool into : {true, false}) {
+        clsPNG png;
+        png.ClearUp();
+        clsDIB first, target;
+        ASSERT_EQ(png.OpenPNGInto(before, first, 0xFFFFFF), 0);
+        if (into) {
+            ASSERT_EQ(png.OpenPNGInto(late, target, 0x123456), 0);
+        } else {
+            ASSERT_EQ(png.OpenPNG(late), 0);
+            ASSERT_TRUE(target.CreateBlankDIB(s.w, s.h, 32, 0x123456));
+            png.DrawPNG(target.DIBhDC());
+        }
+        px[into].assign(target.DIBBitsPtr(), target.DIBBitsPtr() + size_t(target.BytesPerScanline()) * size_t(s.h));
+    }
+    EXPECT_TRUE(px[0] == px[1]);
+    // pixel (0, 0), index 0 of the file, in the bottom-up bitmap's last row: the reversed
+    // palette's entry 0, the first file's last entry (15 * 53, 255 - 15 * 31, 15 * 7 + 3)
+    const uint8_t* p = px[1].data() + size_t(s.w) * 4 * size_t(s.h - 1);
+    EXPECT_EQ(p[2], uint8_t(15 * 53));
+    EXPECT_EQ(p[1], uint8_t(255 - 15 * 31));
+    EXPECT_EQ(p[0], uint8_t(15 * 7 + 3));
+}
+
+}  // namespace test_png_decode_paths
