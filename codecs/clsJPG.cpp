@@ -141,18 +141,26 @@ constexpr ZigZagLanes kLaneOfZigZag;
     }
 }
 
-// Lane order to zigzag order, written out with constant indices: no index loads, no loop.
-template <size_t... Z>
-[[gnu::always_inline]] inline void ZigZagStore(const int16_t* __restrict q, int16_t* __restrict out,
-                                               std::index_sequence<Z...>) {
-    ((out[Z] = q[kLaneOfZigZag.v[Z]]), ...);
-}
+// The nonzero mask of a block in lane order to the same mask in zigzag order, a byte of lanes
+// at a time: the packer reads blocks as the transform leaves them, with no reordering pass.
+struct LaneMaskToZigZag {
+    uint64_t t[8][256];
+    constexpr LaneMaskToZigZag() : t{} {
+        for (int j = 0; j < 8; ++j)
+            for (int b = 0; b < 256; ++b) {
+                uint64_t m = 0;
+                for (int i = 0; i < 8; ++i)
+                    if ((b >> i) & 1) m |= uint64_t(1) << kLanes.zigzagOfLane[8 * j + i];
+                t[j][b] = m;
+            }
+    }
+};
+constexpr LaneMaskToZigZag kLaneMaskToZigZag;
 
 // Quantises a transformed block (lane order, see NaturalOfLane) with divisors in lane order and
-// stores it in zigzag order. Products are rounded in double, halves to even.
+// stores it in lane order. Products are rounded in double, halves to even.
 [[gnu::always_inline]] inline void QuantizeBody(const float* __restrict block, const float* __restrict div,
                                                 int16_t* __restrict out) {
-    alignas(32) int16_t q[64];
 #if defined(__SSE2__)
     // cvtpd2dq rounds by the current mode, nearest-even, as the magic-number addition does.
     for (int i = 0; i < 64; i += 8) {
@@ -164,19 +172,18 @@ template <size_t... Z>
             w[h] = _mm_unpacklo_epi64(_mm_cvtpd_epi32(lo), _mm_cvtpd_epi32(hi));
         }
         // |values| stay far below 32768 (8-bit samples, divisors from 1 up), so saturation never acts.
-        _mm_store_si128(reinterpret_cast<__m128i*>(q + i), _mm_packs_epi32(w[0], w[1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(w[0], w[1]));
     }
 #else
     for (int i = 0; i < 64; ++i) {
         double x = double(block[i]) * double(div[i]);
         x = (x + kRoundMagic) - kRoundMagic;
-        q[i] = int16_t(int32_t(x));
+        out[i] = int16_t(int32_t(x));
     }
 #endif
-    ZigZagStore(q, out, std::make_index_sequence<64>());
 }
 
-// One strip of 8 rows: every block of each plane transformed, quantised and stored.
+// One strip of 8 rows: every block of each plane transformed, quantised and stored (lane order).
 [[gnu::always_inline]] inline void TransformStripBody(const float* plane, size_t stride, int32_t blocks,
                                                       const float* div, int16_t* out) {
     alignas(32) float blk[64];
@@ -198,10 +205,66 @@ void TransformStripPlain(const float* plane, size_t stride, int32_t blocks, cons
 }
 #if defined(__x86_64__) && defined(__GNUC__)
 #define JPG_HAVE_AVX2_PATH 1
-[[gnu::target("avx2")]] void ConvertRowYCCAVX2(const uint8_t* px, int n, float* Y, float* Cb, float* Cr) {
-    ConvertRowYCCBody(px, n, Y, Cb, Cr);
+#define JPG_AVX2 gnu::target("avx2,fma")
+// The weights split in two: a high part on multiples of 2^-15 and the rest, a multiple of 2^-27
+// below 2^-16 (every single-precision weight is such a multiple). Each product of a part and
+// an 8-bit sample is exact in single precision, and so is each sum of the high products
+// (multiples of 2^-15 below 2^9) and of the low ones (of 2^-27 below 2^-6): one rounding of
+// high + low gives the very float the baseline code rounds from its exact double sum.
+struct SplitWeight {
+    float hi, lo;
+};
+SplitWeight Split(float k) {
+    const double hi = std::nearbyint(double(k) * 32768.0) / 32768.0;
+    return {float(hi), float(double(k) - hi)};
 }
-[[gnu::target("avx2")]] void ConvertRowYAVX2(const uint8_t* px, int n, float* Y) { ConvertRowYBody(px, n, Y); }
+
+[[JPG_AVX2, gnu::always_inline]] inline __m256 WeightedSplit(__m256 r, __m256 g, __m256 b, const SplitWeight* w,
+                                                       float add) {
+    __m256 hi = _mm256_fmadd_ps(_mm256_set1_ps(w[2].hi), b, _mm256_set1_ps(add));
+    hi = _mm256_fmadd_ps(_mm256_set1_ps(w[1].hi), g, hi);
+    hi = _mm256_fmadd_ps(_mm256_set1_ps(w[0].hi), r, hi);
+    __m256 lo = _mm256_mul_ps(_mm256_set1_ps(w[2].lo), b);
+    lo = _mm256_fmadd_ps(_mm256_set1_ps(w[1].lo), g, lo);
+    lo = _mm256_fmadd_ps(_mm256_set1_ps(w[0].lo), r, lo);
+    return _mm256_add_ps(hi, lo);
+}
+
+// Red, green and blue of eight pixels as floats.
+[[JPG_AVX2, gnu::always_inline]] inline void ChannelsFloat(const uint8_t* px, __m256& r, __m256& g, __m256& b) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px));
+    const __m256i m = _mm256_set1_epi32(0xFF);
+    b = _mm256_cvtepi32_ps(_mm256_and_si256(p, m));
+    g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 8), m));
+    r = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 16), m));
+}
+
+const SplitWeight kYWeights[3] = {Split(0.299f), Split(0.587f), Split(0.114f)};
+const SplitWeight kCbWeights[3] = {Split(-0.16874f), Split(-0.33126f), Split(0.5f)};
+const SplitWeight kCrWeights[3] = {Split(0.5f), Split(-0.41869f), Split(-0.08131f)};
+
+[[JPG_AVX2]] void ConvertRowYCCAVX2(const uint8_t* px, int n, float* Y, float* Cb, float* Cr) {
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256 r, g, b;
+        ChannelsFloat(px + 4 * x, r, g, b);
+        _mm256_storeu_ps(Y + x, WeightedSplit(r, g, b, kYWeights, -128.0f));
+        _mm256_storeu_ps(Cb + x, WeightedSplit(r, g, b, kCbWeights, 0.0f));
+        _mm256_storeu_ps(Cr + x, WeightedSplit(r, g, b, kCrWeights, 0.0f));
+    }
+    ConvertRowYCCBody(px + 4 * x, n - x, Y + x, Cb + x, Cr + x);
+}
+
+[[JPG_AVX2]] void ConvertRowYAVX2(const uint8_t* px, int n, float* Y) {
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256 r, g, b;
+        ChannelsFloat(px + 4 * x, r, g, b);
+        _mm256_storeu_ps(Y + x, WeightedSplit(r, g, b, kYWeights, -128.0f));
+    }
+    ConvertRowYBody(px + 4 * x, n - x, Y + x);
+}
+#undef JPG_AVX2
 // float(double(x) * k) in every lane.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256 MulInDouble(__m256 x, double k) {
     const __m256d kk = _mm256_set1_pd(k);
@@ -269,7 +332,6 @@ void TransformStripPlain(const float* plane, size_t stride, int32_t blocks, cons
                                                 int16_t* out) {
     alignas(32) double divD[64];
     for (int i = 0; i < 64; ++i) divD[i] = double(div[i]);
-    alignas(32) int16_t q[64];
     for (int32_t bx = 0; bx < blocks; ++bx, out += 64) {
         const float* src = plane + size_t(bx) * 8;
         __m256 r[8];
@@ -283,14 +345,13 @@ void TransformStripPlain(const float* plane, size_t stride, int32_t blocks, cons
                 _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(r[j])), _mm256_load_pd(divD + 8 * j)));
             const __m128i hi = _mm256_cvtpd_epi32(
                 _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(r[j], 1)), _mm256_load_pd(divD + 8 * j + 4)));
-            _mm_store_si128(reinterpret_cast<__m128i*>(q + 8 * j), _mm_packs_epi32(lo, hi));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * j), _mm_packs_epi32(lo, hi));
         }
-        ZigZagStore(q, out, std::make_index_sequence<64>());
     }
 }
 
 // The same transform and quantisation with 512-bit vectors: each product in double takes one
-// conversion each way instead of two, and the zigzag order is two permutes.
+// conversion each way instead of two.
 #define JPG_HAVE_AVX512_PATH 1
 // GCC 12 warns of the undefined pass-through operand inside its own AVX-512 conversion intrinsics.
 #pragma GCC diagnostic push
@@ -373,23 +434,10 @@ void TransformStripPlain(const float* plane, size_t stride, int32_t blocks, cons
     r[7] = _mm256_sub_ps(z11, z4);
 }
 
-// Zigzag position z takes lane kLaneOfZigZag.v[z]: indices for a two-source permute.
-struct ZigZagPermute {
-    int16_t lo[32], hi[32];
-    constexpr ZigZagPermute() : lo{}, hi{} {
-        for (int z = 0; z < 32; ++z) {
-            lo[z] = kLaneOfZigZag.v[z];
-            hi[z] = kLaneOfZigZag.v[32 + z];
-        }
-    }
-};
-constexpr ZigZagPermute kZigZagPermute;
-
 [[JPG_AVX512]] void TransformStripAVX512(const float* plane, size_t stride, int32_t blocks, const float* div,
                                          int16_t* out) {
     __m512d divD[8];
     for (int j = 0; j < 8; ++j) divD[j] = _mm512_cvtps_pd(_mm256_loadu_ps(div + 8 * j));
-    const __m512i permLo = _mm512_loadu_si512(kZigZagPermute.lo), permHi = _mm512_loadu_si512(kZigZagPermute.hi);
     for (int32_t bx = 0; bx < blocks; ++bx, out += 64) {
         const float* src = plane + size_t(bx) * 8;
         __m256 r[8];
@@ -409,8 +457,8 @@ constexpr ZigZagPermute kZigZagPermute;
         hi = _mm512_inserti32x4(hi, q[5], 1);
         hi = _mm512_inserti32x4(hi, q[6], 2);
         hi = _mm512_inserti32x4(hi, q[7], 3);
-        _mm512_storeu_si512(out, _mm512_permutex2var_epi16(lo, permLo, hi));
-        _mm512_storeu_si512(out + 32, _mm512_permutex2var_epi16(lo, permHi, hi));
+        _mm512_storeu_si512(out, lo);
+        _mm512_storeu_si512(out + 32, hi);
     }
 }
 #undef JPG_AVX512
@@ -435,7 +483,7 @@ bool ProcessorHasAVX512() {
 
 bool ProcessorHasAVX2() {
 #ifdef JPG_HAVE_AVX2_PATH
-    static const bool has = __builtin_cpu_supports("avx2");
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return has;
 #else
     return false;
@@ -559,11 +607,13 @@ void clsJPG::SetSamplingFactors() {
 
 namespace {
 
-// Packs n blocks (zigzag order) from c to out and counts their AC symbols as the statistics
-// pass would; returns the end of the packed bytes.
+// Packs n blocks (lane order, as the transform leaves them) from c to out in zigzag order and
+// counts their AC symbols as the statistics pass would; returns the end of the packed bytes.
 uint8_t* PackAndCount(const int16_t* c, size_t n, uint8_t* out, uint32_t* counts) {
     for (size_t b = 0; b < n; ++b, c += 64) {
-        const uint64_t m = jpg_internal::NonZeroMask(c);
+        const uint64_t lanes = jpg_internal::NonZeroMask(c);
+        uint64_t m = 0;
+        for (int j = 0; j < 8; ++j) m |= kLaneMaskToZigZag.t[j][(lanes >> (8 * j)) & 0xFF];
         std::memcpy(out, &m, 8);
         out += 8;
         if (m & 1) {
@@ -575,11 +625,12 @@ uint8_t* PackAndCount(const int16_t* c, size_t n, uint8_t* out, uint32_t* counts
         while (a) {
             const int k = __builtin_ctzll(a);
             a &= a - 1;
-            std::memcpy(out, c + k, 2);
+            const int16_t v = c[kLaneOfZigZag.v[k]];
+            std::memcpy(out, &v, 2);
             out += 2;
             const int run = k - prev - 1;
             counts[0xF0] += uint32_t(run >> 4);
-            ++counts[((run & 15) << 4) + jpg_internal::NBits(c[k])];
+            ++counts[((run & 15) << 4) + jpg_internal::NBits(v)];
             prev = k;
         }
         if (prev < 63) ++counts[0x00];
