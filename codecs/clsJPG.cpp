@@ -328,10 +328,16 @@ const SplitWeight kCrWeights[3] = {Split(0.5f), Split(-0.41869f), Split(-0.08131
     r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
 }
 
-[[gnu::target("avx2")]] void TransformStripAVX2(const float* plane, size_t stride, int32_t blocks, const float* div,
-                                                int16_t* out) {
-    alignas(32) double divD[64];
-    for (int i = 0; i < 64; ++i) divD[i] = double(div[i]);
+// The product of a transformed value and its divisor (both single precision) is exact in double;
+// one fused multiply-add of it onto 1.5 * 2^23 rounds it to an integer, halves to even, as the
+// baseline code rounds it (|products| stay far below 2^22), and that integer is then the float's
+// low bits.
+[[gnu::target("avx2,fma")]] void TransformStripAVX2(const float* plane, size_t stride, int32_t blocks,
+                                                    const float* div, int16_t* out) {
+    const __m256 magic = _mm256_set1_ps(12582912.0f);
+    const __m256i magicBits = _mm256_castps_si256(magic);
+    __m256 d[8];
+    for (int j = 0; j < 8; ++j) d[j] = _mm256_loadu_ps(div + 8 * j);
     for (int32_t bx = 0; bx < blocks; ++bx, out += 64) {
         const float* src = plane + size_t(bx) * 8;
         __m256 r[8];
@@ -339,13 +345,13 @@ const SplitWeight kCrWeights[3] = {Split(0.5f), Split(-0.41869f), Split(-0.08131
         DCTPassAVX2(r);
         Transpose8x8AVX2(r);
         DCTPassAVX2(r);
-        for (int j = 0; j < 8; ++j) {
-            // rounded by the current mode, nearest-even, as the baseline code rounds
-            const __m128i lo = _mm256_cvtpd_epi32(
-                _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(r[j])), _mm256_load_pd(divD + 8 * j)));
-            const __m128i hi = _mm256_cvtpd_epi32(
-                _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(r[j], 1)), _mm256_load_pd(divD + 8 * j + 4)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * j), _mm_packs_epi32(lo, hi));
+        for (int j = 0; j < 8; j += 2) {
+            const __m256i a = _mm256_sub_epi32(_mm256_castps_si256(_mm256_fmadd_ps(r[j], d[j], magic)), magicBits);
+            const __m256i b =
+                _mm256_sub_epi32(_mm256_castps_si256(_mm256_fmadd_ps(r[j + 1], d[j + 1], magic)), magicBits);
+            // packing works within 128-bit halves: the quarters back in row order
+            const __m256i q = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * j), q);
         }
     }
 }
