@@ -620,26 +620,7 @@ uint8_t* PackAndCount(const int16_t* c, size_t n, uint8_t* out, uint32_t* counts
         const uint64_t lanes = jpg_internal::NonZeroMask(c);
         uint64_t m = 0;
         for (int j = 0; j < 8; ++j) m |= kLaneMaskToZigZag.t[j][(lanes >> (8 * j)) & 0xFF];
-        std::memcpy(out, &m, 8);
-        out += 8;
-        if (m & 1) {
-            std::memcpy(out, c, 2);
-            out += 2;
-        }
-        uint64_t a = m & ~uint64_t(1);
-        int prev = 0;  // zigzag index of the last nonzero coefficient coded (0: the DC)
-        while (a) {
-            const int k = __builtin_ctzll(a);
-            a &= a - 1;
-            const int16_t v = c[kLaneOfZigZag.v[k]];
-            std::memcpy(out, &v, 2);
-            out += 2;
-            const int run = k - prev - 1;
-            counts[0xF0] += uint32_t(run >> 4);
-            ++counts[((run & 15) << 4) + jpg_internal::NBits(v)];
-            prev = k;
-        }
-        if (prev < 63) ++counts[0x00];
+        out = jpg_internal::PackBlockFrom<true>(m, [c](int k) { return c[kLaneOfZigZag.v[k]]; }, out, counts);
     }
     return out;
 }
@@ -669,14 +650,18 @@ void clsJPG::UnpackCoefficients() {
         int16_t* blk = c.data();
         for (const auto& run : p.runs)
             for (const uint8_t* q = p.store.data() + run.first; q < p.store.data() + run.second; blk += 64) {
-                uint64_t m;
-                std::memcpy(&m, q, 8);
-                q += 8;
-                while (m) {
-                    std::memcpy(blk + __builtin_ctzll(m), q, 2);
+                std::memcpy(blk, q, 2);
+                q += 2;
+                int pos = 1;
+                uint16_t e;
+                do {
+                    std::memcpy(&e, q, 2);
                     q += 2;
-                    m &= m - 1;
-                }
+                    const int32_t v = jpg_internal::EntryValue(e);
+                    pos += jpg_internal::EntryRun(e);
+                    if (v != 0 && pos < 64) blk[pos++] = int16_t(v);
+                    else if (v == 0 && jpg_internal::EntryRun(e) == 15) ++pos;
+                } while (!(e & jpg_internal::kEntryLast));
             }
     }
 }

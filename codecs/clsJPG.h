@@ -101,12 +101,14 @@ public:
         // only on request (UnpackCoefficients), the writer reads those
         CoefArray Coefficients;
     };
-    // The quantised blocks of one component as the writer reads them: each block the 64-bit mask
-    // of its nonzero coefficients (bit i: zigzag index i), then those coefficients in order.
-    // Most of a photo's coefficients are zero, so this takes a fraction of the 128 bytes a block
-    // would; the store is sized for the worst case but only the part written is ever touched.
+    // The quantised blocks of one component as the writer reads them, 16-bit words: each block
+    // its DC coefficient, then one word per AC symbol in zigzag order (see jpg_internal::Entry):
+    // the zeros before a coefficient (0 to 15) and the coefficient, 16 zeros, or the end of the
+    // block; the last word of a block is marked. Most of a photo's coefficients are zero, so this
+    // takes a fraction of the 128 bytes a block would; the store is sized for the worst case but
+    // only the part written is ever touched.
     struct PackedBlocks {
-        static constexpr size_t kMostBytes = 8 + 64 * 2;  // one block at most
+        static constexpr size_t kMostBytes = 2 * (1 + 63);  // one block at most
         std::vector<uint8_t, NoInitAllocator<uint8_t>> store;
         std::vector<std::pair<size_t, size_t>> runs;  // [begin, end) in store, in block order
         size_t blocks = 0;

@@ -179,14 +179,7 @@ struct BlockReader {
     }
 };
 
-inline int32_t Coef(const uint8_t* v) {
-    int16_t c;
-    std::memcpy(&c, v, 2);
-    return c;
-}
-
-// One block from its packed form at v (its mask, then its nonzero coefficients); v is left at
-// the next block.
+// One block from its packed form at v (its DC, then its AC entries); v is left at the next block.
 inline void CodeBlock(const uint8_t*& v, int32_t& predictor, const FlatCodes& dc, const FlatCodes& ac,
                       uint64_t& acc, int32_t& count, uint8_t*& out) {
     // Up to 27 bits at a time onto fewer than 32 pending ones; 32 of them go out together, as
@@ -209,38 +202,26 @@ inline void CodeBlock(const uint8_t*& v, int32_t& predictor, const FlatCodes& dc
             out += 4;
         }
     };
-    uint64_t m;
-    std::memcpy(&m, v, 8);
-    v += 8;
-    int32_t dcValue = 0;
-    if (m & 1) {
-        dcValue = Coef(v);
-        v += 2;
-    }
+    int16_t dc16;
+    std::memcpy(&dc16, v, 2);
+    v += 2;
+    const int32_t dcValue = dc16;
     const int32_t d = dcValue - predictor;
     predictor = dcValue;
     int s = NBits(d);
     uint32_t extra = uint32_t(d < 0 ? d - 1 : d) & ((1u << s) - 1u);
     put(uint32_t(dc.size[s]) + uint32_t(s), (dc.code[s] << s) | extra);
-    m &= ~uint64_t(1);
-    int prev = 0;
-    while (m) {
-        const int k = __builtin_ctzll(m);
-        m &= m - 1;
-        int run = k - prev - 1;
-        while (run > 15) {
-            put(ac.size[0xF0], ac.code[0xF0]);
-            run -= 16;
-        }
-        const int32_t val = Coef(v);
+    // EOB and ZRL are entries with a coefficient 0: their symbols (0x00, 0xF0) with no extra bits.
+    uint16_t e;
+    do {
+        std::memcpy(&e, v, 2);
         v += 2;
+        const int32_t val = jpg_internal::EntryValue(e);
         s = NBits(val);
         extra = uint32_t(val < 0 ? val - 1 : val) & ((1u << s) - 1u);
-        const int sym = (run << 4) + s;
+        const int sym = (jpg_internal::EntryRun(e) << 4) + s;
         put(uint32_t(ac.size[sym]) + uint32_t(s), (ac.code[sym] << s) | extra);
-        prev = k;
-    }
-    if (prev < 63) put(ac.size[0x00], ac.code[0x00]);
+    } while (!(e & jpg_internal::kEntryLast));
 }
 
 }  // namespace
