@@ -37,7 +37,7 @@ int SymbolCount(const clsJPG::JPGHuffTable& t) {
     return n;
 }
 
-// The most a block can take in the buffer: 64 symbols of at most 16 + 11 bits and up to 31
+// The most a block can take in the buffer: 64 symbols of at most 16 + 11 bits and up to 63
 // pending bits from before, every byte stuffed.
 constexpr size_t kBlockRoom = 2 * (64 * 27 / 8 + 8);
 
@@ -182,25 +182,31 @@ struct BlockReader {
 // One block from its packed form at v (its DC, then its AC entries); v is left at the next block.
 inline void CodeBlock(const uint8_t*& v, int32_t& predictor, const FlatCodes& dc, const FlatCodes& ac,
                       uint64_t& acc, int32_t& count, uint8_t*& out) {
-    // Up to 27 bits at a time onto fewer than 32 pending ones; 32 of them go out together, as
-    // four bytes at once unless one of them is 0xFF and needs its stuffed 0.
+    // Up to 27 bits at a time onto fewer than 64 pending ones; 64 of them go out together, as
+    // eight bytes at once unless one of them is 0xFF and needs its stuffed 0. Bits of acc above
+    // the pending ones are left over from before and never read.
     auto put = [&](uint32_t length, uint32_t value) {
-        acc = (acc << length) | value;
-        count += int32_t(length);
-        if (count < 32) return;
-        count -= 32;
-        const uint32_t w = uint32_t(acc >> count);
-        if ((~w - 0x01010101u) & w & 0x80808080u) {  // some byte is 0xFF
-            for (int sh = 24; sh >= 0; sh -= 8) {
+        const int32_t room = 64 - count;
+        if (int32_t(length) < room) {
+            acc = (acc << length) | value;
+            count += int32_t(length);
+            return;
+        }
+        const int32_t rest = int32_t(length) - room;
+        const uint64_t w = (acc << room) | (uint64_t(value) >> rest);
+        if ((~w - 0x0101010101010101ull) & w & 0x8080808080808080ull) {  // some byte is 0xFF
+            for (int sh = 56; sh >= 0; sh -= 8) {
                 const uint8_t b = uint8_t(w >> sh);
                 *out++ = b;
                 if (b == 0xFF) *out++ = 0;
             }
         } else {
-            const uint32_t be = __builtin_bswap32(w);
-            std::memcpy(out, &be, 4);
-            out += 4;
+            const uint64_t be = __builtin_bswap64(w);
+            std::memcpy(out, &be, 8);
+            out += 8;
         }
+        acc = value;
+        count = rest;
     };
     int16_t dc16;
     std::memcpy(&dc16, v, 2);
