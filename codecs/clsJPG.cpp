@@ -332,27 +332,63 @@ const SplitWeight kCrWeights[3] = {Split(0.5f), Split(-0.41869f), Split(-0.08131
 // one fused multiply-add of it onto 1.5 * 2^23 rounds it to an integer, halves to even, as the
 // baseline code rounds it (|products| stay far below 2^22), and that integer is then the float's
 // low bits.
-[[gnu::target("avx2,fma")]] void TransformStripAVX2(const float* plane, size_t stride, int32_t blocks,
-                                                    const float* div, int16_t* out) {
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline void TransformBlockAVX2(__m256* r, const __m256* d,
+                                                                              int16_t* out) {
     const __m256 magic = _mm256_set1_ps(12582912.0f);
     const __m256i magicBits = _mm256_castps_si256(magic);
+    DCTPassAVX2(r);
+    Transpose8x8AVX2(r);
+    DCTPassAVX2(r);
+    for (int j = 0; j < 8; j += 2) {
+        const __m256i a = _mm256_sub_epi32(_mm256_castps_si256(_mm256_fmadd_ps(r[j], d[j], magic)), magicBits);
+        const __m256i b = _mm256_sub_epi32(_mm256_castps_si256(_mm256_fmadd_ps(r[j + 1], d[j + 1], magic)), magicBits);
+        // packing works within 128-bit halves: the quarters back in row order
+        const __m256i q = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * j), q);
+    }
+}
+
+[[gnu::target("avx2,fma")]] void TransformStripAVX2(const float* plane, size_t stride, int32_t blocks,
+                                                    const float* div, int16_t* out) {
     __m256 d[8];
     for (int j = 0; j < 8; ++j) d[j] = _mm256_loadu_ps(div + 8 * j);
     for (int32_t bx = 0; bx < blocks; ++bx, out += 64) {
         const float* src = plane + size_t(bx) * 8;
         __m256 r[8];
         for (int j = 0; j < 8; ++j) r[j] = _mm256_loadu_ps(src + size_t(j) * stride);
-        DCTPassAVX2(r);
-        Transpose8x8AVX2(r);
-        DCTPassAVX2(r);
-        for (int j = 0; j < 8; j += 2) {
-            const __m256i a = _mm256_sub_epi32(_mm256_castps_si256(_mm256_fmadd_ps(r[j], d[j], magic)), magicBits);
-            const __m256i b =
-                _mm256_sub_epi32(_mm256_castps_si256(_mm256_fmadd_ps(r[j + 1], d[j + 1], magic)), magicBits);
-            // packing works within 128-bit halves: the quarters back in row order
-            const __m256i q = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * j), q);
+        TransformBlockAVX2(r, d, out);
+    }
+}
+
+// The colour conversion and the transform of a strip of eight pixel rows in one go: each block's
+// rows of pixels become its three components' rows in registers, with no planes in between; the
+// same operations on the same values as ConvertRowYCCAVX2 into planes and TransformStripAVX2.
+[[gnu::target("avx2,fma")]] void TransformPixelsAVX2(const uint8_t* const* rows, int32_t width, int32_t blocks,
+                                                     const float* const* div, int16_t* const* out) {
+    __m256 d[3][8];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 8; ++j) d[k][j] = _mm256_loadu_ps(div[k] + 8 * j);
+    alignas(32) uint8_t edge[32];
+    for (int32_t bx = 0; bx < blocks; ++bx) {
+        __m256 y[8], cb[8], cr[8];
+        const int32_t x0 = bx * 8;
+        for (int j = 0; j < 8; ++j) {
+            const uint8_t* px = rows[j] + size_t(x0) * 4;
+            if (x0 + 8 > width) {
+                // the last column repeats to the right
+                for (int i = 0; i < 8; ++i)
+                    std::memcpy(edge + 4 * i, rows[j] + size_t(std::min(x0 + i, width - 1)) * 4, 4);
+                px = edge;
+            }
+            __m256 r, g, b;
+            ChannelsFloat(px, r, g, b);
+            y[j] = WeightedSplit(r, g, b, kYWeights, -128.0f);
+            cb[j] = WeightedSplit(r, g, b, kCbWeights, 0.0f);
+            cr[j] = WeightedSplit(r, g, b, kCrWeights, 0.0f);
         }
+        TransformBlockAVX2(y, d[0], out[0] + size_t(bx) * 64);
+        TransformBlockAVX2(cb, d[1], out[1] + size_t(bx) * 64);
+        TransformBlockAVX2(cr, d[2], out[2] + size_t(bx) * 64);
     }
 }
 
@@ -475,6 +511,8 @@ struct StripCode {
     void (*rowYCC)(const uint8_t*, int, float*, float*, float*);
     void (*rowY)(const uint8_t*, int, float*);
     void (*strip)(const float*, size_t, int32_t, const float*, int16_t*);
+    // Conversion and transform of three components straight from the pixels, where there is one.
+    void (*pixels)(const uint8_t* const*, int32_t, int32_t, const float* const*, int16_t* const*);
 };
 
 bool ProcessorHasAVX512() {
@@ -499,13 +537,14 @@ bool ProcessorHasAVX2() {
 StripCode ChooseStripCode(bool wide) {
 #ifdef JPG_HAVE_AVX512_PATH
     if (wide && clsJPG::Vectors512 && ProcessorHasAVX512())
-        return {ConvertRowYCCAVX512, ConvertRowYAVX512, TransformStripAVX512};
+        return {ConvertRowYCCAVX512, ConvertRowYAVX512, TransformStripAVX512, nullptr};
 #endif
 #ifdef JPG_HAVE_AVX2_PATH
-    if (wide && ProcessorHasAVX2()) return {ConvertRowYCCAVX2, ConvertRowYAVX2, TransformStripAVX2};
+    if (wide && ProcessorHasAVX2())
+        return {ConvertRowYCCAVX2, ConvertRowYAVX2, TransformStripAVX2, TransformPixelsAVX2};
 #endif
     (void)wide;
-    return {ConvertRowYCCPlain, ConvertRowYPlain, TransformStripPlain};
+    return {ConvertRowYCCPlain, ConvertRowYPlain, TransformStripPlain, nullptr};
 }
 
 }  // namespace
@@ -707,20 +746,28 @@ void clsJPG::SampleRows(const RowFn& row, int32_t width, int32_t height) {
     std::vector<BandEnds> bandEnds(size_t(threads) * size_t(nc));
     auto band = [&](int b) {
         const int32_t by0 = starts[size_t(b)], by1 = starts[size_t(b) + 1];
-        std::vector<float> planes(size_t(nc) * 8 * size_t(wExt));
-        std::vector<int16_t> strip(stripBlocks * 64);
+        const bool fromPixels = nc == 3 && code.pixels;
+        std::vector<float> planes(fromPixels ? 0 : size_t(nc) * 8 * size_t(wExt));
+        std::vector<int16_t> strips(stripBlocks * 64 * (fromPixels ? 3 : 1));
         float* plane[3] = {nullptr, nullptr, nullptr};
         uint8_t* out[3] = {nullptr, nullptr, nullptr};
         const size_t begin = size_t(by0) * stripBlocks * PackedBlocks::kMostBytes;
         for (int k = 0; k < nc; ++k) {
-            plane[k] = planes.data() + size_t(k) * 8 * size_t(wExt);
+            plane[k] = fromPixels ? nullptr : planes.data() + size_t(k) * 8 * size_t(wExt);
             out[k] = packed[size_t(k)].store.data() + begin;
         }
         SymbolCounts* counts = &bandCounts[size_t(b) * size_t(nc)];
         BandEnds* ends = &bandEnds[size_t(b) * size_t(nc)];
         int32_t pred[3] = {0, 0, 0};  // the last DC counted, per component
+        int16_t* const stripOf[3] = {strips.data(), fromPixels ? strips.data() + stripBlocks * 64 : nullptr,
+                                     fromPixels ? strips.data() + stripBlocks * 128 : nullptr};
         for (int32_t by = by0; by < by1; ++by) {
-            for (int j = 0; j < 8; ++j) {
+            if (fromPixels) {
+                const uint8_t* rows[8];
+                for (int j = 0; j < 8; ++j) rows[j] = row(by * 8 + j < height ? by * 8 + j : height - 1);
+                code.pixels(rows, width, bw, divisors, stripOf);
+            }
+            for (int j = 0; j < 8 && !fromPixels; ++j) {
                 // the last row repeats downwards, the last column to the right
                 const int32_t y = by * 8 + j < height ? by * 8 + j : height - 1;
                 const uint8_t* px = row(y);
@@ -733,14 +780,15 @@ void clsJPG::SampleRows(const RowFn& row, int32_t width, int32_t height) {
                 }
             }
             for (int k = 0; k < nc; ++k) {
-                code.strip(plane[k], size_t(wExt), bw, divisors[k], strip.data());
+                int16_t* const strip = fromPixels ? stripOf[k] : stripOf[0];
+                if (!fromPixels) code.strip(plane[k], size_t(wExt), bw, divisors[k], strip);
                 if (by == by0) pred[k] = ends[k].firstDC = strip[0];
                 for (size_t i = by == by0 ? 1 : 0; i < stripBlocks; ++i) {
                     const int32_t dc = strip[i * 64];
                     ++counts[k].dc[jpg_internal::NBits(dc - pred[k])];
                     pred[k] = dc;
                 }
-                out[k] = PackAndCount(strip.data(), stripBlocks, out[k], counts[k].ac);
+                out[k] = PackAndCount(strip, stripBlocks, out[k], counts[k].ac);
             }
         }
         for (int k = 0; k < nc; ++k) {
