@@ -1,5 +1,5 @@
-// clsJPG: the JFIF writer. The whole file is built in one buffer and written at the end, beside
-// the target and renamed over it, so a failed save leaves no file and never harms an old one.
+// clsJPG: the JFIF writer. The file is written through a buffer of its own beside the target and
+// renamed over it, so a failed save leaves no file and never harms an old one.
 #include <cstring>
 #include <exception>
 #include <new>
@@ -7,7 +7,6 @@
 
 #include "codecs/clsJPG.h"
 #include "codecs/clsJPG_internal.h"
-#include "platform/basic/numeric.h"
 #include "platform/imaging/safe_write.h"
 
 using jpg_internal::NBits;
@@ -42,6 +41,30 @@ int SymbolCount(const clsJPG::JPGHuffTable& t) {
 constexpr size_t kBlockRoom = 2 * (64 * 27 / 8 + 8);
 
 }  // namespace
+
+bool clsJPG::FlushOut() {
+    if (WriteFailed_ || !Sink_) return false;
+    if (OutPos_ > 0 && std::fwrite(OutBuffer_.data(), 1, OutPos_, Sink_) != OutPos_) {
+        WriteFailed_ = true;
+        return false;
+    }
+    OutPos_ = 0;
+    return true;
+}
+
+bool clsJPG::Append(const uint8_t* p, size_t n) {
+    if (OutPos_ + n <= OutBuffer_.size()) {
+        std::memcpy(OutBuffer_.data() + OutPos_, p, n);
+        OutPos_ += n;
+        return true;
+    }
+    if (!FlushOut()) return false;
+    if (std::fwrite(p, 1, n, Sink_) != n) {
+        WriteFailed_ = true;
+        return false;
+    }
+    return true;
+}
 
 void clsJPG::ResetBitWriter() {
     BitAcc_ = 0;
@@ -309,31 +332,26 @@ bool clsJPG::WriteBandsApart(const int32_t* comps, int32_t ns, const FlatTables&
     }
     code(0);
     for (auto& th : pool) th.join();
-    size_t total = 0;
-    for (const Part& p : parts) {
+    for (const Part& p : parts)
         if (!p.ok) return false;
-        total += p.len + 1;
-    }
-    if (!Room(total + 4)) return false;
-    uint8_t* out = OutBuffer_.data() + OutPos_;
+    // From here on a failure is the file's: coding the bands again in turn would fail as well.
     uint8_t carry = 0;
     int32_t carryBits = 0;
     for (const Part& p : parts) {
         const uint8_t* src = p.bytes.data();
         size_t n = p.len;
         if (carryBits > 0) {
+            if (!Room(2)) return false;
             const uint8_t joined = uint8_t(carry | src[0]);
-            *out++ = joined;
-            if (joined == 0xFF) *out++ = 0;
+            Put8(joined);
+            if (joined == 0xFF) Put8(0);
             ++src;
             --n;
         }
-        std::memcpy(out, src, n);
-        out += n;
+        if (!Append(src, n)) return false;
         carry = p.tail;
         carryBits = p.tailBits;
     }
-    OutPos_ = size_t(out - OutBuffer_.data());
     BitAcc_ = carryBits ? uint64_t(carry >> (8 - carryBits)) : 0;
     BitCount_ = carryBits;
     return true;
@@ -467,31 +485,26 @@ bool clsJPG::SaveJPG(const std::string& FileName) {
             RaiseError(1, "Bad Huffman Table");
             return false;
         }
-        // The statistics leave out stuffing, which can double a byte: room for the worst case, so
-        // that no image fails for want of buffer.
-        const size_t k = CommentBytes_.size();
-        const size_t scans = GroupScans(plan, 0, ComponentCount_ - 1).size();
-        const int64_t asked = int64_t(basic::RoundHalfEven(double(n) * 1.3 + 1000.0 + double(k))) + 1;
-        const int64_t worst = 2 * (n + int64_t(scans) + 1) + int64_t(k) + 4096 +
-                              int64_t(kBlockRoom) * int64_t(ComponentCount_);
-        // Every byte up to OutPos_ is written before it is kept: no zeroing first.
+        // A buffer that stays in the cache: the coded bytes are still there when they are written.
+        constexpr size_t kOutChunk = size_t(256) << 10;
         OutBuffer_.clear();
-        OutBuffer_.resize(size_t(asked > worst ? asked : worst));
+        OutBuffer_.resize(kOutChunk);
         OutPos_ = 0;
-        ok = WriteMarker(0xD8) && WriteAPP0() && WriteCOM() && WriteDQT(0) &&
-             (ComponentCount_ <= 1 || WriteDQT(1)) && WriteSOF0(0xC0) && WriteDHT(0, false) &&
-             WriteDHT(0, true) && (ComponentCount_ <= 1 || (WriteDHT(1, false) && WriteDHT(1, true))) &&
-             WriteScans(plan, 0, ComponentCount_ - 1) && WriteMarker(0xD9);
-        if (ok) {
-            OutBuffer_.resize(OutPos_);
-            const auto& data = OutBuffer_;
-            ok = imaging::WriteFileAtomically(FileName, [&data](FILE* f) {
-                return std::fwrite(data.data(), 1, data.size(), f) == data.size();
-            });
-        }
+        WriteFailed_ = false;
+        ok = imaging::WriteFileAtomically(FileName, [this, &plan](FILE* f) {
+            Sink_ = f;
+            const bool written =
+                WriteMarker(0xD8) && WriteAPP0() && WriteCOM() && WriteDQT(0) &&
+                (ComponentCount_ <= 1 || WriteDQT(1)) && WriteSOF0(0xC0) && WriteDHT(0, false) &&
+                WriteDHT(0, true) && (ComponentCount_ <= 1 || (WriteDHT(1, false) && WriteDHT(1, true))) &&
+                WriteScans(plan, 0, ComponentCount_ - 1) && WriteMarker(0xD9) && FlushOut();
+            Sink_ = nullptr;
+            return written;
+        });
     } catch (...) {
         ok = false;
     }
+    Sink_ = nullptr;
     decltype(OutBuffer_)().swap(OutBuffer_);
     OutPos_ = 0;
     return ok;
