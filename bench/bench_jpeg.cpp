@@ -11,7 +11,8 @@
 //   decoded by libjpeg-turbo, what the file is (read back), and ratio = peer time / our time
 //   (> 1: we are faster) of the best times, with the range of the per-run ratios; then the same
 //   of the processor time each side used (all threads, user and system), which a machine busy
-//   with other work disturbs much less than the time on the clock.
+//   with other work disturbs much less than the time on the clock, and the fewest page faults of
+//   a run (pages touched for the first time, which the system zeroes first).
 // - Ours samples and codes in bands of block rows on up to 4 threads (clsJPG::SamplingThreads);
 //   --threads 1 times it on one thread, as libjpeg-turbo runs.
 // A program of its own: `orvik_bench_jpeg [--threads N] [work folder]` (default: a folder under the
@@ -59,6 +60,13 @@ double ProcessorSeconds() {
     getrusage(RUSAGE_SELF, &u);
     auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
+// Pages the process has touched for the first time so far (each one zeroed by the system).
+long MinorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
 }
 
 // Smooth gradients, soft shapes, some texture and sensor-like noise; top-down BGRX rows.
@@ -201,6 +209,7 @@ int main(int argc, char** argv) {
         std::function<bool(const std::string&)> write;
         std::string path;
         std::vector<double> t, cpu;
+        std::vector<long> faults;
     };
     for (int q : {75, 90}) {
         std::vector<Side> sides = {
@@ -208,23 +217,25 @@ int main(int argc, char** argv) {
                  clsJPG j;
                  j.Quality(q);
                  return j.SampleHDC(d.DIBhDC(), w, h, 0, 0) && j.SaveJPG(p);
-             }, (dir / "ours.jpg").string(), {}},
+             }, (dir / "ours.jpg").string(), {}, {}, {}},
             {"libjpeg-turbo std", [&](const std::string& p) { return LibjpegWrite(p, d, q, false); },
-             (dir / "libjpeg_std.jpg").string(), {}},
+             (dir / "libjpeg_std.jpg").string(), {}, {}, {}},
             {"libjpeg-turbo optimised", [&](const std::string& p) { return LibjpegWrite(p, d, q, true); },
-             (dir / "libjpeg_opt.jpg").string(), {}},
+             (dir / "libjpeg_opt.jpg").string(), {}, {}, {}},
         };
         for (int r = 0; r < kRuns; ++r)
             for (size_t k = 0; k < sides.size(); ++k) {
                 Side& s = sides[(k + size_t(r)) % sides.size()];
                 const auto t0 = Clock::now();
                 const double c0 = ProcessorSeconds();
+                const long f0 = MinorFaults();
                 if (!s.write(s.path)) {
                     std::fprintf(stderr, "%s failed\n", s.name);
                     return 1;
                 }
                 s.t.push_back(Seconds(t0, Clock::now()));
                 s.cpu.push_back(ProcessorSeconds() - c0);
+                s.faults.push_back(MinorFaults() - f0);
             }
         const Side& ours = sides[0];
         const double oursBest = *std::min_element(ours.t.begin(), ours.t.end());
@@ -254,11 +265,12 @@ int main(int argc, char** argv) {
                 lo = std::min(lo, x);
                 hi = std::max(hi, x);
             }
+            const long faults = *std::min_element(s.faults.begin(), s.faults.end());
             if (&s == &ours)
-                std::printf("%-4d %-22s %9.1f processor ms\n", q, s.name, best * 1000);
+                std::printf("%-4d %-22s %9.1f processor ms, %ld page faults\n", q, s.name, best * 1000, faults);
             else
-                std::printf("%-4d %-22s %9.1f processor ms, ratio %.2f [%.2f-%.2f]\n", q, s.name, best * 1000,
-                            best / oursCpu, lo, hi);
+                std::printf("%-4d %-22s %9.1f processor ms, ratio %.2f [%.2f-%.2f], %ld page faults\n", q, s.name,
+                            best * 1000, best / oursCpu, lo, hi, faults);
         }
         for (const Side& s : sides) fs::remove(s.path, ec);
     }

@@ -7,16 +7,17 @@
 //
 // Decoding compares, on the very same files:
 //   - ours:    what the program's loaders do: ClearUp, UseOwnerBkgdColor with white, OpenPNGInto a
-//              new 32-bit white bitmap of the image's size (decoded straight into it, or drawn into
-//              it at natural size after the open), ClearUp.
+//              new 32-bit bitmap of the image's size, white where the decode leaves pixels
+//              unwritten (decoded straight into it, or drawn into it at natural size after the
+//              open), ClearUp.
 //              An RGBA image is thus composed over white (our loaders' result); the others need
 //              no composing.
 //   - libpng:  png_read_image into 32-bit rows, blue, green, red and a fourth byte (expand,
 //              strip_16, gray_to_rgb, bgr, filler), alpha kept as it is (no composing).
 //   - libspng: spng_decode_image into SPNG_FMT_RGBA8 (its nearest format: red first, no swap pass,
 //              alpha as it is), CRC and Adler-32 checks on as its defaults have them.
-// The peers' output buffers are allocated without being filled (ours is whitened, as the loaders
-// make it): this favours the peers slightly.
+// The peers' output buffers are allocated without being filled, as ours is where every pixel is
+// written.
 // The files are written once by libpng with its defaults (level 6, adaptive filters, as most files
 // met in practice), fsynced, and read once before any timing, so that every side reads them from
 // the page cache through stdio, none from the disk. The cases: 4000 x 3000 photo-like RGB and

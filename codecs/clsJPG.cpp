@@ -141,18 +141,26 @@ constexpr ZigZagLanes kLaneOfZigZag;
     }
 }
 
-// Lane order to zigzag order, written out with constant indices: no index loads, no loop.
-template <size_t... Z>
-[[gnu::always_inline]] inline void ZigZagStore(const int16_t* __restrict q, int16_t* __restrict out,
-                                               std::index_sequence<Z...>) {
-    ((out[Z] = q[kLaneOfZigZag.v[Z]]), ...);
-}
+// The nonzero mask of a block in lane order to the same mask in zigzag order, a byte of lanes
+// at a time: the packer reads blocks as the transform leaves them, with no reordering pass.
+struct LaneMaskToZigZag {
+    uint64_t t[8][256];
+    constexpr LaneMaskToZigZag() : t{} {
+        for (int j = 0; j < 8; ++j)
+            for (int b = 0; b < 256; ++b) {
+                uint64_t m = 0;
+                for (int i = 0; i < 8; ++i)
+                    if ((b >> i) & 1) m |= uint64_t(1) << kLanes.zigzagOfLane[8 * j + i];
+                t[j][b] = m;
+            }
+    }
+};
+constexpr LaneMaskToZigZag kLaneMaskToZigZag;
 
 // Quantises a transformed block (lane order, see NaturalOfLane) with divisors in lane order and
-// stores it in zigzag order. Products are rounded in double, halves to even.
+// stores it in lane order. Products are rounded in double, halves to even.
 [[gnu::always_inline]] inline void QuantizeBody(const float* __restrict block, const float* __restrict div,
                                                 int16_t* __restrict out) {
-    alignas(32) int16_t q[64];
 #if defined(__SSE2__)
     // cvtpd2dq rounds by the current mode, nearest-even, as the magic-number addition does.
     for (int i = 0; i < 64; i += 8) {
@@ -164,19 +172,18 @@ template <size_t... Z>
             w[h] = _mm_unpacklo_epi64(_mm_cvtpd_epi32(lo), _mm_cvtpd_epi32(hi));
         }
         // |values| stay far below 32768 (8-bit samples, divisors from 1 up), so saturation never acts.
-        _mm_store_si128(reinterpret_cast<__m128i*>(q + i), _mm_packs_epi32(w[0], w[1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(w[0], w[1]));
     }
 #else
     for (int i = 0; i < 64; ++i) {
         double x = double(block[i]) * double(div[i]);
         x = (x + kRoundMagic) - kRoundMagic;
-        q[i] = int16_t(int32_t(x));
+        out[i] = int16_t(int32_t(x));
     }
 #endif
-    ZigZagStore(q, out, std::make_index_sequence<64>());
 }
 
-// One strip of 8 rows: every block of each plane transformed, quantised and stored.
+// One strip of 8 rows: every block of each plane transformed, quantised and stored (lane order).
 [[gnu::always_inline]] inline void TransformStripBody(const float* plane, size_t stride, int32_t blocks,
                                                       const float* div, int16_t* out) {
     alignas(32) float blk[64];
@@ -198,10 +205,66 @@ void TransformStripPlain(const float* plane, size_t stride, int32_t blocks, cons
 }
 #if defined(__x86_64__) && defined(__GNUC__)
 #define JPG_HAVE_AVX2_PATH 1
-[[gnu::target("avx2")]] void ConvertRowYCCAVX2(const uint8_t* px, int n, float* Y, float* Cb, float* Cr) {
-    ConvertRowYCCBody(px, n, Y, Cb, Cr);
+#define JPG_AVX2 gnu::target("avx2,fma")
+// The weights split in two: a high part on multiples of 2^-15 and the rest, a multiple of 2^-27
+// below 2^-16 (every single-precision weight is such a multiple). Each product of a part and
+// an 8-bit sample is exact in single precision, and so is each sum of the high products
+// (multiples of 2^-15 below 2^9) and of the low ones (of 2^-27 below 2^-6): one rounding of
+// high + low gives the very float the baseline code rounds from its exact double sum.
+struct SplitWeight {
+    float hi, lo;
+};
+SplitWeight Split(float k) {
+    const double hi = std::nearbyint(double(k) * 32768.0) / 32768.0;
+    return {float(hi), float(double(k) - hi)};
 }
-[[gnu::target("avx2")]] void ConvertRowYAVX2(const uint8_t* px, int n, float* Y) { ConvertRowYBody(px, n, Y); }
+
+[[JPG_AVX2, gnu::always_inline]] inline __m256 WeightedSplit(__m256 r, __m256 g, __m256 b, const SplitWeight* w,
+                                                       float add) {
+    __m256 hi = _mm256_fmadd_ps(_mm256_set1_ps(w[2].hi), b, _mm256_set1_ps(add));
+    hi = _mm256_fmadd_ps(_mm256_set1_ps(w[1].hi), g, hi);
+    hi = _mm256_fmadd_ps(_mm256_set1_ps(w[0].hi), r, hi);
+    __m256 lo = _mm256_mul_ps(_mm256_set1_ps(w[2].lo), b);
+    lo = _mm256_fmadd_ps(_mm256_set1_ps(w[1].lo), g, lo);
+    lo = _mm256_fmadd_ps(_mm256_set1_ps(w[0].lo), r, lo);
+    return _mm256_add_ps(hi, lo);
+}
+
+// Red, green and blue of eight pixels as floats.
+[[JPG_AVX2, gnu::always_inline]] inline void ChannelsFloat(const uint8_t* px, __m256& r, __m256& g, __m256& b) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px));
+    const __m256i m = _mm256_set1_epi32(0xFF);
+    b = _mm256_cvtepi32_ps(_mm256_and_si256(p, m));
+    g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 8), m));
+    r = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 16), m));
+}
+
+const SplitWeight kYWeights[3] = {Split(0.299f), Split(0.587f), Split(0.114f)};
+const SplitWeight kCbWeights[3] = {Split(-0.16874f), Split(-0.33126f), Split(0.5f)};
+const SplitWeight kCrWeights[3] = {Split(0.5f), Split(-0.41869f), Split(-0.08131f)};
+
+[[JPG_AVX2]] void ConvertRowYCCAVX2(const uint8_t* px, int n, float* Y, float* Cb, float* Cr) {
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256 r, g, b;
+        ChannelsFloat(px + 4 * x, r, g, b);
+        _mm256_storeu_ps(Y + x, WeightedSplit(r, g, b, kYWeights, -128.0f));
+        _mm256_storeu_ps(Cb + x, WeightedSplit(r, g, b, kCbWeights, 0.0f));
+        _mm256_storeu_ps(Cr + x, WeightedSplit(r, g, b, kCrWeights, 0.0f));
+    }
+    ConvertRowYCCBody(px + 4 * x, n - x, Y + x, Cb + x, Cr + x);
+}
+
+[[JPG_AVX2]] void ConvertRowYAVX2(const uint8_t* px, int n, float* Y) {
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256 r, g, b;
+        ChannelsFloat(px + 4 * x, r, g, b);
+        _mm256_storeu_ps(Y + x, WeightedSplit(r, g, b, kYWeights, -128.0f));
+    }
+    ConvertRowYBody(px + 4 * x, n - x, Y + x);
+}
+#undef JPG_AVX2
 // float(double(x) * k) in every lane.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256 MulInDouble(__m256 x, double k) {
     const __m256d kk = _mm256_set1_pd(k);
@@ -265,32 +328,72 @@ void TransformStripPlain(const float* plane, size_t stride, int32_t blocks, cons
     r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
 }
 
-[[gnu::target("avx2")]] void TransformStripAVX2(const float* plane, size_t stride, int32_t blocks, const float* div,
-                                                int16_t* out) {
-    alignas(32) double divD[64];
-    for (int i = 0; i < 64; ++i) divD[i] = double(div[i]);
-    alignas(32) int16_t q[64];
+// The product of a transformed value and its divisor (both single precision) is exact in double;
+// one fused multiply-add of it onto 1.5 * 2^23 rounds it to an integer, halves to even, as the
+// baseline code rounds it (|products| stay far below 2^22), and that integer is then the float's
+// low bits.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline void TransformBlockAVX2(__m256* r, const __m256* d,
+                                                                              int16_t* out) {
+    const __m256 magic = _mm256_set1_ps(12582912.0f);
+    const __m256i magicBits = _mm256_castps_si256(magic);
+    DCTPassAVX2(r);
+    Transpose8x8AVX2(r);
+    DCTPassAVX2(r);
+    for (int j = 0; j < 8; j += 2) {
+        const __m256i a = _mm256_sub_epi32(_mm256_castps_si256(_mm256_fmadd_ps(r[j], d[j], magic)), magicBits);
+        const __m256i b = _mm256_sub_epi32(_mm256_castps_si256(_mm256_fmadd_ps(r[j + 1], d[j + 1], magic)), magicBits);
+        // packing works within 128-bit halves: the quarters back in row order
+        const __m256i q = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * j), q);
+    }
+}
+
+[[gnu::target("avx2,fma")]] void TransformStripAVX2(const float* plane, size_t stride, int32_t blocks,
+                                                    const float* div, int16_t* out) {
+    __m256 d[8];
+    for (int j = 0; j < 8; ++j) d[j] = _mm256_loadu_ps(div + 8 * j);
     for (int32_t bx = 0; bx < blocks; ++bx, out += 64) {
         const float* src = plane + size_t(bx) * 8;
         __m256 r[8];
         for (int j = 0; j < 8; ++j) r[j] = _mm256_loadu_ps(src + size_t(j) * stride);
-        DCTPassAVX2(r);
-        Transpose8x8AVX2(r);
-        DCTPassAVX2(r);
+        TransformBlockAVX2(r, d, out);
+    }
+}
+
+// The colour conversion and the transform of a strip of eight pixel rows in one go: each block's
+// rows of pixels become its three components' rows in registers, with no planes in between; the
+// same operations on the same values as ConvertRowYCCAVX2 into planes and TransformStripAVX2.
+[[gnu::target("avx2,fma")]] void TransformPixelsAVX2(const uint8_t* const* rows, int32_t width, int32_t blocks,
+                                                     const float* const* div, int16_t* const* out) {
+    __m256 d[3][8];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 8; ++j) d[k][j] = _mm256_loadu_ps(div[k] + 8 * j);
+    alignas(32) uint8_t edge[32];
+    for (int32_t bx = 0; bx < blocks; ++bx) {
+        __m256 y[8], cb[8], cr[8];
+        const int32_t x0 = bx * 8;
         for (int j = 0; j < 8; ++j) {
-            // rounded by the current mode, nearest-even, as the baseline code rounds
-            const __m128i lo = _mm256_cvtpd_epi32(
-                _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(r[j])), _mm256_load_pd(divD + 8 * j)));
-            const __m128i hi = _mm256_cvtpd_epi32(
-                _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(r[j], 1)), _mm256_load_pd(divD + 8 * j + 4)));
-            _mm_store_si128(reinterpret_cast<__m128i*>(q + 8 * j), _mm_packs_epi32(lo, hi));
+            const uint8_t* px = rows[j] + size_t(x0) * 4;
+            if (x0 + 8 > width) {
+                // the last column repeats to the right
+                for (int i = 0; i < 8; ++i)
+                    std::memcpy(edge + 4 * i, rows[j] + size_t(std::min(x0 + i, width - 1)) * 4, 4);
+                px = edge;
+            }
+            __m256 r, g, b;
+            ChannelsFloat(px, r, g, b);
+            y[j] = WeightedSplit(r, g, b, kYWeights, -128.0f);
+            cb[j] = WeightedSplit(r, g, b, kCbWeights, 0.0f);
+            cr[j] = WeightedSplit(r, g, b, kCrWeights, 0.0f);
         }
-        ZigZagStore(q, out, std::make_index_sequence<64>());
+        TransformBlockAVX2(y, d[0], out[0] + size_t(bx) * 64);
+        TransformBlockAVX2(cb, d[1], out[1] + size_t(bx) * 64);
+        TransformBlockAVX2(cr, d[2], out[2] + size_t(bx) * 64);
     }
 }
 
 // The same transform and quantisation with 512-bit vectors: each product in double takes one
-// conversion each way instead of two, and the zigzag order is two permutes.
+// conversion each way instead of two.
 #define JPG_HAVE_AVX512_PATH 1
 // GCC 12 warns of the undefined pass-through operand inside its own AVX-512 conversion intrinsics.
 #pragma GCC diagnostic push
@@ -373,23 +476,10 @@ void TransformStripPlain(const float* plane, size_t stride, int32_t blocks, cons
     r[7] = _mm256_sub_ps(z11, z4);
 }
 
-// Zigzag position z takes lane kLaneOfZigZag.v[z]: indices for a two-source permute.
-struct ZigZagPermute {
-    int16_t lo[32], hi[32];
-    constexpr ZigZagPermute() : lo{}, hi{} {
-        for (int z = 0; z < 32; ++z) {
-            lo[z] = kLaneOfZigZag.v[z];
-            hi[z] = kLaneOfZigZag.v[32 + z];
-        }
-    }
-};
-constexpr ZigZagPermute kZigZagPermute;
-
 [[JPG_AVX512]] void TransformStripAVX512(const float* plane, size_t stride, int32_t blocks, const float* div,
                                          int16_t* out) {
     __m512d divD[8];
     for (int j = 0; j < 8; ++j) divD[j] = _mm512_cvtps_pd(_mm256_loadu_ps(div + 8 * j));
-    const __m512i permLo = _mm512_loadu_si512(kZigZagPermute.lo), permHi = _mm512_loadu_si512(kZigZagPermute.hi);
     for (int32_t bx = 0; bx < blocks; ++bx, out += 64) {
         const float* src = plane + size_t(bx) * 8;
         __m256 r[8];
@@ -409,8 +499,8 @@ constexpr ZigZagPermute kZigZagPermute;
         hi = _mm512_inserti32x4(hi, q[5], 1);
         hi = _mm512_inserti32x4(hi, q[6], 2);
         hi = _mm512_inserti32x4(hi, q[7], 3);
-        _mm512_storeu_si512(out, _mm512_permutex2var_epi16(lo, permLo, hi));
-        _mm512_storeu_si512(out + 32, _mm512_permutex2var_epi16(lo, permHi, hi));
+        _mm512_storeu_si512(out, lo);
+        _mm512_storeu_si512(out + 32, hi);
     }
 }
 #undef JPG_AVX512
@@ -421,6 +511,8 @@ struct StripCode {
     void (*rowYCC)(const uint8_t*, int, float*, float*, float*);
     void (*rowY)(const uint8_t*, int, float*);
     void (*strip)(const float*, size_t, int32_t, const float*, int16_t*);
+    // Conversion and transform of three components straight from the pixels, where there is one.
+    void (*pixels)(const uint8_t* const*, int32_t, int32_t, const float* const*, int16_t* const*);
 };
 
 bool ProcessorHasAVX512() {
@@ -435,7 +527,7 @@ bool ProcessorHasAVX512() {
 
 bool ProcessorHasAVX2() {
 #ifdef JPG_HAVE_AVX2_PATH
-    static const bool has = __builtin_cpu_supports("avx2");
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return has;
 #else
     return false;
@@ -445,13 +537,14 @@ bool ProcessorHasAVX2() {
 StripCode ChooseStripCode(bool wide) {
 #ifdef JPG_HAVE_AVX512_PATH
     if (wide && clsJPG::Vectors512 && ProcessorHasAVX512())
-        return {ConvertRowYCCAVX512, ConvertRowYAVX512, TransformStripAVX512};
+        return {ConvertRowYCCAVX512, ConvertRowYAVX512, TransformStripAVX512, nullptr};
 #endif
 #ifdef JPG_HAVE_AVX2_PATH
-    if (wide && ProcessorHasAVX2()) return {ConvertRowYCCAVX2, ConvertRowYAVX2, TransformStripAVX2};
+    if (wide && ProcessorHasAVX2())
+        return {ConvertRowYCCAVX2, ConvertRowYAVX2, TransformStripAVX2, TransformPixelsAVX2};
 #endif
     (void)wide;
-    return {ConvertRowYCCPlain, ConvertRowYPlain, TransformStripPlain};
+    return {ConvertRowYCCPlain, ConvertRowYPlain, TransformStripPlain, nullptr};
 }
 
 }  // namespace
@@ -559,30 +652,14 @@ void clsJPG::SetSamplingFactors() {
 
 namespace {
 
-// Packs n blocks (zigzag order) from c to out and counts their AC symbols as the statistics
-// pass would; returns the end of the packed bytes.
+// Packs n blocks (lane order, as the transform leaves them) from c to out in zigzag order and
+// counts their AC symbols as the statistics pass would; returns the end of the packed bytes.
 uint8_t* PackAndCount(const int16_t* c, size_t n, uint8_t* out, uint32_t* counts) {
     for (size_t b = 0; b < n; ++b, c += 64) {
-        const uint64_t m = jpg_internal::NonZeroMask(c);
-        std::memcpy(out, &m, 8);
-        out += 8;
-        if (m & 1) {
-            std::memcpy(out, c, 2);
-            out += 2;
-        }
-        uint64_t a = m & ~uint64_t(1);
-        int prev = 0;  // zigzag index of the last nonzero coefficient coded (0: the DC)
-        while (a) {
-            const int k = __builtin_ctzll(a);
-            a &= a - 1;
-            std::memcpy(out, c + k, 2);
-            out += 2;
-            const int run = k - prev - 1;
-            counts[0xF0] += uint32_t(run >> 4);
-            ++counts[((run & 15) << 4) + jpg_internal::NBits(c[k])];
-            prev = k;
-        }
-        if (prev < 63) ++counts[0x00];
+        const uint64_t lanes = jpg_internal::NonZeroMask(c);
+        uint64_t m = 0;
+        for (int j = 0; j < 8; ++j) m |= kLaneMaskToZigZag.t[j][(lanes >> (8 * j)) & 0xFF];
+        out = jpg_internal::PackBlockFrom<true>(m, [c](int k) { return c[kLaneOfZigZag.v[k]]; }, out, counts);
     }
     return out;
 }
@@ -612,14 +689,18 @@ void clsJPG::UnpackCoefficients() {
         int16_t* blk = c.data();
         for (const auto& run : p.runs)
             for (const uint8_t* q = p.store.data() + run.first; q < p.store.data() + run.second; blk += 64) {
-                uint64_t m;
-                std::memcpy(&m, q, 8);
-                q += 8;
-                while (m) {
-                    std::memcpy(blk + __builtin_ctzll(m), q, 2);
+                std::memcpy(blk, q, 2);
+                q += 2;
+                int pos = 1;
+                uint16_t e;
+                do {
+                    std::memcpy(&e, q, 2);
                     q += 2;
-                    m &= m - 1;
-                }
+                    const int32_t v = jpg_internal::EntryValue(e);
+                    pos += jpg_internal::EntryRun(e);
+                    if (v != 0 && pos < 64) blk[pos++] = int16_t(v);
+                    else if (v == 0 && jpg_internal::EntryRun(e) == 15) ++pos;
+                } while (!(e & jpg_internal::kEntryLast));
             }
     }
 }
@@ -665,20 +746,28 @@ void clsJPG::SampleRows(const RowFn& row, int32_t width, int32_t height) {
     std::vector<BandEnds> bandEnds(size_t(threads) * size_t(nc));
     auto band = [&](int b) {
         const int32_t by0 = starts[size_t(b)], by1 = starts[size_t(b) + 1];
-        std::vector<float> planes(size_t(nc) * 8 * size_t(wExt));
-        std::vector<int16_t> strip(stripBlocks * 64);
+        const bool fromPixels = nc == 3 && code.pixels;
+        std::vector<float> planes(fromPixels ? 0 : size_t(nc) * 8 * size_t(wExt));
+        std::vector<int16_t> strips(stripBlocks * 64 * (fromPixels ? 3 : 1));
         float* plane[3] = {nullptr, nullptr, nullptr};
         uint8_t* out[3] = {nullptr, nullptr, nullptr};
         const size_t begin = size_t(by0) * stripBlocks * PackedBlocks::kMostBytes;
         for (int k = 0; k < nc; ++k) {
-            plane[k] = planes.data() + size_t(k) * 8 * size_t(wExt);
+            plane[k] = fromPixels ? nullptr : planes.data() + size_t(k) * 8 * size_t(wExt);
             out[k] = packed[size_t(k)].store.data() + begin;
         }
         SymbolCounts* counts = &bandCounts[size_t(b) * size_t(nc)];
         BandEnds* ends = &bandEnds[size_t(b) * size_t(nc)];
         int32_t pred[3] = {0, 0, 0};  // the last DC counted, per component
+        int16_t* const stripOf[3] = {strips.data(), fromPixels ? strips.data() + stripBlocks * 64 : nullptr,
+                                     fromPixels ? strips.data() + stripBlocks * 128 : nullptr};
         for (int32_t by = by0; by < by1; ++by) {
-            for (int j = 0; j < 8; ++j) {
+            if (fromPixels) {
+                const uint8_t* rows[8];
+                for (int j = 0; j < 8; ++j) rows[j] = row(by * 8 + j < height ? by * 8 + j : height - 1);
+                code.pixels(rows, width, bw, divisors, stripOf);
+            }
+            for (int j = 0; j < 8 && !fromPixels; ++j) {
                 // the last row repeats downwards, the last column to the right
                 const int32_t y = by * 8 + j < height ? by * 8 + j : height - 1;
                 const uint8_t* px = row(y);
@@ -691,14 +780,15 @@ void clsJPG::SampleRows(const RowFn& row, int32_t width, int32_t height) {
                 }
             }
             for (int k = 0; k < nc; ++k) {
-                code.strip(plane[k], size_t(wExt), bw, divisors[k], strip.data());
+                int16_t* const strip = fromPixels ? stripOf[k] : stripOf[0];
+                if (!fromPixels) code.strip(plane[k], size_t(wExt), bw, divisors[k], strip);
                 if (by == by0) pred[k] = ends[k].firstDC = strip[0];
                 for (size_t i = by == by0 ? 1 : 0; i < stripBlocks; ++i) {
                     const int32_t dc = strip[i * 64];
                     ++counts[k].dc[jpg_internal::NBits(dc - pred[k])];
                     pred[k] = dc;
                 }
-                out[k] = PackAndCount(strip.data(), stripBlocks, out[k], counts[k].ac);
+                out[k] = PackAndCount(strip, stripBlocks, out[k], counts[k].ac);
             }
         }
         for (int k = 0; k < nc; ++k) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -101,12 +102,14 @@ public:
         // only on request (UnpackCoefficients), the writer reads those
         CoefArray Coefficients;
     };
-    // The quantised blocks of one component as the writer reads them: each block the 64-bit mask
-    // of its nonzero coefficients (bit i: zigzag index i), then those coefficients in order.
-    // Most of a photo's coefficients are zero, so this takes a fraction of the 128 bytes a block
-    // would; the store is sized for the worst case but only the part written is ever touched.
+    // The quantised blocks of one component as the writer reads them, 16-bit words: each block
+    // its DC coefficient, then one word per AC symbol in zigzag order (see jpg_internal::Entry):
+    // the zeros before a coefficient (0 to 15) and the coefficient, 16 zeros, or the end of the
+    // block; the last word of a block is marked. Most of a photo's coefficients are zero, so this
+    // takes a fraction of the 128 bytes a block would; the store is sized for the worst case but
+    // only the part written is ever touched.
     struct PackedBlocks {
-        static constexpr size_t kMostBytes = 8 + 64 * 2;  // one block at most
+        static constexpr size_t kMostBytes = 2 * (1 + 63);  // one block at most
         std::vector<uint8_t, NoInitAllocator<uint8_t>> store;
         std::vector<std::pair<size_t, size_t>> runs;  // [begin, end) in store, in block order
         size_t blocks = 0;
@@ -189,7 +192,11 @@ private:
     // (end of optimised Huffman tables)
 
     // ---- file writer (clsJPG_write.cpp) ----
+    // The file goes out through this buffer: whatever a step asks Room for is written to Sink_
+    // first when the buffer cannot hold it.
     std::vector<uint8_t, NoInitAllocator<uint8_t>> OutBuffer_;
+    std::FILE* Sink_ = nullptr;
+    bool WriteFailed_ = false;
     size_t OutPos_ = 0;
     uint64_t BitAcc_ = 0;   // bits not yet stored, right-aligned
     int32_t BitCount_ = 0;  // how many of them
@@ -210,7 +217,11 @@ private:
     void PutBits(uint32_t length, uint32_t value);
     void ResetBitWriter();
     void FlushBitWriter();
-    bool Room(size_t n) const { return OutPos_ + n <= OutBuffer_.size(); }
+    bool Room(size_t n) { return OutPos_ + n <= OutBuffer_.size() || (FlushOut() && n <= OutBuffer_.size()); }
+    // Writes the buffer out and empties it; false (and from then on) when the file takes no more.
+    bool FlushOut();
+    // n bytes onto the output; large runs go straight to the file.
+    bool Append(const uint8_t* p, size_t n);
     void Put8(uint8_t b) { OutBuffer_[OutPos_++] = b; }
     void Put16(uint32_t v) { Put8(uint8_t(v >> 8)); Put8(uint8_t(v)); }
     // (end of file writer)

@@ -1,5 +1,5 @@
-// clsJPG: the JFIF writer. The whole file is built in one buffer and written at the end, beside
-// the target and renamed over it, so a failed save leaves no file and never harms an old one.
+// clsJPG: the JFIF writer. The file is written through a buffer of its own beside the target and
+// renamed over it, so a failed save leaves no file and never harms an old one.
 #include <cstring>
 #include <exception>
 #include <new>
@@ -7,7 +7,6 @@
 
 #include "codecs/clsJPG.h"
 #include "codecs/clsJPG_internal.h"
-#include "platform/basic/numeric.h"
 #include "platform/imaging/safe_write.h"
 
 using jpg_internal::NBits;
@@ -37,11 +36,35 @@ int SymbolCount(const clsJPG::JPGHuffTable& t) {
     return n;
 }
 
-// The most a block can take in the buffer: 64 symbols of at most 16 + 11 bits and up to 31
+// The most a block can take in the buffer: 64 symbols of at most 16 + 11 bits and up to 63
 // pending bits from before, every byte stuffed.
 constexpr size_t kBlockRoom = 2 * (64 * 27 / 8 + 8);
 
 }  // namespace
+
+bool clsJPG::FlushOut() {
+    if (WriteFailed_ || !Sink_) return false;
+    if (OutPos_ > 0 && std::fwrite(OutBuffer_.data(), 1, OutPos_, Sink_) != OutPos_) {
+        WriteFailed_ = true;
+        return false;
+    }
+    OutPos_ = 0;
+    return true;
+}
+
+bool clsJPG::Append(const uint8_t* p, size_t n) {
+    if (OutPos_ + n <= OutBuffer_.size()) {
+        std::memcpy(OutBuffer_.data() + OutPos_, p, n);
+        OutPos_ += n;
+        return true;
+    }
+    if (!FlushOut()) return false;
+    if (std::fwrite(p, 1, n, Sink_) != n) {
+        WriteFailed_ = true;
+        return false;
+    }
+    return true;
+}
 
 void clsJPG::ResetBitWriter() {
     BitAcc_ = 0;
@@ -179,68 +202,55 @@ struct BlockReader {
     }
 };
 
-inline int32_t Coef(const uint8_t* v) {
-    int16_t c;
-    std::memcpy(&c, v, 2);
-    return c;
-}
-
-// One block from its packed form at v (its mask, then its nonzero coefficients); v is left at
-// the next block.
+// One block from its packed form at v (its DC, then its AC entries); v is left at the next block.
 inline void CodeBlock(const uint8_t*& v, int32_t& predictor, const FlatCodes& dc, const FlatCodes& ac,
                       uint64_t& acc, int32_t& count, uint8_t*& out) {
-    // Up to 27 bits at a time onto fewer than 32 pending ones; 32 of them go out together, as
-    // four bytes at once unless one of them is 0xFF and needs its stuffed 0.
+    // Up to 27 bits at a time onto fewer than 64 pending ones; 64 of them go out together, as
+    // eight bytes at once unless one of them is 0xFF and needs its stuffed 0. Bits of acc above
+    // the pending ones are left over from before and never read.
     auto put = [&](uint32_t length, uint32_t value) {
-        acc = (acc << length) | value;
-        count += int32_t(length);
-        if (count < 32) return;
-        count -= 32;
-        const uint32_t w = uint32_t(acc >> count);
-        if ((~w - 0x01010101u) & w & 0x80808080u) {  // some byte is 0xFF
-            for (int sh = 24; sh >= 0; sh -= 8) {
+        const int32_t room = 64 - count;
+        if (int32_t(length) < room) {
+            acc = (acc << length) | value;
+            count += int32_t(length);
+            return;
+        }
+        const int32_t rest = int32_t(length) - room;
+        const uint64_t w = (acc << room) | (uint64_t(value) >> rest);
+        if ((~w - 0x0101010101010101ull) & w & 0x8080808080808080ull) {  // some byte is 0xFF
+            for (int sh = 56; sh >= 0; sh -= 8) {
                 const uint8_t b = uint8_t(w >> sh);
                 *out++ = b;
                 if (b == 0xFF) *out++ = 0;
             }
         } else {
-            const uint32_t be = __builtin_bswap32(w);
-            std::memcpy(out, &be, 4);
-            out += 4;
+            const uint64_t be = __builtin_bswap64(w);
+            std::memcpy(out, &be, 8);
+            out += 8;
         }
+        acc = value;
+        count = rest;
     };
-    uint64_t m;
-    std::memcpy(&m, v, 8);
-    v += 8;
-    int32_t dcValue = 0;
-    if (m & 1) {
-        dcValue = Coef(v);
-        v += 2;
-    }
+    int16_t dc16;
+    std::memcpy(&dc16, v, 2);
+    v += 2;
+    const int32_t dcValue = dc16;
     const int32_t d = dcValue - predictor;
     predictor = dcValue;
     int s = NBits(d);
     uint32_t extra = uint32_t(d < 0 ? d - 1 : d) & ((1u << s) - 1u);
     put(uint32_t(dc.size[s]) + uint32_t(s), (dc.code[s] << s) | extra);
-    m &= ~uint64_t(1);
-    int prev = 0;
-    while (m) {
-        const int k = __builtin_ctzll(m);
-        m &= m - 1;
-        int run = k - prev - 1;
-        while (run > 15) {
-            put(ac.size[0xF0], ac.code[0xF0]);
-            run -= 16;
-        }
-        const int32_t val = Coef(v);
+    // EOB and ZRL are entries with a coefficient 0: their symbols (0x00, 0xF0) with no extra bits.
+    uint16_t e;
+    do {
+        std::memcpy(&e, v, 2);
         v += 2;
+        const int32_t val = jpg_internal::EntryValue(e);
         s = NBits(val);
         extra = uint32_t(val < 0 ? val - 1 : val) & ((1u << s) - 1u);
-        const int sym = (run << 4) + s;
+        const int sym = (jpg_internal::EntryRun(e) << 4) + s;
         put(uint32_t(ac.size[sym]) + uint32_t(s), (ac.code[sym] << s) | extra);
-        prev = k;
-    }
-    if (prev < 63) put(ac.size[0x00], ac.code[0x00]);
+    } while (!(e & jpg_internal::kEntryLast));
 }
 
 }  // namespace
@@ -322,31 +332,26 @@ bool clsJPG::WriteBandsApart(const int32_t* comps, int32_t ns, const FlatTables&
     }
     code(0);
     for (auto& th : pool) th.join();
-    size_t total = 0;
-    for (const Part& p : parts) {
+    for (const Part& p : parts)
         if (!p.ok) return false;
-        total += p.len + 1;
-    }
-    if (!Room(total + 4)) return false;
-    uint8_t* out = OutBuffer_.data() + OutPos_;
+    // From here on a failure is the file's: coding the bands again in turn would fail as well.
     uint8_t carry = 0;
     int32_t carryBits = 0;
     for (const Part& p : parts) {
         const uint8_t* src = p.bytes.data();
         size_t n = p.len;
         if (carryBits > 0) {
+            if (!Room(2)) return false;
             const uint8_t joined = uint8_t(carry | src[0]);
-            *out++ = joined;
-            if (joined == 0xFF) *out++ = 0;
+            Put8(joined);
+            if (joined == 0xFF) Put8(0);
             ++src;
             --n;
         }
-        std::memcpy(out, src, n);
-        out += n;
+        if (!Append(src, n)) return false;
         carry = p.tail;
         carryBits = p.tailBits;
     }
-    OutPos_ = size_t(out - OutBuffer_.data());
     BitAcc_ = carryBits ? uint64_t(carry >> (8 - carryBits)) : 0;
     BitCount_ = carryBits;
     return true;
@@ -480,31 +485,26 @@ bool clsJPG::SaveJPG(const std::string& FileName) {
             RaiseError(1, "Bad Huffman Table");
             return false;
         }
-        // The statistics leave out stuffing, which can double a byte: room for the worst case, so
-        // that no image fails for want of buffer.
-        const size_t k = CommentBytes_.size();
-        const size_t scans = GroupScans(plan, 0, ComponentCount_ - 1).size();
-        const int64_t asked = int64_t(basic::RoundHalfEven(double(n) * 1.3 + 1000.0 + double(k))) + 1;
-        const int64_t worst = 2 * (n + int64_t(scans) + 1) + int64_t(k) + 4096 +
-                              int64_t(kBlockRoom) * int64_t(ComponentCount_);
-        // Every byte up to OutPos_ is written before it is kept: no zeroing first.
+        // A buffer that stays in the cache: the coded bytes are still there when they are written.
+        constexpr size_t kOutChunk = size_t(256) << 10;
         OutBuffer_.clear();
-        OutBuffer_.resize(size_t(asked > worst ? asked : worst));
+        OutBuffer_.resize(kOutChunk);
         OutPos_ = 0;
-        ok = WriteMarker(0xD8) && WriteAPP0() && WriteCOM() && WriteDQT(0) &&
-             (ComponentCount_ <= 1 || WriteDQT(1)) && WriteSOF0(0xC0) && WriteDHT(0, false) &&
-             WriteDHT(0, true) && (ComponentCount_ <= 1 || (WriteDHT(1, false) && WriteDHT(1, true))) &&
-             WriteScans(plan, 0, ComponentCount_ - 1) && WriteMarker(0xD9);
-        if (ok) {
-            OutBuffer_.resize(OutPos_);
-            const auto& data = OutBuffer_;
-            ok = imaging::WriteFileAtomically(FileName, [&data](FILE* f) {
-                return std::fwrite(data.data(), 1, data.size(), f) == data.size();
-            });
-        }
+        WriteFailed_ = false;
+        ok = imaging::WriteFileAtomically(FileName, [this, &plan](FILE* f) {
+            Sink_ = f;
+            const bool written =
+                WriteMarker(0xD8) && WriteAPP0() && WriteCOM() && WriteDQT(0) &&
+                (ComponentCount_ <= 1 || WriteDQT(1)) && WriteSOF0(0xC0) && WriteDHT(0, false) &&
+                WriteDHT(0, true) && (ComponentCount_ <= 1 || (WriteDHT(1, false) && WriteDHT(1, true))) &&
+                WriteScans(plan, 0, ComponentCount_ - 1) && WriteMarker(0xD9) && FlushOut();
+            Sink_ = nullptr;
+            return written;
+        });
     } catch (...) {
         ok = false;
     }
+    Sink_ = nullptr;
     decltype(OutBuffer_)().swap(OutBuffer_);
     OutPos_ = 0;
     return ok;

@@ -31,10 +31,11 @@ public:
     int32_t OpenPNG(const std::string& inFileSpec, bool inGetTag = false);
     // OpenPNG, and the image in outDIB as DrawPNG at natural size leaves it in a new bitmap
     // made by CreateBlankDIB(width, height, 32, inFill). Non-interlaced 8-bit RGB (no key colour
-    // in force) and RGBA over the owner colour are decoded row by row straight into outDIB, with
-    // no decoded copy beside it; the others are opened and then drawn. Returns OpenPNG's number;
-    // outDIB is empty unless it is 0, and also when the bitmap could not be made. DrawPNG has
-    // nothing to draw after a straight decode.
+    // in force), RGBA over the owner colour and opaque palette images are decoded row by row
+    // straight into outDIB, with no decoded copy beside it; the others are opened and then drawn.
+    // inFill is painted only where the drawing might leave pixels unwritten. Returns OpenPNG's
+    // number; outDIB is empty unless it is 0, and also when the bitmap could not be made.
+    // DrawPNG has nothing to draw after a straight decode.
     int32_t OpenPNGInto(const std::string& inFileSpec, clsDIB& outDIB, uint32_t inFill);
     int32_t ReadChunks(std::FILE* inHandle, int32_t inPos, bool inGetTag = false);
     bool ProcessImageData(clsDIB& inDIB);
@@ -339,6 +340,7 @@ private:
     clsDIB* DirectTarget_ = nullptr;
     uint32_t DirectFill_ = 0xFFFFFF;
     bool DirectDone_ = false;
+    bool PaletteInFile_ = false;  // a PLTE chunk read in this file (the palette is not left over)
     struct DirectState;
     struct DirectStateDeleter {
         void operator()(DirectState* s) const;
@@ -349,8 +351,9 @@ private:
     bool DirectStart();
     // Unfiltered row y (its samples, without the filter byte) into the target.
     void DirectRow(int32_t y, const uint8_t* samples);
-    // The properties the ordinary steps would set once every row is in.
-    void DirectFinish();
+    // The properties the ordinary steps would set once every row is in; false when an index lay
+    // beyond the palette (the open fails, as the held rows' would).
+    bool DirectFinish();
     // 0 when the unfiltered rows (as the stream leaves them) are now held, -1 when the general
     // steps are to run, otherwise the open's error number.
     int32_t HoldDecodedRows();
@@ -359,6 +362,9 @@ private:
     // The held image copied into a 32-bit section as BitBlt would, without a bitmap in between;
     // false when the target is not one whose copy is a plain write.
     bool DrawHeldDirect(gdi::HDC inHDC, int32_t inX, int32_t inY);
+    // The opened image drawn at natural size into a new bitmap of its size; painted with inFill
+    // first unless the drawing is sure to write every pixel.
+    bool DrawIntoNew(clsDIB& outDIB, uint32_t inFill);
     // Columns x0 .. x0 + n - 1 of held row y as 32-bit pixels.
     void HeldRow(int32_t y, int32_t x0, int32_t n, uint32_t* out) const;
     void ClearDecoded();

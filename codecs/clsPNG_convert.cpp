@@ -60,6 +60,13 @@ inline unsigned MaxByte(const uint8_t* p, size_t n) {
     for (; i < n; ++i) top = std::max<unsigned>(top, p[i]);
     return top;
 }
+// The largest index of a row of w packed indices.
+inline unsigned TopIndex(const uint8_t* row, int32_t w, int bits) {
+    if (bits == 8) return MaxByte(row, size_t(w));
+    unsigned top = 0;
+    for (int32_t x = 0; x < w; ++x) top = std::max(top, PackedSample(row, x, bits));
+    return top;
+}
 
 // n 8-bit indices into their 32-bit values; runs of 16 equal indices are stored at once.
 inline void LookUp8(const uint32_t* lut, const uint8_t* s, uint32_t* out, int32_t n) {
@@ -85,6 +92,15 @@ inline void LookUp8(const uint32_t* lut, const uint8_t* s, uint32_t* out, int32_
     }
 #endif
     for (; k < n; ++k) out[k] = lut[s[k]];
+}
+
+// Indices x0 .. x0 + n - 1 of a row packed `bits` to an index into their 32-bit values.
+inline void IndexedTo32(const uint32_t* lut, const uint8_t* row, int32_t x0, int32_t n, int bits, uint32_t* out) {
+    if (bits == 8) {
+        LookUp8(lut, row + x0, out, n);
+        return;
+    }
+    for (int32_t k = 0; k < n; ++k) out[k] = lut[PackedSample(row, x0 + k, bits)];
 }
 
 // n pixels of 3 samples (red first, or blue first) into 32-bit pixels blue, green, red, 0. The
@@ -269,15 +285,8 @@ bool clsPNG::PaletteLookup(uint32_t (&lut)[256], const uint8_t* raw, size_t stri
         lut[i] = p ? uint32_t(p[2]) | (uint32_t(p[1]) << 8) | (uint32_t(p[0]) << 16) | (uint32_t(a) << 24) : 0;
     }
     if (entries < (size_t(1) << bits)) {
-        for (int32_t y = 0; y < h; ++y) {
-            const uint8_t* row = raw + stride * size_t(y);
-            unsigned top = 0;
-            if (bits == 8)
-                top = MaxByte(row, size_t(w));
-            else
-                for (int32_t x = 0; x < w; ++x) top = std::max(top, PackedSample(row, x, bits));
-            if (top >= entries) return false;
-        }
+        for (int32_t y = 0; y < h; ++y)
+            if (TopIndex(raw + stride * size_t(y), w, bits) >= entries) return false;
     }
     outCompose = HasTranspColor_ && !SuspendTransparency_ &&
                  (UseOwnerBkgdColor_ || UseOwnerBkgdPattern_ || UseOwnerBkgdImage_);
@@ -598,6 +607,13 @@ struct clsPNG::DirectState {
     bool topDown = false;
     int32_t w = 0, h = 0;
     bool alpha = false;  // RGBA composed over the owner colour
+    // A palette image: each index's pixel as the held rows give it, and the indices looked at
+    // when the palette has fewer entries than the depth can name.
+    bool indexed = false;
+    int depth = 8;
+    uint32_t lut[256] = {};
+    unsigned entries = 256;
+    bool checkIndex = false, pastPalette = false;
     bool seen0 = false, seen255 = false, seenMid = false;
     ByteArray2D plane;          // the alpha plane, rows from the bottom
     std::vector<uint8_t> line;  // one composed row, blue first
@@ -607,11 +623,16 @@ void clsPNG::DirectStateDeleter::operator()(DirectState* s) const { delete s; }
 
 bool clsPNG::DirectStart() {
     Direct_.reset();
-    const int32_t w = Width_, h = Height_;
-    if (!DirectTarget_ || Interlacing_ != 0 || BitDepth_ != 8 || !basic::ImageSizeAllowed(w, h)) return false;
-    const bool rgb = ColorType_ == 2 && !(HasTranspColor_ && !SuspendTransparency_);
-    const bool rgba = ColorType_ == 6 && !SuspendTransparency_ && UseOwnerBkgdColor_;
-    if (!rgb && !rgba) return false;
+    const int32_t w = Width_, h = Height_, depth = BitDepth_;
+    if (!DirectTarget_ || Interlacing_ != 0 || !basic::ImageSizeAllowed(w, h)) return false;
+    const bool rgb = ColorType_ == 2 && depth == 8 && !(HasTranspColor_ && !SuspendTransparency_);
+    const bool rgba = ColorType_ == 6 && depth == 8 && !SuspendTransparency_ && UseOwnerBkgdColor_;
+    // Palette images as HoldDecodedRows takes them: opaque, nothing composed.
+    const bool indexed = ColorType_ == 3 && (depth == 1 || depth == 2 || depth == 4 || depth == 8) &&
+                         PaletteInFile_ && PaletteBytes_.size() >= 3 &&
+                         !(HasTranspColor_ && !SuspendTransparency_ &&
+                           (UseOwnerBkgdColor_ || UseOwnerBkgdPattern_ || UseOwnerBkgdImage_));
+    if (!rgb && !rgba && !indexed) return false;
     try {
         std::unique_ptr<DirectState, DirectStateDeleter> d(new DirectState);
         d->w = w;
@@ -621,9 +642,19 @@ bool clsPNG::DirectStart() {
             d->plane.Resize(w, h);
             d->line.resize(size_t(w) * 3);
         }
+        if (indexed) {
+            bool compose = false;
+            // no rows given: the indices are looked at as they come
+            if (!PaletteLookup(d->lut, nullptr, 0, w, 0, depth, compose) || compose) return false;
+            d->indexed = true;
+            d->depth = depth;
+            d->entries = unsigned(std::min<size_t>(PaletteBytes_.size() / 3, 256));
+            d->checkIndex = d->entries < (1u << depth);
+        }
         clsDIB& t = *DirectTarget_;
         t.ClearUp();
-        if (!t.CreateBlankDIB(w, h, 32, DirectFill_) || t.DIBHeader().biBitCount != 32 || !t.DIBBitsPtr()) {
+        // Every row is written (missing ones as zero samples), so the fill is not painted.
+        if (!t.CreateUnfilledDIB(w, h, DirectFill_) || t.DIBHeader().biBitCount != 32 || !t.DIBBitsPtr()) {
             t.ClearUp();
             return false;
         }
@@ -643,6 +674,11 @@ bool clsPNG::DirectStart() {
 void clsPNG::DirectRow(int32_t y, const uint8_t* samples) {
     DirectState& d = *Direct_;
     uint32_t* out = reinterpret_cast<uint32_t*>(d.bits + size_t(d.topDown ? y : d.h - 1 - y) * d.stride);
+    if (d.indexed) {
+        if (d.checkIndex && !d.pastPalette && TopIndex(samples, d.w, d.depth) >= d.entries) d.pastPalette = true;
+        IndexedTo32(d.lut, samples, 0, d.w, d.depth, out);
+        return;
+    }
     if (!d.alpha) {
         // as the held rows are drawn: red first into blue, green, red, 0
         RgbTo32(samples, out, d.w, false);
@@ -661,12 +697,14 @@ void clsPNG::DirectRow(int32_t y, const uint8_t* samples) {
     RgbTo32(d.line.data(), out, d.w, true);
 }
 
-void clsPNG::DirectFinish() {
+bool clsPNG::DirectFinish() {
     DirectState& d = *Direct_;
+    const bool ok = !d.pastPalette;
     HasAlpha_ = d.alpha && (d.seenMid || (d.seen0 && d.seen255));
     if (HasAlpha_) AlphaPlane_ = std::move(d.plane);
-    DirectDone_ = true;
+    DirectDone_ = ok;
     Direct_.reset();
+    return ok;
 }
 
 void clsPNG::HeldRow(int32_t y, int32_t x0, int32_t n, uint32_t* out) const {
@@ -675,12 +713,7 @@ void clsPNG::HeldRow(int32_t y, int32_t x0, int32_t n, uint32_t* out) const {
         RgbTo32(row + size_t(x0) * 3, out, n, Held_.blueFirst);
         return;
     }
-    const uint32_t* lut = Held_.lut;
-    if (Held_.bits == 8) {
-        LookUp8(lut, row + x0, out, n);
-    } else {
-        for (int32_t k = 0; k < n; ++k) out[k] = lut[PackedSample(row, x0 + k, Held_.bits)];
-    }
+    IndexedTo32(Held_.lut, row, x0, n, Held_.bits, out);
 }
 
 bool clsPNG::MaterializeHeld() {

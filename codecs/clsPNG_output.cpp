@@ -105,6 +105,21 @@ bool clsPNG::DrawHeldDirect(gdi::HDC inHDC, int32_t inX, int32_t inY) {
     return true;
 }
 
+bool clsPNG::DrawIntoNew(clsDIB& outDIB, uint32_t inFill) {
+    const int32_t w = Width_, h = Height_;
+    // Held rows copied straight, or the decoded bitmap of the image's size, cover every pixel.
+    if (Held_.kind != HeldRows::Kind::None) {
+        if (!outDIB.CreateUnfilledDIB(w, h, inFill)) return false;
+        if (DrawHeldDirect(outDIB.DIBhDC(), 0, 0)) return true;
+    } else if (DecodedDIB_.DIBhDC() && DecodedDIB_.DIBWidth() >= w && DecodedDIB_.DIBHeight() >= h) {
+        if (!outDIB.CreateUnfilledDIB(w, h, inFill)) return false;
+        if (gdi::BitBlt(outDIB.DIBhDC(), 0, 0, w, h, DecodedDIB_.DIBhDC(), 0, 0, gdi::SRCCOPY)) return true;
+    }
+    if (!outDIB.CreateBlankDIB(w, h, 32, inFill)) return false;
+    DrawPNG(outDIB.DIBhDC(), 0, 0, 0, 0, false);
+    return true;
+}
+
 void clsPNG::DrawPNG(gdi::HDC inHDC, int32_t inX, int32_t inY, int32_t inW, int32_t inH, bool inHalfTone) {
     try {
         if (!inHDC) return;

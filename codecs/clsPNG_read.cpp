@@ -155,9 +155,7 @@ int32_t clsPNG::OpenPNGInto(const std::string& inFileSpec, clsDIB& outDIB, uint3
     }
     if (DirectDone_) return 0;
     try {
-        if (basic::ImageSizeAllowed(Width_, Height_) && outDIB.CreateBlankDIB(Width_, Height_, 32, inFill))
-            DrawPNG(outDIB.DIBhDC(), 0, 0, 0, 0, false);
-        else outDIB.ClearUp();
+        if (!basic::ImageSizeAllowed(Width_, Height_) || !DrawIntoNew(outDIB, inFill)) outDIB.ClearUp();
     } catch (...) {
         outDIB.ClearUp();
     }
@@ -181,6 +179,7 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
     Stream_.reset();
     Direct_.reset();
     DirectDone_ = false;
+    PaletteInFile_ = false;
     // However the reading ends, the inflating state goes with it.
     struct StreamEnd {
         clsPNG& png;
@@ -289,7 +288,10 @@ int32_t clsPNG::ReadChunksBody(std::FILE* f, int64_t inPos, bool inGetTag) {
         }
         case Kind::PLTE:
             if (n < 3) return OpenErr_Unexpected;
+            // After the image data a palette comes too late for the rows already drawn with one.
+            if (Direct_ && ColorType_ == 3) break;
             PaletteBytes_.assign(data.begin(), data.begin() + (n - n % 3));
+            PaletteInFile_ = true;
             break;
         case Kind::tRNS:
             // After the image data it comes too late for rows already in the caller's bitmap;
@@ -486,10 +488,7 @@ int32_t clsPNG::DecodeStreamed() {
     if (expected <= 0 || expected > std::numeric_limits<int32_t>::max()) return OpenErr_TooLarge;
     if (!StreamFinish()) return OpenErr_Zlib;
     Stream_.reset();
-    if (Direct_) {
-        DirectFinish();
-        return 0;
-    }
+    if (Direct_) return DirectFinish() ? 0 : int32_t(OpenErr_ImageData);
     if (Interlacing_ != 0) {
         RawData_ = DeinterlaceAdam7(RawData_, Width_, Height_);
     } else {

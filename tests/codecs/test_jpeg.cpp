@@ -1008,3 +1008,82 @@ TEST(JpegWriter, OtherReadersAgree) {
 }
 
 }  // namespace test_jpeg
+
+namespace test_jpeg {
+
+namespace {
+
+// Integer-only content (so the same on every machine): gradients, hard edges, the extremes and
+// noise, on a size that needs edge extension both ways.
+uint32_t PinnedPixel(int x, int y) {
+    uint32_t n = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u);
+    n = (n ^ (n >> 15)) * 2246822519u;
+    n ^= n >> 13;
+    if ((x / 23 + y / 19) % 6 == 0) return (x + y) % 2 ? 0xFFFFFFu : 0u;
+    if (y > 300) return n & 0xFFFFFF;
+    const uint32_t noise = (n >> 20) % 9;
+    const uint32_t r = (uint32_t(x) * 255 / 516 + noise) & 0xFF, g = (uint32_t(y) * 200 / 388 + 20 + noise) & 0xFF;
+    const uint32_t b = (uint32_t(x + y) * 3 / 7 + noise) & 0xFF;
+    return r << 16 | g << 8 | b;
+}
+
+uint64_t Fnv1a(const std::vector<uint8_t>& v) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (uint8_t b : v) h = (h ^ b) * 0x100000001b3ull;
+    return h;
+}
+
+}  // namespace
+
+// The bytes the encoder writes for a fixed image stay exactly these, whatever code path samples
+// and codes it (baseline, 256 or 512 bits, one thread or several), and libjpeg-turbo reads back
+// our very blocks.
+TEST(JpegWriter, FixedImageGivesThePinnedBytes) {
+    struct Restore {
+        ~Restore() {
+            clsJPG::WideVectors = true;
+            clsJPG::Vectors512 = true;
+            clsJPG::SamplingThreads = 0;
+        }
+    } restore;
+    struct Case {
+        int quality;
+        bool grey;
+        size_t size;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {75, false, 90686, 0x641428107ea3d1d3ull},  {90, false, 138324, 0xa5c4e13e0371acc2ull},
+        {100, false, 307574, 0x1a493920cfc69b63ull}, {20, false, 26435, 0x22e22ac090a8f277ull},
+        {75, true, 46099, 0xcb1e403d63e43bd2ull},
+    };
+    const int w = 517, h = 389;
+    TempDir dir;
+    for (const Case& c : cases)
+        for (int mode = 0; mode < 3; ++mode)
+            for (int threads : {1, 3}) {
+                clsJPG::WideVectors = mode > 0;
+                clsJPG::Vectors512 = mode == 2;
+                clsJPG::SamplingThreads = threads;
+                clsJPG j;
+                j.Quality(c.quality);
+                j.Grayscale(c.grey);
+                const std::vector<uint8_t> f = Encode(j, dir, w, h, PinnedPixel);
+                ASSERT_FALSE(f.empty());
+                const std::string what = "q " + std::to_string(c.quality) + (c.grey ? " grey" : " colour") +
+                                         " mode " + std::to_string(mode) + " threads " + std::to_string(threads);
+                EXPECT_EQ(f.size(), c.size) << what;
+                EXPECT_EQ(Fnv1a(f), c.hash) << what << " hash 0x" << std::hex << Fnv1a(f);
+                if (mode == 1 && threads == 1) {
+                    Decoded k = Decode(f, true);
+                    ASSERT_TRUE(k.ok) << what;
+                    ExpectSameBlocks(j, k);
+                    Decoded p = Decode(f);
+                    ASSERT_TRUE(p.ok) << what;
+                    EXPECT_EQ(p.width, w);
+                    EXPECT_EQ(p.height, h);
+                }
+            }
+}
+
+}  // namespace test_jpeg

@@ -674,8 +674,9 @@ TEST(PngDecodePaths, EveryAlphaOverAPlainColour) {
 
 // OpenPNGInto gives what OpenPNG and a drawing into a new bitmap gave, for every colour type,
 // depth, interlace, key colour and reading option, with rows that fill several inflate windows
-// too; non-interlaced 8-bit RGB (no key in force) and RGBA over the owner colour go straight into
-// the bitmap, and those pixels are libpng's samples (RGBA composed by the whole-percent rule).
+// too; non-interlaced 8-bit RGB (no key in force), RGBA over the owner colour and palette images
+// drawn opaque go straight into the bitmap, and those pixels are libpng's samples (RGBA composed
+// by the whole-percent rule, palette entries looked up).
 TEST(PngDecodePaths, IntoTheBitmapAsOpenThenDraw) {
     int k = 0;
     for (const TypeDepth& t : kTypes)
@@ -683,7 +684,7 @@ TEST(PngDecodePaths, IntoTheBitmapAsOpenThenDraw) {
             for (bool trns : {false, true}) {
                 if (trns && (t.ct == 4 || t.ct == 6)) continue;
                 for (bool large : {false, true}) {
-                    if (large && !((t.ct == 2 || t.ct == 6) && t.depth == 8 && !interlace)) continue;
+                    if (large && !((t.ct == 2 || t.ct == 6 || t.ct == 3) && t.depth == 8 && !interlace)) continue;
                     Spec s;
                     s.ct = t.ct;
                     s.depth = t.depth;
@@ -705,9 +706,15 @@ TEST(PngDecodePaths, IntoTheBitmapAsOpenThenDraw) {
                         const Result into = ReadInto(path, o, true, 0xFFFFFF, &straight);
                         ASSERT_EQ(into.rc, 0) << what;
                         ExpectSame(into, ReadInto(path, o, false, 0xFFFFFF), what);
+                        // any pixel the open left unwritten would show this fill
+                        if (o == Options::None)
+                            ExpectSame(ReadInto(path, o, true, 0x123456), ReadInto(path, o, false, 0x123456),
+                                       what + " fill 0x123456");
                         const bool rgb = t.ct == 2 && !(trns && o != Options::Suspend);
                         const bool rgba = t.ct == 6 && o == Options::OwnerColour;
-                        EXPECT_EQ(straight, t.depth == 8 && !interlace && (rgb || rgba)) << what;
+                        const bool opaquePalette =
+                            t.ct == 3 && !(trns && (o == Options::OwnerColour || o == Options::Pattern));
+                        EXPECT_EQ(straight, !interlace && (opaquePalette || (t.depth == 8 && (rgb || rgba)))) << what;
                         if (!straight) continue;
                         // top-down or bottom-up, row y of the image
                         const size_t line = size_t(s.w) * 4;
@@ -718,7 +725,20 @@ TEST(PngDecodePaths, IntoTheBitmapAsOpenThenDraw) {
                             const uint8_t* src = lib.rows[size_t(y)].data();
                             for (int x = 0; x < s.w && same; ++x) {
                                 uint8_t want[4] = {0, 0, 0, 0};
-                                if (t.ct == 2) {
+                                if (t.ct == 3) {
+                                    // the entry of the packed index; entry 1, the transparent
+                                    // one, shown white unless the transparency is suspended
+                                    const int bit = x * t.depth;
+                                    const unsigned i =
+                                        (src[bit / 8] >> (8 - t.depth - bit % 8)) & ((1u << t.depth) - 1);
+                                    const png_color c = lib.plte.at(i);
+                                    const bool clear = trns && i == 1 && o != Options::Suspend;
+                                    want[0] = clear ? 255 : c.blue, want[1] = clear ? 255 : c.green;
+                                    want[2] = clear ? 255 : c.red;
+                                    // the fourth byte: the entry's alpha, from a table that
+                                    // holds only entry 0's (0) until a tRNS makes them opaque
+                                    want[3] = trns || i > 0 ? 255 : 0;
+                                } else if (t.ct == 2) {
                                     want[0] = src[3 * x + 2], want[1] = src[3 * x + 1], want[2] = src[3 * x];
                                 } else {
                                     const unsigned a = src[4 * x + 3], w = a <= 25 ? 0 : a * 100 / 255;
@@ -799,6 +819,156 @@ TEST(PngDecodePaths, IntoTheBitmapAcrossChunksAndDamage) {
             ExpectSame(into, ReadInto(path, Options::OwnerColour, false, 0xFFFFFF), what);
         }
     }
+}
+
+}  // namespace test_png_decode_paths
+
+namespace test_png_decode_paths {
+
+namespace {
+
+// The IDAT data of a libpng file inflated, cut to `keep` of its bytes and deflated again: a
+// complete stream that ends early.
+void ShortenStream(Bytes& idat, double keep) {
+    Bytes raw(idat.size() * 64 + (1 << 16));
+    uLongf n = uLongf(raw.size());
+    ASSERT_EQ(uncompress(raw.data(), &n, idat.data(), uLong(idat.size())), Z_OK);
+    raw.resize(size_t(double(n) * keep));
+    uLongf len = compressBound(uLong(raw.size()));
+    Bytes z(len);
+    ASSERT_EQ(compress2(z.data(), &len, raw.data(), uLong(raw.size()), 6), Z_OK);
+    z.resize(len);
+    idat = z;
+}
+
+}  // namespace
+
+// Files whose data stops early, opened into bitmaps of two fills: cut inside the image data
+// (the open fails, no bitmap), a stream that ends before the last rows (those read as zero
+// samples: palette entry 0 or black, never the fill), and a palette index past the palette
+// (fails). Each as OpenPNG and a drawing into a bitmap of that fill gave.
+TEST(PngDecodePaths, IntoTheBitmapWhereDataIsMissing) {
+    struct Kind {
+        int ct, depth, interlace;
+    };
+    const Kind kinds[] = {{3, 8, 0}, {3, 4, 0}, {3, 1, 0}, {3, 8, 1}, {0, 8, 0}, {0, 16, 0},
+                          {2, 8, 0}, {2, 16, 0}, {2, 8, 1}, {6, 8, 0}, {4, 8, 0}, {6, 16, 1}};
+    int k = 0;
+    for (const Kind& kind : kinds) {
+        Spec s;
+        s.ct = kind.ct;
+        s.depth = kind.depth;
+        s.interlace = kind.interlace;
+        s.w = 37;
+        s.h = 23;
+        s.bufferSize = 97;
+        const std::string base = "miss" + std::to_string(k++);
+        const Bytes file = testutil::ReadFile(WriteWithLibpng(s, base + ".png"));
+        ASSERT_FALSE(file.empty());
+        struct Variant {
+            const char* name;
+            Bytes bytes;
+            bool opens;
+        };
+        std::vector<Variant> variants;
+        variants.push_back({"cut in the data", Bytes(file.begin(), file.begin() + long(file.size() / 2)), false});
+        variants.push_back({"no IEND", Bytes(file.begin(), file.end() - 12), false});
+        variants.push_back({"short stream", Rechunk(file, {97}, [](Bytes& d) { ShortenStream(d, 0.6); }), true});
+        variants.push_back({"one row", Rechunk(file, {97}, [](Bytes& d) { ShortenStream(d, 0.04); }), true});
+        if (kind.ct == 3 && kind.depth == 8 && !kind.interlace) {
+            // index 255 of a palette of 256 entries made one of 200
+            Bytes few = file;
+            for (size_t p = 8; p + 12 <= few.size();) {
+                const uint32_t n = Be32(&few[p]);
+                if (std::memcmp(&few[p + 4], "PLTE", 4) == 0) {
+                    Bytes plte(few.begin() + long(p + 8), few.begin() + long(p + 8 + 600));
+                    Bytes chunk;
+                    PutChunk(chunk, "PLTE", plte.data(), plte.size());
+                    few.erase(few.begin() + long(p), few.begin() + long(p + 12 + n));
+                    few.insert(few.begin() + long(p), chunk.begin(), chunk.end());
+                    break;
+                }
+                p += 12 + n;
+            }
+            variants.push_back({"index past the palette", few, false});
+        }
+        for (const Variant& v : variants) {
+            const std::string path = WorkPath(base + "_" + std::to_string(&v - variants.data()) + ".png");
+            testutil::WriteFile(path, v.bytes);
+            for (uint32_t fill : {0xFFFFFFu, 0x123456u}) {
+                const std::string what = std::to_string(kind.ct) + "/" + std::to_string(kind.depth) + " i" +
+                                         std::to_string(kind.interlace) + " " + v.name + " fill " +
+                                         std::to_string(fill);
+                const Result into = ReadInto(path, Options::None, true, fill);
+                const Result drawn = ReadInto(path, Options::None, false, fill);
+                EXPECT_EQ(into.rc == 0, v.opens) << what;
+                ExpectSame(into, drawn, what);
+                if (into.rc != 0 || kind.interlace || kind.ct == 4 || kind.ct == 6) continue;
+                // the image's last row (the bitmap's first, bottom-up) holds zero samples:
+                // entry 0 of WriteWithLibpng's palette (0, 255, 3), or black
+                const uint32_t zero = kind.ct == 3 ? 0x00FF03u : 0;
+                for (int x = 0; x < s.w; ++x) {
+                    uint32_t px;
+                    std::memcpy(&px, into.pixels.data() + 4 * x, 4);
+                    ASSERT_EQ(px & 0xFFFFFF, zero) << what << " at " << x;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace test_png_decode_paths
+
+namespace test_png_decode_paths {
+
+// A palette that comes only after the image data (out of the standard's order) is the one the
+// rows are drawn with, into the bitmap as opened and drawn, and never the palette of the file
+// opened before by the same object.
+TEST(PngDecodePaths, IntoTheBitmapWithThePaletteAfterTheData) {
+    Spec s;
+    s.ct = 3;
+    s.depth = 4;
+    s.w = 29;
+    s.h = 9;
+    const std::string before = WriteWithLibpng(s, "lateplte_before.png");
+    Bytes file = testutil::ReadFile(WriteWithLibpng(s, "lateplte_src.png"));
+    // PLTE moved to just before IEND, its entries reversed so that it differs from the first file's
+    Bytes plte, rest(file.begin(), file.begin() + 8);
+    for (size_t p = 8; p + 12 <= file.size();) {
+        const uint32_t n = Be32(&file[p]);
+        const std::string type(reinterpret_cast<const char*>(&file[p + 4]), 4);
+        if (type == "PLTE") {
+            for (size_t e = n / 3; e-- > 0;) plte.insert(plte.end(), &file[p + 8 + 3 * e], &file[p + 8 + 3 * e + 3]);
+        } else {
+            if (type == "IEND") PutChunk(rest, "PLTE", plte.data(), plte.size());
+            rest.insert(rest.end(), &file[p], &file[p] + 12 + n);
+        }
+        p += 12 + n;
+    }
+    const std::string late = WorkPath("lateplte.png");
+    testutil::WriteFile(late, rest);
+    Bytes px[2];
+    for (bool into : {true, false}) {
+        clsPNG png;
+        png.ClearUp();
+        clsDIB first, target;
+        ASSERT_EQ(png.OpenPNGInto(before, first, 0xFFFFFF), 0);
+        if (into) {
+            ASSERT_EQ(png.OpenPNGInto(late, target, 0x123456), 0);
+        } else {
+            ASSERT_EQ(png.OpenPNG(late), 0);
+            ASSERT_TRUE(target.CreateBlankDIB(s.w, s.h, 32, 0x123456));
+            png.DrawPNG(target.DIBhDC());
+        }
+        px[into].assign(target.DIBBitsPtr(), target.DIBBitsPtr() + size_t(target.BytesPerScanline()) * size_t(s.h));
+    }
+    EXPECT_TRUE(px[0] == px[1]);
+    // pixel (0, 0), index 0 of the file, in the bottom-up bitmap's last row: the reversed
+    // palette's entry 0, the first file's last entry (15 * 53, 255 - 15 * 31, 15 * 7 + 3)
+    const uint8_t* p = px[1].data() + size_t(s.w) * 4 * size_t(s.h - 1);
+    EXPECT_EQ(p[2], uint8_t(15 * 53));
+    EXPECT_EQ(p[1], uint8_t(255 - 15 * 31));
+    EXPECT_EQ(p[0], uint8_t(15 * 7 + 3));
 }
 
 }  // namespace test_png_decode_paths
