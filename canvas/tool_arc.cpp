@@ -48,7 +48,6 @@ void ArcTool::Press(int Button, int, float X, float Y) {
     }
 }
 
-
 void ArcTool::Move(int, int, float X, float Y) {
     ucViewport& v = canvas;
     if (!Dragging) return;

@@ -35,7 +35,6 @@ void LineTool::Press(int, int, float X, float Y) {
     v.AnchorY = IDiv(y, M);
 }
 
-
 void LineTool::Move(int, int Shift, float X, float Y) {
     ucViewport& v = canvas;
     if (!Drawing) return;

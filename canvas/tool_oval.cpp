@@ -32,7 +32,6 @@ void OvalTool::Press(int Button, int, float X, float Y) {
     v.BandY1 = v.BandY2 = v.SnapY;
 }
 
-
 void OvalTool::Move(int, int Shift, float X, float Y) {
     ucViewport& v = canvas;
     if (!Drawing) return;
@@ -94,7 +93,6 @@ void OvalTool::Release(int, int, float, float) {
     v.PaintVisibleArea();
     if (drew) v.NotifyToPrepareUndo.Raise();
 }
-
 
 CanvasTool::Outside OvalTool::MoveOutside() {
     if (canvas.m_OvalType != 0) return Outside::Stop;

@@ -70,7 +70,6 @@ void PaintTool::Press(int, int, float X, float Y) {
     }
 }
 
-
 void PaintTool::Drag(int, int Shift, float X, float Y) {
     ucViewport& v = canvas;
     using enum ucViewport::PaintGroupCode;

@@ -43,7 +43,6 @@ void PolygonTool::Press(int Button, int, float X, float Y) {
     if (v.DrawAutoPolygon(x, y)) v.NotifyToPrepareUndo.Raise();
 }
 
-
 void PolygonTool::ManualPress(int, float X, float Y) {
     ucViewport& v = canvas;
     const int32_t M = MagOf(v.m_Magnify);

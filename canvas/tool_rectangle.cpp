@@ -34,7 +34,6 @@ void RectangleTool::Press(int Button, int, float X, float Y) {
     v.BandY1 = v.BandY2 = v.SnapY;
 }
 
-
 void RectangleTool::Move(int, int Shift, float X, float Y) {
     ucViewport& v = canvas;
     if (!Drawing) return;
@@ -101,5 +100,4 @@ void RectangleTool::Release(int, int, float, float) {
     v.PaintVisibleArea();
     if (drew) v.NotifyToPrepareUndo.Raise();
 }
-
 
