@@ -106,7 +106,7 @@ protected:
     void Form_Unload(int& Cancel) override;
     void Form_Resize() override;
     void Form_MouseMove(int Button, int Shift, float X, float Y);
-    // Carries out basOrvikMain::OpenMode with FileSpec once, on the first activation; false when
+    // Carries out the Opening handed to the window, once, on the first activation; false when
     // the window removed itself.
     bool PerformOpenMode();
     void ClearStatusPanels();
