@@ -10,6 +10,7 @@
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "canvas/canvas_region_edit.h"
+#include "effects/rotate_request.h"
 #include "platform/basic/format.h"
 #include "platform/imaging/clipboard.h"
 
@@ -284,17 +285,13 @@ void frmOrvikGIFaniEditImage::RotateAtAnyAngle() {
     using namespace basOrvikMain;
     ucViewport& v = Viewport;
     try {
-        DialogWidth = v.DIB.DIBWidth();
-        DialogHeight = v.DIB.DIBHeight();
+        RotateRequest request{.width = v.DIB.DIBWidth(), .height = v.DIB.DIBHeight()};
         v.SetCanvasOp(CanvasOpHandScroll);
         ClearAllTools();
         // The corners the turn uncovers take the frame's transparent colour, else white.
-        DialogFlag = picTranspColor.Visible() ? -1 : 0;
-        if (DialogFlag == -1) DialogColor = int32_t(picTranspColor.BackColor & kWhite);
-        DialogText = "OrvikGIFaniEditImage";
-        DialogCancelled = -1;  // a dialog that never answers has not rotated
-        ShowNamedWindow<ICanvasHost>("frmOrvikRotate", *this);
-        if (DialogCancelled != 0 || !HasImage()) return;
+        if (picTranspColor.Visible()) request.uncoveredColour = picTranspColor.BackColor & kWhite;
+        ShowNamedDialog<ICanvasHost>("frmOrvikRotate", *this, request);
+        if (!request.applied || !HasImage()) return;
         v.ViewportResize();
         if (v.HasScrollBarVisible()) v.SetScrollValues(0, 0, true, true);
         lblStatusPanel[4].SetCaption(SizeText(v.DIB.DIBWidth(), v.DIB.DIBHeight()));

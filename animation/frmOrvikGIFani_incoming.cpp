@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "animation/frmOrvikGIFani.h"
+#include "animation/frmOrvikGIFaniEditImage.h"
 #include "platform/basic/image_limits.h"
 #include "platform/basic/text.h"
 #include "app/basOrvikMain.h"
@@ -274,18 +275,17 @@ void frmOrvikGIFani::RunEditSettingDialog() {
 void frmOrvikGIFani::RunEditImageDialog() {
     if (WindowBusy) return;
     WindowBusy = -1;
+    FrameEditRequest request{.frame = cboFrame.ListIndex() + 1,
+                             .fileName = basOrvikMain::GetPathPart(CurrentFilePath, 5)};
     {
         forms::BusyPointer busy;
         basOrvikMain::CloseFloatingForms();
         SaveFramePosition();
-        basOrvikMain::DialogText3 = std::to_string(cboFrame.ListIndex() + 1);
-        basOrvikMain::DialogText2 = basOrvikMain::GetPathPart(CurrentFilePath, 5);
-        basOrvikMain::DialogCancelled = -1;
-        ShowAnimationDialog("frmOrvikGIFaniEditImage");
+        ShowAnimationDialog("frmOrvikGIFaniEditImage", request);
     }
     forms::DoEvents();
     WindowBusy = 0;
-    if (basOrvikMain::DialogCancelled == 0) {
+    if (request.framesChanged) {
         FillFrameDataList();
         AfterSeriesOperation();
         RestoreFramePosition();

@@ -26,6 +26,10 @@ public:
     // save options take it at 32 bits per pixel on white), and dialogs leave results in both.
     clsDIB DIBtemp, DIBtempMask;
 
+    // The canvas holds one frame of an animation (the frame editor): a dialog keeps to what a frame
+    // takes and may use the frame's transparent colour.
+    virtual bool HostsAnimationFrame() const { return false; }
+
     // The host of a window, or nullptr when the window hosts no canvas.
     static ICanvasHost* Of(forms::Form* window) { return dynamic_cast<ICanvasHost*>(window); }
 };

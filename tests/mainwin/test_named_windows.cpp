@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "animation/frmOrvikGIFani.h"
+#include "animation/frmOrvikGIFaniEditImage.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/picture_file_loader.h"
 #include "canvas/ICanvasHost.h"
 #include "core/clsDIB.h"
+#include "effects/rotate_request.h"
 #include "platform/basic/text.h"
 
 namespace test_named_windows {
@@ -22,8 +24,8 @@ using namespace starttest;
 
 namespace {
 
-// Who shows the window: with no host, or with the host it hands over.
-enum class Caller { NoHost, Canvas, Picture, FileRequest, Animation };
+// Who shows the window: with no host, or with the host it hands over (and the request).
+enum class Caller { NoHost, Canvas, Picture, FileRequest, Animation, CanvasRotate, AnimationFrameEdit };
 
 struct Shown {
     const char* name;
@@ -52,7 +54,7 @@ constexpr Shown kShown[] = {
     {"frmOrvikResize", Caller::Canvas},
     {"frmOrvikAdjustEdge", Caller::Canvas},
     {"frmOrvikShiftImage", Caller::Canvas},
-    {"frmOrvikRotate", Caller::Canvas},
+    {"frmOrvikRotate", Caller::CanvasRotate},
     {"frmOrvikText", Caller::Canvas},
     {"frmOrvikText2", Caller::Canvas},
     {"frmOrvikText3", Caller::Canvas},
@@ -79,7 +81,7 @@ constexpr Shown kShown[] = {
     // The animation window's dialogs, shown with it as their host.
     {"frmOrvikGIFaniDiscrepReport", Caller::Animation},
     {"frmOrvikGIFaniEditSetting", Caller::Animation},
-    {"frmOrvikGIFaniEditImage", Caller::Animation},
+    {"frmOrvikGIFaniEditImage", Caller::AnimationFrameEdit},
     {"frmOrvikGIFaniAnimateLargeScn", Caller::Animation},
     {"frmOrvikGIFaniDataSummary", Caller::Animation},
     {"frmOrvikGIFaniChangeBPP", Caller::Animation},
@@ -95,6 +97,9 @@ bool RegisteredFor(const std::string& name, Caller caller) {
         case Caller::Picture: return NamedWindowRegistered<clsDIB>(name);
         case Caller::FileRequest: return NamedWindowRegistered<basOrvikMain::PictureFileRequest>(name);
         case Caller::Animation: return NamedWindowRegistered<frmOrvikGIFani>(name);
+        case Caller::CanvasRotate: return basOrvikMain::NamedDialogRegistered<ICanvasHost, RotateRequest>(name);
+        case Caller::AnimationFrameEdit:
+            return basOrvikMain::NamedDialogRegistered<frmOrvikGIFani, FrameEditRequest>(name);
     }
     return false;
 }
