@@ -285,7 +285,9 @@ void frmOrvikGIFaniEditImage::RotateAtAnyAngle() {
     using namespace basOrvikMain;
     ucViewport& v = Viewport;
     try {
-        RotateRequest request{.width = v.DIB.DIBWidth(), .height = v.DIB.DIBHeight()};
+        RotateRequest request;
+        request.width = v.DIB.DIBWidth();
+        request.height = v.DIB.DIBHeight();
         v.SetCanvasOp(CanvasOpHandScroll);
         ClearAllTools();
         // The corners the turn uncovers take the frame's transparent colour, else white.

@@ -43,6 +43,7 @@ class clsEMF;
 class clsTIFFsupp;
 class clsCurANI;
 class clsEXIF;
+struct RegionOpRequest;
 
 // What a document knows of its image; the loaders and the paste fill it when the image is replaced.
 struct DocumentRecord {
@@ -796,7 +797,7 @@ protected:
     virtual void ShowColorChart();
     virtual void ShowPanoramic();
     // What follows an applied region dialog: its result taken from DIBtemp / DIBtempMask.
-    void ApplyRegionOperation();
+    void ApplyRegionOperation(const RegionOpRequest& request);
     // The picked colour into the swatch (and the canvas) it was picked for.
     void ApplyDesktopPick();
     // The rectangle-select tool image is the chosen one.

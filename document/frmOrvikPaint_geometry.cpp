@@ -18,7 +18,9 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
             // The dialog turns the whole image: a floating region goes into it first.
             FinishRegionOperation();
             if (!Viewport.DIB.DIBhDIB()) return;
-            RotateRequest request{.width = Viewport.DIB.DIBWidth(), .height = Viewport.DIB.DIBHeight()};
+            RotateRequest request;
+            request.width = Viewport.DIB.DIBWidth();
+            request.height = Viewport.DIB.DIBHeight();
             if (f) f->FlatAllToolsImages();
             CloseFloatingForms();
             ShowNamedDialog<ICanvasHost>("frmOrvikRotate", *this, request);

@@ -53,7 +53,7 @@ void RegisterEffectsWindows() {
     // Decorative additions.
     EffectDialog::Register<frmOrvikAddShadow>("frmOrvikAddShadow");
     EffectDialog::Register<frmOrvikGrid>("frmOrvikGrid");
-    EffectDialog::Register<frmOrvikRegionOp>("frmOrvikRegionOp");
+    EffectDialog::Register<frmOrvikRegionOp, RegionOpRequest>("frmOrvikRegionOp");
 }
 
 }  // namespace basEffectsWindows

@@ -15,6 +15,7 @@
 #include "app/picture_file_loader.h"
 #include "canvas/ICanvasHost.h"
 #include "core/clsDIB.h"
+#include "effects/region_op_request.h"
 #include "effects/rotate_request.h"
 #include "platform/basic/text.h"
 
@@ -25,7 +26,7 @@ using namespace starttest;
 namespace {
 
 // Who shows the window: with no host, or with the host it hands over (and the request).
-enum class Caller { NoHost, Canvas, Picture, FileRequest, Animation, CanvasRotate, AnimationFrameEdit };
+enum class Caller { NoHost, Canvas, Picture, FileRequest, Animation, CanvasRotate, CanvasRegionOp, AnimationFrameEdit };
 
 struct Shown {
     const char* name;
@@ -50,7 +51,7 @@ constexpr Shown kShown[] = {
     {"frmOrvikGIFaniImport", Caller::NoHost},
     // The dialogs of a canvas (the paint window, the frame editor); the effects table and the
     // text dialogs by kind are names the callers take from tables of their own.
-    {"frmOrvikRegionOp", Caller::Canvas},
+    {"frmOrvikRegionOp", Caller::CanvasRegionOp},
     {"frmOrvikResize", Caller::Canvas},
     {"frmOrvikAdjustEdge", Caller::Canvas},
     {"frmOrvikShiftImage", Caller::Canvas},
@@ -98,6 +99,7 @@ bool RegisteredFor(const std::string& name, Caller caller) {
         case Caller::FileRequest: return NamedWindowRegistered<basOrvikMain::PictureFileRequest>(name);
         case Caller::Animation: return NamedWindowRegistered<frmOrvikGIFani>(name);
         case Caller::CanvasRotate: return basOrvikMain::NamedDialogRegistered<ICanvasHost, RotateRequest>(name);
+        case Caller::CanvasRegionOp: return basOrvikMain::NamedDialogRegistered<ICanvasHost, RegionOpRequest>(name);
         case Caller::AnimationFrameEdit:
             return basOrvikMain::NamedDialogRegistered<frmOrvikGIFani, FrameEditRequest>(name);
     }
