@@ -18,8 +18,9 @@ struct EditImageTest : AnimationTest {
     // The editor's answer as DialogCancelled once was: 0 when it changed frames, else -1 (1 before
     // it answers).
     int editorResult = 1;
-    // The request the animation window handed the editor, as the editor left it.
+    // The request the animation window handed the editor, as the editor left it, and that window.
     FrameEditRequest handed;
+    frmOrvikGIFani* handedBy = nullptr;
 
     void SetUp() override {
         AnimationTest::SetUp();
@@ -28,6 +29,7 @@ struct EditImageTest : AnimationTest {
         basOrvikMain::RegisterNamedDialog<frmOrvikGIFani, FrameEditRequest>(
             "frmOrvikGIFaniEditImage", [this](frmOrvikGIFani& host, FrameEditRequest& request) {
                 editorResult = 1;
+                handedBy = &host;
                 frmOrvikGIFaniEditImage::Open(host, request);
                 handed = request;
                 editorResult = request.framesChanged ? 0 : -1;

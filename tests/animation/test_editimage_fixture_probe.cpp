@@ -16,12 +16,15 @@ TEST_F(EditImageTest, ProbeOpensTheEditorOnTheSelectedFrame) {
         EXPECT_EQ(e.Request->fileName, "walk");
         EXPECT_EQ(e.FrameNo, 2);
         EXPECT_EQ(e.BaseFileName, "walk");
-        // The animation of the window that opened the editor.
+        // The animation of the window that opened the editor, in place.
+        ASSERT_NE(handedBy, nullptr);
         EXPECT_NE(e.Animation(), nullptr);
+        EXPECT_EQ(e.Animation(), handedBy->cGIF.get());
         EXPECT_TRUE(e.Loaded());
     });
     EXPECT_TRUE(ran);
     EXPECT_EQ(editorResult, -1);
+    EXPECT_FALSE(handed.framesChanged);
 }
 
 TEST_F(BlendTest, ProbeOpensTheDialogOnItsOwnCopy) {
