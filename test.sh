@@ -11,10 +11,14 @@ python3 scripts/check_layers.py
 python3 scripts/check_local_names.py
 # Every window the program shows by name is registered at start-up.
 python3 scripts/check_named_windows.py
+# Every catch (...) handles the error or says why it goes on.
+python3 scripts/check_catches.py
 
 build=build/test
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_TESTS=ON -DORVIK_BENCH=OFF
+# The benchmarks compile in the same tree, so that none stops building unseen; they are not run here.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_TESTS=ON \
+      -DORVIK_BENCH=ON -DORVIK_BENCH_CHECKS=OFF
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"

@@ -274,6 +274,7 @@ void frmOrvikGIFani::ReadScreenPos(std::string& outLeft, std::string& outTop, st
             if (!v.empty()) *outs[i] = v;
         }
     } catch (...) {
+        // A settings file that cannot be read leaves the places as given.
     }
 }
 
@@ -288,6 +289,7 @@ void frmOrvikGIFani::WriteScreenPos(int inLeft, int inTop, int inWidth, int inHe
         basINI::WriteINI(basINI::SectionGIFaniScreenPos, "WinState",
                          WindowState() == forms::vbMaximized ? "-1" : "0", file);
     } catch (...) {
+        // A place that cannot be written keeps the one remembered before.
     }
 }
 
@@ -322,6 +324,7 @@ std::string frmOrvikGIFani::ReadExtractFolder() {
         std::error_code ec;
         if (!v.empty() && std::filesystem::is_directory(v, ec)) return v;
     } catch (...) {
+        // A settings file that cannot be read gives no folder.
     }
     return {};
 }
@@ -331,6 +334,7 @@ void frmOrvikGIFani::WriteExtractFolder(const std::string& inFolder) {
         basINI::WriteINI(basINI::SectionLastFolder, basINI::KeyLastFolderGIFaniExtract, inFolder,
                          basINI::SettingsFileSpec());
     } catch (...) {
+        // A folder that cannot be written keeps the one remembered before.
     }
 }
 
@@ -369,6 +373,7 @@ void frmOrvikGIFani::InsertIntoHistory(const char* inSection, const std::string&
         basINI::WriteINI(inSection, "1.", inPath, file);
         for (int i = 1; i < 8; ++i) basINI::WriteINI(inSection, std::to_string(i + 1) + ".", old[i - 1], file);
     } catch (...) {
+        // A history that cannot be written keeps the old list.
     }
 }
 
@@ -397,6 +402,7 @@ void frmOrvikGIFani::ListGIFFileHistory() {
         }
         RefreshMenuBar();
     } catch (...) {
+        // A history menu that cannot be listed stays as it was.
     }
 }
 

@@ -189,6 +189,7 @@ std::string frmOrvikGIFaniBuild::ReadLastFolder() {
             basINI::ReadINI(kLastFolderSection, kLastFolderKey, "", basINI::SettingsFileSpec());
         if (!folder.empty() && basOrvikMain::DirExists(folder)) return folder;
     } catch (...) {
+        // A settings file that cannot be read gives no folder.
     }
     return {};
 }
@@ -197,5 +198,6 @@ void frmOrvikGIFaniBuild::WriteLastFolder(const std::string& folder) {
     try {
         basINI::WriteINI(kLastFolderSection, kLastFolderKey, folder, basINI::SettingsFileSpec());
     } catch (...) {
+        // A folder that cannot be written keeps the one remembered before.
     }
 }

@@ -1,8 +1,9 @@
 // The discrepancy report: the eight checks on an animation and the window that shows them.
 #include "animation/frmOrvikGIFaniDiscrepReport.h"
 
+#include "animation/gif_frame_pixels.h"
+
 #include "codecs/clsGIF.h"
-#include "core/ArrayView2D.h"
 #include "platform/forms/formkit.h"
 
 namespace {
@@ -10,17 +11,6 @@ namespace {
 const char* const kReportCrLf = "\r\n";
 
 std::string ReportNumber(int v) { return std::to_string(v); }
-
-// Whether any byte of the image's rows (0 .. width - 1 of each) is the index.
-bool ImageHoldsIndex(clsDIB& image, int index) {
-    ByteView view;
-    MapDIBBytes(view, image);
-    const int w = image.DIBWidth(), h = image.DIBHeight();
-    for (int y = 0; y < h; ++y)
-        for (int i = 0; i < w; ++i)
-            if (view(i, y) == index) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -112,7 +102,7 @@ std::string frmOrvikGIFaniDiscrepReport::DiscrepancyReport(clsGIF& g) {
             if (!g.FrameUseTransparentColor(f)) return;
             clsDIB* image = g.FrameDIBXOR(f);
             if (!image || !image->DIBhDIB()) return;
-            if (!ImageHoldsIndex(*image, g.FrameTransparentColorIndex(f)))
+            if (!gif_frame_pixels::ImageHoldsIndex(*image, g.FrameTransparentColorIndex(f)))
                 add("Frame " + ReportNumber(f) + " code transparent, but no transparent color found in palette.");
         });
     // 6. The colours of the palette copy against the global palette.

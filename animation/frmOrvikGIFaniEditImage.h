@@ -24,6 +24,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/menu.h"
 
+class EditingCommand;
 class clsGIF;
 class clsPal;
 class clsPalDither;
@@ -270,7 +271,7 @@ public:
     int16_t& UndoIndex = UndoRing.Index;
     int16_t& UndoTop = UndoRing.Top;
     std::string& UndoPathPrefix = UndoRing.Prefix;
-    void SaveUndoSnapshot();
+    void SaveUndoSnapshot() override;
     void RestoreSnapshot(const std::string& path);
     void DeleteUndoSnapshots();
     void ResetUndo();
@@ -285,6 +286,12 @@ public:
     // ==== Edit and Rotate commands (frmOrvikGIFaniEditImage_edit.cpp) ====
     // Connects the Edit menu's other items and the Rotate menu.
     void WireEdit();
+    // The editor's steps of EditingCommand (canvas/EditingCommand.h): a guarded command waits
+    // for no snapshot being written (its yields let menus run); the commands ready the canvas
+    // themselves. After the change: the snapshot, the repaint, the undo buttons and the Apply
+    // buttons enabled (the image differs from the frame).
+    bool BeginGuardedCommand() override;
+    void AfterImageChanged(bool repaint = true) override;
     void mnuEdit_Click();
     void mnuEditCut_Click();
     void mnuEditCutAndCopy_Click();
@@ -296,7 +303,7 @@ public:
 
 private:
     // Rotate At Any Angle: the rotate dialog turns the whole image in place.
-    void RotateAtAnyAngle();
+    void RotateAtAnyAngle(EditingCommand& cmd);
 
 public:
     // ==== end edit ====

@@ -9,6 +9,8 @@
 
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
+#include "app/menu_items.h"
+#include "canvas/EditingCommand.h"
 #include "canvas/canvas_region_edit.h"
 #include "effects/rotate_request.h"
 #include "platform/basic/format.h"
@@ -21,6 +23,10 @@ constexpr int64_t kMaxPastePixels = 3000000;
 
 // The editor copies a see-through region white at its transparent pixels, a blended one as it is.
 constexpr RegionCopyRules kEditorCopy{false, false};
+
+// The editor's commands act on the region as it floats and ready the canvas themselves.
+constexpr EditingCommandOptions kEditorCommand{
+    .guardBusy = true, .keepRegion = true, .hourglass = false, .prepare = false};
 
 bool ClipboardHasPicture() {
     imaging::ClipboardService* cb = imaging::Clipboard();
@@ -68,10 +74,10 @@ void frmOrvikGIFaniEditImage::mnuEdit_Click() {
 void frmOrvikGIFaniEditImage::mnuRotate_Click() {
     const bool image = HasImage();
     for (int i = 0; i < mnuRotateSub.Count(); ++i)
-        if (i != 4) mnuRotateSub[i].SetEnabled(image);
+        if (rotate_menu::IsItem(i)) mnuRotateSub[i].SetEnabled(image);
 }
 
-// ---- Region kind and the change ending ----
+// ---- Region kind and the command frame ----
 
 namespace {
 
@@ -80,21 +86,23 @@ RegionKind EditorRegionKind(frmOrvikGIFaniEditImage& e) {
     return e.imgTools[10].Appearance() == 1 ? RegionKind::Rectangle : RegionKind::Oval;
 }
 
-void ChangeEnding(frmOrvikGIFaniEditImage& e) {
-    e.SaveUndoSnapshot();
-    e.Viewport.ViewportPicPaint();
-    e.UpdateEditButtons();
-    e.EnableApplyButtons();
-}
-
 }  // namespace
+
+bool frmOrvikGIFaniEditImage::BeginGuardedCommand() { return !UndoRing.Saving(); }
+
+void frmOrvikGIFaniEditImage::AfterImageChanged(bool repaint) {
+    SaveUndoSnapshot();
+    if (repaint) Viewport.ViewportPicPaint();
+    UpdateEditButtons();
+    EnableApplyButtons();
+}
 
 // ---- Cut and copy ----
 
 void frmOrvikGIFaniEditImage::mnuEditCut_Click() {
     if (!HasImage() || !Viewport.RegionMoveReady()) return;
-    // Not while a snapshot is being written (its yields let menus run).
-    if (UndoRing.Saving()) return;
+    EditingCommand cmd(*this, kEditorCommand);
+    if (!cmd) return;
     try {
         lblStatusPanel[3].SetCaption("");
         if (Viewport.PasteOn()) {
@@ -108,7 +116,7 @@ void frmOrvikGIFaniEditImage::mnuEditCut_Click() {
             lblStatusPanel[4].SetCaption(SizeText(r.Width(), r.Height()));
             lblStatusPanel[3].SetCaption("");
         }
-        ChangeEnding(*this);
+        cmd.Changed();
     } catch (...) {
         DIBtemp.ClearUp();
     }
@@ -225,7 +233,8 @@ void frmOrvikGIFaniEditImage::PasteImage(int mode) {
 
 void frmOrvikGIFaniEditImage::mnuEditCleanseAreasOutsideRegion_Click() {
     if (!HasImage() || !Viewport.RegionMoveReady()) return;
-    if (UndoRing.Saving()) return;
+    EditingCommand cmd(*this, kEditorCommand);
+    if (!cmd) return;
     ucViewport& v = Viewport;
     try {
         // The region's picture stays in DIBtemp for the new image; the clipboard gets a copy of
@@ -241,7 +250,7 @@ void frmOrvikGIFaniEditImage::mnuEditCleanseAreasOutsideRegion_Click() {
         DIBtemp.ClearUp();
         if (!HasImage()) return;
         v.ViewportResize();
-        ChangeEnding(*this);
+        cmd.Changed();
     } catch (...) {
         DIBtemp.ClearUp();
     }
@@ -250,15 +259,19 @@ void frmOrvikGIFaniEditImage::mnuEditCleanseAreasOutsideRegion_Click() {
 // ---- Flip, turn and rotate ----
 
 void frmOrvikGIFaniEditImage::mnuRotateSub_Click(int Index) {
-    if (Index < 0 || Index > 5 || Index == 4 || !HasImage()) return;
-    if (UndoRing.Saving()) return;
-    if (Index == 5) {
-        RotateAtAnyAngle();
+    if (!rotate_menu::IsItem(Index) || !HasImage()) return;
+    // The turn repaints the canvas itself.
+    EditingCommandOptions turn = kEditorCommand;
+    turn.repaint = false;
+    EditingCommand cmd(*this, turn);
+    if (!cmd) return;
+    if (Index == rotate_menu::AnyAngle) {
+        RotateAtAnyAngle(cmd);
         return;
     }
     ucViewport& v = Viewport;
     try {
-        if (Index >= 2 &&
+        if (rotate_menu::IsTurn(Index) &&
             forms::MsgBox("If rotated image size exceeds background size, it will\r\n"
                           "be limited to background width and height on return.\r\n",
                           forms::vbYesNo | forms::vbQuestion, BoxTitle) == forms::vbNo)
@@ -272,16 +285,17 @@ void frmOrvikGIFaniEditImage::mnuRotateSub_Click(int Index) {
             v.doRotateOperation(int16_t(Index));
             v.ViewportPicPaint();
             v.SetScrollValues(0, 0, true, true);
-            if (Index >= 2) lblStatusPanel[4].SetCaption(SizeText(v.DIB.DIBWidth(), v.DIB.DIBHeight()));
+            if (rotate_menu::IsTurn(Index))
+                lblStatusPanel[4].SetCaption(SizeText(v.DIB.DIBWidth(), v.DIB.DIBHeight()));
             lblStatusPanel[3].SetCaption("");
         }
-        SaveUndoSnapshot();
-        EnableApplyButtons();
+        cmd.Changed();
     } catch (...) {
+        // A failing step ends the command where it stands; the window stays usable.
     }
 }
 
-void frmOrvikGIFaniEditImage::RotateAtAnyAngle() {
+void frmOrvikGIFaniEditImage::RotateAtAnyAngle(EditingCommand& cmd) {
     using namespace basOrvikMain;
     ucViewport& v = Viewport;
     try {
@@ -297,8 +311,8 @@ void frmOrvikGIFaniEditImage::RotateAtAnyAngle() {
         v.ViewportResize();
         if (v.HasScrollBarVisible()) v.SetScrollValues(0, 0, true, true);
         lblStatusPanel[4].SetCaption(SizeText(v.DIB.DIBWidth(), v.DIB.DIBHeight()));
-        SaveUndoSnapshot();
-        EnableApplyButtons();
+        cmd.Changed();
     } catch (...) {
+        // A failing step ends the command where it stands; the window stays usable.
     }
 }

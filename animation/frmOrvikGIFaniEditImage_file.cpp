@@ -132,6 +132,7 @@ void frmOrvikGIFaniEditImage::mnuFileSaveFrame_Click() {
                               title);
             }
         } catch (...) {
+            // A save stopped by a failure leaves the old file: saves replace it only when complete.
         }
     }
     DIBtemp.ClearUp();
@@ -196,6 +197,7 @@ void frmOrvikGIFaniEditImage::mnuTextSub_Click(int Index) {
         DIBtemp.ClearUp();
         forms::MsgBox("Text writing has been unsuccessful.", forms::vbOKOnly, BoxTitle);
     } catch (...) {
+        // Text that cannot be floated leaves the frame as it was.
     }
 }
 
@@ -227,6 +229,7 @@ void frmOrvikGIFaniEditImage::Viewport_NotifyRightClickOnPastedText() {
             forms::MsgBox("Text writing has been unsuccessful.", forms::vbOKOnly, BoxTitle);
         }
     } catch (...) {
+        // Text that cannot be floated leaves the frame as it was.
     }
 }
 

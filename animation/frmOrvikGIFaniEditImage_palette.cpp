@@ -81,6 +81,7 @@ void frmOrvikGIFaniEditImage::LoadFramePalette(int frame) {
             }
         }
     } catch (...) {
+        // A palette that cannot be read keeps the table as far as it got.
     }
     picPalette_MouseUp(forms::vbLeftButton, 0, 1, 1);
 }
@@ -125,6 +126,7 @@ void frmOrvikGIFaniEditImage::picPalette_MouseUp(int Button, int, float X, float
     try {
         SetDrawingColor(TableColor(ShownPalette(), k));
     } catch (...) {
+        // A colour that cannot be taken leaves the drawing colour as it was.
     }
 }
 
@@ -241,6 +243,7 @@ int32_t frmOrvikGIFaniEditImage::lineCount(const std::string& inFileSpec) {
             total += CountLineBreaks(block.substr(0, size_t(got)));
         }
     } catch (...) {
+        // A file that cannot be read counts the lines read so far.
     }
     LineBlockEndedWithCR = false;
     return total + 1;
@@ -254,6 +257,7 @@ std::string frmOrvikGIFaniEditImage::ReadPaletteFolder() {
                                               basINI::SettingsFileSpec());
         if (!s.empty() && basOrvikMain::DirExists(s)) return s;
     } catch (...) {
+        // A settings file that cannot be read gives no folder.
     }
     return std::string();
 }
@@ -262,6 +266,7 @@ void frmOrvikGIFaniEditImage::WritePaletteFolder(const std::string& folder) {
     try {
         basINI::WriteINI(basINI::SectionLastFolder, basINI::KeyLastFolderPALGIFani, folder, basINI::SettingsFileSpec());
     } catch (...) {
+        // A folder that cannot be written keeps the one remembered before.
     }
 }
 

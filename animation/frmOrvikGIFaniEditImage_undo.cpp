@@ -31,6 +31,7 @@ void frmOrvikGIFaniEditImage::SaveUndoSnapshot() {
     try {
         UndoRing.Save();
     } catch (...) {
+        // A step that cannot be saved is lost, as a refused save is; editing goes on.
     }
     UpdateEditButtons();
 }
@@ -62,6 +63,7 @@ void frmOrvikGIFaniEditImage::RestoreSnapshot(const std::string& path) {
         Viewport.SetMagnify(magnify);
         Viewport.ViewportResize();
     } catch (...) {
+        // A view that cannot be laid out again keeps its last layout.
     }
     UpdateEditButtons();
     ApplyToolToViewport();
@@ -103,6 +105,7 @@ void frmOrvikGIFaniEditImage::mnuEditUndo_Click() {
         if (Viewport.PasteOn() || Viewport.PasteOnText()) SaveUndoSnapshot();
         RestoreSnapshot(UndoSnapshotPath(UndoRing.StepBack()));
     } catch (...) {
+        // A failing step ends the undo where it stands; the window stays usable.
     }
 }
 
@@ -112,6 +115,7 @@ void frmOrvikGIFaniEditImage::mnuEditRedo_Click() {
         lblStatusPanel[3].SetCaption("");
         if (UndoRing.StepForward()) RestoreSnapshot(UndoSnapshotPath(UndoIndex));
     } catch (...) {
+        // A failing step ends the redo where it stands; the window stays usable.
     }
 }
 
@@ -130,6 +134,7 @@ void frmOrvikGIFaniEditImage::mnuEditUndoAll_Click() {
             WriteImageSnapshot(Viewport.DIB, UndoSnapshotPath(1));
         }
     } catch (...) {
+        // A failing step ends the undo where it stands; the window stays usable.
     }
     UpdateEditButtons();
 }

@@ -212,6 +212,7 @@ void frmOrvikGIFani::mnuInquirySub_Click(int Index) {
                 break;
         }
     } catch (...) {
+        // An information box that cannot be shown tells nothing; nothing depends on it.
     }
 }
 

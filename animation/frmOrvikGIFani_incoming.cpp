@@ -1,17 +1,16 @@
 // Images brought into the animation from files (Replace, + Ld Before, + Ld After) and the two
 // frame dialogs of the Edit-frame-series panel.
 #include <cstdio>
-#include <unordered_map>
 #include <vector>
 
 #include "animation/frmOrvikGIFani.h"
 #include "animation/frmOrvikGIFaniEditImage.h"
+#include "animation/gif_frame_pixels.h"
 #include "platform/basic/image_limits.h"
 #include "platform/basic/text.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "codecs/clsGIF.h"
-#include "codecs/clsPal.h"
 #include "codecs/gif_imaging_hook.h"
 #include "core/clsDIB.h"
 #include "platform/imaging/imaging.h"
@@ -40,104 +39,6 @@ struct SizeProbe : imaging::PixelSink {
     }
     uint8_t* Row(int) override { return nullptr; }
 };
-
-// A picture file of another format as a one-frame GIF: its colours when there are at most 256
-// (255 besides a see-through entry), else an optimal palette with each pixel on its nearest entry.
-// Pixels less than half opaque take entry 0, in the colour the animation's first frame treats as
-// transparent: the insertion gives the new frame frame 1's transparency and finds that colour there.
-bool WriteIncomingAsGIF(const imaging::Image& img, const std::string& out, bool firstTransparent, uint32_t firstColour) {
-    const int w = img.width, h = img.height;
-    const size_t count = size_t(w) * size_t(h);
-    bool anyClear = false;
-    if (img.hasAlpha)
-        for (size_t i = 0; i < count; ++i)
-            if (img.bgra[i * 4 + 3] < 128) {
-                anyClear = true;
-                break;
-            }
-    // Entry 0 is kept for the see-through colour whenever frame 1 is transparent, so that the
-    // insertion's lookup of that colour finds an entry no visible pixel uses.
-    const bool reserve = anyClear || firstTransparent;
-    const int first = reserve ? 1 : 0;
-    std::vector<uint32_t> colours;  // 0x00BBGGRR
-    std::unordered_map<uint32_t, uint8_t> index;
-    std::vector<uint8_t> px(count, 0);
-    bool exact = true;
-    for (size_t i = 0; i < count && exact; ++i) {
-        const uint8_t* p = &img.bgra[i * 4];
-        if (anyClear && p[3] < 128) continue;
-        const uint32_t c = uint32_t(p[2]) | (uint32_t(p[1]) << 8) | (uint32_t(p[0]) << 16);
-        auto it = index.find(c);
-        if (it == index.end()) {
-            if (int(colours.size()) + first >= 256) {
-                exact = false;
-                break;
-            }
-            it = index.emplace(c, uint8_t(colours.size() + first)).first;
-            colours.push_back(c);
-        }
-        px[i] = it->second;
-    }
-    if (!exact) {
-        clsDIB dib;
-        if (!dib.CreateBlankDIB(w, h, 32, 0xFFFFFF, true)) return false;
-        for (int y = 0; y < h; ++y) {
-            uint8_t* row = dib.DIBBitsPtr() + size_t(dib.BottomUp() ? y : h - 1 - y) * size_t(dib.BytesPerScanline());
-            for (int x = 0; x < w; ++x) {
-                const uint8_t* p = &img.bgra[(size_t(y) * size_t(w) + size_t(x)) * 4];
-                row[x * 4] = p[0];
-                row[x * 4 + 1] = p[1];
-                row[x * 4 + 2] = p[2];
-                row[x * 4 + 3] = 0;
-            }
-        }
-        clsPal pal;
-        pal.CreateOptimal(dib, 256 - first, 8, -1);
-        const int n = std::max(2, std::min(256 - first, int(pal.MaxCount())));
-        colours.clear();
-        for (int i = 0; i < n; ++i)
-            colours.push_back(uint32_t(pal.rgbR(uint8_t(i))) | (uint32_t(pal.rgbG(uint8_t(i))) << 8) |
-                              (uint32_t(pal.rgbB(uint8_t(i))) << 16));
-        std::unordered_map<uint32_t, uint8_t> nearest;
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t* p = &img.bgra[i * 4];
-            if (anyClear && p[3] < 128) {
-                px[i] = 0;
-                continue;
-            }
-            const uint32_t c = uint32_t(p[2]) | (uint32_t(p[1]) << 8) | (uint32_t(p[0]) << 16);
-            auto it = nearest.find(c);
-            if (it == nearest.end()) {
-                const int k = std::max(0, int(pal.NearestPaletteIndex(p[2], p[1], p[0])));
-                it = nearest.emplace(c, uint8_t(std::min(k, n - 1) + first)).first;
-            }
-            px[i] = it->second;
-        }
-    }
-    if (reserve) colours.insert(colours.begin(), firstTransparent ? firstColour : 0xFFFFFF);
-    while (colours.size() < 2) colours.push_back(0);
-
-    clsGIF g;
-    g.BgdChangeSize(int16_t(w), int16_t(h));
-    if (!g.FrameInsertBlank(1, w, h)) return false;
-    g.LocalPaletteUsed(1, true);
-    g.LocalPaletteEntries(1, int16_t(colours.size()));
-    for (size_t i = 0; i < colours.size(); ++i)
-        g.LocalPaletteR_G_B_Change(1, int(i), int16_t(colours[i] & 0xFF), int16_t((colours[i] >> 8) & 0xFF),
-                                   int16_t((colours[i] >> 16) & 0xFF));
-    g.FrameUseTransparentColor(1, anyClear);
-    g.FrameTransparentColorIndex(1, 0);
-    clsDIB* dib = g.FrameDIBXOR(1);
-    if (!dib || dib->DIBWidth() != w || dib->DIBHeight() != h || dib->DIBbpp() != 8) return false;
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = dib->DIBBitsPtr() + size_t(dib->BottomUp() ? y : h - 1 - y) * size_t(dib->BytesPerScanline());
-        std::copy_n(&px[size_t(y) * size_t(w)], size_t(w), row);
-    }
-    g.UpdateLocalPalettePerLocal(1);
-    // The insertion refuses files under 101 bytes, which a small picture makes: a comment of
-    // blanks pads it (only the image is taken).
-    return g.Save(out, 0, std::string(101, ' '));
-}
 
 }  // namespace
 
@@ -180,7 +81,7 @@ std::string frmOrvikGIFani::ChooseIncomingFrame() {
     const std::string work = basOrvikMain::TempFolder + "tmpIncomingFrame.gif";
     const bool firstTransparent = cGIF->FramesCount() > 0 && cGIF->FrameUseTransparentColor(1);
     if (!imaging::DecodeFile(path, img) || img.Empty() ||
-        !WriteIncomingAsGIF(img, work, firstTransparent, firstTransparent ? cGIF->FrameTransparentColor(1) : 0)) {
+        !gif_frame_pixels::WriteIncomingAsGIF(img, work, firstTransparent, firstTransparent ? cGIF->FrameTransparentColor(1) : 0)) {
         basOrvikMain::DeleteWorkFile(work);
         forms::MsgBox(path + kCrLf + kCrLf + "Failed to load this file." + kCrLf, forms::vbOKOnly, BoxTitle);
         return {};

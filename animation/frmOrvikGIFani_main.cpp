@@ -415,6 +415,7 @@ void frmOrvikGIFani::CopyFrameToClipboard() {
     try {
         if (cb) cb->Clear();
     } catch (...) {
+        // A clipboard that cannot be cleared keeps what it holds; the copy below still goes.
     }
     // The frame alone at its own size, its transparent areas in its transparent colour.
     clsDIB pic;
@@ -423,6 +424,7 @@ void frmOrvikGIFani::CopyFrameToClipboard() {
     try {
         pic.CopyToClipboard();
     } catch (...) {
+        // A clipboard that cannot take the frame keeps what it held.
     }
 }
 
@@ -456,5 +458,6 @@ void frmOrvikGIFani::AnimateInBrowser() {
             noBrowser();
         }
     } catch (...) {
+        // A page that cannot be made or opened leaves the animation window as it was.
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "animation/frmOrvikGIFani.h"
+#include "animation/gif_frame_pixels.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
 #include "core/clsDIB.h"
@@ -14,6 +15,9 @@
 #include "platform/forms/formkit.h"
 
 namespace {
+
+using gif_frame_pixels::Resample;
+using gif_frame_pixels::Row;
 
 constexpr int kHundredItem = 90;  // "100" in cboResizePercent(0)
 constexpr int64_t kMaxScreenPixels = 3000000;
@@ -86,12 +90,6 @@ FrameGeometry FrameAfterResize(clsGIF& gif, int i, const ResizeInput& in, const 
     return g;
 }
 
-// Row y (0 the top) of a bitmap, whichever way its rows are stored.
-uint8_t* Row(clsDIB& d, int32_t y) {
-    const int32_t r = d.BottomUp() ? y : d.DIBHeight() - 1 - y;
-    return d.DIBBitsPtr() + size_t(r) * size_t(d.BytesPerScanline());
-}
-
 // The frame's palette indices, row by row from the top.
 std::vector<uint8_t> FrameIndices(clsGIF& gif, int i) {
     std::vector<uint8_t> out;
@@ -101,12 +99,6 @@ std::vector<uint8_t> FrameIndices(clsGIF& gif, int i) {
     out.resize(size_t(w) * size_t(h));
     for (int32_t y = 0; y < h; ++y) std::memcpy(&out[size_t(y) * size_t(w)], Row(*img, y), size_t(w));
     return out;
-}
-
-// The source index of destination index k when slen pixels become dlen (whole pixels dropped or
-// repeated, sampled at the pixel centres as the nearest-pixel stretch does).
-inline int32_t CentreIndex(int64_t k, int64_t dlen, int64_t slen) {
-    return int32_t(((2 * k + 1) * slen) / (2 * dlen));
 }
 
 std::string FrameLine(int n, int32_t w, int32_t h, int32_t l, int32_t t) {
@@ -424,25 +416,14 @@ bool frmOrvikGIFani::ResizeAnimation() {
                 if (!ScratchDIB->CreateBlankDIB(dw, dh, 8, 0xFFFFFF, true)) continue;
                 const uint8_t fill = cGIF->FrameUseTransparentColor(i) ? cGIF->FrameTransparentColorIndex(i)
                                                                         : cGIF->BgdColorIndex();
-                for (int32_t y = 0; y < dh; ++y) {
-                    uint8_t* row = Row(*ScratchDIB, y);
-                    for (int32_t x = 0; x < dw; ++x) {
-                        int32_t sx, sy;
-                        if (rebuildFirst) {
-                            sx = x - g.L;
-                            sy = y - g.T;
-                        } else if (in.bgdOnly || (dw == w && dh == h && g.sw == w && g.sh == h)) {
-                            // Cut, not rescaled: the top-left part stays.
-                            sx = x;
-                            sy = y;
-                        } else {
-                            sx = CentreIndex(x, g.sw, w);
-                            sy = CentreIndex(y, g.sh, h);
-                        }
-                        row[x] = (sx >= 0 && sy >= 0 && sx < w && sy < h) ? old[size_t(sy) * size_t(w) + size_t(sx)]
-                                                                          : fill;
-                    }
+                // Cut, not rescaled, when only the screen changes or the size stays.
+                Resample how;
+                if (rebuildFirst) {
+                    how = {Resample::Shifted, g.L, g.T};
+                } else if (!in.bgdOnly && !(dw == w && dh == h && g.sw == w && g.sh == h)) {
+                    how = {Resample::Stretched, 0, 0, g.sw, g.sh};
                 }
+                gif_frame_pixels::ResampleIndices(old, w, h, *ScratchDIB, how, fill);
                 RequantizeIntoPalette(i);
                 cGIF->FrameLeft(i, int16_t(dl));
                 cGIF->FrameTop(i, int16_t(dt));

@@ -91,6 +91,7 @@ int32_t OpenDialogHookProc(int32_t message, int32_t code, const std::string& sel
                 break;
         }
     } catch (...) {
+        // A preview that fails keeps its last picture; the Open dialog goes on.
     }
     return 0;
 }

@@ -182,6 +182,7 @@ void UnloadAllDocuments() {
         try {
             PaintWindows(static_cast<int>(i)).Unload(forms::vbFormCode);
         } catch (...) {
+            // A document whose unload fails stays open; the others still close.
         }
     }
 }

@@ -76,6 +76,7 @@ WriteBatch::~WriteBatch() {
     try {
         TellIfRefused(batch_->Commit(), file_);
     } catch (...) {
+        // Nothing may leave a destructor: a commit that fails here is dropped.
     }
 }
 

@@ -89,6 +89,7 @@ int16_t FindRunningAnimationWindow() {
             if (t == a || t == b) return -1;
         }
     } catch (...) {
+        // An unreadable title list counts as no animation window open.
     }
     return 0;
 }

@@ -1,11 +1,11 @@
 // What the batch windows share around their lists.
 #include "batch/batch_window.h"
 
-#include <filesystem>
 #include <system_error>
 
 #include "core/basGDIProc.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/dialogs.h"
 
 namespace batch_window {
 
@@ -42,14 +42,9 @@ std::string InFolder(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() != '/' ? folder + "/" + name : folder + name;
 }
 
-std::string WorkingFolder() {
-    std::error_code ec;
-    const std::string cwd = std::filesystem::current_path(ec).string();
-    return ec ? std::string() : cwd;
-}
 
 bool PickDestination(forms::Form& owner, std::string& saveTo, forms::TextBox& box) {
-    const std::string folder = basDirDialog::BrowseForFolder(&owner, "", WorkingFolder());
+    const std::string folder = basDirDialog::BrowseForFolder(&owner, "", forms::StartFolder());
     if (folder.empty()) return false;
     saveTo = folder.back() == '/' ? folder : folder + "/";
     box.SetText(saveTo);

@@ -30,8 +30,6 @@ void FollowDrive(forms::DriveListBox& drives, forms::DirListBox& folders);
 // name in folder, one "/" between them at least (an empty name: the folder ending in "/").
 std::string InFolder(const std::string& folder, const std::string& name);
 
-// The process's working folder, where the folder dialog starts; empty when unknown.
-std::string WorkingFolder();
 // The destination picked in the folder dialog: saveTo (ending in "/") and its box; false when
 // cancelled.
 bool PickDestination(forms::Form& owner, std::string& saveTo, forms::TextBox& box);

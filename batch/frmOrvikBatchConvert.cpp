@@ -12,6 +12,7 @@
 #include "platform/basic/titles.h"
 #include "platform/forms/formkit.h"
 #include "platform/forms/respicture.h"
+#include "platform/forms/dialogs.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ void frmOrvikBatchConvert::Form_Activate() {
             cboQualityOfJPG.AddItem(q);
         cboQualityOfJPG.SetListIndex(2);
     }
-    FolList.SetPath(basOrvikMain::ProgramFolder);
+    FolList.SetPath(forms::StartFolder());
     txbSaveToFolder.SetText("");
     const std::string remembered = ReadLastFolder();
     if (!remembered.empty() && basOrvikMain::DirExists(remembered)) {
@@ -510,6 +511,7 @@ std::string frmOrvikBatchConvert::ReadLastFolder() {
                                               basINI::SettingsFileSpec());
         if (!v.empty() && basOrvikMain::DirExists(v)) return v;
     } catch (...) {
+        // A settings file that cannot be read gives no folder.
     }
     return {};
 }

@@ -68,6 +68,11 @@ public:
     int16_t Busy = 0;
     // -1 after Abort; the run reads and clears it.
     int16_t AbortRequested = 0;
+    // Threads that write entries beside the window's own during a run (an entry whose colours are
+    // reduced is written on the window's thread, which shows that progress); 0: every entry on the
+    // window's thread. The files, their order and the reports are the same either way.
+    int WriterThreads = DefaultWriterThreads();
+    static int DefaultWriterThreads();
     // The destination, ending in "/"; empty until one is known.
     std::string SaveToFolder;
     int16_t InvalidTarget = 0;
@@ -121,9 +126,6 @@ private:
     void Form_Activate() override;
     void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void Form_Unload(int& Cancel) override;
-    // One entry written in the target format; false when it fails.
-    bool WriteEntry(int16_t target, const std::string& outPath, bool mergeAlpha, const std::string& workFile,
-                    clsDIB& readBack);
     void ShowEntryCount();
     void SetRunning(bool running);
 

@@ -9,6 +9,7 @@
 #include "platform/basic/titles.h"
 #include "platform/forms/formkit.h"
 #include "platform/forms/respicture.h"
+#include "platform/forms/dialogs.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ void frmOrvikBatchResize::Form_Load() {
     cboAlphaCutoff.Clear();
     for (int c = 1; c <= 60; ++c) cboAlphaCutoff.AddItem(std::to_string(c));
     cboAlphaCutoff.SetListIndex(24);
-    folList.SetPath(basOrvikMain::ProgramFolder);
+    folList.SetPath(forms::StartFolder());
     filList.SetPattern(cboPattern.List(0));
     txbWidth.SetText("640");
     txbHeight.SetText("480");

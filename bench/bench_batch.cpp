@@ -7,7 +7,8 @@
 // sky, hills and a sensor's noise, each photo shifted and seeded differently. They are read once
 // before the timing, so that every side finds them in memory.
 //   - ours: the window up with its entries and destination set as a user sets them (untimed), then
-//     Proceed up to its closing report: every entry read, converted or resized, written;
+//     Proceed up to its closing report: every entry read, converted or resized, written (the
+//     converter with its writer threads, as many as it takes on this machine);
 //   - ImageMagick: the whole `mogrify -path <folder> ...` process over the same files, then every
 //     file it wrote fsynced (inside its time; our writers fsync and rename each file too):
 //       to PNG:  -format png -quality 65 -strip    (zlib level 6, adaptive filters: libpng's
@@ -280,6 +281,7 @@ int main(int argc, char** argv) {
         w.cmdButton[0].DoClick();
         w.cmdFolderSpec.DoClick();
         convertChecked = w.lisEntries.ListCount() == int(photos) && w.SaveToFolder == ours;
+        std::printf("the batch converter writes on %d threads beside the window's\n", w.WriterThreads);
         convertChecked = inTurns(convert, [&] {
             w.cmdButton[2].DoClick();
             return !reports.empty() && reports.back() == converted;

@@ -14,8 +14,8 @@ using namespace gdi;
 
 namespace {
 
-constexpr int kSide = 4096;
-constexpr int64_t kBytes = int64_t(kSide) * kSide * 4;
+constexpr int kBlitSide = 4096;
+constexpr int64_t kBlitBytes = int64_t(kBlitSide) * kBlitSide * 4;
 
 struct Surface {
     HBITMAP bmp = nullptr;
@@ -39,68 +39,68 @@ struct Surface {
 };
 
 void BM_Memcpy(benchmark::State& state) {
-    std::vector<uint8_t> a(size_t(kBytes), 1), b(size_t(kBytes), 2);
+    std::vector<uint8_t> a(size_t(kBlitBytes), 1), b(size_t(kBlitBytes), 2);
     for (auto _ : state) {
         std::memcpy(b.data(), a.data(), a.size());
         benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kBytes);
+    state.SetBytesProcessed(state.iterations() * kBlitBytes);
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
 void BM_BitBltSrcCopy(benchmark::State& state) {
-    Surface src(kSide, kSide), dst(kSide, kSide);
+    Surface src(kBlitSide, kBlitSide), dst(kBlitSide, kBlitSide);
     for (auto _ : state) {
-        BitBlt(dst.dc, 0, 0, kSide, kSide, src.dc, 0, 0, SRCCOPY);
+        BitBlt(dst.dc, 0, 0, kBlitSide, kBlitSide, src.dc, 0, 0, SRCCOPY);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kBytes);
+    state.SetBytesProcessed(state.iterations() * kBlitBytes);
 }
 BENCHMARK(BM_BitBltSrcCopy)->Unit(benchmark::kMillisecond);
 
 void BM_BitBltSrcInvert(benchmark::State& state) {
-    Surface src(kSide, kSide), dst(kSide, kSide);
+    Surface src(kBlitSide, kBlitSide), dst(kBlitSide, kBlitSide);
     for (auto _ : state) {
-        BitBlt(dst.dc, 0, 0, kSide, kSide, src.dc, 0, 0, SRCINVERT);
+        BitBlt(dst.dc, 0, 0, kBlitSide, kBlitSide, src.dc, 0, 0, SRCINVERT);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kBytes);
+    state.SetBytesProcessed(state.iterations() * kBlitBytes);
 }
 BENCHMARK(BM_BitBltSrcInvert)->Unit(benchmark::kMillisecond);
 
 // Same size but mirrored, so the stretch path runs.
 void BM_StretchColorOnColorMirrored(benchmark::State& state) {
-    Surface src(kSide, kSide), dst(kSide, kSide);
+    Surface src(kBlitSide, kBlitSide), dst(kBlitSide, kBlitSide);
     SetStretchBltMode(dst.dc, COLORONCOLOR);
     for (auto _ : state) {
-        StretchBlt(dst.dc, kSide, 0, -kSide, kSide, src.dc, 0, 0, kSide, kSide, SRCCOPY);
+        StretchBlt(dst.dc, kBlitSide, 0, -kBlitSide, kBlitSide, src.dc, 0, 0, kBlitSide, kBlitSide, SRCCOPY);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kBytes);
+    state.SetBytesProcessed(state.iterations() * kBlitBytes);
 }
 BENCHMARK(BM_StretchColorOnColorMirrored)->Unit(benchmark::kMillisecond);
 
 void BM_StretchColorOnColorOneLess(benchmark::State& state) {
-    Surface src(kSide, kSide), dst(kSide, kSide);
+    Surface src(kBlitSide, kBlitSide), dst(kBlitSide, kBlitSide);
     SetStretchBltMode(dst.dc, COLORONCOLOR);
     for (auto _ : state) {
-        StretchBlt(dst.dc, 0, 0, kSide - 1, kSide - 1, src.dc, 0, 0, kSide, kSide, SRCCOPY);
+        StretchBlt(dst.dc, 0, 0, kBlitSide - 1, kBlitSide - 1, src.dc, 0, 0, kBlitSide, kBlitSide, SRCCOPY);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kBytes);
+    state.SetBytesProcessed(state.iterations() * kBlitBytes);
 }
 BENCHMARK(BM_StretchColorOnColorOneLess)->Unit(benchmark::kMillisecond);
 
 // Bytes counted are the source's.
 void BM_StretchHalftoneHalf(benchmark::State& state) {
-    Surface src(kSide, kSide), dst(kSide / 2, kSide / 2);
+    Surface src(kBlitSide, kBlitSide), dst(kBlitSide / 2, kBlitSide / 2);
     SetStretchBltMode(dst.dc, HALFTONE);
     for (auto _ : state) {
-        StretchBlt(dst.dc, 0, 0, kSide / 2, kSide / 2, src.dc, 0, 0, kSide, kSide, SRCCOPY);
+        StretchBlt(dst.dc, 0, 0, kBlitSide / 2, kBlitSide / 2, src.dc, 0, 0, kBlitSide, kBlitSide, SRCCOPY);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kBytes);
+    state.SetBytesProcessed(state.iterations() * kBlitBytes);
 }
 BENCHMARK(BM_StretchHalftoneHalf)->Unit(benchmark::kMillisecond);
 

@@ -11,26 +11,16 @@
 #include <chrono>
 #include <memory>
 
-#include "canvas/ucViewport.h"
-#include "platform/win/clipboard.h"
+#include "bench/suite_canvas.h"
 #include "tests/canvas/viewport_test_util.h"  // the stroke repaint and the repaint rectangles
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using suite_canvas::Clock;
+using suite_canvas::Ms;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct CanvasHost : forms::Form {
-    ucViewport Viewport{*this};
-};
-
-std::unique_ptr<CanvasHost> MakeCanvas(int magnify, bool fit) {
-    win::EnsureApplication();
-    auto h = std::make_unique<CanvasHost>();
-    h->Load();
-    h->Viewport.Move(0, 0, 1600 * forms::TwipsPerPixel, 1000 * forms::TwipsPerPixel);
-    h->Viewport.DIB.CreateBlankDIB(8000, 6000, 32, 0x336699);
+std::unique_ptr<suite_canvas::CanvasHost> ZoomedCanvas(int magnify, bool fit) {
+    auto h = suite_canvas::MakeCanvasHost(8000, 6000, 0x336699);
     // some content, so that the stretch reads varied pixels
     gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 5, 0x20A0F0);
     gdi::HGDIOBJ old = gdi::SelectObject(h->Viewport.DIB.DIBhDC(), pen);
@@ -69,7 +59,7 @@ struct Target {
 };
 
 void Repaint(benchmark::State& state, int magnify, bool fit) {
-    auto h = MakeCanvas(magnify, fit);
+    auto h = ZoomedCanvas(magnify, fit);
     ucViewport& v = h->Viewport;
     Target target;
     double repaint = 0, stroke = 0, stretch = 0;

@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int kSide = 5000;  // 25,000,000 pixels
-constexpr int64_t kBytes = int64_t(kSide) * kSide * 4;
+constexpr int kCoreSide = 5000;  // 25,000,000 pixels
+constexpr int64_t kCoreBytes = int64_t(kCoreSide) * kCoreSide * 4;
 
 void Fill(clsDIB& d) {
     auto* p = reinterpret_cast<uint32_t*>(d.DIBBitsPtr());
@@ -37,32 +37,32 @@ void Fill(clsDIB& d) {
 }
 
 void BM_Core_Memcpy25M(benchmark::State& state) {
-    std::vector<uint8_t> a(size_t(kBytes), 1), b(size_t(kBytes), 2);
+    std::vector<uint8_t> a(size_t(kCoreBytes), 1), b(size_t(kCoreBytes), 2);
     for (auto _ : state) {
         std::memcpy(b.data(), a.data(), a.size());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kBytes);
+    state.SetBytesProcessed(state.iterations() * kCoreBytes);
 }
 BENCHMARK(BM_Core_Memcpy25M)->Unit(benchmark::kMillisecond);
 
 void BM_Core_PaintFromDIBtoDIB25M(benchmark::State& state) {
     clsDIB a, b;
-    a.CreateBlankDIB(kSide, kSide);
-    b.CreateBlankDIB(kSide, kSide);
+    a.CreateBlankDIB(kCoreSide, kCoreSide);
+    b.CreateBlankDIB(kCoreSide, kCoreSide);
     Fill(a);
     for (auto _ : state) {
         a.PaintFromDIBtoDIB(a, b);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kBytes);
+    state.SetBytesProcessed(state.iterations() * kCoreBytes);
 }
 BENCHMARK(BM_Core_PaintFromDIBtoDIB25M)->Unit(benchmark::kMillisecond);
 
 std::string BenchFile(const char* name) { return std::string("/tmp/orvik_bench_") + name; }
 
 void BM_Core_FwriteFread25M(benchmark::State& state) {
-    std::vector<uint8_t> a(size_t(kBytes) + 54, 3);
+    std::vector<uint8_t> a(size_t(kCoreBytes) + 54, 3);
     std::string path = BenchFile("raw.bin");
     for (auto _ : state) {
         bench_io::WriteLikeOurs(path, [&](FILE* w) { return std::fwrite(a.data(), 1, a.size(), w) == a.size(); });
@@ -72,13 +72,13 @@ void BM_Core_FwriteFread25M(benchmark::State& state) {
         std::fclose(f);
     }
     std::remove(path.c_str());
-    state.SetBytesProcessed(state.iterations() * kBytes);
+    state.SetBytesProcessed(state.iterations() * kCoreBytes);
 }
 BENCHMARK(BM_Core_FwriteFread25M)->Unit(benchmark::kMillisecond);
 
 void BM_Core_BmpWriteRead25M(benchmark::State& state) {
     clsDIB a, b;
-    a.CreateBlankDIB(kSide, kSide);
+    a.CreateBlankDIB(kCoreSide, kCoreSide);
     Fill(a);
     a.DIBhasAlpha(true);  // 32-bit file
     std::string path = BenchFile("image.bmp");
@@ -88,7 +88,7 @@ void BM_Core_BmpWriteRead25M(benchmark::State& state) {
         benchmark::DoNotOptimize(b.DIBBitsPtr());
     }
     std::remove(path.c_str());
-    state.SetBytesProcessed(state.iterations() * kBytes);
+    state.SetBytesProcessed(state.iterations() * kCoreBytes);
 }
 BENCHMARK(BM_Core_BmpWriteRead25M)->Unit(benchmark::kMillisecond);
 

@@ -28,12 +28,7 @@
 
 namespace {
 
-// tmpfs where there is one, so that the disk is not what gets measured (both sides fsync).
-std::string BenchPath(const char* name) {
-    struct stat st {};
-    std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm/" : "/tmp/";
-    return dir + "orvik_bench_gif_" + name;
-}
+std::string GifPath(const char* name) { return bench_io::ScratchPath(std::string("orvik_bench_gif_") + name); }
 
 int64_t FileSize(const std::string& path) {
     struct stat st {};
@@ -108,7 +103,7 @@ struct Case {
 
 Case& Anim() {
     static Case c = [] {
-        Case k{"anim 120 x 320x240", BenchPath("anim_ref.gif"), BenchPath("anim_ours.gif"), BenchPath("anim_giflib.gif")};
+        Case k{"anim 120 x 320x240", GifPath("anim_ref.gif"), GifPath("anim_ours.gif"), GifPath("anim_giflib.gif")};
         std::vector<Still> frames;
         for (int t = 0; t < 120; ++t) frames.push_back(Still{320, 240, Picture(320, 240, t, uint32_t(t))});
         WriteReference(k.ref, frames, 320, 240);
@@ -119,7 +114,7 @@ Case& Anim() {
 
 Case& Big() {
     static Case c = [] {
-        Case k{"still 2000x2000", BenchPath("still_ref.gif"), BenchPath("still_ours.gif"), BenchPath("still_giflib.gif")};
+        Case k{"still 2000x2000", GifPath("still_ref.gif"), GifPath("still_ours.gif"), GifPath("still_giflib.gif")};
         WriteReference(k.ref, {Still{2000, 2000, Picture(2000, 2000, 0, 99)}}, 2000, 2000);
         return k;
     }();

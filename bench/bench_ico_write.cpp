@@ -6,19 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
-
 #include <string>
 
+#include "bench/bench_io.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
 
-std::string BenchPath(const char* name) {
-    struct stat st {};
-    std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm/" : "/tmp/";
-    return dir + "orvik_bench_icowrite_" + name;
-}
+std::string IcoPath(const char* name) { return bench_io::ScratchPath(std::string("orvik_bench_icowrite_") + name); }
 
 // kind 0: black and white, 1: standard colours, 2: 250 colours, 3: true colour.
 void PaintKind(forms::Surface& s, int kind) {
@@ -43,7 +38,7 @@ void BM_ICO_SaveIcon256(benchmark::State& state) {
     PaintKind(img, static_cast<int>(state.range(0)));
     mask.SetInnerSize(256, 256);
     clsICO ico;
-    const std::string path = BenchPath("save.ico");
+    const std::string path = IcoPath("save.ico");
     for (auto _ : state) benchmark::DoNotOptimize(ico.SaveIcon(img, mask, path));
     std::remove(path.c_str());
 }
@@ -56,7 +51,7 @@ void BM_ICO_RemoveEntry(benchmark::State& state) {
     img.SetInnerSize(128, 128);
     mask.SetInnerSize(128, 128);
     clsICO ico;
-    const std::string one = BenchPath("one.ico"), path = BenchPath("ten.ico");
+    const std::string one = IcoPath("one.ico"), path = IcoPath("ten.ico");
     ico.SaveIcon(img, mask, one);
     clsICO::RawEntryTable t;
     clsICO::RawDiscrepancy d;

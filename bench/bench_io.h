@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,13 @@ inline int RunTool(const std::vector<std::string>& argv, const std::vector<std::
     int status = 0;
     if (::waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A scratch file's path: on tmpfs where there is one, so that the disk is not what gets measured
+// (both sides of a comparison fsync).
+inline std::string ScratchPath(const std::string& name) {
+    struct stat st {};
+    return (::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm/" : "/tmp/") + name;
 }
 
 // The real ImageMagick convert: the first one on PATH may be a wrapper with a start-up of its own.

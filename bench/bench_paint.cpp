@@ -24,30 +24,13 @@
 #include <memory>
 #include <vector>
 
-#include "canvas/ucViewport.h"
+#include "bench/suite_canvas.h"
 #include "tests/canvas/viewport_test_util.h"  // the repaint, the release and the brush engine, timed directly
-#include "platform/win/clipboard.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct CanvasHost : forms::Form {
-    ucViewport Viewport{*this};
-};
-
-std::unique_ptr<CanvasHost> MakeCanvas(int w, int h) {
-    win::EnsureApplication();
-    auto host = std::make_unique<CanvasHost>();
-    host->Load();
-    host->Viewport.Move(0, 0, 1600 * forms::TwipsPerPixel, 1000 * forms::TwipsPerPixel);
-    host->Viewport.DIB.CreateBlankDIB(w, h, 32, 0xFFFFFF);
-    host->Viewport.SetMagnify(1);
-    host->Viewport.ViewportResize();
-    return host;
-}
+using suite_canvas::Clock;
+using suite_canvas::Ms;
 
 // A few black shapes: a frame round the image's middle, two ellipses and a cross of bars.
 void DrawShapes(gdi::HDC dc) {
@@ -98,7 +81,7 @@ void QtFloodFill(QImage& img, int sx, int sy, QRgb fill) {
 }
 
 void BM_FloodFill_4000x3000(benchmark::State& state) {
-    auto host = MakeCanvas(4000, 3000);
+    auto host = suite_canvas::MakeCanvasHost(4000, 3000, 0xFFFFFF);
     ucViewport& v = host->Viewport;
     DrawShapes(v.DIB.DIBhDC());
     Inner(v).PaintVisibleArea();
@@ -155,7 +138,7 @@ constexpr int kX1 = 100, kY1 = 300, kX2 = 2100, kY2 = 600;
 
 void Stroke(benchmark::State& state, bool dabs) {
     const int size = int(state.range(0));
-    auto host = MakeCanvas(2200, 900);
+    auto host = suite_canvas::MakeCanvasHost(2200, 900, 0xFFFFFF);
     ucViewport& v = host->Viewport;
     QImage img(2200, 900, QImage::Format_RGB32);
     img.fill(Qt::white);

@@ -6,8 +6,8 @@ screen with a window manager (Xvfb and openbox), in one run:
          the picture on screen (the screen is read a few rows at a time until the picture's colours cover
          what they cover once it stays still; the time is the first read that showed 90% of that);
   peak   the process's peak resident memory (VmHWM) with that picture open;
-  quit   Alt+F4 (openbox closes the window) to the end of the process, with the picture open and with
-         no document;
+  quit   Alt+F4 on the program's main window (openbox closes it) to the end of the process, with the
+         picture open and with no document;
   idle   with no document: resident memory and wake-ups (context switches of all threads) a second.
 
     open_vs_peers.py --program build/release/orvikpaint [--before OLD/orvikpaint] [--rounds 5]
@@ -19,7 +19,8 @@ it); the open times are also printed with that wait taken off ours ("beyond the 
 The programs take turns within every round, in an order that moves on each round, after one untimed
 start of each that warms the page cache. Printed: every program's median [range], and the ratios peer / ours
 per round as a range and median (for times > 1 means ours is faster; for memory > 1 means ours holds
-less). Each program has a home of its own in the work folder, kept between rounds as a user's is.
+less). Each program has a home of its own in the work folder, kept between rounds as a user's is, with its
+temporary folder ($TMPDIR) inside it.
 The pictures are photo-like (gradients and noise) in hues no program's own window uses, made once
 by ImageMagick's convert.
 """
@@ -166,12 +167,15 @@ class Peer:
         self.home = os.path.join(work, "home_" + name)
         os.makedirs(self.home, exist_ok=True)
         # The session's runtime folder is in memory, as a desktop session's is (/run/user/N).
+        # Its temporary folder is in its home too: our work files go there (on disk, as $TMPDIR is).
         self.env = dict(os.environ, DISPLAY=display, HOME=self.home,
                         XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                         XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                         XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
-                        XDG_RUNTIME_DIR=os.path.join(runtime, name))
+                        XDG_RUNTIME_DIR=os.path.join(runtime, name),
+                        TMPDIR=os.path.join(self.home, "tmp"))
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+        os.makedirs(self.env["TMPDIR"], mode=0o700, exist_ok=True)
         self.env.pop("XAUTHORITY", None)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.log = open(os.path.join(work, name + ".log"), "ab")
@@ -208,27 +212,40 @@ def switches(pid):
     return total
 
 
-def focused_pid(env):
-    r = subprocess.run(["xdotool", "getwindowfocus", "getwindowpid"], env=env, capture_output=True, text=True)
-    return int(r.stdout) if r.returncode == 0 and r.stdout.strip().isdigit() else 0
+def xdotool(env, *args):
+    r = subprocess.run(["xdotool"] + list(args), env=env, capture_output=True, text=True)
+    return r.stdout if r.returncode == 0 else ""
+
+
+def active_window(env):
+    w = xdotool(env, "getactivewindow").strip()
+    return int(w) if w.isdigit() else 0
+
+
+def main_window(env, proc):
+    """The program's main window: the largest of its visible windows. mtPaint also shows its
+    settings toolbar, which takes the focus, so the active window is not always the main one."""
+    best, area = 0, -1
+    for w in xdotool(env, "search", "--onlyvisible", "--pid", str(proc.pid)).split():
+        size = dict(line.strip().split("=", 1) for line in xdotool(env, "getwindowgeometry", "--shell", w).splitlines()
+                    if "=" in line)
+        a = int(size.get("WIDTH", 0)) * int(size.get("HEIGHT", 0))
+        if a > area:
+            best, area = int(w), a
+    return best
 
 
 def give_focus(env, proc):
-    """The program's window gets the keys: openbox gives a new window the focus, though not always at once."""
-    def has():
-        return focused_pid(env) == proc.pid
+    """The program's main window is the active one, so that Alt+F4 closes it: openbox activates a
+    new window, though not always at once, and another window of the program may take over."""
+    main = wait_for("a window of " + str(proc.pid), lambda: main_window(env, proc), 5)
     try:
-        wait_for("the focus", has, 2)
+        wait_for("the focus", lambda: active_window(env) == main, 2)
         return
     except RuntimeError:
         pass
-    wins = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=env,
-                          capture_output=True, text=True).stdout.split()
-    for w in wins:
-        subprocess.run(["xdotool", "windowactivate", "--sync", w], env=env, capture_output=True)
-        if has():
-            return
-    wait_for("the focus", has, 5)
+    xdotool(env, "windowactivate", "--sync", str(main))
+    wait_for("the focus", lambda: active_window(env) == main, 5)
 
 
 def processor_ticks(pid):
@@ -255,9 +272,10 @@ def at_rest(proc, quiet=0.25, limit=5.0):
 
 
 def quit_time(screen, proc, what, env):
-    """Alt+F4 until the process has ended, in ms; the window has the focus and the program is at rest."""
+    """Alt+F4 until the process has ended, in ms; the main window has the focus and the program is at rest."""
     give_focus(env, proc)
     at_rest(proc)
+    give_focus(env, proc)
     # Told the moment the process ends (a wait with a timeout would poll at up to 50 ms).
     ended = os.pidfd_open(proc.pid)
     try:

@@ -14,6 +14,8 @@ between rounds, after one untimed start each that warms the page cache; they tak
 every round. The time of a start is the moment the X server tells a watcher on the root window that
 the window with the program's title was mapped (no window manager, so the map is the program's own).
 Printed: each one's median [range] in ms and the ratio ours / bare, per round and of the medians.
+With --settings-mb N a third starter runs ours with its settings file grown by N MB of sections
+nobody reads, and its start is printed beside ours with the usual file.
 """
 import argparse
 import ctypes
@@ -154,12 +156,28 @@ class Starter:
             proc.wait()
 
 
+def pad_settings(home, megabytes):
+    """Grows the settings file of a home by sections nobody reads, to about that many MB."""
+    ini = os.path.join(home, ".config", "orvikpaint", "OrvikPaint.ini")
+    os.makedirs(os.path.dirname(ini), exist_ok=True)
+    target = int(megabytes * 1024 * 1024)
+    with open(ini, "ab") as f:
+        written, n = 0, 0
+        while written < target:
+            block = "[Padding%06d]\r\n" % n + "".join("Key%02d=value of key %d in section %d\r\n" % (k, k, n)
+                                                   for k in range(20))
+            f.write(block.encode())
+            written += len(block)
+            n += 1
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--program", required=True)
     p.add_argument("--rounds", type=int, default=9)
     p.add_argument("--work")
     p.add_argument("--splash-ms", type=float, default=2000.0, help="the splash's fixed wait, taken off ours")
+    p.add_argument("--settings-mb", type=float, default=0.0, help="also start ours with a settings file this large")
     args = p.parse_args()
     missing = [t for t in ("Xvfb", "c++", "pkg-config") if not shutil.which(t)]
     if missing:
@@ -175,17 +193,28 @@ def main():
         watcher = MapWatcher(display)
         ours = Starter("ours", [os.path.abspath(args.program)], journeys.FRAME_TITLE, work, display)
         bare = Starter("bare", [build_bare(work)], BARE_TITLE, work, display)
-        for s in (ours, bare):
+        starters = [ours, bare]
+        if args.settings_mb > 0:
+            big = Starter("ours_big", [os.path.abspath(args.program)], journeys.FRAME_TITLE, work, display)
+            big.once(watcher)  # makes its settings file, then grown
+            pad_settings(big.home, args.settings_mb)
+            starters.append(big)
+        for s in starters:
             s.once(watcher)
-        times = {"ours": [], "bare": []}
+        times = {s.name: [] for s in starters}
         for r in range(args.rounds):
-            for s in ((ours, bare) if r % 2 == 0 else (bare, ours)):
+            for s in (starters if r % 2 == 0 else list(reversed(starters))):
                 ms = s.once(watcher)
-                times[s.name].append(ms - (args.splash_ms if s is ours else 0.0))
+                times[s.name].append(ms - (args.splash_ms if s is not bare else 0.0))
         print("%d rounds, load average %s" % (args.rounds, " ".join("%.1f" % v for v in os.getloadavg())))
         for name, label in (("ours", "ours, beyond the splash's %.0f ms" % args.splash_ms), ("bare", "bare Qt window")):
             v = times[name]
             print("  %-36s %7.1f ms [%.1f-%.1f]" % (label, statistics.median(v), min(v), max(v)))
+        if "ours_big" in times:
+            v = times["ours_big"]
+            print("  %-36s %7.1f ms [%.1f-%.1f], %+.1f ms beside ours"
+                  % ("ours, %.0f MB settings file" % args.settings_mb, statistics.median(v), min(v), max(v),
+                     statistics.median(v) - statistics.median(times["ours"])))
         rs = [o / b for o, b in zip(times["ours"], times["bare"]) if b > 0]
         print("  ours / bare per round: %.2f .. %.2f, median %.2f; of the medians %.2f (goal: at most 3)"
               % (min(rs), max(rs), statistics.median(rs),

@@ -15,6 +15,7 @@
 #include "platform/basic/text.h"
 #include "platform/forms/formkit.h"
 #include "platform/forms/respicture.h"
+#include "platform/forms/dialogs.h"
 
 namespace {
 
@@ -298,12 +299,9 @@ void frmOrvikFileBrowser::Form_Activate() {
     FillSlideLists();
     ApplyPattern(cboPattern.Text(), cboPattern.ListIndex());
 
-    // The last folder, or the program's own when it is gone.
+    // The last folder, or where pickers start when it is gone.
     std::string folder = basOrvikMain::FileBrowseFolder;
-    if (folder.empty() || !basOrvikMain::DirExists(folder)) {
-        folder = basOrvikMain::ProgramFolder;
-        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    }
+    if (folder.empty() || !basOrvikMain::DirExists(folder)) folder = forms::StartFolder();
     DrvList.SetDrive(folder);
     const std::string before = folList.Path();
     if (!folList.SetPath(folder) || folList.Path() == before) folList_Change();

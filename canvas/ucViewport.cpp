@@ -2,6 +2,8 @@
 // the control-level mouse handling.
 #include "canvas/ucViewport.h"
 
+#include "canvas/CanvasTool.h"
+
 #include "platform/basic/numeric.h"
 
 namespace {
@@ -51,6 +53,7 @@ void ucViewport::Build() {
     BuildGlassPicture();
     ConnectFileDrop();
     WireToolFrame();
+    MakeTools();
 }
 
 void ucViewport::UserControl_Initialize() {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct ToolCursorInfo {
     int HotX, HotY;
     int Colors;  // 2, 16 or 256: the look it is drawn in
 };
+
+class CanvasTool;
 
 class ucViewport : public forms::UserControl, private CanvasGeometry {
 public:
@@ -368,7 +371,12 @@ protected:
     void UserControl_MouseMove(int Button, int Shift, float X, float Y) override;
     void UserControl_Click() override;
 
-private:
+public:
+    // The object of the tool that serves a tool code in this canvas, nullptr when none does.
+    CanvasTool* ToolFor(int32_t code) const;
+
+    // ---- What the canvas's own parts and its tools (CanvasTool, canvas_tools.h) reach; hosts keep
+    // to the interface above. ----
     // The canvas tests reach the state below through it (tests/canvas/viewport_test_util.h).
     friend struct ucViewportTestAccess;
 
@@ -513,6 +521,9 @@ private:
     void CrosshairMove(int Button, int Shift, float X, float Y);
     // The colour of the picDisp pixel under a canvas point (the colour as shown).
     uint32_t ShownColor(float X, float Y) const;
+    // The image pixel under a canvas point, column and row (the visible start is read first).
+    int32_t ClickedImageX(float X) const;
+    int32_t ClickedImageY(float Y) const;
     int32_t SnapToGrid(float v) const;  // Magnify * (CLng(v) \ Magnify)
     // A press got past the image and busy guards / past the right-button gate too; a release
     // of a tool that needs its press runs only after one.
@@ -526,12 +537,15 @@ private:
     void LassoToolMove(int Button, int Shift, float X, float Y);
     void LassoToolUp(int Button, int Shift, float X, float Y);
     void ShiftLassoPoints(int32_t dx, int32_t dy);
-    // hand scroll, colour picker (ucViewport_tools_nav.cpp)
-    void HandToolDown(int Button, int Shift, float X, float Y);
-    void HandToolMove(int Button, int Shift, float X, float Y);
-    void HandToolUp(int Button, int Shift, float X, float Y);
-    void PickerToolUp(int Button, int Shift, float X, float Y);
-    void NudgePointer(int KeyCode);
+    // The tools, one object each, made from the tool table when the canvas is built.
+    struct ToolSlot {
+        std::vector<int32_t> codes;
+        std::unique_ptr<CanvasTool> tool;
+    };
+    std::vector<ToolSlot> m_Tools;
+    void MakeTools();
+    // The colour under the pointer as the canvas's tip, when the host asks for it (fill, replace colour).
+    void ShowColourTip(float X, float Y);
     // the drawing tools (ucViewport_tools_*.cpp)
     void PaintToolDown(int Button, int Shift, float X, float Y);
     void PaintToolMove(int Button, int Shift, float X, float Y);
@@ -564,9 +578,6 @@ private:
     void SprayToolMove(int Button, int Shift, float X, float Y);
     void SprayToolUp(int Button, int Shift, float X, float Y);
     void ReplaceColorToolUp(int Button, int Shift, float X, float Y);
-    void FilterPixelsToolDown(int Button, int Shift, float X, float Y);
-    void FilterPixelsToolMove(int Button, int Shift, float X, float Y);
-    void FilterPixelsToolUp(int Button, int Shift, float X, float Y);
 
     // ---- stroke buffers, brush engine, round dabs, rings, primitive and antialiased lines (ucViewport_raster*.cpp) ----
     // A stroke: DIBsnap is the image at the outermost BeginStroke, DIBPixels / SnapPixels view DIB and
@@ -665,10 +676,6 @@ private:
     uint32_t PenColor = 0;
     bool StrokeAreaMarked = false;
     int32_t StrokeAreaX1 = 0, StrokeAreaY1 = 0, StrokeAreaX2 = -1, StrokeAreaY2 = -1;
-    // Filter pixels (ucViewport_tools_filterpx.cpp): smooth, brighten or darken the disc of
-    // diameter `diameter` around image pixel (x, y), reading the snapshot and writing DIB.
-    void FilterPixelsDab(int32_t x, int32_t y, int32_t diameter, int32_t type, int32_t weight);
-    bool FilterStrokeBegun = false;
     // fill, spray, replace colour and stamp (ucViewport_tools_fill.cpp)
     void SprayDots(int32_t x, int32_t y, int32_t size, const int16_t& density, const int16_t& opacityPercent);
     bool ReplaceColorAll(uint32_t oldColor, uint32_t newColor);  // true when a pixel changed
@@ -790,8 +797,8 @@ private:
     float RegionMinX = 0, RegionMinY = 0, RegionMaxX = 0, RegionMaxY = 0;
     int32_t RegionImageX = 0, RegionImageY = 0;
     int32_t AnchorX = 0, AnchorY = 0;
-    bool ShapeInProgress = false, EraseInProgress = false, FilterInProgress = false, BezierDragging = false;
-    bool RegionPressed = false, GlassDragging = false, HandReleased = false, FirstMovePending = false;
+    bool ShapeInProgress = false, EraseInProgress = false, BezierDragging = false;
+    bool RegionPressed = false, GlassDragging = false, FirstMovePending = false;
     bool StrokeMoved = false, EdgeResizing = false, LassoDrawing = false, LassoMade = false;
     bool LassoStraightPending = false, PointOfClickShown = false, GripDragging = false;
     int16_t EdgeKind = 0;

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "canvas/ucViewport.h"
+
+#include "canvas/CanvasTool.h"
 #include "platform/basic/numeric.h"
 
 namespace {
@@ -318,7 +320,8 @@ void ucViewport::ResetToolState() {
     RegionResizeEdge = 0;
     EdgeKind = 0;
     HandScrollDragging = RegionDragging = GripDragging = false;
-    ShapeInProgress = EraseInProgress = FilterInProgress = BezierDragging = false;
+    ShapeInProgress = EraseInProgress = BezierDragging = false;
+    for (ToolSlot& slot : m_Tools) slot.tool->Reset();
     RegionPressed = GlassDragging = FirstMovePending = StrokeMoved = EdgeResizing = false;
     LassoDrawing = LassoMade = LassoStraightPending = false;
     LassoPoints.clear();

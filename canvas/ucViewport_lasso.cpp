@@ -132,6 +132,7 @@ void ucViewport::DrawLassoPath() {
             MarqueePhase = static_cast<int16_t>(std::abs(MarqueePhase - 1));
         }
     } catch (...) {
+        // A tick that fails leaves the marquee as it was.
     }
     picDisp.DrawMode = kCopyPen;
     picDisp.DrawStyle = kSolid;
@@ -262,6 +263,7 @@ void ucViewport::ShowFloatingRegion() {
         RegionPrevDispX = RegionLeft;
         RegionPrevDispY = RegionTop;
     } catch (...) {
+        // A drag step that fails leaves the region where it was drawn last.
     }
 }
 
@@ -305,6 +307,7 @@ void ucViewport::doLassoCut() {
             gdi::BitBlt(DIB.DIBhDC(), x0, y0, w, h, DIBwork.DIBhDC(), 0, 0, gdi::SRCPAINT);
         }
     } catch (...) {
+        // Without memory the image keeps its pixels under the lasso.
     }
     DIBwork.ClearUp();
 }
@@ -317,6 +320,7 @@ void ucViewport::doLassoCopy(clsDIB& inDIB) {
         gdi::BitBlt(inDIB.DIBhDC(), 0, 0, w, h, DIBmask.DIBhDC(), 0, 0, gdi::SRCAND);
         gdi::BitBlt(inDIB.DIBhDC(), 0, 0, w, h, DIBregion.DIBhDC(), 0, 0, gdi::SRCPAINT);
     } catch (...) {
+        // Without memory the image keeps its pixels under the lasso.
     }
 }
 

@@ -1,7 +1,8 @@
 // The mouse frame of picDisp: guards, point of click, button gate, cursor and crosshair steps that
-// every tool shares, then the dispatch on CanvasOp to the tool's own press, move and release.
+// every tool shares around the chosen tool's own press, move and release (CanvasTool.h).
 #include <string>
 
+#include "canvas/CanvasTool.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
@@ -9,23 +10,6 @@
 namespace {
 
 using canvas_util::MagOf;
-
-// Tools whose press reports the clicked image pixel; the others clear the host's measurement.
-bool ReportsPointOfClick(int32_t op) {
-    switch (op) {
-        case CanvasOpLine: case CanvasOpArc: case CanvasOpRectangle: case CanvasOpFilledRectangle:
-        case CanvasOpOval: case CanvasOpFilledOval: case CanvasOpRectangleRegion: case CanvasOpOvalRegion:
-        case CanvasOpHandScroll:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Tools that act on the release alone, so their release needs no accepted press.
-bool ActsOnReleaseAlone(int32_t op) {
-    return op == CanvasOpFill || op == CanvasOpStamp || op == CanvasOpReplaceColor || op == CanvasOpColorPicker;
-}
 
 }  // namespace
 
@@ -44,6 +28,16 @@ uint32_t ucViewport::ShownColor(float X, float Y) const {
     return c < 0 ? 0u : static_cast<uint32_t>(c & 0xFFFFFF);
 }
 
+int32_t ucViewport::ClickedImageX(float X) const {
+    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
+    return basic::IDiv(basic::CLng(X), MagOf(m_Magnify)) + VisibleStartX;
+}
+
+int32_t ucViewport::ClickedImageY(float Y) const {
+    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
+    return basic::IDiv(basic::CLng(Y), MagOf(m_Magnify)) + VisibleStartY;
+}
+
 // ---- press ----
 
 void ucViewport::picDisp_MouseDown(int Button, int Shift, float X, float Y) {
@@ -58,18 +52,17 @@ void ucViewport::picDisp_MouseDown(int Button, int Shift, float X, float Y) {
         XYlinesDrawn = false;
         MonitorXYdataCtrlOff.Raise();
     }
-    const int32_t op = m_CanvasOp;
-    // The right button works only for these tools and for a floating region; the middle one acts as
-    // the left.
-    if (Button == forms::vbRightButton &&
-        !(op == CanvasOpGlass || op == CanvasOpPolygon || op == CanvasOpBezier || m_RegionMoveReady)) {
+    CanvasTool* tool = ToolFor(m_CanvasOp);
+    // The right button works only for the tools that take it and for a floating region; the middle
+    // one acts as the left.
+    if (Button == forms::vbRightButton && !((tool && tool->Frame().takesRightPress) || m_RegionMoveReady)) {
         picDisp.Cls();
         return;
     }
     if (Button == forms::vbMiddleButton) Button = forms::vbLeftButton;
     ToolPressAccepted = true;
     // The tools that report the point of click report it; the others clear the readout.
-    if (ReportsPointOfClick(op)) {
+    if (tool && tool->Frame().reportsPointOfClick) {
         DisplayToImagePoint(basic::CLng(X), basic::CLng(Y), PointX, PointY);
         DispPointOfClick.Raise(PointX, PointY, static_cast<int32_t>(ShownColor(X, Y)));
         PointOfClickShown = true;
@@ -79,23 +72,7 @@ void ucViewport::picDisp_MouseDown(int Button, int Shift, float X, float Y) {
     }
     picDisp.DrawWidth = 1;
     EllipseRadius = 0;
-    switch (op) {
-        case CanvasOpPaint: PaintToolDown(Button, Shift, X, Y); break;
-        case CanvasOpErase: EraseToolDown(Button, Shift, X, Y); break;
-        case CanvasOpPolygon: PolygonToolDown(Button, Shift, X, Y); break;
-        case CanvasOpLine: LineToolDown(Button, Shift, X, Y); break;
-        case CanvasOpArc: ArcToolDown(Button, Shift, X, Y); break;
-        case CanvasOpBezier: BezierToolDown(Button, Shift, X, Y); break;
-        case CanvasOpRectangle: case CanvasOpFilledRectangle: RectangleToolDown(Button, Shift, X, Y); break;
-        case CanvasOpOval: case CanvasOpFilledOval: OvalToolDown(Button, Shift, X, Y); break;
-        case CanvasOpRectangleRegion: case CanvasOpOvalRegion: RegionToolDown(Button, Shift, X, Y); break;
-        case CanvasOpSpray: SprayToolDown(Button, Shift, X, Y); break;
-        case CanvasOpLasso: LassoToolDown(Button, Shift, X, Y); break;
-        case CanvasOpGlass: GlassMouseDown(Button, Shift, X, Y); break;
-        case CanvasOpFilterPixels: FilterPixelsToolDown(Button, Shift, X, Y); break;
-        case CanvasOpHandScroll: HandToolDown(Button, Shift, X, Y); break;
-        default: break;  // fill, stamp, replace colour and the picker act on the release
-    }
+    if (tool) tool->Press(Button, Shift, X, Y);
 }
 
 // ---- move ----
@@ -118,107 +95,66 @@ void ucViewport::picDisp_MouseMove(int Button, int Shift, float X, float Y) {
     MoveRulerMarkers(X, Y);
     if (!DIB.DIBhDIB()) return;
     if (Button == forms::vbMiddleButton) Button = forms::vbLeftButton;
-    const int32_t op = m_CanvasOp;
-    // Outside the display box only the hand tool and an oval that may cross the edge go on.
+    CanvasTool* tool = ToolFor(m_CanvasOp);
+    if (!tool) return;
+    // Outside the display box only a tool that asks for it goes on.
     const bool outside = X < 0 || X > picDisp.ScaleWidth() - 1 || Y < 0 || Y > picDisp.ScaleHeight() - 1;
-    if (outside) {
-        if (op == CanvasOpHandScroll) {
-            ClearPointerIcon();
-        } else if ((op == CanvasOpOval || op == CanvasOpFilledOval) && m_OvalType == 0) {
-            if (!m_OvalOverEdgeAllowed && ShapeInProgress) return;
-        } else {
-            return;
-        }
-    }
+    const CanvasTool::Outside beyond = outside ? tool->MoveOutside() : CanvasTool::Outside::GoOn;
+    if (beyond == CanvasTool::Outside::Stop) return;
     // A translucent region left waiting by a scroll is blended now.
     if (m_TranslucencyPending) UpdateRegionDragging_Process_Translucent();
     if (XYlinesDrawn) {
         picDisp.Cls();
         XYlinesDrawn = false;
     }
-    if (!(outside && op == CanvasOpHandScroll)) SetToolCursor(X, Y);
+    if (beyond != CanvasTool::Outside::GoOnWithoutCursor) SetToolCursor(X, Y);
     PointerOverCanvas = true;
-    // The hand tool shows the crosshair; fill and replace-colour show the colour under the pointer.
-    if (op == CanvasOpHandScroll && m_FitInView == 0 && !HandScrollDragging) {
-        CrosshairMove(Button, Shift, X, Y);
-    } else if ((op == CanvasOpFill || op == CanvasOpReplaceColor) && m_ToShowPixelRGB) {
-        const uint32_t c = ShownColor(X, Y);
-        picDisp.SetToolTipText("RGB(" + std::to_string(c & 0xFF) + ", " + std::to_string((c >> 8) & 0xFF) + ", " +
-                               std::to_string((c >> 16) & 0xFF) + ")");
-    }
-    switch (op) {
-        case CanvasOpPaint: PaintToolMove(Button, Shift, X, Y); break;
-        case CanvasOpErase: EraseToolMove(Button, Shift, X, Y); break;
-        case CanvasOpPolygon: PolygonToolMove(Button, Shift, X, Y); break;
-        case CanvasOpLine: LineToolMove(Button, Shift, X, Y); break;
-        case CanvasOpArc: ArcToolMove(Button, Shift, X, Y); break;
-        case CanvasOpBezier: BezierToolMove(Button, Shift, X, Y); break;
-        case CanvasOpRectangle: case CanvasOpFilledRectangle: RectangleToolMove(Button, Shift, X, Y); break;
-        case CanvasOpOval: case CanvasOpFilledOval: OvalToolMove(Button, Shift, X, Y); break;
-        case CanvasOpRectangleRegion: case CanvasOpOvalRegion: RegionToolMove(Button, Shift, X, Y); break;
-        case CanvasOpSpray: SprayToolMove(Button, Shift, X, Y); break;
-        case CanvasOpLasso: LassoToolMove(Button, Shift, X, Y); break;
-        case CanvasOpGlass: GlassMouseMove(Button, Shift, X, Y); break;
-        case CanvasOpFilterPixels: FilterPixelsToolMove(Button, Shift, X, Y); break;
-        case CanvasOpHandScroll: HandToolMove(Button, Shift, X, Y); break;
-        default: break;
-    }
-    if (op == CanvasOpPaint || op == CanvasOpErase || op == CanvasOpFilterPixels) {
-        PrevX = static_cast<float>(StrokeX);
-        PrevY = static_cast<float>(StrokeY);
-    }
+    tool->Hover(Button, Shift, X, Y);
+    tool->Move(Button, Shift, X, Y);
+}
+
+void ucViewport::ShowColourTip(float X, float Y) {
+    if (!m_ToShowPixelRGB) return;
+    const uint32_t c = ShownColor(X, Y);
+    picDisp.SetToolTipText("RGB(" + std::to_string(c & 0xFF) + ", " + std::to_string((c >> 8) & 0xFF) + ", " +
+                           std::to_string((c >> 16) & 0xFF) + ")");
 }
 
 // ---- release ----
 
 void ucViewport::picDisp_MouseUp(int Button, int Shift, float X, float Y) {
     const int32_t op = m_CanvasOp;
-    if (op < 0 || op > CanvasOpHandScroll) return;
+    CanvasTool* tool = ToolFor(op);
+    if (!tool) return;
     const bool samePress = ToolPressOp == op;
     const bool seen = ToolPressSeen && samePress, accepted = ToolPressAccepted && samePress;
     ToolPressSeen = ToolPressAccepted = false;
     ToolPressOp = -1;
     if (!DIB.DIBhDIB()) return;
-    // A release needs its press, except where the tool acts on the release alone; the hand
-    // tool's click report needs only a press that reached the control.
-    if (!ActsOnReleaseAlone(op) && !accepted && !(op == CanvasOpHandScroll && seen)) return;
-    if (Button == forms::vbMiddleButton && op != CanvasOpHandScroll) Button = forms::vbLeftButton;
-    switch (op) {
-        case CanvasOpPaint: PaintToolUp(Button, Shift, X, Y); break;
-        case CanvasOpErase: EraseToolUp(Button, Shift, X, Y); break;
-        case CanvasOpFill: FillToolUp(Button, Shift, X, Y); break;
-        case CanvasOpPolygon: PolygonToolUp(Button, Shift, X, Y); break;
-        case CanvasOpLine: LineToolUp(Button, Shift, X, Y); break;
-        case CanvasOpArc: ArcToolUp(Button, Shift, X, Y); break;
-        case CanvasOpBezier: BezierToolUp(Button, Shift, X, Y); break;
-        case CanvasOpRectangle: case CanvasOpFilledRectangle: RectangleToolUp(Button, Shift, X, Y); break;
-        case CanvasOpOval: case CanvasOpFilledOval: OvalToolUp(Button, Shift, X, Y); break;
-        case CanvasOpRectangleRegion: case CanvasOpOvalRegion: RegionToolUp(Button, Shift, X, Y); break;
-        case CanvasOpStamp: StampToolUp(Button, Shift, X, Y); break;
-        case CanvasOpSpray: SprayToolUp(Button, Shift, X, Y); break;
-        case CanvasOpLasso: LassoToolUp(Button, Shift, X, Y); break;
-        case CanvasOpReplaceColor: ReplaceColorToolUp(Button, Shift, X, Y); break;
-        case CanvasOpColorPicker: PickerToolUp(Button, Shift, X, Y); break;
-        case CanvasOpGlass: GlassMouseUp(Button, Shift, X, Y); break;
-        case CanvasOpFilterPixels: FilterPixelsToolUp(Button, Shift, X, Y); break;
-        case CanvasOpHandScroll: HandToolUp(Button, Shift, X, Y); break;
-        default: break;
-    }
+    // A release needs its press, except where the tool acts on the release alone or takes any
+    // press that reached the control (the hand tool's click report).
+    const CanvasTool::Traits& t = tool->Frame();
+    if (!t.actsOnReleaseAlone && !accepted && !(t.releaseAfterAnyPress && seen)) return;
+    if (Button == forms::vbMiddleButton && !t.middleStaysMiddle) Button = forms::vbLeftButton;
+    tool->Release(Button, Shift, X, Y);
 }
 
 // ---- keys, drag-over and drop ----
 
 void ucViewport::picDisp_KeyUp(int& KeyCode, int Shift) {
-    if (m_CanvasOp == CanvasOpLasso) {
-        if (!m_RegionMoveReady && !(Shift & forms::vbShiftMask) && LassoStraightPending) {
-            LassoStraightPending = false;
-            picDisp_MouseMove(forms::vbLeftButton, 0, BandX2, BandY2);
-        }
-        return;
-    }
-    if (m_CanvasOp == CanvasOpHandScroll && m_FitInView == 0 && !HandScrollDragging && (Shift & forms::vbCtrlMask) &&
-        XYlinesDrawn && KeyCode >= forms::vbKeyLeft && KeyCode <= forms::vbKeyDown)
-        NudgePointer(KeyCode);
+    if (CanvasTool* tool = ToolFor(m_CanvasOp)) tool->KeyUp(KeyCode, Shift);
+}
+
+CanvasTool* ucViewport::ToolFor(int32_t code) const {
+    for (const ToolSlot& slot : m_Tools)
+        for (int32_t c : slot.codes)
+            if (c == code) return slot.tool.get();
+    return nullptr;
+}
+
+void ucViewport::MakeTools() {
+    m_Tools.clear();
+    for (const CanvasToolEntry& e : CanvasTools()) m_Tools.push_back({e.codes, e.make(*this)});
 }
 
 void ucViewport::picDisp_DragOver(forms::Control& Source, float X, float Y, int) {

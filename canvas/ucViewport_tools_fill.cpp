@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
@@ -341,4 +342,16 @@ void ucViewport::StampToolUp(int, int, float X, float Y) {
     }
     PaintStrokeArea();
     if (changed) NotifyToPrepareUndo.Raise();
+}
+
+void FillTool::Hover(int, int, float X, float Y) { canvas.ShowColourTip(X, Y); }
+
+void FillTool::Release(int Button, int Shift, float X, float Y) { canvas.FillToolUp(Button, Shift, X, Y); }
+
+void StampTool::Release(int Button, int Shift, float X, float Y) { canvas.StampToolUp(Button, Shift, X, Y); }
+
+void ReplaceColorTool::Hover(int, int, float X, float Y) { canvas.ShowColourTip(X, Y); }
+
+void ReplaceColorTool::Release(int Button, int Shift, float X, float Y) {
+    canvas.ReplaceColorToolUp(Button, Shift, X, Y);
 }

@@ -19,9 +19,10 @@ constexpr int32_t kToneStep[4] = {77, 51, 26, 13};  // nearest whole number to f
 
 }  // namespace
 
-void ucViewport::FilterPixelsDab(int32_t x, int32_t y, int32_t diameter, int32_t type, int32_t weight) {
-    if (!StrokeViewsValid()) return;
-    const int32_t W = DIB.DIBWidth(), H = DIB.DIBHeight();
+void FilterPixelsTool::Dab(int32_t x, int32_t y, int32_t diameter, int32_t type, int32_t weight) {
+    ucViewport& vp = canvas;
+    if (!vp.StrokeViewsValid()) return;
+    const int32_t W = vp.DIB.DIBWidth(), H = vp.DIB.DIBHeight();
     const int32_t r = basic::IDiv(diameter, 2);
     if (r < 0) return;
     const bool smooth = type == 0;
@@ -37,8 +38,8 @@ void ucViewport::FilterPixelsDab(int32_t x, int32_t y, int32_t diameter, int32_t
     const int64_t rr = int64_t(r) * r;
     for (int32_t py = y1; py <= y2; ++py) {
         const int64_t v = py - y;
-        uint32_t* d = DIBPixels.Row(MemRow(DIB, py));
-        const uint32_t* s = SnapPixels.Row(MemRow(DIBsnap, py));
+        uint32_t* d = vp.DIBPixels.Row(MemRow(vp.DIB, py));
+        const uint32_t* s = vp.SnapPixels.Row(MemRow(vp.DIBsnap, py));
         for (int32_t px = x1; px <= x2; ++px) {
             const int64_t u = px - x;
             if (u * u + v * v > rr) continue;
@@ -46,8 +47,8 @@ void ucViewport::FilterPixelsDab(int32_t x, int32_t y, int32_t diameter, int32_t
             int32_t nr, ng, nb;
             if (smooth) {
                 const uint32_t l = s[px - 1], rt = s[px + 1];
-                const uint32_t a = SnapPixels.Row(MemRow(DIBsnap, py - 1))[px];
-                const uint32_t b = SnapPixels.Row(MemRow(DIBsnap, py + 1))[px];
+                const uint32_t a = vp.SnapPixels.Row(MemRow(vp.DIBsnap, py - 1))[px];
+                const uint32_t b = vp.SnapPixels.Row(MemRow(vp.DIBsnap, py + 1))[px];
                 auto mix = [&](int32_t (*ch)(uint32_t)) {
                     return ToByte((gd * ch(c) + ch(l) + ch(rt) + ch(a) + ch(b)) / div);
                 };
@@ -62,50 +63,59 @@ void ucViewport::FilterPixelsDab(int32_t x, int32_t y, int32_t diameter, int32_t
             d[px] = WithRGB(d[px], nr, ng, nb);
         }
     }
-    MarkStrokeArea(x1, y1, x2, y2);
+    vp.MarkStrokeArea(x1, y1, x2, y2);
 }
 
-void ucViewport::FilterPixelsToolDown(int, int, float X, float Y) {
-    CloseStaleStroke();
-    FilterInProgress = true;
-    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    BeginStroke(m_ColorToUse);
-    FilterStrokeBegun = true;
-    const int32_t m = MagOf(m_Magnify);
-    StrokeX = basic::IDiv(basic::CLng(X), m) + VisibleStartX;
-    StrokeY = basic::IDiv(basic::CLng(Y), m) + VisibleStartY;
-    FilterPixelsDab(StrokeX, StrokeY, m_BrushSize + 2, m_FilterPixelsType, m_FilterPixelsWeight);
-    PaintStrokeArea();
-    PrevX = static_cast<float>(StrokeX);
-    PrevY = static_cast<float>(StrokeY);
+void FilterPixelsTool::DabAtBrush(int32_t x, int32_t y) {
+    Dab(x, y, canvas.m_BrushSize + 2, canvas.m_FilterPixelsType, canvas.m_FilterPixelsWeight);
 }
 
-void ucViewport::FilterPixelsToolMove(int, int Shift, float X, float Y) {
-    if (!FilterInProgress) return;
-    const int32_t m = MagOf(m_Magnify);
-    if (!(Shift & forms::vbShiftMask)) StrokeX = basic::IDiv(basic::CLng(X), m) + VisibleStartX;
-    if (!(Shift & forms::vbCtrlMask)) StrokeY = basic::IDiv(basic::CLng(Y), m) + VisibleStartY;
-    const GeoPoint prev{basic::CLng(PrevX), basic::CLng(PrevY)}, next{StrokeX, StrokeY};
-    const int32_t n = PointDistance(prev, next);
-    if (n == 1) {
-        FilterPixelsDab(StrokeX, StrokeY, m_BrushSize + 2, m_FilterPixelsType, m_FilterPixelsWeight);
-    } else if (n > 1) {
-        for (int32_t i = 1; i <= n; ++i) {
-            const GeoPoint p = PointAlongLine(prev, next, i);
-            FilterPixelsDab(p.x, p.y, m_BrushSize + 2, m_FilterPixelsType, m_FilterPixelsWeight);
+void FilterPixelsTool::Press(int, int, float X, float Y) {
+    ucViewport& v = canvas;
+    v.CloseStaleStroke();
+    InProgress = true;
+    v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
+    v.BeginStroke(v.m_ColorToUse);
+    StrokeBegun = true;
+    const int32_t m = MagOf(v.m_Magnify);
+    v.StrokeX = basic::IDiv(basic::CLng(X), m) + v.VisibleStartX;
+    v.StrokeY = basic::IDiv(basic::CLng(Y), m) + v.VisibleStartY;
+    DabAtBrush(v.StrokeX, v.StrokeY);
+    v.PaintStrokeArea();
+    v.PrevX = static_cast<float>(v.StrokeX);
+    v.PrevY = static_cast<float>(v.StrokeY);
+}
+
+void FilterPixelsTool::Move(int, int Shift, float X, float Y) {
+    ucViewport& v = canvas;
+    if (InProgress) {
+        const int32_t m = MagOf(v.m_Magnify);
+        if (!(Shift & forms::vbShiftMask)) v.StrokeX = basic::IDiv(basic::CLng(X), m) + v.VisibleStartX;
+        if (!(Shift & forms::vbCtrlMask)) v.StrokeY = basic::IDiv(basic::CLng(Y), m) + v.VisibleStartY;
+        const GeoPoint prev{basic::CLng(v.PrevX), basic::CLng(v.PrevY)}, next{v.StrokeX, v.StrokeY};
+        const int32_t n = PointDistance(prev, next);
+        if (n == 1) {
+            DabAtBrush(v.StrokeX, v.StrokeY);
+        } else if (n > 1) {
+            for (int32_t i = 1; i <= n; ++i) {
+                const GeoPoint p = PointAlongLine(prev, next, i);
+                DabAtBrush(p.x, p.y);
+            }
         }
+        if (n >= 1) v.PaintStrokeArea();
     }
-    if (n >= 1) PaintStrokeArea();
-    PrevX = static_cast<float>(StrokeX);
-    PrevY = static_cast<float>(StrokeY);
+    // The next move's line starts where this one ended, whether or not a stroke runs.
+    v.PrevX = static_cast<float>(v.StrokeX);
+    v.PrevY = static_cast<float>(v.StrokeY);
 }
 
-void ucViewport::FilterPixelsToolUp(int, int, float, float) {
-    FilterInProgress = false;
-    if (!FilterStrokeBegun) return;
-    FilterStrokeBegun = false;
-    const bool changed = StrokeAreaChanged();
-    EndStroke();
-    StrokeAreaMarked = false;
-    if (changed) NotifyToPrepareUndo.Raise();
+void FilterPixelsTool::Release(int, int, float, float) {
+    InProgress = false;
+    if (!StrokeBegun) return;
+    StrokeBegun = false;
+    ucViewport& v = canvas;
+    const bool changed = v.StrokeAreaChanged();
+    v.EndStroke();
+    v.StrokeAreaMarked = false;
+    if (changed) v.NotifyToPrepareUndo.Raise();
 }

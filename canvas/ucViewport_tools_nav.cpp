@@ -1,91 +1,103 @@
 // The tools that change nothing in the image: hand scroll (with its click report and the
 // Ctrl+arrow pointer nudge) and the colour picker. The glass tool's mouse steps are in
 // ucViewport_glass.cpp.
+#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
-namespace {
-
-using canvas_util::MagOf;
-
-}  // namespace
-
 // ---- hand scroll ----
 
-void ucViewport::HandToolDown(int, int, float X, float Y) {
-    HandScrollDragging = false;
-    FirstMovePending = true;
+void HandTool::Press(int, int, float X, float Y) {
+    ucViewport& v = canvas;
+    v.HandScrollDragging = false;
+    v.FirstMovePending = true;
     // The hand scrolls only while a scroll bar shows and the image is not fitted.
-    if (!m_HandScrollEnabled) return;
-    if (!HasScrollBarVisible() || m_FitInView != 0) return;
+    if (!v.m_HandScrollEnabled) return;
+    if (!v.HasScrollBarVisible() || v.m_FitInView != 0) return;
     // A release already queued runs now and marks itself.
-    HandReleased = false;
+    Released = false;
     forms::DoEvents();
-    ApplyCursor("HANDON");
-    AnchorX = basic::CLng(X);
-    AnchorY = basic::CLng(Y);
+    v.ApplyCursor("HANDON");
+    v.AnchorX = basic::CLng(X);
+    v.AnchorY = basic::CLng(Y);
     // A release that came in meanwhile ended the drag before it began.
-    if (HandReleased) {
-        HandScrollDragging = false;
-        ApplyCursor("HANDOFF");
+    if (Released) {
+        v.HandScrollDragging = false;
+        v.ApplyCursor("HANDOFF");
     } else {
-        HandScrollDragging = true;
+        v.HandScrollDragging = true;
     }
 }
 
-void ucViewport::HandToolMove(int, int, float X, float Y) {
-    if (PointOfClickShown) {
-        DispMeasureClear.Raise();
-        PointOfClickShown = false;
+// The crosshair shows while the view is not fitted and no drag runs.
+void HandTool::Hover(int Button, int Shift, float X, float Y) {
+    if (canvas.m_FitInView == 0 && !canvas.HandScrollDragging) canvas.CrosshairMove(Button, Shift, X, Y);
+}
+
+// The hand follows the pointer out of the display box, with the standard arrow.
+CanvasTool::Outside HandTool::MoveOutside() {
+    canvas.ClearPointerIcon();
+    return Outside::GoOnWithoutCursor;
+}
+
+void HandTool::Move(int, int, float X, float Y) {
+    ucViewport& v = canvas;
+    if (v.PointOfClickShown) {
+        v.DispMeasureClear.Raise();
+        v.PointOfClickShown = false;
     }
     // Scroll values are canvas pixels of the zoomed image: 32 bits, no 16-bit cap.
-    if (!m_HandScrollEnabled || !HandScrollDragging || !HasScrollBarVisible()) return;
-    ScrollX = basic::CLng(AnchorX - static_cast<double>(X) + ScrollX);
-    ScrollY = basic::CLng(AnchorY - static_cast<double>(Y) + ScrollY);
-    if (ScrollX == LastScrollX && ScrollY == LastScrollY) return;
-    if (ScrollX < 0) ScrollX = 0;
-    else if (ScrollX > ScrollMaxX) ScrollX = ScrollMaxX;
-    if (ScrollY < 0) ScrollY = 0;
-    else if (ScrollY > ScrollMaxY) ScrollY = ScrollMaxY;
-    AnchorX = basic::CLng(X);
-    AnchorY = basic::CLng(Y);
-    SyncScrollBars();
-    NotifyScroll.Raise();
-    ViewportPicPaint();
-    LastScrollX = ScrollX;
-    LastScrollY = ScrollY;
+    if (!v.m_HandScrollEnabled || !v.HandScrollDragging || !v.HasScrollBarVisible()) return;
+    v.ScrollX = basic::CLng(v.AnchorX - static_cast<double>(X) + v.ScrollX);
+    v.ScrollY = basic::CLng(v.AnchorY - static_cast<double>(Y) + v.ScrollY);
+    if (v.ScrollX == v.LastScrollX && v.ScrollY == v.LastScrollY) return;
+    if (v.ScrollX < 0) v.ScrollX = 0;
+    else if (v.ScrollX > v.ScrollMaxX) v.ScrollX = v.ScrollMaxX;
+    if (v.ScrollY < 0) v.ScrollY = 0;
+    else if (v.ScrollY > v.ScrollMaxY) v.ScrollY = v.ScrollMaxY;
+    v.AnchorX = basic::CLng(X);
+    v.AnchorY = basic::CLng(Y);
+    v.SyncScrollBars();
+    v.NotifyScroll.Raise();
+    v.ViewportPicPaint();
+    v.LastScrollX = v.ScrollX;
+    v.LastScrollY = v.ScrollY;
 }
 
-void ucViewport::HandToolUp(int Button, int, float X, float Y) {
-    HandScrollDragging = false;
-    FirstMovePending = false;
-    HandReleased = true;
-    const int32_t m = MagOf(m_Magnify);
-    auto report = [&](int32_t code) {
-        GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-        const int32_t ix = basic::IDiv(basic::CLng(X), m) + VisibleStartX;
-        const int32_t iy = basic::IDiv(basic::CLng(Y), m) + VisibleStartY;
-        NotifyClickData.Raise(code, ix, iy, static_cast<int32_t>(ShownColor(X, Y)));
-    };
+void HandTool::Release(int Button, int, float X, float Y) {
+    ucViewport& v = canvas;
+    v.HandScrollDragging = false;
+    v.FirstMovePending = false;
+    Released = true;
     // The left report is for the left button only, not the middle one.
-    if (Button == forms::vbLeftButton && m_ToReportLeftClickDataInScrollMode) return report(1);
-    if (Button == forms::vbRightButton && m_ToReportRightClickDataInScrollMode) return report(2);
+    if (Button == forms::vbLeftButton && v.m_ToReportLeftClickDataInScrollMode)
+        return v.NotifyClickData.Raise(1, v.ClickedImageX(X), v.ClickedImageY(Y), static_cast<int32_t>(v.ShownColor(X, Y)));
+    if (Button == forms::vbRightButton && v.m_ToReportRightClickDataInScrollMode)
+        return v.NotifyClickData.Raise(2, v.ClickedImageX(X), v.ClickedImageY(Y), static_cast<int32_t>(v.ShownColor(X, Y)));
     // The open hand shows while some of the image lies outside the view.
-    if (m_HandScrollEnabled && m_FitInView == 0) {
-        const bool somethingHidden = ScrollMaxX < DIB.DIBWidth() || ScrollMaxY < DIB.DIBHeight();
-        if (somethingHidden && !(ScrollMaxX == 0 && ScrollMaxY == 0)) ApplyCursor("HANDOFF");
-        else ClearPointerIcon();
+    if (v.m_HandScrollEnabled && v.m_FitInView == 0) {
+        const bool somethingHidden = v.ScrollMaxX < v.DIB.DIBWidth() || v.ScrollMaxY < v.DIB.DIBHeight();
+        if (somethingHidden && !(v.ScrollMaxX == 0 && v.ScrollMaxY == 0)) v.ApplyCursor("HANDOFF");
+        else v.ClearPointerIcon();
     }
+}
+
+// Ctrl+arrow with the crosshair shown moves the pointer.
+void HandTool::KeyUp(int& KeyCode, int Shift) {
+    const ucViewport& v = canvas;
+    if (v.m_FitInView == 0 && !v.HandScrollDragging && (Shift & forms::vbCtrlMask) && v.XYlinesDrawn &&
+        KeyCode >= forms::vbKeyLeft && KeyCode <= forms::vbKeyDown)
+        NudgePointer(KeyCode);
 }
 
 // Ctrl+arrow with the crosshair shown: one screen pixel, kept within the bounds the canvas
 // names (Left and Up down to 0; Right and Down below the canvas size times the twips per pixel).
-void ucViewport::NudgePointer(int KeyCode) {
+void HandTool::NudgePointer(int KeyCode) {
     int x = 0, y = 0;
     forms::Screen::GetPointerPos(x, y);
-    const double limX = (picDisp.ScaleWidth() - 1) * forms::TwipsPerPixel;
-    const double limY = (picDisp.ScaleHeight() - 1) * forms::TwipsPerPixel;
+    const double limX = (canvas.picDisp.ScaleWidth() - 1) * forms::TwipsPerPixel;
+    const double limY = (canvas.picDisp.ScaleHeight() - 1) * forms::TwipsPerPixel;
     switch (KeyCode) {
         case forms::vbKeyLeft: if (x > 0) --x; else return; break;
         case forms::vbKeyUp: if (y > 0) --y; else return; break;
@@ -98,11 +110,9 @@ void ucViewport::NudgePointer(int KeyCode) {
 
 // ---- colour picker ----
 
-void ucViewport::PickerToolUp(int Button, int Shift, float X, float Y) {
+void ColorPickerTool::Release(int Button, int Shift, float X, float Y) {
     if (Button == forms::vbRightButton) return;
-    const int32_t m = MagOf(m_Magnify);
-    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const int32_t ix = basic::IDiv(basic::CLng(X), m) + VisibleStartX;
-    const int32_t iy = basic::IDiv(basic::CLng(Y), m) + VisibleStartY;
-    NotifyClickData.Raise((Shift & forms::vbShiftMask) ? 2 : 1, ix, iy, static_cast<int32_t>(ShownColor(X, Y)));
+    ucViewport& v = canvas;
+    v.NotifyClickData.Raise((Shift & forms::vbShiftMask) ? 2 : 1, v.ClickedImageX(X), v.ClickedImageY(Y),
+                            static_cast<int32_t>(v.ShownColor(X, Y)));
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
@@ -252,4 +253,19 @@ bool ucViewport::DrawRotatedOvalSmooth(int32_t cx, int32_t cy, int32_t x1, int32
     }
     for (int32_t i = 0; i <= 3; ++i) ring(i);
     return ShapeBoxTouchesImage(cx - R, cy - R, cx + R, cy + R);
+}
+
+// ---- the tool object ----
+
+void OvalTool::Press(int Button, int Shift, float X, float Y) { canvas.OvalToolDown(Button, Shift, X, Y); }
+
+void OvalTool::Move(int Button, int Shift, float X, float Y) { canvas.OvalToolMove(Button, Shift, X, Y); }
+
+void OvalTool::Release(int Button, int Shift, float X, float Y) { canvas.OvalToolUp(Button, Shift, X, Y); }
+
+// A normal oval may be dragged past the display box's edge, unless the host forbids it mid-drag.
+CanvasTool::Outside OvalTool::MoveOutside() {
+    if (canvas.m_OvalType != 0) return Outside::Stop;
+    if (!canvas.m_OvalOverEdgeAllowed && canvas.ShapeInProgress) return Outside::Stop;
+    return Outside::GoOn;
 }

@@ -4,6 +4,7 @@
 // decide when they run.
 #include <cmath>
 
+#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
@@ -186,5 +187,20 @@ void ucViewport::LassoToolUp(int, int, float, float) {
         if (m_RegionPastedOrMoved) ShiftLassoPoints(basic::CLng(DragX1 - EdgeStartX), basic::CLng(DragY1 - EdgeStartY));
         StopMarquee();
         StartMarquee();
+    }
+}
+
+void LassoTool::Press(int Button, int Shift, float X, float Y) { canvas.LassoToolDown(Button, Shift, X, Y); }
+
+void LassoTool::Move(int Button, int Shift, float X, float Y) { canvas.LassoToolMove(Button, Shift, X, Y); }
+
+void LassoTool::Release(int Button, int Shift, float X, float Y) { canvas.LassoToolUp(Button, Shift, X, Y); }
+
+// The release of Shift draws the straight piece the lasso waits for.
+void LassoTool::KeyUp(int&, int Shift) {
+    ucViewport& v = canvas;
+    if (!v.m_RegionMoveReady && !(Shift & forms::vbShiftMask) && v.LassoStraightPending) {
+        v.LassoStraightPending = false;
+        v.picDisp_MouseMove(forms::vbLeftButton, 0, v.BandX2, v.BandY2);
     }
 }

@@ -148,6 +148,7 @@ void clsCurANI::GetWidthAndHeightOfANI(const std::string& inFileSpec, int32_t& i
         inW = m_Buffer[size_t(data - 1 + 6)];
         inH = m_Buffer[size_t(data - 1 + 7)];
     } catch (...) {
+        // An unreadable file leaves the size as the caller set it.
     }
 }
 
@@ -198,6 +199,7 @@ void clsCurANI::showANIheader(const std::string& inFileSpec) {
         }
         Show(ANIheaderText(), basic::AppTitle);
     } catch (...) {
+        // A header that cannot be read shows nothing.
     }
 }
 
@@ -230,6 +232,7 @@ void clsCurANI::getFrameHotspot(const std::string& inFileSpec, int32_t inIndex, 
         inX = d[10];
         inY = d[12];
     } catch (...) {
+        // An unreadable file leaves the hotspot as the caller set it.
     }
 }
 

@@ -42,6 +42,7 @@ void clsGIF::ClearUp() {
         OutBuffer_.clear();
         OutBuffer_.shrink_to_fit();
     } catch (...) {
+        // Clearing goes as far as it can; nothing of it may stop the caller.
     }
 }
 
@@ -94,6 +95,7 @@ void clsGIF::FrameMask(int inFrame, uint8_t inIndex) {
     try {
         BuildMask(Frames_[size_t(inFrame)], Controls_[size_t(inFrame)], inIndex);
     } catch (...) {
+        // A mask that cannot be built leaves the frame drawn without one.
     }
 }
 
@@ -124,6 +126,7 @@ void clsGIF::UpdateLocalPalettePerLocal(int inFrame) {
         const GIFControlRecord& gc = Controls_[size_t(inFrame)];
         if (gc.UseTransparentColor) FrameMask(inFrame, uint8_t(gc.TransparentIndex));
     } catch (...) {
+        // The frame keeps its old palette when the new one cannot be set.
     }
 }
 
@@ -311,6 +314,7 @@ void clsGIF::FrameChangeSize(int inFrame, int32_t inW, int32_t inH) {
         fr.Mask = mask;
         BuildMask(fr, Controls_[size_t(inFrame)], uint8_t(Controls_[size_t(inFrame)].TransparentIndex));
     } catch (...) {
+        // Without memory the frame keeps the bitmaps it had.
     }
 }
 

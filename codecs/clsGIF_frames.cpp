@@ -116,6 +116,7 @@ void clsGIF::FrameDelete(int inFrame) {
             ResizeLists(1);
         }
     } catch (...) {
+        // A failing step leaves the list as far as the delete got.
     }
 }
 

@@ -292,6 +292,7 @@ int16_t clsGIF::LocalToGlobalPalettes() {
                 SetImageTable(fr, G, scratch);
             }
     } catch (...) {
+        // Frames not reached keep their own palettes; the count says how many moved.
     }
     return moved;
 }

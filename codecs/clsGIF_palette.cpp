@@ -224,6 +224,7 @@ bool clsGIF::RemapFrameToPalette(int inFrame, clsPal& inPal, int inCount) {
         RemapFramesShared({inFrame}, inPal, false, false, slot);
         Frames_[size_t(inFrame)].PaletteEntries = int16_t(std::clamp(inCount, 0, 256));
     } catch (...) {
+        // A remap that fails leaves the frame on the palette it had.
     }
     return true;
 }
@@ -238,6 +239,7 @@ bool clsGIF::RemapGlobalFramesToPalette(clsPal& inPal, int inCount) {
         GlobalPalette_ = slot;
         GlobalPaletteEntries_ = int16_t(std::clamp(inCount, 0, 256));
     } catch (...) {
+        // A remap that fails leaves the frames on the palette they had.
     }
     return true;
 }
@@ -256,6 +258,7 @@ void clsGIF::ApplyGlobalPaletteToAll(clsPal& inPal) {
         GlobalPaletteEntries_ = int16_t(count);
         GlobalPaletteExists_ = true;
     } catch (...) {
+        // A remap that fails leaves the frames on the palettes they had.
     }
 }
 
@@ -510,6 +513,7 @@ bool clsGIF::NormalizePaletteData() {
             if (differs) UpdateLocalPalettePerGlobal(n);
         }
     } catch (...) {
+        // Frames not reached keep their own palettes.
     }
     return true;
 }

@@ -310,5 +310,6 @@ void clsGIF::FlagErrMessage(int32_t inRef, const std::string& inText, const std:
         constexpr int32_t kInformation = 64;  // the message box's information icon
         if (MessageSink) MessageSink(text, inTitle, kInformation);
     } catch (...) {
+        // Only the message is lost: the error code is the answer.
     }
 }

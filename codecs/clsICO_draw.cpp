@@ -85,6 +85,7 @@ void clsICO::ValidRealIcons(const std::string& inFileSpec, int32_t& inFirst, int
         inFirst = chosen;
         inTotal = total;
     } catch (...) {
+        // An unreadable file leaves the counts as the caller set them.
     }
 }
 
@@ -104,6 +105,7 @@ void clsICO::ValidItemsPNG(const std::string& inFileSpec, int32_t& inTotal) {
         }
         inTotal = count;
     } catch (...) {
+        // An unreadable file leaves the count as the caller set it.
     }
 }
 

@@ -23,6 +23,7 @@ clsPNG::~clsPNG() {
     try {
         ClearUp();
     } catch (...) {
+        // Nothing may leave a destructor.
     }
 }
 

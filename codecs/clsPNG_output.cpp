@@ -26,6 +26,7 @@ void clsPNG::StorePatternSeed(gdi::HDC inHDC, int32_t inW, int32_t inH) {
         if (!PatternSeedDIB_.CreateBlankDIB(inW, inH, 32, 0xFFFFFF, false, true)) return;
         if (inHDC) gdi::BitBlt(PatternSeedDIB_.DIBhDC(), 0, 0, inW, inH, inHDC, 0, 0, gdi::SRCCOPY);
     } catch (...) {
+        // Without memory for the seed there is no pattern: the seed stays empty.
     }
 }
 
@@ -123,6 +124,7 @@ void clsPNG::DrawPNG(gdi::HDC inHDC, int32_t inX, int32_t inY, int32_t inW, int3
             gdi::BitBlt(inHDC, inX, inY, Width_, Height_, DecodedDIB_.DIBhDC(), 0, 0, gdi::SRCCOPY);
         }
     } catch (...) {
+        // A picture that cannot be drawn leaves the target as it was.
     }
 }
 
@@ -130,6 +132,7 @@ void clsPNG::getAlphaBytePNG(ByteArray2D& inArr) const {
     try {
         if (AlphaPlane_.Allocated()) inArr = AlphaPlane_;
     } catch (...) {
+        // Without memory for the copy the caller's array stays as it was.
     }
 }
 

@@ -109,6 +109,7 @@ void clsPNG::FlagErrMsgOpen(int16_t inErrNum) {
         constexpr int32_t kOKOnly = 0;  // an OK button, no icon
         if (MessageSink) MessageSink(text, basic::MessageTitle, kOKOnly);
     } catch (...) {
+        // Only the message is lost: the error code is the answer.
     }
 }
 

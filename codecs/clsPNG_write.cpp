@@ -75,6 +75,7 @@ void clsPNG::FlagErrMsgSave(int16_t inErrNum) {
         constexpr int32_t kOKOnly = 0;
         if (MessageSink) MessageSink(text, basic::MessageTitle, kOKOnly);
     } catch (...) {
+        // Only the message is lost: the error code is the answer.
     }
 }
 
@@ -177,6 +178,7 @@ int32_t clsPNG::ReportCompressNoMemory() {
                            std::to_string(kOutOfMemory) + "\r\nError Description = " + desc;
         if (MessageSink) MessageSink(text, " Error - " + desc, kExclamation);
     } catch (...) {
+        // Only the message is lost: the error code is the answer.
     }
     return kOutOfMemory;
 }

@@ -337,6 +337,7 @@ void clsPal::CreatePalette256(clsDIB& inDIB, int32_t inColors) {
         ProgressEnd.Raise();
         RebuildPaletteHandle();
     } catch (...) {
+        // A palette that cannot be built keeps the entries made so far.
     }
 }
 
@@ -516,5 +517,6 @@ void clsPal::CreateOptimal(clsDIB& inDIB, int32_t inMaxColors, int32_t inLevels,
         work.ClearUp();
         ProgressEnd.Raise();
     } catch (...) {
+        // A palette that cannot be built keeps the entries made so far.
     }
 }

@@ -398,7 +398,6 @@ void frmDesktop::cmdSave_Click() {
     std::optional<forms::BusyPointer> busy;
     try {
         const bool bmp = cboFileFormat.ListIndex() == 1;
-        if (m_LastSaveFolder.empty()) m_LastSaveFolder = ProgramFolder;
         if (!m_Dialog) m_Dialog = std::make_unique<clsOrvikDialog>();
         std::string name, title;
         const std::string filter = bmp ? "*.bmp|*.bmp" : "*.jpg|*.jpg";

@@ -366,6 +366,7 @@ void frmOrvikPaint::Form_MouseMove(int, int, float, float) {
         }
         if (Viewport.TranslucencyPending()) Viewport.UpdateRegionDragging_Process_Translucent();
     } catch (...) {
+        // A status that cannot be updated keeps its last text until the next move.
     }
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/IPaintDocument.h"
+#include "canvas/EditingCommand.h"
 #include "canvas/ICanvasHost.h"
 #include "canvas/UndoSnapshotRing.h"
 #include "platform/forms/controls.h"
@@ -342,50 +343,21 @@ private:
     // ==== end animation ====
 
     // ==== The editing-command frame (frmOrvikPaint_command.cpp) ====
+    // The document's steps of EditingCommand (canvas/EditingCommand.h), which every command that
+    // changes the canvas image runs in: CommandBusy is the busy mark of a guarded command.
 public:
-    // The steps every command that changes the canvas image takes around the change:
-    //   EditingCommand cmd(*this, {...});
-    //   if (!cmd) return;          // no image, or busy
-    //   ... change Viewport.DIB ...
-    //   cmd.Changed();             // repaint, overview, undo snapshot, dirty mark
-    // The pointer and CommandBusy are given back however the command ends.
-    struct EditingCommandOptions {
-        bool guardBusy = false;     // re-enterable through a yield (undo, redo, image effects)
-        bool keepBrowser = false;   // close the overview and colour chart only, not the file browser
-        bool keepRegion = false;    // the command acts on the floating region: do not commit it
-        bool hourglass = true;      // work that takes long
-        bool prepare = true;        // the steps above at the start; off for a command that readied the canvas itself
-        bool repaint = true;        // Changed repaints the canvas; off when the command laid it out anew itself
-    };
-    // A command that readies the canvas itself and lays it out anew at the image's size (crop,
-    // cleanse, resize, edges, shift): the frame adds only the overview, undo step and dirty mark.
-    static EditingCommandOptions ImageReplaced() { return {.hourglass = false, .prepare = false, .repaint = false}; }
-    class EditingCommand {
-    public:
-        explicit EditingCommand(frmOrvikPaint& doc) : EditingCommand(doc, EditingCommandOptions{}) {}
-        EditingCommand(frmOrvikPaint& doc, const EditingCommandOptions& options);
-        ~EditingCommand();
-        EditingCommand(const EditingCommand&) = delete;
-        EditingCommand& operator=(const EditingCommand&) = delete;
-        explicit operator bool() const { return ok_; }
-        // The after-steps; once only.
-        void Changed();
-        // Gives the pointer back early, e.g. ahead of a message box.
-        void RestorePointer();
-
-    private:
-        frmOrvikPaint& doc_;
-        bool ok_ = false, busySet_ = false, changed_ = false, repaint_ = true;
-        std::unique_ptr<forms::BusyPointer> busy_;
-    };
-
-private:
-    // The after-steps alone, for a command whose dialog changed the image and returned.
-    void AfterImageChanged(bool repaint = true);
+    bool BeginGuardedCommand() override;
+    void EndGuardedCommand() override;
+    void PrepareForCommand(const EditingCommandOptions& options) override;
+    // Repaint, overview, undo step (prepareRedo), dirty mark.
+    void AfterImageChanged(bool repaint = true) override;
+    // prepareRedo, the document's own name for it.
+    void SaveUndoSnapshot() override { prepareRedo(); }
     // ==== end editing-command frame ====
 
     // ==== Undo, cut, copy and paste (frmOrvikPaint_edit.cpp, frmOrvikPaint_paste.cpp) ====
 public:
+    // Writes the canvas image as the newest undo step (the host's SaveUndoSnapshot).
     virtual void prepareRedo();
     virtual void mnuEditUndoAll_Click();
     virtual void mnuEditUndo_Click();
@@ -492,23 +464,6 @@ protected:
     void WireEffectsMenus();
 
 private:
-    // Sets CommandBusy for its span when it was clear; false (and nothing set) when it was set.
-    class CommandBusyScope {
-    public:
-        explicit CommandBusyScope(int16_t& flag) : flag_(flag), set_(flag == 0) {
-            if (set_) flag_ = -1;
-        }
-        ~CommandBusyScope() {
-            if (set_) flag_ = 0;
-        }
-        CommandBusyScope(const CommandBusyScope&) = delete;
-        CommandBusyScope& operator=(const CommandBusyScope&) = delete;
-        explicit operator bool() const { return set_; }
-
-    private:
-        int16_t& flag_;
-        bool set_;
-    };
     // Brighten (true) or darken the floating region or the whole image; Index as the submenus.
     void BrightenOrDarken(int Index, bool brighten);
     static constexpr const char* kDesignateColorWindow = "frmOrvikDesignateColor";

@@ -18,14 +18,13 @@ bool Ask(const std::string& question) {
 // windows stay open (the overview is repainted).
 void frmOrvikPaint::RunReduction(const std::function<bool()>& reduce) {
     if (!Viewport.DIB.DIBhDIB() || !cPAL || !cPalDither) return;
-    CommandBusyScope running(CommandBusy);
-    if (!running) return;
-    forms::BusyPointer busy;
+    EditingCommand cmd(*this, {.guardBusy = true, .keepRegion = true, .prepare = false});
+    if (!cmd) return;
     const bool ok = reduce();
     // The index table and the palette are not kept.
     cPalDither->ClearUp();
     cPAL->ClearUp();
-    if (ok) AfterImageChanged();
+    if (ok) cmd.Changed();
 }
 
 void frmOrvikPaint::mnuBPPSub_Click(int Index) {

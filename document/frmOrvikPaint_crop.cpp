@@ -65,7 +65,7 @@ bool frmOrvikPaint::ReplaceImageWith(clsDIB& from) {
 void frmOrvikPaint::mnuEditCrop_Click() {
     if (!Viewport.DIB.DIBhDIB() || !Viewport.DIBregion.DIBhDIB()) return;
     // The crop readies the canvas itself and lays it out anew at the new size.
-    EditingCommand cmd(*this, ImageReplaced());
+    EditingCommand cmd(*this, EditingCommand::ImageReplaced());
     try {
         if (!RenderRegionPicture(DIBtemp) || !ReplaceImageWith(DIBtemp)) {
             DIBtemp.ClearUp();
@@ -84,7 +84,7 @@ void frmOrvikPaint::mnuEditCropPerImageInsideRegion_Click() {
     clsDIB &dib = Viewport.DIB, &snap = Viewport.DIBsnap, &region = Viewport.DIBregion, &mask = Viewport.DIBmask;
     if (!dib.DIBhDIB() || !snap.DIBhDIB() || !region.DIBhDIB() || !mask.DIBhDIB()) return;
     const std::string title = basic::MessageTitle;
-    EditingCommand cmd(*this, ImageReplaced());
+    EditingCommand cmd(*this, EditingCommand::ImageReplaced());
     try {
         int32_t vx = 0, vy = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         Viewport.GetVisibleStartInfo(vx, vy);
@@ -182,7 +182,7 @@ void frmOrvikPaint::mnuEditCleanseCanvas_Click() {
 void frmOrvikPaint::mnuEditCleanseCanvasSub_Click(int Index) {
     if (Index < 0 || Index > 1 || !Viewport.DIB.DIBhDIB()) return;
     if (Index == 1 && !Viewport.RegionMoveReady()) return;
-    EditingCommand cmd(*this, ImageReplaced());
+    EditingCommand cmd(*this, EditingCommand::ImageReplaced());
     try {
         // The region is kept in the scratch bitmap, not on the user's clipboard.
         int32_t vx = 0, vy = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -216,6 +216,7 @@ void frmOrvikPaint::mnuEditClearClipboard_Click() {
     try {
         if (imaging::ClipboardService* cb = imaging::Clipboard()) cb->Clear();
     } catch (...) {
+        // A clipboard that cannot be cleared keeps what it holds.
     }
 }
 
@@ -250,5 +251,6 @@ void frmOrvikPaint::mnuEditCaptureRegionFromDesktop_Click() {
         // A captured image is not saved anywhere yet.
         MarkDirty(-1);
     } catch (...) {
+        // A failing step ends the capture where it stands; the window stays usable.
     }
 }

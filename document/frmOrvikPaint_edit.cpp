@@ -64,6 +64,7 @@ void frmOrvikPaint::prepareRedo() {
     try {
         updateEditButtons();
     } catch (...) {
+        // Buttons that cannot be updated keep their state until the next change.
     }
 }
 
@@ -74,6 +75,7 @@ void frmOrvikPaint::ReportLostUndoStep(const std::string& path) {
                           "\r\n\r\nUndo goes back to the image before this change.",
                       forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
     } catch (...) {
+        // Only the message is lost: the ring has dropped the step already.
     }
 }
 
@@ -90,6 +92,7 @@ void frmOrvikPaint::mnuEditUndo_Click() {
         updateEditButtons();
         RepaintPanoramic();
     } catch (...) {
+        // A failing step ends the undo where it stands; the busy flag is cleared below.
     }
     CommandBusy = 0;
 }
@@ -110,6 +113,7 @@ void frmOrvikPaint::mnuEditRedo_Click() {
         ClearPanel2();
         if (UndoRing.StepForward()) LoadUndoSnapshot(UndoIndex);
     } catch (...) {
+        // A failing step ends the redo where it stands; the busy flag is cleared below.
     }
     CommandBusy = 0;
 }
@@ -129,6 +133,7 @@ void frmOrvikPaint::mnuEditUndoAll_Click() {
             WriteUndoStep(UndoSnapshotPath(1));
         updateEditButtons();
     } catch (...) {
+        // A failing step ends the undo where it stands; the window stays usable.
     }
 }
 
@@ -142,6 +147,7 @@ void frmOrvikPaint::mnuEditPurgeUndo_Click() {
         prepareRedo();  // the image as it is becomes the base of a new history: no change
         updateEditButtons();
     } catch (...) {
+        // A purge that fails part-way leaves the history as far as it got.
     }
 }
 
@@ -190,6 +196,7 @@ void frmOrvikPaint::mnuEditCut_Click() {
         updateEditButtons();
         RepaintPanoramic();
     } catch (...) {
+        // A failing step ends the cut where it stands; the window stays usable.
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/IMainFrame.h"
 #include "platform/basic/text.h"
 #include "app/basOrvikMain.h"
+#include "document/effects_menu.h"
 #include "document/frmOrvikPaint.h"
 #include "filters/clsDIBFilter.h"
 #include "platform/basic/titles.h"
@@ -17,21 +18,6 @@ int32_t TopLeftColor(clsDIB& dib) {
     const gdi::COLORREF c = gdi::GetPixel(dib.DIBhDC(), 0, 0);
     return c == gdi::CLR_INVALID ? -1 : int32_t(c & 0xFFFFFF);
 }
-
-// The Effects items whose dialogs are shown by window name: window name and the panel passed in
-// DialogMode (-1: none).
-struct EffectDialog {
-    int index;
-    const char* window;
-    int16_t mode;
-};
-constexpr EffectDialog kEffectDialogs[] = {
-    {6, "frmOrvikContrast", 0},     {8, "frmOrvikContrast", 1},   {9, "frmOrvikContrast", 2},
-    {16, "frmOrvikCast", -1},       {18, "frmOrvikAdjEle", -1},   {19, "frmOrvikSwapEle", -1},
-    {20, "frmOrvikColorTheme", -1}, {22, "frmOrvikTile", -1},     {29, "frmOrvikTraceEdges", -1},
-    {30, "frmOrvikGrid", -1},       {31, "frmOrvikAddShadow", -1}, {34, "frmOrvikPerspective", -1},
-    {35, "frmOrvikSlant", -1},      {36, "frmOrvikBevel", -1},
-};
 
 }  // namespace
 
@@ -66,45 +52,44 @@ void frmOrvikPaint::mnuEffects_Click() {
     const bool image = Viewport.DIB.DIBhDIB() != nullptr;
     IMainFrame* f = IMainFrame::Current();
     const bool paintMode = f && f->PaintModeShown();
-    // In view mode only the four tone submenus stay.
-    mnuEffectsSub.ForEach([image, paintMode](forms::Menu& m, int i) {
-        if (m.IsSeparator()) return;
-        m.SetEnabled(image && (paintMode || i == 0 || i == 1 || i == 3 || i == 4));
-    });
+    // In view mode only the tone submenus stay.
+    for (const effects_menu::Row& r : effects_menu::kRows)
+        mnuEffectsSub[r.item].SetEnabled(image && (paintMode || r.inViewMode));
 }
 
 void frmOrvikPaint::mnuEffectsSub_Click(int Index) {
-    if (!Viewport.DIB.DIBhDIB()) return;
-    if (Index >= 2) {
+    using namespace effects_menu;
+    const Row* row = Find(Index);
+    if (!row || !Viewport.DIB.DIBhDIB()) return;
+    if (!row->onRegion) {
         FinishRegionOperation();
         Viewport.ViewportPicPaint();
         SetMeasureText("");
     }
-    if (Index == 0 || Index == 1 || Index == 3 || Index == 4) basOrvikMain::CloseFloatingFormsKeepBrowser();
+    if (row->inViewMode) basOrvikMain::CloseFloatingFormsKeepBrowser();
     else basOrvikMain::CloseFloatingForms();
     if (!Viewport.DIB.DIBhDIB()) return;
     basOrvikMain::DialogWidth = Viewport.DIB.DIBWidth();
     basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
 
-    for (const EffectDialog& e : kEffectDialogs) {
-        if (e.index != Index) continue;
-        if (e.mode >= 0) basOrvikMain::DialogMode = e.mode;
-        RunEffectDialog(e.window, Index == 34 || Index == 35);
+    if (row->window) {
+        if (row->mode >= 0) basOrvikMain::DialogMode = row->mode;
+        RunEffectDialog(row->window, row->showsNewSize);
         return;
     }
-    switch (Index) {
-        case 11:
-        case 14: {
+    switch (row->item) {
+        case Grayscale:
+        case BlackAndWhite: {
             // A black-and-white image has nothing to turn grey or black and white.
             const bool bw = Viewport.DIB.BPPperActualDIB(Viewport.DIB, false) == 1;
-            MenuArray& items = Index == 11 ? mnuEffectsGrayscaleSub : mnuEffectsBWSub;
+            MenuArray& items = row->item == Grayscale ? mnuEffectsGrayscaleSub : mnuEffectsBWSub;
             items.ForEach([bw](forms::Menu& m, int) { m.SetEnabled(!bw); });
             break;
         }
-        case 12:
+        case Invert:
             RunImageFilter([this](clsDIB& dib) { cFilter->Negative(dib); });
             break;
-        case 13:
+        case Sepia:
             RunImageFilter([this](clsDIB& dib) { cFilter->Colorize(dib, 0.5f, 1.0f, 0.25f); });
             break;
         default:
@@ -157,8 +142,8 @@ void frmOrvikPaint::BrightenOrDarken(int Index, bool brighten) {
     if (Index < 0 || Index > 6 || Index == 3 || !Viewport.DIB.DIBhDIB() || !cFilter) return;
     // The floating region stays and is changed itself; the floating windows stay open (the tool-bar
     // buttons call this directly).
-    CommandBusyScope running(CommandBusy);
-    if (!running) return;
+    EditingCommand cmd(*this, {.guardBusy = true, .keepRegion = true, .hourglass = false, .prepare = false});
+    if (!cmd) return;
     AbortUnfinishedShape();
     float factor = Index <= 2 ? 0.05f : 0.02f;
     if (!brighten) factor = -factor;
@@ -200,7 +185,7 @@ void frmOrvikPaint::BrightenOrDarken(int Index, bool brighten) {
     } else {
         cFilter->BrightenDarken(Viewport.DIB, factor, exclude, true);
     }
-    AfterImageChanged();
+    cmd.Changed();
 }
 
 // ---- Soften and sharpen (whole image) ----

@@ -502,6 +502,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
     try {
         basOrvikMain::CloseFloatingFormsKeepBrowser();
     } catch (...) {
+        // A floating window that cannot close stays; the load goes on.
     }
     if (!basOrvikMain::FileExists(s.path)) {
         report(s.path + "\r\nFile not found");
@@ -638,6 +639,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
                 try {
                     updateEditButtons();
                 } catch (...) {
+                    // Buttons that cannot be updated keep their state until the next change.
                 }
             }
         }
@@ -653,6 +655,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
         Viewport.RemoveLoadingMsg();
         return true;
     } catch (...) {
+        // Handled below: what the load made is cleared and the failure told.
     }
     // A run-time failure inside the load.
     DIBtemp.ClearUp();
@@ -660,6 +663,7 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
     try {
         Viewport.RemoveLoadingMsg();
     } catch (...) {
+        // The failure is told below whether or not the loading message goes.
     }
     s.failure.clear();
     s.FailedToLoad();

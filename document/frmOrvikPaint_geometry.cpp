@@ -3,18 +3,19 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
+#include "app/menu_items.h"
 #include "document/frmOrvikPaint.h"
 #include "effects/rotate_request.h"
 
 void frmOrvikPaint::mnuRotateSub_Click(int Index) {
     using namespace basOrvikMain;
-    if (Index < 0 || Index > 5 || Index == 4 || !Viewport.DIB.DIBhDIB()) return;
+    if (!rotate_menu::IsItem(Index) || !Viewport.DIB.DIBhDIB()) return;
     // Each way readies and repaints the canvas itself.
     EditingCommand cmd(*this, {.hourglass = false, .prepare = false, .repaint = false});
     try {
         AbortUnfinishedShape();
         IMainFrame* f = IMainFrame::Current();
-        if (Index == 5) {
+        if (Index == rotate_menu::AnyAngle) {
             // The dialog turns the whole image: a floating region goes into it first.
             FinishRegionOperation();
             if (!Viewport.DIB.DIBhDIB()) return;
@@ -41,5 +42,6 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
         cmd.Changed();
         ShowImageSizeStatus();
     } catch (...) {
+        // A failing step ends the turn where it stands; the window stays usable.
     }
 }

@@ -215,6 +215,7 @@ void frmOrvikPaint::mnuInquiryOriginal_Click() {
         if (!untitled) Step([&] { report += FileFormatSection(spec, basic::UCase(basic::Trim(DocRecord.FileExt))); });
         report += std::string(kCrLf) + kCrLf + "Change made:  " + (DocRecord.Dirty == -1 ? "Yes" : "No");
     } catch (...) {
+        // The report as far as it was gathered is shown.
     }
     busy.Restore();
     forms::MsgBox(report + kCrLf + kCrLf, forms::vbInformation, basic::MessageTitle);

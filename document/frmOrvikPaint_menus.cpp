@@ -3,6 +3,8 @@
 
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
+#include "app/menu_items.h"
+#include "document/effects_menu.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
@@ -196,8 +198,8 @@ void frmOrvikPaint::BuildMenus() {
           {"Flip &Horizontal    (Region Or Whole)", "Flip &Vertical    (Region Or Whole)",
            "Turn &Left 90 Degree   (Region Or Whole)", "Turn &Right 90 Degree   (Region Or Whole)", "-",
            "Rotate At Any &Angle   (Whole)  ...."});
-    mnuRotateSub[0].Shortcut = "Ctrl+H";
-    mnuRotateSub[1].Shortcut = "Ctrl+A";
+    mnuRotateSub[rotate_menu::FlipHorizontal].Shortcut = "Ctrl+H";
+    mnuRotateSub[rotate_menu::FlipVertical].Shortcut = "Ctrl+A";
     Items(mnuTextSub, &mnuText,
           {"&Ordinary ....", "&Hollow ....", "E&mbossed  (on non-white) ....", "E&ngraved  (on non-white) ....",
            "&Shadowed ....", "&Bordered ....", "-", "Multi-Line &Entry ....", "-",
@@ -212,44 +214,44 @@ void frmOrvikPaint::BuildMenus() {
            "Gradient", "-", "Add Noise", "Pixelate (Mosaic)", "Grainize (Tarnish)", "-", "Trace Edges ....",
            "Add Grid Lines ....", "Add Shadow ....", "-", "Add 3D Draw", "Render Perspective ....",
            "Slant Image ....", "Bevel Image ...."});
-    mnuEffectsSub[6].Shortcut = "F7";
+    mnuEffectsSub[effects_menu::Contrast].Shortcut = "F7";
     const char* mild[3] = {"&4:  Mild  \"1\"", "&5:  Mild  \"2\"", "&6:  Mild  \"3\""};
-    Items(mnuEffectsBrightenSub, &mnuEffectsSub[0],
+    Items(mnuEffectsBrightenSub, &mnuEffectsSub[effects_menu::Brighten],
           {"&1:  All Colors", "&2:  Exclude Color Per Top Pixel", "&3:  Exclude Color To Be Designated ....", "-",
            mild[0], mild[1], mild[2]});
-    Items(mnuEffectsDarkenSub, &mnuEffectsSub[1],
+    Items(mnuEffectsDarkenSub, &mnuEffectsSub[effects_menu::Darken],
           {"&1:  All Colors", "&2:  Exclude Color per Top Pixel", "&3:  Exclude Color To Be Designated ....", "-",
            mild[0], mild[1], mild[2]});
     mnuEffectsBrightenSub[0].Shortcut = "F3";
     mnuEffectsBrightenSub[1].Shortcut = "F4";
     mnuEffectsDarkenSub[0].Shortcut = "F5";
     mnuEffectsDarkenSub[1].Shortcut = "F6";
-    Items(mnuEffectsSoftenSub, &mnuEffectsSub[3], {"&Normal", "&Milder"});
-    Items(mnuEffectsSharpenSub, &mnuEffectsSub[4], {"&Normal", "&Milder"});
-    Items(mnuEffectsGrayscaleSub, &mnuEffectsSub[11], {"ITU 601-1", "ITU 709"});
-    Items(mnuEffectsBWSub, &mnuEffectsSub[14], {"As B && W Image", "As Mask  .... "});
+    Items(mnuEffectsSoftenSub, &mnuEffectsSub[effects_menu::Soften], {"&Normal", "&Milder"});
+    Items(mnuEffectsSharpenSub, &mnuEffectsSub[effects_menu::Sharpen], {"&Normal", "&Milder"});
+    Items(mnuEffectsGrayscaleSub, &mnuEffectsSub[effects_menu::Grayscale], {"ITU 601-1", "ITU 709"});
+    Items(mnuEffectsBWSub, &mnuEffectsSub[effects_menu::BlackAndWhite], {"As B && W Image", "As Mask  .... "});
     Items(mnuEffectsBWasColorReductionSub, &mnuEffectsBWSub[0], {"Stucki", "Floyd Steinberg", "Burke", "Ordered"});
-    Items(mnuEffectsNightVisionSub, &mnuEffectsSub[15],
+    Items(mnuEffectsNightVisionSub, &mnuEffectsSub[effects_menu::NightVision],
           {"Option 1a  -- Dark, With Noise", "Option 1b  -- Dark, Lighter Noise", "Option 2a  -- Brighter, With Noise",
            "Option 2b  -- Brighter, Lighter Noise", "Option 3a  -- Dusk, With Noise",
            "Option 3b  -- Dusk, Lighter Noise"});
-    Items(mnuEffectsSubGradientSub, &mnuEffectsSub[23],
+    Items(mnuEffectsSubGradientSub, &mnuEffectsSub[effects_menu::Gradient],
           {"Gradient Whole ....", "Gradient Image Only ....", "Gradient Background / Selected Color Only ...."});
     // The noise list has no index 2.
-    forms::PlaceItem(mnuEffectsAddNoiseSub[0], &mnuEffectsSub[25], "Light");
-    forms::PlaceItem(mnuEffectsAddNoiseSub[1], &mnuEffectsSub[25], "Medium");
-    forms::PlaceItem(mnuEffectsAddNoiseSub[3], &mnuEffectsSub[25], "Strong");
+    forms::PlaceItem(mnuEffectsAddNoiseSub[0], &mnuEffectsSub[effects_menu::AddNoise], "Light");
+    forms::PlaceItem(mnuEffectsAddNoiseSub[1], &mnuEffectsSub[effects_menu::AddNoise], "Medium");
+    forms::PlaceItem(mnuEffectsAddNoiseSub[3], &mnuEffectsSub[effects_menu::AddNoise], "Strong");
     mnuEffectsAddNoiseSub.Unload(2);
-    Items(mnuEffectsPixelateSub, &mnuEffectsSub[26], {"Mild", "Medium", "Strong", "Very Strong"});
-    Items(mnuEffectsGrainizeSub, &mnuEffectsSub[27], {"Light", "Heavy"});
-    Items(mnu3DDrawSub, &mnuEffectsSub[33], {"&Sphere ....", "&Cube ...."});
+    Items(mnuEffectsPixelateSub, &mnuEffectsSub[effects_menu::Pixelate], {"Mild", "Medium", "Strong", "Very Strong"});
+    Items(mnuEffectsGrainizeSub, &mnuEffectsSub[effects_menu::Grainize], {"Light", "Heavy"});
+    Items(mnu3DDrawSub, &mnuEffectsSub[effects_menu::Draw3D], {"&Sphere ....", "&Cube ...."});
 
     // ---- Layer, Resize, BPP ----
     Items(mnuLayerSub, &mnuLayer, {"&Blend In  (Layer Add) ....", "-", "&Texturize  (Layer Texture) ...."});
     Items(mnuResizeSub, &mnuResize,
           {"&Reset Size ....", "-", "&Adjust Edges ....", "-", "&Shift Image ....", "-",
            "Streamline Image Size  (&Upto 32-BPP)"});
-    Items(mnuResizeSubStreamlineSub, &mnuResizeSub[6],
+    Items(mnuResizeSubStreamlineSub, &mnuResizeSub[resize_menu::Streamline],
           {"&Single File Resize  (Upto 32-BPP)  ....", "&Batch File Resize  (Upto 32-BPP)  ...."});
     Items(mnuBPPSub, &mnuBPP, {"&Change BPP / Color Reduction", "-", "To &Websafe"});
     Items(mnuColorReductionSub, &mnuBPPSub[0],
@@ -279,20 +281,21 @@ void frmOrvikPaint::BuildMenus() {
            "&Turn On [X, Y] Axis Lines And Show Pos && Pixel RGB (With Ctrl)", "Canvas Resi&ze By Edge Dragging",
            "-", "No Background M&usic During Slide Show", "-", "&Rulers  (For Current Session Only)", "-",
            "&Other Options  (For Current Session Only)"});
-    mnuOptionsSub[13].Checked = true;
-    mnuOptionsSub[13].SetEnabled(false);
-    Items(mnuSubMonitorRAM, &mnuOptionsSub[3],
+    mnuOptionsSub[options_menu::TurnOnXYlines].Checked = true;
+    mnuOptionsSub[options_menu::TurnOnXYlines].SetEnabled(false);
+    Items(mnuSubMonitorRAM, &mnuOptionsSub[options_menu::WatchRAM],
           {"&Do Not Monitor", "Monitor If Free RAM Below &10 MB", "Monitor If Free RAM Below &20 MB",
            "Monitor If Free RAM Below &30 MB", "Monitor If Free RAM Below &40 MB"});
-    Items(mnuSubThumbnailsInPanel, &mnuOptionsSub[6], {"&32 Images", "&40 Images", "4&8 Images"});
-    Items(mnuOptionsGripsForCanvasResizeSub, &mnuOptionsSub[14],
+    Items(mnuSubThumbnailsInPanel, &mnuOptionsSub[options_menu::ThumbnailsInPanel],
+          {"&32 Images", "&40 Images", "4&8 Images"});
+    Items(mnuOptionsGripsForCanvasResizeSub, &mnuOptionsSub[options_menu::GripsForCanvasResize],
           {"Show &All Grips -- At Mid Points && Corners", "Show Grips At &Mid Points Only", "&Don't Show Any Grip"});
-    Items(mnuOptionsRulersSub, &mnuOptionsSub[18],
+    Items(mnuOptionsRulersSub, &mnuOptionsSub[options_menu::Rulers],
           {"&Don't Show Rulers", "-", "Show Rulers In Unit Of &Pixels", "Show Rulers In Unit Of &Inches",
            "Show Rulers In Unit Of &CM"});
     mnuOptionsRulersSub[0].Shortcut = "F11";
     mnuOptionsRulersSub[2].Shortcut = "F12";
-    Items(mnuOptionsSessionOnlySub, &mnuOptionsSub[20],
+    Items(mnuOptionsSessionOnlySub, &mnuOptionsSub[options_menu::SessionOnly],
           {"&Use Alternative Region Marquee  (If Entire Image Is Dark Greyish)",
            "Suspend &Canvas Resize by  Edge Dragging  (If Canvas Is Tiny)",
            "Suspend &Region Resize by Edge Dragging  (If Region Is Tiny)",
@@ -302,16 +305,16 @@ void frmOrvikPaint::BuildMenus() {
     Items(mnuWindowsSub, &mnuWindows,
           {"&Toggle View / Paint Screen Mode", "-", "&Cascade", "Tile &Horizontal", "Tile &Vertical", "&Arrange Icons",
            "-", "&Size Viewport && Window To Fit Image Size"});
-    mnuWindowsSub[0].Shortcut = "F2";
+    mnuWindowsSub[windows_menu::ToggleScreenMode].Shortcut = "F2";
     forms::PlaceItem(mnuWindowsList[0], &mnuWindows, "-", "", true, false);
     for (int i = 1; i < 10; ++i) forms::PlaceItem(mnuWindowsList[i], &mnuWindows, std::to_string(i), "", true, false);
 
     // ---- Help: the acknowledgement and its separator only with the extra formats ----
     Items(mnuHelpSub, &mnuHelpTop, {"&Help ....", "&About ....", "-", "Ac&knowledgement ...."});
-    mnuHelpSub[0].Shortcut = "F1";
+    mnuHelpSub[help_menu::Contents].Shortcut = "F1";
     const bool extra = basOrvikMain::ExtraFormatsEnabled == -1;
-    mnuHelpSub[2].SetVisible(extra);
-    mnuHelpSub[3].SetVisible(extra);
+    mnuHelpSub[help_menu::AcknowledgementSeparator].SetVisible(extra);
+    mnuHelpSub[help_menu::Acknowledgement].SetVisible(extra);
 
     WireMenus();
 }
@@ -374,7 +377,8 @@ void frmOrvikPaint::WireMenus() {
     wire(mnuLayerSub, &frmOrvikPaint::mnuLayerSub_Click);
     mnuResize.Click.Connect([this] {
         const bool image = Viewport.DIB.DIBhDIB() != nullptr;
-        for (int i : {0, 2, 4}) mnuResizeSub[i].SetEnabled(image);
+        for (int i : {resize_menu::ResetSize, resize_menu::AdjustEdges, resize_menu::ShiftImage})
+            mnuResizeSub[i].SetEnabled(image);
     });
     wire(mnuResizeSub, &frmOrvikPaint::mnuResizeSub_Click);
     wire(mnuResizeSubStreamlineSub, &frmOrvikPaint::mnuResizeSubStreamlineSub_Click);
@@ -422,8 +426,8 @@ void frmOrvikPaint::EnableByImage(MenuArray& items) {
 void frmOrvikPaint::mnuFile_Click() {
     const bool image = Viewport.DIB.DIBhDIB() != nullptr;
     mnuFileSub.ForEach([image](forms::Menu& m, int i) {
-        if (m.IsSeparator() || i == 18 || i == 19) return;
-        m.SetEnabled(image && i != 17);
+        if (m.IsSeparator() || i == file_menu::FindDifferences || i == file_menu::FormatConverter) return;
+        m.SetEnabled(image && i != file_menu::MultiPageTIFF);
     });
 }
 
@@ -470,6 +474,7 @@ void frmOrvikPaint::ListFileHistory() {
     try {
         ListHistory(basINI::SectionFileHistory, basOrvikMain::RecentFiles, mnuFileHistory);
     } catch (...) {
+        // A history that cannot be read leaves the menu as it was.
     }
 }
 
@@ -477,6 +482,7 @@ void frmOrvikPaint::ListFileHistoryGIFani() {
     try {
         ListHistory(basINI::SectionFileHistoryGIFani, basOrvikMain::RecentGIFFiles, mnuFileHistoryGIFani);
     } catch (...) {
+        // A history that cannot be read leaves the menu as it was.
     }
 }
 
@@ -562,7 +568,7 @@ void frmOrvikPaint::mnuOptionsSub_Click(int Index) {
     forms::Menu& m = mnuOptionsSub[Index];
     IMainFrame* f = IMainFrame::Current();
     switch (Index) {
-        case 1:  // ToggleSDIOnly
+        case options_menu::SDIOnly:
             if (!m.Checked && DocumentCount() >= 2) {
                 forms::MsgBox("Cannot change to SDI when there are more than one documents currently.",
                               forms::vbOKOnly, basic::MessageTitle);
@@ -571,19 +577,19 @@ void frmOrvikPaint::mnuOptionsSub_Click(int Index) {
             SDIOnly = forms::ToggleCheck(m);
             if (f) f->ShowSDIStatus();
             break;
-        case 4: RemindColorSetting = forms::ToggleCheck(m); break;
-        case 8:
+        case options_menu::RemindColorSetting: RemindColorSetting = forms::ToggleCheck(m); break;
+        case options_menu::FitInEvenIfSmaller:
             FitInEvenIfSmaller = forms::ToggleCheck(m);
             Viewport.SetFitInEvenIfSmaller(FitInEvenIfSmaller != 0);
             Viewport.ViewportResize();
             RefreshViewButtons();
             break;
-        case 10: JPGAddBackEXIF = forms::ToggleCheck(m); break;
-        case 12:
+        case options_menu::JPGAddBackEXIF: JPGAddBackEXIF = forms::ToggleCheck(m); break;
+        case options_menu::ShowPixelRGB:
             ShowPixelRGB = forms::ToggleCheck(m);
             Viewport.SetToShowPixelRGB(ShowPixelRGB != 0);
             break;
-        case 16: NoMusicDuringSlideShow = forms::ToggleCheck(m); break;
+        case options_menu::NoMusicDuringSlideShow: NoMusicDuringSlideShow = forms::ToggleCheck(m); break;
         default: break;
     }
 }
@@ -683,7 +689,8 @@ void frmOrvikPaint::mnuOptionsSessionOnlySub_Click(int Index) {
 // ---- Help ----
 
 void frmOrvikPaint::mnuHelpTop_Click() {
-    if (mnuHelpSub[3].Visible()) mnuHelpSub[3].SetEnabled(basOrvikMain::ExtraFormatsEnabled == -1);
+    forms::Menu& ack = mnuHelpSub[help_menu::Acknowledgement];
+    if (ack.Visible()) ack.SetEnabled(basOrvikMain::ExtraFormatsEnabled == -1);
 }
 
 void frmOrvikPaint::mnuHelpSub_Click(int Index) {
@@ -696,11 +703,13 @@ void frmOrvikPaint::mnuWindows_Click() {
     try {
         AbortUnfinishedShape();
     } catch (...) {
+        // A shape that cannot be ended stays; the menu opens anyway.
     }
     int32_t W = 0, H = 0;
     ImageWindowSize(W, H);
-    mnuWindowsSub[7].SetEnabled(W >= MinWindowWidth && H >= MinWindowHeight && W <= basOrvikMain::MaxDocWidth &&
-                                H <= basOrvikMain::MaxDocHeight);
+    mnuWindowsSub[windows_menu::FitToImage].SetEnabled(W >= MinWindowWidth && H >= MinWindowHeight &&
+                                                       W <= basOrvikMain::MaxDocWidth &&
+                                                       H <= basOrvikMain::MaxDocHeight);
     // The open documents below the items, the active one checked.
     forms::MDIForm* mdi = forms::TheMDIForm();
     int n = 0;
@@ -718,20 +727,21 @@ void frmOrvikPaint::mnuWindows_Click() {
 
 void frmOrvikPaint::mnuWindowsSub_Click(int Index) {
     IMainFrame* f = IMainFrame::Current();
+    using namespace windows_menu;
     switch (Index) {
-        case 0:
+        case ToggleScreenMode:
             if (f) f->cmdMode_Click(f->ModeButtonShown(0) ? 0 : 1);
             break;
-        case 2:
-        case 3:
-        case 4:
-        case 5: {
+        case Cascade:
+        case TileHorizontal:
+        case TileVertical:
+        case ArrangeIcons: {
             static constexpr int arrangement[4] = {forms::vbCascade, forms::vbTileHorizontal, forms::vbTileVertical,
                                                    forms::vbArrangeIcons};
-            if (forms::MDIForm* mdi = forms::TheMDIForm()) mdi->Arrange(arrangement[Index - 2]);
+            if (forms::MDIForm* mdi = forms::TheMDIForm()) mdi->Arrange(arrangement[Index - Cascade]);
             break;
         }
-        case 7: FitWindowToImage(); break;
+        case FitToImage: FitWindowToImage(); break;
         default: break;
     }
     if (Loaded()) Activate();

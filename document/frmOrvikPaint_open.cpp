@@ -29,6 +29,7 @@ void frmOrvikPaint::mnuFileSub_Click(int Index) {
     try {
         AbortUnfinishedShape();
     } catch (...) {
+        // A shape that cannot be ended stays; the File command goes on.
     }
     ReplaceAsked = false;
     if (Index != 15 && Viewport.RegionMoveReady() && Viewport.RegionPastedOrMoved()) {
@@ -90,6 +91,7 @@ void frmOrvikPaint::CreateNewBlankImage() {
         testSetZoomButtons();
         AllowOrDisallowQuickScroll();
     } catch (...) {
+        // A layout step that fails leaves the view as it is; the picture is open.
     }
 }
 

@@ -313,5 +313,6 @@ void frmOrvikPaint::mnuTextSub_Click(int Index) {
             forms::MsgBox("Text writing has been unsuccessful.", forms::vbOKOnly, title);
         }
     } catch (...) {
+        // Text that cannot be floated leaves the canvas as it was.
     }
 }

@@ -2,6 +2,7 @@
 // brush, pattern and stamp built from the main window's boxes.
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
+#include "codecs/windows/icon_masks.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/numeric.h"
 
@@ -161,7 +162,9 @@ void frmOrvikPaint::PushToolSettingsToCanvas() {
         v.SetStampTextureWeight(NumberSingle(o, Opt::StampTextureWeight));
         PushStamp();
     } catch (const PushStopped&) {
+        // A value out of its range ends the push at that row; the canvas keeps its own for the rest.
     } catch (...) {
+        // The settings passed on so far stay; the canvas keeps its own for the rest.
     }
 }
 
@@ -229,11 +232,7 @@ void frmOrvikPaint::BuildMaskedBitmap(forms::PictureBox& image, forms::PictureBo
     picTemp.SetPictureFromImage();
 
     // Black outside the shape in the image; the mask stays white there.
-    const uint32_t* maskBits = picTempMask.Bits();
-    gdi::HDC dc = picTemp.hDC();
-    for (int x = 0; x < width; ++x)
-        for (int y = 0; y < height; ++y)
-            if ((maskBits[size_t(y) * width + x] & 0xFFFFFF) != 0) gdi::SetPixelV(dc, x, y, 0);
+    icon_masks::FillSeeThrough(picTemp, picTempMask, width, height, 0);
     forms::DoEvents();
     picTemp.SetPictureFromImage();
 

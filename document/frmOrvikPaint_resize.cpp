@@ -6,6 +6,7 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
+#include "app/menu_items.h"
 #include "core/basGDIProc.h"
 #include "document/frmOrvikPaint.h"
 #include "document/frmOrvikPanoramic.h"
@@ -28,9 +29,10 @@ int32_t Centre(int32_t d) { return basic::CLng(d / 2.0); }
 
 void frmOrvikPaint::mnuResizeSub_Click(int Index) {
     using namespace basOrvikMain;
-    // Items 0, 2 and 4 show a dialog; item 6 only opens its submenu: nothing is committed or
-    // reset for that.
-    if ((Index != 0 && Index != 2 && Index != 4) || !Viewport.DIB.DIBhDIB()) return;
+    // Three items show a dialog; Streamline only opens its submenu: nothing is committed or reset
+    // for that.
+    using namespace resize_menu;
+    if ((Index != ResetSize && Index != AdjustEdges && Index != ShiftImage) || !Viewport.DIB.DIBhDIB()) return;
     try {
         AbortUnfinishedShape();
         FinishRegionOperation();
@@ -44,8 +46,8 @@ void frmOrvikPaint::mnuResizeSub_Click(int Index) {
         frmOrvikPanoramic::CloseIfOpen();
         DialogWidth = Viewport.DIB.DIBWidth();
         DialogHeight = Viewport.DIB.DIBHeight();
-        if (Index == 0) ResetImageSize();
-        else if (Index == 2) AdjustImageEdges();
+        if (Index == ResetSize) ResetImageSize();
+        else if (Index == AdjustEdges) AdjustImageEdges();
         else RunShiftImage();
     } catch (...) {
         DIBtemp.ClearUp();
@@ -57,7 +59,7 @@ void frmOrvikPaint::ResetImageSize() {
     using namespace basOrvikMain;
     clsDIB& dib = Viewport.DIB;
     const int32_t W = dib.DIBWidth(), H = dib.DIBHeight();
-    EditingCommand cmd(*this, ImageReplaced());
+    EditingCommand cmd(*this, EditingCommand::ImageReplaced());
     CloseFloatingForms();
     DialogCancelled = -1;  // a dialog that never answers has not resized
     ShowNamedWindow<ICanvasHost>("frmOrvikResize", *this);
@@ -123,7 +125,7 @@ void frmOrvikPaint::ResetImageSize() {
 
 void frmOrvikPaint::AdjustImageEdges() {
     using namespace basOrvikMain;
-    EditingCommand cmd(*this, ImageReplaced());
+    EditingCommand cmd(*this, EditingCommand::ImageReplaced());
     CloseFloatingForms();
     DialogCancelled = -1;
     DialogText.clear();
@@ -193,7 +195,7 @@ void frmOrvikPaint::RunShiftImage() {
                       forms::vbOKOnly, basic::MessageTitle);
         return;
     }
-    EditingCommand cmd(*this, ImageReplaced());
+    EditingCommand cmd(*this, EditingCommand::ImageReplaced());
     CloseFloatingForms();
     DialogCancelled = -1;
     ShowNamedWindow<ICanvasHost>("frmOrvikShiftImage", *this);

@@ -178,6 +178,7 @@ bool frmOrvikPaint::RestartUndoFromStaged(std::vector<std::string>& old) {
     try {
         updateEditButtons();
     } catch (...) {
+        // Buttons that cannot be updated keep their state until the next change.
     }
     return true;
 }

@@ -22,10 +22,10 @@ std::string FileTimeText(const win::FileTime& t, bool monthFirst) {
 
 void frmOrvikPaint::MarkDirty(int16_t inVal) {
     DocRecord.Dirty = inVal != 0 ? -1 : 0;
-    // A window outside the table (no tag, a tag that names no slot) keeps its own flag only.
     try {
         basOrvikMDIPublic::SetSlotDirty(Tag, DocRecord.Dirty);
     } catch (...) {
+        // A window outside the table (no tag, a tag that names no slot) keeps its own flag only.
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
+#include "canvas/CanvasTool.h"
 #include "document/frmOrvikPaint.h"
 
 namespace {
@@ -13,27 +14,32 @@ using Choice = frmOrvikPaint::ToolboxChoice;
 constexpr int16_t kNoFrame = -1, kNoBezier = -1;
 constexpr int kToolImages = 19;  // 0 to 18; image 19 is the clear-tool command
 
-// By tool image. Image 1 is the eraser here; the filter-pixels choice is made when it is taken.
-constexpr std::array<Choice, kToolImages> kToolbox = {{
-    {CanvasOpPaint, kNoBezier, 0},
-    {CanvasOpErase, kNoBezier, 1},
-    {CanvasOpFill, kNoBezier, 2},
-    {CanvasOpPolygon, kNoBezier, 3},
-    {CanvasOpLine, kNoBezier, 4},
-    {CanvasOpArc, kNoBezier, 5},
-    {CanvasOpBezier, 0, kNoFrame},
-    {CanvasOpBezier, 1, kNoFrame},
-    {CanvasOpRectangle, kNoBezier, 6},
-    {CanvasOpFilledRectangle, kNoBezier, 6},
-    {CanvasOpOval, kNoBezier, 7},
-    {CanvasOpFilledOval, kNoBezier, 7},
-    {CanvasOpStamp, kNoBezier, 8},
-    {CanvasOpSpray, kNoBezier, 9},
-    {CanvasOpRectangleRegion, kNoBezier, 10},
-    {CanvasOpOvalRegion, kNoBezier, 10},
-    {CanvasOpLasso, kNoBezier, 11},
-    {CanvasOpReplaceColor, kNoBezier, kNoFrame},
-    {CanvasOpColorPicker, kNoBezier, 12},
+// The canvas tool and Bezier type of each tool image; the option frame is the one the tool shows
+// (canvas/canvas_tools.cpp). Image 1 is the eraser here; the filter-pixels choice is made when it is taken.
+struct ToolImage {
+    int32_t CanvasOp;
+    int16_t BezierType;
+};
+constexpr std::array<ToolImage, kToolImages> kToolbox = {{
+    {CanvasOpPaint, kNoBezier},
+    {CanvasOpErase, kNoBezier},
+    {CanvasOpFill, kNoBezier},
+    {CanvasOpPolygon, kNoBezier},
+    {CanvasOpLine, kNoBezier},
+    {CanvasOpArc, kNoBezier},
+    {CanvasOpBezier, 0},
+    {CanvasOpBezier, 1},
+    {CanvasOpRectangle, kNoBezier},
+    {CanvasOpFilledRectangle, kNoBezier},
+    {CanvasOpOval, kNoBezier},
+    {CanvasOpFilledOval, kNoBezier},
+    {CanvasOpStamp, kNoBezier},
+    {CanvasOpSpray, kNoBezier},
+    {CanvasOpRectangleRegion, kNoBezier},
+    {CanvasOpOvalRegion, kNoBezier},
+    {CanvasOpLasso, kNoBezier},
+    {CanvasOpReplaceColor, kNoBezier},
+    {CanvasOpColorPicker, kNoBezier},
 }};
 
 constexpr const char* kAlternativeMarqueeCaption = "&Use Alternative Region Marquee  (If Entire Image Is Dark Greyish)";
@@ -52,9 +58,10 @@ const forms::Menu* FindItem(const forms::Menu& menu, const std::string& caption)
 
 frmOrvikPaint::ToolboxChoice frmOrvikPaint::CanvasToolOf(int16_t tool, bool filterPixels) {
     if (tool < 0 || tool >= kToolImages) return {CanvasOpHandScroll, kNoBezier, kNoFrame};
-    Choice c = kToolbox[tool];
-    if (tool == 1 && filterPixels) c.CanvasOp = CanvasOpFilterPixels;
-    return c;
+    const ToolImage& image = kToolbox[tool];
+    const CanvasToolEntry* entry = CanvasToolFor(image.CanvasOp);
+    const int16_t frame = entry ? static_cast<int16_t>(entry->panel) : kNoFrame;
+    return {tool == 1 && filterPixels ? CanvasOpFilterPixels : image.CanvasOp, image.BezierType, frame};
 }
 
 bool frmOrvikPaint::AbortUnfinishedShape() {

@@ -181,6 +181,7 @@ void frmOrvikPanoramic::Repaint() {
             picView.Refresh();
         }
     } catch (...) {
+        // An overview that cannot be drawn keeps its last picture.
     }
     m_PaintBusy = false;
     m_RatioX = float(m_ImageWidth) / float(m_ThumbWidth);

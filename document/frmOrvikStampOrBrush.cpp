@@ -8,11 +8,13 @@
 
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
+#include "document/stamp_masks.h"
 #include "platform/basic/image_limits.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
 #include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
+#include "platform/forms/dialogs.h"
 
 namespace {
 
@@ -27,12 +29,6 @@ void SetLabel(forms::Label& l, const std::string& text) {
     l.SetCaption(text);
     l.BackStyle = 0;
     l.BackColor = kGrey;
-}
-
-// The colour at (x, y) of a box's own image, red in the low byte.
-uint32_t PixelAt(const forms::PictureBox& box, int x, int y) {
-    const uint32_t v = box.Bits()[size_t(y) * size_t(box.InnerWidthPixels()) + size_t(x)];
-    return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
 }
 
 // The bounding box of the pixels that are not white; an empty box (right < left) when the
@@ -261,11 +257,11 @@ void frmOrvikStampOrBrush::Form_Activate() {
 
     ReadLastFolder();
     std::string& folder = ModeFolderRef();
-    // Floppy drives of old settings files, relative or vanished folders: the program's own.
+    // Floppy drives of old settings files, relative or vanished folders: where pickers start.
     const bool floppy = !folder.empty() && (folder[0] == 'A' || folder[0] == 'a' || folder[0] == 'B' || folder[0] == 'b');
     if (folder.empty() || floppy || folder[0] != '/' || !basOrvikMain::DirExists(folder))
-        folder = basOrvikMain::ProgramFolder;
-    if (!FolList.SetPath(folder)) FolList.SetPath(basOrvikMain::ProgramFolder);
+        folder = forms::StartFolder();
+    if (!FolList.SetPath(folder)) FolList.SetPath(forms::StartFolder());
     restoringDrive_ = true;
     DrvList.SetDrive(FolList.Path());
     restoringDrive_ = false;
@@ -401,10 +397,7 @@ void frmOrvikStampOrBrush::BuildMaskFrom(forms::PictureBox& image, forms::Pictur
     gdi::HDC dc = mask.hDC();
     gdi::PatBlt(dc, 0, 0, n, n, gdi::WHITENESS);
     const int w = std::min(n, image.InnerWidthPixels()), h = std::min(n, image.InnerHeightPixels());
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            if (x >= l && x <= r && y >= t && y <= b && PixelAt(image, x, y) != TranspColor)
-                gdi::SetPixelV(dc, x, y, 0);
+    stamp_masks::MarkShape(image, mask, w, h, l, t, r, b, TranspColor);
     mask.SetPictureFromImage();
 }
 
@@ -413,14 +406,10 @@ void frmOrvikStampOrBrush::BuildToUseFrom(forms::PictureBox& image, forms::Pictu
     const int n = boxSize_;
     toUse.SetPicture({});
     toUse.Cls();
-    gdi::HDC dc = toUse.hDC();
-    gdi::BitBlt(dc, 0, 0, n, n, image.hDC(), 0, 0, gdi::SRCCOPY);
+    gdi::BitBlt(toUse.hDC(), 0, 0, n, n, image.hDC(), 0, 0, gdi::SRCCOPY);
     if (paintTransparent) {
-        const uint32_t back = image.BackColor & 0xFFFFFF;
         const int w = std::min(n, image.InnerWidthPixels()), h = std::min(n, image.InnerHeightPixels());
-        for (int x = 0; x < w; ++x)
-            for (int y = 0; y < h; ++y)
-                if (PixelAt(image, x, y) == TranspColor) gdi::SetPixelV(dc, x, y, back);
+        stamp_masks::PaintSeeThrough(image, toUse, w, h, TranspColor, image.BackColor & 0xFFFFFF);
     }
     toUse.SetPictureFromImage();
 }
@@ -638,5 +627,6 @@ void frmOrvikStampOrBrush::WriteLastFolder() {
     try {
         basINI::WriteLastFolder(FolderKey(), folder, basINI::SettingsFileSpec());
     } catch (...) {
+        // A folder that cannot be written keeps the one remembered before.
     }
 }

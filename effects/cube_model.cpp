@@ -109,4 +109,15 @@ void DrawFaces(gdi::HDC dc, const std::vector<DrawnFace>& faces, uint32_t outlin
     gdi::DeleteObject(pen);
 }
 
+Crop CropAroundInk(const shape_ops::InkBounds& ink, int w, int h, int canvasW, int canvasH) {
+    const int minX = ink.found ? ink.left : w, minY = ink.found ? ink.top : h;
+    const int maxX = ink.found ? ink.right : 0, maxY = ink.found ? ink.bottom : 0;
+    Crop c;
+    c.left = std::max(minX - 4, 0);
+    c.top = std::max(minY - 4, 0);
+    c.width = std::max(std::min({std::abs(maxX - minX) + 12, canvasW, w - c.left}), 1);
+    c.height = std::max(std::min({std::abs(maxY - minY) + 12, canvasH, h - c.top}), 1);
+    return c;
+}
+
 }  // namespace cube_model

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "effects/shape_ops.h"
 #include "platform/gdi/gdi.h"
 
 namespace cube_model {
@@ -54,5 +55,13 @@ std::vector<DrawnFace> ProjectVisible(const Faces& view, int16_t centre);
 
 // Each face filled with its colour and outlined one pixel wide in outline, on dc.
 void DrawFaces(gdi::HDC dc, const std::vector<DrawnFace>& faces, uint32_t outline);
+
+// The part of the w x h drawing OK hands over: 4 pixels before the ink and 7 after it, within the
+// drawing and the canvasW x canvasH canvas, at least 1 x 1. Without ink the box is taken as running
+// from (w, h) back to (0, 0).
+struct Crop {
+    int left = 0, top = 0, width = 1, height = 1;
+};
+Crop CropAroundInk(const shape_ops::InkBounds& ink, int w, int h, int canvasW, int canvasH);
 
 }  // namespace cube_model

@@ -174,28 +174,11 @@ void frmOrvikAddCube::cmdOK_Click() {
         mask.Cls();
     });
     // The drawing on black, its shape black on white in the mask.
-    gdi::HDC pdc = pic.hDC(), mdc = mask.hDC();
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
-            if ((gdi::GetPixel(pdc, x, y) & 0xFFFFFF) == kCubeWhite) gdi::SetPixelV(pdc, x, y, 0);
-            else gdi::SetPixelV(mdc, x, y, 0);
-        }
-    int minX = w, minY = h, maxX = 0, maxY = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if ((gdi::GetPixel(mdc, x, y) & 0xFFFFFF) == kCubeWhite) continue;
-            minX = std::min(minX, x);
-            minY = std::min(minY, y);
-            maxX = std::max(maxX, x);
-            maxY = std::max(maxY, y);
-        }
-    // 4 pixels before the ink and 7 after it, within the drawing square and the canvas.
-    int cw = std::abs(maxX - minX) + 12, ch = std::abs(maxY - minY) + 12;
-    const int left = std::max(minX - 4, 0), top = std::max(minY - 4, 0);
-    cw = std::min({cw, basOrvikMain::DialogWidth, w - left});
-    ch = std::min({ch, basOrvikMain::DialogHeight, h - top});
-    cw = std::max(cw, 1);
-    ch = std::max(ch, 1);
+    shape_ops::MaskOfWhite(pic, mask);
+    shape_ops::BlackenOutsideMask(pic, mask);
+    const cube_model::Crop crop = cube_model::CropAroundInk(shape_ops::BoundsOfInk(mask), w, h,
+                                                            basOrvikMain::DialogWidth, basOrvikMain::DialogHeight);
+    const int cw = crop.width, ch = crop.height, left = crop.left, top = crop.top;
     for (auto [from, to] : {std::pair{&pic, &Host->picTemp}, std::pair{&mask, &Host->picTempMask}}) {
         forms::Step([&, from = from, to = to] {
             basOrvikMain::ClearPicBoxAndSize(*to, cw, ch);

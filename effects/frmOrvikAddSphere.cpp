@@ -8,6 +8,7 @@
 
 #include "app/basOrvikMain_windows.h"
 #include "app/clsOrvikDialog.h"
+#include "effects/shape_ops.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
 #include "platform/forms/dialogs.h"
@@ -213,7 +214,6 @@ void frmOrvikAddSphere::ReshadeAt(float px, float py) {
     forms::PictureBox& mask = picSphere[1];
     forms::PictureBox& light = picSphere[2];
     forms::PictureBox& dark = picSphere[3];
-    const int w = pic.InnerWidthPixels(), h = pic.InnerHeightPixels();
     forms::Step([&] {
         const std::vector<uint32_t> ramp = effect_common::BuildColorRamp(kSphereWhite, SphereColour, 2 * Radius);
         light.SetPicture(imaging::Picture());
@@ -222,30 +222,16 @@ void frmOrvikAddSphere::ReshadeAt(float px, float py) {
         light.SetPictureFromImage();
     });
     forms::Step([&] {
-        gdi::HDC pdc = pic.hDC(), mdc = mask.hDC(), ldc = light.hDC();
-        for (int x = 0; x < w; ++x)
-            for (int y = 0; y < h; ++y) {
-                const uint32_t g = ColourAtDC(ldc, x, y);
-                if (g != kSphereWhite && ColourAtDC(mdc, x, y) == 0) gdi::SetPixelV(pdc, x, y, g);
-            }
+        shape_ops::LightOverShape(pic, mask, light);
         pic.SetPictureFromImage();
     });
     LightX = px;
     LightY = py;
-    // Darkened by 0.95 in single precision, the product in double, the fraction dropped: no
-    // sphere pixel stays white.
+    // Darkened: no sphere pixel stays white.
     forms::Step([&] {
         dark.SetPicture(imaging::Picture());
         dark.Cls();
-        gdi::HDC pdc = pic.hDC(), ddc = dark.hDC();
-        const double k = double(0.95f);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint32_t c = ColourAtDC(pdc, x, y);
-                if (c == kSphereWhite) continue;
-                auto part = [&](int shift) { return std::clamp(int(std::floor(k * double((c >> shift) & 0xFF))), 0, 255); };
-                gdi::SetPixelV(ddc, x, y, effect_common::RGBColour(part(0), part(8), part(16)));
-            }
+        shape_ops::DarkenInto(pic, dark);
         pic.SetPicture(imaging::Picture());
         pic.Cls();
         basOrvikMain::CopyPictureByBitBlt(dark, pic);
@@ -305,14 +291,8 @@ void frmOrvikAddSphere::DrawSphereGrid() {
     pic.Refresh();
     // The mask: white where the drawing is white, black elsewhere.
     forms::PictureBox& mask = picSphere[1];
-    {
-        const int w = pic.InnerWidthPixels(), h = pic.InnerHeightPixels();
-        gdi::HDC pdc = pic.hDC(), mdc = mask.hDC();
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                gdi::SetPixelV(mdc, x, y, ColourAtDC(pdc, x, y) == kSphereWhite ? kSphereWhite : 0);
-        mask.SetPictureFromImage();
-    }
+    shape_ops::MaskOfWhite(pic, mask);
+    mask.SetPictureFromImage();
     for (int i = 2; i < 5; ++i) {
         picSphere[i].SetPicture(imaging::Picture());
         picSphere[i].Cls();
@@ -335,12 +315,7 @@ void frmOrvikAddSphere::cmdOK_Click() {
     forms::PictureBox& pic = picSphere[0];
     forms::PictureBox& mask = picSphere[1];
     const int w = pic.InnerWidthPixels(), h = pic.InnerHeightPixels();
-    {
-        gdi::HDC pdc = pic.hDC(), mdc = mask.hDC();
-        for (int x = 0; x < w; ++x)
-            for (int y = 0; y < h; ++y)
-                if (ColourAtDC(mdc, x, y) == kSphereWhite) gdi::SetPixelV(pdc, x, y, 0);
-    }
+    shape_ops::BlackenOutsideMask(pic, mask);
     // A 6-pixel margin around the sphere when the square has room for it.
     int cw = w, ch = h, left = 0, top = 0;
     if (w - 12 > 2 * Radius) {

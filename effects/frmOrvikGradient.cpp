@@ -36,11 +36,6 @@ std::string RGBTip(uint32_t c) {
            ")";
 }
 
-// A pixel of memory (blue, green, red, fourth byte) against a colour 0x00BBGGRR, on 24 bits.
-inline bool SameColour(uint32_t px, uint32_t colour) {
-    return (px & 0xFFFFFF) == ((colour & 0xFF) << 16 | (colour & 0xFF00) | ((colour >> 16) & 0xFF));
-}
-
 }  // namespace
 
 frmOrvikGradient::frmOrvikGradient() {
@@ -321,19 +316,12 @@ void frmOrvikGradient::UpdateSample() {
     clsDIB merged;
     if (!merged.CreateBlankDIB(w, h, 32, 0xFFFFFF, true)) return;
     merged.PaintFromDIBtoDIB(SampleDIB, merged);
-    const uint32_t* gradient = picCopy.Bits();
-    const int scope = Scope();
-    const uint32_t background = BackgroundColour();
+    // picCopy's memory only read: the merge writes merged alone.
+    PixelView gradient(const_cast<uint32_t*>(picCopy.Bits()), picCopy.InnerWidthPixels(), picCopy.InnerHeightPixels(),
+                       nullptr);
     PixelView view;
     MapDIBPixels(view, merged);
-    for (int y = 0; y < h; ++y) {
-        uint32_t* row = view.Row(y);
-        const uint32_t* from = gradient + size_t(y) * size_t(picCopy.InnerWidthPixels());
-        for (int x = 0; x < w; ++x) {
-            const bool take = scope == 0 || (scope == 1 ? !SameColour(row[x], background) : SameColour(row[x], background));
-            if (take) row[x] = (row[x] & 0xFF000000u) | (from[x] & 0xFFFFFF);
-        }
-    }
+    gradient_draw::MergeByScope(view, gradient, false, Scope(), BackgroundColour());
     view.Detach();
     ShowInBox(merged, picSample[0]);
 }
@@ -393,20 +381,11 @@ bool frmOrvikGradient::Proceed() {
         drawn.PaintFromDIBtoDIB(drawn, doc);
         return true;
     }
-    const uint32_t background = BackgroundColour();
     PixelView target, source;
     MapDIBPixels(target, doc);
     MapDIBPixels(source, drawn);
     const bool sameOrder = (doc.DIBHeader().biHeight < 0) == (drawn.DIBHeader().biHeight < 0);
-    const int32_t rows = std::min(h, doc.DIBHeight()), cols = std::min(w, doc.DIBWidth());
-    for (int32_t y = 0; y < rows; ++y) {
-        uint32_t* t = target.Row(y);
-        const uint32_t* s = source.Row(sameOrder ? y : h - 1 - y);
-        for (int32_t x = 0; x < cols; ++x) {
-            const bool same = SameColour(t[x], background);
-            if (scope == 1 ? !same : same) t[x] = (t[x] & 0xFF000000u) | (s[x] & 0xFFFFFF);
-        }
-    }
+    gradient_draw::MergeByScope(target, source, !sameOrder, scope, BackgroundColour());
     target.Detach();
     source.Detach();
     return true;

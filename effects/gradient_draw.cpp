@@ -1,6 +1,7 @@
 // The line sweep of the linear and symmetric gradients, the spherical discs and the corner distance.
 #include "effects/gradient_draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -141,6 +142,23 @@ float FarthestCornerDistance(int32_t width, int32_t height, float x, float y) {
     best = Larger(best, dist(w - x, h - y));
     best = Larger(best, dist(x + 1, h - y));
     return best;
+}
+
+bool ScopeTakes(int scope, uint32_t pixel, uint32_t background) {
+    if (scope == ScopeWhole) return true;
+    const uint32_t back = (background & 0xFF) << 16 | (background & 0xFF00) | ((background >> 16) & 0xFF);
+    const bool same = (pixel & 0xFFFFFF) == back;
+    return scope == ScopeImageOnly ? !same : same;
+}
+
+void MergeByScope(PixelView& target, const PixelView& gradient, bool flip, int scope, uint32_t background) {
+    const int rows = std::min(target.Count2(), gradient.Count2()), cols = std::min(target.Count1(), gradient.Count1());
+    for (int y = 0; y < rows; ++y) {
+        uint32_t* t = target.Row(y);
+        const uint32_t* g = gradient.Row(flip ? gradient.Count2() - 1 - y : y);
+        for (int x = 0; x < cols; ++x)
+            if (ScopeTakes(scope, t[x], background)) t[x] = (t[x] & 0xFF000000u) | (g[x] & 0xFFFFFF);
+    }
 }
 
 }  // namespace gradient_draw

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ArrayView2D.h"
 #include "platform/gdi/gdi.h"
 #include "platform/surface/surface.h"
 
@@ -37,5 +38,20 @@ void DrawSphericalGradient(forms::Surface& surface, uint32_t colour1, uint32_t c
 // The distance from (x, y) to the farthest corner of the rectangle (-1, -1) .. (W, H), in single
 // precision.
 float FarthestCornerDistance(int32_t width, int32_t height, float x, float y);
+
+// The scopes of the dialog's list: where a gradient goes into the image.
+enum Scope : int {
+    ScopeWhole = 0,       // every pixel
+    ScopeImageOnly = 1,   // the pixels unlike the background colour
+    ScopeBackground = 2,  // the pixels of the background colour
+};
+// Whether a pixel of memory (blue, green, red, fourth byte) takes the gradient in a scope, its
+// blue, green and red compared with background (0x00BBGGRR).
+bool ScopeTakes(int scope, uint32_t pixel, uint32_t background);
+// The gradient's pixels merged into target where the scope takes them: blue, green and red from
+// gradient, the fourth byte of target kept, over the memory rows and columns both views have.
+// With flip, memory row y of target takes row (rows of gradient - 1 - y): two bitmaps of
+// opposite row orders.
+void MergeByScope(PixelView& target, const PixelView& gradient, bool flip, int scope, uint32_t background);
 
 }  // namespace gradient_draw

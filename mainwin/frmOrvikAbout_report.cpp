@@ -155,12 +155,14 @@ void frmOrvikAbout::CmdSystemInfo_Click() {
     try {
         picCmdSystemInfoContainer.SetFocus();
     } catch (...) {
+        // The focus stays where it is when the container cannot take it.
     }
     std::string title, text;
     try {
         title = ReportTitle();
         text = ReportText();
     } catch (...) {
+        // A report that cannot be gathered shows empty; the box still answers.
     }
     forms::MsgBox(text, forms::vbInformation, title);
     SaveReportAsked(title, text);

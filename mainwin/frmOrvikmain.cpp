@@ -115,6 +115,7 @@ void frmOrvikmain::PlaceRGBGrid() {
         PicRGB[1].Move(PicRGB[0].Left() + PicRGB[0].Width() + 2 * tw, rgbTop);
         PicRGB[2].Move(PicRGB[1].Left() + PicRGB[1].Width() + 2 * tw, rgbTop);
     } catch (...) {
+        // A layout that fails leaves the colour panel where it was; the window still opens.
     }
 }
 
@@ -284,6 +285,7 @@ void frmOrvikmain::Form_Resize() {
         picContainer[8].SetVisible(Width() > 13600);
         picStatusBar_Resize();
     } catch (...) {
+        // A resize that fails keeps the last layout; the next resize lays it out again.
     }
 }
 

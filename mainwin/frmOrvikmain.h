@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -257,6 +258,10 @@ public:
     // The raw text after the program's name; start-up sets it before showing the frame.
     inline static std::string CommandLine;
 
+    // A control of the tool option frames by the name the tools' panel descriptions give it
+    // (canvas/tool_panels.h), nullptr when the frame has none of that name.
+    forms::Control* ToolPanelControl(const std::string& inName);
+
 private:
     friend struct frmOrvikmainTestAccess;
 
@@ -275,6 +280,9 @@ private:
     void BuildLeftPanel();
     // The left-panel topics place and wire their own controls.
     void BuildToolbox();
+    void PlaceToolPanels();
+    void NameToolPanelControls();
+    std::map<std::string, forms::Control*> toolPanelControls_;
     void BuildColourPanel();
     void BuildZoomControls();
 

@@ -122,6 +122,7 @@ void frmOrvikmain::updateColorToUse() {
             if (frmOrvikPaint* doc = RelayTarget(*this)) doc->Notify_SecondColor_FromMDI();
         }
     } catch (...) {
+        // A document that fails to take the colour keeps its own; the colour box shows the new one.
     }
 }
 

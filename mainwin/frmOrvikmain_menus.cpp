@@ -4,6 +4,7 @@
 
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "app/menu_items.h"
 #include "document/frmDesktop.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/titles.h"
@@ -269,6 +270,7 @@ void frmOrvikmain::UnloadAllButMain() {
         try {
             loaded[i]->Unload();
         } catch (...) {
+            // A window whose unload fails stays; the others still close.
         }
     }
 }
@@ -276,14 +278,14 @@ void frmOrvikmain::UnloadAllButMain() {
 // ---- File ----
 
 void frmOrvikmain::mnuFile_Click() {
-    mnuFileSub[17].SetEnabled(basOrvikMain::ExtraFormatsEnabled != 0);
+    mnuFileSub[file_menu::MultiPageTIFF].SetEnabled(basOrvikMain::ExtraFormatsEnabled != 0);
 }
 
 void frmOrvikmain::mnuFileSub_Click(int Index) {
     switch (Index) {
         case 0: FileNewImage(); break;
         case 1: FileOpenImage(); break;
-        case 18: FindImageDifferences(); break;
+        case file_menu::FindDifferences: FindImageDifferences(); break;
         default: break;
     }
 }
@@ -481,6 +483,7 @@ void frmOrvikmain::mnuEditClearClipboard_Click() {
     try {
         if (imaging::ClipboardService* cb = imaging::Clipboard()) cb->Clear();
     } catch (...) {
+        // A clipboard that cannot be cleared keeps what it holds.
     }
 }
 
@@ -511,27 +514,37 @@ void frmOrvikmain::mnuResizeSubStreamlineSub_Click(int Index) {
 // ---- Options ----
 
 void frmOrvikmain::ToggleSDIOnly() {
-    basOrvikMDIPublic::SDIOnly = forms::ToggleCheck(mnuOptionsSub[1]);
+    basOrvikMDIPublic::SDIOnly = forms::ToggleCheck(mnuOptionsSub[options_menu::SDIOnly]);
     ShowSDIStatus();
 }
-void frmOrvikmain::ToggleRemindColorSetting() { basOrvikMDIPublic::RemindColorSetting = forms::ToggleCheck(mnuOptionsSub[4]); }
-void frmOrvikmain::ToggleFitInEvenIfSmaller() { basOrvikMDIPublic::FitInEvenIfSmaller = forms::ToggleCheck(mnuOptionsSub[8]); }
-void frmOrvikmain::ToggleJPGAddBackEXIF() { basOrvikMDIPublic::JPGAddBackEXIF = forms::ToggleCheck(mnuOptionsSub[10]); }
-void frmOrvikmain::ToggleShowPixelRGB() { basOrvikMDIPublic::ShowPixelRGB = forms::ToggleCheck(mnuOptionsSub[12]); }
-void frmOrvikmain::ReadTurnOnXYlines() { basOrvikMDIPublic::TurnOnXYlines = mnuOptionsSub[13].Checked ? -1 : 0; }
+void frmOrvikmain::ToggleRemindColorSetting() {
+    basOrvikMDIPublic::RemindColorSetting = forms::ToggleCheck(mnuOptionsSub[options_menu::RemindColorSetting]);
+}
+void frmOrvikmain::ToggleFitInEvenIfSmaller() {
+    basOrvikMDIPublic::FitInEvenIfSmaller = forms::ToggleCheck(mnuOptionsSub[options_menu::FitInEvenIfSmaller]);
+}
+void frmOrvikmain::ToggleJPGAddBackEXIF() {
+    basOrvikMDIPublic::JPGAddBackEXIF = forms::ToggleCheck(mnuOptionsSub[options_menu::JPGAddBackEXIF]);
+}
+void frmOrvikmain::ToggleShowPixelRGB() {
+    basOrvikMDIPublic::ShowPixelRGB = forms::ToggleCheck(mnuOptionsSub[options_menu::ShowPixelRGB]);
+}
+void frmOrvikmain::ReadTurnOnXYlines() {
+    basOrvikMDIPublic::TurnOnXYlines = mnuOptionsSub[options_menu::TurnOnXYlines].Checked ? -1 : 0;
+}
 void frmOrvikmain::ToggleNoMusicDuringSlideShow() {
-    basOrvikMDIPublic::NoMusicDuringSlideShow = forms::ToggleCheck(mnuOptionsSub[16]);
+    basOrvikMDIPublic::NoMusicDuringSlideShow = forms::ToggleCheck(mnuOptionsSub[options_menu::NoMusicDuringSlideShow]);
 }
 
 void frmOrvikmain::mnuOptionsSub_Click(int Index) {
     switch (Index) {
-        case 1: ToggleSDIOnly(); break;
-        case 4: ToggleRemindColorSetting(); break;
-        case 8: ToggleFitInEvenIfSmaller(); break;
-        case 10: ToggleJPGAddBackEXIF(); break;
-        case 12: ToggleShowPixelRGB(); break;
-        case 13: ReadTurnOnXYlines(); break;
-        case 16: ToggleNoMusicDuringSlideShow(); break;
+        case options_menu::SDIOnly: ToggleSDIOnly(); break;
+        case options_menu::RemindColorSetting: ToggleRemindColorSetting(); break;
+        case options_menu::FitInEvenIfSmaller: ToggleFitInEvenIfSmaller(); break;
+        case options_menu::JPGAddBackEXIF: ToggleJPGAddBackEXIF(); break;
+        case options_menu::ShowPixelRGB: ToggleShowPixelRGB(); break;
+        case options_menu::TurnOnXYlines: ReadTurnOnXYlines(); break;
+        case options_menu::NoMusicDuringSlideShow: ToggleNoMusicDuringSlideShow(); break;
         default: break;
     }
 }
@@ -576,6 +589,6 @@ void frmOrvikmain::mnuOptionsSessionOnlySub_Click(int Index) {
 // ---- Windows ----
 
 void frmOrvikmain::mnuWindowsSub_Click(int Index) {
-    if (Index != 0) return;
+    if (Index != windows_menu::ToggleScreenMode) return;
     cmdMode_Click(cmdMode[0].Visible() ? 0 : 1);
 }

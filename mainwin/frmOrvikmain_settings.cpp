@@ -3,6 +3,7 @@
 #include "mainwin/frmOrvikmain.h"
 
 #include "app/basOrvikMain.h"
+#include "app/menu_items.h"
 #include "platform/basic/numeric.h"
 #include "platform/forms/formkit.h"
 
@@ -79,15 +80,15 @@ void frmOrvikmain::ReadOptionsFromINI() {
                                                                             ? cboBrushSize.ListCount()
                                                                             : basINI::BrushSizeListCount);
     Step([&] {
-        mnuOptionsSub[1].Checked = s.SDIOnly != 0;
+        mnuOptionsSub[options_menu::SDIOnly].Checked = s.SDIOnly != 0;
         CheckIndex(mnuSubMonitorRAM, s.WatchRAM);
-        mnuOptionsSub[4].Checked = s.RemindColorSetting != 0;
+        mnuOptionsSub[options_menu::RemindColorSetting].Checked = s.RemindColorSetting != 0;
         CheckIndex(mnuSubThumbnailsInPanel, s.ThumbnailsInPanel);
-        mnuOptionsSub[8].Checked = s.FitInEvenIfSmaller != 0;
-        mnuOptionsSub[10].Checked = s.JPGAddBackEXIF != 0;
-        mnuOptionsSub[12].Checked = s.ShowPixelRGB != 0;
+        mnuOptionsSub[options_menu::FitInEvenIfSmaller].Checked = s.FitInEvenIfSmaller != 0;
+        mnuOptionsSub[options_menu::JPGAddBackEXIF].Checked = s.JPGAddBackEXIF != 0;
+        mnuOptionsSub[options_menu::ShowPixelRGB].Checked = s.ShowPixelRGB != 0;
         CheckIndex(mnuOptionsGripsForCanvasResizeSub, s.GripsForResizeByEdgeDragging);
-        mnuOptionsSub[16].Checked = s.NoMusicDuringSlideShow != 0;
+        mnuOptionsSub[options_menu::NoMusicDuringSlideShow].Checked = s.NoMusicDuringSlideShow != 0;
     });
     Step([&] {
         if (s.BrushSizeIndex < cboBrushSize.ListCount()) cboBrushSize.SetListIndex(s.BrushSizeIndex);
@@ -104,15 +105,15 @@ void frmOrvikmain::ReadOptionsFromINI() {
 
 void frmOrvikmain::WriteOptionsToINI() {
     basINI::OptionSettings s;
-    s.SDIOnly = mnuOptionsSub[1].Checked ? -1 : 0;
+    s.SDIOnly = mnuOptionsSub[options_menu::SDIOnly].Checked ? -1 : 0;
     s.WatchRAM = static_cast<int16_t>(std::max(0, FirstChecked(mnuSubMonitorRAM)));
-    s.RemindColorSetting = mnuOptionsSub[4].Checked ? -1 : 0;
+    s.RemindColorSetting = mnuOptionsSub[options_menu::RemindColorSetting].Checked ? -1 : 0;
     s.ThumbnailsInPanel = static_cast<int16_t>(std::max(0, FirstChecked(mnuSubThumbnailsInPanel)));
-    s.FitInEvenIfSmaller = mnuOptionsSub[8].Checked ? -1 : 0;
-    s.JPGAddBackEXIF = mnuOptionsSub[10].Checked ? -1 : 0;
-    s.ShowPixelRGB = mnuOptionsSub[12].Checked ? -1 : 0;
+    s.FitInEvenIfSmaller = mnuOptionsSub[options_menu::FitInEvenIfSmaller].Checked ? -1 : 0;
+    s.JPGAddBackEXIF = mnuOptionsSub[options_menu::JPGAddBackEXIF].Checked ? -1 : 0;
+    s.ShowPixelRGB = mnuOptionsSub[options_menu::ShowPixelRGB].Checked ? -1 : 0;
     s.GripsForResizeByEdgeDragging = std::max(0, FirstChecked(mnuOptionsGripsForCanvasResizeSub));
-    s.NoMusicDuringSlideShow = mnuOptionsSub[16].Checked ? -1 : 0;
+    s.NoMusicDuringSlideShow = mnuOptionsSub[options_menu::NoMusicDuringSlideShow].Checked ? -1 : 0;
     s.BrushSizeIndex = cboBrushSize.ListIndex() >= 0 ? cboBrushSize.ListIndex() : basINI::DefaultBrushSizeIndex;
     s.FirstColor = static_cast<int32_t>(picColorToUse[0].BackColor);
     s.SecondColor = static_cast<int32_t>(picColorToUse[1].BackColor);
@@ -121,13 +122,13 @@ void frmOrvikmain::WriteOptionsToINI() {
 
 void frmOrvikmain::ReadOptionMenus() {
     using namespace basOrvikMDIPublic;
-    SDIOnly = mnuOptionsSub[1].Checked ? -1 : 0;
-    RemindColorSetting = mnuOptionsSub[4].Checked ? -1 : 0;
-    FitInEvenIfSmaller = mnuOptionsSub[8].Checked ? -1 : 0;
-    JPGAddBackEXIF = mnuOptionsSub[10].Checked ? -1 : 0;
-    ShowPixelRGB = mnuOptionsSub[12].Checked ? -1 : 0;
-    TurnOnXYlines = mnuOptionsSub[13].Checked ? -1 : 0;
-    NoMusicDuringSlideShow = mnuOptionsSub[16].Checked ? -1 : 0;
+    SDIOnly = mnuOptionsSub[options_menu::SDIOnly].Checked ? -1 : 0;
+    RemindColorSetting = mnuOptionsSub[options_menu::RemindColorSetting].Checked ? -1 : 0;
+    FitInEvenIfSmaller = mnuOptionsSub[options_menu::FitInEvenIfSmaller].Checked ? -1 : 0;
+    JPGAddBackEXIF = mnuOptionsSub[options_menu::JPGAddBackEXIF].Checked ? -1 : 0;
+    ShowPixelRGB = mnuOptionsSub[options_menu::ShowPixelRGB].Checked ? -1 : 0;
+    TurnOnXYlines = mnuOptionsSub[options_menu::TurnOnXYlines].Checked ? -1 : 0;
+    NoMusicDuringSlideShow = mnuOptionsSub[options_menu::NoMusicDuringSlideShow].Checked ? -1 : 0;
     if (int i = FirstChecked(mnuSubMonitorRAM); i >= 0) WatchRAM = static_cast<int16_t>(i);
     if (int i = FirstChecked(mnuSubThumbnailsInPanel); i >= 0) ThumbnailsInPanel = static_cast<int16_t>(i);
     if (int i = FirstChecked(mnuOptionsGripsForCanvasResizeSub); i >= 0) GripsForResizeByEdgeDragging = i;
@@ -140,12 +141,12 @@ void frmOrvikmain::ReadOptionMenus() {
 
 void frmOrvikmain::MDI_UpdateOptionMenus() {
     using namespace basOrvikMDIPublic;
-    mnuOptionsSub[1].Checked = SDIOnly != 0;
-    mnuOptionsSub[4].Checked = RemindColorSetting != 0;
-    mnuOptionsSub[8].Checked = FitInEvenIfSmaller != 0;
-    mnuOptionsSub[10].Checked = JPGAddBackEXIF != 0;
-    mnuOptionsSub[12].Checked = ShowPixelRGB != 0;
-    mnuOptionsSub[16].Checked = NoMusicDuringSlideShow != 0;
+    mnuOptionsSub[options_menu::SDIOnly].Checked = SDIOnly != 0;
+    mnuOptionsSub[options_menu::RemindColorSetting].Checked = RemindColorSetting != 0;
+    mnuOptionsSub[options_menu::FitInEvenIfSmaller].Checked = FitInEvenIfSmaller != 0;
+    mnuOptionsSub[options_menu::JPGAddBackEXIF].Checked = JPGAddBackEXIF != 0;
+    mnuOptionsSub[options_menu::ShowPixelRGB].Checked = ShowPixelRGB != 0;
+    mnuOptionsSub[options_menu::NoMusicDuringSlideShow].Checked = NoMusicDuringSlideShow != 0;
     CheckIndex(mnuSubMonitorRAM, WatchRAM);
     CheckIndex(mnuSubThumbnailsInPanel, ThumbnailsInPanel);
     CheckIndex(mnuOptionsGripsForCanvasResizeSub, GripsForResizeByEdgeDragging);

@@ -246,6 +246,7 @@ void frmOrvikmain::picToolBar_Resize() {
             imgUpperLeft[i].SetLeft(imgLowerRight[i].Left() - 30);
             imgFullScreenView[i].SetLeft(imgUpperLeft[i].Left() - imgFullScreenView[i].Width() - 100);
         } catch (...) {
+            // A button that cannot move keeps its place; the others still follow the bar.
         }
     }
 }
@@ -273,6 +274,7 @@ void frmOrvikmain::picStatusBar_Resize() {
         picStatusPanel[0].SetWidth(barWidth - FixedStatusWidth - extra - 180);
         lblStatusPanel[0].SetWidth(picStatusPanel[0].Width() - kStatusTextInset);
     } catch (...) {
+        // A status panel that cannot move keeps its place until the next resize.
     }
 }
 
@@ -297,6 +299,7 @@ void frmOrvikmain::MDI_DivertFocus() {
     try {
         picContainer[2].SetFocus();
     } catch (...) {
+        // A container that cannot take the focus leaves it where it is.
     }
 }
 

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/basOrvikMain.h"
+#include "canvas/tool_panels.h"
 #include "document/frmOrvikPaint.h"
 #include "mainwin/frmOrvikmain_panel.h"
 #include "platform/basic/numeric.h"
@@ -61,42 +63,6 @@ const char* const kToolArt[20] = {
 
 std::string Numbered(const char* stem, int i) { return stem + std::to_string(i); }
 
-const char* const kOptionCaptions[13] = {
-    "Paint brush style", "Erase / Filter pixels", "Fill pattern",    "Polygon draw option", "Line type",
-    "Arc option",        "Rectangle type",        "Oval enhancement", "Stamp source",        "Spray option",
-    "Region extra option", "Lasso Fill Mode",     "Color picker option",
-};
-
-const char* const kBrushTips[9] = {
-    "Smooth round point OR Round brush", "Square point OR Round  brush",
-    "Ordinary round point OR  Round brush with translucency", "Spray brush", "Horizontal brush", "Vertical brush",
-    "Forward diagonal brush", "Backward diagonal brush", "Custom brush",
-};
-
-const char* const kPatternTips[10] = {
-    "Solid", "Dot - style 1", "Dot - style 2", "Horizontal line", "Vertical line", "Forward diagonal",
-    "Backward diagonal", "Cross", "Diagonal cross", "Custom pattern",
-};
-
-const char* const kLineTips[11] = {
-    "Ordinary solid line -- with round brush",
-    "Ordinary solid line -- with square brush",
-    "Dash",
-    "Dot",
-    "Dash Dot",
-    "Dash Dot Dot",
-    "Solid - arrow at one end",
-    "Solid  - arrow at both ends",
-    "Antialiased solid line - round cap applied to bigger brush sizes",
-    "Antialiased solid line --  Square cap",
-    "Wavy line",
-};
-
-const char* const kRectangleTips[5] = {"Normal", "Small rounded corners", "Medium rounded", "Large rounded",
-                                       "Rotated rectangle (with antialiasing)"};
-const char* const kRectanglePictureTips[5] = {"Normal", "Small rounded", "Medium rounded", "Large rounded",
-                                              "Rotated rectangle (with antialiasing)"};
-
 int16_t TruthOf(bool v) { return v ? -1 : 0; }
 
 void FillNumbers(forms::ComboBox& cbo, int from, int to, int step) {
@@ -114,6 +80,104 @@ void FillTexts(forms::ComboBox& cbo, std::initializer_list<const char*> items) {
 }  // namespace
 
 // ---- Building ----
+
+forms::Control* frmOrvikmain::ToolPanelControl(const std::string& inName) {
+    if (toolPanelControls_.empty()) NameToolPanelControls();
+    const auto found = toolPanelControls_.find(inName);
+    return found == toolPanelControls_.end() ? nullptr : found->second;
+}
+
+// The controls of the option frames by the names the panels' descriptions use.
+void frmOrvikmain::NameToolPanelControls() {
+    std::map<std::string, forms::Control*>& byName = toolPanelControls_;
+    auto one = [&](const char* name, forms::Control& c) { byName[name] = &c; };
+    auto many = [&](const char* name, auto& array) {
+        for (int i = array.LBound(); i <= array.UBound(); ++i)
+            if (array.Exists(i)) byName[std::string(name) + "(" + std::to_string(i) + ")"] = &array[i];
+    };
+    many("optBrushStyle", optBrushStyle);
+    many("imgBrushStyle", imgBrushStyle);
+    many("lblBrush", lblBrush);
+    one("cboBrushTranslucencyPercent", cboBrushTranslucencyPercent);
+    one("picCustomBrush", picCustomBrush);
+    one("picCustomBrushMask", picCustomBrushMask);
+    one("cmdCustomBrush", cmdCustomBrush);
+    one("cboCustomBrushShape", cboCustomBrushShape);
+    one("cboCustomBrushApplyManner", cboCustomBrushApplyManner);
+    many("optEraseOrFilterPixels", optEraseOrFilterPixels);
+    one("cboErasePaintColorRef", cboErasePaintColorRef);
+    one("imgToErasePaintWhite", imgToErasePaintWhite);
+    one("lblEraseTool", lblEraseTool);
+    one("cboFilterPixelsType", cboFilterPixelsType);
+    one("cboFilterPixelsWeight", cboFilterPixelsWeight);
+    many("optFillPattern", optFillPattern);
+    many("imgPatternOption", imgPatternOption);
+    one("picCustomPattern", picCustomPattern);
+    one("cmdCustomPattern", cmdCustomPattern);
+    many("optPolygonDrawMethod", optPolygonDrawMethod);
+    one("cboPolygonOperationType", cboPolygonOperationType);
+    many("lblPolygon", lblPolygon);
+    many("cboPolygonSetting", cboPolygonSetting);
+    many("cmdAdjPolygonAngle", cmdAdjPolygonAngle);
+    one("picPolygonAutoSpecimen", picPolygonAutoSpecimen);
+    many("optLineType", optLineType);
+    many("imgToolOptionLine", imgToolOptionLine);
+    many("lblLineType", lblLineType);
+    one("lblWavyLine", lblWavyLine);
+    one("lblAmplitude", lblAmplitude);
+    one("cboAmplitude", cboAmplitude);
+    one("lblNumOfCycles", lblNumOfCycles);
+    one("cboNumOfCycle", cboNumOfCycle);
+    one("ckbArcAntialiasing", ckbArcAntialiasing);
+    one("ckbArcAARoundCap", ckbArcAARoundCap);
+    many("optRectangleType", optRectangleType);
+    many("imgRectangleOption", imgRectangleOption);
+    one("lblRectangle", lblRectangle);
+    one("cboRectangleRotatedBaseLineLength", cboRectangleRotatedBaseLineLength);
+    many("optOvalType", optOvalType);
+    many("imgOvalType", imgOvalType);
+    one("ckbOvalAntialiasing", ckbOvalAntialiasing);
+    one("ckbOvalRotatedAntialiasing", ckbOvalRotatedAntialiasing);
+    one("lbOvallRotatedBaseSpan", lbOvallRotatedBaseSpan);
+    one("cboOvalRotatedBaseSpan", cboOvalRotatedBaseSpan);
+    one("ckbOvalOverEdgeAllowed", ckbOvalOverEdgeAllowed);
+    many("cmdStampLoad", cmdStampLoad);
+    one("picStamp", picStamp);
+    one("picStampMask", picStampMask);
+    one("ckbStampTopLeft", ckbStampTopLeft);
+    one("cboStampStyle", cboStampStyle);
+    one("lblStampTextureWeight", lblStampTextureWeight);
+    one("cboStampTextureWeight", cboStampTextureWeight);
+    many("lblSpray", lblSpray);
+    one("cboSprayDensity", cboSprayDensity);
+    one("cboSprayTranslucencyPercent", cboSprayTranslucencyPercent);
+    many("picContainer", picContainer);
+    many("imgHelpRegion", imgHelpRegion);
+    many("optLassoFillMode", optLassoFillMode);
+    one("cboLassoMarkPen", cboLassoMarkPen);
+    one("cmdColorPickDesktop", cmdColorPickDesktop);
+}
+
+// The option frames and their controls, placed as the tools' panels describe them.
+void frmOrvikmain::PlaceToolPanels() {
+    fraOption.ForEach([&](forms::Frame& fra, int i) {
+        const ToolPanel& panel = ToolPanelOf(static_cast<ToolPanelId>(i));
+        PlaceIn(fra, picContainerLeft, 2, kOptionTop, 136, kOptionHeight);
+        fra.SetCaption(panel.caption);
+        fra.SetVisible(false);
+    });
+    fraOption.ForEach([&](forms::Frame& fra, int i) {
+        for (const ToolPanelItem& item : ToolPanelOf(static_cast<ToolPanelId>(i)).items) {
+            forms::Control* control = ToolPanelControl(item.control);
+            if (!control) continue;  // a control this frame does not have
+            forms::Control& c = *control;
+            PlaceIn(c, fra, item.x, item.y, item.w, item.h);
+            if (item.caption)
+                if (auto* captioned = dynamic_cast<forms::CaptionedControl*>(&c)) captioned->SetCaption(item.caption);
+            if (item.tip) c.SetToolTipText(item.tip);
+        }
+    });
+}
 
 void frmOrvikmain::BuildToolbox() {
     // The frame's own layout may already have docked the panel.
@@ -141,226 +205,48 @@ void frmOrvikmain::BuildToolbox() {
     shpTool[0].Move(0, 0, imgTools[0].Width() + 25, imgTools[0].Height() + 25);
     shpTool[1].Move(0, 0, imgTools[0].Width() + 60, imgTools[0].Height() + 60);
 
-    fraOption.ForEach([this](forms::Frame& fra, int i) {
-        PlaceIn(fra, picContainerLeft, 2, kOptionTop, 136, kOptionHeight);
-        fra.SetCaption(kOptionCaptions[i]);
-        fra.SetVisible(false);
-    });
+    PlaceToolPanels();
 
-    // 0: paint brush style. Two columns of option and picture, then "Custom".
-    for (int i = 0; i <= 8; ++i) {
-        auto& opt = optBrushStyle[i];
-        if (i < 8)
-            PlaceIn(opt, fraOption[0], 6 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
-        else
-            PlaceIn(opt, fraOption[0], 6, 98, 70, 18);
-        opt.SetToolTipText(kBrushTips[i]);
-    }
-    optBrushStyle[8].SetCaption("Custom");
+    // What the panels' descriptions leave to the frame: pictures, clicks on them, hidden masks.
     imgBrushStyle.ForEach([this](forms::Image& img, int i) {
-        PlaceIn(img, fraOption[0], 24 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
-        img.SetToolTipText(kBrushTips[i]);
         PutArt(img, Numbered("brush_style_", i), fraOption[0].BackColor);
         img.Click.Connect([this, i] { imgBrushStyle_Click(i); });
     });
-    PlaceIn(lblBrush[0], fraOption[0], 6, 124, 52, 16);
-    lblBrush[0].SetCaption("Opaque %");
-    PlaceIn(cboBrushTranslucencyPercent, fraOption[0], 62, 120, 66, 21);
-    PlaceIn(picCustomBrush, fraOption[0], 6, 146, 36, 36);
-    picCustomBrush.SetToolTipText("Brush image");
-    PlaceIn(picCustomBrushMask, fraOption[0], 6, 146, 36, 36);
     picCustomBrushMask.SetVisible(false);
-    PlaceIn(cmdCustomBrush, fraOption[0], 48, 146, 24, 24);
-    cmdCustomBrush.SetToolTipText("Load custom brush image");
-    PlaceIn(cboCustomBrushShape, fraOption[0], 48, 188, 82, 21);
-    cboCustomBrushShape.SetToolTipText("Custom brush shape");
-    PlaceIn(cboCustomBrushApplyManner, fraOption[0], 48, 214, 82, 21);
-    cboCustomBrushApplyManner.SetToolTipText("Custom brush apply manner");
-
-    // 1: erase or filter pixels.
-    PlaceIn(optEraseOrFilterPixels[0], fraOption[1], 6, 18, 124, 18);
-    optEraseOrFilterPixels[0].SetCaption("Erase paint");
-    optEraseOrFilterPixels[0].SetToolTipText("Erase paint with brush");
-    PlaceIn(cboErasePaintColorRef, fraOption[1], 22, 40, 84, 21);
-    PlaceIn(imgToErasePaintWhite, fraOption[1], 110, 42, 16, 16);
     PutArt(imgToErasePaintWhite, "erase_to_white", fraOption[1].BackColor);
-    PlaceIn(lblEraseTool, fraOption[1], 22, 64, 110, 30);
     lblEraseTool.WordWrap = true;
-    PlaceIn(optEraseOrFilterPixels[1], fraOption[1], 6, 100, 124, 18);
-    optEraseOrFilterPixels[1].SetCaption("Filter pixels");
-    optEraseOrFilterPixels[1].SetToolTipText("Filter adjacent pixels under brush");
-    PlaceIn(cboFilterPixelsType, fraOption[1], 22, 122, 84, 21);
-    PlaceIn(cboFilterPixelsWeight, fraOption[1], 22, 148, 84, 21);
-
-    // 2: fill pattern. Two columns of option and picture, then "Custom".
-    for (int i = 0; i <= 9; ++i) {
-        auto& opt = optFillPattern[i];
-        if (i < 9)
-            PlaceIn(opt, fraOption[2], 6 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
-        else
-            PlaceIn(opt, fraOption[2], 70, 98, 62, 18);
-        opt.SetToolTipText(kPatternTips[i]);
-    }
-    optFillPattern[9].SetCaption("Custom");
     imgPatternOption.ForEach([this](forms::Image& img, int i) {
-        PlaceIn(img, fraOption[2], 24 + 64 * (i % 2), 18 + 20 * (i / 2), 16, 16);
-        img.SetToolTipText(kPatternTips[i]);
         PutArt(img, Numbered("pattern_", i), fraOption[2].BackColor);
         img.Click.Connect([this, i] { imgPatternOption_Click(i); });
     });
-    PlaceIn(picCustomPattern, fraOption[2], 6, 124, 36, 36);
-    picCustomPattern.SetToolTipText("Pattern image");
-    PlaceIn(cmdCustomPattern, fraOption[2], 48, 124, 24, 24);
-    cmdCustomPattern.SetToolTipText("Load custom pattern image");
-
-    // 3: polygon.
-    PlaceIn(optPolygonDrawMethod[0], fraOption[3], 6, 18, 60, 18);
-    optPolygonDrawMethod[0].SetCaption("Manual");
-    PlaceIn(optPolygonDrawMethod[1], fraOption[3], 70, 18, 60, 18);
-    optPolygonDrawMethod[1].SetCaption("Auto ");
-    PlaceIn(cboPolygonOperationType, fraOption[3], 6, 40, 124, 21);
-    cboPolygonOperationType.SetToolTipText("Polygon operation option");
-    {
-        const char* labels[4] = {"Vertices", "Radius", "(Concave)", "Angle"};
-        const char* tips[4] = {"No. of angles/sides", "Distance from center (pixels)", "(Set only if for concave)",
-                               "Rotate polygon (degrees)"};
-        for (int i = 0; i < 4; ++i) {
-            PlaceIn(lblPolygon[i], fraOption[3], 6, 70 + 26 * i, 56, 16);
-            lblPolygon[i].SetCaption(labels[i]);
-            PlaceIn(cboPolygonSetting[i], fraOption[3], 64, 66 + 26 * i, 66, 21);
-            cboPolygonSetting[i].SetToolTipText(tips[i]);
-        }
-    }
-    PlaceIn(cmdAdjPolygonAngle[0], fraOption[3], 64, 170, 30, 18);
-    cmdAdjPolygonAngle[0].SetCaption("+");
-    cmdAdjPolygonAngle[0].SetToolTipText("Increase in step per vertices");
-    PlaceIn(cmdAdjPolygonAngle[1], fraOption[3], 100, 170, 30, 18);
-    cmdAdjPolygonAngle[1].SetCaption("-");
-    cmdAdjPolygonAngle[1].SetToolTipText("Decrease in step per vertices");
-    PlaceIn(picPolygonAutoSpecimen, fraOption[3], 6, 196, 45, 45);
     picPolygonAutoSpecimen.SetBorderStyle(0);
     picPolygonAutoSpecimen.AutoRedraw = true;
     picPolygonAutoSpecimen.BackColor = kSpecimenBack;
-
-    // 4: line type. Options 4, 5 and 7 are not offered.
     for (int i = 0; i <= 10; ++i) {
-        PlaceIn(optLineType[i], fraOption[4], 6, 18 + 19 * i, 16, 16);
-        optLineType[i].SetToolTipText(kLineTips[i]);
-        PlaceIn(imgToolOptionLine[i], fraOption[4], 24, 19 + 19 * i, 40, 14);
-        imgToolOptionLine[i].SetToolTipText(i == 9 ? "Antialiased solid line --  square cap" : kLineTips[i]);
         PutArt(imgToolOptionLine[i], Numbered("line_type_", i), fraOption[4].BackColor);
         imgToolOptionLine[i].Click.Connect([this, i] { imgToolOptionLine_Click(i); });
     }
-    optLineType[5].SetCaption("Dash Dot Dot");
-    optLineType[6].SetCaption("Solid  (> one end)");
+    // Line types 4, 5 and 7 are not offered.
     for (int i : {4, 5, 7}) {
         optLineType[i].SetVisible(false);
         optLineType[i].SetEnabled(false);
         imgToolOptionLine[i].SetVisible(false);
         imgToolOptionLine[i].SetEnabled(false);
     }
-    // The offered ones close up, so the frame shows no gaps.
-    {
-        int row = 0;
-        for (int i : {0, 1, 2, 3, 6, 8, 9, 10}) {
-            forms::PlacePixels(optLineType[i], 6, 18 + 19 * row, 16, 16);
-            forms::PlacePixels(imgToolOptionLine[i], 24, 19 + 19 * row, 40, 14);
-            ++row;
-        }
-    }
-    for (int i = 0; i < 2; ++i) {
-        PlaceIn(lblLineType[i], fraOption[4], 68, 18 + 19 * (5 + i), 66, 16);
-        lblLineType[i].SetCaption("(Antialiased)");
-        lblLineType[i].SetToolTipText("Antialiased line  (fixed brush at 2 only)");
-    }
-    PlaceIn(lblWavyLine, fraOption[4], 6, 174, 124, 16);
-    lblWavyLine.SetCaption("Wavy line options");
-    PlaceIn(lblAmplitude, fraOption[4], 6, 196, 18, 16);
-    lblAmplitude.SetCaption("Am");
-    PlaceIn(cboAmplitude, fraOption[4], 24, 192, 42, 21);
-    cboAmplitude.SetToolTipText("Amplitude (in pixels)");
-    PlaceIn(lblNumOfCycles, fraOption[4], 70, 196, 18, 16);
-    lblNumOfCycles.SetCaption("Cy");
-    PlaceIn(cboNumOfCycle, fraOption[4], 88, 192, 42, 21);
-    cboNumOfCycle.SetToolTipText("No. of cycles");
-
-    // 5: arc.
-    PlaceIn(ckbArcAntialiasing, fraOption[5], 6, 20, 124, 18);
-    ckbArcAntialiasing.SetCaption("A n t i a l i a s i n g");
-    PlaceIn(ckbArcAARoundCap, fraOption[5], 6, 42, 124, 18);
-    ckbArcAARoundCap.SetCaption(" With round cap");
-    ckbArcAARoundCap.SetToolTipText("Anitialiased arc with round caps (for bigger brush sizes only)");
-
-    // 6: rectangle. Options beside the outlined pictures, the filled ones beside them.
-    for (int i = 0; i < 5; ++i) {
-        PlaceIn(optRectangleType[i], fraOption[6], 6, 18 + 20 * i, 16, 16);
-        optRectangleType[i].SetToolTipText(kRectangleTips[i]);
-    }
     imgRectangleOption.ForEach([this](forms::Image& img, int i) {
-        PlaceIn(img, fraOption[6], 26 + 26 * (i / 5), 18 + 20 * (i % 5), 20, 16);
-        img.SetToolTipText(kRectanglePictureTips[i % 5]);
         PutArt(img, Numbered("rectangle_type_", i), fraOption[6].BackColor);
         img.Click.Connect([this, i] { imgRectangleOption_Click(i); });
     });
-    PlaceIn(lblRectangle, fraOption[6], 6, 124, 70, 16);
-    lblRectangle.SetCaption("BLL ( pixels)");
-    PlaceIn(cboRectangleRotatedBaseLineLength, fraOption[6], 78, 120, 52, 21);
-    cboRectangleRotatedBaseLineLength.SetToolTipText("Rotated rectangle base line length (in pixels)");
-
-    // 7: oval.
-    for (int i = 0; i < 2; ++i) {
-        PlaceIn(optOvalType[i], fraOption[7], 6, 18 + 44 * i, 70, 18);
-        optOvalType[i].SetCaption(i == 0 ? "Normal" : "Rotated");
-    }
     imgOvalType.ForEach([this](forms::Image& img, int i) {
-        PlaceIn(img, fraOption[7], 80 + 24 * (i / 2), 18 + 44 * (i % 2), 20, 16);
-        img.SetToolTipText(i % 2 == 0 ? "Normal" : "Rotated oval");
         PutArt(img, Numbered("oval_type_", i), fraOption[7].BackColor);
         img.Click.Connect([this, i] { imgOvalType_Click(i); });
     });
-    PlaceIn(ckbOvalAntialiasing, fraOption[7], 22, 38, 108, 18);
-    ckbOvalAntialiasing.SetCaption("Antialiasing");
-    PlaceIn(ckbOvalRotatedAntialiasing, fraOption[7], 22, 82, 108, 18);
-    ckbOvalRotatedAntialiasing.SetCaption("Antialiasing");
-    PlaceIn(lbOvallRotatedBaseSpan, fraOption[7], 22, 108, 62, 16);
-    lbOvallRotatedBaseSpan.SetCaption("Span ( pixels)");
-    PlaceIn(cboOvalRotatedBaseSpan, fraOption[7], 84, 104, 46, 21);
-    cboOvalRotatedBaseSpan.SetToolTipText("Rotated oval base span");
-    PlaceIn(ckbOvalOverEdgeAllowed, fraOption[7], 6, 134, 124, 18);
-    ckbOvalOverEdgeAllowed.SetCaption("Allow over edge");
-
-    // 8: stamp.
-    PlaceIn(cmdStampLoad[0], fraOption[8], 6, 18, 60, 22);
-    cmdStampLoad[0].SetToolTipText("Load text");
-    PlaceIn(cmdStampLoad[1], fraOption[8], 70, 18, 60, 22);
-    cmdStampLoad[1].SetToolTipText("Load image");
     cmdStampLoad.ForEach([](forms::CommandButton& b, int i) {
         b.Style = 1;
         PutArt(b, i == 0 ? "stamp_load_text" : "stamp_load_image");
     });
-    PlaceIn(picStamp, fraOption[8], 6, 46, 100, 100);
-    picStamp.SetToolTipText("Stamp image");
-    PlaceIn(picStampMask, fraOption[8], 6, 46, 100, 100);
     picStampMask.SetVisible(false);
-    PlaceIn(ckbStampTopLeft, fraOption[8], 6, 152, 124, 18);
-    ckbStampTopLeft.SetCaption("Top-left");
-    ckbStampTopLeft.SetToolTipText("Stamp top-left at click point");
-    PlaceIn(cboStampStyle, fraOption[8], 6, 174, 124, 21);
-    PlaceIn(lblStampTextureWeight, fraOption[8], 6, 204, 50, 16);
-    lblStampTextureWeight.SetCaption("Weight");
-    PlaceIn(cboStampTextureWeight, fraOption[8], 60, 200, 70, 21);
-
-    // 9: spray.
-    PlaceIn(lblSpray[0], fraOption[9], 6, 22, 50, 16);
-    lblSpray[0].SetCaption("Density");
-    PlaceIn(cboSprayDensity, fraOption[9], 60, 18, 70, 21);
-    PlaceIn(lblSpray[1], fraOption[9], 6, 48, 50, 16);
-    lblSpray[1].SetCaption("Opaque %");
-    PlaceIn(cboSprayTranslucencyPercent, fraOption[9], 60, 44, 70, 21);
-
-    // 10: region extra option (the buttons' work is the tool bar's).
-    PlaceIn(picContainer[10], fraOption[10], 6, 18, 40, 30);
-    PlaceIn(picContainer[11], fraOption[10], 50, 18, 40, 30);
+    // The region buttons, each filling its container.
     picContainer[10].SetBorderStyle(0);
     picContainer[11].SetBorderStyle(0);
     PlaceIn(cmdRegionOperation[0], picContainer[10], 0, 0, 40, 30);
@@ -371,21 +257,8 @@ void frmOrvikmain::BuildToolbox() {
         b.Style = 1;
         PutArt(b, i == 0 ? "region_border" : "region_shadow");
     });
-    PlaceIn(imgHelpRegion[0], fraOption[10], 100, 24, 16, 16);
     PutArt(imgHelpRegion[0], "help_region", fraOption[10].BackColor);
-
-    // 11: lasso.
-    PlaceIn(optLassoFillMode[0], fraOption[11], 6, 18, 124, 30);
-    optLassoFillMode[0].SetCaption("Lasso including inner loops if any");
-    PlaceIn(optLassoFillMode[1], fraOption[11], 6, 52, 124, 30);
-    optLassoFillMode[1].SetCaption("Lasso excluding inner loops if any");
-    PlaceIn(cboLassoMarkPen, fraOption[11], 6, 88, 124, 21);
-    PlaceIn(imgHelpRegion[1], fraOption[11], 6, 116, 16, 16);
     PutArt(imgHelpRegion[1], "help_region", fraOption[11].BackColor);
-
-    // 12: colour picker.
-    PlaceIn(cmdColorPickDesktop, fraOption[12], 6, 20, 124, 24);
-    cmdColorPickDesktop.SetCaption("From Desktop");
 
     // Design values of the options and boxes, set before the handlers are wired.
     optBrushStyle[0].SetValue(true);
@@ -651,6 +524,7 @@ void frmOrvikmain::DrawPolygonSpecimen() {
         pic.SetPictureFromImage();
         pic.Refresh();
     } catch (...) {
+        // A specimen that cannot be drawn keeps its last picture.
     }
 }
 

@@ -3,7 +3,6 @@
 #include "photo/frmOrvikDigiPhoto.h"
 
 #include <ctime>
-#include <filesystem>
 #include <system_error>
 
 #include "app/basOrvikMain.h"
@@ -15,6 +14,7 @@
 #include "platform/forms/formkit.h"
 #include "platform/forms/respicture.h"
 #include "platform/gdi/font_names.h"
+#include "platform/forms/dialogs.h"
 
 namespace {
 
@@ -32,12 +32,6 @@ void PutArt(forms::CommandButton& b, const char* art, const char* tip) {
 }
 
 using frmOrvikDigiPhoto_say::Say;
-
-std::string WorkingFolder() {
-    std::error_code ec;
-    const std::string cwd = std::filesystem::current_path(ec).string();
-    return ec ? std::string() : cwd;
-}
 
 }  // namespace
 
@@ -272,7 +266,7 @@ void frmOrvikDigiPhoto::Form_Load() {
     cboPattern.SetEnabled(false);
     for (int k = 0; k < 2; ++k) {
         filList[k].SetPattern(kPattern);
-        folList[k].SetPath(basOrvikMain::ProgramFolder);
+        folList[k].SetPath(forms::StartFolder());
     }
     // A tab stop every 30 dialog units puts the names in a column after the dates.
     lisEntries.SetTabStops({30});
@@ -282,10 +276,10 @@ void frmOrvikDigiPhoto::Form_Load() {
 void frmOrvikDigiPhoto::Form_Activate() {
     if (!FirstActivationPending) return;
     FirstActivationPending = 0;
-    // A failing step ends the set-up where it stands, the window usable.
     try {
         FirstActivation();
     } catch (...) {
+        // A failing step ends the set-up where it stands, the window usable.
     }
     Busy = 0;
 }
@@ -433,7 +427,7 @@ void frmOrvikDigiPhoto::cmdColor_Click() {
 
 void frmOrvikDigiPhoto::cmdSaveToFolder_Click() {
     if (Busy) return;
-    const std::string folder = basDirDialog::BrowseForFolder(this, "", WorkingFolder());
+    const std::string folder = basDirDialog::BrowseForFolder(this, "", forms::StartFolder());
     if (folder.empty()) return;
     SaveToFolder = folder.back() == '/' ? folder : folder + "/";
     txbSaveToFolder.SetText(SaveToFolder);

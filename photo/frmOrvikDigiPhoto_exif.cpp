@@ -78,6 +78,7 @@ void frmOrvikDigiPhoto::ShowEXIFInfo(const std::string& fileName) {
         lblFileSpecData.SetCaption(fileName);
         ShowThumbnail(fileName);
     } catch (...) {
+        // A photo whose data cannot be shown leaves the panel as far as it got.
     }
 }
 
@@ -132,6 +133,7 @@ void frmOrvikDigiPhoto::cmdEXIFdata_Click() {
         picContainer[0].SetVisible(true);
         picContainer[1].SetVisible(false);
     } catch (...) {
+        // A photo whose data cannot be shown leaves the panel as far as it got.
     }
 }
 

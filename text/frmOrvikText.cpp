@@ -378,10 +378,7 @@ void frmOrvikText::DrawSample(bool pointSize) {
         picSample.SetPicture(imaging::Picture());
         picSample.Cls();
         text_ink::CopyBlock(picTemp, picSample, 1, 1, w, h);
-        if (SampleBackColor != kWhite)
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (text_ink::PixelAt(picSample, x, y) == kWhite) text_ink::SetPixelAt(picSample, x, y, SampleBackColor);
+        if (SampleBackColor != kWhite) text_ink::ReplaceColour(picSample, kWhite, SampleBackColor);
         picSample.SetPictureFromImage();
         picSample.Refresh();
     });

@@ -77,6 +77,14 @@ void CopyBlock(forms::Surface& src, forms::Surface& dst, int dx, int dy, int w, 
     if (from && to) gdi::BitBlt(to, dx, dy, w, h, from, sx, sy, gdi::SRCCOPY);
 }
 
+void ReplaceColour(forms::Surface& s, uint32_t from, uint32_t to) {
+    if (!s.Bits()) return;
+    uint32_t* p = Writable(s);
+    const uint32_t was = ToRaw(from & 0xFFFFFF), now = ToRaw(to & 0xFFFFFF);
+    for (size_t i = 0, n = size_t(s.InnerWidthPixels()) * size_t(s.InnerHeightPixels()); i < n; ++i)
+        if ((p[i] & 0xFFFFFF) == was) p[i] = now;
+}
+
 void KeepAsPicture(forms::Surface& s) { s.SetPictureFromImage(); }
 
 InkBox FindInk(const forms::Surface& s, uint32_t background) {

@@ -32,6 +32,8 @@ void FillSurface(forms::Surface& s, uint32_t colour);
 bool ClearAndSize(forms::Surface& s, int w, int h);
 // Copies a w x h block of src from (sx, sy) to (dx, dy) of dst (clipped to both).
 void CopyBlock(forms::Surface& src, forms::Surface& dst, int dx, int dy, int w, int h, int sx = 0, int sy = 0);
+// Every pixel of the colour from takes the colour to.
+void ReplaceColour(forms::Surface& s, uint32_t from, uint32_t to);
 // Makes what is drawn on the surface its picture.
 void KeepAsPicture(forms::Surface& s);
 

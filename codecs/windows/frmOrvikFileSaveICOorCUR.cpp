@@ -7,6 +7,7 @@
 
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "codecs/windows/icon_masks.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/forms/formkit.h"
@@ -260,9 +261,7 @@ void frmOrvikFileSaveICOorCUR::PrepareForSize() {
     picCopy.ResizeInnerPixels(mw, mh);
     picCopy.Cls();
     gdi::BitBlt(picTemp.hDC(), 0, 0, TargetW, TargetH, picImage.hDC(), 0, 0, gdi::SRCCOPY);
-    for (int y = 0; y < TargetH; ++y)
-        for (int x = 0; x < TargetW; ++x)
-            if (PixelAt(picMask, x, y) != 0) gdi::SetPixelV(picTemp.hDC(), x, y, 0xFFFFFF);
+    icon_masks::FillSeeThrough(picTemp, picMask, TargetW, TargetH, 0xFFFFFF);
     const int old = gdi::SetStretchBltMode(picCopy.hDC(), gdi::COLORONCOLOR);
     gdi::StretchBlt(picCopy.hDC(), 0, 0, mw, mh, picTemp.hDC(), 0, 0, TargetW, TargetH, gdi::SRCCOPY);
     gdi::SetStretchBltMode(picCopy.hDC(), old);
@@ -295,6 +294,7 @@ void frmOrvikFileSaveICOorCUR::BuildGrid() {
             PicGrid.Line(p, 0, p, mh, GridColor);
         }
     } catch (...) {
+        // A grid that cannot be drawn leaves the view as it was.
     }
 }
 
@@ -317,12 +317,7 @@ void frmOrvikFileSaveICOorCUR::RenderIcon() {
     }
     MaskByColour();
     // The margin around a picture of another shape or a small picture is always transparent.
-    for (int y = 0; y < TargetH; ++y)
-        for (int x = 0; x < TargetW; ++x)
-            if (x < offX || x >= offX + fw || y < offY || y >= offY + fh) {
-                gdi::SetPixelV(picImage.hDC(), x, y, 0x000000);
-                gdi::SetPixelV(picMask.hDC(), x, y, 0xFFFFFF);
-            }
+    icon_masks::MaskOutside(picImage, picMask, TargetW, TargetH, offX, offY, fw, fh);
     DrawActual();
     const int32_t count = (cICO ? *cICO : *(cICO = std::make_unique<clsICO>())).GetColorBitCount_Image(
                                                                  picImage);
@@ -334,16 +329,10 @@ void frmOrvikFileSaveICOorCUR::RenderIcon() {
 }
 
 void frmOrvikFileSaveICOorCUR::MaskByColour() {
-    const int w = picImage.InnerWidthPixels(), h = picImage.InnerHeightPixels();
     picMask.BackColor = 0x000000;
     picMask.Cls();
     if (ckbUseTransparent.Value() != forms::vbChecked) return;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (PixelAt(picImage, x, y) == TranspColor) {
-                gdi::SetPixelV(picImage.hDC(), x, y, 0x000000);
-                gdi::SetPixelV(picMask.hDC(), x, y, 0xFFFFFF);
-            }
+    icon_masks::MaskColour(picImage, picMask, TranspColor);
 }
 
 void frmOrvikFileSaveICOorCUR::DrawActual() {
@@ -365,6 +354,7 @@ void frmOrvikFileSaveICOorCUR::DrawMagnified() {
                         picActual.hDC(), 0, 0, TargetW, TargetH, gdi::SRCCOPY);
         gdi::SetStretchBltMode(picMagnified.hDC(), old);
     } catch (...) {
+        // A magnified view that cannot be drawn keeps its last picture.
     }
 }
 

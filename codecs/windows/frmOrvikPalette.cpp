@@ -106,6 +106,7 @@ void frmOrvikPalette::DrawPaletteGrid() {
         picPalette.SetPicture(picPalette.Image());
         picPalette.Refresh();
     } catch (...) {
+        // A palette that cannot be drawn keeps its last picture.
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTreeView>
 #include <algorithm>
 #include <climits>
@@ -56,9 +57,19 @@ std::string FolderPart(const std::string& path) {
     return p == 0 ? std::string("/") : path.substr(0, p);
 }
 
+// The folder the last file was opened from: where the user's pictures are.
+std::string& LastFolder() {
+    static std::string* folder = new std::string;  // outlives every dialog at the end
+    return *folder;
+}
+
+void RememberFolder(const std::string& folder) {
+    if (!folder.empty()) LastFolder() = folder;
+}
+
 std::string BaseFolder(const std::string& initDir) {
     if (!initDir.empty() && win::FolderExists(initDir)) return QDir(Q(initDir)).absolutePath().toStdString();
-    return QDir::currentPath().toStdString();
+    return StartFolder();
 }
 
 std::string Resolve(const std::string& base, const std::string& path) {
@@ -201,7 +212,7 @@ std::unique_ptr<QFileDialog> BuildFolderDialog(const FolderDialogOptions& option
     dlg->setLabelText(QFileDialog::FileName, "&Folder:");
     dlg->setLabelText(QFileDialog::Accept, "OK");
     AddPromptAbove(*dlg, Q(options.Title));
-    if (!options.InitDir.empty() && win::FolderExists(options.InitDir)) dlg->setDirectory(Q(options.InitDir));
+    dlg->setDirectory(Q(BaseFolder(options.InitDir)));
     return dlg;
 }
 
@@ -424,8 +435,10 @@ FileDialogResult RunFileDialog(bool save, const FileDialogOptions& o) {
             int index = a.FilterIndex >= 1 ? ClampIndex(a.FilterIndex, entries.size()) : startIndex;
             FileDialogOptions effective = o;
             effective.InitDir = initDir;
-            if (auto paths = CheckFiles(save, effective, title, a.Paths, index))
+            if (auto paths = CheckFiles(save, effective, title, a.Paths, index)) {
+                if (!save) RememberFolder(FolderPart(paths->front()));
                 return MakeResult(*paths, index, a.ReadOnly || readOnly);
+            }
         }
         return {};
     }
@@ -433,6 +446,7 @@ FileDialogResult RunFileDialog(bool save, const FileDialogOptions& o) {
     if (detail::Unanswered("the " + title + " dialog")) return {};
     auto dlg = BuildFileDialog(save, o, title, initDir);
     if (dlg->exec() != QDialog::Accepted || dlg->accepted.empty()) return {};
+    if (!save) RememberFolder(FolderPart(dlg->accepted.front()));
     return MakeResult(dlg->accepted, dlg->FilterIndex(), readOnly);
 }
 
@@ -641,6 +655,13 @@ std::string BrowseForFolder(const FolderDialogOptions& options) {
     return QDir::cleanPath(dlg->selectedFiles().front()).toStdString();
 }
 
+std::string StartFolder() {
+    if (win::FolderExists(LastFolder())) return LastFolder();
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && win::FolderExists(pictures.toStdString())) return pictures.toStdString();
+    return QDir::homePath().toStdString();
+}
+
 void SetCommonDialogHook(CommonDialogHook hook) { g_hook = std::move(hook); }
 
 void ClearFileDialogName() {
@@ -649,6 +670,7 @@ void ClearFileDialogName() {
 }
 
 namespace detail {
+void ForgetLastFolder() { LastFolder().clear(); }
 QWidget* BuildFileDialogForTest(bool save, const FileDialogOptions& options) {
     std::string initDir = options.InitDir;
     if (initDir.empty() && options.FileName.find('/') != std::string::npos) initDir = FolderPart(options.FileName);

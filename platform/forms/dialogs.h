@@ -67,7 +67,7 @@ struct FileDialogOptions {
     std::string Title;       // "" = "Open" or "Save As"
     std::string Filter;      // "label|patterns|..."
     int FilterIndex = 1;     // 1-based; out of range means 1
-    std::string InitDir;     // "" = the current folder
+    std::string InitDir;     // "" = StartFolder()
     std::string FileName;    // initial name (or path) in the name box
     std::string DefaultExt;  // "bmp" or ".bmp"
     int Flags = 0;
@@ -142,8 +142,13 @@ PrinterDialogResult ShowPrinter(const PrinterDialogOptions& options);
 
 struct FolderDialogOptions {
     std::string Title;    // the prompt above the folder list (the window is "Browse for Folder")
-    std::string InitDir;  // preselected when it exists
+    std::string InitDir;  // preselected when it exists, else StartFolder()
 };
+
+// Where a picker without a folder of its own starts: the folder the last file was opened from in
+// this session (a save or a destination folder does not move it), else the user's pictures folder,
+// else the home folder. Never the settings folder or wherever the program happened to be started.
+std::string StartFolder();
 // The chosen folder's path (no trailing "/" except for "/"), or "" when cancelled.
 std::string BrowseForFolder(const FolderDialogOptions& options);
 
@@ -192,6 +197,8 @@ using CommonDialogHook = std::function<DialogAnswer(const DialogRequest&)>;
 void SetCommonDialogHook(CommonDialogHook hook);
 
 namespace detail {
+// Forgets the last folder chosen, so that StartFolder() starts from the user's folders again.
+void ForgetLastFolder();
 // Tests of the real file dialog: built as ShowOpen/ShowSave would show it (panel docked, filters,
 // folder, callbacks), but not shown; deleting it gives the panel back. The files it accepted.
 QWidget* BuildFileDialogForTest(bool save, const FileDialogOptions& options);

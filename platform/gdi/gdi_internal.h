@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -34,7 +35,9 @@ public:
     GdiObject& operator=(const GdiObject&) = delete;
 
     int type;
-    int selections = 0;  // device contexts that have it selected
+    // Device contexts that have it selected; atomic, as the stock objects are selected into the
+    // contexts of every thread.
+    std::atomic<int> selections{0};
     bool deleted = false;  // DeleteObject was called; freed when no context holds it
     bool stock = false;  // never freed
 };

@@ -30,6 +30,10 @@ std::function<bool(const std::string&)>& FailureHook() {
 
 bool HookFails(const std::string& path) { return FailureHook() && FailureHook()(path); }
 
+// The held write of this thread's Hold and the path it holds.
+thread_local HeldWrite* t_held = nullptr;
+thread_local const std::string* t_heldPath = nullptr;
+
 // The temporary's full name, for the note that lets the next start remove it after a kill.
 std::string AbsoluteName(const std::string& temp) {
     if (!temp.empty() && temp[0] == '/') return temp;
@@ -57,6 +61,50 @@ bool SplitTarget(const std::string& path, std::string& dir, std::string& name, m
 
 }  // namespace
 
+HeldWrite::HeldWrite() = default;
+
+HeldWrite::~HeldWrite() { Discard(); }
+
+bool HeldWrite::Hold(const std::string& path, const std::function<bool()>& work) {
+    HeldWrite* const outer = t_held;
+    const std::string* const outerPath = t_heldPath;
+    t_held = this;
+    t_heldPath = &path;
+    bool ok = false;
+    try {
+        ok = work();
+    } catch (...) {
+        ok = false;
+    }
+    t_held = outer;
+    t_heldPath = outerPath;
+    return ok;
+}
+
+bool HeldWrite::TakeOver(const std::string& path, const std::string& temp, std::unique_ptr<basic::PendingFile>& note) {
+    if (!t_held || *t_heldPath != path) return false;
+    t_held->Discard();
+    t_held->path_ = path;
+    t_held->temp_ = temp;
+    t_held->note_ = std::move(note);
+    return true;
+}
+
+bool HeldWrite::Commit() {
+    if (temp_.empty()) return true;
+    const bool ok = !HookFails(path_) && rename(temp_.c_str(), path_.c_str()) == 0;
+    if (ok) temp_.clear();
+    Discard();
+    return ok;
+}
+
+void HeldWrite::Discard() {
+    if (!temp_.empty()) unlink(temp_.c_str());
+    temp_.clear();
+    path_.clear();
+    note_.reset();
+}
+
 void SetWriteFailureForTests(std::function<bool(const std::string& path)> fail) { FailureHook() = std::move(fail); }
 
 bool WritePathAtomically(const std::string& path, const std::function<bool(const std::string& temp)>& writer) {
@@ -72,7 +120,7 @@ bool WritePathAtomically(const std::string& path, const std::function<bool(const
     if (fd < 0) return false;
     close(fd);
     const std::string temp(tmp.data());
-    const basic::PendingFile pending(AbsoluteName(temp));
+    auto pending = std::make_unique<basic::PendingFile>(AbsoluteName(temp));
     bool ok = false;
     try {
         ok = writer(temp);
@@ -87,6 +135,7 @@ bool WritePathAtomically(const std::string& path, const std::function<bool(const
              fsync(f) == 0;
         if (f >= 0) close(f);
     }
+    if (ok && HeldWrite::TakeOver(path, temp, pending)) return true;
     if (ok && HookFails(path)) ok = false;
     if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) unlink(temp.c_str());
@@ -102,7 +151,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     tmp.push_back('\0');
     int fd = mkstemp(tmp.data());
     if (fd < 0) return false;
-    const basic::PendingFile pending(AbsoluteName(tmp.data()));
+    auto pending = std::make_unique<basic::PendingFile>(AbsoluteName(tmp.data()));
     FILE* f = fdopen(fd, "w+b");
     if (!f) {
         close(fd);
@@ -119,6 +168,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     if (ok) ok = fchmod(fileno(f), mode) == 0;
     if (ok) ok = fsync(fileno(f)) == 0;
     if (fclose(f) != 0) ok = false;
+    if (ok && HeldWrite::TakeOver(path, tmp.data(), pending)) return true;
     if (ok && HookFails(path)) ok = false;
     if (ok) ok = rename(tmp.data(), path.c_str()) == 0;
     if (!ok) unlink(tmp.data());

@@ -3,7 +3,12 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace basic {
+class PendingFile;
+}
 
 namespace imaging {
 
@@ -19,8 +24,35 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
 // path. A path that names a folder is refused.
 bool WritePathAtomically(const std::string& path, const std::function<bool(const std::string& temp)>& writer);
 
+// A write whose last step waits: while Hold runs its work on the calling thread, the atomic
+// writes above to exactly `path` end with the temporary complete and on disk but not renamed;
+// Commit renames it over path. Files written on several threads so appear in the order their
+// owner commits them. A held file that is never committed is removed with the object.
+class HeldWrite {
+public:
+    HeldWrite();
+    ~HeldWrite();
+    HeldWrite(const HeldWrite&) = delete;
+    HeldWrite& operator=(const HeldWrite&) = delete;
+
+    // work's result; a later write to path replaces an earlier one held.
+    bool Hold(const std::string& path, const std::function<bool()>& work);
+    // Renames the held file over its path: true when that succeeded or nothing is held.
+    bool Commit();
+    // Removes the held file, if any.
+    void Discard();
+
+    // For the writers: takes over the finished temporary when this thread holds writes to path.
+    static bool TakeOver(const std::string& path, const std::string& temp, std::unique_ptr<basic::PendingFile>& note);
+
+private:
+    std::string path_, temp_;
+    std::unique_ptr<basic::PendingFile> note_;
+};
+
 // For tests: when set, called with the target path just before a finished file would be renamed
-// over it; returning true makes the write fail there, as a full disk would. nullptr to clear.
+// over it (for a held write: at its Commit); returning true makes the write fail there, as a full
+// disk would. nullptr to clear.
 void SetWriteFailureForTests(std::function<bool(const std::string& path)> fail);
 
 }  // namespace imaging

@@ -7,11 +7,15 @@
 #include "platform/imaging/safe_write.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace win {
 
@@ -58,18 +62,59 @@ Line Parse(std::string raw) {
     return l;
 }
 
-// Missing or unreadable files read as empty ones; `bytes` receives the file as read.
-std::vector<Line> Load(const std::string& file, bool& existed, std::string* bytes = nullptr) {
-    std::vector<Line> lines;
-    existed = false;
+// What tells one version of a file from another: a rewrite renames a new file over it.
+struct Stamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    struct timespec mtime = {};
+    struct timespec ctime = {};
+    bool operator==(const Stamp& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
+               ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+Stamp StampOf(const struct stat& st) {
+    Stamp s;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtime = st.st_mtim;
+    s.ctime = st.st_ctim;
+    return s;
+}
+
+// The stamp of the regular file at the path; false when there is none.
+bool StampOfPath(const std::string& file, Stamp& out) {
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out = StampOf(st);
+    return true;
+}
+
+// The file's bytes and the version read; false when it cannot be read.
+bool ReadAll(const std::string& file, std::string& data, Stamp& stamp) {
     FILE* f = basic::OpenRegularFile(file);
-    if (!f) return lines;
-    existed = true;
-    std::string data;
-    char buf[8192];
+    if (!f) return false;
+    struct stat st;
+    if (::fstat(fileno(f), &st) == 0) {
+        stamp = StampOf(st);
+        if (st.st_size > 0) data.reserve(size_t(st.st_size));
+    }
+    char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
     std::fclose(f);
+    return true;
+}
+
+std::atomic<int64_t> g_parses{0};
+
+std::vector<Line> LinesOf(const std::string& data) {
+    ++g_parses;
+    std::vector<Line> lines;
     size_t pos = 0;
     while (pos < data.size()) {
         size_t nl = data.find('\n', pos);
@@ -79,7 +124,6 @@ std::vector<Line> Load(const std::string& file, bool& existed, std::string* byte
         lines.push_back(Parse(std::move(raw)));
         pos = end + 1;
     }
-    if (bytes) *bytes = std::move(data);
     return lines;
 }
 
@@ -116,6 +160,50 @@ size_t FindKey(const std::vector<Line>& lines, size_t header, std::string_view k
     return std::string::npos;
 }
 
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+std::string Folded(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = FoldAscii(c);
+    return out;
+}
+
+// A file's lines with the first header of every section name and the first key of every section
+// looked up by name, so that a read does not walk the file.
+struct Parsed {
+    std::vector<Line> lines;
+    std::unordered_map<std::string, size_t> sections;  // folded name -> header
+    std::unordered_map<std::string, size_t> keys;      // header, '\n', folded key -> line
+
+    static std::string KeyName(size_t header, std::string_view key) {
+        return std::to_string(header) + '\n' + Folded(key);
+    }
+
+    void Reindex() {
+        sections.clear();
+        keys.clear();
+        size_t header = std::string::npos;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].kind == Line::Section) {
+                header = i;
+                sections.emplace(Folded(lines[i].name), i);
+            } else if (lines[i].kind == Line::Key && header != std::string::npos) {
+                keys.emplace(KeyName(header, lines[i].name), i);
+            }
+        }
+    }
+
+    size_t Section(std::string_view name) const {
+        auto it = sections.find(Folded(name));
+        return it == sections.end() ? std::string::npos : it->second;
+    }
+
+    size_t Key(size_t header, std::string_view key) const {
+        auto it = keys.find(KeyName(header, key));
+        return it == keys.end() ? std::string::npos : it->second;
+    }
+};
+
 std::string Unquote(const std::string& v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         return v.substr(1, v.size() - 2);
@@ -150,16 +238,57 @@ bool SameLines(const std::vector<Line>& a, const std::vector<Line>& b) {
 struct Batch {
     std::string file;
     int depth = 0;
-    bool existed = false;     // the file was there when the batch began,
-    std::string bytes;        // with these bytes
-    std::vector<Line> lines;  // the file as the writes so far leave it
-    bool stored = false;      // the file as the writes leave it is lines as Store writes them
-    bool changed = false;     // some write would have rewritten the file
+    bool existed = false;         // the file was there when the batch began,
+    bool storedAtStart = false;   // as Store writes these lines
+    std::vector<Line> original;   // lines
+    Parsed parsed;                // the file as the writes so far leave it
+    bool stored = false;          // the file as the writes leave it is lines as Store writes them
+    bool changed = false;         // some write would have rewritten the file
 };
 
-// Open batches, one a file; the lock also orders a batch's reads and writes across threads.
-std::mutex g_batchLock;
-std::vector<Batch> g_batches;
+// The last parse of a file, kept while the file on disk is the version parsed: a start-up reads
+// hundreds of keys, and a large file parsed for each of them takes minutes.
+// A file changed within the clock's tick of the read that parsed it can keep its stamp: such a
+// parse is "racy" and checked against the bytes on disk until the file is older than the margin.
+struct CachedFile {
+    std::string file;
+    Stamp stamp;
+    bool stored = false;  // the file's bytes are its lines as Store writes them
+    Parsed parsed;
+    bool racy = false;
+    std::string bytes;    // while racy: the bytes parsed
+};
+
+// Longer than any file system's time stamp step (FAT's is two seconds).
+constexpr int64_t kRacyMarginNs = 3'000'000'000;
+
+int64_t Ns(const struct timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+int64_t NowNs() {
+    struct timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    return Ns(t);
+}
+
+// Whether a file of this stamp read now may still change without a new stamp.
+bool Racy(const Stamp& stamp) {
+    return std::max(Ns(stamp.mtime), Ns(stamp.ctime)) > NowNs() - kRacyMarginNs;
+}
+
+std::string StoredBytes(const std::vector<Line>& lines) {
+    std::string out;
+    for (const Line& l : lines) {
+        out += l.raw;
+        out += "\r\n";
+    }
+    return out;
+}
+
+// The lock orders the batches' and the cache's reads and writes across threads.
+std::mutex g_lock;
+std::vector<Batch> g_batches;       // open batches, one a file
+std::vector<CachedFile> g_cache;    // most recently used last
+constexpr size_t kCachedFiles = 8;
 
 Batch* FindBatch(const std::string& file) {
     for (Batch& b : g_batches)
@@ -167,13 +296,72 @@ Batch* FindBatch(const std::string& file) {
     return nullptr;
 }
 
-// The file's lines from its open batch; false when none is open.
-bool BatchLines(const std::string& file, std::vector<Line>& out) {
-    std::lock_guard<std::mutex> lock(g_batchLock);
-    const Batch* b = FindBatch(file);
-    if (!b) return false;
-    out = b->lines;
-    return true;
+void Forget(const std::string& file) {
+    std::erase_if(g_cache, [&](const CachedFile& c) { return c.file == file; });
+}
+
+CachedFile& Remember(CachedFile&& entry) {
+    Forget(entry.file);
+    if (g_cache.size() >= kCachedFiles) g_cache.erase(g_cache.begin());
+    g_cache.push_back(std::move(entry));
+    return g_cache.back();
+}
+
+// The file's parse as it is on disk now; nullptr when there is no file to read.
+const CachedFile* Current(const std::string& file) {
+    Stamp now;
+    if (!StampOfPath(file, now)) {
+        Forget(file);
+        return nullptr;
+    }
+    CachedFile* known = nullptr;
+    for (CachedFile& c : g_cache)
+        if (c.file == file && c.stamp == now) known = &c;
+    if (known && !known->racy) return known;
+    CachedFile entry;
+    entry.file = file;
+    std::string bytes;
+    if (!ReadAll(file, bytes, entry.stamp)) {
+        Forget(file);
+        return nullptr;
+    }
+    if (known && known->stamp == entry.stamp && known->bytes == bytes) {
+        if (!Racy(known->stamp)) {
+            known->racy = false;
+            std::string().swap(known->bytes);
+        }
+        return known;
+    }
+    entry.parsed.lines = LinesOf(bytes);
+    entry.stored = SameAsStored(entry.parsed.lines, bytes);
+    entry.parsed.Reindex();
+    entry.racy = Racy(entry.stamp);
+    if (entry.racy) entry.bytes = std::move(bytes);
+    return &Remember(std::move(entry));
+}
+
+// After a store of these lines: the next read takes them instead of parsing the file again.
+void Stored(const std::string& file, std::vector<Line>&& lines) {
+    CachedFile entry;
+    entry.file = file;
+    if (!StampOfPath(file, entry.stamp)) {
+        Forget(file);
+        return;
+    }
+    entry.stored = true;
+    entry.racy = Racy(entry.stamp);
+    if (entry.racy) entry.bytes = StoredBytes(lines);
+    entry.parsed.lines = std::move(lines);
+    entry.parsed.Reindex();
+    Remember(std::move(entry));
+}
+
+// The file's lines for a read: from its open batch, else as on disk.
+const Parsed& ReadLines(const std::string& file) {
+    static const Parsed kNone;
+    if (const Batch* b = FindBatch(file)) return b->parsed;
+    const CachedFile* c = Current(file);
+    return c ? c->parsed : kNone;
 }
 
 }  // namespace
@@ -184,16 +372,16 @@ int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& k
     out.clear();
     if (bufferSize == 0) return 0;
     if (bufferSize > size_t(INT32_MAX)) bufferSize = size_t(INT32_MAX);
-    bool existed = false;
-    std::vector<Line> lines;
-    if (!BatchLines(file, lines)) lines = Load(file, existed);
+    std::lock_guard<std::mutex> lock(g_lock);
+    const Parsed& parsed = ReadLines(file);
+    const std::vector<Line>& lines = parsed.lines;
     if (!section.text) {
         std::vector<std::string> names;
         for (const Line& l : lines)
             if (l.kind == Line::Section) names.push_back(l.name);
         return CopyList(names, out, bufferSize);
     }
-    size_t header = FindSection(lines, Trim(*section.text));
+    size_t header = parsed.Section(Trim(*section.text));
     if (!key.text) {
         std::vector<std::string> names;
         if (header != std::string::npos) {
@@ -203,7 +391,7 @@ int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& k
         }
         return CopyList(names, out, bufferSize);
     }
-    size_t at = header == std::string::npos ? std::string::npos : FindKey(lines, header, Trim(*key.text));
+    size_t at = header == std::string::npos ? std::string::npos : parsed.Key(header, Trim(*key.text));
     if (at == std::string::npos) return Copy(TrimRight(defaultValue.text.value_or("")), out, bufferSize);
     return Copy(Unquote(lines[at].value), out, bufferSize);
 }
@@ -284,18 +472,29 @@ bool ReadOnlyFile(const std::string& file) {
 bool EditInBatch(Batch& b, std::vector<Line>&& after, bool rewrites) {
     if (!rewrites) return true;
     if (ReadOnlyFile(b.file)) return false;
-    b.lines = std::move(after);
+    b.parsed.lines = std::move(after);
+    b.parsed.Reindex();
     b.stored = true;
     b.changed = true;
     return true;
 }
 
 // Deleting what is not there leaves the file as it is.
-bool DeletesNothing(const std::vector<Line>& lines, const ProfileText& section, const ProfileText& key,
+bool DeletesNothing(const Parsed& parsed, const ProfileText& section, const ProfileText& key,
                     const ProfileText& value) {
-    const size_t header = FindSection(lines, Trim(*section.text));
+    const size_t header = parsed.Section(Trim(*section.text));
     if (header == std::string::npos && (!key.text || !value.text)) return true;
-    return key.text && !value.text && FindKey(lines, header, Trim(*key.text)) == std::string::npos;
+    return key.text && !value.text && parsed.Key(header, Trim(*key.text)) == std::string::npos;
+}
+
+// Stores the lines and keeps them as the file's parse.
+bool StoreAndKeep(std::vector<Line>&& lines, const std::string& file) {
+    if (!Store(lines, file)) {
+        Forget(file);
+        return false;
+    }
+    Stored(file, std::move(lines));
+    return true;
 }
 
 }  // namespace
@@ -303,26 +502,25 @@ bool DeletesNothing(const std::vector<Line>& lines, const ProfileText& section, 
 bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key,
                                const ProfileText& value, const std::string& file) {
     if (file.empty() || !EditOk(section, key, value)) return false;
-    {
-        std::lock_guard<std::mutex> lock(g_batchLock);
-        if (Batch* b = FindBatch(file)) {
-            if (DeletesNothing(b->lines, section, key, value)) return true;
-            std::vector<Line> after = b->lines;
-            ApplyEdit(after, section, key, value);
-            // As below: a write that leaves the file byte for byte as it is stores nothing.
-            const bool rewrites = !(b->stored && SameLines(after, b->lines));
-            return EditInBatch(*b, std::move(after), rewrites);
-        }
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (Batch* b = FindBatch(file)) {
+        if (DeletesNothing(b->parsed, section, key, value)) return true;
+        std::vector<Line> after = b->parsed.lines;
+        ApplyEdit(after, section, key, value);
+        // As below: a write that leaves the file byte for byte as it is stores nothing.
+        const bool rewrites = !(b->stored && SameLines(after, b->parsed.lines));
+        return EditInBatch(*b, std::move(after), rewrites);
     }
-    bool existed;
-    std::string bytes;
-    std::vector<Line> lines = Load(file, existed, &bytes);
-    if (DeletesNothing(lines, section, key, value)) return true;
+    static const CachedFile kNone;
+    const CachedFile* current = Current(file);
+    const CachedFile& before = current ? *current : kNone;
+    if (DeletesNothing(before.parsed, section, key, value)) return true;
+    std::vector<Line> lines = before.parsed.lines;
     ApplyEdit(lines, section, key, value);
     // A value written again as it stands: the file would come out byte for byte the same, and a
     // rewrite (a flush to disk and a rename) for nothing is what makes closing slow.
-    if (existed && SameAsStored(lines, bytes)) return true;
-    return Store(lines, file);
+    if (current && before.stored && SameLines(lines, before.parsed.lines)) return true;
+    return StoreAndKeep(std::move(lines), file);
 }
 
 bool WritePrivateProfileStrings(const std::string& section, const std::vector<ProfileEdit>& edits,
@@ -330,25 +528,22 @@ bool WritePrivateProfileStrings(const std::string& section, const std::vector<Pr
     if (file.empty()) return false;
     for (const ProfileEdit& e : edits)
         if (!e.key.text || !EditOk(section, e.key, e.value)) return false;
-    {
-        std::lock_guard<std::mutex> lock(g_batchLock);
-        if (Batch* b = FindBatch(file)) {
-            std::vector<Line> after = b->lines;
-            for (const ProfileEdit& e : edits) ApplyEdit(after, section, e.key, e.value);
-            const bool rewrites = !SameLines(after, b->lines);
-            return EditInBatch(*b, std::move(after), rewrites);
-        }
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (Batch* b = FindBatch(file)) {
+        std::vector<Line> after = b->parsed.lines;
+        for (const ProfileEdit& e : edits) ApplyEdit(after, section, e.key, e.value);
+        const bool rewrites = !SameLines(after, b->parsed.lines);
+        return EditInBatch(*b, std::move(after), rewrites);
     }
-    bool existed;
-    std::vector<Line> lines = Load(file, existed);
-    const std::vector<Line> before = lines;
+    const CachedFile* current = Current(file);
+    std::vector<Line> lines = current ? current->parsed.lines : std::vector<Line>{};
     for (const ProfileEdit& e : edits) ApplyEdit(lines, section, e.key, e.value);
-    if (SameLines(lines, before)) return true;
-    return Store(lines, file);
+    if (current ? SameLines(lines, current->parsed.lines) : lines.empty()) return true;
+    return StoreAndKeep(std::move(lines), file);
 }
 
 ProfileBatch::ProfileBatch(const std::string& file) : file_(file) {
-    std::lock_guard<std::mutex> lock(g_batchLock);
+    std::lock_guard<std::mutex> lock(g_lock);
     if (Batch* b = FindBatch(file)) {
         ++b->depth;
         return;
@@ -356,8 +551,13 @@ ProfileBatch::ProfileBatch(const std::string& file) : file_(file) {
     Batch b;
     b.file = file;
     b.depth = 1;
-    b.lines = Load(file, b.existed, &b.bytes);
-    b.stored = b.existed && SameAsStored(b.lines, b.bytes);
+    if (const CachedFile* c = Current(file)) {
+        b.existed = true;
+        b.storedAtStart = c->stored;
+        b.original = c->parsed.lines;
+        b.parsed = c->parsed;
+    }
+    b.stored = b.existed && b.storedAtStart;
     g_batches.push_back(std::move(b));
 }
 
@@ -366,15 +566,16 @@ ProfileBatch::~ProfileBatch() { Commit(); }
 bool ProfileBatch::Commit() {
     if (!open_) return true;
     open_ = false;
-    std::lock_guard<std::mutex> lock(g_batchLock);
+    std::lock_guard<std::mutex> lock(g_lock);
     Batch* b = FindBatch(file_);
     if (!b) return true;
     if (--b->depth > 0) return true;
     Batch done = std::move(*b);
     g_batches.erase(g_batches.begin() + (b - g_batches.data()));
     // Stored under the lock: a read meanwhile waits and then finds the file as the batch left it.
-    if (!done.changed || (done.existed && SameAsStored(done.lines, done.bytes))) return true;
-    return Store(done.lines, file_);
+    if (!done.changed || (done.existed && done.storedAtStart && SameLines(done.parsed.lines, done.original)))
+        return true;
+    return StoreAndKeep(std::move(done.parsed.lines), file_);
 }
 
 int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
@@ -393,5 +594,9 @@ int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
     if (negative) n = -n;
     return int32_t(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
+
+namespace detail {
+int64_t ProfileParses() { return g_parses.load(); }
+}  // namespace detail
 
 }  // namespace win

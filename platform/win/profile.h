@@ -1,6 +1,7 @@
 // Settings files of the classic "[section] key=value" form, read and written with the platform's
-// private-profile rules. Every call reads the file afresh and every write rewrites it, except
-// inside a ProfileBatch of that file (below).
+// private-profile rules. Every call sees the file as it is on disk now (a file changed by another
+// process is read again; one that has not changed is not parsed again) and every write rewrites
+// it, except inside a ProfileBatch of that file (below).
 #pragma once
 
 #include <cstddef>
@@ -89,5 +90,11 @@ private:
 // when the key is missing or empty. Values beyond 32 bits are clamped.
 int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
                              int32_t defaultValue, const std::string& file);
+
+namespace detail {
+// The number of times a settings file has been parsed in this process: reads of a file that has
+// not changed on disk do not parse it again.
+int64_t ProfileParses();
+}  // namespace detail
 
 }  // namespace win

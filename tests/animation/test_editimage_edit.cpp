@@ -2,6 +2,8 @@
 // zoomed, scrolled canvas) against the system clipboard, cut and copy of a pasted picture, the
 // paste limits and the paste into an empty canvas, the transparent paste through the designate-
 // colour dialog, cleansing outside the region, flips and turns, and the rotate dialog.
+#include <functional>
+
 #include "tests/animation/editimage_edit_fixture.h"
 
 #include "colour/basColourWindows.h"
@@ -515,6 +517,38 @@ TEST_F(EditTest, CleanseOutsideAnOvalKeepsOnlyTheEllipseAndCopiesIt) {
         imaging::SetClipboard(nullptr);
         win::InstallClipboard();
     }
+}
+
+TEST_F(EditTest, NoCommandChangesTheImageWhileASnapshotIsBeingWritten) {
+    const std::string path = Write("walk.gif", Patterned(40, 30));
+    RegisterRotateStandIn();
+    Edit(path, 1, [&](frmOrvikGIFaniEditImage& e) {
+        Ready(e);
+        Select(e, 3, 3, 10, 8);
+        const std::vector<uint32_t> before = Pixels(e.Viewport.DIB);
+        // Each command as the menus would run it during the snapshot's yield.
+        bool ran = false;
+        const std::function<void()> keep = e.UndoRing.Yield;
+        e.UndoRing.Yield = [&] {
+            if (ran) return;
+            ran = true;
+            e.mnuEditCut_Click();
+            e.mnuEditCleanseAreasOutsideRegion_Click();
+            for (int i : {0, 1, 2, 3, 5}) e.mnuRotateSub_Click(i);
+        };
+        e.SaveUndoSnapshot();
+        e.UndoRing.Yield = keep;
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(boxes.empty());  // the turns ask nothing either
+        EXPECT_EQ(rotate.shown, 0);
+        EXPECT_TRUE(e.Viewport.RegionMoveReady());
+        EXPECT_EQ(Pixels(e.Viewport.DIB), before);
+        EXPECT_EQ(e.UndoIndex, 2);  // the snapshot's own step alone
+        // Once it is written they run again.
+        e.mnuEditCut_Click();
+        EXPECT_FALSE(e.Viewport.RegionMoveReady());
+        EXPECT_EQ(e.UndoIndex, 3);
+    });
 }
 
 TEST_F(EditTest, TheEditAndRotateMenusFollowTheCanvas) {

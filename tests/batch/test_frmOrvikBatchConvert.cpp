@@ -1,17 +1,22 @@
 // The batch converter shown by name for each target and driven through the forms hooks: its set-up
 // and patterns, the entry list (Add, Remove, drops, thumbnails), the remembered destination, and runs
 // over a mixed folder read back by ImageMagick, with the report of failures, Abort, and sources and
-// protected files left as they were.
+// protected files left as they were; writer threads change nothing of what a run leaves and says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain_settings.h"
 #include "batch/frmOrvikBatchConvert.h"
+#include "platform/imaging/safe_write.h"
 #include "platform/win/files.h"
 #include "platform/win/system.h"
 #include "tests/batch/batch_fixture.h"
+#include "tests/test_util/during_events.h"
 #include "tests/test_util/keep_up.h"
 
 namespace test_frmOrvikBatchConvert {
@@ -63,6 +68,41 @@ struct BatchConvertTest : BatchTest {
         dialogAnswers.push_back(folder);
         w.cmdFolderSpec.DoClick();
     }
+    // Photos (more than 256 colours) in five formats, flat pictures (their colours reduced on the
+    // window's thread) and pictures with alpha in two formats each and, last, a file that fails to
+    // load.
+    void ThreadFolder() {
+        constexpr int w = 96, h = 64;
+        const char* names[] = {"a0.jpg", "a1.bmp", "a2.tif", "a3.png", "a4.tga"};
+        for (int n = 0; n < 5; ++n) {
+            Pixels px;
+            uint32_t seed = 12345u * uint32_t(n + 1);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    const uint32_t noise = seed >> 28;
+                    px.push_back(0xFF000000u | uint32_t(x * 2 + noise) << 16 | uint32_t(y * 3 + noise) << 8 |
+                                 uint32_t(n * 40 + noise));
+                }
+            ASSERT_TRUE(WriteWithMagick(src + names[n], w, h, px, {"-alpha", "off"}));
+        }
+        for (const char* flat : {"b_flat.png", "b_flat.bmp"})
+            ASSERT_EQ(testutil::RunTool({"convert", "-size", "40x30", "xc:#C08040", "-fill", "#2040A0", "-draw",
+                                         "rectangle 5,5 20,20", "-type", "TrueColor", src + flat}), 0);
+        ASSERT_TRUE(WriteWithMagick(src + "c_alpha.png", kAsymW, kAsymH, AsymPixels(), {"-define", "png:color-type=6"}));
+        ASSERT_TRUE(WriteWithMagick(src + "c_alpha.tga", kAsymW, kAsymH, AsymPixels()));
+        testutil::WriteFile(src + "zbroken.jpg", {1, 2, 3});
+    }
+};
+
+// What a run leaves and says: each file's bytes, the files in the order they were renamed into
+// place (and whether every rename was on the window's thread), the progress shown, the report.
+struct RunTrace {
+    std::map<std::string, testutil::Bytes> files;
+    std::vector<std::string> renamed;
+    bool renamedOnWindowThread = true;
+    std::vector<std::string> progress;
+    std::string report;
 };
 
 TEST_F(BatchConvertTest, EachTargetOffersTheOtherFormats) {
@@ -355,6 +395,97 @@ TEST_F(BatchConvertTest, AbortStopsAfterTheEntryInProgress) {
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(std::filesystem::exists(out + "g" + std::to_string(i) + "_png_00" + std::to_string(i) + ".gif"), i < 3)
             << i;
+}
+
+// Entries written on writer threads leave the bytes one thread writes, are renamed into place on
+// the window's thread in the order of the list, and show the same progress and report.
+TEST_F(BatchConvertTest, WriterThreadsLeaveWhatOneThreadLeaves) {
+    ThreadFolder();
+    const struct {
+        int16_t target;
+        const char* name;
+        bool imaging;
+    } cases[] = {{BatchConvertPNG, "PNG", true},   {BatchConvertPNG, "PNG-own", false}, {BatchConvertTIFF, "TIFF", true},
+                 {BatchConvertTGA, "TGA", true},   {BatchConvertJPEG, "JPEG", true},    {BatchConvertJPEG, "JPEG-own", false},
+                 {BatchConvertBMP, "BMP", true}};
+    const std::thread::id windowThread = std::this_thread::get_id();
+    for (const auto& c : cases) {
+        basOrvikMain::GDIplusAvailable = c.imaging ? -1 : 0;
+        auto run = [&](int threads) {
+            RunTrace t;
+            const std::string dest = out + c.name + "-" + std::to_string(threads) + "/";
+            std::filesystem::create_directories(dest);
+            std::mutex m;
+            imaging::SetWriteFailureForTests([&](const std::string& path) {
+                std::lock_guard<std::mutex> lock(m);
+                if (path.rfind(dest, 0) != 0) return false;
+                t.renamed.push_back(path.substr(dest.size()));
+                t.renamedOnWindowThread = t.renamedOnWindowThread && std::this_thread::get_id() == windowThread;
+                return false;
+            });
+            Show(c.target, [&](frmOrvikBatchConvert& w) {
+                w.WriterThreads = threads;
+                w.ckbNotSaveAs32BPP.SetValue(forms::vbUnchecked);
+                EnterAll(w, src);
+                Destination(w, dest);
+                testutil::DuringEvents watch([&] {
+                    const std::string shown = w.lblProgressReport.Caption();
+                    if (t.progress.empty() || t.progress.back() != shown) t.progress.push_back(shown);
+                    return false;
+                });
+                w.cmdButton[2].DoClick();
+                w.cmdButton[3].DoClick();
+            });
+            imaging::SetWriteFailureForTests(nullptr);
+            t.report = LastBox();
+            for (const auto& e : std::filesystem::directory_iterator(dest))
+                t.files[e.path().filename().string()] = testutil::ReadFile(e.path().string());
+            return t;
+        };
+        const RunTrace one = run(0), many = run(3);
+        EXPECT_GE(one.files.size(), 5u) << c.name;  // the target's own formats are not offered
+        EXPECT_TRUE(one.files == many.files) << c.name;
+        EXPECT_EQ(one.renamed, many.renamed) << c.name;
+        std::vector<std::string> listed;
+        for (const auto& [name, bytes] : one.files) listed.push_back(name);
+        std::sort(listed.begin(), listed.end(), [](const std::string& a, const std::string& b) {
+            return a.substr(a.rfind('_')) < b.substr(b.rfind('_'));  // by the counter
+        });
+        EXPECT_EQ(many.renamed, listed) << c.name;
+        EXPECT_TRUE(one.renamedOnWindowThread && many.renamedOnWindowThread) << c.name;
+        EXPECT_EQ(one.progress, many.progress) << c.name;
+        EXPECT_EQ(one.report.rfind("Conversion completed.\r\n\r\n", 0), 0u) << one.report;
+        EXPECT_EQ(one.report, many.report) << c.name;
+    }
+}
+
+// Abort with writer threads busy: the entries reported are written, nothing after them, and no
+// temporary of an entry written ahead stays.
+TEST_F(BatchConvertTest, AbortWithWriterThreadsKeepsOnlyWhatWasReported) {
+    ThreadFolder();
+    for (const int threads : {0, 3}) {
+        const std::string dest = out + std::to_string(threads) + "/";
+        std::filesystem::create_directories(dest);
+        Show(BatchConvertPNG, [&](frmOrvikBatchConvert& w) {
+            w.WriterThreads = threads;
+            EnterAll(w, src);
+            Destination(w, dest);
+            testutil::DuringEvents abort([&] {
+                if (w.lblProgressReport.Caption() != "Processing  4 ....") return false;
+                w.cmdAbort.DoClick();
+                return true;
+            });
+            w.cmdButton[2].DoClick();
+            EXPECT_FALSE(w.cmdAbort.Visible());
+            w.cmdButton[3].DoClick();
+        });
+        EXPECT_EQ(LastBox(), "Process aborted") << threads;
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dest)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        // The three entries reported before Abort.
+        EXPECT_EQ(names, (std::vector<std::string>{"a0_jpg_000.png", "a1_bmp_001.png", "a2_tif_002.png"})) << threads;
+    }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/imaging/imaging.h"
 #include "platform/win/sound.h"
 #include "tests/browse/browse_fixture.h"
+#include "tests/test_util/start_folder.h"
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
@@ -191,7 +192,8 @@ TEST_F(FileBrowser, FirstActivationListsTheLastFolderByThePatternAndDocks) {
     EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser.doAlign"));
     EXPECT_EQ(b.filList.ListCount(), 2);
     forms::Unload(b);
-    // From the photo menu the list starts with the JPEG pattern; a folder gone: the program's.
+    // From the photo menu the list starts with the JPEG pattern; a folder gone: where pickers start.
+    testutil::StartPickersIn(keep, work.dir);
     frmOrvikFileBrowser& photo = Open(work.dir + "gone", 1);
     EXPECT_EQ(photo.cboPattern.ListIndex(), 3);
     EXPECT_EQ(photo.filList.Path() + "/", work.dir);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "canvas/CanvasTool.h"
+#include "canvas/canvas_tools.h"
 #include "platform/basic/numeric.h"
 #include "tests/canvas/tools_test_host.h"
 
@@ -60,6 +62,78 @@ TEST(ToolFrame, EventsOfAClickPerToolAndButton) {
         h.Release(c.Button, 5, 6);
         EXPECT_EQ(h.Names(), c.Expected) << "op " << c.Op << " button " << c.Button;
     }
+}
+
+// A stand-in tool that counts what the frame hands it.
+struct CountingTool final : CanvasTool {
+    explicit CountingTool(ucViewport& v) : CanvasTool(v, {.reportsPointOfClick = true}) {}
+    void Press(int, int, float, float) override { ++Presses; }
+    void Move(int, int, float, float) override { ++Moves; }
+    void Release(int, int, float, float) override { ++Releases; }
+    int Presses = 0, Moves = 0, Releases = 0;
+};
+
+TEST(ToolTable, EveryToolCodeHasOneToolAndItsPanel) {
+    struct Row {
+        int32_t Op;
+        ToolPanelId Panel;
+    };
+    const Row rows[] = {
+        {CanvasOpPaint, ToolPanelId::BrushStyle},        {CanvasOpErase, ToolPanelId::EraseOrFilterPixels},
+        {CanvasOpFill, ToolPanelId::FillPattern},        {CanvasOpPolygon, ToolPanelId::Polygon},
+        {CanvasOpLine, ToolPanelId::LineType},           {CanvasOpArc, ToolPanelId::Arc},
+        {CanvasOpBezier, ToolPanelId::None},             {CanvasOpRectangle, ToolPanelId::Rectangle},
+        {CanvasOpFilledRectangle, ToolPanelId::Rectangle}, {CanvasOpOval, ToolPanelId::Oval},
+        {CanvasOpFilledOval, ToolPanelId::Oval},         {CanvasOpRectangleRegion, ToolPanelId::Region},
+        {CanvasOpOvalRegion, ToolPanelId::Region},       {CanvasOpStamp, ToolPanelId::Stamp},
+        {CanvasOpSpray, ToolPanelId::Spray},             {CanvasOpLasso, ToolPanelId::Lasso},
+        {CanvasOpReplaceColor, ToolPanelId::None},       {CanvasOpColorPicker, ToolPanelId::ColorPicker},
+        {CanvasOpGlass, ToolPanelId::None},              {CanvasOpFilterPixels, ToolPanelId::EraseOrFilterPixels},
+        {CanvasOpHandScroll, ToolPanelId::None},
+    };
+    ToolHost h;
+    for (const Row& r : rows) {
+        const CanvasToolEntry* e = CanvasToolFor(r.Op);
+        ASSERT_NE(e, nullptr) << r.Op;
+        EXPECT_EQ(e->panel, r.Panel) << r.Op;
+        EXPECT_NE(h.Viewport.ToolFor(r.Op), nullptr) << r.Op;
+    }
+    // The outlined and filled shapes are one tool object each.
+    EXPECT_EQ(h.Viewport.ToolFor(CanvasOpRectangle), h.Viewport.ToolFor(CanvasOpFilledRectangle));
+    EXPECT_EQ(h.Viewport.ToolFor(CanvasOpOval), h.Viewport.ToolFor(CanvasOpFilledOval));
+    EXPECT_NE(h.Viewport.ToolFor(CanvasOpPaint), h.Viewport.ToolFor(CanvasOpErase));
+    EXPECT_EQ(CanvasToolFor(99), nullptr);
+    // Each panel names its caption; the picker's has its one button.
+    EXPECT_STREQ(ToolPanelOf(ToolPanelId::Spray).caption, "Spray option");
+    ASSERT_EQ(ToolPanelOf(ToolPanelId::ColorPicker).items.size(), 1u);
+    EXPECT_STREQ(ToolPanelOf(ToolPanelId::ColorPicker).items[0].control, "cmdColorPickDesktop");
+    EXPECT_TRUE(ToolPanelOf(ToolPanelId::None).items.empty());
+}
+
+TEST(ToolTable, ARegisteredToolServesNewCanvasesThroughTheFrame) {
+    const CanvasToolEntry saved = *CanvasToolFor(CanvasOpSpray);
+    RegisterCanvasTool<CountingTool>({CanvasOpSpray});
+    {
+        ToolHost h;
+        h.LoadImage(64, 64);
+        h.Viewport.SetCanvasOp(CanvasOpSpray);
+        h.Clear();
+        h.Press(L, 5, 6);
+        h.Move(L, 7, 8);
+        h.Release(L, 7, 8);
+        h.Press(R, 5, 6);  // the button gate turns the right button away
+        h.Release(R, 5, 6);
+        auto& tool = dynamic_cast<CountingTool&>(*h.Viewport.ToolFor(CanvasOpSpray));
+        EXPECT_EQ(tool.Presses, 1);
+        EXPECT_EQ(tool.Moves, 1);
+        EXPECT_EQ(tool.Releases, 1);
+        // Its trait: the press reports the point of click.
+        EXPECT_EQ(h.Names(), "DispPointOfClick");
+    }
+    RegisterCanvasTool({CanvasOpSpray}, saved.make, saved.panel);
+    ToolHost back;
+    EXPECT_NE(dynamic_cast<SprayTool*>(back.Viewport.ToolFor(CanvasOpSpray)), nullptr);
+    EXPECT_EQ(CanvasToolFor(CanvasOpSpray)->panel, ToolPanelId::Spray);
 }
 
 TEST(ToolFrame, NoImageRaisesNothing) {

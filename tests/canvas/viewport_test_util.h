@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewportA.h"
 
@@ -49,8 +50,8 @@ struct ucViewportTestAccess {
     VP_FIELD(m_CanvasOp) VP_FIELD(DragX1) VP_FIELD(DragY1) VP_FIELD(DragX2) VP_FIELD(DragY2) VP_FIELD(PointX)
     VP_FIELD(PointY) VP_FIELD(StrokeX) VP_FIELD(StrokeY) VP_FIELD(EndX) VP_FIELD(EndY) VP_FIELD(PrevX)
     VP_FIELD(PrevY) VP_FIELD(BandX1) VP_FIELD(BandY1) VP_FIELD(BandX2) VP_FIELD(BandY2) VP_FIELD(SnapX)
-    VP_FIELD(SnapY) VP_FIELD(ShapeInProgress) VP_FIELD(EraseInProgress) VP_FIELD(FilterInProgress)
-    VP_FIELD(HandScrollDragging) VP_FIELD(HandReleased) VP_FIELD(FirstMovePending) VP_FIELD(XYlinesDrawn)
+    VP_FIELD(SnapY) VP_FIELD(ShapeInProgress) VP_FIELD(EraseInProgress)
+    VP_FIELD(HandScrollDragging) VP_FIELD(FirstMovePending) VP_FIELD(XYlinesDrawn)
     VP_FIELD(PointerOverCanvas) VP_FIELD(PolygonActive) VP_FIELD(PolygonFirstClick) VP_FIELD(PolygonPoints)
     VP_FIELD(PolygonPointCount) VP_FIELD(BezierActive) VP_FIELD(BezierPoints) VP_FIELD(ArcPointCount)
     VP_FIELD(ArcDragging) VP_FIELD(ArcCircle) VP_FIELD(EllipseCenterX) VP_FIELD(EllipseCenterY)
@@ -90,6 +91,14 @@ struct ucViewportTestAccess {
 #undef VP_FIELD
 #undef VP_CALL
 #undef VP_STATIC
+
+    // What the tools keep in themselves.
+    template <class T>
+    T& Tool(int32_t code) {
+        return dynamic_cast<T&>(*v.ToolFor(code));
+    }
+    bool& FilterInProgress() { return Tool<FilterPixelsTool>(CanvasOpFilterPixels).InProgress; }
+    bool& HandReleased() { return Tool<HandTool>(CanvasOpHandScroll).Released; }
 };
 
 inline ucViewportTestAccess Inner(ucViewport& v) { return {v}; }

@@ -15,15 +15,15 @@ TEST_F(DocumentTest, EditingCommandFrame) {
     frame->SetStatusText(2, "old");
     const int pointer = forms::Screen::MousePointer();
     {
-        frmOrvikPaint::EditingCommand cmd(*d, {.guardBusy = true});
+        EditingCommand cmd(*d, {.guardBusy = true});
         ASSERT_TRUE(cmd);
         EXPECT_EQ(d->CommandBusy, -1);
         EXPECT_EQ(frame->StatusText(2), "");
         EXPECT_EQ(forms::Screen::MousePointer(), forms::vbHourglass);
         // A second guarded command while the first runs is turned away; an unguarded one is not.
-        frmOrvikPaint::EditingCommand again(*d, {.guardBusy = true});
+        EditingCommand again(*d, {.guardBusy = true});
         EXPECT_FALSE(again);
-        frmOrvikPaint::EditingCommand plain(*d, {.hourglass = false});
+        EditingCommand plain(*d, {.hourglass = false});
         EXPECT_TRUE(plain);
         d->Viewport.DIB.DIBBitsPtr()[0] = 0;
         cmd.Changed();
@@ -37,14 +37,14 @@ TEST_F(DocumentTest, EditingCommandFrame) {
     // A command that ends without a change leaves no snapshot and no mark.
     d->MarkDirty(0);
     {
-        frmOrvikPaint::EditingCommand cmd(*d);
+        EditingCommand cmd(*d);
         ASSERT_TRUE(cmd);
     }
     EXPECT_EQ(d->UndoIndex, 2);
     EXPECT_EQ(d->DocRecord.Dirty, 0);
     // Without an image nothing runs.
     d->Viewport.DIB.ClearUp();
-    frmOrvikPaint::EditingCommand none(*d);
+    EditingCommand none(*d);
     EXPECT_FALSE(none);
     EXPECT_EQ(d->CommandBusy, 0);
 }

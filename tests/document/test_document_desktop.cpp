@@ -347,9 +347,7 @@ TEST_F(DesktopTest, SaveWritesTheRegionInTheChosenFormatAndStays) {
     };
     Run(DesktopModeRegionCapture);
     ASSERT_EQ(saves.size(), 3u);
-    std::string programFolder = basOrvikMain::ProgramFolder;  // the first Save starts there
-    if (programFolder.size() > 1 && programFolder.back() == '/') programFolder.pop_back();
-    EXPECT_EQ(saves[0].InitDir.substr(0, programFolder.size()), programFolder);
+    EXPECT_EQ(saves[0].InitDir, "") << "the first Save starts where pickers start";
     EXPECT_EQ(saves[0].DefaultExt, "bmp");
     EXPECT_EQ(saves[1].DefaultExt, "jpg");
     EXPECT_NE(saves[1].InitDir.find("shots"), std::string::npos);

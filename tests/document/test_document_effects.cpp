@@ -4,6 +4,7 @@
 
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
+#include "document/effects_menu.h"
 #include "effects/basEffectsWindows.h"
 #include "effects/frmOrvikAddShadow.h"
 #include "effects/frmOrvikAdjEle.h"
@@ -411,21 +412,11 @@ TEST_F(EffectsTest, NoEffectStartsWhileACommandRuns) {
 
 // ---- The dialogs shown by name ----
 
-struct DialogCase {
-    int index;
-    const char* window;
-    int16_t mode;  // -1: not passed
-};
-
 TEST_F(EffectsTest, AnEffectDialogIsOneUndoStepWhenItAppliesAndNoneOtherwise) {
-    const std::vector<DialogCase> cases = {
-        {6, "frmOrvikContrast", 0}, {8, "frmOrvikContrast", 1}, {9, "frmOrvikContrast", 2}, {16, "frmOrvikCast", -1},
-        {18, "frmOrvikAdjEle", -1}, {19, "frmOrvikSwapEle", -1}, {20, "frmOrvikColorTheme", -1},
-        {22, "frmOrvikTile", -1},   {29, "frmOrvikTraceEdges", -1}, {30, "frmOrvikGrid", -1},
-        {31, "frmOrvikAddShadow", -1}, {34, "frmOrvikPerspective", -1}, {35, "frmOrvikSlant", -1},
-        {36, "frmOrvikBevel", -1},
-    };
-    for (const DialogCase& c : cases) {
+    int dialogs = 0;
+    for (const effects_menu::Row& c : effects_menu::kRows) {
+        if (!c.window) continue;
+        ++dialogs;
         SCOPED_TRACE(c.window);
         boxes.clear();
         frmOrvikPaint* d = Doc(20, 10, Photo);
@@ -440,7 +431,7 @@ TEST_F(EffectsTest, AnEffectDialogIsOneUndoStepWhenItAppliesAndNoneOtherwise) {
                 EXPECT_EQ(basOrvikMain::DialogMode, c.mode);
             }
             if (how == 1) {
-                if (c.index == 34) d->Viewport.DIB.CreateBlankDIB(30, 14);
+                if (c.showsNewSize) d->Viewport.DIB.CreateBlankDIB(30, 14);
                 else *fx_test::PixelAt(d->Viewport.DIB, 0, 0) = 0;
                 basOrvikMain::DialogCancelled = 0;
             } else if (how == 2) {
@@ -449,17 +440,17 @@ TEST_F(EffectsTest, AnEffectDialogIsOneUndoStepWhenItAppliesAndNoneOtherwise) {
         });
         for (how = 2; how <= 3; ++how) {
             basOrvikMain::DialogCancelled = 0;  // stale from an earlier dialog
-            d->mnuEffectsSub[c.index].DoClick();
+            d->mnuEffectsSub[c.item].DoClick();
             EXPECT_EQ(d->UndoIndex, 1);
             EXPECT_EQ(d->DocRecord.Dirty, 0);
         }
         how = 1;
-        d->mnuEffectsSub[c.index].DoClick();
+        d->mnuEffectsSub[c.item].DoClick();
         EXPECT_EQ(shown, 3);
         EXPECT_EQ(d->UndoIndex, 2);
         EXPECT_EQ(d->DocRecord.Dirty, -1);
         EXPECT_EQ(d->CommandBusy, 0);
-        if (c.index == 34) {
+        if (c.showsNewSize) {
             EXPECT_NE(Panel(3).find("30"), std::string::npos);
         }
         basOrvikMain::RegisterNamedWindow(c.window, nullptr);
@@ -467,6 +458,7 @@ TEST_F(EffectsTest, AnEffectDialogIsOneUndoStepWhenItAppliesAndNoneOtherwise) {
         d->Unload();
         forms::DoEvents();
     }
+    EXPECT_EQ(dialogs, 14);  // the contrast dialog's three panels and eleven others
 }
 
 TEST_F(EffectsTest, AnEffectDialogWorksOnTheDocumentItsCommandRanInNotTheActiveOne) {

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include "app/menu_items.h"
+#include "document/effects_menu.h"
 #include "tests/document/document_fixture.h"
 
 namespace test_document_menus {
@@ -115,6 +117,79 @@ TEST_F(MenusTest, TheBarHoldsTheFourteenMenusAndEveryItemSitsInOne) {
     EXPECT_FALSE(d->mnuOptionsSub[13].Enabled());
     EXPECT_FALSE(d->mnuHelpSub[3].Visible());
     EXPECT_FALSE(d->mnuHelpSub[2].Visible());
+}
+
+// The names the code gives the items of the numbered arrays are the items the captions say.
+TEST_F(MenusTest, EachNamedItemIsTheItemOfItsCaption) {
+    MenusDoc* d = Doc();
+    ASSERT_NE(d, nullptr);
+    using Array = forms::ControlArray<forms::Menu>;
+    struct Case {
+        Array* items;
+        int index;
+        const char* caption;  // its start
+    };
+    const Case cases[] = {
+        {&d->mnuFileSub, file_menu::MultiPageTIFF, "&Multi-Page TIFF"},
+        {&d->mnuFileSub, file_menu::FindDifferences, "Find Differences"},
+        {&d->mnuFileSub, file_menu::FormatConverter, "File For&mat Converter"},
+        {&d->mnuRotateSub, rotate_menu::FlipHorizontal, "Flip &Horizontal"},
+        {&d->mnuRotateSub, rotate_menu::FlipVertical, "Flip &Vertical"},
+        {&d->mnuRotateSub, rotate_menu::TurnLeft, "Turn &Left"},
+        {&d->mnuRotateSub, rotate_menu::TurnRight, "Turn &Right"},
+        {&d->mnuRotateSub, rotate_menu::AnyAngle, "Rotate At Any &Angle"},
+        {&d->mnuResizeSub, resize_menu::ResetSize, "&Reset Size"},
+        {&d->mnuResizeSub, resize_menu::AdjustEdges, "&Adjust Edges"},
+        {&d->mnuResizeSub, resize_menu::ShiftImage, "&Shift Image"},
+        {&d->mnuResizeSub, resize_menu::Streamline, "Streamline Image Size"},
+        {&d->mnuOptionsSub, options_menu::SDIOnly, "Set To &SDI Only"},
+        {&d->mnuOptionsSub, options_menu::WatchRAM, "&Watch RAM"},
+        {&d->mnuOptionsSub, options_menu::RemindColorSetting, "Re&mind Windows Color"},
+        {&d->mnuOptionsSub, options_menu::ThumbnailsInPanel, "&Number Of Thumbnails"},
+        {&d->mnuOptionsSub, options_menu::FitInEvenIfSmaller, "&Fit-In Even If"},
+        {&d->mnuOptionsSub, options_menu::JPGAddBackEXIF, "&Add Back EXIF"},
+        {&d->mnuOptionsSub, options_menu::ShowPixelRGB, "Show &Pixel RGB"},
+        {&d->mnuOptionsSub, options_menu::TurnOnXYlines, "&Turn On [X, Y] Axis Lines"},
+        {&d->mnuOptionsSub, options_menu::GripsForCanvasResize, "Canvas Resi&ze By Edge Dragging"},
+        {&d->mnuOptionsSub, options_menu::NoMusicDuringSlideShow, "No Background M&usic"},
+        {&d->mnuOptionsSub, options_menu::Rulers, "&Rulers"},
+        {&d->mnuOptionsSub, options_menu::SessionOnly, "&Other Options"},
+        {&d->mnuWindowsSub, windows_menu::ToggleScreenMode, "&Toggle View / Paint"},
+        {&d->mnuWindowsSub, windows_menu::Cascade, "&Cascade"},
+        {&d->mnuWindowsSub, windows_menu::TileHorizontal, "Tile &Horizontal"},
+        {&d->mnuWindowsSub, windows_menu::TileVertical, "Tile &Vertical"},
+        {&d->mnuWindowsSub, windows_menu::ArrangeIcons, "&Arrange Icons"},
+        {&d->mnuWindowsSub, windows_menu::FitToImage, "&Size Viewport && Window"},
+        {&d->mnuHelpSub, help_menu::Contents, "&Help"},
+        {&d->mnuHelpSub, help_menu::About, "&About"},
+        {&d->mnuHelpSub, help_menu::AcknowledgementSeparator, "-"},
+        {&d->mnuHelpSub, help_menu::Acknowledgement, "Ac&knowledgement"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ASSERT_TRUE(c.items->Exists(c.index));
+        EXPECT_EQ((*c.items)[c.index].Caption().rfind(c.caption, 0), 0u) << (*c.items)[c.index].Caption();
+    }
+    // Every Effects row is an item, and every item of the menu has its row.
+    int items = 0;
+    d->mnuEffectsSub.ForEach([&](forms::Menu& m, int i) {
+        SCOPED_TRACE(m.Caption());
+        EXPECT_EQ(effects_menu::Find(i) != nullptr, !m.IsSeparator());
+        items += !m.IsSeparator();
+    });
+    EXPECT_EQ(items, int(std::size(effects_menu::kRows)));
+    const std::pair<int, const char*> effects[] = {
+        {effects_menu::Brighten, "&Brighten"},   {effects_menu::Soften, "&Soften"},
+        {effects_menu::Contrast, "&Contrast"},   {effects_menu::GammaCorrection, "Ga&mma"},
+        {effects_menu::Fade, "&Fade"},           {effects_menu::Grayscale, "Grayscale"},
+        {effects_menu::Invert, "Invert"},        {effects_menu::Sepia, "Sepia"},
+        {effects_menu::BlackAndWhite, "B && W"}, {effects_menu::CastEmbossEngrave, "Cast"},
+        {effects_menu::Tile, "Tile"},            {effects_menu::Gradient, "Gradient"},
+        {effects_menu::Draw3D, "Add 3D Draw"},   {effects_menu::Perspective, "Render Perspective"},
+        {effects_menu::Slant, "Slant"},          {effects_menu::Bevel, "Bevel"},
+    };
+    for (const auto& [index, caption] : effects)
+        EXPECT_EQ(d->mnuEffectsSub[index].Caption().rfind(caption, 0), 0u) << caption;
 }
 
 // An item reaches its dialog with the document as the dialog's host; cancelled, nothing changes.

@@ -6,6 +6,7 @@
 #include "tests/document/stamp_fixture.h"
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/run_tool.h"
+#include "tests/test_util/start_folder.h"
 
 namespace test_document_stamp {
 
@@ -412,12 +413,14 @@ TEST_F(StampTest, AStampWithTransparencyHasTheBrushMaskAndMinimum) {
 
 struct FolderCase {
     std::string stored;
-    bool programFolder;  // the program's folder is shown instead
+    bool programFolder;  // where pickers start is shown instead
 };
 
 TEST_F(StampTest, TheRememberedFolderIsShownOnlyWhenUsable) {
     std::filesystem::create_directories(work.dir + "Bfolder");
+    // A folder that cannot be used gives way to where pickers start: the home here.
     const std::string program = work.dir.substr(0, work.dir.size() - 1);
+    testutil::StartPickersIn(keep, program);
     const FolderCase cases[] = {
         {folder, false},
         {"", true},

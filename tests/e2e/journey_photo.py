@@ -1,5 +1,5 @@
 # The journey of the digital-photo window and the batch tools, read into journeys.py at start (it
-# uses the helpers there): camera photos made with exiftool in the program's own folder, which the
+# uses the helpers there): camera photos made with exiftool in the user's pictures folder, which the
 # windows list first; then stamping, synchronising file times, erasing EXIF data, reading a photo's
 # EXIF data and opening it for editing, converting one file and a batch, and resizing a batch. Every
 # result is read back from the files written (exiftool, ImageMagick, stat).
@@ -123,20 +123,21 @@ def window_gone(title, what):
 
 
 def journey_photo(args, home, screen):
-    """Stamp the camera photos of the program's folder with their dates, copy them with their EXIF
+    """Stamp the camera photos of the pictures folder with their dates, copy them with their EXIF
     time as file time, erase their EXIF data, read one photo's EXIF data and open it, convert one file
     to TIFF and the folder to PNG, and resize it to 320 x 240."""
-    config = os.path.join(home, "config", "orvikpaint")
-    make_photos(config)
+    # Where the photo windows' folder lists start (the home's Pictures, as no user-dirs file says else).
+    pictures = os.path.join(home, "Pictures")
+    make_photos(pictures)
     # The document's Read EXIF Data opens on its own file's folder: one photo lies beside it.
-    shutil.copy(os.path.join(config, "IMG_0001.jpg"), os.path.join(home, "IMG_0001.jpg"))
+    shutil.copy(os.path.join(pictures, "IMG_0001.jpg"), os.path.join(home, "IMG_0001.jpg"))
     outs = {n: os.path.join(home, n) for n in ("stamped", "synced", "erased", "converted", "resized")}
     for d in outs.values():
         os.makedirs(d, exist_ok=True)
     RUNNING_SCREEN[0] = screen
     prog, picture, frame, s, area = start(args, home, screen)
     try:
-        # ---- Stamping: the photos of the program's folder are listed and ticked at once ----
+        # ---- Stamping: the photos of the pictures folder are listed and ticked at once ----
         win, (wx, wy) = open_window(frame, PHOTO_TITLE, ("alt+p", "s"), "the stamping window")
         settled(screen, "stamp_window")
         click(wx + DIGI_SAVE_TO[0], wy + DIGI_SAVE_TO[1])
@@ -181,7 +182,7 @@ def journey_photo(args, home, screen):
         answer_box(screen, "erase_done")
         erased = os.path.join(outs["erased"], "IMG_0001_R.jpg")
         check(os.path.exists(erased) and exif_tag(erased, "DateTimeOriginal") == "", "the _R copy has no EXIF data")
-        check(exif_tag(os.path.join(config, "IMG_0001.jpg"), "DateTimeOriginal") == "2004:05:01 13:45:30",
+        check(exif_tag(os.path.join(pictures, "IMG_0001.jpg"), "DateTimeOriginal") == "2004:05:01 13:45:30",
               "the photo itself keeps its EXIF data")
         click(wx + DIGI_EXIT[0], wy + DIGI_EXIT[1])
         window_gone(ERASE_TITLE, "the erasing window")
@@ -198,7 +199,7 @@ def journey_photo(args, home, screen):
         win, (wx, wy) = open_window(frame, CONVERT_TITLE, ("alt+f", "m>", "c"), "the converter")
         focus(win)
         menu_keys(("alt+f", "o"))
-        answer_file_dialog("Open", os.path.join(config, "IMG_0002.jpg"))
+        answer_file_dialog("Open", os.path.join(pictures, "IMG_0002.jpg"))
         settled(screen, "converter_loaded")
         tiff = os.path.join(outs["converted"], "one.tiff")
         focus(win)

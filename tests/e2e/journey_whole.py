@@ -230,7 +230,8 @@ def whole_saves(home, screen, frame, park, stroke, text):
 
 
 def whole_photos(home, screen, frame):
-    """The camera photos of the program folder stamped with their dates, then converted to PNG in a batch."""
+    """The camera photos of the folder the last picture was opened from stamped with their dates, then
+    converted to PNG in a batch (the picture last of all)."""
     stamped, converted = os.path.join(home, "stamped"), os.path.join(home, "converted")
     os.makedirs(stamped)
     os.makedirs(converted)
@@ -523,7 +524,10 @@ def journey_whole(args, home, screen):
     """Every subsystem in one session, closed with unsaved work; then a second start."""
     RUNNING_SCREEN[0] = screen
     config = os.path.join(home, "config", "orvikpaint")
-    make_photos(config)
+    # The camera photos lie beside the picture opened before the photo windows, where their folder
+    # lists start.
+    camera = os.path.join(home, "camera")
+    make_photos(camera)
     pictures, frames = os.path.join(home, "pictures"), os.path.join(home, "frames")
     os.makedirs(pictures)
     os.makedirs(frames)
@@ -531,7 +535,7 @@ def journey_whole(args, home, screen):
         write_png(os.path.join(pictures, "slide%d.png" % (i + 1)), w, h, colour)
     ini = os.path.join(config, "OrvikPaint.ini")
     write_ini(ini, ["[Last Folder]", "FileBrowse=" + pictures, "GIFaniBuildLactFolder=" + frames])
-    picture = os.path.join(home, "white.png")
+    picture = os.path.join(camera, "white.png")
     write_png(picture, PICTURE[0], PICTURE[1], WHITE)
     prog, frame = whole_formats(args, home, screen)
     try:

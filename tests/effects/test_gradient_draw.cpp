@@ -187,4 +187,46 @@ TEST(GradientDraw, TheFarthestCornerOfTheRectangleAroundTheSurface) {
     EXPECT_FLOAT_EQ(gradient_draw::FarthestCornerDistance(10, 10, 5, 5), std::sqrt(72.0f));
 }
 
+// The merge by scope: each pixel of the target takes the gradient's blue, green and red where the
+// scope picks it, its fourth byte kept; memory rows side by side or, flipped, from opposite ends;
+// only the rows and columns both bitmaps have.
+TEST(GradientDraw, MergeByScopeTakesThePickedPixels) {
+    const uint32_t back = 0x203040;  // 0x00BBGGRR; memory holds 0x00RRGGBB
+    const uint32_t backInMemory = 0x403020;
+    auto image = [&](int x, int y) { return (x + y) % 3 == 0 ? backInMemory : RGB(x * 20, y * 30, 7); };
+    auto gradientAt = [](int x, int y) { return RGB(200, x * 10, y * 10); };
+    struct Case {
+        int scope;
+        bool flip;
+        int gw, gh;
+    } cases[] = {{gradient_draw::ScopeWhole, false, 6, 5},      {gradient_draw::ScopeImageOnly, false, 6, 5},
+                 {gradient_draw::ScopeBackground, false, 6, 5}, {gradient_draw::ScopeImageOnly, true, 6, 5},
+                 {gradient_draw::ScopeBackground, true, 4, 3},  {gradient_draw::ScopeWhole, false, 8, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scope " << c.scope << " flip " << c.flip << " " << c.gw << "x" << c.gh);
+        clsDIB target, gradient;
+        ASSERT_TRUE(target.CreateBlankDIB(6, 5, 32, 0xFFFFFF));
+        ASSERT_TRUE(gradient.CreateBlankDIB(c.gw, c.gh, 32, 0xFFFFFF));
+        PixelView t, g;
+        MapDIBPixels(t, target);
+        MapDIBPixels(g, gradient);
+        // Written and read as memory rows, so the flip is the merge's alone.
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x) t(x, y) = image(x, y) | 0xAB000000u;
+        for (int y = 0; y < c.gh; ++y)
+            for (int x = 0; x < c.gw; ++x) g(x, y) = gradientAt(x, y) | 0x11000000u;
+        gradient_draw::MergeByScope(t, g, c.flip, c.scope, back);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const bool isBack = image(x, y) == backInMemory;
+                const bool inside = x < c.gw && y < c.gh;
+                const bool picked = c.scope == gradient_draw::ScopeWhole || (c.scope == gradient_draw::ScopeImageOnly) != isBack;
+                const uint32_t want = inside && picked ? gradientAt(x, c.flip ? c.gh - 1 - y : y) : image(x, y);
+                ASSERT_EQ(t(x, y), want | 0xAB000000u) << x << "," << y;
+            }
+        EXPECT_EQ(gradient_draw::ScopeTakes(c.scope, backInMemory | 0xFF000000u, back),
+                  c.scope != gradient_draw::ScopeImageOnly);
+    }
+}
+
 }  // namespace test_gradient_draw

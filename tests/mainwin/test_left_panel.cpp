@@ -11,6 +11,7 @@
 
 #include "app/basOrvikMain.h"
 #include "app/basOrvikMain_settings.h"
+#include "canvas/tool_panels.h"
 #include "colour/basColourWindows.h"
 #include "colour/frmOrvikColorChart.h"
 #include "document/frmOrvikPaint.h"
@@ -637,6 +638,35 @@ TEST(LeftPanel, DependentControlsOfTheOptionFrames) {
         EXPECT_EQ(f.optLineType[i].Enabled(), offered) << i;
         EXPECT_EQ(f.optLineType[i].Value(), i == 8) << i;
     }
+}
+
+TEST(LeftPanel, TheOptionFramesStandAsTheToolsDescribeThem) {
+    Panel p(false);
+    auto& f = p.f();
+    int placed = 0;
+    for (int i = 0; i < kToolPanels; ++i) {
+        const ToolPanel& panel = ToolPanelOf(static_cast<ToolPanelId>(i));
+        EXPECT_EQ(f.fraOption[i].Caption(), panel.caption) << i;
+        for (const ToolPanelItem& item : panel.items) {
+            forms::Control* c = f.ToolPanelControl(item.control);
+            ASSERT_NE(c, nullptr) << item.control;
+            EXPECT_EQ(c->Container(), &f.fraOption[i]) << item.control;
+            EXPECT_EQ(c->Left(), forms::PixelsToTwips(item.x)) << item.control;
+            EXPECT_EQ(c->Top(), forms::PixelsToTwips(item.y)) << item.control;
+            if (item.tip) {
+                EXPECT_EQ(c->ToolTipText(), item.tip) << item.control;
+            }
+            ++placed;
+        }
+    }
+    EXPECT_GT(placed, 100);
+    // A few as the user sees them.
+    EXPECT_EQ(f.lblSpray[0].Caption(), "Density");
+    EXPECT_EQ(f.optBrushStyle[8].Caption(), "Custom");
+    EXPECT_EQ(f.optLineType[6].Caption(), "Solid  (> one end)");
+    EXPECT_EQ(f.cmdColorPickDesktop.Caption(), "From Desktop");
+    EXPECT_EQ(f.cmdRegionOperation[0].Container(), &f.picContainer[10]);
+    EXPECT_EQ(f.ToolPanelControl("noSuchControl"), nullptr);
 }
 
 TEST(LeftPanel, ListsStartAtTheirDefaults) {

@@ -8,6 +8,7 @@
 
 #include "photo/photo_entries.h"
 #include "tests/photo/photo_fixture.h"
+#include "tests/test_util/start_folder.h"
 
 namespace test_frmOrvikDigiPhoto {
 
@@ -84,8 +85,13 @@ TEST_F(DigiPhotoTest, BrowsingHandsAPhotoBackForEditing) {
     }, b);
     EXPECT_EQ(basOrvikMain::DialogMode, 2);
     EXPECT_EQ(basOrvikMain::DialogText, photos + "a.jpg");
-    // Opened without a file: the program's folder, nothing selected; Exit leaves mode 1.
-    Photo("prog.jpg", 8, 8, "", "blue", basOrvikMain::ProgramFolder);
+    // Opened without a file: where pickers start, the home folder here (not the settings folder),
+    // nothing selected; Exit leaves mode 1.
+    const std::string home = work.dir + "home";
+    std::filesystem::create_directories(home);
+    testutil::StartPickersIn(keep, home);
+    ASSERT_EQ(forms::StartFolder(), home);
+    Photo("prog.jpg", 8, 8, "", "blue", home + "/");
     Show(DigiPhotoBrowse, [&](frmOrvikDigiPhoto& w) {
         EXPECT_EQ(w.filList[1].ListCount(), 1);
         EXPECT_EQ(w.filList[1].ListIndex(), -1);

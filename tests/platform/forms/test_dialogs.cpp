@@ -13,6 +13,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/printer.h"
+#include "tests/test_util/start_folder.h"
 
 namespace test_dialogs {
 
@@ -474,6 +475,45 @@ TEST_F(DialogsTest, FolderPicker) {
     EXPECT_EQ(f, dir + "/sub");
     Answer({});
     EXPECT_EQ(BrowseForFolder({"x", dir}), "");
+}
+
+// A picker without a folder of its own starts in the user's pictures (else home), then where the
+// last file was opened from; a relative answer is taken there; saves and destination folders leave
+// it; a folder that went is passed by.
+TEST_F(DialogsTest, PickersStartWhereTheUserLastOpened) {
+    testutil::Restore keep;
+    const std::string home = dir + "/home";
+    fs::create_directories(home);
+    testutil::StartPickersIn(keep, home);
+    EXPECT_EQ(StartFolder(), home);
+    fs::create_directories(home + "/Pictures");
+    EXPECT_EQ(StartFolder(), home + "/Pictures");
+    {
+        std::unique_ptr<QWidget> w(detail::BuildFileDialogForTest(false, {}));
+        EXPECT_EQ(qobject_cast<QFileDialog*>(w.get())->directory().absolutePath().toStdString(), home + "/Pictures");
+    }
+    Answer({Paths({dir + "/sub/new.png"})});
+    ASSERT_EQ(ShowSave({}).FileName, dir + "/sub/new.png");
+    EXPECT_EQ(StartFolder(), home + "/Pictures") << "a save leaves it";
+    Answer({Paths({dir + "/a.bmp"})});
+    ASSERT_EQ(ShowOpen({}).FileName, dir + "/a.bmp");
+    EXPECT_EQ(StartFolder(), dir);
+    Answer({Paths({"sub/../b.png"})});
+    EXPECT_EQ(ShowOpen({}).FileName, dir + "/b.png") << "taken in the start folder";
+    DialogAnswer folder;
+    folder.Folder = home;
+    Answer({folder});
+    EXPECT_EQ(BrowseForFolder({"x", ""}), home);
+    EXPECT_EQ(StartFolder(), dir) << "a destination folder leaves it";
+    {
+        std::unique_ptr<QWidget> w(detail::BuildFolderDialogForTest({"x", ""}));
+        EXPECT_EQ(qobject_cast<QFileDialog*>(w.get())->directory().absolutePath().toStdString(), dir);
+    }
+    fs::create_directories(dir + "/gone");
+    Answer({Paths({dir + "/gone/c.png"})});
+    ASSERT_EQ(ShowOpen({}).FileName, dir + "/gone/c.png");
+    fs::remove_all(dir + "/gone");
+    EXPECT_EQ(StartFolder(), home + "/Pictures") << "the last folder is gone";
 }
 
 namespace {

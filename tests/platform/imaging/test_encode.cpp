@@ -8,6 +8,8 @@
 #include <tiffio.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "imaging_test_util.h"
 #include "platform/imaging/safe_write.h"
@@ -492,6 +494,72 @@ TEST(ImagingSafeWrite, ReplacesOnlyOnSuccess) {
     EXPECT_EQ(pngText(), "one");
     EXPECT_EQ(dir.Count(), 2u);
     EXPECT_FALSE(imaging::WritePathAtomically(dir.path, writeNamed("x")));
+}
+
+// A held write: complete on disk but not in place until its Commit, another path written at once,
+// a later write to the path replacing the held one, a failing commit keeping the old file, and an
+// uncommitted one removed; holds on two threads commit in the order chosen.
+TEST(ImagingSafeWrite, HeldWritesWaitForTheirCommit) {
+    TempDir dir;
+    const std::string path = dir / "held.dat", other = dir / "other.dat";
+    auto writeText = [](const char* text) {
+        return [text](FILE* f) { return std::fputs(text, f) >= 0; };
+    };
+    auto text = [](const std::string& p) { auto b = ReadBytes(p); return std::string(b.begin(), b.end()); };
+    ASSERT_TRUE(imaging::WriteFileAtomically(path, writeText("old")));
+    {
+        imaging::HeldWrite held;
+        EXPECT_TRUE(held.Hold(path, [&] {
+            return imaging::WriteFileAtomically(path, writeText("first")) &&
+                   imaging::WriteFileAtomically(path, writeText("second")) &&
+                   imaging::WriteFileAtomically(other, writeText("other"));
+        }));
+        EXPECT_EQ(text(path), "old");
+        EXPECT_EQ(text(other), "other");
+        EXPECT_EQ(dir.Count(), 3u);  // the held temporary beside the two files
+        imaging::SetWriteFailureForTests([&](const std::string& p) { return p == path; });
+        EXPECT_FALSE(held.Commit());
+        imaging::SetWriteFailureForTests(nullptr);
+        EXPECT_EQ(text(path), "old");
+        EXPECT_EQ(dir.Count(), 2u);
+        EXPECT_TRUE(held.Commit());  // nothing held any more
+        // A writer's own name for its file is held the same way.
+        EXPECT_TRUE(held.Hold(path, [&] {
+            return imaging::WritePathAtomically(path, [](const std::string& temp) {
+                FILE* f = std::fopen(temp.c_str(), "wb");
+                return f && std::fputs("named", f) >= 0 && std::fclose(f) == 0;
+            });
+        }));
+        EXPECT_EQ(text(path), "old");
+        EXPECT_TRUE(held.Commit());
+        EXPECT_EQ(text(path), "named");
+        // Held and never committed: gone with the hold.
+        EXPECT_FALSE(held.Hold(path, [&] {
+            imaging::WriteFileAtomically(path, writeText("dropped"));
+            return false;
+        }));
+    }
+    EXPECT_EQ(text(path), "named");
+    EXPECT_EQ(dir.Count(), 2u);
+
+    // Written on two threads, the later file first; committed in list order.
+    imaging::HeldWrite a, b;
+    const std::string pa = dir / "a.dat", pb = dir / "b.dat";
+    std::thread tb([&] { b.Hold(pb, [&] { return imaging::WriteFileAtomically(pb, writeText("b")); }); });
+    tb.join();
+    std::thread ta([&] { a.Hold(pa, [&] { return imaging::WriteFileAtomically(pa, writeText("a")); }); });
+    ta.join();
+    std::vector<std::string> renamed;
+    imaging::SetWriteFailureForTests([&](const std::string& p) {
+        renamed.push_back(p);
+        return false;
+    });
+    EXPECT_TRUE(a.Commit());
+    EXPECT_TRUE(b.Commit());
+    imaging::SetWriteFailureForTests(nullptr);
+    EXPECT_EQ(renamed, (std::vector<std::string>{pa, pb}));
+    EXPECT_EQ(text(pa), "a");
+    EXPECT_EQ(text(pb), "b");
 }
 
 // Rows read where they lie give the very file the opaque image gives: bottom-up memory, rows

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -371,6 +373,59 @@ TEST_F(Profile, ABatchRefusesAsSingleWritesDo) {
     EXPECT_FALSE(batch.Commit());
     win::GetPrivateProfileString("S", "k", "DEF", out, lost);
     EXPECT_EQ(out, "DEF");
+}
+
+// A large file is parsed once for many reads and writes; every change on disk is seen at once:
+// one written in place within the same clock tick and size, one renamed over it, one removed.
+TEST_F(Profile, AFileIsParsedOnceAndReadAgainWhenItChanges) {
+    std::string big;
+    for (int s = 0; s < 200; ++s) {
+        big += "[Section" + std::to_string(s) + "]\r\n";
+        for (int k = 0; k < 50; ++k) big += "Key" + std::to_string(k) + "=" + std::to_string(s * k) + "\r\n";
+    }
+    Put(big);
+    const int64_t before = win::detail::ProfileParses();
+    for (int s = 0; s < 200; s += 7)
+        for (int k = 0; k < 50; k += 3)
+            ASSERT_EQ(Read("section" + std::to_string(s), "KEY" + std::to_string(k)), std::to_string(s * k));
+    ASSERT_TRUE(win::WritePrivateProfileString("Section3", "Key4", "new", file_));
+    EXPECT_EQ(Read("Section3", "Key4"), "new");
+    EXPECT_EQ(Read("Section199", "Key49"), std::to_string(199 * 49));
+    EXPECT_EQ(win::detail::ProfileParses() - before, 1) << "parsed again while unchanged";
+
+    struct Change {
+        const char* label;
+        std::function<void(const std::string&)> apply;
+    };
+    const std::string other = dir_ + "/other.ini";
+    const Change changes[] = {
+        {"in place, same size", [&](const std::string& text) { Put(text); }},
+        {"renamed over", [&](const std::string& text) {
+             std::ofstream(other, std::ios::binary) << text;
+             ASSERT_EQ(std::rename(other.c_str(), file_.c_str()), 0);
+         }},
+    };
+    for (const Change& c : changes) {
+        Put("[A]\r\nk=1\r\n");
+        EXPECT_EQ(Read("A", "k"), "1") << c.label;
+        c.apply("[A]\r\nk=2\r\n");
+        EXPECT_EQ(Read("A", "k"), "2") << c.label;
+        ASSERT_TRUE(win::WritePrivateProfileString("A", "k", "3", file_)) << c.label;
+        c.apply("[A]\r\nk=4\r\n");
+        EXPECT_EQ(Read("A", "k"), "4") << c.label << ": after a write of ours";
+        ASSERT_TRUE(win::WritePrivateProfileString("A", "j", "5", file_)) << c.label;
+        EXPECT_EQ(Contents(), "[A]\r\nk=4\r\nj=5\r\n") << c.label << ": a write edits what is on disk";
+    }
+    // An old file changed in place keeps no old stamp: its change time moves.
+    Put("[A]\r\nk=1\r\n");
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file_.c_str(), old, 0), 0);
+    EXPECT_EQ(Read("A", "k"), "1");
+    Put("[A]\r\nk=7\r\n");
+    ASSERT_EQ(utimensat(AT_FDCWD, file_.c_str(), old, 0), 0);
+    EXPECT_EQ(Read("A", "k"), "7");
+    std::remove(file_.c_str());
+    EXPECT_EQ(Read("A", "k"), "DEF");
 }
 
 }  // namespace test_profile

@@ -1,0 +1,57 @@
+// The items of the numbered menu arrays that the main window, the paint document and the frame
+// editor share, by name: each value is the item's index in its control array (the separators
+// between are left out).
+#pragma once
+
+namespace file_menu {
+// mnuFileSub
+enum Item : int { MultiPageTIFF = 17, FindDifferences = 18, FormatConverter = 19 };
+}  // namespace file_menu
+
+namespace rotate_menu {
+// mnuRotateSub of a canvas host; the flips and turns are also ucViewport::doRotateOperation's codes.
+enum Item : int { FlipHorizontal = 0, FlipVertical = 1, TurnLeft = 2, TurnRight = 3, AnyAngle = 5 };
+constexpr bool IsItem(int index) { return index >= FlipHorizontal && index <= AnyAngle && index != 4; }
+// A quarter turn, which swaps the image's width and height.
+constexpr bool IsTurn(int index) { return index == TurnLeft || index == TurnRight; }
+}  // namespace rotate_menu
+
+namespace resize_menu {
+// mnuResizeSub: the three dialogs and the submenu of the batch resizer.
+enum Item : int { ResetSize = 0, AdjustEdges = 2, ShiftImage = 4, Streamline = 6 };
+}  // namespace resize_menu
+
+namespace options_menu {
+// mnuOptionsSub
+enum Item : int {
+    SDIOnly = 1,
+    WatchRAM = 3,
+    RemindColorSetting = 4,
+    ThumbnailsInPanel = 6,
+    FitInEvenIfSmaller = 8,
+    JPGAddBackEXIF = 10,
+    ShowPixelRGB = 12,
+    TurnOnXYlines = 13,
+    GripsForCanvasResize = 14,
+    NoMusicDuringSlideShow = 16,
+    Rulers = 18,
+    SessionOnly = 20,
+};
+}  // namespace options_menu
+
+namespace windows_menu {
+// mnuWindowsSub: the mode toggle, the four arrangements in order, and fitting the window.
+enum Item : int {
+    ToggleScreenMode = 0,
+    Cascade = 2,
+    TileHorizontal = 3,
+    TileVertical = 4,
+    ArrangeIcons = 5,
+    FitToImage = 7,
+};
+}  // namespace windows_menu
+
+namespace help_menu {
+// mnuHelpSub of the paint document; the acknowledgement and its separator show with the extra formats.
+enum Item : int { Contents = 0, About = 1, AcknowledgementSeparator = 2, Acknowledgement = 3 };
+}  // namespace help_menu
