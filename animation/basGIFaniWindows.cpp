@@ -17,8 +17,8 @@ void RegisterAnimationWindows() {
         // A fresh window each time: its unload drops the instance.
         forms::Default<frmOrvikGIFani>().Show(forms::Modal);
     });
-    basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniEditImage",
-                                      [] { forms::Default<frmOrvikGIFaniEditImage>().Show(forms::Modal); });
+    basOrvikMain::RegisterNamedDialog<frmOrvikGIFani, FrameEditRequest>("frmOrvikGIFaniEditImage",
+                                                                        frmOrvikGIFaniEditImage::Open);
     basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniSupImpOrAddBkgd",
                                       [] { forms::Default<frmOrvikGIFaniSupImpOrAddBkgd>().Show(forms::Modal); });
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "animation/basGIFaniPreview.h"
+#include "app/basOrvikNamedWindows.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/menu.h"
@@ -132,6 +133,11 @@ public:
     // Shows a window registered by name with this window as its host (see
     // app/basOrvikNamedWindows.h); false when nothing was shown.
     bool ShowAnimationDialog(const std::string& name);
+    // The same for a dialog that takes a request of its own and answers in it.
+    template <class Request>
+    bool ShowAnimationDialog(const std::string& name, Request& request) {
+        return basOrvikMain::ShowNamedDialog<frmOrvikGIFani>(name, *this, request);
+    }
     // The message-box title of the window's messages.
     static const char* const BoxTitle;  // "Orvik Vevud & Ivedazir AVU Zodere"
 

@@ -70,9 +70,14 @@ frmOrvikGIFaniEditImage::frmOrvikGIFaniEditImage() : ICanvasHost(this) {
 
 frmOrvikGIFaniEditImage::~frmOrvikGIFaniEditImage() = default;
 
-clsGIF* frmOrvikGIFaniEditImage::Animation() {
-    if (!forms::IsFormLoaded<frmOrvikGIFani>()) return nullptr;
-    return forms::Default<frmOrvikGIFani>().cGIF.get();
+void frmOrvikGIFaniEditImage::Open(frmOrvikGIFani& host, FrameEditRequest& request) {
+    frmOrvikGIFaniEditImage& e = forms::Default<frmOrvikGIFaniEditImage>();
+    e.Edited = host.cGIF.get();
+    e.Request = &request;
+    e.Show(forms::Modal);
+    if (e.Loaded()) forms::Unload(e);
+    e.Request = nullptr;
+    e.Edited = nullptr;
 }
 
 bool frmOrvikGIFaniEditImage::HasImage() const { return Viewport.DIB.DIBhDIB() != nullptr; }
@@ -448,7 +453,6 @@ void frmOrvikGIFaniEditImage::cboMagnify_Click() {
 
 void frmOrvikGIFaniEditImage::Form_Load() {
     Busy = true;
-    basOrvikMain::DialogCancelled = -1;
     Step([this] {
         Move((forms::Screen::Width() - Width()) / 2, (forms::Screen::Height() - Height()) / 2, Width(), Height());
     });
@@ -554,9 +558,9 @@ void frmOrvikGIFaniEditImage::Form_Activate() {
     clsGIF* g = Animation();
     Step([&] {
         // A number beyond 16 bits names no frame (it must not wrap onto one).
-        const double v = basic::Val(basOrvikMain::DialogText3);
-        FrameNo = v >= -32768.5 && v < 32767.5 ? static_cast<int16_t>(basic::CLng(v)) : 0;
-        BaseFileName = basOrvikMain::DialogText2;
+        const int v = Request ? Request->frame : 0;
+        FrameNo = v >= -32768 && v <= 32767 ? static_cast<int16_t>(v) : 0;
+        BaseFileName = Request ? Request->fileName : std::string();
         if (!g) return;
         FrameCount = g->FramesCount();
         BgdWidth = g->BgdWidth();
@@ -690,5 +694,5 @@ void frmOrvikGIFaniEditImage::Form_Unload(int& Cancel) {
         basOrvikMain::EditFrameLastBrushSize = static_cast<int16_t>(cboBrushSize.ListIndex());
         basOrvikMain::EditFrameLastColor = static_cast<int32_t>(picColorToUse.BackColor & 0xFFFFFF);
     });
-    basOrvikMain::DialogCancelled = FramesChanged ? 0 : -1;
+    if (Request) Request->framesChanged = FramesChanged;
 }

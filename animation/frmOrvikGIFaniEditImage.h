@@ -1,11 +1,10 @@
 // The frame editor "Edit Image": a modal paint screen on one frame of the animation window's
 // animation. The frame is copied into the canvas, painted with the toolbox's tools, kept in undo
 // snapshots, and written back into that frame or, as the pixels the edit changed, into any
-// ticked frames. It reads and writes frmOrvikGIFani::cGIF in place.
+// ticked frames. It reads and writes the animation window's cGIF in place.
 //
-// The caller puts the frame number (1-based, as text) into basOrvikMain::DialogText3 and the
-// animation's file name without folder and extension into DialogText2 and shows the window
-// modally; DialogCancelled afterwards is 0 when frames were changed, -1 otherwise.
+// The animation window shows it by name with itself as the host and a FrameEditRequest: the
+// frame and the file's name in, whether frames were changed back (Open).
 //
 // The bodies are split by topic, one file per region below: the window's life cycle, layout and
 // zoom (frmOrvikGIFaniEditImage.cpp), the toolbox and the canvas's events (_tools), applying the
@@ -31,10 +30,24 @@ class clsPal;
 class clsPalDither;
 class frmOrvikGIFani;
 
+// What the animation window hands the frame editor, and what the editor answers there.
+struct FrameEditRequest {
+    int frame = 0;         // 1-based; one outside the animation names no frame
+    std::string fileName;  // the animation's file name without folder and extension
+    bool framesChanged = false;
+};
+
 class frmOrvikGIFaniEditImage : public forms::Form, public ICanvasHost {
 public:
     frmOrvikGIFaniEditImage();
     ~frmOrvikGIFaniEditImage() override;
+
+    // Shows the default instance modally on host's animation for request.
+    static void Open(frmOrvikGIFani& host, FrameEditRequest& request);
+    // Set by Open while the window is shown.
+    clsGIF* Edited = nullptr;
+    FrameEditRequest* Request = nullptr;
+    bool HostsAnimationFrame() const override { return true; }
 
     // The window's minimum outer size in twips.
     static constexpr int MinWidthTwips = 12015, MinHeightTwips = 9000;
@@ -123,12 +136,11 @@ public:
     int32_t ViewportTop = 0;
     bool Busy = false;
     bool FirstActivation = true;
-    // Frames of the animation were changed; the window's answer on unloading (DialogCancelled 0,
-    // else -1), whatever the dialogs shown meanwhile left in DialogCancelled.
+    // Frames of the animation were changed: the window's answer on unloading.
     bool FramesChanged = false;
 
-    // The animation the editor works on: the animation window's, in place (null without one).
-    static clsGIF* Animation();
+    // The animation the editor works on: its host's, in place (null without one).
+    clsGIF* Animation() const { return Edited; }
     // The canvas holds an image.
     bool HasImage() const;
     // Enables Apply Edit To Current Frame and Apply Edit To Multi Frames (the image changed).

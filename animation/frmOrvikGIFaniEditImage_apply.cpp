@@ -75,7 +75,7 @@ void frmOrvikGIFaniEditImage::mnuFileApplyToCurrentFrame_Click() {
                       BoxTitle);
         return;
     }
-    FramesChanged = true;  // the unload answers 0
+    FramesChanged = true;  // the unload answers so
     forms::Unload(*this);
 }
 
@@ -211,7 +211,7 @@ void frmOrvikGIFaniEditImage::cmdApplyToMultiFrames_Click(int Index) {
         CloseTickPanel();
         return;
     }
-    FramesChanged = true;  // the unload answers 0
+    FramesChanged = true;  // the unload answers so
     forms::Unload(*this);
 }
 

@@ -12,6 +12,7 @@
 #include "app/menu_items.h"
 #include "canvas/EditingCommand.h"
 #include "canvas/canvas_region_edit.h"
+#include "effects/rotate_request.h"
 #include "platform/basic/format.h"
 #include "platform/imaging/clipboard.h"
 
@@ -298,17 +299,15 @@ void frmOrvikGIFaniEditImage::RotateAtAnyAngle(EditingCommand& cmd) {
     using namespace basOrvikMain;
     ucViewport& v = Viewport;
     try {
-        DialogWidth = v.DIB.DIBWidth();
-        DialogHeight = v.DIB.DIBHeight();
+        RotateRequest request;
+        request.width = v.DIB.DIBWidth();
+        request.height = v.DIB.DIBHeight();
         v.SetCanvasOp(CanvasOpHandScroll);
         ClearAllTools();
         // The corners the turn uncovers take the frame's transparent colour, else white.
-        DialogFlag = picTranspColor.Visible() ? -1 : 0;
-        if (DialogFlag == -1) DialogColor = int32_t(picTranspColor.BackColor & kWhite);
-        DialogText = "OrvikGIFaniEditImage";
-        DialogCancelled = -1;  // a dialog that never answers has not rotated
-        ShowNamedWindow<ICanvasHost>("frmOrvikRotate", *this);
-        if (DialogCancelled != 0 || !HasImage()) return;
+        if (picTranspColor.Visible()) request.uncoveredColour = picTranspColor.BackColor & kWhite;
+        ShowNamedDialog<ICanvasHost>("frmOrvikRotate", *this, request);
+        if (!request.applied || !HasImage()) return;
         v.ViewportResize();
         if (v.HasScrollBarVisible()) v.SetScrollValues(0, 0, true, true);
         lblStatusPanel[4].SetCaption(SizeText(v.DIB.DIBWidth(), v.DIB.DIBHeight()));

@@ -144,7 +144,7 @@ void frmOrvikGIFaniEditImage::mnuFileSaveFrame_Click() {
 // ---- Close ----
 
 void frmOrvikGIFaniEditImage::mnuFileClose_Click() {
-    // Nothing applied: the unload answers -1.
+    // Nothing applied: the unload answers no frame changed.
     forms::Unload(*this);
 }
 
@@ -153,8 +153,7 @@ void frmOrvikGIFaniEditImage::mnuFileClose_Click() {
 int16_t frmOrvikGIFaniEditImage::RunTextDialog(const std::string& what) {
     basOrvikMain::DialogCancelled = -1;
     if (!basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikText", *this)) return -1;
-    // The dialog answers through the variable the editor's unload sets again for the animation
-    // window (from FramesChanged).
+    // The dialog answers through the exchange variable; the editor's own answer is its request's.
     return basOrvikMain::DialogCancelled;
 }
 

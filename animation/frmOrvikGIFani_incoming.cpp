@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "animation/frmOrvikGIFani.h"
+#include "animation/frmOrvikGIFaniEditImage.h"
 #include "animation/gif_frame_pixels.h"
 #include "platform/basic/image_limits.h"
 #include "platform/basic/text.h"
@@ -175,18 +176,17 @@ void frmOrvikGIFani::RunEditSettingDialog() {
 void frmOrvikGIFani::RunEditImageDialog() {
     if (WindowBusy) return;
     WindowBusy = -1;
+    FrameEditRequest request{.frame = cboFrame.ListIndex() + 1,
+                             .fileName = basOrvikMain::GetPathPart(CurrentFilePath, 5)};
     {
         forms::BusyPointer busy;
         basOrvikMain::CloseFloatingForms();
         SaveFramePosition();
-        basOrvikMain::DialogText3 = std::to_string(cboFrame.ListIndex() + 1);
-        basOrvikMain::DialogText2 = basOrvikMain::GetPathPart(CurrentFilePath, 5);
-        basOrvikMain::DialogCancelled = -1;
-        ShowAnimationDialog("frmOrvikGIFaniEditImage");
+        ShowAnimationDialog("frmOrvikGIFaniEditImage", request);
     }
     forms::DoEvents();
     WindowBusy = 0;
-    if (basOrvikMain::DialogCancelled == 0) {
+    if (request.framesChanged) {
         FillFrameDataList();
         AfterSeriesOperation();
         RestoreFramePosition();

@@ -8,8 +8,18 @@
 
 #include "platform/forms/forms.h"
 
+// What a new document window carries out on its first activation: the start action (a
+// basOrvikMain::DocumentOpenMode) and the file it opens, if any.
+struct DocumentOpening {
+    int32_t mode = 0;
+    std::string file;
+};
+
 class IPaintDocument : public forms::Form {
 public:
+    // Handed over by whoever opens the window, before it shows; taken once.
+    DocumentOpening Opening;
+
     // Sets the document's own unsaved state and Dirty of the slot named by its tag.
     virtual void MarkDirty(int16_t inVal) = 0;
     // Loads an image file into the document (inType 1 reports failures, 2 is quiet; the path joins

@@ -13,7 +13,7 @@ PaintWindowFactory& Factory() {
 }
 
 // The window the table makes while no document window is registered: the first activation takes
-// the pending open mode, the unload frees the slot, MarkDirty marks it.
+// the opening handed to it, the unload frees the slot, MarkDirty marks it.
 class BlankDocumentWindow final : public IPaintDocument {
 public:
     BlankDocumentWindow() { Name = "BlankDocumentWindow"; }
@@ -25,7 +25,7 @@ protected:
     void Form_Activate() override {
         if (activated_) return;
         activated_ = true;
-        basOrvikMain::OpenMode = 0;
+        Opening = {};
     }
     void Form_Unload(int&) override {
         FreeSlot(Tag);
@@ -123,6 +123,11 @@ int16_t AnyDocumentOpen() {
     return 0;
 }
 
+IPaintDocument* ActiveDocument() {
+    forms::MDIForm* frame = forms::TheMDIForm();
+    return frame ? dynamic_cast<IPaintDocument*>(frame->ActiveForm()) : nullptr;
+}
+
 int16_t DocumentCount() {
     if (OnlyMainWindowLoaded() || DocumentStates.empty()) return 0;
     int16_t n = 0;
@@ -157,11 +162,12 @@ int16_t AllocDocumentSlot() {
     return static_cast<int16_t>(DocumentStates.size() - 1);
 }
 
-int16_t NewPaintWindow() { return NewPaintWindow(nullptr); }
+int16_t NewPaintWindow(const DocumentOpening& opening) { return NewPaintWindow(opening, nullptr); }
 
-int16_t NewPaintWindow(const std::function<std::string(int16_t slot)>& caption) {
+int16_t NewPaintWindow(const DocumentOpening& opening, const std::function<std::string(int16_t slot)>& caption) {
     int16_t slot = AllocDocumentSlot();
     IPaintDocument& w = PaintWindows(slot);
+    w.Opening = opening;
     w.Tag = std::to_string(slot);
     if (caption) w.SetCaption(caption(slot));
     w.Show(forms::Modeless);

@@ -98,6 +98,9 @@ void FreeRetiredPaintWindows();
 int16_t AnyDocumentOpen();
 // The number of live slots (0 under the same conditions as AnyDocumentOpen).
 int16_t DocumentCount();
+// The paint document the main frame shows active; nullptr without a frame or while its active
+// child is no paint document. Every window that follows the active document asks this.
+IPaintDocument* ActiveDocument();
 
 }  // namespace basOrvikMDIPublic
 
@@ -106,10 +109,11 @@ namespace basOrvikMain {
 // The slot for a new document window: the first ever is 0, then the lowest freed slot, else a
 // new one at the end.
 int16_t AllocDocumentSlot();
-// Takes a slot, makes its window when it holds none, sets its tag and shows it (not modally).
-int16_t NewPaintWindow();
+// Takes a slot, makes its window when it holds none, hands it what to open, sets its tag and
+// shows it (not modally); the window carries the opening out on its first activation.
+int16_t NewPaintWindow(const DocumentOpening& opening = {});
 // The same with the caption the window shows from the start, made from its slot number.
-int16_t NewPaintWindow(const std::function<std::string(int16_t slot)>& caption);
+int16_t NewPaintWindow(const DocumentOpening& opening, const std::function<std::string(int16_t slot)>& caption);
 // Unloads the window of every live slot, from slot 0 up; a window's failure does not stop it.
 void UnloadAllDocuments();
 

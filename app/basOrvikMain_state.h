@@ -11,7 +11,7 @@
 
 namespace basOrvikMain {
 
-// Start actions of a new paint document window (OpenMode); 9 is not assigned.
+// Start actions of a new paint document window (DocumentOpening::mode); 9 is not assigned.
 enum DocumentOpenMode : int32_t {
     OpenModeNone = 0,
     OpenModePasteClipboard = 1,
@@ -65,9 +65,6 @@ inline int16_t MultiIconAllowPNG = 0;
 inline int16_t TextToImage = 0;
 inline std::string NewGIFTempFile;
 inline int16_t ColorChartForFirst = 0, ColorChartForSecond = 0;
-
-// ---- Document hand-over ----
-inline int32_t OpenMode = 0;  // DocumentOpenMode
 
 // ---- Options and screen state ----
 inline int16_t SuppressControlEvents = 0;

@@ -1,8 +1,15 @@
 // Windows of higher floors that lower floors show by name: the effect, text and colour dialogs,
 // the animation windows, the browser, photo and batch tools. Each registers how it is shown at
-// start-up; tests register stand-ins. A window takes its data through the dialog-exchange state
-// (DialogMode, DialogText, DialogWidth, FileSpec, ...) set by the caller, and answers in it
-// (DialogCancelled, DialogColor, ...).
+// start-up; tests register stand-ins.
+//
+// A dialog with data of its own to take and give back has a request: a struct of the dialog's,
+// filled by the caller, whose answer fields the dialog sets and the caller reads after the show.
+//     RegisterNamedDialog<ICanvasHost, RotateRequest>("frmOrvikRotate",
+//         [](ICanvasHost& host, RotateRequest& request) { ... });
+//     RotateRequest request{.width = w, .height = h};
+//     if (!ShowNamedDialog<ICanvasHost>("frmOrvikRotate", *this, request) || !request.applied) return;
+// Older windows still take their data through the dialog-exchange state (DialogMode, DialogText,
+// DialogWidth, FileSpec, ...) set by the caller, and answer in it (DialogCancelled, DialogColor, ...).
 //
 // A window that works on a window of its caller gets that window, its host, from the caller: a
 // document dialog the canvas host (ICanvasHost: the paint document or the frame editor), an
@@ -54,6 +61,17 @@ bool NamedWindowRegistered(const std::string& name);
 template <class Host>
 bool NamedWindowRegistered(const std::string& name);
 
+// A dialog that works on its caller's host with a request of its own type. It opens only for a
+// caller of that host with that request; the request outlives the show, so the dialog answers in it.
+template <class Host, class Request>
+using DialogOpener = std::function<void(Host&, Request&)>;
+template <class Host, class Request>
+void RegisterNamedDialog(const std::string& name, std::type_identity_t<DialogOpener<Host, Request>> open);
+template <class Host, class Request>
+bool ShowNamedDialog(const std::string& name, std::type_identity_t<Host>& host, Request& request);
+template <class Host, class Request>
+bool NamedDialogRegistered(const std::string& name);
+
 // Told the name of every window ShowNamedWindow could not show; an empty handler puts the default
 // (one line on standard error) back. Returns the handler it replaces.
 using UnregisteredWindowHandler = std::function<void(const std::string& name)>;
@@ -91,6 +109,36 @@ bool ShowNamedWindow(const std::string& name, std::type_identity_t<Host>& host) 
 template <class Host>
 bool NamedWindowRegistered(const std::string& name) {
     return named_windows::Registered(name, typeid(Host));
+}
+
+namespace named_windows {
+// What a dialog with a request is shown with; its type is the kind the registry keeps.
+template <class Host, class Request>
+struct DialogCall {
+    Host& host;
+    Request& request;
+};
+}  // namespace named_windows
+
+template <class Host, class Request>
+void RegisterNamedDialog(const std::string& name, std::type_identity_t<DialogOpener<Host, Request>> open) {
+    using Call = named_windows::DialogCall<Host, Request>;
+    if (!open) return RegisterNamedWindow(name, WindowOpener());
+    named_windows::Register(name, typeid(Call), [open = std::move(open)](void* c) {
+        Call& call = *static_cast<Call*>(c);
+        open(call.host, call.request);
+    });
+}
+
+template <class Host, class Request>
+bool ShowNamedDialog(const std::string& name, std::type_identity_t<Host>& host, Request& request) {
+    named_windows::DialogCall<Host, Request> call{host, request};
+    return named_windows::Show(name, typeid(call), &call);
+}
+
+template <class Host, class Request>
+bool NamedDialogRegistered(const std::string& name) {
+    return named_windows::Registered(name, typeid(named_windows::DialogCall<Host, Request>));
 }
 
 }  // namespace basOrvikMain

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
         bool done = w.cGIF->LoadFromGIFFile(src) == 0;
         // The editor as its first activation leaves it on frame 1, the rectangle painted.
         frmOrvikGIFaniEditImage& e = forms::Default<frmOrvikGIFaniEditImage>();
+        e.Edited = w.cGIF.get();
         e.Load();
         e.FrameNo = 1;
         e.FrameCount = w.cGIF->FramesCount();
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
                                   int32_t(kR) | (int32_t(kG) << 8) | (int32_t(kB) << 16));
         e.mnuFileApplyToMultiFrames_Click();
         e.cmdApplyToMultiFrames_Click(1);
-        done = done && basOrvikMain::DialogCancelled == 0 && w.cGIF->Save(ours, 0);
+        done = done && e.FramesChanged && w.cGIF->Save(ours, 0);
         const auto a1 = std::chrono::steady_clock::now();
         if (e.Loaded()) forms::Unload(e);
         checked = checked && done && Painted(ours);

@@ -551,7 +551,7 @@ void frmOrvikFileBrowser::GrowLayout(int32_t d) {
 void frmOrvikFileBrowser::MoveActiveDocument() {
     IMainFrame* f = IMainFrame::Current();
     if (!f || basOrvikMDIPublic::AnyDocumentOpen() == 0) return;
-    forms::Form* d = f->ActiveForm();
+    forms::Form* d = basOrvikMDIPublic::ActiveDocument();
     if (!d) return;
     forms::Step([&] {
         d->SetWindowState(forms::vbNormal);

@@ -139,6 +139,13 @@ frmOrvikFileBrowserSlide::frmOrvikFileBrowserSlide() {
 
 // ---- Load, activation and unload ----
 
+void frmOrvikFileBrowserSlide::ShowFor(frmOrvikFileBrowser& browser) {
+    frmOrvikFileBrowserSlide& show = forms::Default<frmOrvikFileBrowserSlide>();
+    show.Browser = &browser;
+    show.Show(forms::Modal);
+    show.Browser = nullptr;
+}
+
 void frmOrvikFileBrowserSlide::Form_Load() {
     FirstActivation = -1;
     Timer1.SetEnabled(false);
@@ -146,7 +153,11 @@ void frmOrvikFileBrowserSlide::Form_Load() {
     lblInfo.SetCaption("");
     cmdSlideControl[1].SetPicture(imgPause[0]);
     closeRequested_ = false;
-    frmOrvikFileBrowser& browser = forms::Default<frmOrvikFileBrowser>();
+    if (!Browser) {
+        EmptyList = -1;
+        return;
+    }
+    frmOrvikFileBrowser& browser = *Browser;
     FolderPath = browser.ListFolder();
     SizeMode = static_cast<int16_t>(std::max(0, browser.cboSlideSize.ListIndex()));
     TransitionStyle = static_cast<int16_t>(std::max(0, browser.cboSlideStyle.ListIndex()));
@@ -238,7 +249,7 @@ bool frmOrvikFileBrowserSlide::LoadSlideImage(const std::string& inFileSpec, cls
     const int at = cboFile.ListIndex();
     if (at < 0 || at >= int(SlideEntries.size())) return false;
     const SlideEntry& e = SlideEntries[size_t(at)];
-    if (!forms::Default<frmOrvikFileBrowser>().LoadPicFileToDIBbrowse(inFileSpec, inDIB)) return false;
+    if (!Browser || !Browser->LoadPicFileToDIBbrowse(inFileSpec, inDIB)) return false;
     ApplyFlipRotate(inDIB, e.EarlierFlipRotate, e.LatestFlipRotate);
     return true;
 }
@@ -251,7 +262,6 @@ void frmOrvikFileBrowserSlide::ApplyFlipRotate(clsDIB& inDIB, int32_t inEarlier,
 
 bool frmOrvikFileBrowserSlide::LoadSelectedEntry() {
     const int count = cboFile.ListCount();
-    frmOrvikFileBrowser& browser = forms::Default<frmOrvikFileBrowser>();
     int failures = 0;
     for (;;) {
         const int at = std::max(0, cboFile.ListIndex());
@@ -267,7 +277,7 @@ bool frmOrvikFileBrowserSlide::LoadSelectedEntry() {
         const SlideEntry& e = SlideEntries[size_t(at)];
         const bool loaded = e.EarlierFlipRotate != 0 || e.LatestFlipRotate != 0
                                 ? LoadSlideImage(SlideFilePath, DIBslide)
-                                : browser.LoadPicFileToDIBbrowse(SlideFilePath, DIBslide);
+                                : Browser && Browser->LoadPicFileToDIBbrowse(SlideFilePath, DIBslide);
         if (Closing()) return false;
         if (loaded) return true;
         if (count == 1) {
@@ -482,7 +492,7 @@ void frmOrvikFileBrowserSlide::TogglePause() {
 void frmOrvikFileBrowserSlide::ChangePace(int32_t inIndex) {
     PaceIndex = inIndex;
     Timer1.SetInterval((PaceIndex + 1) * 1000);
-    forms::Default<frmOrvikFileBrowser>().cboSlidePace.SetListIndex(PaceIndex);
+    if (Browser) Browser->cboSlidePace.SetListIndex(PaceIndex);
 }
 
 void frmOrvikFileBrowserSlide::Previous() {

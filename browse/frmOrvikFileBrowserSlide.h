@@ -3,8 +3,8 @@
 // fixed-size modes, advanced by a timer every 1 to 8 seconds in an endless loop, with background
 // music, a bar of seven buttons, keys and two pop-up menus.
 //
-// Takes: basOrvikMain::DialogText, the list position to start at; reads the loaded browser's file
-// list, folder and its three slide lists. Leaves: DialogText = the position of the slide shown
+// Takes: Browser, the file browser that shows it (ShowFor), and basOrvikMain::DialogText, the list
+// position to start at; reads the browser's file list, folder and its three slide lists. Leaves: DialogText = the position of the slide shown
 // last, as decimal text; the browser's pace list follows every change of pace.
 // A close asked for while a slide change, a transition or a start is running (Esc, the exit
 // button, a failure) waits until that step has ended, so that nothing in use goes first.
@@ -19,9 +19,16 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/menu.h"
 
+class frmOrvikFileBrowser;
+
 class frmOrvikFileBrowserSlide : public forms::Form {
 public:
     frmOrvikFileBrowserSlide();
+
+    // Shows the default instance modally on browser's list.
+    static void ShowFor(frmOrvikFileBrowser& browser);
+    // The browser it shows the files of, while it is shown; without one there is nothing to show.
+    frmOrvikFileBrowser* Browser = nullptr;
 
     // The music file in the program folder: any sound file the media back end plays.
     static constexpr const char* kMusicFileName = "OrvikSlide.hcl";

@@ -42,18 +42,16 @@ void frmOrvikFileBrowser::LoadSelectedFile(int16_t inNewWindow) {
     if (anyOpen && (sdi || inNewWindow == 0)) {
         // The file replaces the active document's image; its loader reports its own failures.
         forms::Step([&] {
-            if (auto* doc = f ? dynamic_cast<IPaintDocument*>(f->ActiveForm()) : nullptr) doc->LoadOpenFile(SelFilePath, 1);
+            if (IPaintDocument* doc = basOrvikMDIPublic::ActiveDocument()) doc->LoadOpenFile(SelFilePath, 1);
         });
         if (inNewWindow == -1) cmdAlign_Click();
         return;
     }
-    OpenMode = OpenModeFileBrowser;
-    FileSpec = SelFilePath;
-    const std::string caption = ShortenPath(FileSpec, 80);
-    NewPaintWindow([&caption](int16_t) { return caption; });
+    const std::string caption = ShortenPath(SelFilePath, 80);
+    NewPaintWindow({OpenModeFileBrowser, SelFilePath}, [&caption](int16_t) { return caption; });
     if (!anyOpen && f)
-        forms::Step([f] {
-            if (forms::Form* d = f->ActiveForm()) d->SetWindowState(forms::vbMaximized);
+        forms::Step([] {
+            if (forms::Form* d = basOrvikMDIPublic::ActiveDocument()) d->SetWindowState(forms::vbMaximized);
         });
     cmdAlign_Click();
 }

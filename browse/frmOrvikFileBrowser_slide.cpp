@@ -136,7 +136,7 @@ void frmOrvikFileBrowser::cmdSlideShow_Click() {
     if (forms::MsgBox(summary, forms::vbQuestion | forms::vbYesNo, basic::MessageTitle) != forms::vbYes) return;
     DialogText = filList.ListIndex() < 0 ? "0" : std::to_string(filList.ListIndex());
     Hide();
-    forms::Default<frmOrvikFileBrowserSlide>().Show(forms::Modal);
+    frmOrvikFileBrowserSlide::ShowFor(*this);
     if (!Loaded()) return;
     if (const int p = HandedBackPosition(filList.ListCount()); p >= 0) {
         ClearThumbnailHighlight();
@@ -152,7 +152,7 @@ void frmOrvikFileBrowser::cmdFullScreenView_Click() {
         return;
     }
     basOrvikMain::DialogMode = 1;
-    forms::Default<frmOrvikFullScreenView>().Show(forms::Modal);
+    frmOrvikFullScreenView::ShowFor(*this);
     if (!Loaded()) return;
     if (const int p = HandedBackPosition(filList.ListCount()); p >= 0) {
         ClearThumbnailHighlight();

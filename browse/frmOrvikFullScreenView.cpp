@@ -95,6 +95,13 @@ void frmOrvikFullScreenView::ShowHalfTonePicture() {
                                             19, 17, kButtonGrey));
 }
 
+void frmOrvikFullScreenView::ShowFor(frmOrvikFileBrowser& browser) {
+    frmOrvikFullScreenView& view = forms::Default<frmOrvikFullScreenView>();
+    view.Browser = &browser;
+    view.Show(forms::Modal);
+    view.Browser = nullptr;
+}
+
 void frmOrvikFullScreenView::Form_Load() {
     try {
         Setup();
@@ -110,7 +117,7 @@ void frmOrvikFullScreenView::Setup() {
     SetFullScreen(true);
     forms::DoEvents();
     ActualSizeMode = 0;
-    BrowseMode = basOrvikMain::DialogMode == 1 && forms::IsFormLoaded<frmOrvikFileBrowser>() ? -1 : 0;
+    BrowseMode = basOrvikMain::DialogMode == 1 && Browser ? -1 : 0;
     AreaWidth = InnerWidthPixels();
     AreaHeight = InnerHeightPixels() - kStrips;
     forms::PlacePixels(cmdHalfTone, 2, 1);
@@ -119,7 +126,7 @@ void frmOrvikFullScreenView::Setup() {
 
     int32_t w = 0, h = 0;
     if (BrowseMode) {
-        frmOrvikFileBrowser& browser = forms::Default<frmOrvikFileBrowser>();
+        frmOrvikFileBrowser& browser = *Browser;
         BrowseFileCount = browser.filList.ListCount();
         if (BrowseFileCount == 0) {
             CloseOnActivate = -1;
@@ -292,8 +299,7 @@ void frmOrvikFullScreenView::LayOutAgain() {
 
 bool frmOrvikFullScreenView::ShowNeighbourFile(int index) {
     ShownFilePath = FolderPath + basic::Trim(cboFile.List(index));
-    frmOrvikFileBrowser& browser = forms::Default<frmOrvikFileBrowser>();
-    if (!browser.LoadPicFileToDIBbrowse(ShownFilePath, WorkDIB)) {
+    if (!Browser || !Browser->LoadPicFileToDIBbrowse(ShownFilePath, WorkDIB)) {
         forms::MsgBox(ShownFilePath + "\r\nFailed to load the image file.", forms::vbExclamation | forms::vbOKOnly,
                       basic::MessageTitle);
         return false;

@@ -3,7 +3,8 @@
 // with or without half-toning, and in browse mode stepped through the file browser's list.
 //
 // Takes: basOrvikMain::DialogMode, 0 the caller's picture (its opener copies the host's bitmap
-// into cDIB), 1 the file selected in the loaded file browser; HalfToneInFullViewScreen.
+// into cDIB), 1 the file selected in Browser, the file browser that shows it (ShowFor);
+// HalfToneInFullViewScreen.
 // Leaves: in browse mode, when closed by its exit button or Esc, DialogText = the list position of
 // the last file tried, as decimal text; HalfToneInFullViewScreen as the user toggled it.
 #pragma once
@@ -15,9 +16,16 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 
+class frmOrvikFileBrowser;
+
 class frmOrvikFullScreenView : public forms::Form {
 public:
     frmOrvikFullScreenView();
+
+    // Shows the default instance modally in browse mode on browser's list.
+    static void ShowFor(frmOrvikFileBrowser& browser);
+    // The browser whose files it steps through, while it is shown.
+    frmOrvikFileBrowser* Browser = nullptr;
 
     // The picture on show, the viewer's own copy.
     clsDIB cDIB;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "canvas/canvas_tools.h"
+#include "canvas/ucViewport.h"
 
 void CanvasTool::Press(int, int, float, float) {}
 void CanvasTool::Move(int, int, float, float) {}
@@ -12,6 +13,13 @@ void CanvasTool::Hover(int, int, float, float) {}
 CanvasTool::Outside CanvasTool::MoveOutside() { return Outside::Stop; }
 void CanvasTool::KeyUp(int&, int) {}
 void CanvasTool::Reset() {}
+bool CanvasTool::AbortShape() { return false; }
+bool CanvasTool::Busy() const { return false; }
+
+void CanvasTool::ShowCursor(float, float) {
+    canvas.picDisp.SetMousePointer(forms::vbCustom);
+    if (traits.cursor) canvas.ApplyCursor(traits.cursor);
+}
 
 namespace {
 

@@ -23,6 +23,7 @@ class CanvasTool : protected CanvasGeometry {
 public:
     // What the shared frame does around the tool.
     struct Traits {
+        const char* cursor = nullptr;       // the tool's cursor by name (ToolCursors), none for the arrow
         bool reportsPointOfClick = false;   // the press reports the clicked pixel, else clears the readout
         bool actsOnReleaseAlone = false;    // the release runs without an accepted press
         bool takesRightPress = false;       // the right button presses the tool too
@@ -46,6 +47,13 @@ public:
     virtual void KeyUp(int& KeyCode, int Shift);
     // The canvas drops every drag and stroke in progress (a new image, a change of tool).
     virtual void Reset();
+    // The pointer over the canvas at (x, y): the tool shows its cursor (by default the one named
+    // in its traits).
+    virtual void ShowCursor(float x, float y);
+    // A shape placed point by point is given up (a change of tool, Escape); true when one was.
+    virtual bool AbortShape();
+    // A press's drag or stroke runs until its release.
+    virtual bool Busy() const;
 
     const Traits& Frame() const { return traits; }
 

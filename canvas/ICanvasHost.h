@@ -45,6 +45,10 @@ public:
     // Writes the canvas image as the newest undo step; the redo steps after it go.
     virtual void SaveUndoSnapshot() {}
 
+    // The canvas holds one frame of an animation (the frame editor): a dialog keeps to what a frame
+    // takes and may use the frame's transparent colour.
+    virtual bool HostsAnimationFrame() const { return false; }
+
     // The host of a window, or nullptr when the window hosts no canvas.
     static ICanvasHost* Of(forms::Form* window) { return dynamic_cast<ICanvasHost*>(window); }
 };

@@ -6,102 +6,46 @@
 #include <cstdint>
 
 #include "canvas/CanvasTool.h"
+#include "canvas/tool_arc.h"
+#include "canvas/tool_bezier.h"
+#include "canvas/tool_glass.h"
+#include "canvas/tool_lasso.h"
+#include "canvas/tool_line.h"
+#include "canvas/tool_oval.h"
+#include "canvas/tool_paint.h"
+#include "canvas/tool_polygon.h"
+#include "canvas/tool_rectangle.h"
+#include "canvas/tool_region.h"
+#include "canvas/tool_spray.h"
 #include "canvas/ucViewport.h"
 
-// A tool whose steps are still the canvas's routines in its topic file: the object hands the
-// events on. `kStrokeFollows`: after each move the next line starts where the stroke ended.
-template <void (ucViewport::*Down)(int, int, float, float), void (ucViewport::*Drag)(int, int, float, float),
-          void (ucViewport::*Up)(int, int, float, float), CanvasTool::Traits kTraits = CanvasTool::Traits{},
-          bool kStrokeFollows = false>
-class CanvasRoutineTool final : public CanvasTool {
-public:
-    explicit CanvasRoutineTool(ucViewport& v) : CanvasTool(v, kTraits) {}
-    void Press(int Button, int Shift, float X, float Y) override { (canvas.*Down)(Button, Shift, X, Y); }
-    void Move(int Button, int Shift, float X, float Y) override {
-        (canvas.*Drag)(Button, Shift, X, Y);
-        if (kStrokeFollows) {
-            canvas.PrevX = static_cast<float>(canvas.StrokeX);
-            canvas.PrevY = static_cast<float>(canvas.StrokeY);
-        }
-    }
-    void Release(int Button, int Shift, float X, float Y) override { (canvas.*Up)(Button, Shift, X, Y); }
-};
-
-constexpr CanvasTool::Traits kToolReportsPoint{.reportsPointOfClick = true};
-constexpr CanvasTool::Traits kToolTakesRight{.takesRightPress = true};
-// Paint and erase (ucViewport_tools_paint.cpp).
-using PaintTool = CanvasRoutineTool<&ucViewport::PaintToolDown, &ucViewport::PaintToolMove, &ucViewport::PaintToolUp,
-                                    CanvasTool::Traits{}, true>;
-using EraseTool = CanvasRoutineTool<&ucViewport::EraseToolDown, &ucViewport::EraseToolMove, &ucViewport::EraseToolUp,
-                                    CanvasTool::Traits{}, true>;
-// Spray (ucViewport_tools_fill.cpp).
-using SprayTool = CanvasRoutineTool<&ucViewport::SprayToolDown, &ucViewport::SprayToolMove, &ucViewport::SprayToolUp>;
-// Polygon (ucViewport_tools_polygon.cpp): the right button closes a manual polygon.
-using PolygonTool = CanvasRoutineTool<&ucViewport::PolygonToolDown, &ucViewport::PolygonToolMove,
-                                      &ucViewport::PolygonToolUp, kToolTakesRight>;
-// Line (ucViewport_tools_line.cpp) and the arc through three points (ucViewport_tools_arc.cpp).
-using LineTool =
-    CanvasRoutineTool<&ucViewport::LineToolDown, &ucViewport::LineToolMove, &ucViewport::LineToolUp, kToolReportsPoint>;
-using ArcTool =
-    CanvasRoutineTool<&ucViewport::ArcToolDown, &ucViewport::ArcToolMove, &ucViewport::ArcToolUp, kToolReportsPoint>;
-// Bezier curve, open or filled (ucViewport_tools_bezier.cpp): the right button finishes it.
-using BezierTool = CanvasRoutineTool<&ucViewport::BezierToolDown, &ucViewport::BezierToolMove,
-                                     &ucViewport::BezierToolUp, kToolTakesRight>;
-// Rectangle, outlined or filled (ucViewport_tools_rect.cpp).
-using RectangleTool = CanvasRoutineTool<&ucViewport::RectangleToolDown, &ucViewport::RectangleToolMove,
-                                        &ucViewport::RectangleToolUp, kToolReportsPoint>;
-// Rectangular and oval regions (ucViewport_tools_region.cpp).
-using RegionTool = CanvasRoutineTool<&ucViewport::RegionToolDown, &ucViewport::RegionToolMove,
-                                     &ucViewport::RegionToolUp, kToolReportsPoint>;
-// The magnifying glass (ucViewport_glass.cpp): the right button takes it away.
-using GlassTool = CanvasRoutineTool<&ucViewport::GlassMouseDown, &ucViewport::GlassMouseMove, &ucViewport::GlassMouseUp,
-                                    kToolTakesRight>;
-
-// Fill, stamp, spray and replace colour (ucViewport_tools_fill.cpp).
+// Fill, stamp and replace colour (ucViewport_tools_fill.cpp).
 class FillTool final : public CanvasTool {
 public:
-    explicit FillTool(ucViewport& v) : CanvasTool(v, {.actsOnReleaseAlone = true}) {}
+    explicit FillTool(ucViewport& v) : CanvasTool(v, {.cursor = "FILL", .actsOnReleaseAlone = true}) {}
     void Hover(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;
 };
 
 class StampTool final : public CanvasTool {
 public:
-    explicit StampTool(ucViewport& v) : CanvasTool(v, {.actsOnReleaseAlone = true}) {}
+    explicit StampTool(ucViewport& v) : CanvasTool(v, {.cursor = "STAMP", .actsOnReleaseAlone = true}) {}
     void Release(int Button, int Shift, float X, float Y) override;
 };
 
 class ReplaceColorTool final : public CanvasTool {
 public:
-    explicit ReplaceColorTool(ucViewport& v) : CanvasTool(v, {.actsOnReleaseAlone = true}) {}
+    explicit ReplaceColorTool(ucViewport& v)
+        : CanvasTool(v, {.cursor = "REPLACE", .actsOnReleaseAlone = true}) {}
     void Hover(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;
-};
-
-// Oval, outlined or filled (ucViewport_tools_oval.cpp): a normal oval may be dragged past the edge.
-class OvalTool final : public CanvasTool {
-public:
-    explicit OvalTool(ucViewport& v) : CanvasTool(v, {.reportsPointOfClick = true}) {}
-    void Press(int Button, int Shift, float X, float Y) override;
-    void Move(int Button, int Shift, float X, float Y) override;
-    void Release(int Button, int Shift, float X, float Y) override;
-    Outside MoveOutside() override;
-};
-
-class LassoTool final : public CanvasTool {
-public:
-    explicit LassoTool(ucViewport& v) : CanvasTool(v, {}) {}
-    void Press(int Button, int Shift, float X, float Y) override;
-    void Move(int Button, int Shift, float X, float Y) override;
-    void Release(int Button, int Shift, float X, float Y) override;
-    void KeyUp(int& KeyCode, int Shift) override;
 };
 
 // Filter pixels (ucViewport_tools_filterpx.cpp): smooths, brightens or darkens a disc around the
 // path. Every dab reads the stroke's snapshot, so passing twice within one stroke filters once.
 class FilterPixelsTool final : public CanvasTool {
 public:
-    explicit FilterPixelsTool(ucViewport& v) : CanvasTool(v, {}) {}
+    explicit FilterPixelsTool(ucViewport& v) : CanvasTool(v, {.cursor = "FILTERPIXELS"}) {}
     void Press(int Button, int Shift, float X, float Y) override;
     void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;
@@ -128,6 +72,7 @@ public:
     void Hover(int Button, int Shift, float X, float Y) override;
     Outside MoveOutside() override;
     void KeyUp(int& KeyCode, int Shift) override;
+    void ShowCursor(float x, float y) override;
     bool Released = false;  // a release came; a press that waits on queued events reads it
 
 private:
@@ -138,7 +83,8 @@ private:
 // second colour.
 class ColorPickerTool final : public CanvasTool {
 public:
-    explicit ColorPickerTool(ucViewport& v) : CanvasTool(v, {.actsOnReleaseAlone = true}) {}
+    explicit ColorPickerTool(ucViewport& v)
+        : CanvasTool(v, {.cursor = "COLORPICKER", .actsOnReleaseAlone = true}) {}
     void Release(int Button, int Shift, float X, float Y) override;
 };
 

@@ -3,6 +3,7 @@
 #include "canvas/ucViewport.h"
 
 #include "canvas/CanvasTool.h"
+#include "canvas/tool_bezier.h"
 
 #include "platform/basic/numeric.h"
 
@@ -236,47 +237,9 @@ void ucViewport::SetCanvasOp(int32_t v) {
     PaintVisibleArea();
 }
 
-int16_t ucViewport::PolygonDrawMethod() {
-    if (PolygonActive && !PolygonFirstClick) {
-        PolygonAbort();
-        PaintVisibleArea();
-    }
-    return m_PolygonDrawMethod;
-}
-
-void ucViewport::SetPolygonDrawMethod(int16_t v) {
-    m_PolygonDrawMethod = v;
-    if (v == 1) {
-        PolygonActive = false;
-        PolygonFirstClick = false;
-    }
-}
-
-void ucViewport::PolygonAbort() {
-    if (!PolygonActive) return;
-    if (!PolygonFirstClick && DIB.DIBhDIB() && DIBwork2.DIBhDIB() && DIB.DIBWidth() == DIBwork2.DIBWidth() &&
-        DIB.DIBHeight() == DIBwork2.DIBHeight()) {
-        DIB.PaintFromDIBtoDIB(DIBwork2, DIB, 0, 0);
-    }
-    DIBwork2.ClearUp();
-    PolygonActive = false;
-    PolygonPointCount = 0;
-}
-
-void ucViewport::BezierAbort() {
-    if (BezierActive) {
-        if (DIB.DIBhDIB() && DIBwork2.DIBhDIB() && DIB.DIBWidth() == DIBwork2.DIBWidth() &&
-            DIB.DIBHeight() == DIBwork2.DIBHeight()) {
-            DIB.PaintFromDIBtoDIB(DIBwork2, DIB, 0, 0);
-            DIBwork2.ClearUp();
-        }
-        BezierActive = false;
-    }
-    ShowBezierNodes(false);
-}
-
 void ucViewport::SetBezierType(int16_t v) {
-    if (BezierActive) {
+    const BezierTool* tool = Tool<BezierTool>(CanvasOpBezier);
+    if (tool && tool->Active) {
         BezierAbort();
         PaintVisibleArea();
     }

@@ -198,7 +198,7 @@ public:
     void SetSprayDensity(int16_t v) { m_SprayDensity = v; }
     int16_t SprayTranslucencyPercent() const { return m_SprayTranslucencyPercent; }
     void SetSprayTranslucencyPercent(int16_t v) { m_SprayTranslucencyPercent = v; }
-    bool PolygonInProgress() const { return m_CanvasOp == CanvasOpPolygon && PolygonActive && !PolygonFirstClick; }
+    bool PolygonInProgress() const;
     int16_t PolygonOperationType() const { return m_PolygonOperationType; }
     void SetPolygonOperationType(int16_t v) { m_PolygonOperationType = v; }
     // Reading abandons a manual polygon past its first click.
@@ -265,7 +265,7 @@ public:
     void SetRegionMoveReady(bool v);
     bool RegionPastedOrMoved() const;
     void SetRegionPastedOrMoved(bool v);
-    bool BezierInProgress() const { return m_CanvasOp == CanvasOpBezier && BezierActive; }
+    bool BezierInProgress() const;
     bool RegionTransparent() const { return m_RegionTransparent; }
     void SetRegionTransparent(bool v) { m_RegionTransparent = v; }
     bool RegionTranslucent() const { return m_RegionTranslucent; }
@@ -385,6 +385,16 @@ public:
     // What SetToolCursor last showed: a cursor name, "" for the standard arrow, "NS" / "WE"
     // for the sizing arrows (read by the region press).
     const std::string& ToolCursorShown() const { return m_ToolCursorShown; }
+    // The pointer shows the named cursor (a missing one leaves it as it was), the standard arrow,
+    // or a sizing arrow shown as `shown`.
+    void ApplyCursor(const std::string& name);
+    void ClearPointerIcon();
+    void SetSizingPointer(int pointer, const char* shown);
+    // The object of the tool serving a code as the class T, nullptr when another serves it.
+    template <class T>
+    T* Tool(int32_t code) const {
+        return dynamic_cast<T*>(ToolFor(code));
+    }
 
     static constexpr int32_t kRulerWH = 17;
 
@@ -850,9 +860,6 @@ public:
     bool m_ArcAntialiasing = false;
 
     void Build();
-    void ApplyCursor(const std::string& name);
-    void ClearPointerIcon();
-    void SetSizingPointer(int pointer, const char* shown);
     std::string m_ToolCursorShown;
     bool m_Started = false;
 };

@@ -180,125 +180,13 @@ void ucViewport::SetSizingPointer(int pointer, const char* shown) {
 }
 
 void ucViewport::SetToolCursor(float& x, float& y) {
-    const int32_t op = m_CanvasOp;
-    if (op == CanvasOpHandScroll) {
-        if (m_FitInView == 1) {
-            ClearPointerIcon();
-            return;
-        }
-        picDisp.SetMousePointer(forms::vbCustom);
-        if (!m_HandScrollEnabled || !HasScrollBarVisible()) {
-            ClearPointerIcon();
-        } else if (HandScrollDragging) {
-            if (x >= 0 && x < static_cast<float>(ScaleWidth()) && y >= 0 && y < static_cast<float>(ScaleHeight()))
-                ApplyCursor("HANDON");
-            else
-                ClearPointerIcon();
-        } else {
-            ApplyCursor("HANDOFF");
-        }
-        return;
-    }
-    picDisp.SetMousePointer(forms::vbCustom);
-    const bool inside = DragX1 <= x && x <= DragX2 && DragY1 <= y && y <= DragY2;
-    switch (op) {
-        case CanvasOpPaint: ApplyCursor("PAINT"); return;
-        case CanvasOpErase: ApplyCursor("ERASE"); return;
-        case CanvasOpFill: ApplyCursor("FILL"); return;
-        case CanvasOpPolygon: ApplyCursor("POLYGON"); return;
-        case CanvasOpLine: ApplyCursor("LINE"); return;
-        case CanvasOpArc: ApplyCursor("ARC"); return;
-        case CanvasOpBezier:
-            if (BezierActive) ClearPointerIcon();
-            else ApplyCursor("BEZIERSTART");
-            return;
-        case CanvasOpRectangle:
-        case CanvasOpFilledRectangle: ApplyCursor("RECTANGLE"); return;
-        case CanvasOpOval:
-        case CanvasOpFilledOval: ApplyCursor("OVAL"); return;
-        case CanvasOpStamp: ApplyCursor("STAMP"); return;
-        case CanvasOpSpray: ApplyCursor("SPRAY"); return;
-        case CanvasOpLasso:
-            if (!m_RegionMoveReady) ApplyCursor("LASSO");
-            else if (RegionDragging || PointInLasso(x, y)) ApplyCursor("REGIONDRAG");
-            else ClearPointerIcon();
-            return;
-        case CanvasOpReplaceColor: ApplyCursor("REPLACE"); return;
-        case CanvasOpColorPicker: ApplyCursor("COLORPICKER"); return;
-        case CanvasOpGlass:
-            if (inside && PointInOvalRegion(x, y)) ApplyCursor("REGIONDRAG");
-            else ClearPointerIcon();
-            return;
-        case CanvasOpFilterPixels: ApplyCursor("FILTERPIXELS"); return;
-        case CanvasOpRectangleRegion:
-        case CanvasOpOvalRegion: break;
-        default: return;
-    }
-    // rectangle and oval selections
-    if (!m_RegionMoveReady) {
-        ApplyCursor("REGION");
-        return;
-    }
-    if (m_PasteOn || m_PasteOnText) {
-        if (inside) ApplyCursor("PASTEDRAG");
-        else ClearPointerIcon();
-        return;
-    }
-    const bool edges = (DragX2 - DragX1 + 1) >= 16 && (DragY2 - DragY1 + 1) >= 16 && !m_SuspendRegionResizeByEdgeDragging;
-    if (!edges) {
-        if (!inside) ClearPointerIcon();
-        else if (op == CanvasOpOvalRegion && !PointInOvalRegion(x, y)) ClearPointerIcon();
-        else ApplyCursor("REGIONDRAG");
-        return;
-    }
-    auto in = [](float v, float lo, float hi) { return lo <= v && v <= hi; };
-    const bool resizing = RegionResizeEdge >= 1 && RegionResizeEdge <= 4;
-    if (op == CanvasOpRectangleRegion) {
-        struct Zone {
-            bool hit;
-            int edge, pointer;
-            const char* shown;
-        };
-        const Zone zones[] = {
-            {in(x, DragX1, DragX2) && in(y, DragY1 - 7, DragY1 + 5), 1, forms::vbSizeNS, "NS"},
-            {in(x, DragX2 - 5, DragX2 + 7) && in(y, DragY1, DragY2), 2, forms::vbSizeWE, "WE"},
-            {in(x, DragX1, DragX2) && in(y, DragY2 - 5, DragY2 + 7), 3, forms::vbSizeNS, "NS"},
-            {in(x, DragX1 - 7, DragX1 + 5) && in(y, DragY1, DragY2), 4, forms::vbSizeWE, "WE"},
-        };
-        for (const auto& z : zones) {
-            if (!z.hit) continue;
-            if (RegionResizeEdge == 0 || RegionResizeEdge == z.edge) SetSizingPointer(z.pointer, z.shown);
-            else ClearPointerIcon();
-            return;
-        }
-        if (resizing) ClearPointerIcon();
-        else if (inside) ApplyCursor("REGIONDRAG");
-        else ClearPointerIcon();
-        return;
-    }
-    // oval: handles at the middles of the edges
-    const float cx = DragX1 + (DragX2 - DragX1) / 2.0f, cy = DragY1 + (DragY2 - DragY1) / 2.0f;
-    if (in(x, cx - 5, cx + 5) && in(y, DragY1 - 7, DragY1 + 5)) return SetSizingPointer(forms::vbSizeNS, "NS");
-    if (in(x, DragX2 - 5, DragX2 + 7) && in(y, cy - 5, cy + 5)) return SetSizingPointer(forms::vbSizeWE, "WE");
-    if (in(x, cx - 5, cx + 5) && in(y, DragY2 - 5, DragY2 + 7)) return SetSizingPointer(forms::vbSizeNS, "NS");
-    if (in(x, DragX1 - 7, DragX1 + 5) && in(y, cy - 5, cy + 5)) return SetSizingPointer(forms::vbSizeWE, "WE");
-    if (resizing) ClearPointerIcon();
-    else if (inside && PointInOvalRegion(x, y)) ApplyCursor("REGIONDRAG");
-    else ClearPointerIcon();
+    if (CanvasTool* tool = ToolFor(m_CanvasOp)) tool->ShowCursor(x, y);
+    else picDisp.SetMousePointer(forms::vbCustom);
 }
 
 void ucViewport::AbortShapesInProgress(bool& inAborted) {
-    inAborted = false;
-    if (m_CanvasOp == CanvasOpArc && (ArcPointCount == 1 || ArcPointCount == 2)) {
-        ArcAbort();
-        inAborted = true;
-    } else if (m_CanvasOp == CanvasOpBezier) {
-        BezierAbort();
-        inAborted = true;
-    } else if (m_CanvasOp == CanvasOpPolygon && PolygonActive) {
-        PolygonAbort();
-        inAborted = true;
-    }
+    CanvasTool* tool = ToolFor(m_CanvasOp);
+    inAborted = tool && tool->AbortShape();
 }
 
 void ucViewport::ResetToolState() {
@@ -318,18 +206,15 @@ void ucViewport::ResetToolState() {
     PrevX = PrevY = 0;
     AnchorX = AnchorY = 0;
     RegionResizeEdge = 0;
-    EdgeKind = 0;
     HandScrollDragging = RegionDragging = GripDragging = false;
-    ShapeInProgress = EraseInProgress = BezierDragging = false;
     for (ToolSlot& slot : m_Tools) slot.tool->Reset();
-    RegionPressed = GlassDragging = FirstMovePending = StrokeMoved = EdgeResizing = false;
-    LassoDrawing = LassoMade = LassoStraightPending = false;
+    RegionPressed = FirstMovePending = StrokeMoved = EdgeResizing = false;
+    LassoMade = false;
     LassoPoints.clear();
     LassoPointCount = 0;
     // No floating region, Bezier curve or polygon remains.
     m_PasteOn = m_PasteOnText = m_RegionPastedOrMoved = m_RegionMoveReady = false;
     m_TranslucentTransparent = m_RegionTransparent = m_RegionTranslucent = false;
-    BezierActive = PolygonActive = PolygonFirstClick = false;
     PolygonPoints.clear();
     PolygonPointCount = 0;
     // The tools' helper controls hide.
@@ -340,7 +225,6 @@ void ucViewport::ResetToolState() {
     picVisualVertical.SetVisible(false);
     picVisualHorizontal.SetVisible(false);
     picLoadingMsg.SetVisible(false);
-    ArcPointCount = 0;
     XYlinesDrawn = false;
     m_TranslucencyPending = false;
     PointerOverCanvas = false;

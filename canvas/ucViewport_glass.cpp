@@ -1,10 +1,11 @@
 // The magnifier glass (CanvasOp 18): a round lens drawn into DIB over the clean picture kept in
 // DIBsnap, showing the pixels under its middle enlarged MagnifyGlassFactor times.
 // The glass reuses the floating-region fields: RegionLeft/RegionTop are the display position,
-// RegionMinX/Y and RegionMaxX/Y the drag limits, GlassDragging the drag in progress.
+// RegionMinX/Y and RegionMaxX/Y the drag limits. The mouse steps are the tool's (tool_glass.cpp).
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/tool_glass.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "core/ArrayView2D.h"
@@ -65,7 +66,7 @@ void ucViewport::SetGlassMode(bool on) {
             DIB.PaintFromDIBtoDIB(DIBsnap, DIB, 0, 0);
             ViewportPicPaint();
         }
-        GlassDragging = false;
+        if (GlassTool* tool = Tool<GlassTool>(CanvasOpGlass)) tool->Dragging = false;
         return;
     }
     if (!LargeEnough(DIB, GlassWidth, GlassHeight)) return;
@@ -136,52 +137,3 @@ void ucViewport::RenderGlass() {
     }
     ViewportPicPaint();
 }
-
-// ---- the mouse with CanvasOp 18 ----
-
-void ucViewport::GlassMouseDown(int Button, int, float X, float Y) {
-    if (!DIBwork2.DIBhDIB()) return;
-    const bool inside = DragX1 <= X && X <= DragX2 && DragY1 <= Y && Y <= DragY2 && PointInOvalRegion(X, Y);
-    const int m = m_Magnify < 1 ? 1 : m_Magnify;
-    if (inside) {
-        GrabOffsetX = RegionLeft - static_cast<float>(m * (basic::CLng(X) / m));
-        GrabOffsetY = RegionTop - static_cast<float>(m * (basic::CLng(Y) / m));
-        GlassDragging = true;
-    } else if (Button & forms::vbRightButton) {
-        DragX1 = X - GlassWidth / 2.0f;
-        DragY1 = Y - GlassHeight / 2.0f;
-        DragX2 = DragX1 + GlassWidth - 1;
-        DragY2 = DragY1 + GlassHeight - 1;
-        RegionLeft = DragX1;
-        RegionTop = DragY1;
-        GrabOffsetX = GrabOffsetY = 0;
-        RenderGlass();
-    } else if (Button & forms::vbLeftButton) {
-        SetCanvasOp(CanvasOpHandScroll);
-        SetGlassMode(false);
-        NotifyCancelGlassOp.Raise();
-    }
-}
-
-void ucViewport::GlassMouseMove(int, int, float X, float Y) {
-    if (!GlassDragging || !DIB.DIBhDIB() || !DIBwork2.DIBhDIB()) return;
-    if (X < 0 || Y < 0 || X >= picDisp.ScaleWidth() || Y >= picDisp.ScaleHeight()) return;
-    if (DIB.DIBWidth() < GlassWidth || DIB.DIBHeight() < GlassHeight) return;
-    int32_t vx = 0, vy = 0;
-    GetVisibleStartInfo(vx, vy);
-    const float m = m_Magnify < 1 ? 1.0f : m_Magnify;
-    float x = GrabOffsetX + X, y = GrabOffsetY + Y;
-    if (x < m * RegionMinX) x = m * RegionMinX;
-    if (x / m + vx > RegionMaxX) x = (RegionMaxX - vx) * m;
-    if (y < m * RegionMinY) y = m * RegionMinY;
-    if (y / m + vy > RegionMaxY) y = (RegionMaxY - vy) * m;
-    RegionLeft = x;
-    RegionTop = y;
-    DragX1 = x;
-    DragY1 = y;
-    DragX2 = DragX1 + DIBwork2.DIBWidth() - 1;
-    DragY2 = DragY1 + DIBwork2.DIBHeight() - 1;
-    RenderGlass();
-}
-
-void ucViewport::GlassMouseUp(int, int, float, float) { GlassDragging = false; }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "canvas/CanvasTool.h"
+#include "canvas/tool_bezier.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
@@ -169,7 +170,7 @@ void ucViewport::PlaceBezierNode(int Index, float X, float Y) {
     const int32_t m = MagOf(m_Magnify);
     const int32_t px = static_cast<int32_t>(X / m) + VisibleStartX;
     const int32_t py = static_cast<int32_t>(Y / m) + VisibleStartY;
-    BezierToolPlaceNode(Index, px, py);
+    if (BezierTool* tool = Tool<BezierTool>(CanvasOpBezier)) tool->PlaceNode(Index, px, py);
     PaintVisibleArea();
     updateBezierNodePositions();
 }

@@ -1,11 +1,11 @@
-// The arc tool: two clicks place the ends, a third press (and drag) the point the arc passes
-// through; the release draws the arc on the circle through the three points, plain with the
-// platform's wide pen or as antialiased rings.
+// The arc's preview and drawing (tool_arc.cpp places the points): the arc on the circle through
+// the three points, plain with the platform's wide pen or as antialiased rings.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/basOrvikMain_windows.h"
+#include "canvas/tool_arc.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
@@ -29,8 +29,6 @@ using canvas_util::kTwoPi;
 
 using canvas_util::MagOf;
 
-GeoPoint Rounded(float x, float y) { return GeoPoint{CLng(x), CLng(y)}; }
-
 // Whether angle t (radians) lies on the range start..end, taken round the circle.
 bool RangeHolds(float start, float end, double t) {
     while (t < start) t += kTwoPi;
@@ -40,18 +38,14 @@ bool RangeHolds(float start, float end, double t) {
 
 }  // namespace
 
-// ---- public members ----
-
 bool ucViewport::ArcInProgress() const {
-    return m_CanvasOp == CanvasOpArc && (ArcPointCount == 1 || ArcPointCount == 2);
+    const ArcTool* tool = Tool<ArcTool>(CanvasOpArc);
+    return m_CanvasOp == CanvasOpArc && tool && (tool->PointCount == 1 || tool->PointCount == 2);
 }
 
 void ucViewport::ArcAbort() {
     if (m_CanvasOp != CanvasOpArc) return;
-    if (ArcPointCount == 1 || ArcPointCount == 2) {
-        ArcPointCount = 0;
-        ArcDragging = false;
-    }
+    if (ArcTool* tool = Tool<ArcTool>(CanvasOpArc)) tool->Abort();
 }
 
 // ---- preview on picDisp ----
@@ -246,75 +240,4 @@ bool ucViewport::DrawArcAntialiased() {
         drew = true;
     }
     return drew;
-}
-
-// ---- mouse steps ----
-
-void ucViewport::ArcToolDown(int Button, int, float X, float Y) {
-    if (Button == forms::vbRightButton) {
-        picDisp.Cls();
-        return;
-    }
-    ArcDragging = false;
-    const GeoPoint p = Rounded(X, Y);
-    DrawArcMarker(p);
-    if (ArcPointCount <= 0) {
-        ArcPoints[0] = p;
-        ArcPointCount = 1;
-    } else if (ArcPointCount == 1) {
-        ArcPoints[2] = p;
-        BandX1 = float(ArcPoints[0].x);
-        BandY1 = float(ArcPoints[0].y);
-        BandX2 = float(ArcPoints[2].x);
-        BandY2 = float(ArcPoints[2].y);
-        DrawLineRubberBand(false);
-        ArcPointCount = 2;
-    } else {
-        ArcPoints[1] = p;
-        ArcCircle = CircleFromThreePoints(ArcPoints[0], ArcPoints[1], ArcPoints[2]);
-        if (ArcCircle.Valid) {
-            ArcDragging = true;
-            DrawArcRubberBand(ArcCircle);
-        }
-    }
-}
-
-void ucViewport::ArcToolMove(int, int, float X, float Y) {
-    if (!ArcDragging) return;
-    ArcPoints[1] = Rounded(X, Y);
-    ArcCircle = CircleFromThreePoints(ArcPoints[0], ArcPoints[1], ArcPoints[2]);
-    if (ArcCircle.Valid) DrawArcRubberBand(ArcCircle);
-}
-
-void ucViewport::ArcToolUp(int Button, int Shift, float X, float Y) {
-    if (Button == forms::vbRightButton) {
-        if (ArcPointCount >= 1) ArcAbort();
-        return;
-    }
-    if (!ArcDragging) return;
-    ArcDragging = false;
-    ArcPointCount = 0;
-    ArcPoints[1] = Rounded(X, Y);
-    ArcCircle = CircleFromThreePoints(ArcPoints[0], ArcPoints[1], ArcPoints[2]);
-    if (!ArcCircle.Valid) return;
-    bool drew;
-    if (m_AllowAntialiasing && m_ArcAntialiasing)
-        drew = DrawArcAntialiased();
-    else
-        drew = DrawArcPlain(m_ColorToUse, m_BrushSize);
-    if (Shift & forms::vbShiftMask) {
-        const int32_t M = MagOf(m_Magnify);
-        GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-        const int32_t x1 = IDiv(ArcCircle.StartX, M) + VisibleStartX, y1 = IDiv(ArcCircle.StartY, M) + VisibleStartY;
-        const int32_t x2 = IDiv(ArcCircle.EndX, M) + VisibleStartX + 1, y2 = IDiv(ArcCircle.EndY, M) + VisibleStartY + 1;
-        if (!m_AllowAntialiasing)
-            DrawPenLine(x1, y1, x2, y2, m_ColorToUse, m_BrushSize, 0, false);
-        else if (m_BrushSize <= 1)
-            BitsLineAAThinnest(x1, y1, x2, y2, m_ColorToUse);
-        else
-            DrawSmoothThickLine(x1, y1, x2, y2, m_ColorToUse, m_BrushSize, true, false);
-        drew = true;
-    }
-    PaintVisibleArea();
-    if (drew) NotifyToPrepareUndo.Raise();
 }

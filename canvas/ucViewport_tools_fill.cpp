@@ -1,6 +1,5 @@
-// The fill, spray, replace-colour and stamp tools: fill, stamp and replace colour act once on a
-// release (any button, with ColorToUse); the spray lays bursts of random dots while the button is
-// held. Each raises NotifyToPrepareUndo only when it changed DIB.
+// The fill, replace-colour and stamp tools: each acts once on a release (any button, with
+// ColorToUse) and raises NotifyToPrepareUndo only when it changed DIB.
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -174,80 +173,6 @@ void ucViewport::FillToolUp(int, int, float X, float Y) {
     DIBwork.ClearUp();
     PaintVisibleArea();
     if (changed) NotifyToPrepareUndo.Raise();
-}
-
-// ---- spray ----
-
-void ucViewport::SprayToolDown(int, int, float X, float Y) {
-    ShapeInProgress = true;
-    SprayChanged = false;
-    // a stroke left open by a press whose release never came is closed first
-    if (SprayStrokeOpen) EndStroke();
-    BeginStroke(m_ColorToUse);
-    SprayStrokeOpen = true;
-    const int32_t M = MagOf(m_Magnify);
-    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    StrokeX = basic::IDiv(basic::CLng(X), M) + VisibleStartX;
-    StrokeY = basic::IDiv(basic::CLng(Y), M) + VisibleStartY;
-    SprayDots(StrokeX, StrokeY, m_BrushSize, m_SprayDensity, m_SprayTranslucencyPercent);
-}
-
-void ucViewport::SprayToolMove(int, int, float X, float Y) {
-    if (!ShapeInProgress) return;
-    const int32_t M = MagOf(m_Magnify);
-    StrokeX = basic::IDiv(basic::CLng(X), M) + VisibleStartX;
-    StrokeY = basic::IDiv(basic::CLng(Y), M) + VisibleStartY;
-    SprayDots(StrokeX, StrokeY, m_BrushSize, m_SprayDensity, m_SprayTranslucencyPercent);
-}
-
-void ucViewport::SprayToolUp(int, int, float, float) {
-    ShapeInProgress = false;
-    if (SprayStrokeOpen) {
-        SprayStrokeOpen = false;
-        EndStroke();
-    }
-    if (SprayChanged) NotifyToPrepareUndo.Raise();
-    SprayChanged = false;
-}
-
-void ucViewport::SprayDots(int32_t x, int32_t y, int32_t size, const int16_t& density, const int16_t& opacityPercent) {
-    // a burst writes only through the stroke's view over the current DIB
-    if (!StrokeViewsValid()) return;
-    const int32_t W = DIB.DIBWidth(), H = DIB.DIBHeight();
-    const float a = float(opacityPercent) / 100.0f, b = 1.0f - a;
-    const int32_t e = basic::CLng(1.5 * double(size) + 5.0);
-    const int32_t R = basic::CLng(double(e) / 2.0);
-    if (x + R < 0 || y + R < 0 || x - R >= W || y - R >= H) return;
-    const float threshold = density == 0 ? 0.8f : density == 1 ? 0.6f : 0.4f;
-    const bool opaque = opacityPercent == 100;
-    const int32_t sr = StrokeRed, sg = StrokeGreen, sb = StrokeBlue;
-    bool any = false;
-    for (int32_t v = -R; v <= R - 1; ++v) {
-        const int32_t py = y - v;
-        if (py < 0 || py >= H) continue;
-        uint32_t* row = DIBPixels.Row(MemRow(DIB, py));
-        for (int32_t u = -R; u <= R - 1; ++u) {
-            if (u * u + v * v > R * R - 1) continue;
-            const int32_t px = x + u;
-            if (px < 0 || px >= W) continue;
-            const float r1 = StrokeRandom();
-            const float r2 = StrokeRandom();
-            if (!(r1 > threshold && r2 > threshold)) continue;
-            const uint32_t old = row[px];
-            if (opaque) {
-                row[px] = WithRGB(old, sr, sg, sb);
-            } else {
-                row[px] = WithRGB(old, ToByte(double(a) * sr + double(b) * Red(old)),
-                                  ToByte(double(a) * sg + double(b) * Green(old)),
-                                  ToByte(double(a) * sb + double(b) * Blue(old)));
-            }
-            if ((row[px] ^ old) & 0xFFFFFFu) any = true;
-        }
-    }
-    if (any) SprayChanged = true;
-    // a plain copy of the visible part; the stroke's end makes it the persistent picture
-    DIB.StretchPaintFromDIBToPic(DIB, picDisp, false, PaintDstLeft, PaintDstTop, PaintDstWidth, PaintDstHeight,
-                                 PaintSrcLeft, PaintSrcTop, PaintSrcWidth, PaintSrcHeight);
 }
 
 // ---- replace colour ----

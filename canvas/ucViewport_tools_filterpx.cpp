@@ -2,6 +2,7 @@
 // Every dab reads the stroke's snapshot, so passing twice within one stroke filters once.
 #include <algorithm>
 
+#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"

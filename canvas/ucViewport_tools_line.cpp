@@ -1,5 +1,4 @@
-// The line tool: one straight line per press, drag and release, in the look chosen by LineType,
-// and its own drawing routines (patterned lines, arrow heads, the wavy line).
+// The line tool's drawing routines (tool_line.cpp): patterned lines, arrow heads, the wavy line.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -10,12 +9,9 @@
 #include "platform/basic/numeric.h"
 
 using basic::CLng;
-using basic::IDiv;
 using namespace raster_px;
 
 namespace {
-
-using canvas_util::MagOf;
 
 // A pen selected into a device context for a scope; deleted after it is deselected.
 struct ScopedPen {
@@ -34,129 +30,6 @@ struct ScopedPen {
 };
 
 }  // namespace
-
-// ---- press, move, release ----
-
-void ucViewport::LineToolDown(int, int, float X, float Y) {
-    const int32_t M = MagOf(m_Magnify);
-    const int32_t x = CLng(X), y = CLng(Y);
-    ShapeInProgress = true;
-    StrokeX = M * IDiv(x, M);
-    StrokeY = M * IDiv(y, M);
-    EndX = StrokeX;
-    EndY = StrokeY;
-    BandX1 = BandX2 = float(StrokeX);
-    BandY1 = BandY2 = float(StrokeY);
-    AnchorX = IDiv(x, M);
-    AnchorY = IDiv(y, M);
-}
-
-void ucViewport::LineToolMove(int, int Shift, float X, float Y) {
-    if (!ShapeInProgress) return;
-    if (!m_UseAlternativeRegionMarquee) picDisp.Cls();
-    const int32_t M = MagOf(m_Magnify);
-    const int32_t x = CLng(X), y = CLng(Y);
-    if (IDiv(x, M) == AnchorX && IDiv(y, M) == AnchorY) return;
-    BandX2 = float(M * IDiv(x, M));
-    BandY2 = float(M * IDiv(y, M));
-    if ((Shift & 7) != 0) {
-        const int32_t A = CLng(VectorAngleDegrees(CLng(BandX1), CLng(BandY1), CLng(BandX2), CLng(BandY2)));
-        if ((A >= 0 && A < 22) || (A > 338 && A <= 360) || (A > 157 && A < 202))
-            BandY2 = BandY1;
-        else if ((A > 68 && A < 112) || (A > 248 && A < 292))
-            BandX2 = BandX1;
-    }
-    EndX = CLng(BandX2);
-    EndY = CLng(BandY2);
-    DrawLineRubberBand(true);
-}
-
-void ucViewport::LineToolUp(int Button, int, float, float) {
-    ShapeInProgress = false;
-    picDisp.Cls();
-    if (Button == forms::vbRightButton) return;
-    if (!DIB.DIBhDIB()) return;
-    const int32_t M = MagOf(m_Magnify);
-    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    int32_t x1 = VisibleStartX + IDiv(StrokeX, M), y1 = VisibleStartY + IDiv(StrokeY, M);
-    int32_t x2 = VisibleStartX + IDiv(EndX, M), y2 = VisibleStartY + IDiv(EndY, M);
-    const int16_t type = m_LineType;
-    const int32_t size = m_BrushSize;
-    const uint32_t colour = m_ColorToUse;
-
-    // A click, or a line no longer than the brush, paints a dot for the solid types.
-    if (type == LineTypeRoundPen || type == LineTypeSquarePen || type == LineTypeAntialiased ||
-        type == LineTypeAntialiasedSquare) {
-        if (PointDistance(GeoPoint{x1, y1}, GeoPoint{x2, y2}) <= size || (StrokeX == EndX && StrokeY == EndY)) {
-            if (type == LineTypeRoundPen || type == LineTypeSquarePen) {
-                StrokeScope stroke(*this, colour);
-                StampBrushDab(x1, y1, size, type == LineTypeRoundPen ? 0 : 1, 100);
-            } else {
-                DrawSmoothThickLine(x1, y1, x2, y2, colour, size, type == LineTypeAntialiasedSquare,
-                                    type == LineTypeAntialiased);
-            }
-            NotifyToPrepareUndo.Raise();
-            return;
-        }
-    }
-    // The pen leaves out its end point: reaching the last column or row needs one more.
-    if (size == 1 && (x1 != x2 || y1 != y2)) {
-        if (x2 == DIB.DIBWidth() - 1 && x2 != x1) x2 = DIB.DIBWidth();
-        if (y2 == DIB.DIBHeight() - 1 && y2 != y1) y2 = DIB.DIBHeight();
-    }
-    // The upper point first, except for one arrow head, which goes at the release point.
-    if (type != LineTypeArrowOneEnd && y2 < y1) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    bool drew = false;
-    switch (type) {
-        case LineTypeRoundPen:
-            if (size == 1)
-                DrawPenLine(x1, y1, x2, y2, colour, 1, 1, false);
-            else
-                DrawPenLine(x1, y1, x2, y2, colour, size, 0, false);
-            drew = true;
-            break;
-        case LineTypeSquarePen:
-            DrawPenLine(x1, y1, x2, y2, colour, size, 1, false);
-            drew = true;
-            break;
-        case LineTypeDash:
-        case LineTypeDot:
-        case LineTypeDashDot:
-        case LineTypeDashDotDot:
-            drew = DrawPatternedLine(float(x1), float(y1), float(x2), float(y2), colour,
-                                     int16_t(std::clamp<int32_t>(size, INT16_MIN, INT16_MAX)), type);
-            break;
-        case LineTypeArrowOneEnd:
-        case LineTypeArrowBothEnds:
-            DrawSmoothThickLine(x1, y1, x2, y2, colour, size, true, false);
-            if (type == LineTypeArrowOneEnd && (std::abs(x2 - x1) > 6 || std::abs(y2 - y1) > 6))
-                DrawArrowHeads(x1, y1, x2, y2, colour, size, 0);
-            else if (type == LineTypeArrowBothEnds && (std::abs(x2 - x1) > 14 || std::abs(y2 - y1) > 14))
-                DrawArrowHeads(x1, y1, x2, y2, colour, size, 1);
-            drew = true;
-            break;
-        case LineTypeAntialiased:
-        case LineTypeAntialiasedSquare:
-            if (size == 1)
-                BitsLineAAThinnest(x1, y1, x2, y2, colour, 1, 1);
-            else
-                DrawSmoothThickLine(x1, y1, x2, y2, colour, size, type == LineTypeAntialiasedSquare,
-                                    type == LineTypeAntialiased);
-            drew = true;
-            break;
-        case LineTypeWavy:
-            drew = DrawWavyLine(x1, y1, x2, y2, colour, size);
-            break;
-        default:
-            break;
-    }
-    PaintVisibleArea();
-    // No undo step when nothing was painted (a click of a patterned type, a short wavy line).
-    if (drew) NotifyToPrepareUndo.Raise();
-}
 
 // ---- patterned lines ----
 

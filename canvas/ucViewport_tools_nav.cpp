@@ -30,6 +30,27 @@ void HandTool::Press(int, int, float X, float Y) {
     }
 }
 
+// The open hand over a view that scrolls, the closed one while dragging; the arrow where the hand
+// has nothing to scroll.
+void HandTool::ShowCursor(float x, float y) {
+    ucViewport& v = canvas;
+    if (v.m_FitInView == 1) {
+        v.ClearPointerIcon();
+        return;
+    }
+    v.picDisp.SetMousePointer(forms::vbCustom);
+    if (!v.m_HandScrollEnabled || !v.HasScrollBarVisible()) {
+        v.ClearPointerIcon();
+    } else if (v.HandScrollDragging) {
+        if (x >= 0 && x < static_cast<float>(v.ScaleWidth()) && y >= 0 && y < static_cast<float>(v.ScaleHeight()))
+            v.ApplyCursor("HANDON");
+        else
+            v.ClearPointerIcon();
+    } else {
+        v.ApplyCursor("HANDOFF");
+    }
+}
+
 // The crosshair shows while the view is not fitted and no drag runs.
 void HandTool::Hover(int Button, int Shift, float X, float Y) {
     if (canvas.m_FitInView == 0 && !canvas.HandScrollDragging) canvas.CrosshairMove(Button, Shift, X, Y);

@@ -1,28 +1,23 @@
-// The oval tools (CanvasOp 9 outline, 10 filled): a normal oval inscribed in the dragged box, or a
-// rotated oval along the drag line, each plain or antialiased.
+// The pixel routines of the oval tools (tool_oval.cpp): a normal oval inscribed in a box, or a
+// rotated oval along a line, each plain or antialiased.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
-#include "canvas/canvas_tools.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
 #include "platform/basic/numeric.h"
 
 using basic::CLng;
-using basic::IDiv;
 using namespace raster_px;
 
 namespace {
 
-using canvas_util::kShiftCtrlAlt;
 using namespace gdi::colour;
 constexpr uint32_t kNearWhite = 0xFAFAFA;  // RGB(250, 250, 250)
 constexpr int32_t kMaxOvalPoints = 16000;
-
-using canvas_util::MagOf;
 
 using canvas_util::BrushPtr;
 using canvas_util::RegionPtr;
@@ -36,82 +31,6 @@ bool FillRegion(clsDIB& d, gdi::Region* rgn, uint32_t colour) {
 }
 
 }  // namespace
-
-// ---- tool steps ----
-
-void ucViewport::OvalToolDown(int Button, int, float X, float Y) {
-    if (Button == forms::vbRightButton) return;
-    const int32_t M = MagOf(m_Magnify);
-    ShapeInProgress = true;
-    SnapPointToGrid(X, Y, 1);
-    SnapX = float(M * IDiv(CLng(SnapX), M));
-    SnapY = float(M * IDiv(CLng(SnapY), M));
-    BandX1 = BandX2 = SnapX;
-    BandY1 = BandY2 = SnapY;
-}
-
-void ucViewport::OvalToolMove(int, int Shift, float X, float Y) {
-    if (!ShapeInProgress) return;
-    const int32_t M = MagOf(m_Magnify);
-    if (!m_UseAlternativeRegionMarquee) picDisp.Cls();
-    SnapPointToGrid(X, Y, 1);
-    BandX2 = float(M * IDiv(CLng(SnapX), M));
-    BandY2 = float(M * IDiv(CLng(SnapY), M));
-    if (BandX2 == BandX1 && BandY2 == BandY1) return;
-    if (m_OvalType == 0) {
-        if (Shift & kShiftCtrlAlt) ClampDragRect();
-        const int32_t x1 = CLng(BandX1), y1 = CLng(BandY1), x2 = CLng(BandX2), y2 = CLng(BandY2);
-        DrawRectRubberBand(x1, y1, x2, y2);
-        DrawOvalRubberBand(x1, y1, x2, y2);
-    } else if (m_OvalType == 1) {
-        m_OvalRotatedBaseSpan = std::clamp<int16_t>(m_OvalRotatedBaseSpan, 2, 500);
-        if (!DrawRotatedOvalRubberBand(CLng(BandX1), CLng(BandY1), CLng(BandX2), CLng(BandY2),
-                                       M * m_OvalRotatedBaseSpan)) {
-            picDisp.Cls();
-            BandX2 = BandX1;
-            BandY2 = BandY1;
-        }
-    }
-}
-
-void ucViewport::OvalToolUp(int, int, float, float) {
-    if (!ShapeInProgress) return;
-    ShapeInProgress = false;
-    PaintVisibleArea();
-    if (!(std::fabs(BandX2 - BandX1) > 1) && !(std::fabs(BandY2 - BandY1) > 1)) return;
-    const int32_t M = MagOf(m_Magnify);
-    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    int32_t x1 = IDiv(CLng(BandX1), M) + VisibleStartX, y1 = IDiv(CLng(BandY1), M) + VisibleStartY;
-    int32_t x2 = IDiv(CLng(BandX2), M) + VisibleStartX, y2 = IDiv(CLng(BandY2), M) + VisibleStartY;
-    const bool filled = m_CanvasOp == CanvasOpFilledOval;
-    if (m_OvalType != 0) {
-        const int32_t W = m_OvalRotatedEnhancement ? m_BrushSize : m_BrushSize - 1;
-        const bool drew = DrawRotatedOval(x1, y1, x2, y2, m_OvalRotatedBaseSpan, W, m_ColorToUse, filled);
-        PaintVisibleArea();
-        if (drew) NotifyToPrepareUndo.Raise();
-        return;
-    }
-    if (EllipseFromBox(BandX1, BandY1, BandX2, BandY2) == 0.0) return;
-    const int32_t cx = IDiv(CLng(EllipseCenterX), M) + VisibleStartX;
-    const int32_t cy = IDiv(CLng(EllipseCenterY), M) + VisibleStartY;
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    const int32_t g = m_BrushSize / 2;
-    x1 -= g;
-    y1 -= g;
-    x2 += g;
-    y2 += g;
-    bool drew = false;
-    {
-        forms::BusyPointer hourglass;
-        drew = DrawNormalOval(x1, y1, x2, y2, cx, cy, m_ColorToUse, filled);
-    }
-    PaintVisibleArea();
-    if (drew) NotifyToPrepareUndo.Raise();
-}
-
-// ---- drawing routines ----
-
 bool ucViewport::DrawNormalOval(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx, int32_t cy,
                                 uint32_t colour, bool filled) {
     if (!DIB.DIBhDIB()) return false;
@@ -253,19 +172,4 @@ bool ucViewport::DrawRotatedOvalSmooth(int32_t cx, int32_t cy, int32_t x1, int32
     }
     for (int32_t i = 0; i <= 3; ++i) ring(i);
     return ShapeBoxTouchesImage(cx - R, cy - R, cx + R, cy + R);
-}
-
-// ---- the tool object ----
-
-void OvalTool::Press(int Button, int Shift, float X, float Y) { canvas.OvalToolDown(Button, Shift, X, Y); }
-
-void OvalTool::Move(int Button, int Shift, float X, float Y) { canvas.OvalToolMove(Button, Shift, X, Y); }
-
-void OvalTool::Release(int Button, int Shift, float X, float Y) { canvas.OvalToolUp(Button, Shift, X, Y); }
-
-// A normal oval may be dragged past the display box's edge, unless the host forbids it mid-drag.
-CanvasTool::Outside OvalTool::MoveOutside() {
-    if (canvas.m_OvalType != 0) return Outside::Stop;
-    if (!canvas.m_OvalOverEdgeAllowed && canvas.ShapeInProgress) return Outside::Stop;
-    return Outside::GoOn;
 }

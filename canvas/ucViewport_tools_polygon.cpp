@@ -1,23 +1,21 @@
-// The polygon tool: manual polygons clicked vertex by vertex and closed with a right click, and
-// automatic regular polygons and stars of preset size centred on a click.
+// The polygon tool's drawing (tool_polygon.cpp): a polygon from its vertices in the chosen style,
+// and automatic regular polygons and stars of preset size.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "canvas/tool_polygon.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
 using basic::CLng;
-using basic::IDiv;
 
 namespace {
 
 using namespace gdi::colour;
-
-using canvas_util::MagOf;
 
 bool IsFilledType(int16_t t) { return t == 1 || t == 4 || t == 7; }
 bool IsOutlineType(int16_t t) { return t == 0 || t == 3 || t == 6; }
@@ -29,10 +27,6 @@ bool FillRegionOnDC(gdi::HDC dc, gdi::HRGN rgn, uint32_t colour) {
     BrushPtr brush(gdi::CreateSolidBrush(colour & 0xFFFFFF));
     if (!brush) return false;
     return gdi::FillRgn(dc, rgn, brush.get()) != 0;
-}
-
-bool Near(GeoPoint a, int32_t x, int32_t y, int32_t reach) {
-    return std::abs(x - a.x) < reach && std::abs(y - a.y) < reach;
 }
 
 }  // namespace
@@ -158,121 +152,26 @@ void ucViewport::DrawPolygonEdgeStrands(int32_t w) {
         for (int32_t i = 0; i < count; ++i) StampRoundDab(vertex(i).x, vertex(i).y, w - 6, true, false);
 }
 
-// ---- mouse steps ----
-
-void ucViewport::PolygonToolDown(int Button, int, float X, float Y) {
-    if (Button == forms::vbRightButton) return;
-    if (m_PolygonDrawMethod != 1) {
-        PolygonManualDown(Button, X, Y);
-        return;
-    }
-    const int32_t M = MagOf(m_Magnify);
-    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const int32_t x = int32_t(std::trunc(double(X) / M)) + VisibleStartX;
-    const int32_t y = int32_t(std::trunc(double(Y) / M)) + VisibleStartY;
-    picDisp.Cls();
-    // The automatic polygon is no crop shape: every style that drew is an undo step.
-    if (DrawAutoPolygon(x, y)) NotifyToPrepareUndo.Raise();
+bool ucViewport::PolygonInProgress() const {
+    const PolygonTool* tool = Tool<PolygonTool>(CanvasOpPolygon);
+    return m_CanvasOp == CanvasOpPolygon && tool && tool->Active && !tool->FirstClick;
 }
 
-void ucViewport::PolygonManualDown(int, float X, float Y) {
-    const int32_t M = MagOf(m_Magnify);
-    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const int32_t x = int32_t(std::trunc(double(X) / M)) + VisibleStartX;
-    const int32_t y = int32_t(std::trunc(double(Y) / M)) + VisibleStartY;
-    picDisp.Cls();
-    if (!PolygonActive) {
-        PolygonActive = true;
-        PolygonFirstClick = true;
-        if (DIBwork2.CreateBlankDIB(DIB.DIBWidth(), DIB.DIBHeight(), 32, kWhite))
-            DIB.PaintFromDIBtoDIB(DIB, DIBwork2, 0, 0);
-        StrokeX = x;
-        StrokeY = y;
-        PolygonPoints.assign(1, GeoPoint{x, y});
-        PolygonPointCount = 1;
-    } else {
-        const int32_t count = std::min<int32_t>(PolygonPointCount, int32_t(PolygonPoints.size()));
-        if (count >= 1 && Near(PolygonPoints[size_t(count - 1)], x, y, m_BrushSize + 2)) return;
-        // A full vertex list takes no more sides: they would not belong to the final polygon.
-        if (count >= kMaxPolygonPoints) return;
-        EndX = x;
-        EndY = y;
-        if (m_AllowAntialiasing) {
-            StrokeScope stroke(*this, m_ColorToUse);
-            BitsLineAAThinnest(StrokeX, StrokeY, x, y, m_ColorToUse);
-        } else {
-            DrawPenLine(StrokeX, StrokeY, x, y, m_ColorToUse, 1, 0, false);
-        }
-        StrokeX = x;
-        StrokeY = y;
-        PolygonPoints.resize(size_t(count));
-        PolygonPoints.push_back(GeoPoint{x, y});
-        PolygonPointCount = count + 1;
-        PaintVisibleArea();
-    }
-    BandX1 = BandX2 = X;
-    BandY1 = BandY2 = Y;
+void ucViewport::PolygonAbort() {
+    if (PolygonTool* tool = Tool<PolygonTool>(CanvasOpPolygon)) tool->Abort();
 }
 
-void ucViewport::PolygonToolMove(int, int, float X, float Y) {
-    if (!PolygonActive) return;
-    const bool inside = X > 1 && X < picDisp.ScaleWidth() - 2 && Y > 1 && Y < picDisp.ScaleHeight() - 2;
-    if (!inside) {
+int16_t ucViewport::PolygonDrawMethod() {
+    PolygonTool* tool = Tool<PolygonTool>(CanvasOpPolygon);
+    if (tool && tool->Active && !tool->FirstClick) {
+        tool->Abort();
         PaintVisibleArea();
-        return;
     }
-    picDisp.Cls();
-    BandX2 = X;
-    BandY2 = Y;
-    const int32_t count = std::min<int32_t>(PolygonPointCount, int32_t(PolygonPoints.size()));
-    DrawLineRubberBand(count == 1);
-    if (count < 2) return;
-    const int32_t M = MagOf(m_Magnify);
-    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const GeoPoint p{IDiv(CLng(X), M) + VisibleStartX, IDiv(CLng(Y), M) + VisibleStartY};
-    const GeoPoint last = PolygonPoints[size_t(count - 1)], prev = PolygonPoints[size_t(count - 2)];
-    DispMeasurePolygonLine.Raise(PointDistance(last, p),
-                                 double(TurnAngleDegrees(prev.x, prev.y, last.x, last.y, p.x, p.y)));
+    return m_PolygonDrawMethod;
 }
 
-void ucViewport::PolygonToolUp(int Button, int, float X, float Y) {
-    if (m_PolygonDrawMethod == 1 || !PolygonActive) return;
-    const int32_t M = MagOf(m_Magnify);
-    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    const int32_t x = IDiv(CLng(X), M) + VisibleStartX;
-    const int32_t y = IDiv(CLng(Y), M) + VisibleStartY;
-    if (PolygonFirstClick) {
-        PolygonFirstClick = false;
-        return;
-    }
-    if (Button != forms::vbRightButton) return;
-    const int32_t count = std::min<int32_t>(PolygonPointCount, int32_t(PolygonPoints.size()));
-    const int32_t reach = m_BrushSize + 2;
-    const bool onLast = count >= 1 && Near(PolygonPoints[size_t(count - 1)], x, y, reach);
-    // Two vertices and a closing click on their line or on the second one make no polygon:
-    // abandon it and take back its side.
-    if (count < 2 ||
-        (count == 2 && (onLast || PointsCollinear(PolygonPoints[0], PolygonPoints[1], GeoPoint{x, y})))) {
-        PolygonAbort();
-        PaintVisibleArea();
-        return;
-    }
-    PolygonActive = false;
-    if (!onLast) {
-        EndX = x;
-        EndY = y;
-        DrawPenLine(StrokeX, StrokeY, x, y, m_ColorToUse, 1, 0, false);
-        StrokeX = x;
-        StrokeY = y;
-        PolygonPoints.resize(size_t(count));
-        PolygonPoints.push_back(GeoPoint{x, y});
-        PolygonPointCount = count + 1;
-    }
-    if (DrawPolygonFromPoints(m_PolygonOperationType, m_BrushSize)) {
-        if (m_PolygonOperationType > 5)
-            NotifyPolygonCrop.Raise();
-        else
-            NotifyToPrepareUndo.Raise();
-    }
-    DIBwork2.ClearUp();
+void ucViewport::SetPolygonDrawMethod(int16_t v) {
+    m_PolygonDrawMethod = v;
+    if (v != 1) return;
+    if (PolygonTool* tool = Tool<PolygonTool>(CanvasOpPolygon)) tool->Active = tool->FirstClick = false;
 }

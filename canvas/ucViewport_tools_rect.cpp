@@ -1,5 +1,4 @@
-// The rectangle tools (CanvasOp 7 outline, 8 filled): press, band while dragging, commit on the
-// release in one of five styles, and the pixel routines they draw with.
+// The pixel routines the rectangle tools (tool_rectangle.cpp) draw with, in five styles.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,15 +12,9 @@
 #include "platform/basic/numeric.h"
 
 using basic::CLng;
-using basic::IDiv;
 using namespace raster_px;
 
 namespace {
-
-using canvas_util::kShiftCtrlAlt;
-constexpr int16_t kRotated = 4;
-
-using canvas_util::MagOf;
 
 using canvas_util::BrushPtr;
 using canvas_util::RegionPtr;
@@ -44,86 +37,6 @@ bool ucViewport::ShapeBoxTouchesImage(int32_t x1, int32_t y1, int32_t x2, int32_
     if (y1 > y2) std::swap(y1, y2);
     return DIB.DIBhDIB() && x2 >= 0 && y2 >= 0 && x1 < DIB.DIBWidth() && y1 < DIB.DIBHeight();
 }
-
-// ---- tool steps ----
-
-void ucViewport::RectangleToolDown(int Button, int, float X, float Y) {
-    if (Button == forms::vbRightButton) return;
-    const int32_t M = MagOf(m_Magnify);
-    const int32_t x = CLng(X), y = CLng(Y);
-    ShapeInProgress = true;
-    DragX1 = DragX2 = float(M * IDiv(x, M));
-    DragY1 = DragY2 = float(M * IDiv(y, M));
-    SnapPointToGrid(X, Y, 1);
-    BandX1 = BandX2 = SnapX;
-    BandY1 = BandY2 = SnapY;
-}
-
-void ucViewport::RectangleToolMove(int, int Shift, float X, float Y) {
-    if (!ShapeInProgress) return;
-    const int32_t M = MagOf(m_Magnify);
-    if (!m_UseAlternativeRegionMarquee) picDisp.Cls();
-    const int32_t x = CLng(X), y = CLng(Y);
-    DragX2 = float(M * IDiv(x, M));
-    DragY2 = float(M * IDiv(y, M));
-    SnapPointToGrid(X, Y, 1);
-    BandX2 = SnapX;
-    BandY2 = SnapY;
-    if (BandX2 == BandX1 && BandY2 == BandY1) return;
-    if (m_RectangleType == kRotated) {
-        m_RectangleRotatedBaseLineLength = std::clamp<int16_t>(m_RectangleRotatedBaseLineLength, 2, 500);
-        const int32_t L = M * m_RectangleRotatedBaseLineLength;
-        if (!DrawRotatedRectRubberBand(CLng(BandX1), CLng(BandY1), CLng(BandX2), CLng(BandY2), L)) {
-            picDisp.Cls();
-            BandX2 = BandX1;
-            BandY2 = BandY1;
-        }
-        return;
-    }
-    if (Shift & kShiftCtrlAlt) ClampDragRect();
-    DrawRectRubberBand(CLng(DragX1), CLng(DragY1), CLng(DragX2), CLng(DragY2));
-}
-
-void ucViewport::RectangleToolUp(int, int, float, float) {
-    if (!ShapeInProgress) return;
-    ShapeInProgress = false;
-    PaintVisibleArea();
-    if (!(std::fabs(BandX2 - BandX1) > 1) && !(std::fabs(BandY2 - BandY1) > 1)) return;
-    const int32_t M = MagOf(m_Magnify);
-    GetVisibleStartInfo(VisibleStartX, VisibleStartY);
-    int32_t x1 = IDiv(CLng(DragX1), M) + VisibleStartX, y1 = IDiv(CLng(DragY1), M) + VisibleStartY;
-    int32_t x2 = IDiv(CLng(DragX2), M) + VisibleStartX, y2 = IDiv(CLng(DragY2), M) + VisibleStartY;
-    const int16_t type = m_RectangleType;
-    const bool filled = m_CanvasOp == CanvasOpFilledRectangle;
-    if (type != kRotated) {
-        if (x1 > x2) std::swap(x1, x2);
-        if (y1 > y2) std::swap(y1, y2);
-    }
-    if ((type == 0 && filled) || (type >= 1 && type <= 3)) {
-        const int32_t g = m_BrushSize / 2;
-        x1 -= g;
-        y1 -= g;
-        x2 += g;
-        y2 += g;
-    }
-    bool drew = false;
-    switch (type) {
-        case 0:
-            drew = filled ? FillRectBits(x1, y1, x2, y2, m_ColorToUse)
-                          : DrawRectOutlineBits(x1, y1, x2, y2, m_ColorToUse, m_BrushSize);
-            break;
-        case 1: drew = DrawRoundedRectangle(x1, y1, x2, y2, m_ColorToUse, 12, filled); break;
-        case 2: drew = DrawRoundedRectangle(x1, y1, x2, y2, m_ColorToUse, 20, filled); break;
-        case 3: drew = DrawRoundedRectangle(x1, y1, x2, y2, m_ColorToUse, 30, filled); break;
-        case kRotated:
-            drew = DrawRotatedRectangle(x1, y1, x2, y2, m_ColorToUse, m_RectangleRotatedBaseLineLength, filled);
-            break;
-        default: break;  // no style of that number
-    }
-    PaintVisibleArea();
-    if (drew) NotifyToPrepareUndo.Raise();
-}
-
 // ---- drawing routines ----
 
 bool ucViewport::DrawRectOutlineBits(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,

@@ -3,6 +3,7 @@
 #include "document/frmOrvikPaint.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
@@ -209,7 +210,6 @@ void frmOrvikPaint::Form_Activate() {
     UndoPathPrefix = basOrvikMain::TempFolder + Tag;
     UndoFileExt = ".m_Temp";
     if (!PerformOpenMode()) return;
-    basOrvikMain::OpenMode = 0;
     Step([this, f] {
         if (!Viewport.DIB.DIBhDIB()) return;
         Viewport.SetAllowDragDropFile(true);
@@ -226,8 +226,10 @@ void frmOrvikPaint::Form_Activate() {
 
 bool frmOrvikPaint::PerformOpenMode() {
     using namespace basOrvikMain;
-    const int32_t mode = OpenMode;
-    const std::string spec = FileSpec;
+    // Taken once: a later activation opens nothing.
+    const DocumentOpening opening = std::exchange(Opening, DocumentOpening{});
+    const int32_t mode = opening.mode;
+    const std::string& spec = opening.file;
     // Caption, record and panel 0 take the name instead of the work file's path.
     auto name = [this](const char* text) {
         SetCaption(text);
@@ -238,7 +240,6 @@ bool frmOrvikPaint::PerformOpenMode() {
         basOrvikMDIPublic::FreeSlot(Tag);
         if (mode == OpenModeDesktopCapture || mode == OpenModeGIFFrame || mode >= OpenModeFromANI)
             basOrvikMain::DeleteWorkFile(spec);
-        OpenMode = 0;
         forms::Screen::SetMousePointer(forms::vbDefault);
         forms::Unload(*this);
     };

@@ -44,6 +44,7 @@ class clsEMF;
 class clsTIFFsupp;
 class clsCurANI;
 class clsEXIF;
+struct RegionOpRequest;
 
 // What a document knows of its image; the loaders and the paste fill it when the image is replaced.
 struct DocumentRecord {
@@ -107,7 +108,7 @@ protected:
     void Form_Unload(int& Cancel) override;
     void Form_Resize() override;
     void Form_MouseMove(int Button, int Shift, float X, float Y);
-    // Carries out basOrvikMain::OpenMode with FileSpec once, on the first activation; false when
+    // Carries out the Opening handed to the window, once, on the first activation; false when
     // the window removed itself.
     bool PerformOpenMode();
     void ClearStatusPanels();
@@ -751,7 +752,7 @@ protected:
     virtual void ShowColorChart();
     virtual void ShowPanoramic();
     // What follows an applied region dialog: its result taken from DIBtemp / DIBtempMask.
-    void ApplyRegionOperation();
+    void ApplyRegionOperation(const RegionOpRequest& request);
     // The picked colour into the swatch (and the canvas) it was picked for.
     void ApplyDesktopPick();
     // The rectangle-select tool image is the chosen one.

@@ -106,8 +106,8 @@ void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsT
         if (basOrvikMDIPublic::SDIOnly != 0) {
             TakeHandBackHere(frame, 1, "Untitled_" + Tag + "_Frame", true);
         } else {
-            OpenMode = OpenModeGIFFrame;
-            NewPaintWindow([](int16_t slot) { return "Untitled_" + std::to_string(slot + 1) + "_Frame"; });
+            NewPaintWindow({OpenModeGIFFrame, frame},
+                           [](int16_t slot) { return "Untitled_" + std::to_string(slot + 1) + "_Frame"; });
         }
     } catch (...) {
         if (cGIF) cGIF->ClearUp();
@@ -201,8 +201,8 @@ void frmOrvikPaint::mnuAnimatedGIFImportSub_Click(int Index) {
     if (basOrvikMDIPublic::SDIOnly != 0) {
         TakeHandBackHere(FileSpec, 2, caption, false);
     } else {
-        OpenMode = Index == 1 ? OpenModeFromAVI : OpenModeFromANI;
-        NewPaintWindow([caption](int16_t) { return std::string(caption); });
+        NewPaintWindow({Index == 1 ? OpenModeFromAVI : OpenModeFromANI, FileSpec},
+                       [caption](int16_t) { return std::string(caption); });
     }
 }
 
@@ -240,8 +240,7 @@ void frmOrvikPaint::FindImageDifferences() {
     if (basOrvikMDIPublic::SDIOnly != 0) {
         TakeHandBackHere(FileSpec, 2, "Untitled_ImgDiff", false);
     } else {
-        OpenMode = OpenModeImageDiff;
-        NewPaintWindow([](int16_t) { return std::string("Untitled_ImgDiff"); });
+        NewPaintWindow({OpenModeImageDiff, FileSpec}, [](int16_t) { return std::string("Untitled_ImgDiff"); });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/basOrvikMain.h"
 #include "app/menu_items.h"
 #include "document/frmOrvikPaint.h"
+#include "effects/rotate_request.h"
 
 void frmOrvikPaint::mnuRotateSub_Click(int Index) {
     using namespace basOrvikMain;
@@ -18,13 +19,13 @@ void frmOrvikPaint::mnuRotateSub_Click(int Index) {
             // The dialog turns the whole image: a floating region goes into it first.
             FinishRegionOperation();
             if (!Viewport.DIB.DIBhDIB()) return;
-            DialogWidth = Viewport.DIB.DIBWidth();
-            DialogHeight = Viewport.DIB.DIBHeight();
+            RotateRequest request;
+            request.width = Viewport.DIB.DIBWidth();
+            request.height = Viewport.DIB.DIBHeight();
             if (f) f->FlatAllToolsImages();
             CloseFloatingForms();
-            DialogCancelled = -1;  // a dialog that never answers has not rotated
-            ShowNamedWindow<ICanvasHost>("frmOrvikRotate", *this);
-            if (DialogCancelled != 0 || !Viewport.DIB.DIBhDIB()) return;
+            ShowNamedDialog<ICanvasHost>("frmOrvikRotate", *this, request);
+            if (!request.applied || !Viewport.DIB.DIBhDIB()) return;
             Viewport.ViewportResize();
             RefreshViewButtons();
             if (Viewport.HasScrollBarVisible()) Viewport.SetScrollValues(0, 0, true, true);

@@ -238,7 +238,7 @@ void frmOrvikPaint::mnuInquiryPalette_Click() {
     const int bpp = Viewport.DIB.BPPperActualDIB(Viewport.DIB, true);
     if (bpp >= 1 && bpp <= 8) {
         basOrvikMain::CloseFloatingForms();
-        forms::Default<frmOrvikPalette>().Show(forms::Modal);
+        frmOrvikPalette::ShowFor(&Viewport.DIB);
         return;
     }
     forms::MsgBox("Not of 1/4/8 BPP,  current image has no palette.", forms::vbOKOnly, basic::MessageTitle);

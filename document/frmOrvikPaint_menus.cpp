@@ -503,9 +503,8 @@ void frmOrvikPaint::mnuFileHistory_Click(int Index) {
         LoadOpenFile(path, 1, true);
         return;
     }
-    basOrvikMain::OpenMode = basOrvikMain::OpenModeOpenDialog;
-    basOrvikMain::FileSpec = path;
-    basOrvikMain::NewPaintWindow([&](int16_t) { return basOrvikMain::ShortenPath(path, 80); });
+    basOrvikMain::NewPaintWindow({basOrvikMain::OpenModeOpenDialog, path},
+                                 [&](int16_t) { return basOrvikMain::ShortenPath(path, 80); });
 }
 
 void frmOrvikPaint::mnuFileHistoryGIFani_Click(int Index) {

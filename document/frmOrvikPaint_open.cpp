@@ -132,9 +132,7 @@ void frmOrvikPaint::doFileNew() {
     DialogMode = 0;
     f->ShowSizeOfNewDialog();
     if (DialogCancelled == -1) return;
-    OpenMode = OpenModeNewBlank;
-    FileSpec.clear();
-    const int16_t slot = NewPaintWindow();
+    const int16_t slot = NewPaintWindow({OpenModeNewBlank, {}});
     if (IPaintDocument* w = basOrvikMDIPublic::PaintWindows.Window(slot); w && w->Loaded())
         w->SetCaption("Untitled_" + std::to_string(slot + 1));
 }
@@ -152,9 +150,7 @@ void frmOrvikPaint::doFileOpen() {
         LoadOpenFile(path, 1, true);
         return;
     }
-    OpenMode = OpenModeOpenDialog;
-    FileSpec = path;
-    NewPaintWindow([&](int16_t) { return ShortenPath(path, 80); });
+    NewPaintWindow({OpenModeOpenDialog, path}, [&](int16_t) { return ShortenPath(path, 80); });
 }
 
 void frmOrvikPaint::OpenInExistingWindow() {
@@ -179,9 +175,7 @@ void frmOrvikPaint::doFileImport() {
         LoadOpenFile(path, 1, true);
         return;
     }
-    OpenMode = OpenModeOpenDialog;
-    FileSpec = path;
-    NewPaintWindow([&](int16_t) { return ShortenPath(path, 80); });
+    NewPaintWindow({OpenModeOpenDialog, path}, [&](int16_t) { return ShortenPath(path, 80); });
 }
 
 // ---- Browse ----

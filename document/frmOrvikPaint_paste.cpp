@@ -54,9 +54,8 @@ void frmOrvikPaint::mnuEditPasteNewWindow_Click() {
     // The new window has no image to fit: its paste need not ask about the Fit-In screen.
     if (IMainFrame* f = IMainFrame::Current(); f && f->FitInChecked())
         f->SetFitInChecked(false);
-    basOrvikMain::OpenMode = basOrvikMain::OpenModePasteClipboard;
-    basOrvikMain::FileSpec.clear();
-    basOrvikMain::NewPaintWindow([](int16_t slot) { return "Untitled_" + std::to_string(slot + 1); });
+    basOrvikMain::NewPaintWindow({basOrvikMain::OpenModePasteClipboard, {}},
+                                 [](int16_t slot) { return "Untitled_" + std::to_string(slot + 1); });
 }
 
 // ---- The paste ----

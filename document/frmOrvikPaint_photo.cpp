@@ -73,8 +73,7 @@ void frmOrvikPaint::DigiPhotoReadEXIF() {
             forms::MsgBox(photo + "\r\n\r\nFailed to load this file.", forms::vbOKOnly | forms::vbExclamation,
                           basic::MessageTitle);
     } else {
-        OpenMode = OpenModeDigiPhoto;
-        NewPaintWindow([photo](int16_t) { return ShortenPath(photo, 80); });
+        NewPaintWindow({OpenModeDigiPhoto, photo}, [photo](int16_t) { return ShortenPath(photo, 80); });
     }
 }
 

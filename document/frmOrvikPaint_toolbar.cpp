@@ -9,6 +9,7 @@
 #include "document/frmDesktop.h"
 #include "document/frmOrvikPaint.h"
 #include "document/frmOrvikPanoramic.h"
+#include "effects/region_op_request.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
 #include "platform/forms/dialogs.h"
@@ -71,26 +72,26 @@ void frmOrvikPaint::Do_cmdRegionOperation(int Index) {
         Note("Width or height of region incompatible.");
         return;
     }
-    DialogMode = static_cast<int16_t>(Index);
+    RegionOpRequest request;
+    request.operation = Index == RegionOperationShadow ? RegionOperationShadow : RegionOperationBorder;
     if (!RectangleSelectChosen())
-        DialogText = "2";
-    else
-        DialogText = Viewport.TranslucentTransparent() || Viewport.RegionTransparent() ? "1" : "0";
+        request.kind = RegionKind::Oval;
+    else if (Viewport.TranslucentTransparent() || Viewport.RegionTransparent())
+        request.kind = RegionKind::SeeThrough;
     CloseFloatingForms();
-    DialogCancelled = -1;
     // The dialog reads the region and its mask and leaves its result in DIBtemp and DIBtempMask.
-    if (!ShowNamedWindow<ICanvasHost>("frmOrvikRegionOp", *this) || DialogCancelled != 0) return;
-    ApplyRegionOperation();
+    if (!ShowNamedDialog<ICanvasHost>("frmOrvikRegionOp", *this, request) || !request.applied) return;
+    ApplyRegionOperation(request);
 }
 
-void frmOrvikPaint::ApplyRegionOperation() {
+void frmOrvikPaint::ApplyRegionOperation(const RegionOpRequest& request) {
     using namespace basOrvikMain;
     // The dialog's result goes on the region or the image as it stands; the repaint comes last.
     EditingCommand cmd(*this, {.keepRegion = true, .hourglass = false, .prepare = false, .repaint = false});
-    if (DialogMode == 0) {
+    if (request.operation == RegionOperationBorder) {
         if (DIBtemp.DIBhDIB() && Viewport.DIBregion.DIBhDIB())
             DIBtemp.PaintFromDIBtoDIB(DIBtemp, Viewport.DIBregion, 0, 0, DIBtemp.DIBWidth(), DIBtemp.DIBHeight());
-        if (DialogText == "1") {
+        if (request.kind == RegionKind::SeeThrough) {
             const int32_t w = Viewport.DIBmask.DIBWidth(), h = Viewport.DIBmask.DIBHeight();
             if (Viewport.DIBmask.CreateBlankDIB(w, h, 32, 0xFFFFFF) && DIBtempMask.DIBhDIB())
                 DIBtempMask.PaintFromDIBtoDIB(DIBtempMask, Viewport.DIBmask, 0, 0, DIBtempMask.DIBWidth(),

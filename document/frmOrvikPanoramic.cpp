@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/IMainFrame.h"
+#include "app/basOrvikMDIPublic.h"
 #include "canvas/ucViewport.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/numeric.h"
@@ -47,8 +48,8 @@ void frmOrvikPanoramic::RepaintIfOpen() {
 }
 
 ucViewport* frmOrvikPanoramic::Canvas() const {
-    forms::Form* doc = s_ShownFor;
-    if (IMainFrame* f = IMainFrame::Current()) doc = f->ActiveForm();
+    // Beside the main frame it follows the active document.
+    IPaintDocument* doc = IMainFrame::Current() ? basOrvikMDIPublic::ActiveDocument() : s_ShownFor;
     auto* paint = dynamic_cast<frmOrvikPaint*>(doc);
     return paint ? &paint->Viewport : nullptr;
 }

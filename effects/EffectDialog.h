@@ -61,6 +61,19 @@ public:
             }
         });
     }
+    // The same for a dialog handed a request of its own (its member Request while it is shown);
+    // one left loaded and hidden answers as the request stood.
+    template <class Dialog, class Req>
+    static void Register(const std::string& name) {
+        basOrvikMain::RegisterNamedDialog<ICanvasHost, Req>(name, [](ICanvasHost& host, Req& request) {
+            Dialog& dlg = forms::Default<Dialog>();
+            dlg.Host = &host;
+            dlg.Request = &request;
+            dlg.Show(forms::Modal);
+            if (dlg.Loaded()) forms::Unload(dlg);
+            dlg.Request = nullptr;
+        });
+    }
 
 protected:
     EffectDialog();

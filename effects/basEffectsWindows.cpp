@@ -41,7 +41,7 @@ void RegisterEffectsWindows() {
     EffectDialog::Register<frmOrvikResize>("frmOrvikResize");
     EffectDialog::Register<frmOrvikAdjustEdge>("frmOrvikAdjustEdge");
     EffectDialog::Register<frmOrvikShiftImage>("frmOrvikShiftImage");
-    EffectDialog::Register<frmOrvikRotate>("frmOrvikRotate");
+    EffectDialog::Register<frmOrvikRotate, RotateRequest>("frmOrvikRotate");
     // The preview-and-proceed geometry dialogs, the cube, sphere and tile dialogs.
     EffectDialog::Register<frmOrvikPerspective>("frmOrvikPerspective");
     EffectDialog::Register<frmOrvikSlant>("frmOrvikSlant");
@@ -53,7 +53,7 @@ void RegisterEffectsWindows() {
     // Decorative additions.
     EffectDialog::Register<frmOrvikAddShadow>("frmOrvikAddShadow");
     EffectDialog::Register<frmOrvikGrid>("frmOrvikGrid");
-    EffectDialog::Register<frmOrvikRegionOp>("frmOrvikRegionOp");
+    EffectDialog::Register<frmOrvikRegionOp, RegionOpRequest>("frmOrvikRegionOp");
 }
 
 }  // namespace basEffectsWindows

@@ -150,7 +150,6 @@ frmOrvikRegionOp::frmOrvikRegionOp() {
 
 void frmOrvikRegionOp::Refuse(const char* text) {
     forms::MsgBox(text, forms::vbOKOnly, basic::MessageTitle);
-    basOrvikMain::DialogCancelled = -1;
     forms::Unload(*this);
 }
 
@@ -167,17 +166,16 @@ void frmOrvikRegionOp::ActivateOnce() {
 }
 
 bool frmOrvikRegionOp::SetUp() {
-    basOrvikMain::DialogCancelled = 0;
     CentreOnScreen();
-    operation_ = basOrvikMain::DialogMode == RegionOperationShadow ? RegionOperationShadow : RegionOperationBorder;
+    const RegionOpRequest asked = Request ? *Request : RegionOpRequest{};
+    operation_ = asked.operation == RegionOperationShadow ? RegionOperationShadow : RegionOperationBorder;
     fraRegionOp[0].SetVisible(operation_ == RegionOperationBorder);
     fraRegionOp[1].SetVisible(operation_ == RegionOperationShadow);
     // The sample's room is 320 pixels inside the container's edge.
     picSampleContainer.ResizeInnerPixels(kRegionBox, kRegionBox);
-    RegionHasMask = basOrvikMain::DialogText == "1";
-    RegionIsOval = basOrvikMain::DialogText == "2";
+    RegionHasMask = asked.kind == RegionKind::SeeThrough;
+    RegionIsOval = asked.kind == RegionKind::Oval;
     if (!Host || !Host->Viewport.DIB.DIBhDIB() || !Host->Viewport.DIBregion.DIBhDIB()) {
-        basOrvikMain::DialogCancelled = -1;
         forms::Unload(*this);
         return false;
     }
@@ -216,7 +214,6 @@ bool frmOrvikRegionOp::SetUp() {
 
     if (operation_ == RegionOperationShadow) {
         if (!DIBwork.CreateBlankDIB(ImageWidth, ImageHeight, 32, 0xFFFFFF)) {
-            basOrvikMain::DialogCancelled = -1;
             forms::Unload(*this);
             return false;
         }
@@ -237,7 +234,6 @@ bool frmOrvikRegionOp::SetUp() {
             cboDistance.SetListIndex(basOrvikMain::RegionOpLastDistance);
     } else {
         if (!DIBwork.CreateBlankDIB(RegionWidth, RegionHeight, 32, 0xFFFFFF)) {
-            basOrvikMain::DialogCancelled = -1;
             forms::Unload(*this);
             return false;
         }
@@ -435,6 +431,7 @@ void frmOrvikRegionOp::cmdProceed_Click() {
         DIBwork.ClearUp();
         DIBborderMask.ClearUp();
     }
+    if (made && Request) Request->applied = true;
     if (made) CloseApplied();
     else CancelDialog();
 }

@@ -2,28 +2,21 @@
 // or three one-pixel rings, rectangular or elliptic), or a soft drop shadow of the region's
 // rectangle on the host's image, with a sample of the result.
 //
-// Takes: Host (its Viewport's DIB, DIBregion, DIBmask and region place),
-// basOrvikMain::DialogMode (0 border, 1 shadow), basOrvikMain::DialogText (the region kind: "1" a
-// see-through rectangular region with a shape mask, "2" an oval or lasso region with its mask,
-// anything else a plain rectangular region), the remembered shadow choices
-// basOrvikMain::RegionOpLastLocation, ..Weight, ..Depth, ..Distance (-1: default).
-// Leaves: basOrvikMain::DialogCancelled 0 with the result in the host's DIBtemp: the whole image
-// with the shadow, or the region's picture with the border (black where it is see-through, for
-// kinds "1" and "2"); for a border of kind "1" also the region's mask with the border shown in
-// DIBtempMask. -1 after Cancel, the close box or a refused set-up, DIBtemp and DIBtempMask then
-// untouched. The border settings start from their defaults at every opening. Enter presses
+// Takes: Host (its Viewport's DIB, DIBregion, DIBmask and region place), Request (the operation
+// and the region's kind), the remembered shadow choices basOrvikMain::RegionOpLastLocation,
+// ..Weight, ..Depth, ..Distance (-1: default).
+// Leaves: Request->applied with the result in the host's DIBtemp: the whole image with the
+// shadow, or the region's picture with the border (black where it is see-through, for a
+// see-through or oval region); for a border of a see-through region also the region's mask with
+// the border shown in DIBtempMask. Not applied after Cancel, the close box or a refused set-up,
+// DIBtemp and DIBtempMask then untouched. The border settings start from their defaults at every opening. Enter presses
 // Proceed.
 #pragma once
 
 #include <cstdint>
 
 #include "effects/EffectDialog.h"
-
-// The operation, in DialogMode.
-enum RegionOperation : int16_t {
-    RegionOperationBorder = 0,
-    RegionOperationShadow = 1,
-};
+#include "effects/region_op_request.h"
 
 class frmOrvikRegionOp : public EffectDialog {
 public:
@@ -54,6 +47,8 @@ public:
     int32_t VisibleStartX = 0, VisibleStartY = 0;
     bool SampleCurrent = false;
     clsDIBFilter Filtertemp;
+    // Set by the opener while the dialog is shown.
+    RegionOpRequest* Request = nullptr;
 
     int16_t Operation() const { return operation_; }
 

@@ -79,14 +79,14 @@ int32_t frmOrvikRotate::Angle() const { return basic::CLng(basic::Val(cboRotateA
 void frmOrvikRotate::Form_Load() {
     using namespace basOrvikMain;
     BusyScope busy(*this);
-    DialogCancelled = 0;
     CentreOnScreen();
-    // The frame editor hands its own canvas; it alone may give a colour for the corners.
-    auto* window = dynamic_cast<forms::Form*>(Host);
-    frameEditor_ = window && window->Name == "frmOrvikGIFaniEditImage";
+    const RotateRequest asked = Request ? *Request : RotateRequest{};
+    canvasW_ = asked.width;
+    canvasH_ = asked.height;
+    // A frame's host alone may give a colour for the corners.
+    frameEditor_ = Host && Host->HostsAnimationFrame();
     background_ = 0xFFFFFF;
-    if (frameEditor_ && DialogFlag == -1 && DialogColor >= 0 && DialogColor <= 0xFFFFFF)
-        background_ = uint32_t(DialogColor);
+    if (frameEditor_ && asked.uncoveredColour) background_ = *asked.uncoveredColour & 0xFFFFFF;
     SetOuterSizePixels(picSampleContainer, kRotateBox, kRotateBox);
     picSample.SetScaleMode(forms::vbPixels);
     cboRotateAngle.Clear();
@@ -105,22 +105,22 @@ void frmOrvikRotate::Form_Load() {
         ckbAntialias.SetValue(forms::vbUnchecked);
         ckbAntialias.SetEnabled(false);
     }
-    lblSize.SetCaption(RotateSizeText(DialogWidth, DialogHeight));
+    lblSize.SetCaption(RotateSizeText(canvasW_, canvasH_));
 }
 
 void frmOrvikRotate::UnloadDialog() { ResultDIB.ClearUp(); }
 
 void frmOrvikRotate::SizeSampleAsAtLoad() {
     using namespace basOrvikMain;
-    if (DialogWidth > kRotateBox || DialogHeight > kRotateBox) {
-        FitPreviewInContainer(picSampleContainer, picSample, DialogWidth, DialogHeight, false);
+    if (canvasW_ > kRotateBox || canvasH_ > kRotateBox) {
+        FitPreviewInContainer(picSampleContainer, picSample, canvasW_, canvasH_, false);
         return;
     }
     // Centred at its own size, halves of a pixel kept in twips.
     picSample.SetPicture(imaging::Picture());
-    picSample.Move((kRotateBox - DialogWidth) * forms::TwipsPerPixel / 2,
-                   (kRotateBox - DialogHeight) * forms::TwipsPerPixel / 2, forms::PixelsToTwips(DialogWidth),
-                   forms::PixelsToTwips(DialogHeight));
+    picSample.Move((kRotateBox - canvasW_) * forms::TwipsPerPixel / 2,
+                   (kRotateBox - canvasH_) * forms::TwipsPerPixel / 2, forms::PixelsToTwips(canvasW_),
+                   forms::PixelsToTwips(canvasH_));
 }
 
 void frmOrvikRotate::DrawAngleArrow(float degrees) {
@@ -194,7 +194,7 @@ void frmOrvikRotate::RefreshSample() {
     if (RotateIsZero(a)) {
         SizeSampleAsAtLoad();
         ShowInBox(SampleDIB, picSample);
-        lblSize.SetCaption(RotateSizeText(DialogWidth, DialogHeight));
+        lblSize.SetCaption(RotateSizeText(canvasW_, canvasH_));
         EnableOptions(true);
         return;
     }
@@ -213,7 +213,7 @@ void frmOrvikRotate::RefreshSample() {
             if (ResultDIB.DIBhDIB())
                 ResultDIB.PaintFromDIBToPic(ResultDIB, picSample, 0, 0, pw, ph, basic::CLng((w - pw) / 2.0),
                                             basic::CLng((h - ph) / 2.0));
-            lblSize.SetCaption(RotateSizeText(DialogWidth, DialogHeight));
+            lblSize.SetCaption(RotateSizeText(canvasW_, canvasH_));
         } else {
             const int32_t rw = w, rh = h;
             if (w > kRotateBox || h > kRotateBox) {
@@ -248,17 +248,16 @@ void frmOrvikRotate::cmdProceed_Click() {
     if (RotateIsZero(a)) {
         if (forms::MsgBox("No effective angle rotation selected, abort?", forms::vbYesNo | forms::vbQuestion,
                           basic::MessageTitle) == forms::vbYes) {
-            DialogCancelled = -1;
             forms::Unload(*this);
         }
         return;
     }
     const int type = std::max(cboCanvasType.ListIndex(), 0);
-    const int64_t L = geometry_ops::RotationSquareSide(DialogWidth, DialogHeight);
+    const int64_t L = geometry_ops::RotationSquareSide(canvasW_, canvasH_);
     // The widened canvas may be as large as the square. The fitted image is first turned whole,
     // at the size of its turned box; only the kept canvas size needs no larger bitmap.
     int64_t boxW = 0, boxH = 0;
-    geometry_ops::TurnedBoxSize(DialogWidth, DialogHeight, a, boxW, boxH);
+    geometry_ops::TurnedBoxSize(canvasW_, canvasH_, a, boxW, boxH);
     if ((type == 1 && !basic::ImageSizeAllowed(L, L)) || (type == 2 && !basic::ImageSizeAllowed(boxW, boxH))) {
         forms::MsgBox("Full rotation operation will result in max width/height or area in excess of\r\n"
                       "the maximum allowable.  Please select another optione.\r\n",
@@ -277,13 +276,13 @@ void frmOrvikRotate::cmdProceed_Click() {
         // The turned canvas is made apart and takes the old one's place only when complete. The
         // result itself goes in when it is the new canvas (type 1, and the others at canvas size).
         if (ResultDIB.DIBhDIB() && basic::ImageSizeAllowed(w, h)) {
-            if (type == 1 || (w == DialogWidth && h == DialogHeight)) {
+            if (type == 1 || (w == canvasW_ && h == canvasH_)) {
                 done = geometry_ops::ReplaceImage(target, ResultDIB);
             } else {
                 clsDIB next;
-                if (next.CreateBlankDIB(DialogWidth, DialogHeight, 32, 0xFFFFFF)) {
-                    next.PaintFromDIBtoDIB(ResultDIB, next, 0, 0, DialogWidth, DialogHeight,
-                                           basic::CLng((w - DialogWidth) / 2.0), basic::CLng((h - DialogHeight) / 2.0));
+                if (next.CreateBlankDIB(canvasW_, canvasH_, 32, 0xFFFFFF)) {
+                    next.PaintFromDIBtoDIB(ResultDIB, next, 0, 0, canvasW_, canvasH_,
+                                           basic::CLng((w - canvasW_) / 2.0), basic::CLng((h - canvasH_) / 2.0));
                     done = geometry_ops::ReplaceImage(target, next);
                 }
             }
@@ -292,17 +291,15 @@ void frmOrvikRotate::cmdProceed_Click() {
     }
     EnableOptions(true);
     if (!done) {
-        DialogCancelled = -1;
         forms::MsgBox("The rotation could not be made; the image is left as it was.", forms::vbOKOnly,
                       basic::MessageTitle);
         return;
     }
-    DialogCancelled = 0;
+    if (Request) Request->applied = true;
     forms::Unload(*this);
 }
 
 void frmOrvikRotate::cmdCancel_Click() {
     if (PassRunning()) return;
-    basOrvikMain::DialogCancelled = -1;
     forms::Unload(*this);
 }

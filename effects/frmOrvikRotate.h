@@ -2,17 +2,17 @@
 // keeping the canvas size (cut, or turned about its centre), widening it to take the whole turned
 // image, or fitting the turned image into it; previewed on a scaled sample.
 //
-// Takes: Host (the paint document or the frame editor), basOrvikMain::DialogWidth / DialogHeight
-// (the canvas size); from the frame editor also DialogFlag (-1: a transparent colour) and
-// DialogColor (that colour, used for the uncovered corners when within 0 .. &HFFFFFF).
-// Leaves: DialogCancelled 0 from loading on and after a rotation put in the host's canvas; -1
-// after Cancel or the confirmed zero-angle question. A refused size or a rotation that could not
-// be made leaves the canvas unchanged and the dialog open. Enter presses Proceed; no close box.
+// Takes: Host (the paint document or the frame editor) and Request (the canvas size; from a host
+// of an animation frame also the colour for the uncovered corners).
+// Leaves: Request->applied after a rotation put in the host's canvas; not after Cancel or the
+// confirmed zero-angle question. A refused size or a rotation that could not be made leaves the
+// canvas unchanged and the dialog open. Enter presses Proceed; no close box.
 #pragma once
 
 #include <cstdint>
 
 #include "effects/EffectDialog.h"
+#include "effects/rotate_request.h"
 
 class frmOrvikRotate : public EffectDialog {
 public:
@@ -32,6 +32,8 @@ public:
 
     clsDIBFilter Filtertemp;
     clsDIB ResultDIB;
+    // Set by the opener while the dialog is shown.
+    RotateRequest* Request = nullptr;
 
     // The chosen angle in degrees.
     int32_t Angle() const;
@@ -56,4 +58,5 @@ private:
 
     bool frameEditor_ = false;
     uint32_t background_ = 0xFFFFFF;
+    int32_t canvasW_ = 0, canvasH_ = 0;  // the request's canvas size
 };

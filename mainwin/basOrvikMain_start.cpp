@@ -13,7 +13,6 @@
 #include "app/basOrvikMain.h"
 #include "app/preview/frmOrvikDialogEx.h"
 #include "batch/basBatchWindows.h"
-#include "canvas/ICanvasHost.h"
 #include "browse/basBrowseWindows.h"
 #include "colour/basColourWindows.h"
 #include "codecs/clsCurANI.h"
@@ -21,7 +20,6 @@
 #include "codecs/clsPNG.h"
 #include "codecs/gif_imaging_hook.h"
 #include "codecs/ico_imaging_hook.h"
-#include "codecs/windows/frmOrvikPalette.h"
 #include "core/basGDIProc.h"
 #include "core/basWinVer.h"
 #include "document/frmOrvikPaint.h"
@@ -68,8 +66,7 @@ void MessageSinkBox(const std::string& text, const std::string& title, int32_t f
 }
 
 // What the lower floors are given of this one: the GIF and icon codecs inside the imaging
-// layer, the codecs' message boxes, the clipboard, the Open dialog's panel, the palette
-// viewer's image.
+// layer, the codecs' message boxes, the clipboard, the Open dialog's panel.
 void InstallServices() {
     win::InstallClipboard();
     forms::SetApplicationIcon({forms::LoadResPicture("app_icon"), forms::LoadResPicture("about_logo")});
@@ -90,12 +87,6 @@ void InstallServices() {
     basGIFaniToolWindows::RegisterToolWindows();
     basPhotoWindows::RegisterPhotoWindows();
     basBatchWindows::RegisterBatchWindows();
-    frmOrvikPalette::ActiveImage = []() -> clsDIB* {
-        forms::MDIForm* frame = forms::TheMDIForm();
-        if (!frame || !frame->Loaded()) return nullptr;
-        auto* host = dynamic_cast<ICanvasHost*>(frame->ActiveForm());
-        return host ? &host->Viewport.DIB : nullptr;
-    };
 }
 
 void StartListening() {

@@ -36,7 +36,9 @@ frmOrvikmain::frmOrvikmain() {
 
 frmOrvikmain::~frmOrvikmain() = default;
 
-frmOrvikPaint* frmOrvikmain::ActiveDocument() const { return dynamic_cast<frmOrvikPaint*>(ActiveForm()); }
+frmOrvikPaint* frmOrvikmain::ActiveDocument() const {
+    return dynamic_cast<frmOrvikPaint*>(basOrvikMDIPublic::ActiveDocument());
+}
 
 void frmOrvikmain::NoOperation() {}
 
@@ -224,9 +226,8 @@ void frmOrvikmain::OpenByPath(std::string Path) {
                           basic::MessageTitle);
         return;
     }
-    basOrvikMain::OpenMode = basOrvikMain::OpenModeCommandLine;
-    basOrvikMain::FileSpec = Path;
-    basOrvikMain::NewPaintWindow([&](int16_t) { return basOrvikMain::ShortenPath(Path, 80); });
+    basOrvikMain::NewPaintWindow({basOrvikMain::OpenModeCommandLine, Path},
+                                 [&](int16_t) { return basOrvikMain::ShortenPath(Path, 80); });
 }
 
 // ---- Closing ----

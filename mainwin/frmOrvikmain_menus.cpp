@@ -256,9 +256,8 @@ void frmOrvikmain::BuildMenus() {
 void frmOrvikmain::OpenDocumentInSlotZero(int32_t inOpenMode, const std::string& inFileSpec,
                                           const std::string& inCaption) {
     basOrvikMDIPublic::ResetDocumentTable();
-    basOrvikMain::OpenMode = inOpenMode;
-    basOrvikMain::FileSpec = inFileSpec;
     IPaintDocument& w = basOrvikMDIPublic::PaintWindows(0);
+    w.Opening = {inOpenMode, inFileSpec};
     w.SetCaption(inCaption);
     w.Tag = "0";
     w.Show(forms::Modeless);

@@ -4,8 +4,8 @@
 A command shows a window of a higher floor by its name (app/basOrvikNamedWindows.h); a name that
 no start-up registration knows shows nothing, only a line on standard error. This check reads the
 product code: every name given as a string literal, or as a constant holding one, to
-ShowNamedWindow or NamedWindowRegistered must be given the same way to a registration
-(RegisterNamedWindow, EffectDialog::Register). Every such name must also stand in the table of
+ShowNamedWindow, ShowNamedDialog or their Registered askers must be given the same way to a
+registration (RegisterNamedWindow, RegisterNamedDialog, EffectDialog::Register). Every such name must also stand in the table of
 the start-up test (tests/mainwin/test_named_windows.cpp), which checks at run time that a start
 registers it for the kind of caller that shows it; names a caller takes from a table of its own
 are listed there by hand. Names compare without regard to case, as the registry does.
@@ -19,8 +19,8 @@ import sys
 SKIP = {"tests", "bench", "fuzz", "build", "scripts", "resources", ".git"}
 RUNTIME_TABLE = os.path.join("tests", "mainwin", "test_named_windows.cpp")
 
-SHOWS = re.compile(r"\b(ShowNamedWindow|NamedWindowRegistered|ShowAnimationDialog|RunEffectDialog)\s*(<[^;(]*?>)?\s*\(")
-REGISTERS = re.compile(r"\b(RegisterNamedWindow|EffectDialog::Register)\s*(<[^;(]*?>)?\s*\(")
+SHOWS = re.compile(r"\b(ShowNamedWindow|NamedWindowRegistered|ShowNamedDialog|NamedDialogRegistered|ShowAnimationDialog|RunEffectDialog)\s*(<[^;(]*?>)?\s*\(")
+REGISTERS = re.compile(r"\b(RegisterNamedWindow|RegisterNamedDialog|EffectDialog::Register)\s*(<[^;(]*?>)?\s*\(")
 CONSTANT = re.compile(r"\b(k\w+)\s*=\s*\"([^\"\\]*)\"")
 LITERAL = re.compile(r"\"((?:[^\"\\]|\\.)*)\"")
 

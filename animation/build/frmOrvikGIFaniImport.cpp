@@ -601,7 +601,6 @@ bool frmOrvikGIFaniImport::SelectFrameForPaint() {
         return false;
     }
     basOrvikMain::FileSpec = target;
-    basOrvikMain::OpenMode = cursor ? basOrvikMain::OpenModeFromANI : basOrvikMain::OpenModeFromAVI;
     return true;
 }
 

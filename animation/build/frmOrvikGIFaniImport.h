@@ -4,8 +4,8 @@
 //
 // Takes: basOrvikMain::DialogMode, the kind of source it opens on (1 animated cursor, any other
 // value AVI video). Leaves: after Select, DialogFlag -1, FileSpec the work bitmap
-// TempFolder + "tmpFromANI.bmp" or "tmpFromAVI.bmp" (written before FileSpec is set) and
-// OpenMode 10 or 11; otherwise DialogFlag 0 and FileSpec empty (set at load and by Exit).
+// TempFolder + "tmpFromANI.bmp" or "tmpFromAVI.bmp" (written before FileSpec is set), which the
+// caller opens in a new document; otherwise DialogFlag 0 and FileSpec empty (set at load and by Exit).
 //
 // The bodies are split by topic: the window, its buttons, preview, player and palette grids
 // (frmOrvikGIFaniImport.cpp), reading an animated cursor (_ani), reading a video (_avi).

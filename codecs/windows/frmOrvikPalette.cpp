@@ -34,6 +34,12 @@ frmOrvikPalette::frmOrvikPalette() {
     cmdExit.Click.Connect([this] { cmdExit_Click(); });
 }
 
+void frmOrvikPalette::ShowFor(clsDIB* image) {
+    frmOrvikPalette& f = forms::Default<frmOrvikPalette>();
+    f.Image = image;
+    f.Show(forms::Modal);
+}
+
 void frmOrvikPalette::Form_Load() {
     GridColumns = 8;
     GridRows = 32;
@@ -47,7 +53,7 @@ void frmOrvikPalette::Form_Load() {
 void frmOrvikPalette::Form_Activate() {
     try {
         DIBcopy.ClearUp();
-        clsDIB* image = ActiveImage ? ActiveImage() : nullptr;
+        clsDIB* image = Image;
         if (image && image->DIBhDIB() &&
             DIBcopy.CreateBlankDIB(image->DIBWidth(), image->DIBHeight(), 32, 0xFFFFFF, false, true))
             DIBcopy.PaintFromDIBtoDIB(*image, DIBcopy);
@@ -128,6 +134,7 @@ void frmOrvikPalette::cmdExit_Click() { forms::Unload(*this); }
 
 void frmOrvikPalette::Form_Unload(int& Cancel) {
     (void)Cancel;
+    Image = nullptr;
     DIBcopy.ClearUp();
     cPal.ClearUp();
     PaletteBytes.clear();

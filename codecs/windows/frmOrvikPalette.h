@@ -1,4 +1,4 @@
-// The palette viewer: the colours of the active document's image as 8 x 32 swatches in the
+// The palette viewer: the colours of its opener's image as 8 x 32 swatches in the
 // order a first-come scan meets them, with the hovered entry's position and values in a tool tip.
 #pragma once
 
@@ -8,7 +8,6 @@
 #include "platform/forms/forms.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,11 @@ public:
 
     frmOrvikPalette();
 
-    // The canvas image of the active document (frmOrvikmain.ActiveForm's Viewport.DIB). The
-    // main window installs it; no source, nullptr or an empty bitmap means no image.
-    inline static std::function<clsDIB*()> ActiveImage;
+    // The image whose colours it shows, handed by the opener and dropped at unload; nullptr or
+    // an empty bitmap means no image.
+    clsDIB* Image = nullptr;
+    // Shows the default instance modally for image.
+    static void ShowFor(clsDIB* image);
 
     int GridColumnsValue() const { return GridColumns; }
     int GridRowsValue() const { return GridRows; }

@@ -19,10 +19,11 @@ struct EditApplyTest : EditImageTest {
     // frame, the canvas a copy of it. Setting them again gives the same state, so this holds
     // whether or not the real first activation has run.
     static void Prepare(frmOrvikGIFaniEditImage& e) {
-        clsGIF* g = frmOrvikGIFaniEditImage::Animation();
+        clsGIF* g = e.Animation();
         ASSERT_NE(g, nullptr);
-        e.FrameNo = int16_t(std::stoi(basOrvikMain::DialogText3));
-        e.BaseFileName = basOrvikMain::DialogText2;
+        ASSERT_NE(e.Request, nullptr);
+        e.FrameNo = int16_t(e.Request->frame);
+        e.BaseFileName = e.Request->fileName;
         e.FrameCount = g->FramesCount();
         e.BgdWidth = g->BgdWidth();
         e.BgdHeight = g->BgdHeight();

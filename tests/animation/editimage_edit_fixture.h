@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/basOrvikNamedWindows.h"
+#include "effects/rotate_request.h"
 #include "filters/clsDIBFilter.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/clipboard.h"
@@ -41,9 +42,9 @@ struct EditCommandTest : EditImageTest {
     // the editor's own first activation has done it.
     static void Ready(frmOrvikGIFaniEditImage& e) {
         if (e.HasImage() && e.UndoIndex >= 1) return;
-        clsGIF* g = frmOrvikGIFaniEditImage::Animation();
+        clsGIF* g = e.Animation();
         ASSERT_NE(g, nullptr);
-        const int n = e.FrameNo > 0 ? e.FrameNo : std::max(1, std::atoi(basOrvikMain::DialogText3.c_str()));
+        const int n = e.FrameNo > 0 ? e.FrameNo : std::max(1, e.Request ? e.Request->frame : 0);
         e.FrameNo = int16_t(n);
         e.FrameWidth = g->FrameWidth(n);
         e.FrameHeight = g->FrameHeight(n);
@@ -174,43 +175,36 @@ struct EditCommandTest : EditImageTest {
     }
 
     // The rotate dialog's side for the frame editor: the editor's image turned by angle at its
-    // size, the uncovered corners in DialogColor when DialogFlag is -1 and the colour is valid,
-    // else white; or Cancel.
+    // size, the uncovered corners in the handed colour, else white; or Cancel.
     struct RotateAnswer {
         bool ok = true;
         int angle = 30;
         int shown = 0;
-        std::string tag;
-        int16_t flag = 0;
+        bool frameHost = false;
         int32_t colour = -1, width = 0, height = 0;
     };
     RotateAnswer rotate;
     void RegisterRotateStandIn() {
-        basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikRotate", [this](ICanvasHost& host) {
-            using namespace basOrvikMain;
-            auto& e = forms::Default<frmOrvikGIFaniEditImage>();
-            EXPECT_EQ(&host, static_cast<ICanvasHost*>(&e));  // the editor hands itself over
-            ++rotate.shown;
-            rotate.tag = DialogText;
-            rotate.flag = DialogFlag;
-            rotate.colour = DialogFlag == -1 ? DialogColor : -1;
-            rotate.width = DialogWidth;
-            rotate.height = DialogHeight;
-            if (!rotate.ok) {
-                DialogCancelled = -1;
-                return;
-            }
-            const uint32_t corner =
-                DialogFlag == -1 && DialogColor >= 0 && DialogColor <= 0xFFFFFF ? uint32_t(DialogColor) : 0xFFFFFF;
-            clsDIBFilter filter;
-            clsDIB turned;
-            filter.RotateDIB24_To_DIB24(e.Viewport.DIB, turned, rotate.angle, 0, false, corner);
-            clsDIB& dib = e.Viewport.DIB;
-            dib.CreateBlankDIB(DialogWidth, DialogHeight, 32, 0xFFFFFF, false);
-            dib.PaintFromDIBtoDIB(turned, dib, (DialogWidth - turned.DIBWidth()) / 2,
-                                  (DialogHeight - turned.DIBHeight()) / 2);
-            DialogCancelled = 0;
-        });
+        basOrvikMain::RegisterNamedDialog<ICanvasHost, RotateRequest>(
+            "frmOrvikRotate", [this](ICanvasHost& host, RotateRequest& request) {
+                auto& e = forms::Default<frmOrvikGIFaniEditImage>();
+                EXPECT_EQ(&host, static_cast<ICanvasHost*>(&e));  // the editor hands itself over
+                ++rotate.shown;
+                rotate.frameHost = host.HostsAnimationFrame();
+                rotate.colour = request.uncoveredColour ? int32_t(*request.uncoveredColour) : -1;
+                rotate.width = request.width;
+                rotate.height = request.height;
+                if (!rotate.ok) return;
+                const uint32_t corner = request.uncoveredColour.value_or(0xFFFFFF) & 0xFFFFFF;
+                clsDIBFilter filter;
+                clsDIB turned;
+                filter.RotateDIB24_To_DIB24(e.Viewport.DIB, turned, rotate.angle, 0, false, corner);
+                clsDIB& dib = e.Viewport.DIB;
+                dib.CreateBlankDIB(request.width, request.height, 32, 0xFFFFFF, false);
+                dib.PaintFromDIBtoDIB(turned, dib, (request.width - turned.DIBWidth()) / 2,
+                                      (request.height - turned.DIBHeight()) / 2);
+                request.applied = true;
+            });
     }
 };
 

@@ -102,12 +102,13 @@ struct EditFileTest : EditImageTest {
     // colour box, the frame as loaded, a canvas big enough to show it unscrolled at zoom 2,
     // the palette grid of 8 x 32 cells of 12 x 8 pixels, then Reload and the grid drawn.
     static void Prime(frmOrvikGIFaniEditImage& e) {
-        clsGIF* g = frmOrvikGIFaniEditImage::Animation();
+        clsGIF* g = e.Animation();
         ASSERT_NE(g, nullptr);
-        const int n = int(basic::Val(basOrvikMain::DialogText3));
+        ASSERT_NE(e.Request, nullptr);
+        const int n = e.Request->frame;
         ASSERT_TRUE(n >= 1 && n <= g->FramesCount());
         e.FrameNo = int16_t(n);
-        e.BaseFileName = basOrvikMain::DialogText2;
+        e.BaseFileName = e.Request->fileName;
         e.FrameCount = int16_t(g->FramesCount());
         e.BgdWidth = g->BgdWidth();
         e.BgdHeight = g->BgdHeight();
@@ -144,7 +145,6 @@ struct EditFileTest : EditImageTest {
             driveEditor = check;
             w.RunEditImageDialog();
             driveEditor = nullptr;
-            editorResult = basOrvikMain::DialogCancelled;
             if (after) after(w);
         });
     }

@@ -15,15 +15,25 @@ struct EditImageTest : AnimationTest {
     // editorModal.
     std::function<void(frmOrvikGIFaniEditImage&)> driveEditor;
     std::function<void(forms::Form&)> editorModal;
-    // DialogCancelled as the editor left it.
+    // The editor's answer as DialogCancelled once was: 0 when it changed frames, else -1 (1 before
+    // it answers).
     int editorResult = 1;
+    // The request the animation window handed the editor, as the editor left it, and that window.
+    FrameEditRequest handed;
+    frmOrvikGIFani* handedBy = nullptr;
 
     void SetUp() override {
         AnimationTest::SetUp();
         basOrvikMain::EditFrameLastBrushSize = -1;
         basOrvikMain::EditFrameLastColor = -1;
-        basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniEditImage",
-                                          [] { forms::Default<frmOrvikGIFaniEditImage>().Show(forms::Modal); });
+        basOrvikMain::RegisterNamedDialog<frmOrvikGIFani, FrameEditRequest>(
+            "frmOrvikGIFaniEditImage", [this](frmOrvikGIFani& host, FrameEditRequest& request) {
+                editorResult = 1;
+                handedBy = &host;
+                frmOrvikGIFaniEditImage::Open(host, request);
+                handed = request;
+                editorResult = request.framesChanged ? 0 : -1;
+            });
         otherModal = [this](forms::Form& f) {
             if (auto* e = dynamic_cast<frmOrvikGIFaniEditImage*>(&f)) {
                 if (driveEditor) driveEditor(*e);
@@ -50,7 +60,6 @@ struct EditImageTest : AnimationTest {
             driveEditor = check;
             w.RunEditImageDialog();
             driveEditor = nullptr;
-            editorResult = basOrvikMain::DialogCancelled;
             if (after) after(w);
         });
     }

@@ -39,7 +39,7 @@ struct EditorWindowTest : EditImageTest {
 
     // The edited frame's palette in the editor's table, as its palette panel reads it.
     static void FillFramePalette(frmOrvikGIFaniEditImage& e) {
-        clsGIF* g = frmOrvikGIFaniEditImage::Animation();
+        clsGIF* g = e.Animation();
         ASSERT_NE(g, nullptr);
         e.FramePalette = {};
         const int n = e.FrameNo;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "animation/frmOrvikGIFaniEditImage.h"
 #include "tests/animation/series_fixture.h"
 #include "tests/test_util/named_windows.h"
 
@@ -363,22 +364,25 @@ TEST_F(PanelTest, EditImageCountsAsCommittedAtOnce) {
         SCOPED_TRACE(c.name);
         std::string frame, name;
         int16_t busyInside = 0;
-        // The frame editor: DialogText3 the frame, DialogText2 the file's name; it paints on cGIF
-        // and leaves DialogCancelled 0 when it changed frames, -1 otherwise.
-        testutil::ScopedNamedWindow standIn("frmOrvikGIFaniEditImage", [&] {
-            frame = basOrvikMain::DialogText3;
-            name = basOrvikMain::DialogText2;
-            auto& win = forms::Default<frmOrvikGIFani>();
-            busyInside = win.WindowBusy;
-            if (c.apply) win.cGIF->FrameDIBXOR(2)->DIBBitsPtr()[0] = 7;
-            basOrvikMain::DialogCancelled = c.apply ? 0 : -1;
-        });
+        frmOrvikGIFani* host = nullptr;
+        // The frame editor: the window itself, the frame and the file's name; it paints on the
+        // window's cGIF and answers whether it changed frames.
+        auto standIn = testutil::ScopedNamedWindow::Dialog<frmOrvikGIFani, FrameEditRequest>(
+            "frmOrvikGIFaniEditImage", [&](frmOrvikGIFani& win, FrameEditRequest& request) {
+                host = &win;
+                frame = std::to_string(request.frame);
+                name = request.fileName;
+                busyInside = win.WindowBusy;
+                if (c.apply) win.cGIF->FrameDIBXOR(2)->DIBBitsPtr()[0] = 7;
+                request.framesChanged = c.apply;
+            });
         Open(path, [&](frmOrvikGIFani& w) {
             Load(w, path);
             Select(w, 2);
             w.PanelChangesPending = -1;
             w.AnimationChanged = 0;
             w.cmdEditImageSeries_Click(5);
+            EXPECT_EQ(host, &w);
             EXPECT_EQ(frame, "2");
             EXPECT_EQ(name, "walk");
             EXPECT_EQ(busyInside, -1);

@@ -431,13 +431,10 @@ TEST_F(EditTest, RotateAtAnyAngleFillsTheCornersWithTheTransparentColourOrWhite)
             ASSERT_TRUE(e.mnuRotateSub[5].Enabled());
             e.mnuRotateSub[5].DoClick();
             ASSERT_EQ(rotate.shown, 1);
-            EXPECT_EQ(rotate.tag, "OrvikGIFaniEditImage");
+            EXPECT_TRUE(rotate.frameHost);
             EXPECT_EQ(rotate.width, 40);
             EXPECT_EQ(rotate.height, 30);
-            EXPECT_EQ(rotate.flag, c.transparent >= 0 ? -1 : 0);
-            if (c.transparent >= 0) {
-                EXPECT_EQ(uint32_t(rotate.colour), expected);
-            }
+            EXPECT_EQ(rotate.colour, c.transparent >= 0 ? int32_t(expected) : -1);
             const clsDIB& d = e.Viewport.DIB;
             EXPECT_EQ(d.DIBWidth(), 40);
             EXPECT_EQ(d.DIBHeight(), 30);
@@ -447,7 +444,7 @@ TEST_F(EditTest, RotateAtAnyAngleFillsTheCornersWithTheTransparentColourOrWhite)
             EXPECT_TRUE(e.cmdTB[1].Enabled());
             EXPECT_EQ(FilePixels(e.UndoSnapshotPath(2)), Pixels(d));
         });
-        // The dialog's 0 is its own answer: the editor, closed without applying, changed no frame.
+        // The dialog's answer is its own: the editor, closed without applying, changed no frame.
         EXPECT_EQ(editorResult, -1);
     }
 }

@@ -271,7 +271,7 @@ TEST_F(EditFileTest, CloseLeavesTheAnimationAsItWas) {
     EditPrimed(
         anim, 2,
         [&](frmOrvikGIFaniEditImage& e) {
-            clsDIB& img = *frmOrvikGIFaniEditImage::Animation()->FrameDIBXOR(2);
+            clsDIB& img = *e.Animation()->FrameDIBXOR(2);
             before.assign(static_cast<uint8_t*>(img.DIBBitsPtr()),
                           static_cast<uint8_t*>(img.DIBBitsPtr()) + size_t(img.DIBHeight()) * ((40 + 3) & ~3));
             PaintAll(e.Viewport.DIB, [](int, int) { return Rgb(9, 9, 9); });

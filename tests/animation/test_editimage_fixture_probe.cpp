@@ -11,13 +11,20 @@ TEST_F(EditImageTest, ProbeOpensTheEditorOnTheSelectedFrame) {
     bool ran = false;
     Edit(path, 2, [&](frmOrvikGIFaniEditImage& e) {
         ran = true;
-        EXPECT_EQ(basOrvikMain::DialogText3, "2");
-        EXPECT_EQ(basOrvikMain::DialogText2, "walk");
-        EXPECT_NE(frmOrvikGIFaniEditImage::Animation(), nullptr);
+        ASSERT_NE(e.Request, nullptr);
+        EXPECT_EQ(e.Request->frame, 2);
+        EXPECT_EQ(e.Request->fileName, "walk");
+        EXPECT_EQ(e.FrameNo, 2);
+        EXPECT_EQ(e.BaseFileName, "walk");
+        // The animation of the window that opened the editor, in place.
+        ASSERT_NE(handedBy, nullptr);
+        EXPECT_NE(e.Animation(), nullptr);
+        EXPECT_EQ(e.Animation(), handedBy->cGIF.get());
         EXPECT_TRUE(e.Loaded());
     });
     EXPECT_TRUE(ran);
     EXPECT_EQ(editorResult, -1);
+    EXPECT_FALSE(handed.framesChanged);
 }
 
 TEST_F(BlendTest, ProbeOpensTheDialogOnItsOwnCopy) {

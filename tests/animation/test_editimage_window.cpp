@@ -732,28 +732,29 @@ using namespace anim_test;
 
 TEST_F(EditorWindowTest, AFrameNumberThatNamesNoFrameLoadsNothing) {
     const std::string path = Write("walk.gif", Frames(3));
+    // Numbers that would wrap onto a frame in 16 bits name none either.
     const struct {
-        const char* text;
+        int frame;
         bool loads;
-    } cases[] = {{"3", true}, {"1", true}, {"4", false}, {"0", false}, {"-1", false},
-                 {"65537", false}, {"98306", false}, {"abc", false}, {"", false}};
-    Open(path, [&](frmOrvikGIFani&) {
+    } cases[] = {{3, true}, {1, true}, {4, false}, {0, false}, {-1, false}, {65537, false}, {98306, false}, {-65535, false}};
+    Open(path, [&](frmOrvikGIFani& w) {
         for (const auto& c : cases) {
-            basOrvikMain::DialogText3 = c.text;
+            const std::string text = std::to_string(c.frame);
+            FrameEditRequest request{.frame = c.frame, .fileName = "walk"};
             bool ran = false;
             driveEditor = [&](frmOrvikGIFaniEditImage& e) {
                 ran = true;
-                EXPECT_EQ(e.DIBorig.DIBhDIB() != nullptr, c.loads) << c.text;
+                EXPECT_EQ(e.DIBorig.DIBhDIB() != nullptr, c.loads) << text;
                 if (!c.loads) {
-                    EXPECT_EQ(e.lblTranspColor.Caption(), "(No transparent color)") << c.text;
-                    EXPECT_EQ(e.FrameWidth, 0) << c.text;
+                    EXPECT_EQ(e.lblTranspColor.Caption(), "(No transparent color)") << text;
+                    EXPECT_EQ(e.FrameWidth, 0) << text;
                 }
-                EXPECT_EQ(e.FrameCount, 3) << c.text;
+                EXPECT_EQ(e.FrameCount, 3) << text;
             };
-            forms::Default<frmOrvikGIFaniEditImage>().Show(forms::Modal);
+            frmOrvikGIFaniEditImage::Open(w, request);
             driveEditor = nullptr;
-            EXPECT_TRUE(ran) << c.text;
-            EXPECT_EQ(basOrvikMain::DialogCancelled, -1) << c.text;
+            EXPECT_TRUE(ran) << text;
+            EXPECT_FALSE(request.framesChanged) << text;
         }
     });
 }

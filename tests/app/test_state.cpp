@@ -21,7 +21,7 @@ static_assert(std::is_same_v<decltype(bm::ColorChartLeft), int32_t>);
 static_assert(std::is_same_v<decltype(bm::ColorChartTop), int32_t>);
 static_assert(std::is_same_v<decltype(bm::DialogCancelled), int16_t>);
 static_assert(std::is_same_v<decltype(bm::DialogWidth), int32_t>);
-static_assert(std::is_same_v<decltype(bm::OpenMode), int32_t>);
+static_assert(std::is_same_v<decltype(DocumentOpening::mode), int32_t>);
 static_assert(std::is_same_v<decltype(bm::PrintLeftMargin), float>);
 static_assert(std::is_same_v<decltype(GripsForResizeByEdgeDragging), int32_t>);
 static_assert(std::is_same_v<decltype(RulerUnit), int32_t>);
@@ -74,7 +74,10 @@ public:
 
 protected:
     void Form_Load() override { ++loads; }
-    void Form_Activate() override { g_journal.events.push_back("activate " + Tag + " mode " + std::to_string(bm::OpenMode)); bm::OpenMode = 0; }
+    void Form_Activate() override {
+        g_journal.events.push_back("activate " + Tag + " mode " + std::to_string(Opening.mode) + " " + Opening.file);
+        Opening = {};
+    }
     void Form_QueryUnload(int& Cancel, int) override {
         if (cancelUnload) Cancel = 1;
     }
@@ -100,7 +103,6 @@ protected:
         forms::UnloadAll();
         DestroyDocumentTable();
         SetPaintWindowFactory(nullptr);
-        bm::OpenMode = 0;
     }
     FakeDocument& Doc(int n) { return static_cast<FakeDocument&>(PaintWindows(n)); }
     StandInMainWindow main_;
@@ -151,18 +153,15 @@ TEST_F(DocumentTable, ReusedSlotStartsCleanAndKeepsItsWindow) {
 }
 
 TEST_F(DocumentTable, NewWindowGetsItsTagAndCarriesOutTheOpenMode) {
-    bm::OpenMode = bm::OpenModeOpenDialog;
-    EXPECT_EQ(bm::NewPaintWindow(), 0);
-    bm::OpenMode = bm::OpenModeNewBlank;
-    EXPECT_EQ(bm::NewPaintWindow(), 1);
+    EXPECT_EQ(bm::NewPaintWindow({bm::OpenModeOpenDialog, "/pics/a.png"}), 0);
+    EXPECT_EQ(bm::NewPaintWindow({bm::OpenModeNewBlank, {}}), 1);
     EXPECT_EQ(Doc(0).Tag, "0");
     EXPECT_EQ(Doc(1).Tag, "1");
     EXPECT_TRUE(Doc(1).Visible());
     EXPECT_FALSE(Doc(1).IsModal());
-    EXPECT_EQ(bm::OpenMode, 0);
     ASSERT_EQ(g_journal.events.size(), 2u);
-    EXPECT_EQ(g_journal.events[0], "activate 0 mode 3");
-    EXPECT_EQ(g_journal.events[1], "activate 1 mode 4");
+    EXPECT_EQ(g_journal.events[0], "activate 0 mode 3 /pics/a.png");
+    EXPECT_EQ(g_journal.events[1], "activate 1 mode 4 ");
 }
 
 TEST_F(DocumentTable, AnyDocumentOpenAndDocumentCount) {
@@ -241,10 +240,11 @@ TEST_F(DocumentTable, MainWindowResetStartsAgainWithSlotZero) {
 
 TEST_F(DocumentTable, DefaultDocumentWindowTakesTheOpenModeAndFreesItsSlot) {
     SetPaintWindowFactory(nullptr);
-    bm::OpenMode = bm::OpenModeCommandLine;
-    EXPECT_EQ(bm::NewPaintWindow(), 0);
-    EXPECT_EQ(bm::NewPaintWindow(), 1);
-    EXPECT_EQ(bm::OpenMode, 0);
+    EXPECT_EQ(bm::NewPaintWindow({bm::OpenModeCommandLine, "/pics/a.png"}), 0);
+    EXPECT_EQ(bm::NewPaintWindow({bm::OpenModeCommandLine, "/pics/b.png"}), 1);
+    // Taken on the first activation.
+    EXPECT_EQ(PaintWindows(0).Opening.mode, 0);
+    EXPECT_EQ(PaintWindows(1).Opening.file, "");
     IPaintDocument* doc = &PaintWindows(1);
     doc->MarkDirty(-1);
     EXPECT_EQ(DocumentStates[1].Dirty, -1);

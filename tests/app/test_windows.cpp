@@ -577,6 +577,52 @@ TEST_F(NamedWindows, AHostedWindowGetsItsCallersHostAndOnlyFromACallerOfItsKind)
     EXPECT_EQ(unregistered.size(), 3u);
 }
 
+namespace {
+// A dialog's request as the registry carries it: filled by the caller, answered by the dialog.
+struct SizeRequest {
+    int width = 0;
+    bool applied = false;
+};
+struct OtherRequest {};
+}  // namespace
+
+TEST_F(NamedWindows, ADialogWithARequestAnswersInItAndOpensOnlyForItsHostAndRequest) {
+    using namespace basOrvikMain;
+    HostA host{7};
+    HostB other;
+    std::vector<std::pair<int, int>> seen;  // host id, asked width
+    RegisterNamedDialog<HostA, SizeRequest>("frmOrvikRotate", [&](HostA& h, SizeRequest& r) {
+        seen.emplace_back(h.id, r.width);
+        r.applied = true;
+    });
+    EXPECT_TRUE((NamedDialogRegistered<HostA, SizeRequest>("FRMORVIKROTATE")));
+    SizeRequest request{.width = 40};
+    EXPECT_TRUE(ShowNamedDialog<HostA>("frmorvikrotate", host, request));
+    EXPECT_TRUE(request.applied);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{7, 40}}));
+    // The host alone, another host or another request: not there for the caller.
+    OtherRequest another;
+    SizeRequest unanswered{.width = 5};
+    const bool shown[] = {ShowNamedWindow<HostA>("frmOrvikRotate", host), ShowNamedWindow("frmOrvikRotate"),
+                          ShowNamedDialog<HostB>("frmOrvikRotate", other, unanswered),
+                          ShowNamedDialog<HostA>("frmOrvikRotate", host, another)};
+    for (bool s : shown) EXPECT_FALSE(s);
+    EXPECT_FALSE(unanswered.applied);
+    EXPECT_FALSE(NamedWindowRegistered<HostA>("frmOrvikRotate"));
+    EXPECT_FALSE((NamedDialogRegistered<HostA, OtherRequest>("frmOrvikRotate")));
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(unregistered.size(), 4u);
+    // A window without a host opens for a dialog's caller too, and leaves the request as it was.
+    RegisterNamedWindow("frmOrvikRotate", [&] { seen.emplace_back(0, 0); });
+    EXPECT_TRUE(ShowNamedDialog<HostA>("frmOrvikRotate", host, unanswered));
+    EXPECT_FALSE(unanswered.applied);
+    EXPECT_EQ(seen.size(), 2u);
+    // An empty opener removes it.
+    RegisterNamedDialog<HostA, SizeRequest>("frmOrvikRotate", nullptr);
+    EXPECT_FALSE(ShowNamedDialog<HostA>("frmOrvikRotate", host, request));
+    EXPECT_EQ(unregistered.size(), 5u);
+}
+
 // Left to the program, a missing window is one line on standard error naming it, no message box.
 TEST_F(NamedWindows, AMissingWindowIsOneLineOnStandardErrorAndNoBox) {
     using namespace basOrvikMain;
@@ -662,6 +708,18 @@ TEST_F(NamedWindows, AScopedStandInAndAKeptRegistryPutTheRegistryBack) {
         }
         EXPECT_TRUE(ShowNamedWindow("frmOrvikText"));
         EXPECT_EQ(first, 3);
+        // So does a dialog's.
+        {
+            HostA host;
+            SizeRequest request;
+            auto dialog = testutil::ScopedNamedWindow::Dialog<HostA, SizeRequest>(
+                "frmOrvikText", [](HostA&, SizeRequest& r) { r.applied = true; });
+            EXPECT_FALSE(NamedWindowRegistered("frmOrvikText"));
+            EXPECT_TRUE(ShowNamedDialog<HostA>("frmOrvikText", host, request));
+            EXPECT_TRUE(request.applied);
+        }
+        EXPECT_TRUE(ShowNamedWindow("frmOrvikText"));
+        EXPECT_EQ(first, 4);
     }
     EXPECT_FALSE(NamedWindowRegistered("frmOrvikText"));
     EXPECT_TRUE(named_windows::Names().empty());

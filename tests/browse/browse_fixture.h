@@ -205,10 +205,8 @@ inline void KeepBrowseState(testutil::Restore& keep, const std::string& programF
                            &basOrvikMDIPublic::SupportedPatternsNoTIFF, &basOrvikMDIPublic::SupportedPatternsBasic,
                            &basOrvikMDIPublic::OpenDialogFilter})
         keep.Keep(*v);
-    keep.Keep(basOrvikMain::OpenMode);
     basOrvikMain::BuildFileFilters(0);
     basOrvikMain::ProgramFolder = programFolder;
-    basOrvikMain::OpenMode = 0;
     basOrvikMDIPublic::SDIOnly = 0;
     basOrvikMDIPublic::ThumbnailsInPanel = 0;
     basOrvikMDIPublic::NoMusicDuringSlideShow = 0;

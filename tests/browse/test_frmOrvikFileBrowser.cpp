@@ -63,11 +63,11 @@ public:
     }
 
 protected:
-    // A new window's first activation opens the mode's file.
+    // A new window's first activation opens the file handed to it.
     void Form_Activate() override {
         if (!first_) return;
         first_ = false;
-        Opened().push_back(std::to_string(basOrvikMain::OpenMode) + " " + basOrvikMain::FileSpec + " | " + Caption());
+        Opened().push_back(std::to_string(Opening.mode) + " " + Opening.file + " | " + Caption());
     }
 
 private:

@@ -94,7 +94,7 @@ protected:
             test_keep_up::KeepUp(s.Widget(), "frmOrvikFileBrowserSlide");
             if (s.Loaded()) drive(s);
         });
-        forms::Default<frmOrvikFileBrowserSlide>().Show(forms::Modal);
+        frmOrvikFileBrowserSlide::ShowFor(b);
         forms::SetModalFormHook(nullptr);
         return shown;
     }

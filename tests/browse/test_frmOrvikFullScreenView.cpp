@@ -170,7 +170,7 @@ TEST_F(FullScreenView, StepsThroughTheBrowsersFilesPastUnreadableOnes) {
     auto view = [&](const std::function<void(frmOrvikFullScreenView&)>& drive) {
         basOrvikMain::DialogMode = 1;
         forms::SetModalFormHook([&](forms::Form& form) { drive(dynamic_cast<frmOrvikFullScreenView&>(form)); });
-        forms::Default<frmOrvikFullScreenView>().Show(forms::Modal);
+        frmOrvikFullScreenView::ShowFor(browser);
         forms::SetModalFormHook(nullptr);
     };
     view([&](frmOrvikFullScreenView& v) {
@@ -249,7 +249,7 @@ TEST_F(FullScreenView, KeysStepOnceWhenTheBoxesAreAnsweredWithKeys) {
         EXPECT_EQ(uint32_t(gdi::GetPixel(v.cDIB.DIBhDC(), 1, 1)) & 0xFFFFFF, 0x00FF00u);
         browsefix::TypeKey(keys, Qt::Key_Escape);
     });
-    forms::Default<frmOrvikFullScreenView>().Show(forms::Modal);
+    frmOrvikFullScreenView::ShowFor(browser);
     forms::SetModalFormHook(nullptr);
     EXPECT_TRUE(shown);
     EXPECT_EQ(boxes.size(), 4u);

@@ -50,19 +50,19 @@ struct ucViewportTestAccess {
     VP_FIELD(m_CanvasOp) VP_FIELD(DragX1) VP_FIELD(DragY1) VP_FIELD(DragX2) VP_FIELD(DragY2) VP_FIELD(PointX)
     VP_FIELD(PointY) VP_FIELD(StrokeX) VP_FIELD(StrokeY) VP_FIELD(EndX) VP_FIELD(EndY) VP_FIELD(PrevX)
     VP_FIELD(PrevY) VP_FIELD(BandX1) VP_FIELD(BandY1) VP_FIELD(BandX2) VP_FIELD(BandY2) VP_FIELD(SnapX)
-    VP_FIELD(SnapY) VP_FIELD(ShapeInProgress) VP_FIELD(EraseInProgress)
+    VP_FIELD(SnapY)
     VP_FIELD(HandScrollDragging) VP_FIELD(FirstMovePending) VP_FIELD(XYlinesDrawn)
-    VP_FIELD(PointerOverCanvas) VP_FIELD(PolygonActive) VP_FIELD(PolygonFirstClick) VP_FIELD(PolygonPoints)
-    VP_FIELD(PolygonPointCount) VP_FIELD(BezierActive) VP_FIELD(BezierPoints) VP_FIELD(ArcPointCount)
-    VP_FIELD(ArcDragging) VP_FIELD(ArcCircle) VP_FIELD(EllipseCenterX) VP_FIELD(EllipseCenterY)
+    VP_FIELD(PointerOverCanvas) VP_FIELD(PolygonPoints)
+    VP_FIELD(PolygonPointCount) VP_FIELD(BezierPoints)
+    VP_FIELD(ArcCircle) VP_FIELD(EllipseCenterX) VP_FIELD(EllipseCenterY)
     VP_FIELD(EllipseAspect) VP_FIELD(EllipseRadius)
     // regions, lasso and glass
     VP_FIELD(m_RegionMoveReady) VP_FIELD(m_RegionPastedOrMoved) VP_FIELD(RegionResizeEdge)
     VP_FIELD(RegionDragging) VP_FIELD(RegionPressed) VP_FIELD(RegionLeft) VP_FIELD(RegionTop)
     VP_FIELD(RegionMinX) VP_FIELD(RegionMinY) VP_FIELD(RegionMaxX) VP_FIELD(RegionMaxY) VP_FIELD(RegionImageX)
-    VP_FIELD(RegionImageY) VP_FIELD(EdgeResizing) VP_FIELD(EdgeKind) VP_FIELD(MarqueePhase)
-    VP_FIELD(LassoPoints) VP_FIELD(LassoPointCount) VP_FIELD(LassoDrawing) VP_FIELD(LassoMade)
-    VP_FIELD(LassoStraightPending) VP_FIELD(GlassDragging) VP_FIELD(GlassKeyColor)
+    VP_FIELD(RegionImageY) VP_FIELD(EdgeResizing) VP_FIELD(MarqueePhase)
+    VP_FIELD(LassoPoints) VP_FIELD(LassoPointCount) VP_FIELD(LassoMade)
+    VP_FIELD(GlassKeyColor)
     // calls
     VP_CALL(ToolCursorShown) VP_CALL(DisplayToImagePoint) VP_CALL(ImageToDisplayPoint) VP_CALL(SetToolCursor)
     VP_CALL(AbortShapesInProgress) VP_CALL(ResetToolState) VP_CALL(StopMarquee) VP_CALL(StartMarquee)
@@ -99,6 +99,21 @@ struct ucViewportTestAccess {
     }
     bool& FilterInProgress() { return Tool<FilterPixelsTool>(CanvasOpFilterPixels).InProgress; }
     bool& HandReleased() { return Tool<HandTool>(CanvasOpHandScroll).Released; }
+    int16_t& EdgeKind() { return Tool<RegionTool>(CanvasOpRectangleRegion).EdgeKind; }
+    bool& LassoDrawing() { return Tool<LassoTool>(CanvasOpLasso).Drawing; }
+    bool& LassoStraightPending() { return Tool<LassoTool>(CanvasOpLasso).StraightPending; }
+    bool& BezierActive() { return Tool<BezierTool>(CanvasOpBezier).Active; }
+    bool& PolygonActive() { return Tool<PolygonTool>(CanvasOpPolygon).Active; }
+    bool& PolygonFirstClick() { return Tool<PolygonTool>(CanvasOpPolygon).FirstClick; }
+    int16_t& ArcPointCount() { return Tool<ArcTool>(CanvasOpArc).PointCount; }
+    bool& ArcDragging() { return Tool<ArcTool>(CanvasOpArc).Dragging; }
+    bool& EraseInProgress() { return Tool<EraseTool>(CanvasOpErase).Erasing; }
+    bool& GlassDragging() { return Tool<GlassTool>(CanvasOpGlass).Dragging; }
+    // A drag or stroke of the chosen tool runs.
+    bool ShapeInProgress() {
+        const CanvasTool* t = v.ToolFor(v.m_CanvasOp);
+        return t && t->Busy();
+    }
 };
 
 inline ucViewportTestAccess Inner(ucViewport& v) { return {v}; }

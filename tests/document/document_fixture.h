@@ -39,7 +39,6 @@ struct DocumentTest : ::testing::Test {
         testutil::KeepNamedWindows(keep);
         basOrvikMain::ProgramFolder = work.dir;
         basOrvikMain::TempFolder = work.dir;
-        basOrvikMain::OpenMode = 0;
         basOrvikMain::SuppressControlEvents = 0;
         basOrvikMDIPublic::SupportedPatterns = "*.bmp;*.gif;*.png;*.jpg;*.jpeg;*.tif;*.tiff";
         basOrvikMDIPublic::SDIOnly = 0;
@@ -79,7 +78,6 @@ struct DocumentTest : ::testing::Test {
         basOrvikMDIPublic::DestroyDocumentTable();
         basOrvikMDIPublic::SetPaintWindowFactory(nullptr);
         basOrvikMDIPublic::ClosingAll = 0;
-        basOrvikMain::OpenMode = 0;
         forms::SetMsgBoxHook(nullptr);
         forms::SetModalFormHook(nullptr);
         forms::SetCommonDialogHook(nullptr);
@@ -109,13 +107,12 @@ struct DocumentTest : ::testing::Test {
     // Opens a document as an opener does: the open mode and file, a slot, the caption and tag,
     // then shows it (its first activation carries the mode out). nullptr when it removed itself.
     frmOrvikPaint* Open(int32_t mode, const std::string& spec = "", int w = 64, int h = 48) {
-        basOrvikMain::OpenMode = mode;
-        basOrvikMain::FileSpec = spec;
         basOrvikMain::DialogWidth = w;
         basOrvikMain::DialogHeight = h;
         const int16_t n = basOrvikMain::AllocDocumentSlot();
         auto* d = dynamic_cast<frmOrvikPaint*>(&basOrvikMDIPublic::PaintWindows(n));
         if (!d) return nullptr;
+        d->Opening = {mode, spec};
         d->Tag = std::to_string(n);
         d->SetCaption(spec.empty() ? "Untitled_" + d->Tag : basOrvikMain::ShortenPath(spec, 80));
         d->Show();

@@ -12,7 +12,7 @@ TEST_F(DocumentTest, NewBlankOpensACanvasOfTheChosenSize) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 320);
     EXPECT_EQ(d->Viewport.DIB.DIBHeight(), 200);
-    EXPECT_EQ(basOrvikMain::OpenMode, 0);
+    EXPECT_EQ(d->Opening.mode, 0);
 }
 
 // A second document does not open exactly over the first.

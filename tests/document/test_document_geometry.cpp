@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "document/frmDesktop.h"
+#include "effects/rotate_request.h"
 #include "platform/basic/numeric.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/clipboard.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/system.h"
 #include "tests/document/anim_fixture.h"
+#include "tests/test_util/named_windows.h"
 
 namespace test_document_geometry {
 
@@ -222,18 +224,29 @@ TEST_F(GeometryTest, RotateAtAnyAngleGoesThroughItsDialog) {
     frmOrvikPaint* d = Patterned(6, 4);
     ASSERT_NE(d, nullptr);
     // Cancelled: nothing either; a dialog that never answers counts as cancelled.
-    bm::DialogCancelled = 0;
-    StandIn("frmOrvikRotate");
-    d->mnuRotateSub[5].DoClick();
-    ASSERT_NE(Last("frmOrvikRotate"), nullptr);
-    EXPECT_EQ(bm::DialogWidth, 6);
-    EXPECT_EQ(bm::DialogHeight, 4);
+    std::vector<RotateRequest> asked;
+    auto standIn = [&](std::function<void(RotateRequest&)> act) {
+        return testutil::ScopedNamedWindow::Dialog<ICanvasHost, RotateRequest>(
+            "frmOrvikRotate", [&asked, d, act](ICanvasHost& host, RotateRequest& request) {
+                EXPECT_EQ(&host, static_cast<ICanvasHost*>(d));
+                asked.push_back(request);
+                if (act) act(request);
+            });
+    };
+    {
+        auto silent = standIn(nullptr);
+        d->mnuRotateSub[5].DoClick();
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].width, 6);
+    EXPECT_EQ(asked[0].height, 4);
+    EXPECT_FALSE(asked[0].uncoveredColour) << "a document has no transparent colour";
     ExpectUnchanged(*d, 6, 4);
 
     // Applied: the dialog's image is one undo step.
-    StandIn("frmOrvikRotate", [d] {
+    auto applied = standIn([d](RotateRequest& request) {
         d->Viewport.DIB.CreateBlankDIB(7, 9, 32, 0x123456);
-        bm::DialogCancelled = 0;
+        request.applied = true;
     });
     d->mnuRotateSub[5].DoClick();
     EXPECT_EQ(Mismatch(d->Viewport.DIB, 7, 9, [](int, int) { return 0x123456u; }), "");

@@ -121,7 +121,8 @@ TEST_F(LifeTest, EveryLoadingModeOpensTheFileWithItsNameDirtyAndWorkFile) {
         EXPECT_TRUE(Exists(Snapshot(d, 1)));
         EXPECT_FALSE(Exists(Snapshot(d, 2)));
         EXPECT_TRUE(d->Viewport.FormIsActive());
-        EXPECT_EQ(basOrvikMain::OpenMode, 0);
+        EXPECT_EQ(d->Opening.mode, 0);
+        EXPECT_EQ(d->Opening.file, "");
         EXPECT_TRUE(boxes.empty());
     }
 }
@@ -222,7 +223,6 @@ TEST_F(LifeTest, MissingPathSaysFileNotFoundAndTheSlotIsReused) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], missing + "\r\nFile not found");
     EXPECT_EQ(Deleted(0), -1);
-    EXPECT_EQ(basOrvikMain::OpenMode, 0);
     frmOrvikPaint* d = NewBlank();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Tag, "0");
@@ -252,7 +252,7 @@ TEST_F(LifeTest, ModesWithoutAnActionLeaveAnEmptyActiveWindow) {
         ASSERT_NE(d, nullptr);
         EXPECT_FALSE(d->Viewport.DIB.DIBhDIB());
         EXPECT_TRUE(d->Viewport.FormIsActive());
-        EXPECT_EQ(basOrvikMain::OpenMode, 0);
+        EXPECT_EQ(d->Opening.mode, 0);
     }
 }
 

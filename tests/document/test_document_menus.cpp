@@ -611,7 +611,7 @@ TEST_F(MenusTest, ChoosingARecentFileOpensItInANewWindow) {
     EXPECT_NE(opened, d);
     EXPECT_EQ(opened->Viewport.DIB.DIBWidth(), 30);
     EXPECT_EQ(opened->Caption(), testutil::TopFolder(work.dir) + "/...../recent.png");
-    EXPECT_EQ(basOrvikMain::OpenMode, 0);
+    EXPECT_EQ(opened->Opening.mode, 0);
 }
 
 TEST_F(MenusTest, ARecentFileGoneSaysSoAndStaysListed) {

@@ -13,6 +13,7 @@
 #include "colour/basColourWindows.h"
 #include "colour/frmOrvikColorChart.h"
 #include "document/frmOrvikPanoramic.h"
+#include "effects/region_op_request.h"
 #include "platform/win/system.h"
 #include "tests/document/document_fixture.h"
 
@@ -29,8 +30,8 @@ using doc_test::HasBox;
 class ToolbarDoc : public frmOrvikPaint {
 public:
     std::vector<std::string> calls;
-    // The region dialog's answer, given by its stand-in; unset, the dialog is left cancelled.
-    std::function<void(ToolbarDoc&)> regionDialog;
+    // The region dialog's answer, given by its stand-in; unset, the dialog is left unanswered.
+    std::function<void(ToolbarDoc&, RegionOpRequest&)> regionDialog;
     // The desktop picker's answer: cancelled, colour, mode; unset, the real desktop window shows.
     struct Pick {
         int16_t cancelled;
@@ -38,8 +39,8 @@ public:
         int16_t mode;
     };
     std::optional<Pick> pick;
-    std::string seenDialogText;
-    int16_t seenDialogMode = -9;
+    // What the region dialog was asked.
+    std::optional<RegionOpRequest> seenRegion;
 
     using frmOrvikPaint::WriteImagePaletteFile;
 
@@ -63,13 +64,13 @@ struct ToolbarTest : DocumentTest {
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<ToolbarDoc>(); });
         for (int i = 0; i < 20; ++i) frame->toolChosen[i] = false;
         // The region dialog records what it was shown with and answers as its document says.
-        HostedStandIn("frmOrvikRegionOp", [](ICanvasHost& host) {
-            auto& doc = dynamic_cast<ToolbarDoc&>(host);
-            doc.calls.push_back("regionDialog");
-            doc.seenDialogText = basOrvikMain::DialogText;
-            doc.seenDialogMode = basOrvikMain::DialogMode;
-            if (doc.regionDialog) doc.regionDialog(doc);
-        });
+        basOrvikMain::RegisterNamedDialog<ICanvasHost, RegionOpRequest>(
+            "frmOrvikRegionOp", [](ICanvasHost& host, RegionOpRequest& request) {
+                auto& doc = dynamic_cast<ToolbarDoc&>(host);
+                doc.calls.push_back("regionDialog");
+                doc.seenRegion = request;
+                if (doc.regionDialog) doc.regionDialog(doc, request);
+            });
     }
 
     // The new image's base snapshot is not part of a case.
@@ -148,7 +149,9 @@ TEST_P(RegionChecks, StopWithTheirMessageOrReachTheDialog) {
         EXPECT_FALSE(reached);
     } else {
         EXPECT_TRUE(reached);
-        EXPECT_EQ(d->seenDialogMode, c.index);
+        ASSERT_TRUE(d->seenRegion);
+        EXPECT_EQ(d->seenRegion->operation, c.index);
+        EXPECT_FALSE(d->seenRegion->applied);
         // Left without an answer, the dialog counts as cancelled: nothing changes.
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(d->DocRecord.Dirty, 0);
@@ -183,9 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ToolbarTest, RegionKindHandedToTheDialog) {
     struct Case {
         bool rectangleTool, transparent, translucentTransparent;
-        const char* kind;
-    } cases[] = {{false, false, false, "2"}, {false, true, true, "2"}, {true, false, false, "0"},
-                 {true, true, false, "1"},   {true, false, true, "1"}};
+        RegionKind kind;
+    } cases[] = {{false, false, false, RegionKind::Oval},
+                 {false, true, true, RegionKind::Oval},
+                 {true, false, false, RegionKind::Plain},
+                 {true, true, false, RegionKind::SeeThrough},
+                 {true, false, true, RegionKind::SeeThrough}};
     for (const Case& c : cases) {
         ToolbarDoc* d = Blank();
         ASSERT_NE(d, nullptr);
@@ -194,7 +200,8 @@ TEST_F(ToolbarTest, RegionKindHandedToTheDialog) {
         d->Viewport.SetRegionTransparent(c.transparent);
         d->Viewport.SetTranslucentTransparent(c.translucentTransparent);
         d->Do_cmdRegionOperation(1);
-        EXPECT_EQ(d->seenDialogText, c.kind) << c.rectangleTool << c.transparent << c.translucentTransparent;
+        ASSERT_TRUE(d->seenRegion);
+        EXPECT_EQ(d->seenRegion->kind, c.kind) << c.rectangleTool << c.transparent << c.translucentTransparent;
     }
 }
 
@@ -203,9 +210,9 @@ TEST_F(ToolbarTest, CancelledRegionDialogChangesNothing) {
     ASSERT_NE(d, nullptr);
     d->DocRecord.Dirty = 0;
     Float(*d, 2, 2, 16, 16);
-    d->regionDialog = [](ToolbarDoc& doc) {
+    d->regionDialog = [](ToolbarDoc& doc, RegionOpRequest& request) {
         doc.DIBtemp.CreateBlankDIB(16, 16, 32, 0x0000FF);
-        basOrvikMain::DialogCancelled = -1;
+        request.applied = false;
     };
     d->Do_cmdRegionOperation(0);
     EXPECT_EQ(PixelAt(d->Viewport.DIBregion, 5, 5), 0x00FF00u);
@@ -221,10 +228,10 @@ TEST_F(ToolbarTest, AppliedBorderReplacesTheFloatingRegionAndKeepsItFloating) {
     Float(*d, 2, 2, 16, 16);
     d->Viewport.SetRegionTransparent(true);
     d->Viewport.DIBmask.CreateBlankDIB(16, 16, 32, 0x000000);
-    d->regionDialog = [](ToolbarDoc& doc) {
+    d->regionDialog = [](ToolbarDoc& doc, RegionOpRequest& request) {
         doc.DIBtemp.CreateBlankDIB(16, 16, 32, 0x0000FF);
         doc.DIBtempMask.CreateBlankDIB(8, 8, 32, 0x000000);
-        basOrvikMain::DialogCancelled = 0;
+        request.applied = true;
     };
     d->Do_cmdRegionOperation(0);
     EXPECT_EQ(PixelAt(d->Viewport.DIBregion, 5, 5), 0x0000FFu);
@@ -246,9 +253,9 @@ TEST_F(ToolbarTest, AppliedShadowWithTheRectangleToolPaintsTheImageAndTakesASnap
     ASSERT_NE(d, nullptr);
     frame->toolChosen[14] = true;
     Float(*d, 2, 2, 16, 16);
-    d->regionDialog = [](ToolbarDoc& doc) {
+    d->regionDialog = [](ToolbarDoc& doc, RegionOpRequest& request) {
         doc.DIBtemp.CreateBlankDIB(64, 48, 32, 0xFF0000);
-        basOrvikMain::DialogCancelled = 0;
+        request.applied = true;
     };
     FrameCalls.clear();
     d->Do_cmdRegionOperation(1);
@@ -264,12 +271,13 @@ TEST_F(ToolbarTest, AppliedShadowWithAnotherSelectToolCopiesNothing) {
     ASSERT_NE(d, nullptr);
     d->DocRecord.Dirty = 0;
     Float(*d, 2, 2, 16, 16, -1, -1, CanvasOpOvalRegion);
-    d->regionDialog = [](ToolbarDoc& doc) {
+    d->regionDialog = [](ToolbarDoc& doc, RegionOpRequest& request) {
         doc.DIBtemp.CreateBlankDIB(64, 48, 32, 0xFF0000);
-        basOrvikMain::DialogCancelled = 0;
+        request.applied = true;
     };
     d->Do_cmdRegionOperation(1);
-    EXPECT_EQ(d->seenDialogText, "2");
+    ASSERT_TRUE(d->seenRegion);
+    EXPECT_EQ(d->seenRegion->kind, RegionKind::Oval);
     EXPECT_EQ(PixelAt(d->Viewport.DIB, 40, 30), 0xFFFFFFu);
     EXPECT_EQ(std::count(d->calls.begin(), d->calls.end(), "prepareRedo"), 0);
     EXPECT_EQ(d->DocRecord.Dirty, -1);

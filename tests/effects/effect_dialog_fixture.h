@@ -25,6 +25,8 @@ namespace fxdlg {
 // A window with a canvas, as the paint document and the frame editor are.
 struct CanvasHost : forms::Form, ICanvasHost {
     CanvasHost() : ICanvasHost(this) {}
+    bool HostsAnimationFrame() const override { return animationFrame; }
+    bool animationFrame = false;  // stands for the frame editor
 };
 
 // The pixel at image position (x, y) in memory, whatever the row order: 0x00RRGGBB plus the
@@ -119,6 +121,15 @@ protected:
         basOrvikMain::DialogWidth = host.Viewport.DIB.DIBWidth();
         basOrvikMain::DialogHeight = host.Viewport.DIB.DIBHeight();
         basOrvikMain::DialogCancelled = -1;
+        return ShowBy<Dialog>(name, drive, [&] { return basOrvikMain::ShowNamedWindow<ICanvasHost>(name, host); });
+    }
+    // The same for a dialog handed a request, which the caller fills and reads afterwards.
+    template <class Dialog, class Request>
+    int ShowWith(const std::string& name, Request& request, const std::function<void(Dialog&)>& drive) {
+        return ShowBy<Dialog>(name, drive, [&] { return basOrvikMain::ShowNamedDialog<ICanvasHost>(name, host, request); });
+    }
+    template <class Dialog>
+    int ShowBy(const std::string& name, const std::function<void(Dialog&)>& drive, const std::function<bool()>& show) {
         int shown = 0;
         forms::SetModalFormHook([&](forms::Form& form) {
             auto* dlg = dynamic_cast<Dialog*>(&form);
@@ -130,7 +141,7 @@ protected:
             test_keep_up::KeepUp(dlg->Widget(), name);
             drive(*dlg);
         });
-        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<ICanvasHost>(name, host)) << name;
+        EXPECT_TRUE(show()) << name;
         forms::SetModalFormHook(nullptr);
         EXPECT_FALSE(forms::IsFormLoaded(name)) << name;
         return shown;

@@ -76,11 +76,15 @@ protected:
         }
         kind_ = kind;
     }
+    // Shows the dialog as the region command does, for the floating region's kind.
     int ShowOp(int16_t operation, const std::function<void(frmOrvikRegionOp&)>& drive) {
-        basOrvikMain::DialogMode = operation;
-        basOrvikMain::DialogText = kind_ == Plain ? "0" : kind_ == SeeThrough ? "1" : "2";
-        return Show<frmOrvikRegionOp>("frmOrvikRegionOp", drive);
+        request = RegionOpRequest{.operation = RegionOperation(operation),
+                                  .kind = kind_ == Plain        ? RegionKind::Plain
+                                          : kind_ == SeeThrough ? RegionKind::SeeThrough
+                                                                : RegionKind::Oval};
+        return ShowWith<frmOrvikRegionOp>("frmOrvikRegionOp", request, drive);
     }
+    RegionOpRequest request;  // as the last ShowOp left it
     bool StaleResult() {
         return host.DIBtemp.DIBWidth() == 3 && Px(host.DIBtemp, 1, 1) == Ref(0x123456) && host.DIBtempMask.DIBWidth() == 3;
     }
@@ -167,7 +171,7 @@ TEST_F(RegionOp, TheBorderOfEachKindOfRegion) {
                       f.cmdProceed.DoClick();
                   }),
                   1);
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_TRUE(request.applied);
         const Bordered want = Want(c.type, c.c1, c.c2);
         ASSERT_EQ(host.DIBtemp.DIBWidth(), 40);
         ASSERT_EQ(host.DIBtemp.DIBHeight(), 30);
@@ -202,7 +206,7 @@ TEST_F(RegionOp, BorderSettingsStartFromTheDefaultsAndOtherAsksForAColour) {
         f.cmdCancel.DoClick();
     });
     EXPECT_EQ(colourRequests.size(), 2u);
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     EXPECT_TRUE(StaleResult());
     ShowOp(0, [](frmOrvikRegionOp& f) {
         EXPECT_EQ(f.cboBorderType.ListIndex(), 0);
@@ -210,7 +214,7 @@ TEST_F(RegionOp, BorderSettingsStartFromTheDefaultsAndOtherAsksForAColour) {
         EXPECT_EQ(f.picBorderColor[0].BackColor, 0x000000u);
         EXPECT_TRUE(f.UserClose());
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     EXPECT_TRUE(StaleResult());
 }
 
@@ -257,7 +261,7 @@ TEST_F(RegionOp, TheShadowOfTheRegionsRectangle) {
             c.set(f);
             f.cmdProceed.DoClick();
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_TRUE(request.applied);
         ASSERT_EQ(host.DIBtemp.DIBWidth(), 90);
         ASSERT_EQ(host.DIBtemp.DIBHeight(), 70);
         EXPECT_EQ(Pixels(host.DIBtemp),
@@ -310,7 +314,7 @@ TEST_F(RegionOp, TheRefreshButtonOfEachPanelRefreshesThatPanelsSample) {
             EXPECT_EQ(c.sample(f), c.want);
             f.cmdProceed.DoClick();
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_TRUE(request.applied);
         EXPECT_EQ(Pixels(host.DIBtemp), c.result());
     }
 }
@@ -346,7 +350,7 @@ TEST_F(RegionOp, ShadowChoicesAreRememberedAndTheStepsStopAtTheEnds) {
         EXPECT_EQ(f.cboDistance.Text(), "1");
         EXPECT_TRUE(f.UserClose());
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     EXPECT_TRUE(StaleResult());
 }
 
@@ -403,7 +407,7 @@ TEST_F(RegionOp, AnOvalRegionHasNoShadow) {
         EXPECT_TRUE(f.cmdCancel.Enabled());
         f.cmdCancel.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     EXPECT_TRUE(StaleResult());
 }
 
@@ -432,7 +436,7 @@ TEST_F(RegionOp, SetUpRefusals) {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0], c.text);
             EXPECT_EQ(titles[0], "Orvik Vevud & Ivedazir AVU Zodere");
-            EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+            EXPECT_FALSE(request.applied);
             EXPECT_TRUE(StaleResult());
         }
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "effects/geometry_ops.h"
 #include "tests/effects/effect_dialog_fixture.h"
 
@@ -17,16 +19,18 @@ class RotateDialog : public EffectDialogTest {
 protected:
     void SetUp() override {
         EffectDialogTest::SetUp();
-        keep.Keep(basOrvikMain::DialogFlag);
-        keep.Keep(basOrvikMain::DialogColor);
-        basOrvikMain::DialogFlag = 0;
         CollectBoxes();
     }
     void Document(int w, int h, const std::function<uint32_t(int, int)>& f = Photo) {
         Image(w, h, f);
         ASSERT_TRUE(CopyInto(host.Viewport.DIB, original));
     }
-    int Open(const std::function<void(frmOrvikRotate&)>& drive) { return Show<frmOrvikRotate>("frmOrvikRotate", drive); }
+    // Shows the dialog as its commands do, for the host's canvas size and the colour handed.
+    int Open(const std::function<void(frmOrvikRotate&)>& drive) {
+        request = RotateRequest{.width = host.Viewport.DIB.DIBWidth(), .height = host.Viewport.DIB.DIBHeight(),
+                                .uncoveredColour = handedColour};
+        return ShowWith<frmOrvikRotate>("frmOrvikRotate", request, drive);
+    }
     // What the filter makes of the untouched picture with these settings, as the dialog puts it back.
     std::vector<uint32_t> Turned(int angle, int type, bool antialias, bool centre, uint32_t back, int& w, int& h) {
         clsDIB result;
@@ -36,12 +40,15 @@ protected:
     }
     clsDIB original;
     clsDIBFilter filter;
+    std::optional<uint32_t> handedColour;
+    RotateRequest request;  // as the last Open left it
 };
 
 TEST_F(RotateDialog, OpensWithItsListsAndTheUnturnedSample) {
     Document(200, 100);
     Open([&](frmOrvikRotate& f) {
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_FALSE(request.applied);
+        EXPECT_EQ(request.width, 200);
         EXPECT_EQ(f.Caption(), "Rotate At Any Chosen Angle");
         EXPECT_FALSE(f.ControlBox);
         EXPECT_EQ(f.cboRotateAngle.ListCount(), 721);
@@ -80,7 +87,7 @@ TEST_F(RotateDialog, OpensWithItsListsAndTheUnturnedSample) {
         EXPECT_FALSE(f.ckbCenterImage.Enabled());
         f.cmdCancel.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(original));
 }
 
@@ -123,7 +130,7 @@ TEST_F(RotateDialog, TheSampleAndTheResultAreTheFiltersTurn) {
             EXPECT_EQ(f.lblSize.Caption(), std::to_string(w) + " x " + std::to_string(h));
             f.cmdProceed.DoClick();
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_TRUE(request.applied);
         int w = 0, h = 0;
         const std::vector<uint32_t> expect = Turned(30, type, true, true, 0xFFFFFF, w, h);
         EXPECT_EQ(host.Viewport.DIB.DIBWidth(), w);
@@ -144,7 +151,7 @@ TEST_F(RotateDialog, AQuarterTurnWidenedNeverShrinksTheCanvas) {
         f.cboRotateAngle.SetListIndex(360 + 90);
         f.cmdProceed.DoClick();
     });
-    ASSERT_EQ(basOrvikMain::DialogCancelled, 0);
+    ASSERT_TRUE(request.applied);
     clsDIB& d = host.Viewport.DIB;
     EXPECT_EQ(d.DIBWidth(), 100);  // the turned image's box, about 50 wide, widened to the old width
     EXPECT_NEAR(d.DIBHeight(), 100, 1);
@@ -179,7 +186,7 @@ TEST_F(RotateDialog, ZeroAnglesAskAndTooLargeASquareIsRefused) {
     EXPECT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0], "No effective angle rotation selected, abort?");
     EXPECT_EQ(titles[0], "Orvik Vevud & Ivedazir AVU Zodere");
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
 
     // 4000 x 3000: a square of 5002, 25,020,004 pixels: type 1 is refused, the dialog stays.
     EXPECT_EQ(geometry_ops::RotationSquareSide(4000, 3000), 5002);
@@ -201,7 +208,7 @@ TEST_F(RotateDialog, ZeroAnglesAskAndTooLargeASquareIsRefused) {
               "Full rotation operation will result in max width/height or area in excess of\r\n"
               "the maximum allowable.  Please select another optione.\r\n");
     EXPECT_EQ(host.Viewport.DIB.DIBWidth(), 4000);
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
 }
 
 TEST_F(RotateDialog, TheTurnedBoxOfTheFittedImageMustBeAnImageTheProgramMakes) {
@@ -230,12 +237,12 @@ TEST_F(RotateDialog, TheTurnedBoxOfTheFittedImageMustBeAnImageTheProgramMakes) {
         });
         if (type == 0) {
             EXPECT_TRUE(boxes.empty());
-            EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+            EXPECT_TRUE(request.applied);
             EXPECT_EQ(host.Viewport.DIB.DIBWidth(), 20000);
         } else {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].rfind("Full rotation operation will result in max width/height", 0), 0u);
-            EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+            EXPECT_FALSE(request.applied);
             EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(original));
         }
     }
@@ -259,7 +266,7 @@ TEST_F(RotateDialog, TheFullSizeTurnTakesNoInput) {
         f.cmdProceed.DoClick();
     });
     EXPECT_GT(rows, 0);
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(request.applied);
     int w = 0, h = 0;
     EXPECT_EQ(Pixels(host.Viewport.DIB), Turned(20, 0, true, true, 0xFFFFFF, w, h));
 }
@@ -273,7 +280,7 @@ TEST_F(RotateDialog, ARotationThatCannotBeMadeLeavesTheCanvas) {
         f.cmdProceed.DoClick();
         EXPECT_TRUE(f.Loaded());
         EXPECT_TRUE(f.cmdProceed.Enabled());
-        EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+        EXPECT_FALSE(request.applied);
         f.cmdCancel.DoClick();
     });
     EXPECT_EQ(boxes, std::vector<std::string>{"The rotation could not be made; the image is left as it was."});
@@ -283,21 +290,21 @@ TEST_F(RotateDialog, ARotationThatCannotBeMadeLeavesTheCanvas) {
     EXPECT_EQ(Pixels(now), Pixels(original));
 }
 
-// The frame editor hands its canvas: the type stays, no antialiasing, its colour in the corners.
+// A host of an animation frame: the type stays, no antialiasing, its colour in the corners.
+// The host says what it is; a window merely named as the frame editor is a document.
 TEST_F(RotateDialog, TheFrameEditorsCornersTakeItsTransparentColour) {
     struct Case {
         bool editor;
-        int16_t flag;
-        int32_t colour;
-        uint32_t corner;  // 0x00RRGGBB
-    } cases[] = {{true, -1, 0x00FF00, 0x00FF00}, {true, 0, 0x00FF00, 0xFFFFFF}, {true, -1, -1, 0xFFFFFF},
-                 {false, -1, 0x00FF00, 0xFFFFFF}, {true, -1, 0x0000FF, 0xFF0000}};
+        std::optional<uint32_t> colour;  // handed, 0x00BBGGRR
+        uint32_t corner;                 // 0x00RRGGBB
+    } cases[] = {{true, 0x00FF00, 0x00FF00}, {true, std::nullopt, 0xFFFFFF}, {false, 0x00FF00, 0xFFFFFF},
+                 {true, 0x0000FF, 0xFF0000}, {true, 0xFF0000FF, 0xFF0000}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.editor) + " " + std::to_string(c.flag) + " " + std::to_string(c.colour));
-        host.Name = c.editor ? "frmOrvikGIFaniEditImage" : "";
+        SCOPED_TRACE(std::to_string(c.editor) + " " + std::to_string(c.colour.value_or(0xFFFFFFFF)));
+        host.animationFrame = c.editor;
+        host.Name = c.editor ? "" : "frmOrvikGIFaniEditImage";
         Document(40, 40, [](int, int) { return 0x202020u; });
-        basOrvikMain::DialogFlag = c.flag;
-        basOrvikMain::DialogColor = c.colour;
+        handedColour = c.colour;
         Open([&](frmOrvikRotate& f) {
             EXPECT_EQ(f.FrameEditorMode(), c.editor);
             EXPECT_EQ(f.cboCanvasType.Enabled(), !c.editor);
@@ -307,11 +314,13 @@ TEST_F(RotateDialog, TheFrameEditorsCornersTakeItsTransparentColour) {
             EXPECT_EQ(Shown(f.picSample, 0, 0), c.corner);
             f.cmdProceed.DoClick();
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_TRUE(request.applied);
         EXPECT_EQ(Px(host.Viewport.DIB, 0, 0), c.corner);
         EXPECT_EQ(Px(host.Viewport.DIB, 20, 20), 0x202020u);
     }
+    host.animationFrame = false;
     host.Name.clear();
+    handedColour.reset();
 }
 
 }  // namespace test_frmOrvikRotate

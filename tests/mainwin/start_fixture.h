@@ -16,7 +16,6 @@
 #include "codecs/clsCurANI.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsPNG.h"
-#include "codecs/windows/frmOrvikPalette.h"
 #include "mainwin/basOrvikMain_start.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
@@ -57,7 +56,6 @@ protected:
         kept.Keep(clsGIF::MessageSink);
         kept.Keep(clsPNG::MessageSink);
         kept.Keep(clsCurANI::MessageSink);
-        kept.Keep(frmOrvikPalette::ActiveImage);
         // Nothing is installed in these before a start.
         kept.Then([] {
             basOrvikMDIPublic::SetPaintWindowFactory(nullptr);

@@ -33,10 +33,9 @@ struct BrowseTest : FrameTest {
         keep.Now();
     }
     frmOrvikPaint* Open(const std::string& path) {
-        basOrvikMain::OpenMode = basOrvikMain::OpenModeOpenDialog;
-        basOrvikMain::FileSpec = path;
         const int16_t slot = basOrvikMain::AllocDocumentSlot();
         IPaintDocument& w = basOrvikMDIPublic::PaintWindows(slot);
+        w.Opening = {basOrvikMain::OpenModeOpenDialog, path};
         w.Tag = std::to_string(slot);
         w.Show(forms::Modeless);
         forms::DoEvents();

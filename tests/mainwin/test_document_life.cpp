@@ -10,10 +10,9 @@ using frame_test::FrameTest;
 
 // Opens a picture as the frame's File > Open does, in a slot of the table.
 frmOrvikPaint* OpenDocument(const std::string& path) {
-    basOrvikMain::OpenMode = basOrvikMain::OpenModeOpenDialog;
-    basOrvikMain::FileSpec = path;
     const int16_t slot = basOrvikMain::AllocDocumentSlot();
     IPaintDocument& w = basOrvikMDIPublic::PaintWindows(slot);
+    w.Opening = {basOrvikMain::OpenModeOpenDialog, path};
     w.SetCaption(basOrvikMain::ShortenPath(path, 80));
     w.Tag = std::to_string(slot);
     w.Show(forms::Modeless);

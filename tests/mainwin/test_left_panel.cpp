@@ -162,7 +162,6 @@ struct Panel {
         frame = std::make_unique<frmOrvikmain>();
         basOrvikMain::SuppressControlEvents = 0;
         basOrvikMain::ColorChartForFirst = basOrvikMain::ColorChartForSecond = 0;
-        basOrvikMain::OpenMode = 0;
         forms::SetMsgBoxHook([this](const std::string& p, const std::string& t, int fl) {
             boxes.push_back({p, t, fl});
             return forms::vbOK;

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "animation/frmOrvikGIFani.h"
+#include "animation/frmOrvikGIFaniEditImage.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/picture_file_loader.h"
 #include "canvas/ICanvasHost.h"
 #include "core/clsDIB.h"
+#include "effects/region_op_request.h"
+#include "effects/rotate_request.h"
 #include "platform/basic/text.h"
 
 namespace test_named_windows {
@@ -22,8 +25,8 @@ using namespace starttest;
 
 namespace {
 
-// Who shows the window: with no host, or with the host it hands over.
-enum class Caller { NoHost, Canvas, Picture, FileRequest, Animation };
+// Who shows the window: with no host, or with the host it hands over (and the request).
+enum class Caller { NoHost, Canvas, Picture, FileRequest, Animation, CanvasRotate, CanvasRegionOp, AnimationFrameEdit };
 
 struct Shown {
     const char* name;
@@ -48,11 +51,11 @@ constexpr Shown kShown[] = {
     {"frmOrvikGIFaniImport", Caller::NoHost},
     // The dialogs of a canvas (the paint window, the frame editor); the effects table and the
     // text dialogs by kind are names the callers take from tables of their own.
-    {"frmOrvikRegionOp", Caller::Canvas},
+    {"frmOrvikRegionOp", Caller::CanvasRegionOp},
     {"frmOrvikResize", Caller::Canvas},
     {"frmOrvikAdjustEdge", Caller::Canvas},
     {"frmOrvikShiftImage", Caller::Canvas},
-    {"frmOrvikRotate", Caller::Canvas},
+    {"frmOrvikRotate", Caller::CanvasRotate},
     {"frmOrvikText", Caller::Canvas},
     {"frmOrvikText2", Caller::Canvas},
     {"frmOrvikText3", Caller::Canvas},
@@ -79,7 +82,7 @@ constexpr Shown kShown[] = {
     // The animation window's dialogs, shown with it as their host.
     {"frmOrvikGIFaniDiscrepReport", Caller::Animation},
     {"frmOrvikGIFaniEditSetting", Caller::Animation},
-    {"frmOrvikGIFaniEditImage", Caller::Animation},
+    {"frmOrvikGIFaniEditImage", Caller::AnimationFrameEdit},
     {"frmOrvikGIFaniAnimateLargeScn", Caller::Animation},
     {"frmOrvikGIFaniDataSummary", Caller::Animation},
     {"frmOrvikGIFaniChangeBPP", Caller::Animation},
@@ -95,6 +98,10 @@ bool RegisteredFor(const std::string& name, Caller caller) {
         case Caller::Picture: return NamedWindowRegistered<clsDIB>(name);
         case Caller::FileRequest: return NamedWindowRegistered<basOrvikMain::PictureFileRequest>(name);
         case Caller::Animation: return NamedWindowRegistered<frmOrvikGIFani>(name);
+        case Caller::CanvasRotate: return basOrvikMain::NamedDialogRegistered<ICanvasHost, RotateRequest>(name);
+        case Caller::CanvasRegionOp: return basOrvikMain::NamedDialogRegistered<ICanvasHost, RegionOpRequest>(name);
+        case Caller::AnimationFrameEdit:
+            return basOrvikMain::NamedDialogRegistered<frmOrvikGIFani, FrameEditRequest>(name);
     }
     return false;
 }

@@ -8,7 +8,6 @@
 #include "codecs/clsCurANI.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsPNG.h"
-#include "codecs/windows/frmOrvikPalette.h"
 #include "mainwin/frmOrvikAbout.h"
 #include "platform/basic/text.h"
 #include "platform/forms/controls.h"
@@ -106,15 +105,11 @@ TEST_F(StartupTest, InstallsWhatTheLowerFloorsWaitFor) {
     clsGIF::MessageSink = nullptr;
     clsPNG::MessageSink = nullptr;
     clsCurANI::MessageSink = nullptr;
-    frmOrvikPalette::ActiveImage = nullptr;
     basOrvikMain::Main();
     ASSERT_EQ(basOrvikMain::LastStartOutcome, basOrvikMain::StartOutcome::Running);
     ASSERT_TRUE(clsGIF::MessageSink);
     ASSERT_TRUE(clsPNG::MessageSink);
     ASSERT_TRUE(clsCurANI::MessageSink);
-    ASSERT_TRUE(frmOrvikPalette::ActiveImage);
-    // No document: no image for the palette viewer.
-    EXPECT_EQ(frmOrvikPalette::ActiveImage(), nullptr);
     // The codecs' boxes reach the toolkit's message box with their own title and flags.
     clsGIF::MessageSink("gif text", "gif title", forms::vbInformation);
     clsPNG::MessageSink("png text", "png title", forms::vbOKOnly);

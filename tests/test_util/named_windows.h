@@ -15,7 +15,8 @@ namespace testutil {
 
 // Registers open under name (or removes it, for an empty one) until the scope ends; then what
 // was registered under the name before is again. ScopedNamedWindow(name, opener) takes a window
-// without a host; ScopedNamedWindow::Hosted<Host>(name, opener) one that gets its caller's host.
+// without a host; ScopedNamedWindow::Hosted<Host>(name, opener) one that gets its caller's host;
+// ScopedNamedWindow::Dialog<Host, Request>(name, opener) one that gets the host and a request.
 class ScopedNamedWindow {
 public:
     ScopedNamedWindow(std::string name, basOrvikMain::WindowOpener open) : ScopedNamedWindow(std::move(name)) {
@@ -25,6 +26,13 @@ public:
     static ScopedNamedWindow Hosted(std::string name, std::type_identity_t<basOrvikMain::HostedOpener<Host>> open) {
         ScopedNamedWindow scoped(std::move(name));
         basOrvikMain::RegisterNamedWindow<Host>(scoped.name_, std::move(open));
+        return scoped;
+    }
+    template <class Host, class Request>
+    static ScopedNamedWindow Dialog(std::string name,
+                                    std::type_identity_t<basOrvikMain::DialogOpener<Host, Request>> open) {
+        ScopedNamedWindow scoped(std::move(name));
+        basOrvikMain::RegisterNamedDialog<Host, Request>(scoped.name_, std::move(open));
         return scoped;
     }
     ScopedNamedWindow(ScopedNamedWindow&& other) noexcept

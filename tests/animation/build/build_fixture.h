@@ -54,7 +54,6 @@ struct WindowTest : ::testing::Test {
             keep.Keep(*s);
         keep.Keep(basOrvikMain::DialogMode);
         keep.Keep(basOrvikMain::DialogFlag);
-        keep.Keep(basOrvikMain::OpenMode);
         keep.Keep(basOrvikMain::DialogWidth);
         keep.Keep(basOrvikMain::DialogHeight);
         keep.Keep(basOrvikMain::DialogCancelled);

@@ -105,7 +105,6 @@ TEST_F(ImportTest, AVideoIsImportedSteppedSavedAndOneFrameHandedOn) {
         EXPECT_FALSE(w.Loaded());
     });
     EXPECT_EQ(basOrvikMain::DialogFlag, -1);
-    EXPECT_EQ(basOrvikMain::OpenMode, basOrvikMain::OpenModeFromAVI);
     EXPECT_EQ(basOrvikMain::FileSpec, work.dir + "tmpFromAVI.bmp");
     std::string rgb;
     ASSERT_EQ(testutil::RunTool({"convert", basOrvikMain::FileSpec, "-crop", "1x1+20+15", "-depth", "8", "rgb:-"}, &rgb),

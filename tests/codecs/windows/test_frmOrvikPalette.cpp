@@ -67,7 +67,6 @@ void UserMoves(forms::PictureBox& box, int x, int y) {
 class PaletteWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        frmOrvikPalette::ActiveImage = [this] { return &image; };
         forms::SetMsgBoxHook([this](const std::string& prompt, const std::string& title, int flags) {
             boxes.emplace_back(prompt, title, flags);
             return forms::vbOK;
@@ -76,7 +75,6 @@ protected:
     void TearDown() override {
         forms::SetModalFormHook(nullptr);
         forms::SetMsgBoxHook(nullptr);
-        frmOrvikPalette::ActiveImage = nullptr;
         forms::UnloadAll();
     }
     // Shows the default instance modally; `drive` runs while it is up, then "O K" is clicked.
@@ -88,12 +86,15 @@ protected:
             drive(f);
             f.cmdExit.DoClick();
         });
-        forms::Default<frmOrvikPalette>().Show(forms::Modal);
+        frmOrvikPalette::ShowFor(source);
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikPalette>());
+        // The opener's image is not kept past the unload.
+        EXPECT_EQ(forms::Default<frmOrvikPalette>().Image, nullptr);
         EXPECT_FALSE(forms::IsFormLoaded("frmOrvikPalette"));
         return seen;
     }
     clsDIB image;
+    clsDIB* source = &image;  // what the opener hands
     std::vector<std::tuple<std::string, std::string, int>> boxes;
 };
 
@@ -260,6 +261,7 @@ TEST_F(PaletteWindow, OtherBoxSizesGiveOtherCells) {
     } cases[] = {{4000, 6000, 32, 12}, {1500, 3000, 12, 6}, {2865, 5175, 23, 10}};
     for (const Case& c : cases) {
         frmOrvikPalette f;
+        f.Image = &image;
         f.picPalette.Move(180, 180, c.w, c.h);
         forms::SetModalFormHook([&](forms::Form&) {
             EXPECT_EQ(f.CellWidthValue(), c.cw) << c.w;
@@ -279,7 +281,7 @@ TEST_F(PaletteWindow, OtherBoxSizesGiveOtherCells) {
 TEST_F(PaletteWindow, NoImageMeansNoPalette) {
     // An empty canvas image, and no image at all: the message, and the window unloads.
     for (int variant = 0; variant < 2; ++variant) {
-        if (variant == 1) frmOrvikPalette::ActiveImage = [] { return static_cast<clsDIB*>(nullptr); };
+        if (variant == 1) source = nullptr;
         boxes.clear();
         EXPECT_EQ(ShowWith([](frmOrvikPalette&) {}), 0) << variant;
         ASSERT_EQ(boxes.size(), 1u) << variant;

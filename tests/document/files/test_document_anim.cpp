@@ -226,9 +226,7 @@ TEST_F(AnimTest, ImportedFrameOpensInANewWindowOrHere) {
         int kind;
         const char* file;
         const char* caption;
-        int32_t openMode;
-    } cases[] = {{0, 1, "tmpFromANI.bmp", "Untitled_FromANI", bm::OpenModeFromANI},
-                 {1, 2, "tmpFromAVI.bmp", "Untitled_FromAVI", bm::OpenModeFromAVI}};
+    } cases[] = {{0, 1, "tmpFromANI.bmp", "Untitled_FromANI"}, {1, 2, "tmpFromAVI.bmp", "Untitled_FromAVI"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         const std::string file = temp + c.file;
@@ -239,7 +237,6 @@ TEST_F(AnimTest, ImportedFrameOpensInANewWindowOrHere) {
             else
                 Bmp(file);
             bm::FileSpec = file;
-            bm::OpenMode = c.openMode;
             bm::DialogFlag = -1;
         });
         basOrvikMDIPublic::SDIOnly = 0;

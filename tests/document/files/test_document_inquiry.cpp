@@ -336,13 +336,16 @@ TEST_F(InquiryTest, ColorCountCountsTheCanvasColours) {
 TEST_F(InquiryTest, PaletteShowsTheViewerOnlyForAPalettedImage) {
     frmOrvikPaint* d = NewBlank(20, 20);
     ASSERT_NE(d, nullptr);
-    // The viewer reads the active image itself, as the main window lets it.
-    frmOrvikPalette::ActiveImage = [d] { return &d->Viewport.DIB; };
-    struct Reset {
-        ~Reset() { frmOrvikPalette::ActiveImage = nullptr; }
-    } reset;
+    // The viewer is handed the image of the document that opened it.
+    const clsDIB* handed = nullptr;
+    forms::SetModalFormHook([&](forms::Form& f) {
+        modal.push_back(f.Name);
+        if (auto* p = dynamic_cast<frmOrvikPalette*>(&f)) handed = p->Image;
+        f.Unload();
+    });
     d->mnuInquiryPalette.DoClick();
     EXPECT_EQ(modal, std::vector<std::string>{"frmOrvikPalette"});
+    EXPECT_EQ(handed, &d->Viewport.DIB);
     EXPECT_TRUE(shown.empty());
     // 400 colours: no palette.
     for (int i = 0; i < 400; ++i) gdi::SetPixel(d->Viewport.DIB.DIBhDC(), i % 20, i / 20, uint32_t(i * 97));
