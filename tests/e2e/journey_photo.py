@@ -193,7 +193,9 @@ def journey_photo(args, home, screen):
         click(wx + DIGI_LOAD_TO_EDIT[0], wy + DIGI_LOAD_TO_EDIT[1])
         window_gone(EXIF_TITLE, "the EXIF window")
         doc_area = (area[0], area[1], SCREEN[0] - area[0], SCREEN[1] - area[1] - 60)
-        wait_for("the photo in a document", lambda: reddish(take(screen, "photo_opened"), doc_area) > 20000, limit=30)
+        # More red than the photo window's thumbnail holds, which may linger on the screen until the
+        # frame repaints where that window was.
+        wait_for("the photo in a document", lambda: reddish(take(screen, "photo_opened"), doc_area) > 120000, limit=30)
         passed("Load to edit opens the red photo in a document")
         # ---- One file to TIFF ----
         win, (wx, wy) = open_window(frame, CONVERT_TITLE, ("alt+f", "m>", "c"), "the converter")
