@@ -15,6 +15,8 @@ FOLDER_TITLE = "Browse for Folder"
 
 # The digital-photo window's design, in its client area (photo/frmOrvikDigiPhoto.cpp).
 DIGI_SAVE_TO = (404 + 15, 550 + 14)
+DIGI_SAVE_LIST = (474 + 15, 550 + 14)
+DIGI_SORT = (8 + 95, 182 + 11)
 DIGI_SWITCH = (440 + 15, 550 + 14)
 DIGI_PROCEED = (570 + 44, 550 + 14)
 DIGI_EXIT = (664 + 44, 550 + 14)
@@ -156,6 +158,24 @@ def journey_photo(args, home, screen):
         greens = [rgb[(y * w + x) * 3 + 1] for y in range(h - 60, h - 20) for x in range(20, 160)]
         check(max(greens) > 150 and rgb[(100 * w + 300) * 3 + 1] < 60,
               "the date is stamped in white into the lower left corner of the red photo")
+        # ---- The list by EXIF date, saved to a text file ----
+        before = len(program_windows())
+        click(wx + DIGI_SORT[0], wy + DIGI_SORT[1])
+        wait_windows("the sort order's list", lambda c: c > before)
+        key("Down", "Return")
+        settled(screen, "sorted")
+        listed = os.path.join(home, "photos.txt")
+        click(wx + DIGI_SAVE_LIST[0], wy + DIGI_SAVE_LIST[1])
+        answer_file_dialog("Save As", listed)
+        saved = wait_for("the list saved box", lambda: find_windows("^" + BOX_TITLE + "$"), limit=30)
+        take(screen, "list_saved")
+        focus(saved[-1])
+        key("Return")
+        window_gone("^" + BOX_TITLE + "$", "the list saved box")
+        with open(listed, "rb") as f:
+            lines = f.read().split(b"\r\n")
+        check(lines == [b"*-00/00/00\tplain.jpg", b"2004:05:01\tIMG_0001.jpg", b"2004:05:02\tIMG_0002.jpg", b""],
+              "the list sorted by EXIF date is saved, the photo without a date first (%r)" % lines)
         # ---- The switch to synchronising ----
         click(wx + DIGI_SWITCH[0], wy + DIGI_SWITCH[1])
         answer_box(screen, "switch_question", ("y",))
@@ -193,7 +213,9 @@ def journey_photo(args, home, screen):
         click(wx + DIGI_LOAD_TO_EDIT[0], wy + DIGI_LOAD_TO_EDIT[1])
         window_gone(EXIF_TITLE, "the EXIF window")
         doc_area = (area[0], area[1], SCREEN[0] - area[0], SCREEN[1] - area[1] - 60)
-        wait_for("the photo in a document", lambda: reddish(take(screen, "photo_opened"), doc_area) > 20000, limit=30)
+        # More red than the photo window's thumbnail holds, which may linger on the screen until the
+        # frame repaints where that window was.
+        wait_for("the photo in a document", lambda: reddish(take(screen, "photo_opened"), doc_area) > 120000, limit=30)
         passed("Load to edit opens the red photo in a document")
         # ---- One file to TIFF ----
         win, (wx, wy) = open_window(frame, CONVERT_TITLE, ("alt+f", "m>", "c"), "the converter")

@@ -7,15 +7,21 @@ screen shows in screenshots (ImageMagick's import), which it keeps in the output
 
     journeys.py --program build/test/orvikpaint --out shots/        all journeys
     journeys.py ... --only paint                                    one of them
+    journeys.py ... --only photo --valgrind                         the program under memcheck
 
 The journeys of the dialog families are in journey_<area>.py files beside this one (read in at start).
+
+Under --valgrind the program runs inside valgrind's memcheck (its logs kept in the output folder) and
+every wait is longer; a memory error it reports fails the journey.
 
 Exit code 0 when all pass, 1 when one fails, 77 when the tools are missing (a failure instead
 when ORVIK_NO_SKIPS=1).
 """
 import argparse
+import glob
 import os
 import random
+import re
 import select
 import shutil
 import signal
@@ -148,8 +154,9 @@ def find_windows(name):
 
 
 def wait_for(what, cond, limit=60.0, step=0.25):
-    """Polls cond until it gives something true; fails after limit seconds."""
-    end = time.monotonic() + limit
+    """Polls cond until it gives something true; fails after limit seconds (times the slowdown of
+    a program under memcheck)."""
+    end = time.monotonic() + limit * MEMCHECK["slowdown"]
     while True:
         v = cond()
         if v:
@@ -356,6 +363,41 @@ def canvas_halves(s, area):
 
 # ---- The program ----
 
+# Under --valgrind: the program runs inside memcheck, about this many times slower.
+MEMCHECK = {"on": False, "slowdown": 1}
+# The records of memcheck that are memory errors, and the deaths that end a program in one.
+MEMCHECK_ERROR = re.compile(r"==\d+== (Invalid (read|write|free)|Conditional jump|Use of uninitialised|Syscall param"
+                            r"|Mismatched free|Source and destination overlap|Argument '\w+' of function"
+                            r"|Process terminating with default action of signal (4|6|7|8|11) )")
+
+
+def memcheck_command(home):
+    here = os.path.dirname(os.path.abspath(__file__))
+    return ["valgrind", "--track-origins=no", "--num-callers=40", "--error-exitcode=9",
+            "--suppressions=" + os.path.join(here, "memcheck.supp"),
+            "--log-file=" + os.path.join(home, "valgrind.%p.log")]
+
+
+def memcheck_record(lines, at):
+    """A record of memcheck's log from its first line to the empty line that ends it (20 lines at most)."""
+    end = at + 1
+    while end < min(len(lines), at + 20) and lines[end].split("== ", 1)[-1].strip():
+        end += 1
+    return "\n".join(lines[at:end])
+
+
+def memcheck_errors(home, out, name):
+    """The error records in the memcheck logs of the journey's programs; the logs are kept in the
+    output folder."""
+    found = []
+    for log in sorted(glob.glob(os.path.join(home, "valgrind.*.log"))):
+        shutil.copy(log, os.path.join(out, "%s_%s" % (name, os.path.basename(log))))
+        with open(log, errors="replace") as f:
+            lines = f.read().splitlines()
+        found += [memcheck_record(lines, i) for i, line in enumerate(lines) if MEMCHECK_ERROR.match(line)]
+    return found
+
+
 class Program:
     def __init__(self, exe, picture, home, log_name="program.log", env_extra=None):
         env = dict(os.environ)
@@ -370,9 +412,12 @@ class Program:
         # A program that leaks at exit still did what the journey checks; the leak tests are the units'.
         env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"
         env.update(env_extra or {})
+        cmd = [exe] + ([picture] if picture else [])
+        if MEMCHECK["on"]:
+            cmd = memcheck_command(home) + cmd
+            env["QT_ENABLE_REGEXP_JIT"] = "0"  # memcheck takes the code PCRE2 compiles for reads of garbage
         self.log = open(os.path.join(home, log_name), "ab")
-        self.proc = subprocess.Popen([exe] + ([picture] if picture else []), env=env, stdout=self.log,
-                                     stderr=subprocess.STDOUT, start_new_session=True)
+        self.proc = subprocess.Popen(cmd, env=env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         # The journey's windows are the first copy's; a second start only hands its path over.
         if not RUNNING or not RUNNING[0].running():
             RUNNING[:] = [self]
@@ -1227,7 +1272,15 @@ def inner(args):
     home = tempfile.mkdtemp(prefix="orvik_e2e_%s_" % args.only)
     screen = Screen(args.out, args.only)
     try:
-        JOURNEYS[args.only](args, home, screen)
+        try:
+            JOURNEYS[args.only](args, home, screen)
+        finally:
+            # A journey that failed may have failed of the error: shown either way.
+            errors = memcheck_errors(home, args.out, args.only) if MEMCHECK["on"] else []
+            for e in errors:
+                print("  memcheck:\n" + e, flush=True)
+        if errors:
+            raise JourneyFailed("memcheck reported %d errors" % len(errors))
         return 0
     except JourneyFailed as e:
         print("  FAIL " + str(e), flush=True)
@@ -1288,15 +1341,15 @@ def run_journey(args, name):
         return NO_DISPLAY
     cmd = [sys.executable, os.path.abspath(__file__),
            "--inner", "--only", name, "--program", os.path.abspath(args.program),
-           "--out", os.path.abspath(args.out)]
+           "--out", os.path.abspath(args.out)] + (["--valgrind"] if args.valgrind else [])
     env = dict(os.environ, DISPLAY=display)
     env.pop("XAUTHORITY", None)
     # In a session of its own, so that a journey that hangs takes its program along.
     run = subprocess.Popen(cmd, env=env, start_new_session=True)
     try:
-        return run.wait(timeout=300)
+        return run.wait(timeout=300 * MEMCHECK["slowdown"])
     except subprocess.TimeoutExpired:
-        print("  FAIL the journey took over 300 s", flush=True)
+        print("  FAIL the journey took over %d s" % (300 * MEMCHECK["slowdown"]), flush=True)
         os.killpg(run.pid, signal.SIGKILL)
         run.wait()
         return 1
@@ -1310,12 +1363,16 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--only", choices=sorted(JOURNEYS))
     p.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
+    p.add_argument("--valgrind", action="store_true", help="run the program under memcheck; its errors fail")
     args = p.parse_args()
+    if args.valgrind:
+        MEMCHECK.update(on=True, slowdown=8)
     os.makedirs(args.out, exist_ok=True)
     if args.inner:
         return inner(args)
 
-    missing = [t for t in ("Xvfb", "xdotool", "import", "convert", "pdftoppm", "ffmpeg") if not shutil.which(t)]
+    missing = [t for t in ("Xvfb", "xdotool", "import", "convert", "pdftoppm", "ffmpeg") + ("valgrind",) * args.valgrind
+               if not shutil.which(t)]
     if not os.access(args.program, os.X_OK):
         missing.append(args.program)
     if missing:
