@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/tool_band.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
@@ -59,14 +60,9 @@ void OvalTool::Move(int, int Shift, float X, float Y) {
 
 void OvalTool::Release(int, int, float, float) {
     ucViewport& v = canvas;
-    if (!Drawing) return;
-    Drawing = false;
-    v.PaintVisibleArea();
-    if (!(std::fabs(v.BandX2 - v.BandX1) > 1) && !(std::fabs(v.BandY2 - v.BandY1) > 1)) return;
-    const int32_t M = MagOf(v.m_Magnify);
-    v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
-    int32_t x1 = IDiv(CLng(v.BandX1), M) + v.VisibleStartX, y1 = IDiv(CLng(v.BandY1), M) + v.VisibleStartY;
-    int32_t x2 = IDiv(CLng(v.BandX2), M) + v.VisibleStartX, y2 = IDiv(CLng(v.BandY2), M) + v.VisibleStartY;
+    tool_band::ImageBox box;
+    if (!tool_band::EndBand(v, Drawing, v.BandX1, v.BandY1, v.BandX2, v.BandY2, box)) return;
+    auto [x1, y1, x2, y2, M] = box;
     const bool filled = v.m_CanvasOp == CanvasOpFilledOval;
     if (v.m_OvalType != 0) {
         const int32_t W = v.m_OvalRotatedEnhancement ? v.m_BrushSize : v.m_BrushSize - 1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/tool_band.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
@@ -62,14 +63,9 @@ void RectangleTool::Move(int, int Shift, float X, float Y) {
 
 void RectangleTool::Release(int, int, float, float) {
     ucViewport& v = canvas;
-    if (!Drawing) return;
-    Drawing = false;
-    v.PaintVisibleArea();
-    if (!(std::fabs(v.BandX2 - v.BandX1) > 1) && !(std::fabs(v.BandY2 - v.BandY1) > 1)) return;
-    const int32_t M = MagOf(v.m_Magnify);
-    v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
-    int32_t x1 = IDiv(CLng(v.DragX1), M) + v.VisibleStartX, y1 = IDiv(CLng(v.DragY1), M) + v.VisibleStartY;
-    int32_t x2 = IDiv(CLng(v.DragX2), M) + v.VisibleStartX, y2 = IDiv(CLng(v.DragY2), M) + v.VisibleStartY;
+    tool_band::ImageBox box;
+    if (!tool_band::EndBand(v, Drawing, v.DragX1, v.DragY1, v.DragX2, v.DragY2, box)) return;
+    auto [x1, y1, x2, y2, M] = box;
     const int16_t type = v.m_RectangleType;
     const bool filled = v.m_CanvasOp == CanvasOpFilledRectangle;
     if (type != kRotatedRectangle) {
