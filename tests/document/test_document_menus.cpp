@@ -6,6 +6,7 @@
 
 #include "app/menu_items.h"
 #include "document/effects_menu.h"
+#include "effects/effect_request.h"
 #include "tests/document/document_fixture.h"
 
 namespace test_document_menus {
@@ -197,7 +198,7 @@ TEST_F(MenusTest, AnItemAsksForItsDialogWithTheDocumentAsHost) {
     MenusDoc* d = Doc();
     ASSERT_NE(d, nullptr);
     CancelledStandIn("frmOrvikText");
-    CancelledStandIn("frmOrvikCast");
+    CancelledStandIn<EffectRequest>("frmOrvikCast");
     d->mnuTextSub[1].DoClick();
     d->mnuEffectsSub[16].DoClick();
     EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikText", d}, {"frmOrvikCast", d}}));

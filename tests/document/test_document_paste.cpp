@@ -3,6 +3,7 @@
 // that dialogs leave, floated as text or as a drawing.
 #include <cstdlib>
 
+#include "effects/effect_request.h"
 #include "tests/document/edit_fixture.h"
 
 namespace test_document_paste {
@@ -407,14 +408,15 @@ TEST_F(PasteTest, EachTextItemOpensItsDialogAndFloatsAtThatDialogsPercent) {
 TEST_F(PasteTest, TheSphereAndCubeFloatTheirDrawingOrSayTheyFailed) {
     EditDocument* d = Under(30, 30);
     ASSERT_NE(d, nullptr);
-    HostedStandIn("frmOrvikAddSphere", [](ICanvasHost& doc) {
-        EXPECT_EQ(basOrvikMain::DialogWidth, 30);
-        EXPECT_EQ(basOrvikMain::DialogHeight, 30);
+    DialogStandIn<EffectRequest>("frmOrvikAddSphere", [](ICanvasHost& doc, EffectRequest& request) {
+        EXPECT_EQ(doc.Viewport.DIB.DIBWidth(), 30);
+        EXPECT_EQ(doc.Viewport.DIB.DIBHeight(), 30);
         Put(doc.picTemp, 6, 6, [](int x, int) { return x < 3 ? 0x00FF00u : 0x000000u; });
         Put(doc.picTempMask, 6, 6, [](int x, int) { return x < 3 ? 0x000000u : 0xFFFFFFu; });
-        basOrvikMain::DialogCancelled = 0;
+        request.applied = true;
     });
-    HostedStandIn("frmOrvikAddCube", [](ICanvasHost&) { basOrvikMain::DialogCancelled = 0; });
+    DialogStandIn<EffectRequest>("frmOrvikAddCube",
+                                 [](ICanvasHost&, EffectRequest& request) { request.applied = true; });
     d->mnu3DDrawSub[0].DoClick();
     ASSERT_TRUE(d->Viewport.RegionMoveReady());
     EXPECT_TRUE(d->Viewport.PasteOn());
