@@ -51,7 +51,7 @@ struct Row {
     // the contrast panel it is asked for (none: the dialog takes an EffectRequest) and whether it
     // may give the image a new size, which the status bar then shows.
     const char* window = nullptr;
-    std::optional<ContrastPanel> panel;
+    std::optional<ContrastPanel> panel = std::nullopt;
     bool showsNewSize = false;
 };
 

@@ -436,7 +436,7 @@ TEST_F(PasteTest, TheSphereAndCubeFloatTheirDrawingOrSayTheyFailed) {
 
     // Cancelled: no box, nothing floats.
     boxes.clear();
-    HostedStandIn("frmOrvikAddSphere", [](ICanvasHost&) {});
+    DialogStandIn<EffectRequest>("frmOrvikAddSphere", [](ICanvasHost&, EffectRequest&) {});
     d->mnu3DDrawSub[0].DoClick();
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(d->Viewport.RegionMoveReady());
