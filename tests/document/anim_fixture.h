@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/animation_requests.h"
 #include "app/basOrvikNamedWindows.h"
 #include "codecs/clsGIF.h"
 #include "tests/document/document_fixture.h"
@@ -74,6 +75,25 @@ struct HandOverTest : DocumentTest {
             seen.push_back({name, DialogMode, DialogFlag, DialogText, DialogText2, FileSpec});
             if (act) act();
         });
+    }
+    // The same for a window shown with a request as what it works on: the request as it came is
+    // recorded in the exchange-state form, then act answers in it.
+    template <class Request>
+    void StandInFor(const std::string& name, std::function<void(Request&)> act = {}) {
+        registered.push_back(name);
+        basOrvikMain::RegisterNamedWindow<Request>(name, [this, name, act](Request& r) {
+            seen.push_back(SeenOf(name, r));
+            if (act) act(r);
+        });
+    }
+    static Seen SeenOf(const std::string& name, const AnimationOpening& r) {
+        return {name, 0, 0, r.path, r.title, r.handedFrame};
+    }
+    static Seen SeenOf(const std::string& name, const NewAnimationRequest& r) {
+        return {name, r.workFile ? 1 : 0, 0, "", "", r.file};
+    }
+    static Seen SeenOf(const std::string& name, const ImportRequest& r) {
+        return {name, r.source == ImportSource::AnimatedCursor ? 1 : 2, r.selected ? -1 : 0, "", "", r.bitmap};
     }
     int Shown(const std::string& name) const {
         int n = 0;
