@@ -78,7 +78,6 @@ struct AnimationTest : ::testing::Test {
         basOrvikMain::ProgramFolder = work.dir;
         basOrvikMain::TempFolder = work.dir;
         basOrvikMain::DialogText.clear();
-        basOrvikMain::DialogText2.clear();
         basOrvikMain::FileSpec.clear();
         basOrvikMain::NewGIFTempFile.clear();
         forms::SetMsgBoxHook([this](const std::string& prompt, const std::string& title, int flags) {

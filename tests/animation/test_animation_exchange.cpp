@@ -165,7 +165,9 @@ TEST_F(ExchangeTest, AnswersOfTheThreeDialogs) {
             EXPECT_EQ(standIn.seen.frame, c.frame);
             EXPECT_EQ(standIn.seen.filmPosition, w.vsbFilm.Value());
             EXPECT_FALSE(standIn.seen.changed);
-            if (c.kind == Kind::Blend) EXPECT_EQ(standIn.seenMode, BlendMode::Background);
+            if (c.kind == Kind::Blend) {
+                EXPECT_EQ(standIn.seenMode, BlendMode::Background);
+            }
             const std::string work = basOrvikMain::TempFolder +
                                      (c.kind == Kind::Blend ? "tmpBlendIn.tmp"
                                                             : c.kind == Kind::Palette ? "tmpEditPalette.tmp"

@@ -24,7 +24,8 @@ public:
     using frmOrvikPaint::UndoSnapshotPath;
 };
 
-// The exchange state as a window found it when it was shown.
+// The exchange state as a window found it when it was shown (text2: the title an animation
+// window was opened with).
 struct Seen {
     std::string window;
     int mode = 0, flag = 0;
@@ -56,7 +57,6 @@ struct HandOverTest : DocumentTest {
         DialogMode = 0;
         DialogFlag = 0;
         DialogText.clear();
-        DialogText2.clear();
         FileSpec.clear();
     }
     void TearDown() override {
@@ -72,7 +72,7 @@ struct HandOverTest : DocumentTest {
         registered.push_back(name);
         basOrvikMain::RegisterNamedWindow(name, [this, name, act] {
             using namespace basOrvikMain;
-            seen.push_back({name, DialogMode, DialogFlag, DialogText, DialogText2, FileSpec});
+            seen.push_back({name, DialogMode, DialogFlag, DialogText, "", FileSpec});
             if (act) act();
         });
     }

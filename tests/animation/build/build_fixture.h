@@ -51,8 +51,7 @@ struct WindowTest : ::testing::Test {
         testutil::KeepNamedWindows(keep);
         keep.Set(basOrvikMain::ProgramFolder, work.dir);
         keep.Set(basOrvikMain::TempFolder, work.dir);
-        for (std::string* s : {&basOrvikMain::DialogText, &basOrvikMain::DialogText2, &basOrvikMain::FileSpec,
-                               &basOrvikMain::NewGIFTempFile})
+        for (std::string* s : {&basOrvikMain::DialogText, &basOrvikMain::FileSpec, &basOrvikMain::NewGIFTempFile})
             keep.Keep(*s);
         keep.Keep(basOrvikMain::DialogMode);
         keep.Keep(basOrvikMain::DialogFlag);
