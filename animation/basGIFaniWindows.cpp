@@ -13,14 +13,11 @@
 namespace basGIFaniWindows {
 
 void RegisterAnimationWindows() {
-    basOrvikMain::RegisterNamedWindow("frmOrvikGIFani", [] {
-        // A fresh window each time: its unload drops the instance.
-        forms::Default<frmOrvikGIFani>().Show(forms::Modal);
-    });
+    basOrvikMain::RegisterNamedWindow<AnimationOpening>("frmOrvikGIFani", frmOrvikGIFani::Open);
     basOrvikMain::RegisterNamedDialog<frmOrvikGIFani, FrameEditRequest>("frmOrvikGIFaniEditImage",
                                                                         frmOrvikGIFaniEditImage::Open);
-    basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniSupImpOrAddBkgd",
-                                      [] { forms::Default<frmOrvikGIFaniSupImpOrAddBkgd>().Show(forms::Modal); });
+    basOrvikMain::RegisterNamedDialog<frmOrvikGIFani, BlendRequest>("frmOrvikGIFaniSupImpOrAddBkgd",
+                                                                    frmOrvikGIFaniSupImpOrAddBkgd::Open);
 }
 
 void DesignProgressBar(forms::PictureBox& container, forms::PictureBox& bar, int x, int y, int w, int h) {

@@ -64,6 +64,13 @@ frmOrvikGIFani::frmOrvikGIFani() {
     DesignSeriesPanel();
 }
 
+void frmOrvikGIFani::Open(AnimationOpening& opening) {
+    frmOrvikGIFani& w = forms::Default<frmOrvikGIFani>();
+    w.Opening = &opening;
+    w.Show(forms::Modal);
+    w.Opening = nullptr;
+}
+
 frmOrvikGIFani::~frmOrvikGIFani() = default;
 
 void frmOrvikGIFani::CommitAnimationChange() {
@@ -518,8 +525,10 @@ void frmOrvikGIFani::Form_Load() {
     FillSettingsLists();
     WindowBusy = 0;
 
-    CurrentFilePath = basOrvikMain::DialogText;
-    DisplayTitle = !basOrvikMain::DialogText2.empty() ? basOrvikMain::DialogText2 : CurrentFilePath;
+    const AnimationOpening opened = Opening ? *Opening : AnimationOpening{};
+    CurrentFilePath = opened.path;
+    OpenedUntitled = !opened.title.empty();
+    DisplayTitle = OpenedUntitled ? opened.title : CurrentFilePath;
     FileMissingOnOpen = basOrvikMain::FileExists(CurrentFilePath) ? 0 : -1;
     picStatusBar_Resize();
 }
@@ -574,7 +583,7 @@ void frmOrvikGIFani::FirstActivation() {
         Step([this] { Preview.SetFilmScrollRange(); });
         Step([this] { Preview.DrawFilmThumbnails(1); });
         Step([this] { cboFrame_Click(); });
-        if (!basOrvikMain::DialogText2.empty()) {
+        if (OpenedUntitled) {
             DisplayTitle = "Untitled";
         } else {
             DisplayTitle = CurrentFilePath;
@@ -617,11 +626,11 @@ void frmOrvikGIFani::Form_QueryUnload(int& Cancel, int UnloadMode) {
         if (forms::MsgBox("Exit the Voruzeve GIF Main Screen?", forms::vbYesNo | forms::vbQuestion, BoxTitle) ==
             forms::vbNo)
             Cancel = 1;
-        else
-            basOrvikMain::DialogText.clear();
+        else if (Opening)
+            Opening->handedFrame.clear();
     }
-    // A frame hand-back ("2") whose closing was declined hands nothing back later.
-    if (Cancel != 0 && basOrvikMain::DialogText == "2") basOrvikMain::DialogText.clear();
+    // A frame hand-back whose closing was declined hands nothing back later.
+    if (Cancel != 0 && Opening) Opening->handedFrame.clear();
 }
 
 void frmOrvikGIFani::Form_Resize() {

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "animation/basGIFaniPreview.h"
+#include "animation/tool_requests.h"
+#include "app/animation_requests.h"
 #include "app/basOrvikNamedWindows.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -43,6 +45,13 @@ class frmOrvikGIFani : public forms::Form {
 public:
     frmOrvikGIFani();
     ~frmOrvikGIFani() override;
+
+    // Shows the window modally on the file opening names; a frame the user selects on leaving
+    // is answered there. The window is a fresh one each time: its unload drops the instance.
+    static void Open(AnimationOpening& opening);
+    // What the window was opened with; the answer is written there. Null: a window opened on
+    // nothing, whose answer goes nowhere.
+    AnimationOpening* Opening = nullptr;
 
     // The window's minimum outer size in twips.
     static constexpr int MinWidthTwips = 12015, MinHeightTwips = 9000;
@@ -111,6 +120,8 @@ public:
     int16_t WindowBusy = 0;
     int16_t FirstActivationPending = 0;
     int16_t FileMissingOnOpen = 0;
+    // Opened on a work file under a title of its own: it shows "Untitled" and joins no recent list.
+    bool OpenedUntitled = false;
     std::string ExtractFolder;
     int32_t FilmBaseHeight = 0, DisplayBaseWidth = 0, DisplayBaseHeight = 0;  // pixels
     int16_t RememberedMaximised = 0;
@@ -280,7 +291,7 @@ private:
 
     // ==== Work-file exchange and whole-animation undo (frmOrvikGIFani_exchange.cpp) ====
 public:
-    void RunBlendDialog();
+    void RunBlendDialog(BlendMode inMode);
     void RunEditPaletteDialog();
     void RunChangeBPPDialog();
     // True when the file gave at least one frame. The file is read into a separate animation
@@ -294,8 +305,9 @@ public:
 
 private:
     enum class WorkFileDialog { Blend, EditPalette, ChangeBPP };
-    // The window's side of the exchange with one of the three dialogs.
-    void RunWorkFileExchange(WorkFileDialog inDialog);
+    // The window's side of the exchange with one of the three dialogs (the blend dialog in
+    // inBlendMode).
+    void RunWorkFileExchange(WorkFileDialog inDialog, BlendMode inBlendMode = BlendMode::Superimpose);
     // ==== end exchange ====
 
     // ==== Minimize-file-size panel (frmOrvikGIFani_minimize.cpp) ====

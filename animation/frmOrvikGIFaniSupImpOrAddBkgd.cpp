@@ -68,7 +68,12 @@ frmOrvikGIFaniSupImpOrAddBkgd::frmOrvikGIFaniSupImpOrAddBkgd() {
 
 frmOrvikGIFaniSupImpOrAddBkgd::~frmOrvikGIFaniSupImpOrAddBkgd() = default;
 
-bool frmOrvikGIFaniSupImpOrAddBkgd::SuperimposeMode() { return basOrvikMain::DialogMode == 1; }
+void frmOrvikGIFaniSupImpOrAddBkgd::Open(frmOrvikGIFani&, BlendRequest& request) {
+    frmOrvikGIFaniSupImpOrAddBkgd& dlg = forms::Default<frmOrvikGIFaniSupImpOrAddBkgd>();
+    dlg.Request = &request;
+    dlg.Show(forms::Modal);
+    dlg.Request = nullptr;
+}
 
 void frmOrvikGIFaniSupImpOrAddBkgd::ShowFrameCounts() {
     lblCurrentFrameCount.SetCaption("Orig Total:  " + std::to_string(OrigFrameCount) +
@@ -259,7 +264,9 @@ bool frmOrvikGIFaniSupImpOrAddBkgd::CanvasHasImage() const { return ucViewport1.
 void frmOrvikGIFaniSupImpOrAddBkgd::Form_Load() {
     using namespace basOrvikMain;
     Busy = -1;
-    DialogText.clear();
+    const BlendRequest asked = Request ? *Request : BlendRequest{};
+    if (Request) Request->changed = false;
+    Mode = asked.mode;
     Timer1.SetEnabled(false);
     lblOrigGIFaniSize.SetCaption("");
     lblIncomingSize.SetCaption("");
@@ -296,7 +303,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::Form_Load() {
     FilmBackColor = picFilm.BackColor;
     picFilmBase.SetVisible(true);
 
-    WorkFile = FileSpec;
+    WorkFile = asked.workFile;
     if (!FileExists(WorkFile)) {
         forms::MsgBox(std::string("File not found") + kCrLf + WorkFile, forms::vbOKOnly, BoxTitle);
         LoadFailed = -1;
@@ -360,12 +367,11 @@ void frmOrvikGIFaniSupImpOrAddBkgd::Form_QueryUnload(int& Cancel, int UnloadMode
         Cancel = 1;
         return;
     }
-    Step([] {
+    Step([this] {
         std::error_code ec;
-        if (!FileSpec.empty() && FileExists(FileSpec)) std::filesystem::remove(FileSpec, ec);
+        if (!WorkFile.empty() && FileExists(WorkFile)) std::filesystem::remove(WorkFile, ec);
     });
-    DialogText.clear();
-    FileSpec.clear();
+    if (Request) Request->changed = false;
 }
 
 void frmOrvikGIFaniSupImpOrAddBkgd::Form_Unload(int&) {

@@ -1,9 +1,9 @@
-// The superimpose and background dialog of the animation window. Mode 1 (basOrvikMain::DialogMode)
-// superimposes an incoming picture, pasted or from a file, on the ticked frames; mode 2 puts a
-// larger background picture under every frame. The dialog works on its own copy of the animation,
-// loaded from the work file the window wrote (basOrvikMain::FileSpec), shows it on its canvas
-// with a film strip, a frame list and a player, and on Close writes the result back into the same
-// file and answers "1" in basOrvikMain::DialogText (any other answer: unchanged).
+// The superimpose and background dialog of the animation window (its host, with a BlendRequest).
+// Superimpose puts an incoming picture, pasted or from a file, on the ticked frames; Background
+// puts a larger background picture under every frame. The dialog works on its own copy of the
+// animation, loaded from the work file the window wrote (the request's workFile), shows it on its
+// canvas with a film strip, a frame list and a player, and on Close writes the result back into
+// the same file and answers changed (any other ending: unchanged).
 //
 // The bodies are split by topic, one file per region below: the window, its display, film strip,
 // player and layout (frmOrvikGIFaniSupImpOrAddBkgd.cpp), the incoming picture and the tick list
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "animation/basGIFaniPreview.h"
+#include "animation/tool_requests.h"
 #include "canvas/ucViewport.h"
 #include "core/clsDIB.h"
 #include "platform/forms/controls.h"
@@ -25,6 +26,7 @@
 class clsGIF;
 class clsPal;
 class clsPalDither;
+class frmOrvikGIFani;
 
 class frmOrvikGIFaniSupImpOrAddBkgd : public forms::Form {
 public:
@@ -36,8 +38,13 @@ public:
     // The window's minimum outer size in twips.
     static constexpr int MinWidthTwips = 11910, MinHeightTwips = 8850;
 
-    // The mode as the handlers read it: 1 superimpose, anything else add background.
-    static bool SuperimposeMode();
+    // Shows the dialog modally on host's work file as request asks; it answers there.
+    static void Open(frmOrvikGIFani& host, BlendRequest& request);
+    // What the dialog was opened with (null: nothing asked, nothing answered).
+    BlendRequest* Request = nullptr;
+    // The mode read at load, as the handlers read it.
+    BlendMode Mode = BlendMode::Superimpose;
+    bool SuperimposeMode() const { return Mode == BlendMode::Superimpose; }
 
     // ---- Controls (names as in the design) ----
     forms::PictureBox picFilmBase{*this}, picFilm{*this};
@@ -159,7 +166,7 @@ public:
 private:
     // An operation's frame loop is under way (Busy is also set while lists fill).
     int16_t OperationRunning = 0;
-    // Empties the answer and unloads (the work file stays for the window to delete).
+    // Answers unchanged and unloads (the work file stays for the window to delete).
     void CloseWithoutAnswer();
     // Ends an operation run: closes when Close came in meanwhile.
     void CloseIfRequested();

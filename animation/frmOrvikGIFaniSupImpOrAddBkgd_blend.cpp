@@ -319,9 +319,8 @@ void frmOrvikGIFaniSupImpOrAddBkgd::cmdOperation_Click(int Index) {
     if (Busy) {
         if (Index != 3) return;
         // The run yields once a frame: it stops there and closes, so nothing it holds is freed
-        // under it. The answer is empty at once: the window takes nothing over.
-        DialogText.clear();
-        FileSpec.clear();
+        // under it. The answer is unchanged at once: the window takes nothing over.
+        if (Request) Request->changed = false;
         if (OperationRunning)
             CloseRequested = -1;
         else
@@ -333,9 +332,8 @@ void frmOrvikGIFaniSupImpOrAddBkgd::cmdOperation_Click(int Index) {
         if (forms::MsgBox("Region not fixed yet.  Abort the operation?.", forms::vbYesNo | forms::vbQuestion,
                           BoxTitle) != forms::vbYes)
             return;
-        DeleteWorkFile(FileSpec);
-        DialogText.clear();
-        FileSpec.clear();
+        DeleteWorkFile(WorkFile);
+        if (Request) Request->changed = false;
         forms::DoEvents();
         forms::Unload(*this);
         return;
@@ -376,29 +374,24 @@ void frmOrvikGIFaniSupImpOrAddBkgd::cmdOperation_Click(int Index) {
         case 3: {
             std::optional<forms::BusyPointer> hourglass(std::in_place);
             StopPlayback();
+            bool saved = false;
             if (WorkDone && !SaveBlocked) {
-                DeleteWorkFile(FileSpec);
+                DeleteWorkFile(WorkFile);
                 forms::DoEvents();
-                bool saved = false;
                 try {
-                    saved = !FileSpec.empty() &&
-                            cGIF->Save(FileSpec, 0, cGIF->hasComment() ? cGIF->CommentText() : std::string());
+                    saved = !WorkFile.empty() &&
+                            cGIF->Save(WorkFile, 0, cGIF->hasComment() ? cGIF->CommentText() : std::string());
                 } catch (...) {
                     saved = false;
                 }
-                if (saved) {
-                    DialogText = "1";
-                } else {
+                if (!saved) {
                     hourglass.reset();
-                    forms::MsgBox("Failed to save processed image to temp file." + FileSpec, forms::vbOKOnly, BoxTitle);
-                    DialogText.clear();
-                    FileSpec.clear();
+                    forms::MsgBox("Failed to save processed image to temp file." + WorkFile, forms::vbOKOnly, BoxTitle);
                 }
             } else {
-                DeleteWorkFile(FileSpec);
-                DialogText.clear();
-                FileSpec.clear();
+                DeleteWorkFile(WorkFile);
             }
+            if (Request) Request->changed = saved;
             hourglass.reset();
             forms::DoEvents();
             forms::Unload(*this);
@@ -408,8 +401,7 @@ void frmOrvikGIFaniSupImpOrAddBkgd::cmdOperation_Click(int Index) {
 }
 
 void frmOrvikGIFaniSupImpOrAddBkgd::CloseWithoutAnswer() {
-    basOrvikMain::DialogText.clear();
-    basOrvikMain::FileSpec.clear();
+    if (Request) Request->changed = false;
     forms::DoEvents();
     forms::Unload(*this);
 }

@@ -25,11 +25,11 @@ const char* SaveCommentOf(clsGIF& g, std::string& keep) {
 
 }  // namespace
 
-void frmOrvikGIFani::RunBlendDialog() { RunWorkFileExchange(WorkFileDialog::Blend); }
+void frmOrvikGIFani::RunBlendDialog(BlendMode inMode) { RunWorkFileExchange(WorkFileDialog::Blend, inMode); }
 void frmOrvikGIFani::RunEditPaletteDialog() { RunWorkFileExchange(WorkFileDialog::EditPalette); }
 void frmOrvikGIFani::RunChangeBPPDialog() { RunWorkFileExchange(WorkFileDialog::ChangeBPP); }
 
-void frmOrvikGIFani::RunWorkFileExchange(WorkFileDialog inDialog) {
+void frmOrvikGIFani::RunWorkFileExchange(WorkFileDialog inDialog, BlendMode inBlendMode) {
     using namespace basOrvikMain;
     if (FrameCountCache < 1 || !cGIF) return;
     Preview.StopPlayback();
@@ -44,11 +44,11 @@ void frmOrvikGIFani::RunWorkFileExchange(WorkFileDialog inDialog) {
     WindowBusy = -1;
     auto busy = palette ? nullptr : std::make_unique<forms::BusyPointer>();
     SaveFramePosition();
-    FileSpec = TempFolder + facts.workFile;
+    const std::string workFile = TempFolder + facts.workFile;
     bool saved = false;
     try {
         std::string comment;
-        saved = cGIF->Save(FileSpec, 0, SaveCommentOf(*cGIF, comment));
+        saved = cGIF->Save(workFile, 0, SaveCommentOf(*cGIF, comment));
     } catch (...) {
         saved = false;
     }
@@ -63,20 +63,25 @@ void frmOrvikGIFani::RunWorkFileExchange(WorkFileDialog inDialog) {
         busy = std::make_unique<forms::BusyPointer>();
     }
 
-    // The superimpose dialog reads no frame number, so nothing may stand there that reads as its
-    // answer "1" afterwards; the other two read the number and empty it at once.
-    DialogText = blend ? std::string() : std::to_string(cboFrame.ListIndex() + 1);
-    if (!blend) DialogText2 = std::to_string(vsbFilm.Value());
-    const bool shown = ShowAnimationDialog(facts.form);
+    // The superimpose dialog starts at no frame of the window's; the other two start at the
+    // current frame and film position.
+    BlendRequest blendRequest;
+    WorkFileRequest toolRequest;
+    WorkFileRequest& request = blend ? blendRequest : toolRequest;
+    blendRequest.mode = inBlendMode;
+    request.workFile = workFile;
+    request.frame = int16_t(cboFrame.ListIndex() + 1);
+    request.filmPosition = int16_t(vsbFilm.Value());
+    const bool shown =
+        blend ? ShowAnimationDialog(facts.form, blendRequest) : ShowAnimationDialog(facts.form, toolRequest);
     if (!palette) busy.reset();
 
-    if (shown && DialogText == "1" && !FileSpec.empty()) {
-        const std::string paletteAnswer = DialogText2;
-        const int64_t length = win::FileLength(FileSpec);
-        if (ReloadAnimation(FileSpec, blend)) {
+    if (shown && request.changed) {
+        const int64_t length = win::FileLength(workFile);
+        if (ReloadAnimation(workFile, blend)) {
             if (length >= 0) FileSizeText = std::to_string(length);
             if (palette) {
-                if (paletteAnswer == "1") {
+                if (request.paletteEdited) {
                     busy.reset();
                     if (forms::MsgBox(std::string("Since you have edited the palette, proceed to check and remove") +
                                           kCrLf + "unused/duplicate entries in palette if any?" + kCrLf,
@@ -101,7 +106,7 @@ void frmOrvikGIFani::RunWorkFileExchange(WorkFileDialog inDialog) {
             CommitAnimationChange();
         }
     }
-    if (!FileSpec.empty() && win::FileExists(FileSpec)) win::DeleteFile(FileSpec);
+    if (win::FileExists(workFile)) win::DeleteFile(workFile);
 }
 
 bool frmOrvikGIFani::ReloadAnimation(const std::string& inPath, bool inRebuild) {

@@ -168,13 +168,13 @@ void frmOrvikGIFani::mnuFileHistoryGIFani_Click(int Index) {
 void frmOrvikGIFani::mnuAnimatedGIFExit_Click() {
     Preview.StopPlayback();
     if (HasUnsavedChanges()) {
-        basOrvikMain::DialogText.clear();
+        if (Opening) Opening->handedFrame.clear();
         forms::Unload(*this);
         return;
     }
     if (forms::MsgBox("Exit the Voruzeve GIF Main Screen?", forms::vbYesNo | forms::vbQuestion, BoxTitle) != forms::vbYes)
         return;
-    basOrvikMain::DialogText.clear();
+    if (Opening) Opening->handedFrame.clear();
     forms::Unload(*this);
 }
 

@@ -163,11 +163,10 @@ void frmOrvikGIFani::RunEditSettingDialog() {
     if (WindowBusy) return;
     basOrvikMain::CloseFloatingForms();
     SaveFramePosition();
-    basOrvikMain::DialogText = std::to_string(cboFrame.ListIndex() + 1);
     // A dialog that never answers counts as aborted.
-    basOrvikMain::DialogCancelled = -1;
-    ShowAnimationDialog("frmOrvikGIFaniEditSetting");
-    if (basOrvikMain::DialogCancelled != 0) return;
+    FrameSettingRequest request{.frame = int16_t(cboFrame.ListIndex() + 1)};
+    ShowAnimationDialog("frmOrvikGIFaniEditSetting", request);
+    if (!request.applied) return;
     FillFrameDataList();
     AfterSeriesOperation();
     RestoreFramePosition();

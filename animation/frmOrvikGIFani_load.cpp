@@ -261,10 +261,10 @@ void frmOrvikGIFani::cboFrameData_Click() {
 void frmOrvikGIFani::cmdListDataSummary_Click() {
     if (FrameCountCache < 1) return;
     Preview.StopPlayback();
-    basOrvikMain::DialogText = std::to_string(cboFrame.ListIndex() + 1);
-    basOrvikMain::DialogText2 = lblFileSpec.Caption();
-    basOrvikMain::DialogMode = 2;
-    ShowAnimationDialog("frmOrvikGIFaniDataSummary");
+    SummaryRequest request{.source = GIFaniSummaryFromEditor,
+                           .startFrame = int16_t(cboFrame.ListIndex() + 1),
+                           .printTitle = lblFileSpec.Caption()};
+    ShowAnimationDialog("frmOrvikGIFaniDataSummary", request);
 }
 
 void frmOrvikGIFani::WireLoading() {

@@ -110,14 +110,8 @@ void frmOrvikGIFani::cmdGIFaniMain_Click(int Index) {
     case 0: SelectFrameAndExit(); break;
     case 1: ExtractCurrentFrame(); break;
     case 2: ExtractAllFrames(); break;
-    case 3:
-        basOrvikMain::DialogMode = 1;
-        RunBlendDialog();
-        break;
-    case 4:
-        basOrvikMain::DialogMode = 2;
-        RunBlendDialog();
-        break;
+    case 3: RunBlendDialog(BlendMode::Superimpose); break;
+    case 4: RunBlendDialog(BlendMode::Background); break;
     case 5:
         Preview.StopPlayback();
         RunEditImageDialog();
@@ -276,16 +270,14 @@ void frmOrvikGIFani::SelectFrameAndExit() {
             return;
     }
     const int frame = cboFrame.ListIndex() + 1;
-    basOrvikMain::FileSpec = basOrvikMain::TempFolder + "tmpSelFrame.gif";
-    if (!ExtractFrameToGIF(basOrvikMain::FileSpec, frame, ckbAtFullFrameSize.Value() == 1,
-                           ckbSaveAsTransparent.Value() == 1)) {
+    const std::string target = basOrvikMain::TempFolder + "tmpSelFrame.gif";
+    if (!ExtractFrameToGIF(target, frame, ckbAtFullFrameSize.Value() == 1, ckbSaveAsTransparent.Value() == 1)) {
         forms::MsgBox("Failed to select this frame.", forms::vbOKOnly, BoxTitle);
         return;
     }
-    const std::string before = basOrvikMain::DialogText;
-    basOrvikMain::DialogText = "2";
+    if (Opening) Opening->handedFrame = target;
     // A declined unload keeps the window: the answer must not stay behind for a later close.
-    if (!forms::Unload(*this)) basOrvikMain::DialogText = before == "2" ? std::string() : before;
+    if (!forms::Unload(*this) && Opening) Opening->handedFrame.clear();
 }
 
 void frmOrvikGIFani::ExtractCurrentFrame() {

@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
     std::printf("file %s: %lld bytes\n", big.c_str(), static_cast<long long>(fs::file_size(big)));
 
     frmOrvikGIFani& w = forms::Default<frmOrvikGIFani>();
-    basOrvikMain::DialogText = big;
+    AnimationOpening opening{.path = big};
+    w.Opening = &opening;
     w.Show(forms::Modeless);
     forms::DoEvents();
     Lay(w);

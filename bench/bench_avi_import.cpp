@@ -120,6 +120,8 @@ int main(int argc, char** argv) {
         return forms::vbYes;
     });
     frmOrvikGIFaniImport w;
+    ImportRequest request{.source = ImportSource::Video};
+    w.Request = &request;
     w.Load();
     std::vector<uint8_t> image(size_t(kW) * kH * 4);
     Side peer{"FFmpeg", {}}, reader{"reader", {}}, import{"import", {}};

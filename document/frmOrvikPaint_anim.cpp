@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/IMainFrame.h"
+#include "app/animation_requests.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "codecs/clsGIF.h"
@@ -57,7 +58,7 @@ bool frmOrvikPaint::TakeHandBackHere(const std::string& inPath, int loadType, co
 
 void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsTempFile) {
     using namespace basOrvikMain;
-    // The argument may be FileSpec itself, which this routine changes.
+    // A copy: the argument may name a string the windows shown meanwhile change.
     const std::string spec = inFileSpec;
     for (forms::Form* f : forms::LoadedForms())
         if (basic::UCase(f->Name) == "FRMORVIKGIFANI") {
@@ -88,21 +89,16 @@ void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsT
             return;
         }
         cGIF->ClearUp();
-        DialogText = spec;
-        DialogText2 = inIsTempFile ? "Untitled_" + Tag : "";
-        // The editor's plain start (frame 1, its panel shown), whatever an earlier dialog left;
-        // FileSpec empty so that only the editor can hand a frame back.
-        DialogMode = 0;
-        FileSpec.clear();
+        AnimationOpening opening{.path = spec, .title = inIsTempFile ? "Untitled_" + Tag : ""};
         CloseFloatingForms();
         busy.Restore();
-        const bool shown = ShowNamedWindow("frmOrvikGIFani");
+        const bool shown = ShowNamedWindow<AnimationOpening>("frmOrvikGIFani", opening);
         if (inIsTempFile) basOrvikMain::DeleteWorkFile(spec);
         AnimationFileSpec.clear();
         if (!shown) return;
         ListFileHistoryGIFani();
-        if (DialogText != "2" || !FileExists(FileSpec)) return;
-        const std::string frame = FileSpec;
+        if (opening.handedFrame.empty() || !FileExists(opening.handedFrame)) return;
+        const std::string frame = opening.handedFrame;
         if (basOrvikMDIPublic::SDIOnly != 0) {
             TakeHandBackHere(frame, 1, "Untitled_" + Tag + "_Frame", true);
         } else {
@@ -121,26 +117,15 @@ void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int Index) {
     if (Index < 0 || Index > 2) return;
     BeginHandOver();
     switch (Index) {
-        case 0: {
-            // A result of an earlier dialog must not pass for this window's: mode 1 deletes the file.
-            DialogText.clear();
-            DialogMode = 0;
-            FileSpec.clear();
-            if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFaniBuild")) return;
-            forms::DoEvents();
-            if (FileSpec.empty() || (DialogMode != 1 && DialogMode != 2) || !FileExists(FileSpec)) return;
-            const std::string path = FileSpec;
-            RunAnimationEditor(path, DialogMode == 1);
-            break;
-        }
+        case 0:
         case 1: {
-            DialogMode = 0;
-            FileSpec.clear();
-            if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFaniBlankFirst")) return;
+            NewAnimationRequest made;
+            if (!basOrvikMain::ShowNamedWindow<NewAnimationRequest>(
+                    Index == 0 ? "frmOrvikGIFaniBuild" : "frmOrvikGIFaniBlankFirst", made))
+                return;
             forms::DoEvents();
-            if (FileSpec.empty() || DialogMode != 1 || !FileExists(FileSpec)) return;
-            const std::string path = FileSpec;
-            RunAnimationEditor(path, true);
+            if (made.file.empty() || !FileExists(made.file)) return;
+            RunAnimationEditor(made.file, made.workFile);
             break;
         }
         case 2: {
@@ -163,7 +148,6 @@ void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int Index) {
                               forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
                 return;
             }
-            FileSpec = work;
             RunAnimationEditor(work, true);
             break;
         }
@@ -191,17 +175,15 @@ void frmOrvikPaint::mnuAnimatedGIFImportSub_Click(int Index) {
     using namespace basOrvikMain;
     if (Index != 0 && Index != 1) return;
     BeginHandOver();
-    DialogMode = static_cast<int16_t>(Index == 0 ? 1 : 2);
-    DialogFlag = 0;
-    FileSpec.clear();
-    if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFaniImport")) return;
+    ImportRequest import{.source = Index == 0 ? ImportSource::AnimatedCursor : ImportSource::Video};
+    if (!basOrvikMain::ShowNamedWindow<ImportRequest>("frmOrvikGIFaniImport", import)) return;
     forms::DoEvents();
-    if (FileSpec.empty() || DialogFlag == 0 || !FileExists(FileSpec)) return;
+    if (import.bitmap.empty() || !import.selected || !FileExists(import.bitmap)) return;
     const char* caption = Index == 1 ? "Untitled_FromAVI" : "Untitled_FromANI";
     if (basOrvikMDIPublic::SDIOnly != 0) {
-        TakeHandBackHere(FileSpec, 2, caption, false);
+        TakeHandBackHere(import.bitmap, 2, caption, false);
     } else {
-        NewPaintWindow({Index == 1 ? OpenModeFromAVI : OpenModeFromANI, FileSpec},
+        NewPaintWindow({Index == 1 ? OpenModeFromAVI : OpenModeFromANI, import.bitmap},
                        [caption](int16_t) { return std::string(caption); });
     }
 }

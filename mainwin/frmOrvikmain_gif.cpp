@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/animation_requests.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsGIF.h"
@@ -23,17 +24,16 @@ void frmOrvikmain::RunAnimationEditor(const std::string& inPath, bool inWorkFile
         return;
     }
     cGIF->ClearUp();
-    basOrvikMain::DialogText = inPath;
-    basOrvikMain::DialogText2 = inWorkFile ? "Untitled_0" : "";
+    AnimationOpening opening{.path = inPath, .title = inWorkFile ? "Untitled_0" : ""};
     // The editor gives the normal pointer back once it has loaded the file.
     forms::Screen::SetMousePointer(forms::vbHourglass);
     basOrvikMain::CloseFloatingForms();
-    basOrvikMain::ShowNamedWindow("frmOrvikGIFani");
+    basOrvikMain::ShowNamedWindow<AnimationOpening>("frmOrvikGIFani", opening);
     forms::Screen::SetMousePointer(forms::vbDefault);
     DeleteWorkFile(inPath, inWorkFile);
     MDI_List_File_History_GIFani();
-    if (basOrvikMain::DialogText != "2" || !basOrvikMain::FileExists(basOrvikMain::FileSpec)) return;
-    OpenDocumentInSlotZero(basOrvikMain::OpenModeGIFFrame, basOrvikMain::FileSpec, "Untitled1_GIFFrame");
+    if (opening.handedFrame.empty() || !basOrvikMain::FileExists(opening.handedFrame)) return;
+    OpenDocumentInSlotZero(basOrvikMain::OpenModeGIFFrame, opening.handedFrame, "Untitled1_GIFFrame");
 }
 
 void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {
@@ -41,27 +41,16 @@ void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {
     basOrvikMain::CheckLowRAM();
     switch (Index) {
         case 0:
-            basOrvikMain::DialogText.clear();
-            basOrvikMain::DialogMode = 0;
-            basOrvikMain::FileSpec.clear();
-            if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFaniBuild")) return;
-            forms::DoEvents();
-            if (basOrvikMain::FileSpec.empty()) return;
-            if ((basOrvikMain::DialogMode == 1 || basOrvikMain::DialogMode == 2) &&
-                basOrvikMain::FileExists(basOrvikMain::FileSpec))
-                RunAnimationEditor(basOrvikMain::FileSpec, basOrvikMain::DialogMode == 1);
-            break;
-        case 1:
-            // A result left by an earlier window must not send a user's file to the editor as a work file.
-            basOrvikMain::FileSpec.clear();
-            basOrvikMain::DialogMode = 0;
-            if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFaniBlankFirst")) return;
-            forms::DoEvents();
-            if (basOrvikMain::FileSpec.empty() || basOrvikMain::DialogMode != 1 ||
-                !basOrvikMain::FileExists(basOrvikMain::FileSpec))
+        case 1: {
+            NewAnimationRequest made;
+            if (!basOrvikMain::ShowNamedWindow<NewAnimationRequest>(
+                    Index == 0 ? "frmOrvikGIFaniBuild" : "frmOrvikGIFaniBlankFirst", made))
                 return;
-            RunAnimationEditor(basOrvikMain::FileSpec, true);
+            forms::DoEvents();
+            if (made.file.empty() || !basOrvikMain::FileExists(made.file)) return;
+            RunAnimationEditor(made.file, made.workFile);
             break;
+        }
         case 2: {
             const std::string path = ShowOpenGIFDialog();
             if (path.empty()) return;
@@ -82,7 +71,6 @@ void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {
                               forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
                 return;
             }
-            basOrvikMain::FileSpec = work;
             RunAnimationEditor(work, true);
             break;
         }
@@ -113,16 +101,12 @@ void frmOrvikmain::mnuAnimatedGIFAuto_Click() {
 void frmOrvikmain::mnuAnimatedGIFImportSub_Click(int Index) {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
-    basOrvikMain::DialogMode = static_cast<int16_t>(Index == 0 ? 1 : 2);
-    basOrvikMain::FileSpec.clear();
-    basOrvikMain::DialogFlag = 0;
-    if (!basOrvikMain::ShowNamedWindow("frmOrvikGIFaniImport")) return;
+    ImportRequest import{.source = Index == 0 ? ImportSource::AnimatedCursor : ImportSource::Video};
+    if (!basOrvikMain::ShowNamedWindow<ImportRequest>("frmOrvikGIFaniImport", import)) return;
     forms::DoEvents();
-    if (basOrvikMain::FileSpec.empty() || basOrvikMain::DialogFlag == 0 ||
-        !basOrvikMain::FileExists(basOrvikMain::FileSpec))
-        return;
+    if (import.bitmap.empty() || !import.selected || !basOrvikMain::FileExists(import.bitmap)) return;
     if (Index == 0)
-        OpenDocumentInSlotZero(basOrvikMain::OpenModeFromANI, basOrvikMain::FileSpec, "Untitled1_ANI");
+        OpenDocumentInSlotZero(basOrvikMain::OpenModeFromANI, import.bitmap, "Untitled1_ANI");
     else
-        OpenDocumentInSlotZero(basOrvikMain::OpenModeFromAVI, basOrvikMain::FileSpec, "Untitled1_AVI");
+        OpenDocumentInSlotZero(basOrvikMain::OpenModeFromAVI, import.bitmap, "Untitled1_AVI");
 }

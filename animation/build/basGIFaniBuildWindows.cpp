@@ -8,10 +8,18 @@
 namespace basGIFaniBuildWindows {
 
 void RegisterBuildWindows() {
-    basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniBuild",
-                                      [] { forms::Default<frmOrvikGIFaniBuild>().Show(forms::Modal); });
-    basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniImport",
-                                      [] { forms::Default<frmOrvikGIFaniImport>().Show(forms::Modal); });
+    basOrvikMain::RegisterNamedWindow<NewAnimationRequest>("frmOrvikGIFaniBuild", [](NewAnimationRequest& request) {
+        frmOrvikGIFaniBuild& w = forms::Default<frmOrvikGIFaniBuild>();
+        w.Request = &request;
+        w.Show(forms::Modal);
+        w.Request = nullptr;
+    });
+    basOrvikMain::RegisterNamedWindow<ImportRequest>("frmOrvikGIFaniImport", [](ImportRequest& request) {
+        frmOrvikGIFaniImport& w = forms::Default<frmOrvikGIFaniImport>();
+        w.Request = &request;
+        w.Show(forms::Modal);
+        w.Request = nullptr;
+    });
 }
 
 }  // namespace basGIFaniBuildWindows

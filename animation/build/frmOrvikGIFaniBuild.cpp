@@ -264,7 +264,7 @@ void frmOrvikGIFaniBuild::WireEvents() {
 void frmOrvikGIFaniBuild::Form_Load() {
     BuildBusy = true;
     // A result exists only once a creation succeeded; a window closed any other way made nothing.
-    basOrvikMain::DialogMode = 0;
+    if (Request) *Request = NewAnimationRequest{};
     FirstActivation = true;
     StopTestRun();
     cboPattern.Clear();
@@ -341,8 +341,6 @@ void frmOrvikGIFaniBuild::Form_Unload(int&) {
     forms::Step([&] { ConvertGIF.reset(); });
     PNGReader.reset();
     forms::Step([&] { WriteLastFolder(CurrentFolder); });
-    // A window closed by its title bar (or by anything but a creation) reports nothing made.
-    if (basOrvikMain::DialogMode != 1 && basOrvikMain::DialogMode != 2) basOrvikMain::DialogMode = 0;
 }
 
 // ---- Commands ----
@@ -369,7 +367,7 @@ void frmOrvikGIFaniBuild::cmdButton_Click(int Index) {
         case 5: CreateAnimation(); break;
         case 6:
             StopTestRun();
-            basOrvikMain::DialogMode = 0;
+            if (Request) *Request = NewAnimationRequest{};
             forms::Unload(*this);
             break;
         default: break;
@@ -454,12 +452,10 @@ void frmOrvikGIFaniBuild::ShowSummary() {
     StopTestRun();
     if (EntryCount() == 0 || !BackgroundChecks()) return;
     if (!AskAndBuild("Proceed to build and display summary of frame settings?")) return;
-    basOrvikMain::DialogText = "1";
-    basOrvikMain::DialogText2 = "Untitled";
-    basOrvikMain::DialogMode = 1;
-    if (cGIFBuild) frmOrvikGIFaniDataSummary::ShowFor(*cGIFBuild, "", lblBgdSize.Caption());
-    // The summary's source code is no result of this window.
-    basOrvikMain::DialogMode = 0;
+    if (cGIFBuild)
+        frmOrvikGIFaniDataSummary::ShowFor(
+            *cGIFBuild, "", lblBgdSize.Caption(),
+            SummaryRequest{.source = GIFaniSummaryFromBuild, .startFrame = 1, .printTitle = "Untitled"});
     forms::DoEvents();
     if (cGIFBuild) cGIFBuild->ClearUp();
 }

@@ -2,9 +2,9 @@
 // the frame settings of its list position, summarised, test run in the preview and created; an
 // empty list makes a one-frame animation of a blank white frame instead.
 //
-// Takes nothing. Leaves (GIFaniBuildResult) basOrvikMain::DialogMode 0 when nothing was made
-// (Exit, the title bar, any failure), 1 with FileSpec = TempFolder + "BlankNewAnimatedGIF.gif"
-// (also in NewGIFTempFile) for a blank first frame, 2 with FileSpec = the file the user chose.
+// Shown with a NewAnimationRequest as what it works on, it answers there: no file when nothing
+// was made (Exit, the title bar, any failure), TempFolder + "BlankNewAnimatedGIF.gif" (also in
+// NewGIFTempFile) as a work file for a blank first frame, or the file the user chose.
 //
 // The bodies are split by topic: the window, its commands, test run and help
 // (frmOrvikGIFaniBuild.cpp), loading files and building and creating the animation (_build), the
@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/animation_requests.h"
 #include "canvas/ucViewportA.h"
 #include "core/clsDIB.h"
 #include "platform/forms/controls.h"
@@ -34,6 +35,8 @@ public:
     ~frmOrvikGIFaniBuild() override;
 
     static const char* const BoxTitle;  // "Orvik Vevud & Ivedazir AVU Zodere"
+    // What the opener asked, answered there (null: nothing answered).
+    NewAnimationRequest* Request = nullptr;
     static constexpr int MaxEntries = 120;
     // Images taken frame by frame: at most 2000 a side and 3,000,000 pixels.
     static constexpr int32_t MaxSide = 2000, MaxPixels = 3000000;

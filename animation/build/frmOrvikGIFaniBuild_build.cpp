@@ -390,8 +390,7 @@ void frmOrvikGIFaniBuild::CreateAnimation() {
         return;
     }
     if (!blank) MsgBox(std::string("File created:") + kCrLf + target + kCrLf, vbOKOnly, BoxTitle);
-    basOrvikMain::DialogMode = int16_t(blank ? 1 : 2);
     cGIFBuild->ClearUp();
-    basOrvikMain::FileSpec = target;
+    if (Request) *Request = NewAnimationRequest{.file = target, .workFile = blank};
     forms::Unload(*this);
 }

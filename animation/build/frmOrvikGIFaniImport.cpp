@@ -253,13 +253,13 @@ void frmOrvikGIFaniImport::WireEvents() {
 
 void frmOrvikGIFaniImport::Form_Load() {
     Busy = -1;
-    OpenedKind = basOrvikMain::DialogMode;
+    OpenedKind = Request ? Request->source : ImportSource::AnimatedCursor;
     cGIF = std::make_unique<clsGIF>();
     cPal = std::make_unique<clsPal>();
     cPalDither = std::make_unique<clsPalDither>();
     cCurANI = std::make_unique<clsCurANI>();
     cICO = std::make_unique<clsICO>();
-    SetImportKind(basOrvikMain::DialogMode != 1);
+    SetImportKind(OpenedKind == ImportSource::Video);
     SetPictureInnerSize(picANITest, 32, 32);
     SetPictureInnerSize(picFrame, 32, 32);
     picANITest.Move((picAniTestContainer.Width() - picANITest.Width()) / 2,
@@ -270,9 +270,14 @@ void frmOrvikGIFaniImport::Form_Load() {
     ResetAVIView();
     SetResultButtonsEnabled(false);
     WorkFile = basOrvikMain::TempFolder + "ImpAVItmp.gif";
-    basOrvikMain::DialogFlag = 0;
-    basOrvikMain::FileSpec.clear();
+    ClearAnswer();
     Busy = 0;
+}
+
+void frmOrvikGIFaniImport::ClearAnswer() {
+    if (!Request) return;
+    Request->selected = false;
+    Request->bitmap.clear();
 }
 
 void frmOrvikGIFaniImport::Form_Activate() {
@@ -399,8 +404,7 @@ void frmOrvikGIFaniImport::cmdImport_Click(int Index) {
         case 2: SaveAnimation(); break;
         case 3: SelectFrame(); break;
         case 4:
-            basOrvikMain::DialogFlag = 0;
-            basOrvikMain::FileSpec.clear();
+            ClearAnswer();
             forms::Unload(*this);
             break;
         default: break;
@@ -560,13 +564,13 @@ void frmOrvikGIFaniImport::SelectFrame() {
         return;
     // A frame that could not be written is told and the window stays, so nothing stale is handed on.
     if (!SelectFrameForPaint()) return;
-    basOrvikMain::DialogFlag = -1;
+    if (Request) Request->selected = true;
     forms::Unload(*this);
 }
 
 bool frmOrvikGIFaniImport::SelectFrameForPaint() {
     if (FrameCount < 2) return true;
-    const bool cursor = OpenedKind == 1;
+    const bool cursor = OpenedKind == ImportSource::AnimatedCursor;
     if (cursor ? !picFrame.HasPicture() : !picAVIDisp.HasPicture()) return true;
     const std::string target = basOrvikMain::TempFolder + (cursor ? "tmpFromANI.bmp" : "tmpFromAVI.bmp");
     bool ok = false;
@@ -600,7 +604,7 @@ bool frmOrvikGIFaniImport::SelectFrameForPaint() {
                       BoxTitle);
         return false;
     }
-    basOrvikMain::FileSpec = target;
+    if (Request) Request->bitmap = target;
     return true;
 }
 

@@ -2,10 +2,10 @@
 // own, previewed and played, then written as an animated GIF or one frame of it handed to a new
 // paint document.
 //
-// Takes: basOrvikMain::DialogMode, the kind of source it opens on (1 animated cursor, any other
-// value AVI video). Leaves: after Select, DialogFlag -1, FileSpec the work bitmap
-// TempFolder + "tmpFromANI.bmp" or "tmpFromAVI.bmp" (written before FileSpec is set), which the
-// caller opens in a new document; otherwise DialogFlag 0 and FileSpec empty (set at load and by Exit).
+// Shown with an ImportRequest as what it works on: the kind of source it opens on (an animated
+// cursor or an AVI video). Answers there: after Select, selected and the work bitmap
+// TempFolder + "tmpFromANI.bmp" or "tmpFromAVI.bmp" (once written), which the caller opens in a
+// new document; otherwise nothing selected and no bitmap (set at load and by Exit).
 //
 // The bodies are split by topic: the window, its buttons, preview, player and palette grids
 // (frmOrvikGIFaniImport.cpp), reading an animated cursor (_ani), reading a video (_avi).
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/animation_requests.h"
 #include "core/clsDIB.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -101,14 +102,18 @@ public:
     // A cursor's display time of each step, in jiffies (1/60 s), and each step as drawn.
     std::vector<int16_t> Jiffies;
     std::vector<imaging::Picture> StepPictures;
-    // The kind the window was opened with (basOrvikMain::DialogMode at load).
-    int16_t OpenedKind = 0;
+    // What the opener asked, answered there (null: an animated cursor, nothing answered).
+    ImportRequest* Request = nullptr;
+    // The kind the window was opened with (the request's at load).
+    ImportSource OpenedKind = ImportSource::AnimatedCursor;
     int16_t Busy = 0;
     // TempFolder + "ImpAVItmp.gif".
     std::string WorkFile;
 
     // ==== The window (frmOrvikGIFaniImport.cpp) ====
     void SetImportKind(bool isAVI);
+    // No frame selected, no bitmap handed on.
+    void ClearAnswer();
     bool AVIPanelShown() const;
     void ResetANIView();
     void ResetAVIView();

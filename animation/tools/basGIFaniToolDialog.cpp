@@ -67,19 +67,10 @@ void DesignStepButtons(forms::ControlArray<forms::CommandButton>& buttons) {
     buttons[1].SetToolTipText("Next frame");
 }
 
-void ReadHandOver(int16_t& outFrame, int16_t& outFilmPosition) {
-    using namespace basOrvikMain;
-    outFrame = 1;
-    outFilmPosition = 0;
-    if (!DialogText.empty()) {
-        outFrame = basic::CInt(basic::Val(DialogText));
-        DialogText.clear();
-    }
-    if (!DialogText2.empty()) {
-        outFilmPosition = basic::CInt(basic::Val(DialogText2));
-        DialogText2.clear();
-    }
-    // The window never hands in a frame below 1 or a negative position: such a text means frame 1.
+void ReadHandOver(const WorkFileRequest* request, int16_t& outFrame, int16_t& outFilmPosition) {
+    outFrame = request ? request->frame : 1;
+    outFilmPosition = request ? request->filmPosition : 0;
+    // The window never hands in a frame below 1 or a negative position: such a number means frame 1.
     if (outFrame < 1) outFrame = 1;
     if (outFilmPosition < 0) outFilmPosition = 0;
 }
@@ -128,14 +119,13 @@ int32_t ReadWorkFile(clsGIF& gif, const std::string& path) {
     return code;
 }
 
-bool OpenWorkFile(clsGIF& gif, std::string& outPath, int16_t& closeOnActivate, const char* boxTitle) {
-    outPath = basOrvikMain::FileSpec;
-    if (!basOrvikMain::FileExists(outPath)) {
-        forms::MsgBox("File not found\r\n" + outPath, forms::vbOKOnly, boxTitle);
+bool OpenWorkFile(clsGIF& gif, const std::string& path, int16_t& closeOnActivate, const char* boxTitle) {
+    if (!basOrvikMain::FileExists(path)) {
+        forms::MsgBox("File not found\r\n" + path, forms::vbOKOnly, boxTitle);
         closeOnActivate = -1;
         return false;
     }
-    if (ReadWorkFile(gif, outPath) != GIF_OK) {
+    if (ReadWorkFile(gif, path) != GIF_OK) {
         closeOnActivate = -1;
         return false;
     }
@@ -165,19 +155,21 @@ RestoreRead ReadForRestore(clsGIF& gif, const std::string& path, const char* mis
     return RestoreRead::Failed;
 }
 
-bool HandBack(bool changed, clsGIF& gif, const char* boxTitle) {
-    using namespace basOrvikMain;
+void HandBack(bool changed, clsGIF& gif, const std::string& path, WorkFileRequest* request, const char* boxTitle) {
     // A copy without frames (a Restore whose reload failed) is never handed back.
     if (changed && gif.FramesCount() > 0) {
         forms::DoEvents();
-        if (WriteWhole(gif, FileSpec)) return true;
-        forms::MsgBox("Failed to save reduction to temp file." + FileSpec, forms::vbOKOnly, boxTitle);
+        if (WriteWhole(gif, path)) {
+            if (request) request->changed = true;
+            return;
+        }
+        forms::MsgBox("Failed to save reduction to temp file." + path, forms::vbOKOnly, boxTitle);
     }
-    DeleteWorkFile(FileSpec);
-    DialogText.clear();
-    DialogText2.clear();
-    FileSpec.clear();
-    return false;
+    basOrvikMain::DeleteWorkFile(path);
+    if (request) {
+        request->changed = false;
+        request->paletteEdited = false;
+    }
 }
 
 void KeepFrameInFilm(forms::VScrollBar& bar, int index, int frameCount) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "animation/basGIFaniPreview.h"
+#include "animation/tool_requests.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/formkit.h"
 #include "platform/forms/forms.h"
@@ -37,10 +38,9 @@ void DesignWorkPictures(forms::PictureBox& edge, forms::PictureBox& pattern, for
 // The previous and next frame buttons.
 void DesignStepButtons(forms::ControlArray<forms::CommandButton>& buttons);
 
-// The window's current frame and film position handed in as DialogText and DialogText2, each
-// emptied once read: an empty text (or a frame below 1, a negative position) gives frame 1 and
-// position 0.
-void ReadHandOver(int16_t& outFrame, int16_t& outFilmPosition);
+// The window's current frame and film position as the request hands them in: a frame below 1
+// gives frame 1, a negative position 0; without a request, frame 1 at position 0.
+void ReadHandOver(const WorkFileRequest* request, int16_t& outFrame, int16_t& outFilmPosition);
 // The display, background and player bitmaps at the logical screen's size (24 bits, black, rows
 // top-down), the background filled with back, and picFrame at that size.
 void MakeWorkBitmaps(clsGIF& gif, clsDIB& display, clsDIB& background, clsDIB& player, uint32_t back,
@@ -57,10 +57,10 @@ bool WriteWhole(clsGIF& gif, const std::string& path);
 // The work file read into gif: GIF_OK, the reader's failure, or GIF_NoFrame for a file without
 // frames.
 int32_t ReadWorkFile(clsGIF& gif, const std::string& path);
-// Form_Load's reading of basOrvikMain::FileSpec into gif, kept as outPath. A missing file says
-// "File not found" with its path; it and a file that does not load give false and set
-// closeOnActivate, so that the dialog closes when it shows.
-bool OpenWorkFile(clsGIF& gif, std::string& outPath, int16_t& closeOnActivate, const char* boxTitle);
+// Form_Load's reading of the work file at path into gif. A missing file says "File not found"
+// with its path; it and a file that does not load give false and set closeOnActivate, so that
+// the dialog closes when it shows.
+bool OpenWorkFile(clsGIF& gif, const std::string& path, int16_t& closeOnActivate, const char* boxTitle);
 // Form_Activate: a dialog whose load failed is unloaded; true once, at the first activation after
 // a good load, when its set-up is due.
 bool FirstActivationDue(forms::Form& dialog, int16_t closeOnActivate, int16_t& firstActivation);
@@ -70,10 +70,10 @@ enum class RestoreRead { Read, Missing, Failed };
 // Restore button off; a file that does not load says failedText through gif's error box.
 RestoreRead ReadForRestore(clsGIF& gif, const std::string& path, const char* missingText, const char* failedText,
                            forms::CommandButton& restoreButton, const char* boxTitle);
-// Close's hand-back: a changed copy with frames is written over basOrvikMain::FileSpec (true).
-// Otherwise, or when the write fails (after "Failed to save reduction to temp file."), the work
-// file is deleted and FileSpec, DialogText and DialogText2 are emptied (false).
-bool HandBack(bool changed, clsGIF& gif, const char* boxTitle);
+// Close's hand-back: a changed copy with frames is written over the work file at path and the
+// request answers changed. Otherwise, or when the write fails (after "Failed to save reduction
+// to temp file."), the work file is deleted and the request answers nothing changed.
+void HandBack(bool changed, clsGIF& gif, const std::string& path, WorkFileRequest* request, const char* boxTitle);
 
 // The strip scrolled so that the selected frame (index, from 0) is among its four cells.
 void KeepFrameInFilm(forms::VScrollBar& bar, int index, int frameCount);

@@ -20,41 +20,63 @@ void ShowModal(T& dlg) {
     dlg.Show(forms::Modal);
     if (dlg.Loaded()) dlg.Unload(forms::vbFormControlMenu);
 }
+
+// A work-file dialog shown on its host's work file as the request asks; it answers there.
+template <class T>
+void ShowOnWorkFile(T& dlg, WorkFileRequest& request) {
+    dlg.Request = &request;
+    ShowModal(dlg);
+    dlg.Request = nullptr;
+}
 }  // namespace
 
 void RegisterToolWindows() {
+    using basOrvikMain::RegisterNamedDialog;
     using basOrvikMain::RegisterNamedWindow;
-    RegisterNamedWindow<frmOrvikGIFani>("frmOrvikGIFaniChangeBPP", [](frmOrvikGIFani& host) {
-        frmOrvikGIFaniChangeBPP& dlg = forms::Default<frmOrvikGIFaniChangeBPP>();
-        dlg.EditorGIF = host.cGIF.get();
-        ShowModal(dlg);
-    });
-    RegisterNamedWindow<frmOrvikGIFani>("frmOrvikGIFaniEditPalette", [](frmOrvikGIFani&) {
-        ShowModal(forms::Default<frmOrvikGIFaniEditPalette>());
-    });
-    RegisterNamedWindow<frmOrvikGIFani>("frmOrvikGIFaniDataSummary", [](frmOrvikGIFani& host) {
-        frmOrvikGIFaniDataSummary& dlg = forms::Default<frmOrvikGIFaniDataSummary>();
-        dlg.Summarised = host.cGIF.get();
-        dlg.RemarkLines[0] = host.lblFileSpec.Caption();
-        dlg.RemarkLines[1] = host.lblInfoOrigFile.Caption();
-        ShowModal(dlg);
-    });
+    RegisterNamedDialog<frmOrvikGIFani, WorkFileRequest>(
+        "frmOrvikGIFaniChangeBPP", [](frmOrvikGIFani& host, WorkFileRequest& request) {
+            frmOrvikGIFaniChangeBPP& dlg = forms::Default<frmOrvikGIFaniChangeBPP>();
+            dlg.EditorGIF = host.cGIF.get();
+            ShowOnWorkFile(dlg, request);
+        });
+    RegisterNamedDialog<frmOrvikGIFani, WorkFileRequest>(
+        "frmOrvikGIFaniEditPalette", [](frmOrvikGIFani&, WorkFileRequest& request) {
+            ShowOnWorkFile(forms::Default<frmOrvikGIFaniEditPalette>(), request);
+        });
+    RegisterNamedDialog<frmOrvikGIFani, SummaryRequest>(
+        "frmOrvikGIFaniDataSummary", [](frmOrvikGIFani& host, SummaryRequest& request) {
+            frmOrvikGIFaniDataSummary& dlg = forms::Default<frmOrvikGIFaniDataSummary>();
+            dlg.Summarised = host.cGIF.get();
+            dlg.RemarkLines[0] = host.lblFileSpec.Caption();
+            dlg.RemarkLines[1] = host.lblInfoOrigFile.Caption();
+            dlg.Request = &request;
+            ShowModal(dlg);
+            dlg.Request = nullptr;
+        });
     RegisterNamedWindow<frmOrvikGIFani>("frmOrvikGIFaniDiscrepReport", [](frmOrvikGIFani& host) {
         frmOrvikGIFaniDiscrepReport& dlg = forms::Default<frmOrvikGIFaniDiscrepReport>();
         dlg.Checked = host.cGIF.get();
         ShowModal(dlg);
     });
-    RegisterNamedWindow<frmOrvikGIFani>("frmOrvikGIFaniEditSetting", [](frmOrvikGIFani& host) {
-        frmOrvikGIFaniEditSetting& dlg = forms::Default<frmOrvikGIFaniEditSetting>();
-        dlg.Edited = host.cGIF.get();
-        ShowModal(dlg);
-    });
+    RegisterNamedDialog<frmOrvikGIFani, FrameSettingRequest>(
+        "frmOrvikGIFaniEditSetting", [](frmOrvikGIFani& host, FrameSettingRequest& request) {
+            frmOrvikGIFaniEditSetting& dlg = forms::Default<frmOrvikGIFaniEditSetting>();
+            dlg.Edited = host.cGIF.get();
+            dlg.Request = &request;
+            ShowModal(dlg);
+            dlg.Request = nullptr;
+        });
     RegisterNamedWindow<frmOrvikGIFani>("frmOrvikGIFaniAnimateLargeScn", [](frmOrvikGIFani& host) {
         frmOrvikGIFaniAnimateLargeScn& dlg = forms::Default<frmOrvikGIFaniAnimateLargeScn>();
         dlg.Played = host.cGIF.get();
         ShowModal(dlg);
     });
-    RegisterNamedWindow("frmOrvikGIFaniBlankFirst", [] { ShowModal(forms::Default<frmOrvikGIFaniBlankFirst>()); });
+    RegisterNamedWindow<NewAnimationRequest>("frmOrvikGIFaniBlankFirst", [](NewAnimationRequest& request) {
+        frmOrvikGIFaniBlankFirst& dlg = forms::Default<frmOrvikGIFaniBlankFirst>();
+        dlg.Request = &request;
+        ShowModal(dlg);
+        dlg.Request = nullptr;
+    });
 }
 
 }  // namespace basGIFaniToolWindows

@@ -128,7 +128,7 @@ frmOrvikGIFaniBlankFirst::frmOrvikGIFaniBlankFirst() {
             if (i == 0) {
                 Create();
             } else {
-                basOrvikMain::DialogMode = 0;
+                if (Request) *Request = NewAnimationRequest{};
                 forms::Unload(*this);
             }
         });
@@ -139,6 +139,8 @@ frmOrvikGIFaniBlankFirst::~frmOrvikGIFaniBlankFirst() = default;
 
 void frmOrvikGIFaniBlankFirst::Form_Load() {
     Loading = -1;
+    // Only a creation answers a file.
+    if (Request) *Request = NewAnimationRequest{};
     optGIFaniSize[6].SetValue(true);
     txbGIFaniWidth.SetText("120");
     txbGIFaniHeight.SetText("120");
@@ -290,8 +292,7 @@ void frmOrvikGIFaniBlankFirst::Create() {
         BlankTell("Failed to create a blank frame." + std::string(kBlankCrLf));
         return;
     }
-    DialogMode = 1;
     cGIF->ClearUp();
-    FileSpec = path;
+    if (Request) *Request = NewAnimationRequest{.file = path, .workFile = true};
     forms::Unload(*this);
 }

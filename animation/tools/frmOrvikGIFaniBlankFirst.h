@@ -1,15 +1,16 @@
 // The dialog "Create Blank First Frame": a new animation started from one frame of a single
 // colour. The user picks the screen size and the first frame's settings; Create writes the
-// one-frame animation to TempFolder + "BlankNewAnimatedGIF.gif" and answers DialogMode = 1 with
-// the path in FileSpec (NewGIFTempFile names it from the moment the user confirms, so that the
-// callers delete it when they close); Exit answers DialogMode = 0. Shown by the main window and
-// the paint document, with no host.
+// one-frame animation to TempFolder + "BlankNewAnimatedGIF.gif" and answers its path in the
+// NewAnimationRequest, as a work file (NewGIFTempFile names it from the moment the user confirms,
+// so that the program deletes it when it closes); Exit and the close box answer no file. Shown by
+// the main window and the paint document with the request as what it works on.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "app/animation_requests.h"
 #include "core/clsDIB.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -28,6 +29,8 @@ public:
     static const char* const BoxTitle;  // "Orvik Vevud & Ivedazir AVU Zodere"
     static constexpr const char* FileName = "BlankNewAnimatedGIF.gif";
     static constexpr const char* WorkFileName = "tmpBuild.tmp";
+    // What the opener asked, answered there (null: nothing answered).
+    NewAnimationRequest* Request = nullptr;
 
     forms::Frame fraNew{*this};
     // 0..4 the square sizes, 6 "Custom" (there is no 5)

@@ -165,7 +165,9 @@ GIFaniPreviewHost frmOrvikGIFaniChangeBPP::PreviewHost() { return basGIFaniToolD
 void frmOrvikGIFaniChangeBPP::Form_Load() {
     using namespace basOrvikMain;
     Busy = -1;
-    basGIFaniToolDialog::ReadHandOver(StartFrame, StartFilmPosition);
+    basGIFaniToolDialog::ReadHandOver(Request, StartFrame, StartFilmPosition);
+    WorkFilePath = Request ? Request->workFile : std::string();
+    if (Request) Request->changed = false;
     lblNewFileSize.SetCaption("");
 
     WorkGIF = std::make_unique<clsGIF>();
@@ -439,7 +441,7 @@ void frmOrvikGIFaniChangeBPP::Restore() {
 void frmOrvikGIFaniChangeBPP::CloseWindow() {
     StopPlayback();
     ShowPaletteView(false);
-    if (basGIFaniToolDialog::HandBack(Changed != 0, *WorkGIF, BoxTitle)) basOrvikMain::DialogText = "1";
+    basGIFaniToolDialog::HandBack(Changed != 0, *WorkGIF, WorkFilePath, Request, BoxTitle);
     forms::DoEvents();
     forms::Unload(*this);
 }

@@ -1,11 +1,10 @@
 // The colour-depth dialog "Optimize, change BPP or set max  No. of colors" of the animation
 // window. It works on its own copy of the animation (WorkGIF), read from the work file the window
-// wrote (basOrvikMain::FileSpec, with the current frame in DialogText and the film position in
-// DialogText2): the user browses the frames (frame list, film strip, preview, player), compares
+// wrote (a WorkFileRequest with the current frame and film position): the user browses the frames (frame list, film strip, preview, player), compares
 // each frame's palette before and after, lowers every palette once to at most 2^BPP or a chosen
 // number of colours (Proceed), reads the old and new file sizes, goes back to the handed-over
 // animation (Restore) and closes. Close after a change writes the copy back to the work file and
-// answers "1" in DialogText; every other ending leaves DialogText empty. The window's animation
+// answers changed; every other ending answers nothing changed. The window's animation
 // (EditorGIF) is only read, for the "Old" palette.
 //
 // The bodies are split in two: the window, its views, Restore and Close
@@ -18,6 +17,7 @@
 
 #include "animation/tools/basGIFaniPaletteGrid.h"
 #include "animation/basGIFaniPreview.h"
+#include "animation/tool_requests.h"
 #include "core/clsDIB.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -37,6 +37,8 @@ public:
     // Set by the opener: the animation window's animation, read for the "Old" palette (may stay
     // null: the "Old" grid then stays black).
     clsGIF* EditorGIF = nullptr;
+    // What the window asked, answered at Close (null: nothing asked, nothing answered).
+    WorkFileRequest* Request = nullptr;
 
     // ---- Controls (names as in the design) ----
     forms::ComboBox cboFrame{*this};

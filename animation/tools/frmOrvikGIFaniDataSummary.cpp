@@ -55,13 +55,16 @@ frmOrvikGIFaniDataSummary::frmOrvikGIFaniDataSummary() {
 
 frmOrvikGIFaniDataSummary::~frmOrvikGIFaniDataSummary() = default;
 
-void frmOrvikGIFaniDataSummary::ShowFor(clsGIF& gif, const std::string& remark0, const std::string& remark1) {
+void frmOrvikGIFaniDataSummary::ShowFor(clsGIF& gif, const std::string& remark0, const std::string& remark1,
+                                        const SummaryRequest& request) {
     frmOrvikGIFaniDataSummary& dlg = forms::Default<frmOrvikGIFaniDataSummary>();
     dlg.Summarised = &gif;
     dlg.RemarkLines[0] = remark0;
     dlg.RemarkLines[1] = remark1;
+    dlg.Request = &request;
     dlg.Show(forms::Modal);
     if (dlg.Loaded()) dlg.Unload(forms::vbFormControlMenu);
+    dlg.Request = nullptr;
 }
 
 // ---- Design ----
@@ -161,7 +164,8 @@ void frmOrvikGIFaniDataSummary::DesignWindow() {
 
 void frmOrvikGIFaniDataSummary::Form_Load() {
     using namespace basOrvikMain;
-    Source = DialogMode == GIFaniSummaryFromBuild ? GIFaniSummaryFromBuild : GIFaniSummaryFromEditor;
+    const SummaryRequest asked = Request ? *Request : SummaryRequest{.startFrame = 0};
+    Source = asked.source == GIFaniSummaryFromBuild ? GIFaniSummaryFromBuild : GIFaniSummaryFromEditor;
     clsGIF* g = Summarised;
     FrameCount = g ? g->FramesCount() : 0;
     ScreenWidth = g ? g->BgdWidth() : 0;
@@ -171,8 +175,8 @@ void frmOrvikGIFaniDataSummary::Form_Load() {
         CloseOnActivate = -1;
         return;
     }
-    StartFrame = basic::CInt(basic::Val(DialogText));
-    PrintTitle = DialogText2;
+    StartFrame = asked.startFrame;
+    PrintTitle = asked.printTitle;
     if (StartFrame < 1 || StartFrame > FrameCount) {
         CloseOnActivate = -1;
         return;
@@ -194,7 +198,7 @@ void frmOrvikGIFaniDataSummary::Form_Load() {
     else
         FillSummaryListFromEditor();
     SummaryBusy = 0;
-    if (DialogMode == GIFaniSummaryFromEditor) txbDetailComment.SetText(g->CommentText());
+    if (Source == GIFaniSummaryFromEditor) txbDetailComment.SetText(g->CommentText());
     optFrameDispSize[0].SetValue(true);
 
     GridCellWidth = int16_t(picPalette.InnerWidthPixels() / GridColumns);

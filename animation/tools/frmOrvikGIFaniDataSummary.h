@@ -2,16 +2,16 @@
 // lists the settings of every frame of one animation, a line per frame, and shows the selected
 // frame, its palette and its transparent colour; it counts a frame's colours and prints the list.
 //
-// Its caller sets Summarised (the animation, only read), the two remark lines and, through the
-// exchange state, DialogMode (GIFaniSummarySource: 1 the assembly window's list form, any other
-// value the animation window's), DialogText (the frame to select first) and DialogText2 (the
-// title of the printout). Nothing is handed back.
+// Its caller sets Summarised (the animation, only read), the two remark lines and a SummaryRequest:
+// the source (the assembly window's list form or the animation window's), the frame to select
+// first and the title of the printout. Nothing is handed back.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "animation/tool_requests.h"
 #include "animation/tools/basGIFaniPaletteGrid.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -19,11 +19,6 @@
 
 class clsGIF;
 
-// Which animation the summary shows, and in which form.
-enum GIFaniSummarySource : int16_t {
-    GIFaniSummaryFromBuild = 1,   // the assembly window's animation
-    GIFaniSummaryFromEditor = 2,  // the animation window's
-};
 
 class frmOrvikGIFaniDataSummary : public forms::Form {
 public:
@@ -35,9 +30,11 @@ public:
     // Set by the caller before the show.
     clsGIF* Summarised = nullptr;
     std::string RemarkLines[2];
-    // Shows the summary of gif modally with the remark lines; DialogMode, DialogText and
-    // DialogText2 are read as the window reads them.
-    static void ShowFor(clsGIF& gif, const std::string& remark0, const std::string& remark1);
+    // What is asked (null: the animation window's form from frame 0, which closes at once).
+    const SummaryRequest* Request = nullptr;
+    // Shows the summary of gif modally with the remark lines as request asks.
+    static void ShowFor(clsGIF& gif, const std::string& remark0, const std::string& remark1,
+                        const SummaryRequest& request);
 
     // ---- Controls (names as in the design) ----
     forms::ControlArray<forms::Label> lblRemarks{*this, 5};

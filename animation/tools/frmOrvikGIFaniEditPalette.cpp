@@ -232,7 +232,9 @@ GIFaniPreviewHost frmOrvikGIFaniEditPalette::PreviewHost() { return basGIFaniToo
 void frmOrvikGIFaniEditPalette::Form_Load() {
     using namespace basOrvikMain;
     Busy = -1;
-    basGIFaniToolDialog::ReadHandOver(StartFrame, StartFilmPosition);
+    basGIFaniToolDialog::ReadHandOver(Request, StartFrame, StartFilmPosition);
+    WorkFilePath = Request ? Request->workFile : std::string();
+    ClearAnswer();
     Timer1.SetEnabled(false);
 
     WorkGIF = std::make_unique<clsGIF>();
@@ -301,8 +303,7 @@ void frmOrvikGIFaniEditPalette::Form_Activate() {
 void frmOrvikGIFaniEditPalette::FirstActivationSetUp() {
     using namespace basOrvikMain;
     Step([this] { ResetProgressBar(picProgressContainer, picProgress, false, true); });
-    DialogText.clear();
-    DialogText2.clear();
+    ClearAnswer();
     SetUpGrid();
     Preview.FillFrameList();
     CurrentFrame = StartFrame;
@@ -448,8 +449,7 @@ void frmOrvikGIFaniEditPalette::Restore() {
     WorkGIF->SwapAnimation(*fresh);
     FrameCount = WorkGIF->FramesCount();
     AnimationChanged = 0;
-    DialogText.clear();
-    DialogText2.clear();
+    ClearAnswer();
     cmdOperation[4].SetEnabled(false);
     FillFrameDataList();
     Step([this] { Preview.DrawFilmThumbnails(1); });
@@ -461,7 +461,7 @@ void frmOrvikGIFaniEditPalette::Restore() {
 void frmOrvikGIFaniEditPalette::CloseWindow() {
     StopPlayback();
     ShowPaletteView(false);
-    basGIFaniToolDialog::HandBack(AnimationChanged != 0, *WorkGIF, BoxTitle);
+    basGIFaniToolDialog::HandBack(AnimationChanged != 0, *WorkGIF, WorkFilePath, Request, BoxTitle);
     forms::DoEvents();
     forms::Unload(*this);
 }

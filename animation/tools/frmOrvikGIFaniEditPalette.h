@@ -1,6 +1,6 @@
 // The palette editor "View / Edit Palette" of the animation window. It works on its own copy of
-// the animation (WorkGIF), read from the work file the window wrote (basOrvikMain::FileSpec, with
-// the current frame in DialogText and the film position in DialogText2). Two views take turns in
+// the animation (WorkGIF), read from the work file the window wrote (a WorkFileRequest with the
+// current frame and film position). Two views take turns in
 // one place: the palette of the selected frame as a grid of 8 x 32 cells with the edit or the
 // delete panel beside it, and a film strip of four frames; a preview shows the selected frame and
 // plays the animation. On the grid the user reads and recolours entries, shows, recolours and
@@ -8,10 +8,10 @@
 // entry by replacing it with another and clears unused and duplicate entries; the palette shown
 // can be saved as a JASC-PAL file.
 //
-// Each edit marks the work as changed: "1" in DialogText (and "1" in DialogText2 after an edit of
+// Each edit marks the work as changed in the request (and the palette as edited after an edit of
 // palette colours, which makes the window offer a clean-up). Close after an edit writes the copy
-// back to the work file; Close without one (also after Restore) deletes the work file and leaves
-// the three variables empty, and so does the close box, which hands nothing back.
+// back to the work file; Close without one (also after Restore) deletes the work file and
+// answers nothing changed.
 //
 // The bodies are split by topic: the window, its views, inquiries and palette file
 // (frmOrvikGIFaniEditPalette.cpp), the grid and the single-entry edits (_grid), transparency by
@@ -20,10 +20,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "animation/tools/basGIFaniPaletteGrid.h"
 #include "animation/basGIFaniPreview.h"
+#include "animation/tool_requests.h"
 #include "core/clsDIB.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -39,6 +41,9 @@ public:
 
     static const char* const BoxTitle;  // "Orvik Vevud & Ivedazir AVU Zodere"
     static constexpr int GridColumns = 8, GridRows = 32;
+    // What the window asked, answered as the work changes and at Close (null: nothing asked,
+    // nothing answered).
+    WorkFileRequest* Request = nullptr;
 
     // ---- Controls (names as in the design) ----
     forms::ComboBox cboFrame{*this}, cboFrameData{*this};
@@ -136,8 +141,11 @@ public:
     void MoveSelection(int inEntry);
     // The click readout of lblPalette for entry n (inside or outside the entries).
     void ShowClickReadout(int n);
-    // Marks the work as changed; DialogText2 becomes inPaletteAnswer unless it is null.
-    void MarkChanged(const char* inPaletteAnswer);
+    // Marks the work as changed; the palette counts as edited as inPaletteEdited says, unless
+    // it says nothing.
+    void MarkChanged(std::optional<bool> inPaletteEdited);
+    // Answers nothing changed, the palette not edited.
+    void ClearAnswer();
     // The colour dialog (initial black, fully open); false when cancelled.
     bool PickColour(int16_t& red, int16_t& green, int16_t& blue);
     void RecolourEntry(int n);

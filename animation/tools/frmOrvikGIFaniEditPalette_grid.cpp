@@ -142,10 +142,18 @@ void frmOrvikGIFaniEditPalette::picPalette_MouseUp(int Button, int Shift, float 
     Step([this] { Preview.DrawFilmThumbnails(1); });
 }
 
-void frmOrvikGIFaniEditPalette::MarkChanged(const char* inPaletteAnswer) {
+void frmOrvikGIFaniEditPalette::ClearAnswer() {
+    if (!Request) return;
+    Request->changed = false;
+    Request->paletteEdited = false;
+}
+
+void frmOrvikGIFaniEditPalette::MarkChanged(std::optional<bool> inPaletteEdited) {
     AnimationChanged = -1;
-    basOrvikMain::DialogText = "1";
-    if (inPaletteAnswer) basOrvikMain::DialogText2 = inPaletteAnswer;
+    if (Request) {
+        Request->changed = true;
+        if (inPaletteEdited) Request->paletteEdited = *inPaletteEdited;
+    }
     cmdOperation[4].SetEnabled(true);
 }
 
@@ -179,7 +187,7 @@ void frmOrvikGIFaniEditPalette::RecolourEntry(int n) {
     DrawPaletteGrid();
     cboFrame_Click();
     Step([this] { Preview.DrawFilmThumbnails(1); });
-    MarkChanged("1");
+    MarkChanged(true);
 }
 
 void frmOrvikGIFaniEditPalette::RecolourTransparentEntry() {
@@ -209,7 +217,7 @@ void frmOrvikGIFaniEditPalette::RecolourTransparentEntry() {
     cmdTranspColor.BackColor = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
     DrawPaletteGrid();
     ShowTransparentEntry();
-    MarkChanged("1");
+    MarkChanged(true);
     cboFrame_Click();
     Step([this] { Preview.DrawFilmThumbnails(1); });
 }
@@ -268,7 +276,7 @@ void frmOrvikGIFaniEditPalette::cmdChangeTranspColor_Click(int Index) {
     cmdTranspColor.BackColor = uint32_t(r & 0xFF) | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF) << 16;
     DrawPaletteGrid();
     ShowTransparentEntry();
-    MarkChanged(nullptr);
+    MarkChanged(std::nullopt);
     cboFrame_Click();
     Step([this] { Preview.DrawFilmThumbnails(1); });
 }
@@ -323,5 +331,5 @@ void frmOrvikGIFaniEditPalette::cmdAddEntry_Click() {
         return;
     }
     DrawPaletteGrid();
-    MarkChanged("1");
+    MarkChanged(true);
 }

@@ -118,7 +118,7 @@ void frmOrvikGIFaniEditPalette::cmdSetUnsetTransparentColor_Click() {
     }
     cboFrame_Click();
     Step([this] { Preview.DrawFilmThumbnails(1); });
-    MarkChanged("");
+    MarkChanged(false);
 }
 
 // ---- Deleting an entry ----
@@ -165,7 +165,7 @@ void frmOrvikGIFaniEditPalette::cmdDeleteColor_Click() {
     MoveSelection(entries < 1 ? 0 : std::min(entry, entries - 1));
     Step([this] { picDisp.SetFocus(); });
     ClearDeleteChoices();
-    if (removed) MarkChanged(nullptr);
+    if (removed) MarkChanged(std::nullopt);
 }
 
 bool frmOrvikGIFaniEditPalette::DeleteEntryInScope(int inScope, int inEntry, int inReplacement) {
@@ -243,5 +243,5 @@ void frmOrvikGIFaniEditPalette::cmdClearUnusedDuplicate_Click() {
         cboFrame_Click();
         forms::DoEvents();
     }
-    MarkChanged("");
+    MarkChanged(false);
 }

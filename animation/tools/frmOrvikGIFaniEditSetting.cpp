@@ -102,8 +102,8 @@ frmOrvikGIFaniEditSetting::frmOrvikGIFaniEditSetting() {
 
 void frmOrvikGIFaniEditSetting::Form_Load() {
     Suppress = -1;
-    basOrvikMain::DialogCancelled = -1;
-    FrameNumber = basic::CInt(basic::Val(basOrvikMain::DialogText));
+    if (Request) Request->applied = false;
+    FrameNumber = Request ? Request->frame : 0;
     lblFrameNo.SetCaption("Frame  " + std::to_string(FrameNumber));
     cboPosLeft.SetEnabled(FrameNumber != 1);
     cboPosTop.SetEnabled(FrameNumber != 1);
@@ -184,7 +184,7 @@ void frmOrvikGIFaniEditSetting::cmdModifySettings_Click(int Index) {
             cmdModifySettings[0].SetEnabled(false);
             break;
         case 2:
-            basOrvikMain::DialogCancelled = -1;
+            if (Request) Request->applied = false;
             forms::Unload(*this);
             break;
         default: break;
@@ -246,6 +246,6 @@ void frmOrvikGIFaniEditSetting::Proceed() {
         g.Remask_All_Frames();
         if (!moved) forms::MsgBox("Failed to change current frame to global palette", forms::vbOKOnly, BoxTitle);
     }
-    basOrvikMain::DialogCancelled = 0;
+    if (Request) Request->applied = true;
     forms::Unload(*this);
 }

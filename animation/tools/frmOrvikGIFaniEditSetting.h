@@ -1,7 +1,7 @@
 // The frame settings dialog "Edit settings of current frame": the delay, disposal method,
-// position and palette scope of one frame (DialogText holds its number) of the animation window's
-// animation, which the opener sets in Edited. Proceed writes the settings into it and answers
-// DialogCancelled = 0; Abort leaves it untouched with -1. Transparency, interlace and the palette
+// position and palette scope of one frame (a FrameSettingRequest holds its number) of the animation
+// window's animation, which the opener sets in Edited. Proceed writes the settings into it and
+// answers applied; Abort leaves it untouched and answers nothing applied. Transparency, interlace and the palette
 // sort flag are shown, not changed. A stored value the lists do not offer (a delay over 180, a
 // disposal code 4..7, a position near the screen's right or bottom edge) is listed as it is, so
 // that Proceed keeps it unless the user picks another.
@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "animation/tool_requests.h"
 
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -22,6 +24,8 @@ public:
     static const char* const BoxTitle;  // "Orvik Vevud & Ivedazir AVU Zodere"
 
     clsGIF* Edited = nullptr;
+    // What the window asked, answered there (null: frame 0, nothing answered).
+    FrameSettingRequest* Request = nullptr;
 
     forms::Label lblFrameNo{*this};
     forms::ComboBox cboDelay{*this}, cboDisposal{*this}, cboPosLeft{*this}, cboPosTop{*this}, cboPaletteScope{*this};

@@ -78,7 +78,6 @@ struct AnimationTest : ::testing::Test {
         basOrvikMain::ProgramFolder = work.dir;
         basOrvikMain::TempFolder = work.dir;
         basOrvikMain::DialogText.clear();
-        basOrvikMain::DialogText2.clear();
         basOrvikMain::FileSpec.clear();
         basOrvikMain::NewGIFTempFile.clear();
         forms::SetMsgBoxHook([this](const std::string& prompt, const std::string& title, int flags) {
@@ -125,14 +124,15 @@ struct AnimationTest : ::testing::Test {
 
     // Opens the window on a file as the main window and the documents do (title "" for a user's
     // file, "Untitled_..." for a work file) and runs check while it is shown.
+    // The answer stays in opening.
     void Open(const std::string& path, const std::function<void(frmOrvikGIFani&)>& check,
               const std::string& title = "") {
-        basOrvikMain::DialogText = path;
-        basOrvikMain::DialogText2 = title;
+        opening = AnimationOpening{.path = path, .title = title};
         drive = check;
-        forms::Default<frmOrvikGIFani>().Show(forms::Modal);
+        frmOrvikGIFani::Open(opening);
         drive = nullptr;
     }
+    AnimationOpening opening;
 
     bool Shown(const std::string& prompt) const {
         for (const Box& b : boxes)

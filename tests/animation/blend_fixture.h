@@ -21,8 +21,8 @@ struct BlendTest : AnimationTest {
 
     void SetUp() override {
         AnimationTest::SetUp();
-        basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniSupImpOrAddBkgd",
-                                          [] { forms::Default<frmOrvikGIFaniSupImpOrAddBkgd>().Show(forms::Modal); });
+        basOrvikMain::RegisterNamedDialog<frmOrvikGIFani, BlendRequest>("frmOrvikGIFaniSupImpOrAddBkgd",
+                                                                        frmOrvikGIFaniSupImpOrAddBkgd::Open);
         otherModal = [this](forms::Form& f) {
             if (auto* d = dynamic_cast<frmOrvikGIFaniSupImpOrAddBkgd*>(&f)) {
                 if (driveBlend) driveBlend(*d);
@@ -38,15 +38,17 @@ struct BlendTest : AnimationTest {
         AnimationTest::TearDown();
     }
 
+    // The dialog's answer so far: changed, as the window will read it.
+    static bool Changed(const frmOrvikGIFaniSupImpOrAddBkgd& d) { return d.Request && d.Request->changed; }
+
     // Opens the animation at path, runs the blend dialog in mode (1 superimpose, 2 add
     // background) with check driving it, then runs after on the animation window.
     void Blend(const std::string& path, int mode, const std::function<void(frmOrvikGIFaniSupImpOrAddBkgd&)>& check,
                const std::function<void(frmOrvikGIFani&)>& after = nullptr) {
         Open(path, [&](frmOrvikGIFani& w) {
             ASSERT_GT(w.FrameCountCache, 0) << path;
-            basOrvikMain::DialogMode = int16_t(mode);
             driveBlend = check;
-            w.RunBlendDialog();
+            w.RunBlendDialog(mode == 1 ? BlendMode::Superimpose : BlendMode::Background);
             driveBlend = nullptr;
             if (after) after(w);
         });

@@ -145,12 +145,15 @@ struct BlendOpsTest : BlendTest {
         ASSERT_TRUE(v.RegionMoveReady());
     }
 
+    // The answer the last CloseAndRead left.
+    bool closedChanged = false;
     // Close, then the work file as giflib reads it (false when there is none to read).
     bool CloseAndRead(Dialog& d, GLAnim& out) {
         d.cmdOperation[3].DoClick();
         EXPECT_FALSE(d.Loaded());
-        if (basOrvikMain::DialogText != "1" || basOrvikMain::FileSpec.empty()) return false;
-        return giffx::ReadWithGiflib(basOrvikMain::FileSpec, out);
+        closedChanged = Changed(d);
+        if (!closedChanged) return false;
+        return giffx::ReadWithGiflib(d.Request->workFile, out);
     }
 
     std::string WorkFilePath() const { return basOrvikMain::TempFolder + "tmpBlendIn.tmp"; }

@@ -21,72 +21,60 @@ const char* FormName(Kind k) {
 }
 
 // How the stand-in ends: its Close command (writing back what it changed, or deleting the work
-// file and emptying the answer), its close box (the variables stay as they are), a damaged or
-// frameless write-back answered "1", or a write-back answered "2".
-enum class End { Close, CloseBox, Damaged, Frameless, AnswerTwo };
+// file and answering nothing changed), its close box (the answer stays as it is), a damaged or
+// frameless write-back answered changed, or a write-back answered unchanged.
+enum class End { Close, CloseBox, Damaged, Frameless, WrittenUnchanged };
 
 // The dialog side of the exchange, as the superimpose, palette and colour-depth dialogs play it.
 struct StandIn {
     Kind kind = Kind::Blend;
     bool change = false;
     End end = End::Close;
-    std::string paletteAnswer;  // DialogText2 after a colour edit ("1") or a clean-up ("")
+    bool paletteEdited = false;  // the palette answer after a colour edit (true) or a clean-up (false)
     int shown = 0;
-    std::string seenText, seenText2, seenFileSpec;
-    int16_t seenMode = 0;
+    WorkFileRequest seen;
+    BlendMode seenMode = BlendMode::Superimpose;
     bool fileThere = false;
 
-    void Run() {
-        using namespace basOrvikMain;
+    void Run(WorkFileRequest& r) {
         ++shown;
-        seenFileSpec = FileSpec;
-        seenMode = DialogMode;
-        seenText = DialogText;
-        seenText2 = DialogText2;
-        if (kind != Kind::Blend) {
-            DialogText.clear();
-            DialogText2.clear();
-        }
-        fileThere = fs::exists(FileSpec);
+        seen = r;
+        fileThere = fs::exists(r.workFile);
         if (!fileThere) return;
         clsGIF g;
-        if (g.LoadFromGIFFile(FileSpec) != 0 || g.FramesCount() == 0) return;
+        if (g.LoadFromGIFFile(r.workFile) != 0 || g.FramesCount() == 0) return;
         if (change) {
             g.FrameDelete(g.FramesCount());
-            DialogText = "1";
-            if (kind == Kind::Palette) DialogText2 = paletteAnswer;
+            r.changed = true;
+            if (kind == Kind::Palette) r.paletteEdited = paletteEdited;
         }
         switch (end) {
         case End::CloseBox: return;
         case End::Close:
-            fs::remove(FileSpec);
+            fs::remove(r.workFile);
             if (change) {
-                if (!g.Save(FileSpec, 0, g.hasComment() ? g.CommentText() : "")) {
-                    DialogText.clear();
-                    FileSpec.clear();
-                }
+                if (!g.Save(r.workFile, 0, g.hasComment() ? g.CommentText() : "")) r.changed = false;
             } else {
-                DialogText.clear();
-                FileSpec.clear();
-                if (kind == Kind::Palette) DialogText2.clear();
+                r.changed = false;
+                r.paletteEdited = false;
             }
             return;
         case End::Damaged:
-            testutil::WriteFile(FileSpec, testutil::Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 2, 3});
-            DialogText = "1";
+            testutil::WriteFile(r.workFile, testutil::Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 2, 3});
+            r.changed = true;
             return;
         case End::Frameless: {
             giffx::GLAnim none = anim_main::Placed();
             none.frames.clear();
-            fs::remove(FileSpec);
-            EXPECT_TRUE(giffx::WriteWithGiflib(FileSpec, none));
-            DialogText = "1";
+            fs::remove(r.workFile);
+            EXPECT_TRUE(giffx::WriteWithGiflib(r.workFile, none));
+            r.changed = true;
             return;
         }
-        case End::AnswerTwo:
-            fs::remove(FileSpec);
-            g.Save(FileSpec, 0, "");
-            DialogText = "2";
+        case End::WrittenUnchanged:
+            fs::remove(r.workFile);
+            g.Save(r.workFile, 0, "");
+            r.changed = false;
             return;
         }
     }
@@ -96,15 +84,24 @@ struct ExchangeTest : AnimationTest {
     StandIn standIn;
     void SetUp() override {
         AnimationTest::SetUp();
-        for (Kind k : {Kind::Blend, Kind::Palette, Kind::BPP})
-            basOrvikMain::RegisterNamedWindow(FormName(k), [this] { standIn.Run(); });
+        RegisterStandIns();
+    }
+    void RegisterStandIns() {
+        basOrvikMain::RegisterNamedDialog<frmOrvikGIFani, BlendRequest>(
+            FormName(Kind::Blend), [this](frmOrvikGIFani&, BlendRequest& r) {
+                standIn.seenMode = r.mode;
+                standIn.Run(r);
+            });
+        for (Kind k : {Kind::Palette, Kind::BPP})
+            basOrvikMain::RegisterNamedDialog<frmOrvikGIFani, WorkFileRequest>(
+                FormName(k), [this](frmOrvikGIFani&, WorkFileRequest& r) { standIn.Run(r); });
     }
     void TearDown() override {
         for (Kind k : {Kind::Blend, Kind::Palette, Kind::BPP}) basOrvikMain::RegisterNamedWindow(FormName(k), nullptr);
         AnimationTest::TearDown();
     }
     static void Run(frmOrvikGIFani& w, Kind k) {
-        if (k == Kind::Blend) w.RunBlendDialog();
+        if (k == Kind::Blend) w.RunBlendDialog(BlendMode::Background);
         else if (k == Kind::Palette) w.RunEditPaletteDialog();
         else w.RunChangeBPPDialog();
     }
@@ -134,20 +131,19 @@ TEST_F(ExchangeTest, AnswersOfTheThreeDialogs) {
         int frame;
         bool change;
         End end;
-        std::string paletteAnswer;
+        bool paletteEdited;
         bool reloads, cleanUpAsked;
-        const char* textIn;  // what the dialog found in DialogText
     } cases[] = {
-        {Kind::Blend, 1, true, End::Close, "", true, false, ""},
-        // Frame 1 handed in must not read as the answer "1" of a dialog that changed nothing.
-        {Kind::Blend, 1, false, End::CloseBox, "", false, false, ""},
-        {Kind::Blend, 2, false, End::Close, "", false, false, ""},
-        {Kind::Palette, 1, true, End::Close, "", true, false, "1"},
-        {Kind::Palette, 3, true, End::Close, "1", true, true, "3"},
-        {Kind::Palette, 2, false, End::Close, "", false, false, "2"},
-        {Kind::BPP, 1, true, End::Close, "", true, false, "1"},
-        {Kind::BPP, 1, false, End::Close, "", false, false, "1"},
-        {Kind::BPP, 2, true, End::AnswerTwo, "", false, false, "2"},
+        {Kind::Blend, 1, true, End::Close, false, true, false},
+        // Frame 1 handed in must not read as the answer of a dialog that changed nothing.
+        {Kind::Blend, 1, false, End::CloseBox, false, false, false},
+        {Kind::Blend, 2, false, End::Close, false, false, false},
+        {Kind::Palette, 1, true, End::Close, false, true, false},
+        {Kind::Palette, 3, true, End::Close, true, true, true},
+        {Kind::Palette, 2, false, End::Close, false, false, false},
+        {Kind::BPP, 1, true, End::Close, false, true, false},
+        {Kind::BPP, 1, false, End::Close, false, false, false},
+        {Kind::BPP, 2, true, End::WrittenUnchanged, false, false, false},
     };
     const std::string path = Write("placed.gif", anim_main::Placed());
     answer = [](const std::string&) { return forms::vbNo; };
@@ -162,22 +158,21 @@ TEST_F(ExchangeTest, AnswersOfTheThreeDialogs) {
             standIn.kind = c.kind;
             standIn.change = c.change;
             standIn.end = c.end;
-            standIn.paletteAnswer = c.paletteAnswer;
-            basOrvikMain::DialogMode = c.kind == Kind::Blend ? 2 : 0;
+            standIn.paletteEdited = c.paletteEdited;
             Run(w, c.kind);
             ASSERT_EQ(standIn.shown, 1);
             EXPECT_TRUE(standIn.fileThere);
-            EXPECT_EQ(standIn.seenText, c.textIn);
+            EXPECT_EQ(standIn.seen.frame, c.frame);
+            EXPECT_EQ(standIn.seen.filmPosition, w.vsbFilm.Value());
+            EXPECT_FALSE(standIn.seen.changed);
             if (c.kind == Kind::Blend) {
-                EXPECT_EQ(standIn.seenMode, 2);
-            } else {
-                EXPECT_EQ(standIn.seenText2, std::to_string(w.vsbFilm.Value()));
+                EXPECT_EQ(standIn.seenMode, BlendMode::Background);
             }
             const std::string work = basOrvikMain::TempFolder +
                                      (c.kind == Kind::Blend ? "tmpBlendIn.tmp"
                                                             : c.kind == Kind::Palette ? "tmpEditPalette.tmp"
                                                                                       : "tmpChangeBPP.tmp");
-            EXPECT_EQ(standIn.seenFileSpec, work);
+            EXPECT_EQ(standIn.seen.workFile, work);
             EXPECT_FALSE(fs::exists(work));
             if (c.reloads) {
                 EXPECT_EQ(w.cGIF->FramesCount(), 3);
@@ -203,7 +198,8 @@ TEST_F(ExchangeTest, WorkFileHoldsTheWholeAnimationWithItsComment) {
     a.comment = "kept comment";
     const std::string path = Write("comment.gif", a);
     giffx::GLAnim seen;
-    basOrvikMain::RegisterNamedWindow(FormName(Kind::BPP), [&] { seen = ReadBack(basOrvikMain::FileSpec); });
+    basOrvikMain::RegisterNamedDialog<frmOrvikGIFani, WorkFileRequest>(
+        FormName(Kind::BPP), [&](frmOrvikGIFani&, WorkFileRequest& r) { seen = ReadBack(r.workFile); });
     Open(path, [&](frmOrvikGIFani& w) {
         LoadInto(w, path);
         w.RunChangeBPPDialog();

@@ -247,6 +247,7 @@ TEST_F(FilesTest, ExitTable) {
         bool loaded = true;
         Open(path, [&](frmOrvikGIFani& w) {
             if (c.changes) w.AnimationChanged = -1;
+            w.Opening->handedFrame = "earlier";
             w.mnuAnimatedGIFExit.DoClick();
             loaded = w.Loaded();
             if (loaded) {
@@ -259,7 +260,7 @@ TEST_F(FilesTest, ExitTable) {
         if (c.closes) {
             ASSERT_EQ(boxes.size(), c.questions.size()) << c.name;
             for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].prompt, c.questions[i]) << c.name;
-            EXPECT_EQ(basOrvikMain::DialogText, "") << c.name;
+            EXPECT_EQ(opening.handedFrame, "") << c.name;
         }
     }
 }

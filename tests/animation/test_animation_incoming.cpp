@@ -334,22 +334,22 @@ TEST_F(PanelTest, EditSettingAppliesOrCancels) {
     const std::string path = Write("five.gif", anim_test::Frames(5));
     for (const DialogCase& c : {DialogCase{"Applied", true}, DialogCase{"Cancelled", false}}) {
         SCOPED_TRACE(c.name);
-        std::string frameHandedIn;
-        // The frame-settings dialog: DialogText names the frame; it edits cGIF itself and leaves
-        // DialogCancelled 0 when applied, -1 when aborted.
-        testutil::ScopedNamedWindow standIn("frmOrvikGIFaniEditSetting", [&] {
-            frameHandedIn = basOrvikMain::DialogText;
-            auto& win = forms::Default<frmOrvikGIFani>();
-            if (c.apply) win.cGIF->FrameDelay(std::stoi(frameHandedIn), 99);
-            basOrvikMain::DialogCancelled = c.apply ? 0 : -1;
-        });
+        int frameHandedIn = 0;
+        // The frame-settings dialog: the request names the frame; it edits its host's cGIF itself
+        // and answers applied or not.
+        auto standIn = testutil::ScopedNamedWindow::Dialog<frmOrvikGIFani, FrameSettingRequest>(
+            "frmOrvikGIFaniEditSetting", [&](frmOrvikGIFani& win, FrameSettingRequest& request) {
+                frameHandedIn = request.frame;
+                if (c.apply) win.cGIF->FrameDelay(frameHandedIn, 99);
+                request.applied = c.apply;
+            });
         Open(path, [&](frmOrvikGIFani& w) {
             Load(w, path);
             Select(w, 4);
             w.PanelChangesPending = 0;
             w.cmdEditImageSeries[10].SetEnabled(false);
             w.cmdEditImageSeries_Click(4);
-            EXPECT_EQ(frameHandedIn, "4");
+            EXPECT_EQ(frameHandedIn, 4);
             EXPECT_EQ(w.cGIF->FrameDelay(4), c.apply ? 99 : 13);
             EXPECT_EQ(w.PanelChangesPending, c.apply ? -1 : 0);
             EXPECT_EQ(w.cmdEditImageSeries[10].Enabled(), c.apply);
@@ -405,7 +405,6 @@ TEST_F(PanelTest, EditImageCountsAsCommittedAtOnce) {
 // A dialog not registered is a fault of the program: it is reported and nothing changes.
 TEST_F(PanelTest, AnUnregisteredDialogIsReportedAndChangesNothing) {
     const std::string path = Write("five.gif", anim_test::Frames(5));
-    basOrvikMain::DialogCancelled = 0;  // a stale answer from an earlier dialog
     testutil::UnregisteredWindows reported;
     Open(path, [&](frmOrvikGIFani& w) {
         Load(w, path);

@@ -413,20 +413,18 @@ TEST_F(PreviewTest, PaletteSnapshot) {
 
 // The data summary gets the frame and the title; with nothing loaded the button does nothing.
 // The stand-in plays the summary's side: it reads the frame to start at, the title and the source
-// (2: the window's animation) and changes nothing in the window. It is given the window as its host.
+// (the window's animation) and changes nothing in the window. It is given the window as its host.
 TEST_F(PreviewTest, DataSummaryIsShownWithTheCurrentFrame) {
     const std::string path = Write("five.gif", anim_test::Frames(5, 40, 30));
     int shown = 0;
-    std::string frameText, title;
-    int16_t mode = 0;
+    SummaryRequest seen{.source = GIFaniSummaryFromBuild, .startFrame = 0};
     frmOrvikGIFani* host = nullptr;
-    auto summary = testutil::ScopedNamedWindow::Hosted<frmOrvikGIFani>("frmOrvikGIFaniDataSummary", [&](frmOrvikGIFani& w) {
-        host = &w;
-        ++shown;
-        frameText = basOrvikMain::DialogText;
-        title = basOrvikMain::DialogText2;
-        mode = basOrvikMain::DialogMode;
-    });
+    auto summary = testutil::ScopedNamedWindow::Dialog<frmOrvikGIFani, SummaryRequest>(
+        "frmOrvikGIFaniDataSummary", [&](frmOrvikGIFani& w, SummaryRequest& request) {
+            host = &w;
+            ++shown;
+            seen = request;
+        });
     Open(path, [&](frmOrvikGIFani& w) {
         w.FrameCountCache = 0;
         w.cmdListDataSummary.DoClick();
@@ -438,9 +436,9 @@ TEST_F(PreviewTest, DataSummaryIsShownWithTheCurrentFrame) {
         EXPECT_EQ(host, &w);
     });
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(frameText, "4");
-    EXPECT_EQ(title, path);
-    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(seen.startFrame, 4);
+    EXPECT_EQ(seen.printTitle, path);
+    EXPECT_EQ(seen.source, GIFaniSummaryFromEditor);
 }
 
 }  // namespace

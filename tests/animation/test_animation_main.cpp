@@ -471,9 +471,8 @@ TEST_F(MainPanelTest, SelectAndExitHandsTheFrameBack) {
             EXPECT_FALSE(w.Loaded());
         },
         2);
-    EXPECT_EQ(basOrvikMain::DialogText, "2");
-    EXPECT_EQ(basOrvikMain::FileSpec, basOrvikMain::TempFolder + "tmpSelFrame.gif");
-    const auto a = ReadBack(basOrvikMain::FileSpec);
+    EXPECT_EQ(opening.handedFrame, basOrvikMain::TempFolder + "tmpSelFrame.gif");
+    const auto a = ReadBack(opening.handedFrame);
     ASSERT_EQ(a.frames.size(), 1u);
     EXPECT_EQ(a.w, 20);
     EXPECT_EQ(Colour(a, a.frames[0], 0, 0), kGreen);
@@ -481,12 +480,10 @@ TEST_F(MainPanelTest, SelectAndExitHandsTheFrameBack) {
 
 TEST_F(MainPanelTest, SelectAndExitDeclinedStaysWithoutAnAnswer) {
     answer = [](const std::string&) { return forms::vbNo; };
-    std::string handedIn;
     WithPlaced([&](frmOrvikGIFani& w) {
-        handedIn = basOrvikMain::DialogText;
         w.SelectFrameAndExit();
         EXPECT_TRUE(w.Loaded());
-        EXPECT_EQ(basOrvikMain::DialogText, handedIn);
+        EXPECT_EQ(opening.handedFrame, "");
         answer = [](const std::string&) { return forms::vbYes; };
     });
 }
@@ -504,16 +501,17 @@ protected:
 
 TEST_F(MainPanelTest, DeclinedUnloadAfterSelectLeavesNoStaleAnswer) {
     const std::string path = Write("placed.gif", anim_main::Placed());
-    basOrvikMain::DialogText = path;
+    AnimationOpening asked{.path = path};
     StayingWindow w;
+    w.Opening = &asked;
     w.Load();
     LoadInto(w, path, 2);
     w.AnimationChanged = -1;  // no selection question; the unload's question decides
     w.SelectFrameAndExit();
     EXPECT_TRUE(w.Loaded());
     EXPECT_FALSE(Shown("Load current frame to program main screen and end Voruzeve GIF session?"));
-    EXPECT_NE(basOrvikMain::DialogText, "2");
-    EXPECT_EQ(basOrvikMain::DialogText, path);
+    EXPECT_EQ(asked.handedFrame, "");
+    EXPECT_EQ(asked.path, path);
     w.stay = false;
     w.AnimationChanged = 0;
     forms::Unload(w);

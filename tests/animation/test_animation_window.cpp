@@ -282,7 +282,7 @@ TEST_F(AnimationTest, MissingFileClosesTheWindowWithoutAWord) {
     EXPECT_FALSE(drove);
     EXPECT_FALSE(forms::IsFormLoaded<frmOrvikGIFani>());
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(basOrvikMain::DialogText, path);
+    EXPECT_EQ(opening.handedFrame, "");
 }
 
 TEST_F(AnimationTest, LogicalScreenLimitIsThreeMillionPixels) {
@@ -340,7 +340,7 @@ struct CloseCase {
     int answer;
     const char* question;  // nullptr: none
     bool closes;
-    bool dialogTextEmptied;
+    bool answerEmptied;  // an earlier frame answer is emptied
 };
 
 TEST_F(AnimationTest, ClosingQuestions) {
@@ -361,6 +361,7 @@ TEST_F(AnimationTest, ClosingQuestions) {
         bool closed = false;
         Open(path, [&](frmOrvikGIFani& w) {
             if (c.changes) w.AnimationChanged = -1;
+            w.Opening->handedFrame = "earlier";
             closed = c.byCloseBox ? w.UserClose() : forms::Unload(w);
             if (!closed) {
                 // Let the fixture close it for good.
@@ -382,7 +383,7 @@ TEST_F(AnimationTest, ClosingQuestions) {
             EXPECT_TRUE(boxes.empty()) << c.name;
         }
         if (c.closes) {
-            EXPECT_EQ(basOrvikMain::DialogText.empty(), c.dialogTextEmptied) << c.name;
+            EXPECT_EQ(opening.handedFrame.empty(), c.answerEmptied) << c.name;
         }
     }
 }
@@ -392,9 +393,9 @@ TEST_F(AnimationTest, DeclinedCloseAfterAFrameHandBackHandsNothingBack) {
     answer = [](const std::string&) { return forms::vbNo; };
     Open(path, [&](frmOrvikGIFani& w) {
         w.AnimationChanged = -1;
-        basOrvikMain::DialogText = "2";
+        w.Opening->handedFrame = basOrvikMain::TempFolder + "tmpSelFrame.gif";
         EXPECT_FALSE(forms::Unload(w));
-        EXPECT_NE(basOrvikMain::DialogText, "2");
+        EXPECT_EQ(w.Opening->handedFrame, "");
         w.AnimationChanged = 0;
         answer = [](const std::string&) { return forms::vbYes; };
     });

@@ -106,7 +106,7 @@ TEST_F(BlendOpsTest, OnlyFramesThePictureOverlapsAreRebuilt) {
         read = CloseAndRead(d, out);
     });
     ASSERT_TRUE(read);
-    EXPECT_EQ(basOrvikMain::DialogText, "1");
+    EXPECT_TRUE(closedChanged);
     ASSERT_EQ(out.frames.size(), std::size(cases));
     EXPECT_EQ(out.global, a.global) << "frames still draw on the global palette";
     EXPECT_EQ(out.comment, "blend me");
@@ -527,7 +527,7 @@ TEST_F(BlendOpsTest, RestoreThrowsTheWorkAway) {
             }
             d.cmdOperation[3].DoClick();
             EXPECT_FALSE(d.Loaded());
-            EXPECT_EQ(basOrvikMain::DialogText, "");
+            EXPECT_FALSE(Changed(d));
         },
         [&](frmOrvikGIFani& w) {
             EXPECT_EQ(giffx::FramePixels(*w.cGIF, 1), a.frames[0].px);
@@ -552,14 +552,15 @@ TEST_F(BlendOpsTest, RestoreWhileThePictureFloatsPutsItAway) {
     });
 }
 
-// Close's answer: "1" and the animation in the work file only after work; otherwise nothing,
-// and the work file goes.
+// Close's answer: changed and the animation in the work file only after work; otherwise
+// nothing, and the work file goes.
 TEST_F(BlendOpsTest, CloseAnswersOneOnlyAfterWork) {
     for (bool work : {false, true}) {
         SCOPED_TRACE(work);
         const GLAnim a = Frames(2, 20, 16);
         const std::string path = Write("close.gif", a);
-        std::string answer, spec;
+        bool changed = false;
+        std::string spec;
         bool fileLeft = false;
         Blend(
             path, 1,
@@ -573,15 +574,15 @@ TEST_F(BlendOpsTest, CloseAnswersOneOnlyAfterWork) {
                 }
                 d.cmdOperation[3].DoClick();
                 EXPECT_FALSE(d.Loaded());
-                answer = basOrvikMain::DialogText;
-                spec = basOrvikMain::FileSpec;
+                changed = Changed(d);
+                spec = d.Request ? d.Request->workFile : std::string();
                 fileLeft = basOrvikMain::FileExists(WorkFilePath());
             },
             [&](frmOrvikGIFani& w) {
                 EXPECT_EQ(w.cGIF->LocalPaletteUsed(1), work) << "the window took the work over";
             });
-        EXPECT_EQ(answer, work ? "1" : "");
-        EXPECT_EQ(spec, work ? WorkFilePath() : "");
+        EXPECT_EQ(changed, work);
+        EXPECT_EQ(spec, WorkFilePath());
         EXPECT_EQ(fileLeft, work);
     }
 }
@@ -604,14 +605,13 @@ TEST_F(BlendOpsTest, CloseWhileThePictureFloatsAsksFirst) {
                 if (reply == forms::vbNo) {
                     EXPECT_TRUE(d.Loaded());
                     EXPECT_TRUE(d.ucViewport1.RegionMoveReady());
-                    EXPECT_EQ(basOrvikMain::FileSpec, WorkFilePath());
+                    EXPECT_FALSE(Changed(d));
                     EXPECT_TRUE(basOrvikMain::FileExists(WorkFilePath()));
                     answer = [](const std::string&) { return forms::vbYes; };
                     d.cmdOperation[3].DoClick();  // the fixture's way out
                 } else {
                     EXPECT_FALSE(d.Loaded());
-                    EXPECT_EQ(basOrvikMain::DialogText, "");
-                    EXPECT_EQ(basOrvikMain::FileSpec, "");
+                    EXPECT_FALSE(Changed(d));
                     EXPECT_FALSE(basOrvikMain::FileExists(WorkFilePath()));
                 }
             },
@@ -627,7 +627,7 @@ TEST_F(BlendOpsTest, CloseWhileThePictureFloatsAsksFirst) {
 TEST_F(BlendOpsTest, CloseHandsNothingBackAfterAFailedReload) {
     const GLAnim a = Frames(3, 20, 16);
     const std::string path = Write("lost.gif", a);
-    std::string answer = "?";
+    bool changed = true;
     Blend(
         path, 1,
         [&](Dialog& d) {
@@ -641,13 +641,13 @@ TEST_F(BlendOpsTest, CloseHandsNothingBackAfterAFailedReload) {
             EXPECT_EQ(d.cGIF->FramesCount(), 0);
             d.cmdOperation[3].DoClick();
             EXPECT_FALSE(d.Loaded());
-            answer = basOrvikMain::DialogText;
+            changed = Changed(d);
         },
         [&](frmOrvikGIFani& w) {
             ASSERT_EQ(w.cGIF->FramesCount(), 3);
             EXPECT_EQ(giffx::FramePixels(*w.cGIF, 1), a.frames[0].px);
         });
-    EXPECT_EQ(answer, "");
+    EXPECT_FALSE(changed);
     ASSERT_NE(FindBox("Failed to restore."), nullptr);
     EXPECT_EQ(FindBox("Failed to restore.")->title, Dialog::BoxTitle);
     EXPECT_EQ(FindBox("Failed to save processed image"), nullptr);
@@ -679,8 +679,7 @@ TEST_F(BlendOpsTest, CloseDuringARunClosesAfterIt) {
                         clicked = true;
                         d.cmdOperation[3].DoClick();
                         EXPECT_TRUE(d.Loaded()) << "not under the running operation";
-                        EXPECT_EQ(basOrvikMain::DialogText, "");
-                        EXPECT_EQ(basOrvikMain::FileSpec, "");
+                        EXPECT_FALSE(Changed(d));
                         return true;
                     });
                     d.cmdFixRegion.DoClick();
@@ -688,7 +687,7 @@ TEST_F(BlendOpsTest, CloseDuringARunClosesAfterIt) {
                 EXPECT_TRUE(clicked);
                 EXPECT_FALSE(d.Loaded());
                 EXPECT_EQ(d.Busy, 0);
-                EXPECT_EQ(basOrvikMain::DialogText, "");
+                EXPECT_FALSE(Changed(d));
             },
             [&](frmOrvikGIFani& w) {
                 ASSERT_EQ(w.cGIF->FramesCount(), 4);

@@ -17,10 +17,8 @@ namespace fs = std::filesystem;
 
 struct SequenceTest : BlendWindowTest {
     std::string next;  // the path the next common dialog answers ("" cancels)
-    int16_t savedMode = 0;
     void SetUp() override {
         BlendWindowTest::SetUp();
-        savedMode = basOrvikMain::DialogMode;
         dialog = [this](const forms::DialogRequest& r) {
             forms::DialogAnswer a;
             a.Cancel = next.empty() || r.Attempt > 0;
@@ -31,7 +29,6 @@ struct SequenceTest : BlendWindowTest {
     }
     void TearDown() override {
         win::SetURLOpener(nullptr);
-        basOrvikMain::DialogMode = savedMode;
         BlendWindowTest::TearDown();
     }
 };
@@ -62,7 +59,6 @@ TEST_F(SequenceTest, DialogPathsOneAfterTheOtherKeepTheAnimationWhole) {
             w.mnuAnimatedGIFOpen.DoClick();
             ASSERT_EQ(w.cGIF->FramesCount(), 4);
 
-            basOrvikMain::DialogMode = 2;
             driveBlend = [&](frmOrvikGIFaniSupImpOrAddBkgd& d) {
                 next = small;
                 d.cmdSuperImpose[1].DoClick();
@@ -75,7 +71,6 @@ TEST_F(SequenceTest, DialogPathsOneAfterTheOtherKeepTheAnimationWhole) {
             w.cmdGIFaniMain[18].DoClick();
             EXPECT_TRUE(fs::exists(next));
 
-            basOrvikMain::DialogMode = 2;
             driveBlend = [&](frmOrvikGIFaniSupImpOrAddBkgd& d) {
                 next = bg2;
                 d.cmdSuperImpose[1].DoClick();
@@ -87,7 +82,6 @@ TEST_F(SequenceTest, DialogPathsOneAfterTheOtherKeepTheAnimationWhole) {
             EXPECT_EQ(w.cGIF->BgdHeight(), 160);
             EXPECT_EQ(w.cGIF->FramesCount(), 5);
 
-            basOrvikMain::DialogMode = 1;
             driveBlend = [&](frmOrvikGIFaniSupImpOrAddBkgd& d) {
                 next = small;
                 d.cmdSuperImpose[1].DoClick();

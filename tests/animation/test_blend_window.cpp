@@ -93,7 +93,7 @@ TEST_F(BlendWindowTest, ModesSetTheirCaptionsPanelsAndCounts) {
             EXPECT_FALSE(d.cmdOperation[2].Enabled());
             EXPECT_FALSE(d.Timer1.Enabled());
             EXPECT_EQ(d.ucViewport1.CanvasOp(), CanvasOpHandScroll);
-            EXPECT_EQ(basOrvikMain::DialogText, "");
+            EXPECT_FALSE(Changed(d));
             EXPECT_EQ(d.WorkDone, 0);
         });
         EXPECT_TRUE(ran) << r.mode;
@@ -358,20 +358,21 @@ TEST_F(BlendWindowTest, ABadWorkFileClosesTheDialogAndTheWindowKeepsItsAnimation
         boxes.clear();
         bool shown = false;
         const bool missing = r.missing;
-        basOrvikMain::RegisterNamedWindow("frmOrvikGIFaniSupImpOrAddBkgd", [missing] {
-            std::error_code ec;
-            if (missing)
-                fs::remove(basOrvikMain::FileSpec, ec);
-            else
-                giffx::WriteFile(basOrvikMain::FileSpec, giffx::Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 2, 3});
-            forms::Default<frmOrvikGIFaniSupImpOrAddBkgd>().Show(forms::Modal);
-        });
+        bool changed = true;
+        basOrvikMain::RegisterNamedDialog<frmOrvikGIFani, BlendRequest>(
+            "frmOrvikGIFaniSupImpOrAddBkgd", [missing, &changed](frmOrvikGIFani& host, BlendRequest& request) {
+                std::error_code ec;
+                if (missing)
+                    fs::remove(request.workFile, ec);
+                else
+                    giffx::WriteFile(request.workFile, giffx::Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 2, 3});
+                frmOrvikGIFaniSupImpOrAddBkgd::Open(host, request);
+                changed = request.changed;
+            });
         Blend(
             Write("three.gif", Frames(3)), 1, [&](frmOrvikGIFaniSupImpOrAddBkgd&) { shown = true; },
-            [&](frmOrvikGIFani& w) {
-                EXPECT_EQ(w.cGIF->FramesCount(), 3);
-                EXPECT_NE(basOrvikMain::DialogText, "1");
-            });
+            [&](frmOrvikGIFani& w) { EXPECT_EQ(w.cGIF->FramesCount(), 3); });
+        EXPECT_FALSE(changed) << r.name;
         EXPECT_FALSE(shown) << r.name;
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikGIFaniSupImpOrAddBkgd>());
         const std::string work = basOrvikMain::TempFolder + "tmpBlendIn.tmp";
@@ -414,11 +415,10 @@ TEST_F(BlendWindowTest, ClosingByTheWindowAsksOnlyAfterWork) {
             }
             if (r.pasted && r.closes) {
                 EXPECT_FALSE(fs::exists(work));
-                EXPECT_EQ(basOrvikMain::FileSpec, "");
-                EXPECT_EQ(basOrvikMain::DialogText, "");
+                EXPECT_FALSE(Changed(d));
             } else {
                 EXPECT_TRUE(fs::exists(work));
-                EXPECT_EQ(basOrvikMain::FileSpec, work);
+                EXPECT_EQ(d.WorkFile, work);
             }
             // Code that unloads asks nothing.
             if (d.Loaded()) {

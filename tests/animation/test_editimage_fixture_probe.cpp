@@ -33,7 +33,8 @@ TEST_F(BlendTest, ProbeOpensTheDialogOnItsOwnCopy) {
     Blend(path, 1, [&](frmOrvikGIFaniSupImpOrAddBkgd& d) {
         ran = true;
         EXPECT_EQ(d.FrameCount, 3);
-        EXPECT_EQ(d.WorkFile, basOrvikMain::FileSpec);
+        ASSERT_NE(d.Request, nullptr);
+        EXPECT_EQ(d.WorkFile, d.Request->workFile);
     });
     EXPECT_TRUE(ran);
 }

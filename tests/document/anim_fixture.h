@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/animation_requests.h"
 #include "app/basOrvikNamedWindows.h"
 #include "codecs/clsGIF.h"
 #include "tests/document/document_fixture.h"
@@ -23,7 +24,8 @@ public:
     using frmOrvikPaint::UndoSnapshotPath;
 };
 
-// The exchange state as a window found it when it was shown.
+// The exchange state as a window found it when it was shown (text2: the title an animation
+// window was opened with).
 struct Seen {
     std::string window;
     int mode = 0, flag = 0;
@@ -55,7 +57,6 @@ struct HandOverTest : DocumentTest {
         DialogMode = 0;
         DialogFlag = 0;
         DialogText.clear();
-        DialogText2.clear();
         FileSpec.clear();
     }
     void TearDown() override {
@@ -71,9 +72,28 @@ struct HandOverTest : DocumentTest {
         registered.push_back(name);
         basOrvikMain::RegisterNamedWindow(name, [this, name, act] {
             using namespace basOrvikMain;
-            seen.push_back({name, DialogMode, DialogFlag, DialogText, DialogText2, FileSpec});
+            seen.push_back({name, DialogMode, DialogFlag, DialogText, "", FileSpec});
             if (act) act();
         });
+    }
+    // The same for a window shown with a request as what it works on: the request as it came is
+    // recorded in the exchange-state form, then act answers in it.
+    template <class Request>
+    void StandInFor(const std::string& name, std::function<void(Request&)> act = {}) {
+        registered.push_back(name);
+        basOrvikMain::RegisterNamedWindow<Request>(name, [this, name, act](Request& r) {
+            seen.push_back(SeenOf(name, r));
+            if (act) act(r);
+        });
+    }
+    static Seen SeenOf(const std::string& name, const AnimationOpening& r) {
+        return {name, 0, 0, r.path, r.title, r.handedFrame};
+    }
+    static Seen SeenOf(const std::string& name, const NewAnimationRequest& r) {
+        return {name, r.workFile ? 1 : 0, 0, "", "", r.file};
+    }
+    static Seen SeenOf(const std::string& name, const ImportRequest& r) {
+        return {name, r.source == ImportSource::AnimatedCursor ? 1 : 2, r.selected ? -1 : 0, "", "", r.bitmap};
     }
     int Shown(const std::string& name) const {
         int n = 0;

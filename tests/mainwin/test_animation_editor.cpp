@@ -36,8 +36,8 @@ struct EditorTest : FrameTest {
             auto* w = dynamic_cast<frmOrvikGIFani*>(&f);
             if (!w) return;
             ++shown;
-            seenText = basOrvikMain::DialogText;
-            seenText2 = basOrvikMain::DialogText2;
+            seenText = w->Opening ? w->Opening->path : "<none>";
+            seenText2 = w->Opening ? w->Opening->title : "<none>";
             seenCaption = w->lblFileSpec.Caption();
             seenFrames = w->cGIF ? w->cGIF->FramesCount() : -1;
             if (drive) drive(*w);
@@ -103,9 +103,8 @@ TEST_F(EditorTest, AFrameHandedBackOpensAsADocument) {
     const std::string handed = work.dir + "tmpSelFrame.gif";
     fs::copy_file(Animation("frame.gif", 1), handed);
     drive = [&](frmOrvikGIFani& w) {
-        // What the editor's select-and-exit leaves behind.
-        basOrvikMain::FileSpec = handed;
-        basOrvikMain::DialogText = "2";
+        // What the editor's select-and-exit answers.
+        w.Opening->handedFrame = handed;
         forms::Unload(w);
     };
     Frame().RunAnimationEditor(gif, false);

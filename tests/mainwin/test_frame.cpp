@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/animation_requests.h"
 #include "mainwin/basOrvikMain_start.h"
 #include "platform/imaging/clipboard.h"
 #include "platform/imaging/imaging.h"
@@ -287,7 +288,8 @@ TEST_F(FrameTest, HandOverOfAGifPastTheFrameLimitGoesToTheEditor) {
     const std::string gif = work.dir + "many.gif";
     ASSERT_TRUE(testutil::WriteRedFramesGif(gif, 121));
     std::vector<std::string> editorRuns;
-    testutil::ScopedNamedWindow editor("frmOrvikGIFani", [&] { editorRuns.push_back(basOrvikMain::DialogText); });
+    auto editor = testutil::ScopedNamedWindow::Hosted<AnimationOpening>(
+        "frmOrvikGIFani", [&](AnimationOpening& opening) { editorRuns.push_back(opening.path); });
     boxes.clear();
     Frame().txbCommandHidden.SetText(gif);
     EXPECT_EQ(editorRuns, std::vector<std::string>{gif});

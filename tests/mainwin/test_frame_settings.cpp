@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/animation_requests.h"
 #include "tests/mainwin/frame_fixture.h"
 #include "tests/test_util/run_tool.h"
 
@@ -276,9 +277,9 @@ TEST_F(FrameTest, LoadFirstFrameStopsWhenTheWorkFileCannotBeWritten) {
         return a;
     });
     std::vector<std::string> editorRuns;  // the file the editor was given, each time it ran
-    testutil::ScopedNamedWindow editor("frmOrvikGIFani", [&] {
-        editorRuns.push_back(basOrvikMain::DialogText);
-        EXPECT_TRUE(std::filesystem::exists(basOrvikMain::DialogText));
+    auto editor = testutil::ScopedNamedWindow::Hosted<AnimationOpening>("frmOrvikGIFani", [&](AnimationOpening& opening) {
+        editorRuns.push_back(opening.path);
+        EXPECT_TRUE(std::filesystem::exists(opening.path));
     });
     frmOrvikmain& f = Frame();
     basOrvikMain::TempFolder = work.dir + "no such folder/";
@@ -306,7 +307,8 @@ TEST_F(FrameTest, LoadFirstFrameOfAGifPastTheFrameLimitSaysSo) {
         return a;
     });
     std::vector<std::string> editorRuns;
-    testutil::ScopedNamedWindow editor("frmOrvikGIFani", [&] { editorRuns.push_back(basOrvikMain::DialogText); });
+    auto editor = testutil::ScopedNamedWindow::Hosted<AnimationOpening>(
+        "frmOrvikGIFani", [&](AnimationOpening& opening) { editorRuns.push_back(opening.path); });
     boxes.clear();
     Frame().mnuAnimatedGIFNewSub[2].DoClick();
     ASSERT_EQ(boxes.size(), 1u);

@@ -11,6 +11,8 @@
 
 #include "animation/frmOrvikGIFani.h"
 #include "animation/frmOrvikGIFaniEditImage.h"
+#include "animation/tool_requests.h"
+#include "app/animation_requests.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/picture_file_loader.h"
 #include "canvas/ICanvasHost.h"
@@ -28,8 +30,28 @@ using namespace starttest;
 namespace {
 
 // Who shows the window: with no host, or with the host it hands over (and the request).
-enum class Caller { NoHost, Canvas, Picture, FileRequest, Animation, CanvasRotate, CanvasRegionOp, AnimationFrameEdit,
-                    CanvasEffect, CanvasContrast, CanvasGradient, CanvasResize, CanvasAdjustEdge };
+enum class Caller {
+    NoHost,
+    Canvas,
+    Picture,
+    FileRequest,
+    Animation,
+    CanvasRotate,
+    CanvasRegionOp,
+    AnimationFrameEdit,
+    AnimationOpen,
+    NewAnimation,
+    Import,
+    AnimationWorkFile,
+    AnimationBlend,
+    AnimationSummary,
+    AnimationFrameSetting,
+    CanvasEffect,
+    CanvasContrast,
+    CanvasGradient,
+    CanvasResize,
+    CanvasAdjustEdge,
+};
 
 struct Shown {
     const char* name;
@@ -47,11 +69,11 @@ constexpr Shown kShown[] = {
     {"frmOrvikDigiPhoto", Caller::NoHost},
     {"frmOrvikColorChart", Caller::NoHost},
     {"frmOrvikColorValues", Caller::NoHost},
-    {"frmOrvikGIFani", Caller::NoHost},
-    {"frmOrvikGIFaniBuild", Caller::NoHost},
-    {"frmOrvikGIFaniBlankFirst", Caller::NoHost},
+    {"frmOrvikGIFani", Caller::AnimationOpen},
+    {"frmOrvikGIFaniBuild", Caller::NewAnimation},
+    {"frmOrvikGIFaniBlankFirst", Caller::NewAnimation},
     {"frmOrvikGIFaniAuto", Caller::NoHost},
-    {"frmOrvikGIFaniImport", Caller::NoHost},
+    {"frmOrvikGIFaniImport", Caller::Import},
     // The dialogs of a canvas (the paint window, the frame editor); the effects table and the
     // text dialogs by kind are names the callers take from tables of their own.
     {"frmOrvikRegionOp", Caller::CanvasRegionOp},
@@ -84,13 +106,13 @@ constexpr Shown kShown[] = {
     {"PictureFileLoader", Caller::FileRequest},
     // The animation window's dialogs, shown with it as their host.
     {"frmOrvikGIFaniDiscrepReport", Caller::Animation},
-    {"frmOrvikGIFaniEditSetting", Caller::Animation},
+    {"frmOrvikGIFaniEditSetting", Caller::AnimationFrameSetting},
     {"frmOrvikGIFaniEditImage", Caller::AnimationFrameEdit},
     {"frmOrvikGIFaniAnimateLargeScn", Caller::Animation},
-    {"frmOrvikGIFaniDataSummary", Caller::Animation},
-    {"frmOrvikGIFaniChangeBPP", Caller::Animation},
-    {"frmOrvikGIFaniSupImpOrAddBkgd", Caller::Animation},
-    {"frmOrvikGIFaniEditPalette", Caller::Animation},
+    {"frmOrvikGIFaniDataSummary", Caller::AnimationSummary},
+    {"frmOrvikGIFaniChangeBPP", Caller::AnimationWorkFile},
+    {"frmOrvikGIFaniSupImpOrAddBkgd", Caller::AnimationBlend},
+    {"frmOrvikGIFaniEditPalette", Caller::AnimationWorkFile},
 };
 
 bool RegisteredFor(const std::string& name, Caller caller) {
@@ -110,6 +132,16 @@ bool RegisteredFor(const std::string& name, Caller caller) {
         case Caller::CanvasGradient: return basOrvikMain::NamedDialogRegistered<ICanvasHost, GradientRequest>(name);
         case Caller::CanvasResize: return basOrvikMain::NamedDialogRegistered<ICanvasHost, ResizeRequest>(name);
         case Caller::CanvasAdjustEdge: return basOrvikMain::NamedDialogRegistered<ICanvasHost, AdjustEdgeRequest>(name);
+        case Caller::AnimationOpen: return NamedWindowRegistered<AnimationOpening>(name);
+        case Caller::NewAnimation: return NamedWindowRegistered<NewAnimationRequest>(name);
+        case Caller::Import: return NamedWindowRegistered<ImportRequest>(name);
+        case Caller::AnimationWorkFile:
+            return basOrvikMain::NamedDialogRegistered<frmOrvikGIFani, WorkFileRequest>(name);
+        case Caller::AnimationBlend: return basOrvikMain::NamedDialogRegistered<frmOrvikGIFani, BlendRequest>(name);
+        case Caller::AnimationSummary:
+            return basOrvikMain::NamedDialogRegistered<frmOrvikGIFani, SummaryRequest>(name);
+        case Caller::AnimationFrameSetting:
+            return basOrvikMain::NamedDialogRegistered<frmOrvikGIFani, FrameSettingRequest>(name);
     }
     return false;
 }

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "animation/basGIFaniWindows.h"
 #include "animation/build/basGIFaniBuildWindows.h"
+#include "app/animation_requests.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "codecs/clsCurANI.h"
@@ -49,8 +51,7 @@ struct WindowTest : ::testing::Test {
         testutil::KeepNamedWindows(keep);
         keep.Set(basOrvikMain::ProgramFolder, work.dir);
         keep.Set(basOrvikMain::TempFolder, work.dir);
-        for (std::string* s : {&basOrvikMain::DialogText, &basOrvikMain::DialogText2, &basOrvikMain::FileSpec,
-                               &basOrvikMain::NewGIFTempFile})
+        for (std::string* s : {&basOrvikMain::DialogText, &basOrvikMain::FileSpec, &basOrvikMain::NewGIFTempFile})
             keep.Keep(*s);
         keep.Keep(basOrvikMain::DialogMode);
         keep.Keep(basOrvikMain::DialogFlag);
@@ -110,10 +111,16 @@ struct WindowTest : ::testing::Test {
             check(*w);
             if (w->Loaded()) w->UserClose();
         };
-        EXPECT_TRUE(basOrvikMain::ShowNamedWindow(name));
+        using Request = std::remove_pointer_t<decltype(W::Request)>;
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<Request>(name, RequestOf(static_cast<Request*>(nullptr))));
         drive = nullptr;
         EXPECT_TRUE(shown) << name;
     }
+    // What the windows are shown with, and what they answered (kept from one show to the next).
+    NewAnimationRequest made;
+    ImportRequest import;
+    NewAnimationRequest& RequestOf(NewAnimationRequest*) { return made; }
+    ImportRequest& RequestOf(ImportRequest*) { return import; }
 
     bool Shown(const std::string& prompt) const {
         for (const Box& b : boxes)

@@ -143,8 +143,8 @@ TEST_F(BuildTest, FilesOfMixedFormatsAssembleIntoTheFileGiflibReads) {
         EXPECT_FALSE(w.Loaded()) << Prompts();
     });
     EXPECT_TRUE(Shown(std::string("File created:\r\n") + out + "\r\n")) << Prompts();
-    EXPECT_EQ(basOrvikMain::DialogMode, 2);
-    EXPECT_EQ(basOrvikMain::FileSpec, out);
+    EXPECT_EQ(made.file, out);
+    EXPECT_FALSE(made.workFile);
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().Filter, "(*.gif)|*.gif");
 
@@ -370,8 +370,8 @@ TEST_F(BuildTest, AnEmptyListMakesABlankFirstFrame) {
             EXPECT_FALSE(w.Loaded()) << Prompts();
         });
         const std::string blank = work.dir + "BlankNewAnimatedGIF.gif";
-        EXPECT_EQ(basOrvikMain::DialogMode, 1);
-        EXPECT_EQ(basOrvikMain::FileSpec, blank);
+        EXPECT_EQ(made.file, blank);
+        EXPECT_TRUE(made.workFile);
         EXPECT_EQ(basOrvikMain::NewGIFTempFile, blank);
         GLAnim a;
         ASSERT_TRUE(giffx::ReadWithGiflib(blank, a));
@@ -387,7 +387,7 @@ TEST_F(BuildTest, AnEmptyListMakesABlankFirstFrame) {
     frame.w = 7;
     Show<B>("frmOrvikGIFaniBuild", [&](B& w) { w.cmdButton[5].DoClick(); });
     EXPECT_TRUE(Shown("No size entered yet, or width/height too small."));
-    EXPECT_EQ(basOrvikMain::DialogMode, 0);
+    EXPECT_EQ(made.file, "");
     frame.Unload();
 }
 
@@ -407,7 +407,7 @@ TEST_F(BuildTest, AFailingWriteOrAProtectedTargetLeavesTheOldFile) {
         EXPECT_TRUE(w.Loaded());
         EXPECT_TRUE(Shown("Attempt to build the file failed.\r\n")) << Prompts();
         EXPECT_EQ(testutil::ReadFile(target), old);
-        EXPECT_EQ(basOrvikMain::DialogMode, 0);
+        EXPECT_EQ(made.file, "");
         // Read-only: refused before anything is built.
         imaging::SetWriteFailureForTests(nullptr);
         std::filesystem::permissions(target, std::filesystem::perms::owner_read);
@@ -426,7 +426,7 @@ TEST_F(BuildTest, AFailingWriteOrAProtectedTargetLeavesTheOldFile) {
     GLAnim a;
     ASSERT_TRUE(giffx::ReadWithGiflib(target, a));
     EXPECT_EQ(a.frames.size(), 2u);
-    EXPECT_EQ(basOrvikMain::DialogMode, 2);
+    EXPECT_EQ(made.file, target);
 }
 
 TEST_F(BuildTest, ABuildThatFailsAfterAConvertedFrameLeavesNoWorkFile) {
@@ -444,7 +444,7 @@ TEST_F(BuildTest, ABuildThatFailsAfterAConvertedFrameLeavesNoWorkFile) {
     });
     EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif"));
     EXPECT_FALSE(std::filesystem::exists(out));
-    EXPECT_EQ(basOrvikMain::DialogMode, 0);
+    EXPECT_EQ(made.file, "");
 }
 
 // Closed from its title bar while it builds: the work file of the converted frames goes at once.
@@ -469,7 +469,7 @@ TEST_F(BuildTest, AWindowClosedDuringABuildLeavesNoWorkFile) {
     EXPECT_TRUE(closedWithWorkFile);
     EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif"));
     EXPECT_FALSE(std::filesystem::exists(out));
-    EXPECT_EQ(basOrvikMain::DialogMode, 0);
+    EXPECT_EQ(made.file, "");
 }
 
 // The drive list shows the drive of the folder the folder list has reached, and taking that
@@ -526,21 +526,21 @@ TEST_F(BuildTest, AWindowClosedWithoutCreatingLeavesNoResult) {
     PlainGif("a.gif", 20, 20, RGB{200, 0, 0});
     PlainGif("b.gif", 20, 20, RGB{0, 200, 0});
     // What an earlier window left must not pass for this one's answer.
-    basOrvikMain::DialogMode = 1;
-    basOrvikMain::FileSpec = work.dir + "stale.gif";
+    made = NewAnimationRequest{.file = work.dir + "stale.gif", .workFile = true};
     Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
-        EXPECT_EQ(basOrvikMain::DialogMode, 0);
+        EXPECT_EQ(made.file, "");
         Browse(w, src, 0);
         AddRange(w, 0, 1);
-        // The summary shows by name; its source code is no answer of this window.
+        // The summary shows on its own request; it is no answer of this window.
         w.cmdButton[2].DoClick();
-        EXPECT_EQ(basOrvikMain::DialogMode, 0);
+        EXPECT_EQ(made.file, "");
         EXPECT_EQ(w.cGIFBuild->FramesCount(), 0) << "cleared after the summary";
     });
-    EXPECT_EQ(basOrvikMain::DialogMode, 0);
+    EXPECT_EQ(made.file, "");
+    made = NewAnimationRequest{.file = work.dir + "stale.gif", .workFile = true};
     Show<B>("frmOrvikGIFaniBuild", [&](B& w) { w.cmdButton[6].DoClick(); });
-    EXPECT_EQ(basOrvikMain::DialogMode, 0);
-    EXPECT_EQ(basOrvikMain::FileSpec, work.dir + "stale.gif") << "Exit leaves FileSpec alone";
+    EXPECT_EQ(made.file, "");
+    EXPECT_FALSE(made.workFile);
 }
 
 TEST_F(BuildTest, TheTestRunPlaysTheBuiltFramesInThePreview) {

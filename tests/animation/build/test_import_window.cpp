@@ -63,7 +63,7 @@ struct ImportTest : WindowTest {
 TEST_F(ImportTest, AVideoIsImportedSteppedSavedAndOneFrameHandedOn) {
     const std::string avi = Video("clip.avi", kFrames);
     const std::string saved = work.dir + "clip_saved.gif";
-    basOrvikMain::DialogMode = 2;
+    import.source = ImportSource::Video;
     Show<W>("frmOrvikGIFaniImport", [&](W& w) {
         EXPECT_EQ(w.Caption(), "Import Windows AVI");
         EXPECT_TRUE(w.picImportBase[1].Visible());
@@ -104,10 +104,10 @@ TEST_F(ImportTest, AVideoIsImportedSteppedSavedAndOneFrameHandedOn) {
         EXPECT_TRUE(Shown("Load selected frame to the editing screen?"));
         EXPECT_FALSE(w.Loaded());
     });
-    EXPECT_EQ(basOrvikMain::DialogFlag, -1);
-    EXPECT_EQ(basOrvikMain::FileSpec, work.dir + "tmpFromAVI.bmp");
+    EXPECT_TRUE(import.selected);
+    EXPECT_EQ(import.bitmap, work.dir + "tmpFromAVI.bmp");
     std::string rgb;
-    ASSERT_EQ(testutil::RunTool({"convert", basOrvikMain::FileSpec, "-crop", "1x1+20+15", "-depth", "8", "rgb:-"}, &rgb),
+    ASSERT_EQ(testutil::RunTool({"convert", import.bitmap, "-crop", "1x1+20+15", "-depth", "8", "rgb:-"}, &rgb),
               0);
     ASSERT_EQ(rgb.size(), 3u);
     EXPECT_EQ(uint32_t(uint8_t(rgb[0])) << 16 | uint32_t(uint8_t(rgb[1])) << 8 | uint8_t(rgb[2]), kFrames[2]);
@@ -132,7 +132,7 @@ TEST_F(ImportTest, AVideoIsImportedSteppedSavedAndOneFrameHandedOn) {
 TEST_F(ImportTest, AColourPickedOnThePaletteGridBecomesTransparent) {
     const std::string avi = Video("pick.avi", {0xFF0000, 0x0000FF});
     const std::string saved = work.dir + "picked.gif";
-    basOrvikMain::DialogMode = 2;
+    import.source = ImportSource::Video;
     Show<W>("frmOrvikGIFaniImport", [&](W& w) {
         Import(w, avi);
         ASSERT_EQ(w.FrameCount, 2);
@@ -163,7 +163,7 @@ TEST_F(ImportTest, LongAndForeignFilesAreRefused) {
     const std::string longer = Video("long.avi", std::vector<uint32_t>(121, 0x204060));
     const std::string text = work.dir + "notes.avi";
     testutil::WriteFile(text, {'n', 'o', 't', 'e', 's'});
-    basOrvikMain::DialogMode = 2;
+    import.source = ImportSource::Video;
     Show<W>("frmOrvikGIFaniImport", [&](W& w) {
         Import(w, longer);
         EXPECT_TRUE(Shown("Frame count in excess of 120")) << Prompts();
@@ -213,7 +213,7 @@ TEST_F(ImportTest, RefusedVideosAndCursorsSayWhy) {
                   {"empty.avi", "The video holds no frame."},
                   {"huge.avi", "Its frames of 4000 x 3000 pixels are larger than the frames of an animation may be "
                                "(at most 2000 pixels a side and 3000000 pixels)."}};
-    basOrvikMain::DialogMode = 2;
+    import.source = ImportSource::Video;
     Show<W>("frmOrvikGIFaniImport", [&](W& w) {
         for (const auto& v : videos) {
             SCOPED_TRACE(v.name);
@@ -257,7 +257,7 @@ TEST_F(ImportTest, RefusedVideosAndCursorsSayWhy) {
                                     "a frame more than once is not imported."},
         {cursorFile("png.ani", png), "Failed to retrieve frames from the file\r\n\r\nFrame 1 is a PNG picture; only "
                                      "bitmap cursors are imported."}};
-    basOrvikMain::DialogMode = 1;
+    import.source = ImportSource::AnimatedCursor;
     Show<W>("frmOrvikGIFaniImport", [&](W& w) {
         for (const auto& c : cursors) {
             SCOPED_TRACE(c.path);
@@ -274,7 +274,7 @@ TEST_F(ImportTest, RefusedVideosAndCursorsSayWhy) {
 // a second import keeps the result buttons off until it has its frames.
 TEST_F(ImportTest, AnImportStopsQuietlyWhenTheWindowClosesAndKeepsItsButtonsOff) {
     const std::string avi = Video("long.avi", std::vector<uint32_t>(40, 0x204060));
-    basOrvikMain::DialogMode = 2;
+    import.source = ImportSource::Video;
     Show<W>("frmOrvikGIFaniImport", [&](W& w) {
         Import(w, avi);
         ASSERT_EQ(w.FrameCount, 40);
@@ -300,8 +300,8 @@ TEST_F(ImportTest, AnImportStopsQuietlyWhenTheWindowClosesAndKeepsItsButtonsOff)
         EXPECT_FALSE(w.Loaded());
         EXPECT_EQ(boxes.size(), 1u) << "only the question: " << Prompts();
     });
-    EXPECT_TRUE(basOrvikMain::FileSpec.empty());
-    EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+    EXPECT_TRUE(import.bitmap.empty());
+    EXPECT_FALSE(import.selected);
     EXPECT_FALSE(std::filesystem::exists(work.dir + "ImpAVItmp.gif"));
 }
 
@@ -312,7 +312,7 @@ TEST_F(ImportTest, ACursorIsImportedWithItsDisplayTimes) {
     const std::string ani = work.dir + "spin.ani";
     ASSERT_TRUE(anifix::WriteBytes(ani, anifix::AniFile(s)));
     const std::string saved = work.dir + "spin.gif";
-    basOrvikMain::DialogMode = 1;
+    import.source = ImportSource::AnimatedCursor;
     Show<W>("frmOrvikGIFaniImport", [&](W& w) {
         EXPECT_EQ(w.Caption(), "Import animated cursor (ANI)");
         Import(w, ani);
@@ -358,22 +358,22 @@ TEST_F(ImportTest, AFrameThatCannotBeWrittenIsToldAndNothingIsHandedOn) {
     const std::string avi = Video("stuck.avi", {0xFF0000, 0x00FF00});
     // A folder where the work bitmap goes: it can be neither deleted nor written.
     std::filesystem::create_directory(work.dir + "tmpFromAVI.bmp");
-    basOrvikMain::DialogMode = 2;
-    basOrvikMain::FileSpec = "/stale/from/before.bmp";
-    basOrvikMain::DialogFlag = -1;
+    import.source = ImportSource::Video;
+    import.bitmap = "/stale/from/before.bmp";
+    import.selected = true;
     Show<W>("frmOrvikGIFaniImport", [&](W& w) {
-        EXPECT_TRUE(basOrvikMain::FileSpec.empty()) << "nothing handed on from before";
-        EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+        EXPECT_TRUE(import.bitmap.empty()) << "nothing handed on from before";
+        EXPECT_FALSE(import.selected);
         Import(w, avi);
         w.cmdImport[3].DoClick();
         EXPECT_TRUE(Shown("Failed to write the selected frame for the editing screen.")) << Prompts();
         EXPECT_TRUE(w.Loaded());
-        EXPECT_TRUE(basOrvikMain::FileSpec.empty());
-        EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+        EXPECT_TRUE(import.bitmap.empty());
+        EXPECT_FALSE(import.selected);
     });
     // Closed by its title bar: nothing.
-    EXPECT_TRUE(basOrvikMain::FileSpec.empty());
-    EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+    EXPECT_TRUE(import.bitmap.empty());
+    EXPECT_FALSE(import.selected);
 }
 
 }  // namespace test_import_window

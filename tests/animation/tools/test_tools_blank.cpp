@@ -14,15 +14,18 @@ using Blank = frmOrvikGIFaniBlankFirst;
 
 struct BlankTest : ToolsTest {
     std::string Target() const { return work.dir + "BlankNewAnimatedGIF.gif"; }
+    // What the dialog answers; a file from before stands there until it does.
+    NewAnimationRequest request{.file = "/somewhere/user.gif"};
     void Run(const std::function<void(Blank&)>& check) {
         Blank& b = forms::Default<Blank>();
+        b.Request = &request;
         ShowDriven<Blank>(b, check);
         if (b.Loaded()) b.Unload();
+        b.Request = nullptr;
     }
 };
 
 TEST_F(BlankTest, DefaultsMakeAWhiteOneFrameAnimationWithALocalPalette) {
-    basOrvikMain::FileSpec = "/somewhere/user.gif";
     Run([&](Blank& b) {
         EXPECT_TRUE(b.optGIFaniSize[6].Value());
         EXPECT_FALSE(b.optGIFaniSize.Exists(5));
@@ -41,8 +44,8 @@ TEST_F(BlankTest, DefaultsMakeAWhiteOneFrameAnimationWithALocalPalette) {
     EXPECT_EQ(boxes[0].prompt,
               "Create blank first frame according to selected size and preliminary\r\nsettings.\r\n\r\nProceed?\r\n");
     EXPECT_EQ(boxes[0].flags, forms::vbYesNo | forms::vbQuestion);
-    EXPECT_EQ(basOrvikMain::DialogMode, 1);
-    EXPECT_EQ(basOrvikMain::FileSpec, Target());
+    EXPECT_EQ(request.file, Target());
+    EXPECT_TRUE(request.workFile);
     EXPECT_EQ(basOrvikMain::NewGIFTempFile, Target());
     EXPECT_FALSE(fs::exists(work.dir + "tmpBuild.tmp"));
     const GLAnim a = Read(Target());
@@ -123,13 +126,13 @@ TEST_F(BlankTest, SizeRulesAndQuestions) {
         EXPECT_EQ(boxes[1].prompt, "Value entered in width and/or height appear to be rather large.  Sure?");
         EXPECT_TRUE(b.Loaded());
         EXPECT_FALSE(fs::exists(Target()));
-        // Exit: mode 0, FileSpec as it was.
-        basOrvikMain::FileSpec = "/somewhere/user.gif";
+        // Exit: no file answered, whatever stood there.
+        request.file = "/somewhere/user.gif";
         b.cmdButton[1].DoClick();
         EXPECT_FALSE(b.Loaded());
     });
-    EXPECT_EQ(basOrvikMain::DialogMode, 0);
-    EXPECT_EQ(basOrvikMain::FileSpec, "/somewhere/user.gif");
+    EXPECT_EQ(request.file, "");
+    EXPECT_FALSE(request.workFile);
 }
 
 TEST_F(BlankTest, AProtectedFileInTheWayStopsTheCreation) {
@@ -143,7 +146,7 @@ TEST_F(BlankTest, AProtectedFileInTheWayStopsTheCreation) {
         b.cmdButton[1].DoClick();
     });
     EXPECT_EQ(basOrvikMain::NewGIFTempFile, Target());
-    EXPECT_EQ(basOrvikMain::DialogMode, 0);
+    EXPECT_EQ(request.file, "");
     EXPECT_TRUE(fs::is_directory(Target()));
 }
 
@@ -156,9 +159,9 @@ TEST_F(BlankTest, ShownByTheRegisteredName) {
             b->cmdButton[0].DoClick();
         }
     };
-    EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikGIFaniBlankFirst"));
+    EXPECT_TRUE(basOrvikMain::ShowNamedWindow<NewAnimationRequest>("frmOrvikGIFaniBlankFirst", request));
     EXPECT_TRUE(shown);
-    EXPECT_EQ(basOrvikMain::DialogMode, 1);
+    EXPECT_EQ(request.file, Target());
     EXPECT_TRUE(fs::exists(Target()));
 }
 

@@ -16,18 +16,19 @@ struct ChangeBPPTest : ToolsTest {
     clsGIF editorGIF;  // the animation window's animation, for the "Old" palette
 
     // Writes the animation as the window's work file and hands it over with frame and film position.
-    void HandOver(const GLAnim& a, const std::string& frame = "1", const std::string& film = "0") {
+    WorkFileRequest request;
+    void HandOver(const GLAnim& a, int16_t frame = 1, int16_t film = 0) {
         workFile = Write("tmpChangeBPP.tmp", a);
         ASSERT_EQ(editorGIF.LoadFromGIFFile(workFile), 0);
-        basOrvikMain::FileSpec = workFile;
-        basOrvikMain::DialogText = frame;
-        basOrvikMain::DialogText2 = film;
+        request = WorkFileRequest{.workFile = workFile, .frame = frame, .filmPosition = film, .changed = true};
     }
     void Run(const std::function<void(frmOrvikGIFaniChangeBPP&)>& check) {
         frmOrvikGIFaniChangeBPP& d = forms::Default<frmOrvikGIFaniChangeBPP>();
         d.EditorGIF = &editorGIF;
+        d.Request = &request;
         ShowDriven<frmOrvikGIFaniChangeBPP>(d, check);
         if (d.Loaded()) d.Unload(forms::vbFormControlMenu);
+        d.Request = nullptr;
     }
     static std::vector<std::string> Lines(forms::ComboBox& c) {
         std::vector<std::string> v;
@@ -41,10 +42,10 @@ TEST_F(ChangeBPPTest, PerFrameChangeGivesEveryFrameItsOwnReducedPaletteAndCloseH
     a.frames[1].local.clear();  // frame 2 on a global table of 64
     a.global = Spread(64, 9);
     a.comment = "kept comment";
-    HandOver(a, "2", "");
+    HandOver(a, 2, 0);
     Run([&](frmOrvikGIFaniChangeBPP& d) {
-        EXPECT_EQ(basOrvikMain::DialogText, "");
-        EXPECT_EQ(basOrvikMain::DialogText2, "");
+        EXPECT_FALSE(request.changed);
+        EXPECT_FALSE(request.paletteEdited);
         EXPECT_EQ(d.cboFrame.ListIndex(), 1);
         EXPECT_EQ(d.lblCurrentFrameCount.Caption(), "Current Total:  3");
         EXPECT_EQ(Lines(d.cboFrameData[0]),
@@ -66,8 +67,8 @@ TEST_F(ChangeBPPTest, PerFrameChangeGivesEveryFrameItsOwnReducedPaletteAndCloseH
         EXPECT_FALSE(fs::exists(work.dir + "tmpChangeBPPLocal.tmp"));
         d.cmdOperation[5].DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogText, "1");
-    EXPECT_EQ(basOrvikMain::FileSpec, workFile);
+    EXPECT_TRUE(request.changed);
+    EXPECT_TRUE(fs::exists(workFile));
     const GLAnim back = Read(workFile);
     ASSERT_EQ(back.frames.size(), 3u);
     EXPECT_TRUE(back.global.empty());
@@ -100,8 +101,8 @@ TEST_F(ChangeBPPTest, GlobalizeMergesWhatFitsAndSaysWhatDoesNot) {
         d.cmdOperation[5].DoClick();
     });
     // Nothing changed: no answer, and the work file (as the window wrote it) is deleted.
-    EXPECT_EQ(basOrvikMain::DialogText, "");
-    EXPECT_EQ(basOrvikMain::FileSpec, "");
+    EXPECT_FALSE(request.changed);
+    EXPECT_FALSE(fs::exists(request.workFile));
     EXPECT_FALSE(fs::exists(workFile));
     EXPECT_FALSE(before.empty());
 }
@@ -149,7 +150,7 @@ TEST_F(ChangeBPPTest, AFrameWithOnlyItsTransparentEntryCannotBeReducedAlone) {
         EXPECT_EQ(d.WorkGIF->LocalPaletteEntries(2), 2);
         d.cmdOperation[5].DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogText, "");
+    EXPECT_FALSE(request.changed);
 }
 
 TEST_F(ChangeBPPTest, RestoreGoesBackAndAFailedRestoreLeavesNothingToHandBack) {
@@ -180,8 +181,8 @@ TEST_F(ChangeBPPTest, RestoreGoesBackAndAFailedRestoreLeavesNothingToHandBack) {
         d.cmdOperation[5].DoClick();
     });
     // No animation without frames is written back, and nothing is reported as changed.
-    EXPECT_EQ(basOrvikMain::DialogText, "");
-    EXPECT_EQ(basOrvikMain::FileSpec, "");
+    EXPECT_FALSE(request.changed);
+    EXPECT_FALSE(fs::exists(request.workFile));
 }
 
 TEST_F(ChangeBPPTest, RestoreWithoutTheWorkFileSaysSo) {
@@ -208,7 +209,7 @@ TEST_F(ChangeBPPTest, TheCloseBoxAndAFailedWriteBackHandNothingBack) {
         ASSERT_EQ(d.Changed, -1);
         EXPECT_TRUE(d.UserClose());
     });
-    EXPECT_EQ(basOrvikMain::DialogText, "");
+    EXPECT_FALSE(request.changed);
     EXPECT_EQ(testutil::ReadFile(workFile), before);
 
     // The work file cannot be replaced (a folder stands in its place): the message and no answer.
@@ -224,19 +225,19 @@ TEST_F(ChangeBPPTest, TheCloseBoxAndAFailedWriteBackHandNothingBack) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].prompt, "Failed to save reduction to temp file." + workFile);
     });
-    EXPECT_EQ(basOrvikMain::DialogText, "");
-    EXPECT_EQ(basOrvikMain::FileSpec, "");
+    EXPECT_FALSE(request.changed);
+    EXPECT_FALSE(fs::is_regular_file(request.workFile));
 }
 
 TEST_F(ChangeBPPTest, AMissingOrUnreadableWorkFileClosesTheDialog) {
-    basOrvikMain::FileSpec = work.dir + "tmpChangeBPP.tmp";
+    request = WorkFileRequest{.workFile = work.dir + "tmpChangeBPP.tmp"};
     bool shown = false;
     Run([&](frmOrvikGIFaniChangeBPP&) { shown = true; });
     EXPECT_FALSE(shown);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].prompt, "File not found\r\n" + work.dir + "tmpChangeBPP.tmp");
     boxes.clear();
-    testutil::WriteFile(basOrvikMain::FileSpec, testutil::Bytes{'G', 'I', 'F'});
+    testutil::WriteFile(request.workFile, testutil::Bytes{'G', 'I', 'F'});
     Run([&](frmOrvikGIFaniChangeBPP&) { shown = true; });
     EXPECT_FALSE(shown);
     EXPECT_TRUE(boxes.empty());
@@ -246,7 +247,7 @@ TEST_F(ChangeBPPTest, PalettesViewShowsNewAndOldGridsWithTheirReadouts) {
     GLAnim a = GlobalFrames(6);
     a.global[0] = {255, 0, 0};
     a.global[1] = {0, 0, 255};
-    HandOver(a, "3", "1");
+    HandOver(a, 3, 1);
     Run([&](frmOrvikGIFaniChangeBPP& d) {
         EXPECT_EQ(d.cboFrame.ListIndex(), 2);
         EXPECT_EQ(d.vsbFilm.Value(), 1);
@@ -287,7 +288,7 @@ TEST_F(ChangeBPPTest, PalettesViewShowsNewAndOldGridsWithTheirReadouts) {
 }
 
 TEST_F(ChangeBPPTest, SizeLineGroupsTheDigits) {
-    HandOver(LocalFrames(2), "9");  // a frame beyond the last leaves frame 1
+    HandOver(LocalFrames(2), 9);  // a frame beyond the last leaves frame 1
     Run([&](frmOrvikGIFaniChangeBPP& d) {
         EXPECT_EQ(d.cboFrame.ListIndex(), 0);
         d.ckbGlobalize.SetValue(forms::vbUnchecked);
@@ -318,7 +319,7 @@ TEST_F(ChangeBPPTest, PlayerStepsByTheDelaysAndStopShowsTheSelectedFrame) {
 
 
 TEST_F(ChangeBPPTest, AHundredAndTwentyFramesFromTheLastOne) {
-    HandOver(GlobalFrames(120), "120", "116");
+    HandOver(GlobalFrames(120), 120, 116);
     Run([&](frmOrvikGIFaniChangeBPP& d) {
         EXPECT_EQ(d.cboFrame.ListIndex(), 119);
         EXPECT_EQ(d.vsbFilm.Max(), 116);

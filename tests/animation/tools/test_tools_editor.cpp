@@ -22,8 +22,6 @@ struct EditorTest : anim_test::AnimationTest {
     testutil::Restore keep;
     void SetUp() override {
         testutil::KeepNamedWindows(keep);
-        keep.Keep(basOrvikMain::DialogMode);
-        keep.Keep(basOrvikMain::DialogCancelled);
         anim_test::AnimationTest::SetUp();
         basGIFaniToolWindows::RegisterToolWindows();
     }
@@ -108,7 +106,9 @@ TEST_F(EditorTest, ThePaletteEditorsCloseBoxAfterAnEditReloadsAndAsks) {
     AnswerColour(0x00FF00);
     Drive<frmOrvikGIFaniEditPalette>([&](frmOrvikGIFaniEditPalette& d) {
         d.cmdChangeColor.DoClick();
-        EXPECT_EQ(basOrvikMain::DialogText, "1");
+        ASSERT_NE(d.Request, nullptr);
+        EXPECT_TRUE(d.Request->changed);
+        EXPECT_TRUE(d.Request->paletteEdited);
         EXPECT_TRUE(d.UserClose());
     });
     Open(path, [&](frmOrvikGIFani& w) {
@@ -165,16 +165,18 @@ TEST_F(EditorTest, InformationDialogsReadTheWindowsAnimation) {
 
 TEST_F(EditorTest, FrameSettingsWriteIntoTheWindowsAnimation) {
     const std::string path = Write("settings.gif", anim_test::Frames(3));
+    bool applied = false;
     Drive<frmOrvikGIFaniEditSetting>([&](frmOrvikGIFaniEditSetting& d) {
         EXPECT_EQ(d.FrameNumber, 2);
         d.cboDelay.SetListIndex(77);
         d.cmdModifySettings[0].DoClick();
+        applied = d.Request && d.Request->applied;
     });
     Open(path, [&](frmOrvikGIFani& w) {
         w.cboFrame.SetListIndex(1);
         w.RunEditSettingDialog();
         EXPECT_EQ(w.cGIF->FrameDelay(2), 77);
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_TRUE(applied);
         EXPECT_EQ(w.cboFrame.ListIndex(), 1);
         w.AnimationChanged = 0;
     });

@@ -33,17 +33,20 @@ struct LookTest : ToolsTest {
         ShowDriven<F>(d, look);
         if (d.Loaded()) d.Unload(forms::vbFormControlMenu);
     }
+    WorkFileRequest workRequest;
     void WorkFile(const std::string& name) {
         fs::copy_file(path, work.dir + name, fs::copy_options::overwrite_existing);
-        basOrvikMain::FileSpec = work.dir + name;
-        basOrvikMain::DialogText = "3";
-        basOrvikMain::DialogText2 = "0";
+        workRequest = WorkFileRequest{.workFile = work.dir + name, .frame = 3};
     }
 };
 
 TEST_F(LookTest, DISABLED_TheDialogs) {
     WorkFile("tmpChangeBPP.tmp");
-    Look<frmOrvikGIFaniChangeBPP>([&](frmOrvikGIFaniChangeBPP& d) { d.EditorGIF = &gif; },
+    Look<frmOrvikGIFaniChangeBPP>(
+        [&](frmOrvikGIFaniChangeBPP& d) {
+            d.EditorGIF = &gif;
+            d.Request = &workRequest;
+        },
                                   [&](frmOrvikGIFaniChangeBPP& d) {
                                       test_keep_up::KeepUp(d.Window(), "changebpp_frames");
                                       d.cboBPP.SetListIndex(4);
@@ -52,18 +55,18 @@ TEST_F(LookTest, DISABLED_TheDialogs) {
                                       test_keep_up::KeepUp(d.Window(), "changebpp_palettes");
                                   });
     WorkFile("tmpEditPalette.tmp");
-    Look<frmOrvikGIFaniEditPalette>([](frmOrvikGIFaniEditPalette&) {}, [&](frmOrvikGIFaniEditPalette& d) {
+    Look<frmOrvikGIFaniEditPalette>([&](frmOrvikGIFaniEditPalette& d) { d.Request = &workRequest; },
+                                    [&](frmOrvikGIFaniEditPalette& d) {
         test_keep_up::KeepUp(d.Window(), "palette_edit");
         d.cmdSwitch[0].DoClick();
         test_keep_up::KeepUp(d.Window(), "palette_delete");
         d.cmdOperation[1].DoClick();
         test_keep_up::KeepUp(d.Window(), "palette_frames");
     });
-    basOrvikMain::DialogMode = 2;
-    basOrvikMain::DialogText = "3";
-    basOrvikMain::DialogText2 = path;
+    const SummaryRequest summary{.source = GIFaniSummaryFromEditor, .startFrame = 3, .printTitle = path};
     Look<frmOrvikGIFaniDataSummary>(
         [&](frmOrvikGIFaniDataSummary& d) {
+            d.Request = &summary;
             d.Summarised = &gif;
             d.RemarkLines[0] = path;
             d.RemarkLines[1] = "Orig:  1,234 bytes     Frames: 6     Bgd: 40 x 30     Loops: 0";
@@ -72,8 +75,12 @@ TEST_F(LookTest, DISABLED_TheDialogs) {
     gif.FrameLeft(2, 60);
     Look<frmOrvikGIFaniDiscrepReport>([&](frmOrvikGIFaniDiscrepReport& d) { d.Checked = &gif; },
                                       [&](frmOrvikGIFaniDiscrepReport& d) { test_keep_up::KeepUp(d.Window(), "report"); });
-    basOrvikMain::DialogText = "3";
-    Look<frmOrvikGIFaniEditSetting>([&](frmOrvikGIFaniEditSetting& d) { d.Edited = &gif; },
+    FrameSettingRequest setting{.frame = 3};
+    Look<frmOrvikGIFaniEditSetting>(
+        [&](frmOrvikGIFaniEditSetting& d) {
+            d.Edited = &gif;
+            d.Request = &setting;
+        },
                                     [&](frmOrvikGIFaniEditSetting& d) { test_keep_up::KeepUp(d.Window(), "setting"); });
     Look<frmOrvikGIFaniAnimateLargeScn>([&](frmOrvikGIFaniAnimateLargeScn& d) { d.Played = &gif; },
                                         [&](frmOrvikGIFaniAnimateLargeScn& d) {

@@ -14,16 +14,17 @@ using namespace tools_fx;
 struct PaletteTest : ToolsTest {
     std::string workFile;
 
-    void HandOver(const GLAnim& a, const std::string& frame = "1") {
+    WorkFileRequest request;
+    void HandOver(const GLAnim& a, int16_t frame = 1) {
         workFile = Write("tmpEditPalette.tmp", a);
-        basOrvikMain::FileSpec = workFile;
-        basOrvikMain::DialogText = frame;
-        basOrvikMain::DialogText2 = "0";
+        request = WorkFileRequest{.workFile = workFile, .frame = frame, .changed = true, .paletteEdited = true};
     }
     void Run(const std::function<void(frmOrvikGIFaniEditPalette&)>& check) {
         frmOrvikGIFaniEditPalette& d = forms::Default<frmOrvikGIFaniEditPalette>();
+        d.Request = &request;
         ShowDriven<frmOrvikGIFaniEditPalette>(d, check);
         if (d.Loaded()) d.Unload(forms::vbFormControlMenu);
+        d.Request = nullptr;
     }
     // A click on the grid on entry i's cell.
     static void ClickEntry(frmOrvikGIFaniEditPalette& d, int i, int button = forms::vbLeftButton, int shift = 0) {
@@ -52,10 +53,10 @@ GLAnim Mixed() {
 TEST_F(PaletteTest, OpensOnTheHandedFrameWithItsGridAndReadouts) {
     GLAnim a = Mixed();
     a.global[0] = {255, 0, 0};
-    HandOver(a, "");
+    HandOver(a, 0);
     Run([&](frmOrvikGIFaniEditPalette& d) {
-        EXPECT_EQ(basOrvikMain::DialogText, "");
-        EXPECT_EQ(basOrvikMain::DialogText2, "");
+        EXPECT_FALSE(request.changed);
+        EXPECT_FALSE(request.paletteEdited);
         EXPECT_EQ(d.cboFrame.ListIndex(), 0);
         ASSERT_TRUE(d.GridShown());
         EXPECT_EQ(d.CellWidth * 8, d.picPalette.InnerWidthPixels());
@@ -99,9 +100,9 @@ TEST_F(PaletteTest, OpensOnTheHandedFrameWithItsGridAndReadouts) {
     });
     // Closed at once: the work file goes, nothing is handed back.
     EXPECT_FALSE(fs::exists(workFile));
-    EXPECT_EQ(basOrvikMain::DialogText, "");
-    EXPECT_EQ(basOrvikMain::DialogText2, "");
-    EXPECT_EQ(basOrvikMain::FileSpec, "");
+    EXPECT_FALSE(request.changed);
+    EXPECT_FALSE(request.paletteEdited);
+    EXPECT_FALSE(fs::exists(request.workFile));
 }
 
 TEST_F(PaletteTest, RecolouringTheGlobalPaletteChangesEveryFrameOnIt) {
@@ -113,8 +114,8 @@ TEST_F(PaletteTest, RecolouringTheGlobalPaletteChangesEveryFrameOnIt) {
         EXPECT_EQ(d.WorkGIF->GlobalPaletteColor(1), 0x00FF00u);
         ExpectCopiesCurrent(*d.WorkGIF);
         EXPECT_NE(d.WorkGIF->LocalPaletteColor(3, 1), 0x00FF00u);
-        EXPECT_EQ(basOrvikMain::DialogText, "1");
-        EXPECT_EQ(basOrvikMain::DialogText2, "1");
+        EXPECT_TRUE(request.changed);
+        EXPECT_TRUE(request.paletteEdited);
         EXPECT_TRUE(d.cmdOperation[4].Enabled());
         // An entry of frame 3's own palette (its fill), through the arrow button: that frame alone.
         d.cboFrame.SetListIndex(2);
@@ -130,7 +131,7 @@ TEST_F(PaletteTest, RecolouringTheGlobalPaletteChangesEveryFrameOnIt) {
         EXPECT_EQ(gdi::GetPixel(drawn.DIBhDC(), 10, 10), 0x0000FFu);
         d.cmdOperation[5].DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogText, "1");
+    EXPECT_TRUE(request.changed);
     const GLAnim back = Read(workFile);
     EXPECT_EQ(back.global[1], (RGB{0, 255, 0}));
     EXPECT_EQ(back.frames[2].local[2], (RGB{255, 0, 0}));
@@ -140,7 +141,7 @@ TEST_F(PaletteTest, RecolouringTheGlobalPaletteChangesEveryFrameOnIt) {
 TEST_F(PaletteTest, RecolouringTheGlobalTransparentEntryRenewsEveryCopy) {
     GLAnim a = Mixed();
     a.frames[0].transparent = 15;
-    HandOver(a, "2");
+    HandOver(a, 2);
     ColourAnswer(0x123456);
     Run([&](frmOrvikGIFaniEditPalette& d) {
         // The right click on the transparent entry asks about the transparent colour.
@@ -149,7 +150,7 @@ TEST_F(PaletteTest, RecolouringTheGlobalTransparentEntryRenewsEveryCopy) {
         EXPECT_EQ(d.WorkGIF->GlobalPaletteColor(15), 0x123456u);
         ExpectCopiesCurrent(*d.WorkGIF);
         EXPECT_EQ(d.WorkGIF->FrameTransparentColor(1), 0x123456u);
-        EXPECT_EQ(basOrvikMain::DialogText2, "1");
+        EXPECT_TRUE(request.paletteEdited);
         // No leaves the palette as it is.
         answer = [](const ShownBox& b) { return b.prompt.rfind("Current frame", 0) == 0 ? forms::vbNo : forms::vbYes; };
         ColourAnswer(0x654321);
@@ -162,7 +163,7 @@ TEST_F(PaletteTest, RecolouringTheGlobalTransparentEntryRenewsEveryCopy) {
 TEST_F(PaletteTest, MovingTheTransparentIndexToTheSelectedEntry) {
     GLAnim a = Mixed();
     a.frames[2].transparent = 2;
-    HandOver(a, "2");
+    HandOver(a, 2);
     Run([&](frmOrvikGIFaniEditPalette& d) {
         boxes.clear();
         d.cmdChangeTranspColor[1].DoClick();  // entry 0 is selected: it becomes the transparent entry
@@ -170,8 +171,8 @@ TEST_F(PaletteTest, MovingTheTransparentIndexToTheSelectedEntry) {
         EXPECT_EQ(d.WorkGIF->FrameTransparentColorIndex(2), 0);
         EXPECT_FALSE(d.WorkGIF->FrameUseTransparentColor(1));  // frames without transparency keep none
         EXPECT_EQ(d.WorkGIF->FrameTransparentColorIndex(3), 2);  // the local frame keeps its own
-        EXPECT_EQ(basOrvikMain::DialogText, "1");
-        EXPECT_EQ(basOrvikMain::DialogText2, "");
+        EXPECT_TRUE(request.changed);
+        EXPECT_FALSE(request.paletteEdited);
         // The frame selection made entry 0 selected again: already the transparent one.
         boxes.clear();
         d.cmdChangeTranspColor[1].DoClick();
@@ -214,7 +215,7 @@ TEST_F(PaletteTest, AddingAnEntryAsksAtAPowerOfTwo) {
 }
 
 TEST_F(PaletteTest, TransparencyByScope) {
-    HandOver(Mixed(), "1");
+    HandOver(Mixed(), 1);
     Run([&](frmOrvikGIFaniEditPalette& d) {
         // All frames get index 3, whatever colour it is in each palette.
         ClickEntry(d, 3);
@@ -226,7 +227,7 @@ TEST_F(PaletteTest, TransparencyByScope) {
             EXPECT_TRUE(d.WorkGIF->FrameUseTransparentColor(f)) << f;
             EXPECT_EQ(d.WorkGIF->FrameTransparentColorIndex(f), 3) << f;
         }
-        EXPECT_EQ(basOrvikMain::DialogText2, "");
+        EXPECT_FALSE(request.paletteEdited);
         // Removing with "Global only" leaves the local frame transparent.
         d.cboOnOffTransparentColor[0].SetListIndex(0);
         d.cboOnOffTransparentColor[1].SetListIndex(1);
@@ -253,7 +254,7 @@ TEST_F(PaletteTest, DeletingAnEntryReplacesItsPixels) {
     GLAnim a = Mixed();
     for (size_t i = 0; i < a.frames[2].px.size(); ++i) a.frames[2].px[i] = uint8_t(i % 16);
     a.frames[2].transparent = 9;
-    HandOver(a, "3");
+    HandOver(a, 3);
     const std::vector<RGB> local = a.frames[2].local;
     Run([&](frmOrvikGIFaniEditPalette& d) {
         d.cmdSwitch[0].DoClick();
@@ -280,7 +281,7 @@ TEST_F(PaletteTest, DeletingAnEntryReplacesItsPixels) {
         EXPECT_EQ(d.AnimationChanged, -1);
         EXPECT_EQ(d.WorkGIF->LocalPaletteEntries(3), 16);
         EXPECT_EQ(d.WorkGIF->FrameTransparentColorIndex(3), 8);  // above the deleted one: down by one
-        EXPECT_EQ(basOrvikMain::DialogText2, "");
+        EXPECT_FALSE(request.paletteEdited);
         d.cmdOperation[5].DoClick();
     });
     const GLAnim back = Read(workFile);
@@ -296,7 +297,7 @@ TEST_F(PaletteTest, DeletingAnEntryReplacesItsPixels) {
 }
 
 TEST_F(PaletteTest, DeletingTheGlobalTransparentEntryAsksAndDropsTransparency) {
-    HandOver(Mixed(), "2");
+    HandOver(Mixed(), 2);
     Run([&](frmOrvikGIFaniEditPalette& d) {
         d.cmdSwitch[0].DoClick();
         EXPECT_EQ(d.cboScope.ListIndex(), 0);
@@ -325,8 +326,8 @@ TEST_F(PaletteTest, ClearingRedundantEntriesKeepsThePicture) {
     Run([&](frmOrvikGIFaniEditPalette& d) {
         d.cmdClearUnusedDuplicate.DoClick();
         EXPECT_TRUE(ShownStarting("Reminder: In an extremely rare case the duplicate entries if any may include the "));
-        EXPECT_EQ(basOrvikMain::DialogText, "1");
-        EXPECT_EQ(basOrvikMain::DialogText2, "");
+        EXPECT_TRUE(request.changed);
+        EXPECT_FALSE(request.paletteEdited);
         // Entries 1, 4 and 15 were used; 1 and 4 are one colour: the count stays 3 with black last.
         EXPECT_EQ(d.WorkGIF->GlobalPaletteEntries(), 3);
         EXPECT_EQ(d.WorkGIF->GlobalPaletteColor(2), 0u);
@@ -393,13 +394,13 @@ TEST_F(PaletteTest, RestoreTheCloseBoxAndCloseAfterAnEdit) {
     // stays, so the editor reloads it and offers the clean-up.
     Run([&](frmOrvikGIFaniEditPalette& d) {
         ClickEntry(d, 2, forms::vbRightButton);
-        ASSERT_EQ(basOrvikMain::DialogText, "1");
-        ASSERT_EQ(basOrvikMain::DialogText2, "1");
+        ASSERT_TRUE(request.changed);
+        ASSERT_TRUE(request.paletteEdited);
         EXPECT_TRUE(d.UserClose());
     });
-    EXPECT_EQ(basOrvikMain::DialogText, "1");
-    EXPECT_EQ(basOrvikMain::DialogText2, "1");
-    EXPECT_EQ(basOrvikMain::FileSpec, workFile);
+    EXPECT_TRUE(request.changed);
+    EXPECT_TRUE(request.paletteEdited);
+    EXPECT_TRUE(fs::exists(workFile));
     EXPECT_EQ(testutil::ReadFile(workFile), before);
     // An edit, Restore, then Close: the work file goes and the three are empty.
     HandOver(Mixed());
@@ -413,7 +414,7 @@ TEST_F(PaletteTest, RestoreTheCloseBoxAndCloseAfterAnEdit) {
         d.cmdOperation[5].DoClick();
     });
     EXPECT_FALSE(fs::exists(workFile));
-    EXPECT_EQ(basOrvikMain::FileSpec, "");
+    EXPECT_FALSE(fs::exists(request.workFile));
     // A Restore whose reload fails keeps the edits and says so.
     HandOver(Mixed());
     Run([&](frmOrvikGIFaniEditPalette& d) {
@@ -426,12 +427,12 @@ TEST_F(PaletteTest, RestoreTheCloseBoxAndCloseAfterAnEdit) {
         EXPECT_EQ(d.WorkGIF->GlobalPaletteColor(2), 0x00FF00u);
         d.cmdOperation[5].DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogText, "1");
+    EXPECT_TRUE(request.changed);
     EXPECT_EQ(Read(workFile).global[2], (RGB{0, 255, 0}));
 }
 
 TEST_F(PaletteTest, ViewsPlayerAndAMissingWorkFile) {
-    HandOver(GlobalFrames(6), "6");
+    HandOver(GlobalFrames(6), 6);
     Run([&](frmOrvikGIFaniEditPalette& d) {
         EXPECT_EQ(d.cboFrame.ListIndex(), 5);
         EXPECT_EQ(d.vsbFilm.Value(), 2);  // the strip scrolls to show frame 6
@@ -456,7 +457,7 @@ TEST_F(PaletteTest, ViewsPlayerAndAMissingWorkFile) {
         EXPECT_FALSE(d.Timer1.Enabled());
     });
     boxes.clear();
-    basOrvikMain::FileSpec = work.dir + "gone.tmp";
+    request = WorkFileRequest{.workFile = work.dir + "gone.tmp"};
     bool shown = false;
     Run([&](frmOrvikGIFaniEditPalette&) { shown = true; });
     EXPECT_FALSE(shown);
@@ -466,7 +467,7 @@ TEST_F(PaletteTest, ViewsPlayerAndAMissingWorkFile) {
 
 
 TEST_F(PaletteTest, ChoicesMadeOnAFrameChosenInTheDeletePanelStay) {
-    HandOver(Mixed(), "1");
+    HandOver(Mixed(), 1);
     Run([&](frmOrvikGIFaniEditPalette& d) {
         d.cmdSwitch[0].DoClick();
         ClickEntry(d, 1, forms::vbLeftButton);

@@ -10,13 +10,16 @@ using namespace tools_fx;
 struct SettingTest : ToolsTest {
     clsGIF gif;
     void Load(const GLAnim& a) { ASSERT_EQ(gif.LoadFromGIFFile(Write("setting.gif", a)), 0); }
+    // Answered applied beforehand, so that each run shows the dialog's own answer.
+    FrameSettingRequest request;
     void Run(int frame, const std::function<void(frmOrvikGIFaniEditSetting&)>& check) {
-        basOrvikMain::DialogText = std::to_string(frame);
-        basOrvikMain::DialogCancelled = 5;
+        request = FrameSettingRequest{.frame = int16_t(frame), .applied = true};
         frmOrvikGIFaniEditSetting& d = forms::Default<frmOrvikGIFaniEditSetting>();
         d.Edited = &gif;
+        d.Request = &request;
         ShowDriven<frmOrvikGIFaniEditSetting>(d, check);
         if (d.Loaded()) d.Unload();
+        d.Request = nullptr;
     }
     // The frame's bitmap shows the colours of its palette slot.
     static void ExpectBitmapsCurrent(clsGIF& g) {
@@ -47,7 +50,7 @@ TEST_F(SettingTest, ShowsTheStoredSettingsAndProceedKeepsWhatTheListsDoNotOffer)
     a.frames[1].transparent = 2;
     Load(a);
     Run(2, [&](frmOrvikGIFaniEditSetting& d) {
-        EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+        EXPECT_FALSE(request.applied);
         EXPECT_EQ(d.lblFrameNo.Caption(), "Frame  2");
         EXPECT_FALSE(d.cmdModifySettings[0].Enabled());
         EXPECT_EQ(d.cboDelay.Text(), "250");
@@ -66,7 +69,7 @@ TEST_F(SettingTest, ShowsTheStoredSettingsAndProceedKeepsWhatTheListsDoNotOffer)
         EXPECT_TRUE(Shown("Proceed to change setting of current frame?"));
         EXPECT_FALSE(d.Loaded());
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(request.applied);
     EXPECT_EQ(gif.FrameDelay(2), 250);
     EXPECT_EQ(gif.FrameDisposalMethod(2), 5);
     EXPECT_EQ(gif.FrameLeft(2), 45);
@@ -105,7 +108,7 @@ TEST_F(SettingTest, PickedValuesAndThePositionRules) {
         d.cboDelay.SetListIndex(0);
         d.cmdModifySettings[2].DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     EXPECT_EQ(gif.FrameDelay(2), 10);
     // A declined question leaves the dialog open and the frame as it was.
     answer = [](const ShownBox&) { return forms::vbNo; };
@@ -182,7 +185,7 @@ TEST_F(SettingTest, SwitchingToGlobalMergesAndRenewsEveryFrame) {
         d.cmdModifySettings[0].DoClick();
         EXPECT_TRUE(Shown("Failed to change current frame to global palette"));
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(request.applied);
     EXPECT_TRUE(gif.LocalPaletteUsed(2));
     EXPECT_EQ(gif.FrameDelay(2), 33);
     ExpectBitmapsCurrent(gif);

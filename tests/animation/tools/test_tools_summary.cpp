@@ -24,11 +24,9 @@ bool HaveTool(const char* name) {
 struct SummaryTest : ToolsTest {
     clsGIF gif;
     void Load(const GLAnim& a) { ASSERT_EQ(gif.LoadFromGIFFile(Write("summary.gif", a)), 0); }
-    void Run(int16_t mode, const std::string& frame, const std::function<void(frmOrvikGIFaniDataSummary&)>& check,
+    void Run(GIFaniSummarySource source, int16_t frame, const std::function<void(frmOrvikGIFaniDataSummary&)>& check,
              bool* shown = nullptr) {
-        basOrvikMain::DialogMode = mode;
-        basOrvikMain::DialogText = frame;
-        basOrvikMain::DialogText2 = "Printed title";
+        const SummaryRequest request{.source = source, .startFrame = frame, .printTitle = "Printed title"};
         drive = [&](forms::Form& f) {
             if (auto* d = dynamic_cast<frmOrvikGIFaniDataSummary*>(&f)) {
                 if (shown) *shown = true;
@@ -36,7 +34,7 @@ struct SummaryTest : ToolsTest {
                 if (d->Loaded()) d->cmdOK.DoClick();
             }
         };
-        frmOrvikGIFaniDataSummary::ShowFor(gif, "/some/anim.gif", "info line");
+        frmOrvikGIFaniDataSummary::ShowFor(gif, "/some/anim.gif", "info line", request);
         drive = nullptr;
     }
     // The printer "OFFICE LASER" of this test, whose dialog prints into the file *pdf.
@@ -102,8 +100,8 @@ TEST_F(SummaryTest, BuildFormOfTheList) {
 
 TEST_F(SummaryTest, OpensOnTheFrameAndShowsItsDataPaletteAndTransparency) {
     Load(ThreeKinds());
-    Run(GIFaniSummaryFromEditor, "2.5", [&](frmOrvikGIFaniDataSummary& d) {
-        EXPECT_EQ(d.cboFrame.ListIndex(), 1);  // 2.5 goes to the even 2
+    Run(GIFaniSummaryFromEditor, 2, [&](frmOrvikGIFaniDataSummary& d) {
+        EXPECT_EQ(d.cboFrame.ListIndex(), 1);
         EXPECT_EQ(d.lisDataSummary.ListIndex(), 1);
         EXPECT_EQ(d.lisDataSummary.TabStops(), (std::vector<int>{25, 65, 110, 170, 220, 320, 380, 430}));
         EXPECT_EQ(d.lblRemarks[0].Caption(), "/some/anim.gif");
@@ -147,7 +145,7 @@ TEST_F(SummaryTest, OpensOnTheFrameAndShowsItsDataPaletteAndTransparency) {
 // Stepping back from frame 1 wraps to frame 100: the list shows its line.
 TEST_F(SummaryTest, TheListScrollsToTheLineOfTheFrameSteppedTo) {
     Load(GlobalFrames(100));
-    Run(GIFaniSummaryFromEditor, "1", [&](frmOrvikGIFaniDataSummary& d) {
+    Run(GIFaniSummaryFromEditor, 1, [&](frmOrvikGIFaniDataSummary& d) {
         EXPECT_EQ(d.lisDataSummary.TopIndex(), 0);
         d.cmdUpDown[0].DoClick();
         EXPECT_EQ(d.cboFrame.ListIndex(), 99);
@@ -163,21 +161,21 @@ TEST_F(SummaryTest, TheListScrollsToTheLineOfTheFrameSteppedTo) {
 TEST_F(SummaryTest, ClosingRulesOfTheOpening) {
     Load(ThreeKinds());
     bool shown = false;
-    Run(GIFaniSummaryFromEditor, "3.5", [&](frmOrvikGIFaniDataSummary& d) { EXPECT_EQ(d.cboFrame.ListIndex(), 3); },
+    Run(GIFaniSummaryFromEditor, 4, [&](frmOrvikGIFaniDataSummary& d) { EXPECT_EQ(d.cboFrame.ListIndex(), 3); },
         &shown);
-    EXPECT_FALSE(shown);  // 3.5 goes to 4, beyond the frames: closed at once
+    EXPECT_FALSE(shown);  // 4 is beyond the frames: closed at once
     EXPECT_TRUE(boxes.empty());
-    Run(GIFaniSummaryFromBuild, "0", [](frmOrvikGIFaniDataSummary&) {}, &shown);
+    Run(GIFaniSummaryFromBuild, 0, [](frmOrvikGIFaniDataSummary&) {}, &shown);
     EXPECT_FALSE(shown);
     gif.ClearUp();
-    Run(GIFaniSummaryFromBuild, "1", [](frmOrvikGIFaniDataSummary&) {}, &shown);
+    Run(GIFaniSummaryFromBuild, 1, [](frmOrvikGIFaniDataSummary&) {}, &shown);
     EXPECT_FALSE(shown);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].prompt, "No frames yet.");
     EXPECT_EQ(boxes[0].flags, forms::vbOKOnly | forms::vbExclamation);
     // From the assembly window: its tab stops and no comment.
     Load(ThreeKinds());
-    Run(GIFaniSummaryFromBuild, "1", [&](frmOrvikGIFaniDataSummary& d) {
+    Run(GIFaniSummaryFromBuild, 1, [&](frmOrvikGIFaniDataSummary& d) {
         EXPECT_EQ(d.lisDataSummary.TabStops(), (std::vector<int>{25, 65, 110, 170, 240, 320, 360, 410}));
         EXPECT_EQ(d.txbDetailComment.Text(), "");
         EXPECT_EQ(d.lisDataSummary.List(0), frmOrvikGIFaniDataSummary::SummaryLinesFromBuild(gif)[0]);
@@ -190,7 +188,7 @@ TEST_F(SummaryTest, PrintsTheListOnPagesReadBackFromThePdf) {
     const std::string pdf = work.dir + "summary.pdf";
     PrintInto(&pdf);
     Load(GlobalFrames(120));
-    Run(GIFaniSummaryFromEditor, "1", [&](frmOrvikGIFaniDataSummary& d) { d.cmdPrint.DoClick(); });
+    Run(GIFaniSummaryFromEditor, 1, [&](frmOrvikGIFaniDataSummary& d) { d.cmdPrint.DoClick(); });
     ASSERT_TRUE(fs::exists(pdf));
     const std::string txt = work.dir + "summary.txt";
     ASSERT_EQ(testutil::RunTool({"pdftotext", "-layout", pdf, txt}), 0);
@@ -272,10 +270,10 @@ TEST_F(SummaryTest, ThePrintedColumnsLineUpInsideThePage) {
     a.frames[3].left = 12;
     a.frames[3].top = 9;
     Load(a);
-    for (int16_t source : {GIFaniSummaryFromEditor, GIFaniSummaryFromBuild}) {
+    for (GIFaniSummarySource source : {GIFaniSummaryFromEditor, GIFaniSummaryFromBuild}) {
         SCOPED_TRACE(source);
         pdf = work.dir + "columns" + std::to_string(source) + ".pdf";
-        Run(source, "1", [&](frmOrvikGIFaniDataSummary& d) { d.cmdPrint.DoClick(); });
+        Run(source, 1, [&](frmOrvikGIFaniDataSummary& d) { d.cmdPrint.DoClick(); });
         double pageWidth = 0;
         const std::vector<std::vector<PdfWord>> lines = PdfLines(pdf, pdf + ".html", pageWidth);
         ASSERT_GT(pageWidth, 500);
@@ -331,7 +329,7 @@ TEST_F(SummaryTest, PrintingWithoutAPrinterOrWithTheDialogCancelled) {
         a.Cancel = true;
         return a;
     };
-    Run(GIFaniSummaryFromEditor, "1", [&](frmOrvikGIFaniDataSummary& d) {
+    Run(GIFaniSummaryFromEditor, 1, [&](frmOrvikGIFaniDataSummary& d) {
         d.cmdPrint.DoClick();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].prompt, "No printer found \r\n");

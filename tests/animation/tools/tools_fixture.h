@@ -111,9 +111,7 @@ struct ToolsTest : ::testing::Test {
         using namespace basOrvikMain;
         keep.Set(ProgramFolder, work.dir);
         keep.Set(TempFolder, work.dir);
-        for (std::string* s : {&DialogText, &DialogText2, &FileSpec, &NewGIFTempFile}) keep.Set(*s, std::string());
-        keep.Keep(DialogMode);
-        keep.Keep(DialogCancelled);
+        keep.Set(NewGIFTempFile, std::string());
         keep.Keep(clsGIF::MessageSink);
         testutil::KeepNamedWindows(keep);
         keep.Then([] {

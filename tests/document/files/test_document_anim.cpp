@@ -16,23 +16,23 @@ namespace bm = basOrvikMain;
 using AnimTest = HandOverTest;
 
 // The editor hands back a frame of path as the user's selection.
-std::function<void()> SelectFrame(const std::string& temp, const std::string& from) {
-    return [temp, from] {
+std::function<void(AnimationOpening&)> SelectFrame(const std::string& temp, const std::string& from) {
+    return [temp, from](AnimationOpening& opening) {
         const std::string frame = temp + "tmpSelFrame.gif";
         std::filesystem::copy_file(from, frame, std::filesystem::copy_options::overwrite_existing);
-        bm::DialogText = "2";
-        bm::FileSpec = frame;
+        opening.handedFrame = frame;
     };
 }
 
-// Assembly and blank first frame: a result left by an earlier dialog (mode 1 and a user's GIF)
-// is cleared before the window shows, so a window that hands nothing back deletes nothing.
+// Assembly and blank first frame: a result left in the exchange state by an earlier dialog (mode 1
+// and a user's GIF) is no answer of these windows, so a window that hands nothing back deletes
+// nothing.
 TEST_F(AnimTest, StaleResultBeforeAssemblyOrBlankFrameDeletesNothing) {
     const std::string user = Gif(work.dir + "holiday.gif");
-    StandIn("frmOrvikGIFani");
+    StandInFor<AnimationOpening>("frmOrvikGIFani");
     for (auto [index, window] : {std::pair{0, "frmOrvikGIFaniBuild"}, {1, "frmOrvikGIFaniBlankFirst"}}) {
         SCOPED_TRACE(window);
-        StandIn(window);  // closed without Create or Exit: writes nothing
+        StandInFor<NewAnimationRequest>(window);  // closed without Create or Exit: writes nothing
         frmOrvikPaint* d = NewBlank();
         ASSERT_NE(d, nullptr);
         bm::DialogMode = 1;
@@ -55,24 +55,23 @@ TEST_F(AnimTest, StaleResultBeforeAssemblyOrBlankFrameDeletesNothing) {
 // the editor only when it lies in the work folder.
 TEST_F(AnimTest, AssemblyResultIsDeletedOnlyWhenAWorkFile) {
     struct Case {
-        int mode;
+        bool workFile;
         bool inTemp;
         bool survives;
         const char* text2;
     } cases[] = {
-        {1, true, false, "Untitled_0"},   // a blank first frame in the work folder
-        {2, false, true, ""},             // a built animation the user named
-        {1, false, true, "Untitled_0"},   // mode 1 naming a user's file: never deleted
+        {true, true, false, "Untitled_0"},   // a blank first frame in the work folder
+        {false, false, true, ""},            // a built animation the user named
+        {true, false, true, "Untitled_0"},   // a work file naming a user's file: never deleted
     };
-    StandIn("frmOrvikGIFani");
+    StandInFor<AnimationOpening>("frmOrvikGIFani");
     frmOrvikPaint* d = NewBlank();
     ASSERT_NE(d, nullptr);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + (c.inTemp ? " temp" : " user"));
+        SCOPED_TRACE(std::string(c.workFile ? "work file" : "user's file") + (c.inTemp ? " temp" : " user"));
         const std::string gif = Gif((c.inTemp ? temp + "BlankNewAnimatedGIF.gif" : work.dir + "built.gif"));
-        StandIn("frmOrvikGIFaniBuild", [gif, c] {
-            bm::DialogMode = static_cast<int16_t>(c.mode);
-            bm::FileSpec = gif;
+        StandInFor<NewAnimationRequest>("frmOrvikGIFaniBuild", [gif, c](NewAnimationRequest& made) {
+            made = NewAnimationRequest{.file = gif, .workFile = c.workFile};
         });
         seen.clear();
         d->mnuAnimatedGIFNewSub[0].DoClick();
@@ -80,17 +79,16 @@ TEST_F(AnimTest, AssemblyResultIsDeletedOnlyWhenAWorkFile) {
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->text, gif);
         EXPECT_EQ(e->text2, c.text2);
-        EXPECT_EQ(e->mode, 0);  // the editor's plain start
+        EXPECT_EQ(e->spec, "");  // no frame handed back before the editor runs
         EXPECT_EQ(Exists(gif), c.survives);
     }
 }
 
 TEST_F(AnimTest, BlankFirstFrameOpensTheEditorAndGoesAfterIt) {
-    StandIn("frmOrvikGIFaniBlankFirst", [this] {
-        bm::DialogMode = 1;
-        bm::FileSpec = Gif(temp + "BlankNewAnimatedGIF.gif");
+    StandInFor<NewAnimationRequest>("frmOrvikGIFaniBlankFirst", [this](NewAnimationRequest& made) {
+        made = NewAnimationRequest{.file = Gif(temp + "BlankNewAnimatedGIF.gif"), .workFile = true};
     });
-    StandIn("frmOrvikGIFani");
+    StandInFor<AnimationOpening>("frmOrvikGIFani");
     frmOrvikPaint* d = NewBlank();
     ASSERT_NE(d, nullptr);
     d->mnuAnimatedGIFNewSub[1].DoClick();
@@ -104,7 +102,7 @@ TEST_F(AnimTest, BlankFirstFrameOpensTheEditorAndGoesAfterIt) {
 // about its unsaved image (SDI), marked changed; the frame file goes once loaded.
 TEST_F(AnimTest, SelectedFrameOpensInANewWindowOrHere) {
     const std::string user = Gif(work.dir + "walk.gif");
-    StandIn("frmOrvikGIFani", SelectFrame(temp, user));
+    StandInFor<AnimationOpening>("frmOrvikGIFani", SelectFrame(temp, user));
     auto* d = dynamic_cast<HandOverDoc*>(NewBlank());
     ASSERT_NE(d, nullptr);
 
@@ -150,7 +148,7 @@ TEST_F(AnimTest, SelectedFrameOpensInANewWindowOrHere) {
 // A file that fails the quick test: the codec's message with the path and title, no editor; a
 // work file goes, a user's file stays.
 TEST_F(AnimTest, FailedPreTestShowsTheMessageAndOpensNoEditor) {
-    StandIn("frmOrvikGIFani");
+    StandInFor<AnimationOpening>("frmOrvikGIFani");
     auto* d = dynamic_cast<HandOverDoc*>(NewBlank());
     ASSERT_NE(d, nullptr);
     for (bool workFile : {true, false}) {
@@ -171,7 +169,7 @@ TEST_F(AnimTest, FailedPreTestShowsTheMessageAndOpensNoEditor) {
 // A GIF past the editor's frame limit passes the quick test but not the load: the limit is said,
 // as from the main window, and no editor opens.
 TEST_F(AnimTest, AGifPastTheFrameLimitSaysTheLimitAndOpensNoEditor) {
-    StandIn("frmOrvikGIFani");
+    StandInFor<AnimationOpening>("frmOrvikGIFani");
     auto* d = dynamic_cast<HandOverDoc*>(NewBlank());
     ASSERT_NE(d, nullptr);
     const std::string gif = work.dir + "many.gif";
@@ -198,7 +196,8 @@ TEST_F(AnimTest, LoadFirstFrameGivesTheEditorAOneFrameCopy) {
         return a;
     });
     int frames = -1;
-    StandIn("frmOrvikGIFani", [&frames] { frames = FramesOf(bm::DialogText); });
+    StandInFor<AnimationOpening>("frmOrvikGIFani",
+                                 [&frames](AnimationOpening& opening) { frames = FramesOf(opening.path); });
     frmOrvikPaint* d = NewBlank();
     ASSERT_NE(d, nullptr);
     d->mnuAnimatedGIFNewSub[2].DoClick();
@@ -231,13 +230,13 @@ TEST_F(AnimTest, ImportedFrameOpensInANewWindowOrHere) {
         SCOPED_TRACE(c.caption);
         const std::string file = temp + c.file;
         bool damaged = false;
-        StandIn("frmOrvikGIFaniImport", [&file, &damaged, c] {
+        StandInFor<ImportRequest>("frmOrvikGIFaniImport", [&file, &damaged](ImportRequest& import) {
             if (damaged)
                 testutil::WriteFile(file, testutil::Bytes(80, 'B'));
             else
                 Bmp(file);
-            bm::FileSpec = file;
-            bm::DialogFlag = -1;
+            import.bitmap = file;
+            import.selected = true;
         });
         basOrvikMDIPublic::SDIOnly = 0;
         frmOrvikPaint* d = NewBlank();
