@@ -27,6 +27,11 @@ enum Item : int {
 enum SaveAsOthersItem : int { SaveAsICO = 0, SaveAsCUR = 1, SaveAsJP2 = 3 };
 }  // namespace file_menu
 
+namespace edit_menu {
+// mnuEditCleanseCanvasSub of the paint document.
+enum CleanseItem : int { CleanseWhole = 0, CleanseOutsideRegion = 1 };
+}  // namespace edit_menu
+
 namespace rotate_menu {
 // mnuRotateSub of a canvas host; the flips and turns are also ucViewport::doRotateOperation's codes.
 enum Item : int { FlipHorizontal = 0, FlipVertical = 1, TurnLeft = 2, TurnRight = 3, AnyAngle = 5 };

@@ -163,6 +163,8 @@ TEST_F(MenusTest, EachNamedItemIsTheItemOfItsCaption) {
         {&d->mnuColorReductionBWSub, bpp_menu::FloydSteinberg, "&Floyd Steinberg"},
         {&d->mnuColorReductionBWSub, bpp_menu::Burke, "&Burke"},
         {&d->mnuColorReductionBWSub, bpp_menu::Ordered, "&Ordered"},
+        {&d->mnuEditCleanseCanvasSub, edit_menu::CleanseWhole, "Cleanse &Whole"},
+        {&d->mnuEditCleanseCanvasSub, edit_menu::CleanseOutsideRegion, "Cleanse Areas &Ouitside Region"},
         {&d->mnuFileSub, file_menu::MultiPageTIFF, "&Multi-Page TIFF"},
         {&d->mnuFileSub, file_menu::FindDifferences, "Find Differences"},
         {&d->mnuFileSub, file_menu::FormatConverter, "File For&mat Converter"},
