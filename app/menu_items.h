@@ -1,12 +1,36 @@
-// The items of the numbered menu arrays that the main window, the paint document and the frame
-// editor share, by name: each value is the item's index in its control array (the separators
-// between are left out).
+// The items of the numbered menu arrays of the main window, the paint document and the frame
+// editor, by name: each value is the item's index in its control array (the separators between
+// are left out).
 #pragma once
 
 namespace file_menu {
-// mnuFileSub
-enum Item : int { MultiPageTIFF = 17, FindDifferences = 18, FormatConverter = 19 };
+// mnuFileSub: its commands and the submenus' items, in order.
+enum Item : int {
+    New = 0,
+    Open = 1,
+    OpenInExistingWindow = 2,
+    Browse = 4,
+    SaveAsBMP = 6,
+    SaveAsTGA = 7,
+    SaveAsPCX = 8,
+    SaveAsJPG = 10,
+    SaveAsGIF = 11,
+    SaveAsPNG = 12,
+    SaveAsTIFF = 13,
+    SaveAsOthers = 15,
+    MultiPageTIFF = 17,
+    FindDifferences = 18,
+    FormatConverter = 19,
+    Print = 21,
+};
+// mnuFileSaveAsOthersSub: the save as JP2 needs a format that is not built in.
+enum SaveAsOthersItem : int { SaveAsICO = 0, SaveAsCUR = 1, SaveAsJP2 = 3 };
 }  // namespace file_menu
+
+namespace edit_menu {
+// mnuEditCleanseCanvasSub of the paint document.
+enum CleanseItem : int { CleanseWhole = 0, CleanseOutsideRegion = 1 };
+}  // namespace edit_menu
 
 namespace rotate_menu {
 // mnuRotateSub of a canvas host; the flips and turns are also ucViewport::doRotateOperation's codes.
@@ -37,6 +61,16 @@ enum Item : int {
     Rulers = 18,
     SessionOnly = 20,
 };
+// mnuOptionsRulersSub: no rulers, then the units in the order of basOrvikMDIPublic::RulerUnit.
+enum RulersItem : int { NoRulers = 0, RulersInPixels = 2, RulersInInches = 3, RulersInCM = 4 };
+constexpr int UnitOfRulersItem(int index) { return index - RulersInPixels; }
+// mnuOptionsSessionOnlySub
+enum SessionOnlyItem : int {
+    AlternativeRegionMarquee = 0,
+    SuspendCanvasResize = 1,
+    SuspendRegionResize = 2,
+    SharpCornersInsideUnfilledRectangle = 3,
+};
 }  // namespace options_menu
 
 namespace windows_menu {
@@ -50,6 +84,15 @@ enum Item : int {
     FitToImage = 7,
 };
 }  // namespace windows_menu
+
+namespace bpp_menu {
+// mnuBPPSub of the paint document, with its colour reductions.
+enum Item : int { ColorReduction = 0, Websafe = 2 };
+// mnuColorReductionSub
+enum ReductionItem : int { To256Colors = 0, To16Colors = 1, ToBlackAndWhite = 2 };
+// mnuColorReductionBWSub: the error-diffusion kernels, then ordered dithering.
+enum BlackAndWhiteItem : int { Stucki = 0, FloydSteinberg = 1, Burke = 2, Ordered = 3 };
+}  // namespace bpp_menu
 
 namespace help_menu {
 // mnuHelpSub of the paint document; the acknowledgement and its separator show with the extra formats.

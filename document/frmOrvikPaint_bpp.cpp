@@ -1,6 +1,7 @@
 // The BPP menu: the canvas image reduced to an optimal palette of 256 or 16 colours, to the
 // web-safe colours or to black and white; it stays a 32-bit image of the same size.
 #include "app/basOrvikMain.h"
+#include "app/menu_items.h"
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
 #include "document/frmOrvikPaint.h"
@@ -32,18 +33,18 @@ void frmOrvikPaint::mnuBPPSub_Click(int Index) {
     FinishRegionOperation();
     if (!Viewport.DIB.DIBhDIB()) return;
     const int d = Viewport.DIB.BPPperActualDIB(Viewport.DIB, false);
-    if (Index == 0) {
+    if (Index == bpp_menu::ColorReduction) {
         // Only the reductions that can lower the colour count are offered.
         forms::BusyPointer busy;
         CommandBusy = -1;
         const bool to256 = d >= 24, to16 = d >= 8, toBW = d >= 4;
-        mnuColorReductionSub[0].SetEnabled(to256);
-        mnuColorReductionSub[1].SetEnabled(to16);
-        mnuColorReductionSub[2].SetEnabled(toBW);
+        mnuColorReductionSub[bpp_menu::To256Colors].SetEnabled(to256);
+        mnuColorReductionSub[bpp_menu::To16Colors].SetEnabled(to16);
+        mnuColorReductionSub[bpp_menu::ToBlackAndWhite].SetEnabled(toBW);
         CommandBusy = 0;
         return;
     }
-    if (Index != 2) return;
+    if (Index != bpp_menu::Websafe) return;
     if (d == 1) {
         forms::MsgBox("Current image is black and white only, no need to convert to websafe",
                       forms::vbOKOnly | forms::vbInformation, basic::MessageTitle);
@@ -58,12 +59,13 @@ void frmOrvikPaint::mnuBPPSub_Click(int Index) {
 
 void frmOrvikPaint::mnuColorReductionSub_Click(int Index) {
     // A reduction running is not asked about again.
-    if (!Viewport.DIB.DIBhDIB() || (Index != 0 && Index != 1) || CommandBusy) return;
+    if (!Viewport.DIB.DIBhDIB() || (Index != bpp_menu::To256Colors && Index != bpp_menu::To16Colors) || CommandBusy)
+        return;
     if (!Ask("Proceed to change BPP?")) return;
     FinishRegionOperation();
     SetMeasureText("");
     Viewport.ViewportPicPaint();
-    const int32_t colors = Index == 0 ? 256 : 16;
+    const int32_t colors = Index == bpp_menu::To256Colors ? 256 : 16;
     RunReduction([this, colors] {
         cPAL->CreateOptimal(Viewport.DIB, colors, 8, -1);
         return colors == 256 ? cPalDither->DitherToPalette256(Viewport.DIB, *cPAL, true)
@@ -72,7 +74,7 @@ void frmOrvikPaint::mnuColorReductionSub_Click(int Index) {
 }
 
 void frmOrvikPaint::mnuColorReductionBWSub_Click(int Index) {
-    if (!Viewport.DIB.DIBhDIB() || Index < 0 || Index > 3 || CommandBusy) return;
+    if (!Viewport.DIB.DIBhDIB() || Index < bpp_menu::Stucki || Index > bpp_menu::Ordered || CommandBusy) return;
     if (!Ask("As B & W image?")) return;
     FinishRegionOperation();
     SetMeasureText("");
@@ -80,9 +82,9 @@ void frmOrvikPaint::mnuColorReductionBWSub_Click(int Index) {
     RunReduction([this, Index] {
         clsDIB& dib = Viewport.DIB;
         switch (Index) {
-            case 0: return cPalDither->DitherToBW_Stucki(dib, 15);
-            case 1: return cPalDither->DitherToBW_FloydSteinberg(dib, 15);
-            case 2: return cPalDither->DitherToBW_Burke(dib, 15);
+            case bpp_menu::Stucki: return cPalDither->DitherToBW_Stucki(dib, 15);
+            case bpp_menu::FloydSteinberg: return cPalDither->DitherToBW_FloydSteinberg(dib, 15);
+            case bpp_menu::Burke: return cPalDither->DitherToBW_Burke(dib, 15);
             default: return cPalDither->DitherToBW_Ordered(dib);
         }
     });

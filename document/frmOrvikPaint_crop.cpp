@@ -3,6 +3,7 @@
 
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
+#include "app/menu_items.h"
 #include "core/ArrayView2D.h"
 #include "document/frmDesktop.h"
 #include "document/frmOrvikPaint.h"
@@ -169,25 +170,27 @@ void frmOrvikPaint::mnuEditCropPerImageInsideRegion_Click() {
 // ---- Cleanse ----
 
 void frmOrvikPaint::BuildCleanseMenu() {
-    forms::PlaceItem(mnuEditCleanseCanvasSub[0], &mnuEditCleanseCanvas, "Cleanse &Whole ");
-    forms::PlaceItem(mnuEditCleanseCanvasSub[1], &mnuEditCleanseCanvas, "Cleanse Areas &Ouitside Region");
+    forms::PlaceItem(mnuEditCleanseCanvasSub[edit_menu::CleanseWhole], &mnuEditCleanseCanvas, "Cleanse &Whole ");
+    forms::PlaceItem(mnuEditCleanseCanvasSub[edit_menu::CleanseOutsideRegion], &mnuEditCleanseCanvas,
+                     "Cleanse Areas &Ouitside Region");
 }
 
 void frmOrvikPaint::mnuEditCleanseCanvas_Click() {
     const bool image = Viewport.DIB.DIBhDIB() != nullptr;
-    mnuEditCleanseCanvasSub[0].SetEnabled(image);
-    mnuEditCleanseCanvasSub[1].SetEnabled(image && Viewport.RegionMoveReady());
+    mnuEditCleanseCanvasSub[edit_menu::CleanseWhole].SetEnabled(image);
+    mnuEditCleanseCanvasSub[edit_menu::CleanseOutsideRegion].SetEnabled(image && Viewport.RegionMoveReady());
 }
 
 void frmOrvikPaint::mnuEditCleanseCanvasSub_Click(int Index) {
-    if (Index < 0 || Index > 1 || !Viewport.DIB.DIBhDIB()) return;
-    if (Index == 1 && !Viewport.RegionMoveReady()) return;
+    const bool outside = Index == edit_menu::CleanseOutsideRegion;
+    if ((Index != edit_menu::CleanseWhole && !outside) || !Viewport.DIB.DIBhDIB()) return;
+    if (outside && !Viewport.RegionMoveReady()) return;
     EditingCommand cmd(*this, EditingCommand::ImageReplaced());
     try {
         // The region is kept in the scratch bitmap, not on the user's clipboard.
         int32_t vx = 0, vy = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         bool keep = false;
-        if (Index == 1) {
+        if (outside) {
             keep = RenderRegionPicture(DIBtemp);
             Viewport.GetDIBRegionData(x1, y1, x2, y2);
             Viewport.GetVisibleStartInfo(vx, vy);

@@ -129,24 +129,6 @@ void ClearFourthBytes(clsDIB& dib) {
     for (size_t i = 3; i < n; i += 4) bits[i] = 0;
 }
 
-// A decoded GIF image made the document's bitmap in one pass, as DecodePicture makes a JPEG's.
-bool PutDecoded(const imaging::Image& img, clsDIB& dib, uint32_t back) {
-    if (img.Empty() || img.bgra.size() != size_t(img.width) * size_t(img.height) * 4) return false;
-    if (!dib.CreateUnfilledDIB(img.width, img.height, back)) return false;
-    const uint32_t bb = (back >> 16) & 0xFF, bg = (back >> 8) & 0xFF, br = back & 0xFF;
-    const size_t w = size_t(img.width), stride = size_t(dib.BytesPerScanline());
-    for (int y = 0; y < img.height; ++y) {
-        const uint8_t* s = img.bgra.data() + size_t(y) * w * 4;
-        auto* d = reinterpret_cast<uint32_t*>(dib.DIBBitsPtr() + size_t(img.height - 1 - y) * stride);
-        for (size_t x = 0; x < w; ++x) {
-            uint32_t px;
-            std::memcpy(&px, s + x * 4, 4);
-            d[x] = KeptPixel(px, bb, bg, br, false, 0);
-        }
-    }
-    return true;
-}
-
 using basic::kNoImageText;
 using basic::kTooLargeText;
 
@@ -433,7 +415,7 @@ bool frmOrvikPaint::DecodeWithPictureLoader(LoadStep& s) {
         imaging::Image img;
         if (!imaging::DecodeFile(s.path, img)) return s.FailedToLoad();
         if (!s.SizeOk(img.width, img.height)) return false;
-        if (!PutDecoded(img, DIBtemp, 0xFFFFFF)) return s.FailedToLoad();
+        if (!PutDecodedImage(img, DIBtemp, 0xFFFFFF)) return s.FailedToLoad();
         return true;
     }
     // The picture is taken straight from the loader: the hidden box would only hold a copy of it

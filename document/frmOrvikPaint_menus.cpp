@@ -103,7 +103,7 @@ void frmOrvikPaint::BuildMenus() {
     forms::PlaceItem(mnuFileSub[15], f, "Save As Others");
     Items(mnuFileSaveAsOthersSub, &mnuFileSub[15],
           {"Save As ICO   (Region Or Whole) ....", "Save As CUR  (Region Or Whole) ....", "-", "Save As JP2 ...."});
-    mnuFileSaveAsOthersSub[3].SetEnabled(false);
+    mnuFileSaveAsOthersSub[file_menu::SaveAsJP2].SetEnabled(false);
     forms::PlaceItem(mnuFileSub[16], f, "-");
     forms::PlaceItem(mnuFileSub[17], f, "&Multi-Page TIFF", "", false);
     Items(mnuFileMultiPageTIFFSub, &mnuFileSub[17],
@@ -254,9 +254,10 @@ void frmOrvikPaint::BuildMenus() {
     Items(mnuResizeSubStreamlineSub, &mnuResizeSub[resize_menu::Streamline],
           {"&Single File Resize  (Upto 32-BPP)  ....", "&Batch File Resize  (Upto 32-BPP)  ...."});
     Items(mnuBPPSub, &mnuBPP, {"&Change BPP / Color Reduction", "-", "To &Websafe"});
-    Items(mnuColorReductionSub, &mnuBPPSub[0],
+    Items(mnuColorReductionSub, &mnuBPPSub[bpp_menu::ColorReduction],
           {"To &256-Color  (8-BPP)", "To &16-Color  (4-BPP)", "To 2-Color &B&&W  (1-BPP)"});
-    Items(mnuColorReductionBWSub, &mnuColorReductionSub[2], {"&Stucki", "&Floyd Steinberg", "&Burke", "&Ordered"});
+    Items(mnuColorReductionBWSub, &mnuColorReductionSub[bpp_menu::ToBlackAndWhite],
+          {"&Stucki", "&Floyd Steinberg", "&Burke", "&Ordered"});
 
     // ---- Inquiry ----
     forms::Menu* q = &mnuInquiry;
@@ -293,8 +294,8 @@ void frmOrvikPaint::BuildMenus() {
     Items(mnuOptionsRulersSub, &mnuOptionsSub[options_menu::Rulers],
           {"&Don't Show Rulers", "-", "Show Rulers In Unit Of &Pixels", "Show Rulers In Unit Of &Inches",
            "Show Rulers In Unit Of &CM"});
-    mnuOptionsRulersSub[0].Shortcut = "F11";
-    mnuOptionsRulersSub[2].Shortcut = "F12";
+    mnuOptionsRulersSub[options_menu::NoRulers].Shortcut = "F11";
+    mnuOptionsRulersSub[options_menu::RulersInPixels].Shortcut = "F12";
     Items(mnuOptionsSessionOnlySub, &mnuOptionsSub[options_menu::SessionOnly],
           {"&Use Alternative Region Marquee  (If Entire Image Is Dark Greyish)",
            "Suspend &Canvas Resize by  Edge Dragging  (If Canvas Is Tiny)",
@@ -619,7 +620,7 @@ void frmOrvikPaint::mnuOptionsGripsForCanvasResizeSub_Click(int Index) {
 }
 
 void frmOrvikPaint::mnuOptionsRulersSub_Click(int Index) {
-    if (CommandBusy != 0 || !mnuOptionsRulersSub.Exists(Index) || Index == 1) return;
+    if (CommandBusy != 0 || !mnuOptionsRulersSub.Exists(Index) || mnuOptionsRulersSub[Index].IsSeparator()) return;
     CommandBusy = -1;
     IMainFrame* f = IMainFrame::Current();
     // Each step on its own: the flag must come down whatever fails.
@@ -630,9 +631,9 @@ void frmOrvikPaint::mnuOptionsRulersSub_Click(int Index) {
     forms::Step([&] { ZoomBackToOne(); });
     forms::Step([&] {
         forms::CheckOnly(mnuOptionsRulersSub, Index);
-        basOrvikMDIPublic::ShowRulers = Index > 0 ? -1 : 0;
-        if (Index > 0) {
-            basOrvikMDIPublic::RulerUnit = Index - 2;
+        basOrvikMDIPublic::ShowRulers = Index != options_menu::NoRulers ? -1 : 0;
+        if (Index != options_menu::NoRulers) {
+            basOrvikMDIPublic::RulerUnit = options_menu::UnitOfRulersItem(Index);
             Viewport.SetRulerUnit(basOrvikMDIPublic::RulerUnit);
         }
         Viewport.SetShowRulers(basOrvikMDIPublic::ShowRulers != 0);
@@ -655,33 +656,33 @@ void frmOrvikPaint::mnuOptionsRulersSub_Click(int Index) {
 void frmOrvikPaint::mnuOptionsSessionOnlySub_Click(int Index) {
     using namespace basOrvikMDIPublic;
     if (!mnuOptionsSessionOnlySub.Exists(Index)) return;
-    if (Index == 0 && Viewport.RegionMoveReady()) {
+    if (Index == options_menu::AlternativeRegionMarquee && Viewport.RegionMoveReady()) {
         forms::MsgBox("Cannot reset this option when there is a region currently.", forms::vbOKOnly,
                       basic::MessageTitle);
         return;
     }
     const int16_t v = forms::ToggleCheck(mnuOptionsSessionOnlySub[Index]);
     switch (Index) {
-        case 0:
+        case options_menu::AlternativeRegionMarquee:
             UseAlternativeRegionMarquee = v;
             Viewport.SetUseAlternativeRegionMarquee(v != 0);
             break;
-        case 1:
+        case options_menu::SuspendCanvasResize:
             SuspendCanvasResizeByEdgeDragging = v;
             Viewport.SetSuspendCanvasResizeByEdgeDragging(v != 0);
             break;
-        case 2:
+        case options_menu::SuspendRegionResize:
             SuspendRegionResizeByEdgeDragging = v;
             Viewport.SetSuspendRegionResizeByEdgeDragging(v != 0);
             break;
-        case 3:
+        case options_menu::SharpCornersInsideUnfilledRectangle:
             SharpCornersInsideUnfilledRectangle = v;
             Viewport.SetSharpCornersInsideUnfilledRectangle(v != 0);
             break;
         default: break;
     }
     // The emphasised mark pen shows the alternative marquee; the frame relays the choice.
-    if (Index == 0 && v == -1)
+    if (Index == options_menu::AlternativeRegionMarquee && v == -1)
         if (IMainFrame* f = IMainFrame::Current(); f && f->OptionFrameShown(11))
             f->SetToolOptionIndex(IMainFrame::ToolOption::LassoMarkPen, 1);
 }

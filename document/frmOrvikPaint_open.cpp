@@ -3,6 +3,7 @@
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "app/menu_items.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/image_limits.h"
 #include "platform/basic/titles.h"
@@ -32,10 +33,11 @@ void frmOrvikPaint::mnuFileSub_Click(int Index) {
         // A shape that cannot be ended stays; the File command goes on.
     }
     ReplaceAsked = false;
-    if (Index != 15 && Viewport.RegionMoveReady() && Viewport.RegionPastedOrMoved()) {
+    if (Index != file_menu::SaveAsOthers && Viewport.RegionMoveReady() && Viewport.RegionPastedOrMoved()) {
         const bool sdi = basOrvikMDIPublic::SDIOnly != 0;
         // The commands that replace this window's image ask here, before the region is kept.
-        if ((sdi && (Index == 0 || Index == 1)) || Index == 2) {
+        if ((sdi && (Index == file_menu::New || Index == file_menu::Open)) ||
+            Index == file_menu::OpenInExistingWindow) {
             if (HasUnsavedImage()) {
                 if (!AskSaveCurr()) return;
                 ReplaceAsked = true;
@@ -46,14 +48,14 @@ void frmOrvikPaint::mnuFileSub_Click(int Index) {
         prepareRedo();  // the region's commit before the File command, as FinishRegionOperation's
     }
     switch (Index) {
-        case 0: doFileNew(); break;
-        case 1: doFileOpen(); break;
-        case 2: OpenInExistingWindow(); break;
-        case 7: SaveAsTGA(); break;
-        case 8: SaveAsPCX(); break;
-        case 15: mnuFileSaveAsOthersSub[3].SetEnabled(false); break;
-        case 18: FindImageDifferences(); break;
-        case 21: PrintImage(); break;
+        case file_menu::New: doFileNew(); break;
+        case file_menu::Open: doFileOpen(); break;
+        case file_menu::OpenInExistingWindow: OpenInExistingWindow(); break;
+        case file_menu::SaveAsTGA: SaveAsTGA(); break;
+        case file_menu::SaveAsPCX: SaveAsPCX(); break;
+        case file_menu::SaveAsOthers: mnuFileSaveAsOthersSub[file_menu::SaveAsJP2].SetEnabled(false); break;
+        case file_menu::FindDifferences: FindImageDifferences(); break;
+        case file_menu::Print: PrintImage(); break;
         default: break;
     }
     ReplaceAsked = false;

@@ -6,6 +6,7 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "app/menu_items.h"
 #include "codecs/basICOaaa.h"
 #include "codecs/clsEXIF.h"
 #include "codecs/clsGIF.h"
@@ -339,7 +340,7 @@ void frmOrvikPaint::SaveAsPNG(int16_t mode) {
 // ---- ICO and CUR ----
 
 void frmOrvikPaint::mnuFileSaveAsOthersSub_Click(int Index) {
-    if (Index == 0 || Index == 1) SaveAsIconOrCursor(Index);
+    if (Index == file_menu::SaveAsICO || Index == file_menu::SaveAsCUR) SaveAsIconOrCursor(Index);
 }
 
 std::string frmOrvikPaint::SaveAsIconOrCursor(int kind) {

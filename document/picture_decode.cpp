@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 #include "canvas/undo_snapshot_file.h"
+#include "core/clsDIB.h"
 #include "platform/basic/image_limits.h"
 #include "platform/basic/text.h"
 #include "platform/imaging/imaging.h"
@@ -243,3 +245,20 @@ bool TakeDecodedAhead(const std::string& path, uint32_t back, int32_t cutOff, De
 }
 
 void DropDecodedAhead() { Detach(); }
+
+bool PutDecodedImage(const imaging::Image& img, clsDIB& dib, uint32_t back) {
+    if (img.Empty() || img.bgra.size() != size_t(img.width) * size_t(img.height) * 4) return false;
+    if (!dib.CreateUnfilledDIB(img.width, img.height, back)) return false;
+    const uint32_t bb = (back >> 16) & 0xFF, bg = (back >> 8) & 0xFF, br = back & 0xFF;
+    const size_t w = size_t(img.width), stride = size_t(dib.BytesPerScanline());
+    for (int y = 0; y < img.height; ++y) {
+        const uint8_t* s = img.bgra.data() + size_t(y) * w * 4;
+        auto* d = reinterpret_cast<uint32_t*>(dib.DIBBitsPtr() + size_t(img.height - 1 - y) * stride);
+        for (size_t x = 0; x < w; ++x) {
+            uint32_t px;
+            std::memcpy(&px, s + x * 4, 4);
+            d[x] = KeptPixel(px, bb, bg, br, false, 0);
+        }
+    }
+    return true;
+}

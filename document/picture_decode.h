@@ -9,6 +9,11 @@
 
 #include "platform/gdi/gdi.h"
 
+class clsDIB;
+namespace imaging {
+struct Image;
+}
+
 // A decoded picture: a 32-bit bottom-up section, rows width * 4 bytes apart, each pixel composited
 // over the back colour (the fourth byte 0), and the snapshot file that holds exactly these pixels.
 // What it still holds when it goes (section, file) goes with it.
@@ -42,6 +47,11 @@ inline uint32_t KeptPixel(uint32_t px, uint32_t bb, uint32_t bg, uint32_t br, bo
     return ((px & 0xFF) * a + bb * ia + 127) / 255 | (((px >> 8) & 0xFF) * a + bg * ia + 127) / 255 << 8 |
            (((px >> 16) & 0xFF) * a + br * ia + 127) / 255 << 16;
 }
+
+// A decoded image (straight blue, green, red, alpha, line 0 at the top) made the document's 32-bit
+// bitmap in one pass, each pixel as KeptPixel keeps it over `back`, as DecodePicture makes a JPEG's.
+// False for an empty or short image, or when the bitmap cannot be made.
+bool PutDecodedImage(const imaging::Image& img, clsDIB& dib, uint32_t back);
 
 // Decodes a JPEG or PNG file (any other format the imaging layer reads, through a copy): every
 // pixel composited over `back` (0x00BBGGRR), with alpha that varies and cutOff > 0 the pixels of

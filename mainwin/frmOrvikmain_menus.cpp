@@ -283,8 +283,8 @@ void frmOrvikmain::mnuFile_Click() {
 
 void frmOrvikmain::mnuFileSub_Click(int Index) {
     switch (Index) {
-        case 0: FileNewImage(); break;
-        case 1: FileOpenImage(); break;
+        case file_menu::New: FileNewImage(); break;
+        case file_menu::Open: FileOpenImage(); break;
         case file_menu::FindDifferences: FindImageDifferences(); break;
         default: break;
     }
@@ -571,17 +571,19 @@ void frmOrvikmain::mnuOptionsGripsForCanvasResizeSub_Click(int Index) {
 
 void frmOrvikmain::mnuOptionsRulersSub_Click(int Index) {
     forms::CheckOnly(mnuOptionsRulersSub, Index);
-    basOrvikMDIPublic::ShowRulers = Index > 0 ? -1 : 0;
-    if (Index > 0) basOrvikMDIPublic::RulerUnit = Index - 2;
+    basOrvikMDIPublic::ShowRulers = Index != options_menu::NoRulers ? -1 : 0;
+    if (Index != options_menu::NoRulers) basOrvikMDIPublic::RulerUnit = options_menu::UnitOfRulersItem(Index);
 }
 
 void frmOrvikmain::mnuOptionsSessionOnlySub_Click(int Index) {
     const int16_t v = forms::ToggleCheck(mnuOptionsSessionOnlySub[Index]);
     switch (Index) {
-        case 0: basOrvikMDIPublic::UseAlternativeRegionMarquee = v; break;
-        case 1: basOrvikMDIPublic::SuspendCanvasResizeByEdgeDragging = v; break;
-        case 2: basOrvikMDIPublic::SuspendRegionResizeByEdgeDragging = v; break;
-        case 3: basOrvikMDIPublic::SharpCornersInsideUnfilledRectangle = v; break;
+        case options_menu::AlternativeRegionMarquee: basOrvikMDIPublic::UseAlternativeRegionMarquee = v; break;
+        case options_menu::SuspendCanvasResize: basOrvikMDIPublic::SuspendCanvasResizeByEdgeDragging = v; break;
+        case options_menu::SuspendRegionResize: basOrvikMDIPublic::SuspendRegionResizeByEdgeDragging = v; break;
+        case options_menu::SharpCornersInsideUnfilledRectangle:
+            basOrvikMDIPublic::SharpCornersInsideUnfilledRectangle = v;
+            break;
         default: break;
     }
 }

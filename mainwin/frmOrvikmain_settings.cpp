@@ -44,7 +44,7 @@ void frmOrvikmain::ReadSettingsAtLoad() {
     FirstColor = static_cast<int32_t>(picColorToUse[0].BackColor);
     Step([this] { ReadOptionMenus(); });
     basOrvikMDIPublic::ShowRulers = 0;
-    CheckIndex(mnuOptionsRulersSub, 0);
+    CheckIndex(mnuOptionsRulersSub, options_menu::NoRulers);
     ShowSDIStatus();
     MDI_List_File_History();
     MDI_List_File_History_GIFani();
@@ -152,13 +152,17 @@ void frmOrvikmain::MDI_UpdateOptionMenus() {
     CheckIndex(mnuOptionsGripsForCanvasResizeSub, GripsForResizeByEdgeDragging);
     CheckIndex(mnuOptionsRulersSub, -1);
     if (ShowRulers != 0)
-        mnuOptionsRulersSub[RulerUnit == 0 ? 2 : RulerUnit == 1 ? 3 : 4].Checked = true;
+        mnuOptionsRulersSub[RulerUnit == 0   ? options_menu::RulersInPixels
+                            : RulerUnit == 1 ? options_menu::RulersInInches
+                                             : options_menu::RulersInCM]
+            .Checked = true;
     else
-        mnuOptionsRulersSub[0].Checked = true;
-    mnuOptionsSessionOnlySub[0].Checked = UseAlternativeRegionMarquee != 0;
-    mnuOptionsSessionOnlySub[1].Checked = SuspendCanvasResizeByEdgeDragging != 0;
-    mnuOptionsSessionOnlySub[2].Checked = SuspendRegionResizeByEdgeDragging != 0;
-    mnuOptionsSessionOnlySub[3].Checked = SharpCornersInsideUnfilledRectangle != 0;
+        mnuOptionsRulersSub[options_menu::NoRulers].Checked = true;
+    mnuOptionsSessionOnlySub[options_menu::AlternativeRegionMarquee].Checked = UseAlternativeRegionMarquee != 0;
+    mnuOptionsSessionOnlySub[options_menu::SuspendCanvasResize].Checked = SuspendCanvasResizeByEdgeDragging != 0;
+    mnuOptionsSessionOnlySub[options_menu::SuspendRegionResize].Checked = SuspendRegionResizeByEdgeDragging != 0;
+    mnuOptionsSessionOnlySub[options_menu::SharpCornersInsideUnfilledRectangle].Checked =
+        SharpCornersInsideUnfilledRectangle != 0;
 }
 
 void frmOrvikmain::MDI_ResetPaintOptions() { optBrushStyle[0].SetValue(true); }

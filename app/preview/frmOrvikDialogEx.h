@@ -13,6 +13,10 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/shapes.h"
 
+namespace icon_thumbnail {
+struct Pixels;
+}
+
 // Empties a preview box: no picture and nothing drawn.
 inline void RemovePicture(forms::PictureBox& box) {
     box.SetPicture({});
@@ -77,20 +81,12 @@ private:
     bool LoadPCXPreview(const std::string& inFileSpec);
     int32_t SquareSizeOf(int32_t w, int32_t h) const;
 
-    // The icon reader.
+    // The icon thumbnail (its pixel work in codecs/icon_thumbnail).
     bool LoadIconPreview(const std::string& path);
-    std::string ChooseIconEntry(const std::string& path, bool stopFlag);
     void ResetIconPictures(forms::PictureBox& imageBox, forms::PictureBox& maskBox, int width, int height);
-    bool DecodeIconEntry(const std::string& path, int index, forms::PictureBox& imageBox, forms::PictureBox& maskBox);
-    void DrawIndexedIcon(int width, int height, forms::PictureBox& imageBox);
-    void DrawTrueColorIcon(int width, int height, forms::PictureBox& imageBox);
-    void DrawIconMask(int width, int height, forms::PictureBox& maskBox);
-    void BlackenTransparentPixels(forms::PictureBox& imageBox, forms::PictureBox& maskBox);
-    static uint8_t IsBitSet(uint8_t b, int n);
-    static void ColorCountOfBPP(int bpp, int& count);
-    void ComposeIconPreview();
-    void BlendIconOverBackColor(forms::PictureBox& maskBox, forms::PictureBox& imageBox, forms::PictureBox& target,
-                                uint32_t backColor);
+    bool DecodeIconEntry(const std::vector<uint8_t>& file, int index, forms::PictureBox& imageBox,
+                         forms::PictureBox& maskBox, icon_thumbnail::Pixels& px);
+    void ComposeIconPreview(const icon_thumbnail::Pixels& px);
 
     int16_t IsLoading = 0;
     std::string PatternList;
@@ -107,21 +103,4 @@ private:
     int32_t PreviewWidth = 0, PreviewHeight = 0;
 
     clsDIB WorkDIB;
-
-    // Icon work arrays: header, directory, the header of the image being decoded, and the
-    // per-pixel planes (x + y * width, top row 0).
-    struct IconDirRecord { uint16_t reserved = 0, type = 0, count = 0; };
-    struct IconEntryRecord {
-        uint8_t width = 0, height = 0, colorCount = 0, reserved = 0;
-        uint16_t planes = 0, bitCount = 0;
-        uint32_t bytesInRes = 0, imageOffset = 0;
-    };
-    struct IconHeaderRecord { int32_t width = 0, height = 0; uint16_t bitCount = 0; };
-    IconDirRecord IconDir;
-    std::vector<IconEntryRecord> IconEntries;
-    IconHeaderRecord IconHeader;
-    std::vector<int32_t> IconPalette;
-    ByteArray2D IconIndices, IconAndMask;
-    std::vector<uint32_t> IconColors;
-    int IconColorsWidth = 0;
 };

@@ -4,6 +4,7 @@
 // and only while the file is unchanged.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/clsDIB.h"
 #include "document/picture_decode.h"
 #include "platform/gdi/gdi.h"
+#include "platform/imaging/imaging.h"
 #include "tests/document/document_fixture.h"
 #include "tests/test_util/run_tool.h"
 
@@ -196,6 +198,33 @@ TEST_F(OpenPixelsTest, ACutJpegLeavesTheDocumentAsItWas) {
     EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 11);
     EXPECT_TRUE(Memory(d->Viewport.DIB) == before);
     EXPECT_EQ(d->DIBtemp.DIBhDIB(), nullptr);
+}
+
+// A decoded image made the document's bitmap: bottom line first, each pixel over the back colour
+// as KeptPixel keeps it; an empty or short image makes none.
+TEST(PutDecodedImage, EachPixelKeptOverTheBackColour) {
+    imaging::Image img;
+    img.width = 5;
+    img.height = 3;
+    for (int i = 0; i < 15; ++i)
+        for (uint8_t v : {uint8_t(40 * i), uint8_t(255 - 9 * i), uint8_t(17 * i), uint8_t(i % 3 == 0 ? 255 : 60 * (i % 5))})
+            img.bgra.push_back(v);
+    const uint32_t back = 0x102030;
+    clsDIB dib;
+    ASSERT_TRUE(PutDecodedImage(img, dib, back));
+    ASSERT_EQ(dib.DIBWidth(), 5);
+    ASSERT_EQ(dib.DIBHeight(), 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            uint32_t px = 0, kept = 0;
+            std::memcpy(&px, img.bgra.data() + (size_t(y) * 5 + size_t(x)) * 4, 4);
+            std::memcpy(&kept, dib.DIBBitsPtr() + size_t(2 - y) * size_t(dib.BytesPerScanline()) + size_t(x) * 4, 4);
+            EXPECT_EQ(kept, KeptPixel(px, 0x10, 0x20, 0x30, false, 0)) << x << ", " << y;
+        }
+    imaging::Image shortImage = img;
+    shortImage.bgra.pop_back();
+    EXPECT_FALSE(PutDecodedImage(shortImage, dib, back));
+    EXPECT_FALSE(PutDecodedImage(imaging::Image{}, dib, back));
 }
 
 }  // namespace test_document_open_pixels
