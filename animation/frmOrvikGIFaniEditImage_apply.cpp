@@ -7,27 +7,22 @@
 #include <vector>
 
 #include "animation/basGIFaniFrameRebuild.h"
+#include "animation/gif_frame_pixels.h"
 #include "app/basOrvikMain.h"
 #include "app/basOrvikMain_windows.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
-#include "core/ArrayView2D.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 
 namespace {
-
-// Memory row of picture row y (counted from the top): the two row orders of a bitmap.
-int32_t MemRow(const clsDIB& d, int32_t y) { return d.BottomUp() ? y : d.DIBHeight() - 1 - y; }
 
 bool Has32BitPixels(const clsDIB& d) {
     return d.DIBhDIB() && d.DIBBitsPtr() && d.DIBbpp() == 32 && d.DIBWidth() > 0 && d.DIBHeight() > 0 &&
            d.BytesPerScanline() == 4 * d.DIBWidth();
 }
 
-// A stored pixel (blue, green, red, fourth byte) as a colour 0x00BBGGRR.
-uint32_t PixelRGB(uint32_t px) { return ((px >> 16) & 0xFF) | (px & 0xFF00) | ((px & 0xFF) << 16); }
 // A colour 0x00BBGGRR as a stored pixel with a zero fourth byte.
 uint32_t RGBPixel(uint32_t c) { return ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16); }
 
@@ -227,28 +222,7 @@ void frmOrvikGIFaniEditImage::EnableCommands(bool enabled) {
 
 // ---- comparing and applying images ----
 
-bool frmOrvikGIFaniEditImage::ImagesDiffer(clsDIB& a, clsDIB& b) {
-    if (!a.DIBhDIB() || !b.DIBhDIB()) return false;
-    if (a.DIBWidth() != b.DIBWidth() || a.DIBHeight() != b.DIBHeight()) return true;
-    if (!Has32BitPixels(a) || !Has32BitPixels(b)) return true;
-    PixelView va, vb;
-    MapDIBPixels(va, a);
-    MapDIBPixels(vb, b);
-    bool differ = false;
-    const int32_t w = a.DIBWidth(), h = a.DIBHeight();
-    for (int32_t y = 0; y < h && !differ; ++y) {
-        const uint32_t* ra = va.Row(MemRow(a, y));
-        const uint32_t* rb = vb.Row(MemRow(b, y));
-        for (int32_t x = 0; x < w; ++x)
-            if ((ra[x] ^ rb[x]) & 0xFFFFFF) {
-                differ = true;
-                break;
-            }
-    }
-    va.Detach();
-    vb.Detach();
-    return differ;
-}
+bool frmOrvikGIFaniEditImage::ImagesDiffer(clsDIB& a, clsDIB& b) { return gif_frame_pixels::ImagesDiffer(a, b); }
 
 bool frmOrvikGIFaniEditImage::ApplyToFrame(clsDIB& inImage, int inFrame) {
     clsGIF* gif = Animation();
@@ -337,36 +311,7 @@ bool frmOrvikGIFaniEditImage::RemapToGlobalPalette(clsDIB& inImage, int inFrame)
     const int32_t w = inImage.DIBWidth(), h = inImage.DIBHeight();
     DIB8bpp.ClearUp();
     if (!DIB8bpp.CreateBlankDIB(w, h, 8, 0xFFFFFF, true, true)) return false;
-    PixelView src;
-    ByteView dst;
-    MapDIBPixels(src, inImage);
-    MapDIBBytes(dst, DIB8bpp);
-    bool all = true;
-    uint32_t lastColor = 0;
-    int lastIndex = -1;
-    for (int32_t y = 0; y < h && all; ++y) {
-        const uint32_t* row = src.Row(MemRow(inImage, y));
-        uint8_t* out = dst.Row(MemRow(DIB8bpp, y));
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t c = PixelRGB(row[x]);
-            if (lastIndex < 0 || c != lastColor) {
-                lastIndex = -1;
-                for (int k = 0; k < count; ++k)
-                    if (colors[size_t(k)] == c) {
-                        lastIndex = k;
-                        break;
-                    }
-                if (lastIndex < 0) {
-                    all = false;
-                    break;
-                }
-                lastColor = c;
-            }
-            out[x] = uint8_t(lastIndex);
-        }
-    }
-    src.Detach();
-    dst.Detach();
+    bool all = gif_frame_pixels::IndexByColours(inImage, colors, DIB8bpp);
     if (all) {
         const uint8_t* slot = onGlobal ? gif->GlobalPalettePtr() : gif->LocalPalettePtr(inFrame);
         DIB8bpp.SetPaletteToDIB8BPP(std::vector<uint8_t>(slot, slot + 1024));
@@ -388,42 +333,9 @@ bool frmOrvikGIFaniEditImage::RemapToGlobalPalette(clsDIB& inImage, int inFrame)
 
 bool frmOrvikGIFaniEditImage::BuildChangeImage(clsDIB& inOrig, clsDIB& inEdited, clsDIB& inChange,
                                                clsDIB& inChangeMask, int16_t& red, int16_t& green, int16_t& blue) {
-    if (!Has32BitPixels(inOrig) || !Has32BitPixels(inEdited)) return false;
-    const int32_t w = inOrig.DIBWidth(), h = inOrig.DIBHeight();
-    for (clsDIB* d : {&inChange, &inChangeMask})
-        if (!Has32BitPixels(*d) || d->DIBWidth() != w || d->DIBHeight() != h) return false;
     if (red == -1 || green == -1 || blue == -1) red = green = blue = 255;
     const uint32_t outside = RGBPixel(uint32_t(red & 255) | (uint32_t(green & 255) << 8) | (uint32_t(blue & 255) << 16));
-    const int32_t we = inEdited.DIBWidth(), he = inEdited.DIBHeight();
-    PixelView vo, ve, vc, vm;
-    MapDIBPixels(vo, inOrig);
-    MapDIBPixels(ve, inEdited);
-    MapDIBPixels(vc, inChange);
-    MapDIBPixels(vm, inChangeMask);
-    bool any = false;
-    // Both images stand at the frame's top-left corner: rows pair from the top.
-    for (int32_t y = 0; y < h; ++y) {
-        const uint32_t* ro = vo.Row(MemRow(inOrig, y));
-        const uint32_t* re = y < he ? ve.Row(MemRow(inEdited, y)) : nullptr;
-        uint32_t* rc = vc.Row(MemRow(inChange, y));
-        uint32_t* rm = vm.Row(MemRow(inChangeMask, y));
-        for (int32_t x = 0; x < w; ++x) {
-            if (!re || x >= we) {
-                rc[x] = outside;
-                rm[x] = 0;
-                any = true;
-            } else if ((ro[x] ^ re[x]) & 0xFFFFFF) {
-                rc[x] = re[x] & 0xFFFFFF;
-                rm[x] = 0;
-                any = true;
-            }
-        }
-    }
-    vo.Detach();
-    ve.Detach();
-    vc.Detach();
-    vm.Detach();
-    return any;
+    return gif_frame_pixels::BuildChangeImage(inOrig, inEdited, inChange, inChangeMask, outside);
 }
 
 bool frmOrvikGIFaniEditImage::PasteChanges(clsDIB& inChange, clsDIB& inChangeMask, clsDIB& inTarget,

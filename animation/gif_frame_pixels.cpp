@@ -44,6 +44,97 @@ bool ImageHoldsIndex(clsDIB& image, int index) {
     return false;
 }
 
+namespace {
+
+bool Unpadded32(const clsDIB& d) {
+    return d.DIBhDIB() && d.DIBBitsPtr() && d.DIBbpp() == 32 && d.DIBWidth() > 0 && d.DIBHeight() > 0 &&
+           d.BytesPerScanline() == 4 * d.DIBWidth();
+}
+
+uint32_t* PixelRow(clsDIB& d, int32_t y) { return reinterpret_cast<uint32_t*>(Row(d, y)); }
+
+// A stored pixel (blue, green, red, fourth byte) as a colour 0x00BBGGRR.
+uint32_t StoredAsColour(uint32_t px) { return ((px >> 16) & 0xFF) | (px & 0xFF00) | ((px & 0xFF) << 16); }
+
+}  // namespace
+
+bool ImagesDiffer(clsDIB& a, clsDIB& b) {
+    if (!a.DIBhDIB() || !b.DIBhDIB()) return false;
+    if (a.DIBWidth() != b.DIBWidth() || a.DIBHeight() != b.DIBHeight()) return true;
+    if (!Unpadded32(a) || !Unpadded32(b)) return true;
+    bool differ = false;
+    const int32_t w = a.DIBWidth(), h = a.DIBHeight();
+    for (int32_t y = 0; y < h && !differ; ++y) {
+        const uint32_t* ra = PixelRow(a, y);
+        const uint32_t* rb = PixelRow(b, y);
+        for (int32_t x = 0; x < w; ++x)
+            if ((ra[x] ^ rb[x]) & 0xFFFFFF) {
+                differ = true;
+                break;
+            }
+    }
+    return differ;
+}
+
+bool IndexByColours(clsDIB& image, const std::vector<uint32_t>& colours, clsDIB& out) {
+    if (!Unpadded32(image) || !out.DIBhDIB() || out.DIBbpp() != 8 || out.DIBWidth() != image.DIBWidth() ||
+        out.DIBHeight() != image.DIBHeight())
+        return false;
+    const int32_t w = image.DIBWidth(), h = image.DIBHeight();
+    bool all = true;
+    // Neighbouring pixels mostly share a colour: the last lookup is kept.
+    uint32_t lastColour = 0;
+    int lastIndex = -1;
+    for (int32_t y = 0; y < h && all; ++y) {
+        const uint32_t* row = PixelRow(image, y);
+        uint8_t* px = Row(out, y);
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t c = StoredAsColour(row[x]);
+            if (lastIndex < 0 || c != lastColour) {
+                lastIndex = -1;
+                for (size_t k = 0; k < colours.size() && k < 256; ++k)
+                    if (colours[k] == c) {
+                        lastIndex = int(k);
+                        break;
+                    }
+                if (lastIndex < 0) {
+                    all = false;
+                    break;
+                }
+                lastColour = c;
+            }
+            px[x] = uint8_t(lastIndex);
+        }
+    }
+    return all;
+}
+
+bool BuildChangeImage(clsDIB& orig, clsDIB& edited, clsDIB& change, clsDIB& mask, uint32_t outside) {
+    if (!Unpadded32(orig) || !Unpadded32(edited)) return false;
+    const int32_t w = orig.DIBWidth(), h = orig.DIBHeight();
+    for (clsDIB* d : {&change, &mask})
+        if (!Unpadded32(*d) || d->DIBWidth() != w || d->DIBHeight() != h) return false;
+    const int32_t we = edited.DIBWidth(), he = edited.DIBHeight();
+    bool any = false;
+    for (int32_t y = 0; y < h; ++y) {
+        const uint32_t* ro = PixelRow(orig, y);
+        const uint32_t* re = y < he ? PixelRow(edited, y) : nullptr;
+        uint32_t* rc = PixelRow(change, y);
+        uint32_t* rm = PixelRow(mask, y);
+        for (int32_t x = 0; x < w; ++x) {
+            if (!re || x >= we) {
+                rc[x] = outside;
+                rm[x] = 0;
+                any = true;
+            } else if ((ro[x] ^ re[x]) & 0xFFFFFF) {
+                rc[x] = re[x] & 0xFFFFFF;
+                rm[x] = 0;
+                any = true;
+            }
+        }
+    }
+    return any;
+}
 
 bool WriteIncomingAsGIF(const imaging::Image& img, const std::string& out, bool firstTransparent, uint32_t firstColour) {
     const int w = img.width, h = img.height;

@@ -36,6 +36,20 @@ void ResampleIndices(const std::vector<uint8_t>& old, int32_t w, int32_t h, clsD
 // Whether any byte of the image's rows (0 .. width - 1 of each) is the index.
 bool ImageHoldsIndex(clsDIB& image, int index);
 
+// The frame editor's comparisons on 32-bit images without row padding (whichever row order each
+// has); the fourth byte of a pixel never counts.
+// Whether a and b differ: in size, or in a pixel's colour. Images that are not both 32-bit with
+// unpadded rows count as different; when either is missing, as the same.
+bool ImagesDiffer(clsDIB& a, clsDIB& b);
+// out (8-bit, image's size) takes each pixel's index in colours (0x00BBGGRR; the first match);
+// false at the first colour not among them, out then partly written.
+bool IndexByColours(clsDIB& image, const std::vector<uint32_t>& colours, clsDIB& out);
+// Where edited differs from orig (both at the frame's top-left corner), change takes the edited
+// colour and mask black; where orig reaches past edited, change takes outside (a stored pixel) and
+// mask black; elsewhere both keep what they hold. change and mask are 32-bit, orig's size. Whether
+// any pixel changed; false also when the images do not fit.
+bool BuildChangeImage(clsDIB& orig, clsDIB& edited, clsDIB& change, clsDIB& mask, uint32_t outside);
+
 // A picture file of another format as a one-frame GIF: its colours when there are at most 256
 // (255 besides a see-through entry), else an optimal palette with each pixel on its nearest entry.
 // Pixels less than half opaque take entry 0, in the colour the animation's first frame treats as
