@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_resize_request.h"
 #include "document/frmDesktop.h"
 #include "effects/rotate_request.h"
 #include "platform/basic/numeric.h"
@@ -627,7 +628,7 @@ TEST_F(GeometryTest, ResizeItemsAskForTheirDialogsWithTheDocumentAsHost) {
     frmOrvikPaint* d = Patterned(6, 4);
     ASSERT_NE(d, nullptr);
     for (const char* w : {"frmOrvikResize", "frmOrvikAdjustEdge", "frmOrvikShiftImage"}) CancelledStandIn(w);
-    StandIn("frmOrvikBatchResize");
+    StandInAsked<BatchResizeRequest>("frmOrvikBatchResize", [](const BatchResizeRequest& r, Seen& s) { s.mode = r.mode; });
     for (int item : {0, 2, 4, 6}) d->mnuResizeSub[item].DoClick();  // 6 only opens its submenu
     EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikResize", d}, {"frmOrvikAdjustEdge", d}, {"frmOrvikShiftImage", d}}));
     d->mnuResizeSubStreamlineSub[1].DoClick();
@@ -837,7 +838,7 @@ TEST_F(GeometryTest, ShiftImageTakesTheDialogsImageAsOneStep) {
 }
 
 TEST_F(GeometryTest, StreamlineItemsShowTheResizeWindowInTheirMode) {
-    StandIn("frmOrvikBatchResize");
+    StandInAsked<BatchResizeRequest>("frmOrvikBatchResize", [](const BatchResizeRequest& r, Seen& s) { s.mode = r.mode; });
     frmOrvikPaint* d = Patterned(6, 4);
     ASSERT_NE(d, nullptr);
     for (int i : {0, 1}) {
