@@ -1,12 +1,10 @@
 // The main frame registered at start-up, and the seam's default answers.
 #include "app/IMainFrame.h"
 
-#include "app/basOrvikMain_state.h"
-
 IMainFrame* IMainFrame::Current() {
     forms::MDIForm* mdi = forms::TheMDIForm();
     if (!mdi || !mdi->Loaded()) return nullptr;
     return dynamic_cast<IMainFrame*>(mdi);
 }
 
-void IMainFrame::ShowSizeOfNewDialog() { basOrvikMain::DialogCancelled = -1; }
+void IMainFrame::ShowSizeOfNewDialog(SizeOfNewRequest& request) { request.applied = false; }

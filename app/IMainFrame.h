@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/size_of_new_request.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 
@@ -161,9 +162,9 @@ public:
     virtual void updateColorToUse() = 0;
     // The body of the commands that have no work (the document's multi-page TIFF and JP2 items).
     virtual void NoOperation() = 0;
-    // The new-image size dialog: DialogWidth and DialogHeight in and out, DialogCancelled -1
-    // when cancelled. A frame without the dialog answers cancelled.
-    virtual void ShowSizeOfNewDialog();
+    // The new-image size dialog, answering in the request. A frame without the dialog leaves it
+    // unapplied.
+    virtual void ShowSizeOfNewDialog(SizeOfNewRequest& request);
 
     // The loaded main frame, or nullptr.
     static IMainFrame* Current();

@@ -9,10 +9,11 @@
 #include "platform/forms/forms.h"
 
 // What a new document window carries out on its first activation: the start action (a
-// basOrvikMain::DocumentOpenMode) and the file it opens, if any.
+// basOrvikMain::DocumentOpenMode), the file it opens, if any, and the size of a new blank image.
 struct DocumentOpening {
     int32_t mode = 0;
     std::string file;
+    int32_t width = 0, height = 0;
 };
 
 class IPaintDocument : public forms::Form {

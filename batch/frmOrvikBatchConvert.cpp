@@ -149,7 +149,8 @@ frmOrvikBatchConvert::frmOrvikBatchConvert() {
 
 void frmOrvikBatchConvert::Form_Load() {
     FirstActivationPending = true;
-    const int16_t target = basOrvikMain::DialogMode;
+    Target = Request ? Request->target : BatchConvertBMP;
+    const int16_t target = Target;
     switch (target) {
         case BatchConvertBMP: TargetName = "BMP"; break;
         case BatchConvertPNG: TargetName = "PNG"; break;
@@ -185,7 +186,7 @@ void frmOrvikBatchConvert::Form_Activate() {
     lisEntries.Clear();
     cmdButton[1].SetEnabled(false);
     cmdButton[2].SetEnabled(false);
-    const int16_t target = basOrvikMain::DialogMode;
+    const int16_t target = Target;
     Busy = -1;
     cboPattern.Clear();
     cboPattern.AddItem("(All supported)");
@@ -269,7 +270,7 @@ void frmOrvikBatchConvert::SetPatternList() {
 }
 
 void frmOrvikBatchConvert::ApplyPattern() {
-    const int16_t target = basOrvikMain::DialogMode;
+    const int16_t target = Target;
     if (cboPattern.ListIndex() > 0) {
         FilList.SetPattern(cboPattern.Text());
     } else if (target >= 0 && target <= 6) {

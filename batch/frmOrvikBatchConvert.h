@@ -5,13 +5,14 @@
 // remembered in OrvikPaint.ini ("Last Folder", "BatchConvert").
 //
 // Shown by name ("frmOrvikBatchConvert", batch/basBatchWindows.cpp), modally, with no host.
-// Takes: basOrvikMain::DialogMode the target (BatchConvertTarget); leaves nothing.
+// Takes a BatchConvertRequest (the target format); answers nothing.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "batch/batch_convert_request.h"
 #include "batch/batch_loader.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsJPG.h"
@@ -21,16 +22,6 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/filelists.h"
 #include "platform/forms/forms.h"
-
-// The target formats, the index of the File menu's Batch Convert item (4 is the separator).
-enum BatchConvertTarget : int16_t {
-    BatchConvertBMP = 0,
-    BatchConvertPNG = 1,
-    BatchConvertTIFF = 2,
-    BatchConvertTGA = 3,
-    BatchConvertJPEG = 5,
-    BatchConvertGIF = 6,
-};
 
 class frmOrvikBatchConvert : public forms::Form {
 public:
@@ -75,6 +66,10 @@ public:
     static int DefaultWriterThreads();
     // The destination, ending in "/"; empty until one is known.
     std::string SaveToFolder;
+    // What it is asked, set by its opener for the show; without one it converts to BMP.
+    const BatchConvertRequest* Request = nullptr;
+    // The target taken from the request at load.
+    BatchConvertTarget Target = BatchConvertBMP;
     int16_t InvalidTarget = 0;
     std::string TargetName;
     // The "(All supported)" pattern of each target code (0 to 6), with and without TIFF.

@@ -288,7 +288,7 @@ void frmOrvikBatchConvert::SetRunning(bool running) {
 
 void frmOrvikBatchConvert::RunBatchConvert() {
     forms::DoEvents();
-    const int16_t target = basOrvikMain::DialogMode;
+    const int16_t target = Target;
     if (target == BatchConvertPNG && basOrvikMain::ZlibUsable == 0) {
         forms::MsgBox("Program-supplied zLIB.dll missing in program folder.", forms::vbOKOnly, basic::AppTitle);
         return;

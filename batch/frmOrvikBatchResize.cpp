@@ -133,7 +133,7 @@ frmOrvikBatchResize::frmOrvikBatchResize() {
 void frmOrvikBatchResize::Form_Load() {
     Busy = -1;
     FirstActivationPending = true;
-    Mode = basOrvikMain::DialogMode == BatchResizeBatch ? BatchResizeBatch : BatchResizeSingleFile;
+    Mode = Request && Request->mode == BatchResizeBatch ? BatchResizeBatch : BatchResizeSingleFile;
     lblRemarkGDIplus.SetVisible(basOrvikMain::GDIplusAvailable == 0);
     PreviewBoxWidth = int16_t(picSample.InnerWidthPixels());
     PreviewBoxHeight = int16_t(picSample.InnerHeightPixels());

@@ -6,13 +6,14 @@
 // to fit the new size and centred on a canvas of exactly that size, in its own format.
 //
 // Shown by name ("frmOrvikBatchResize", batch/basBatchWindows.cpp), modally, with no host.
-// Takes: basOrvikMain::DialogMode 0 single file, 1 batch (BatchResizeMode); leaves nothing.
+// Takes a BatchResizeRequest (one file or a batch); answers nothing.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "batch/batch_loader.h"
+#include "batch/batch_resize_request.h"
 #include "codecs/clsGIF.h"
 #include "codecs/clsJPG.h"
 #include "codecs/clsPal.h"
@@ -20,8 +21,6 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/filelists.h"
 #include "platform/forms/forms.h"
-
-enum BatchResizeMode : int16_t { BatchResizeSingleFile = 0, BatchResizeBatch = 1 };
 
 class frmOrvikBatchResize : public forms::Form {
 public:
@@ -82,7 +81,9 @@ public:
     bool SaveAsJPEG(const std::string& path, clsDIB& bitmap, int16_t useGDIplus, int32_t quality);
     // The mode's entry list.
     forms::ListBox& Entries() { return lisEntries[Mode == BatchResizeBatch ? 1 : 0]; }
-    // The mode taken from basOrvikMain::DialogMode at load.
+    // What it is asked, set by its opener for the show; without one it resizes a single file.
+    const BatchResizeRequest* Request = nullptr;
+    // The mode taken from the request at load.
     int16_t Mode = 0;
 
     // Handlers, public so that tests drive them as the user does.

@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
     Sides convert, resize;
     bool convertChecked = false, resizeChecked = false;
     const std::string converted = "Conversion completed.\r\n\r\n" + std::to_string(photos) + " files converted.\r\n";
-    basOrvikMain::DialogMode = BatchConvertPNG;
+    BatchConvertRequest toPNG{.target = BatchConvertPNG};
     forms::SetModalFormHook([&](forms::Form& f) {
         auto& w = dynamic_cast<frmOrvikBatchConvert&>(f);
         w.FolList.SetPath(src);
@@ -288,11 +288,11 @@ int main(int argc, char** argv) {
         }, {"-format", "png", "-quality", "65", "-strip"}, kW, kH, "to PNG") && convertChecked;
         w.cmdButton[3].DoClick();
     });
-    const bool convertShown = basOrvikMain::ShowNamedWindow("frmOrvikBatchConvert");
+    const bool convertShown = basOrvikMain::ShowNamedWindow<BatchConvertRequest>("frmOrvikBatchConvert", toPNG);
 
     const std::string resized = "Streamline image size completed.\r\n\r\n" + std::to_string(photos) +
                                 " files files processed.\r\n";
-    basOrvikMain::DialogMode = BatchResizeBatch;
+    BatchResizeRequest batch{.mode = BatchResizeBatch};
     forms::SetModalFormHook([&](forms::Form& f) {
         auto& w = dynamic_cast<frmOrvikBatchResize&>(f);
         w.folList.SetPath(src);
@@ -307,7 +307,7 @@ int main(int argc, char** argv) {
                                 "resize") && resizeChecked;
         w.cmdExit.DoClick();
     });
-    const bool resizeShown = basOrvikMain::ShowNamedWindow("frmOrvikBatchResize");
+    const bool resizeShown = basOrvikMain::ShowNamedWindow<BatchResizeRequest>("frmOrvikBatchResize", batch);
     forms::SetModalFormHook(nullptr);
     forms::SetMsgBoxHook(nullptr);
     forms::SetCommonDialogHook(nullptr);

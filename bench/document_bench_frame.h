@@ -76,12 +76,10 @@ private:
 // A new blank w x h document opened as the New command opens it, shown and settled; null when
 // none could be made.
 inline frmOrvikPaint* OpenBlankBenchDocument(int w, int h) {
-    basOrvikMain::DialogWidth = w;
-    basOrvikMain::DialogHeight = h;
     const int16_t slot = basOrvikMain::AllocDocumentSlot();
     auto* doc = dynamic_cast<frmOrvikPaint*>(&basOrvikMDIPublic::PaintWindows(slot));
     if (!doc) return nullptr;
-    doc->Opening = {basOrvikMain::OpenModeNewBlank, {}};
+    doc->Opening = {basOrvikMain::OpenModeNewBlank, {}, w, h};
     doc->Tag = std::to_string(slot);
     doc->SetCaption("Untitled_" + doc->Tag);
     doc->Show();

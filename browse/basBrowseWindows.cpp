@@ -16,9 +16,12 @@
 namespace basBrowseWindows {
 
 void RegisterBrowseWindows() {
-    // Modeless; the caller has set DialogMode (0 from the File menu, 1 from the photo menu).
-    basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser",
-                                      [] { forms::Default<frmOrvikFileBrowser>().Show(forms::Modeless); });
+    // Modeless; the request is copied, as the browser stays after the show.
+    basOrvikMain::RegisterNamedWindow<FileBrowserRequest>("frmOrvikFileBrowser", [](FileBrowserRequest& request) {
+        frmOrvikFileBrowser& browser = forms::Default<frmOrvikFileBrowser>();
+        browser.Asked = request;
+        browser.Show(forms::Modeless);
+    });
     // The loaded browser docks again beside the main window, its mode buttons as the main
     // window's show them (after a screen-mode change, on a paint window's activation).
     basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser.doAlign", [] {
@@ -28,7 +31,7 @@ void RegisterBrowseWindows() {
         browser.SyncModeButtons();
         browser.doAlign();
     });
-    // The caller's picture, copied: the viewer turns its own copy. The caller has set DialogMode 0.
+    // The caller's picture, copied: the viewer turns its own copy.
     basOrvikMain::RegisterNamedWindow<clsDIB>("frmOrvikFullScreenView", [](clsDIB& picture) {
         frmOrvikFullScreenView& view = forms::Default<frmOrvikFullScreenView>();
         if (picture.DIBhDIB() && view.cDIB.CreateBlankDIB(picture.DIBWidth(), picture.DIBHeight(), 32, 0xFFFFFF))
@@ -47,8 +50,13 @@ void RegisterBrowseWindows() {
             else if (!why.text.empty())
                 forms::MsgBox(why.text, forms::vbOKOnly, why.programTitle ? basic::MessageTitle : "");
         });
-    // Modal; the caller has set DialogMode 0 and DialogText empty and reads both afterwards.
-    basOrvikMain::RegisterNamedWindow("frmOrvikImgDiff", [] { forms::Default<frmOrvikImgDiff>().Show(forms::Modal); });
+    // Modal; it answers the hand-over file in the request.
+    basOrvikMain::RegisterNamedWindow<ImageDiffRequest>("frmOrvikImgDiff", [](ImageDiffRequest& request) {
+        frmOrvikImgDiff& window = forms::Default<frmOrvikImgDiff>();
+        window.Request = &request;
+        window.Show(forms::Modal);
+        window.Request = nullptr;
+    });
 }
 
 }  // namespace basBrowseWindows

@@ -328,7 +328,7 @@ void frmOrvikFileBrowser::FillPatternList() {
         cboPattern.SetToolTipText(zlib ? "As GDIplus.dll is missing, TIFF not in list"
                                        : "As GDIplus.dll & program-supplied zLIB.dll missing or incorrect version, "
                                          "PNG & TIFF not in list");
-    cboPattern.SetListIndex(basOrvikMain::DialogMode != 0 ? 3 : 0);
+    cboPattern.SetListIndex(Asked.photos ? 3 : 0);
     LastPattern = cboPattern.Text();
 }
 

@@ -3,8 +3,8 @@
 // thumbnail panels, the slide-show settings and the slide-show and full-screen commands. A file
 // chosen in it opens in the active paint document or a new one (through app/IPaintDocument.h).
 //
-// Takes: basOrvikMain::DialogMode at its first activation (0 the pattern list starts at
-// "(All supported)", else at the JPEG pattern); FileBrowseFolder, SlideSize, SlideStyle,
+// Takes: a FileBrowserRequest from its opener, read at its first activation (for photos the pattern
+// list starts at the JPEG pattern, else at "(All supported)"); FileBrowseFolder, SlideSize, SlideStyle,
 // SlidePace and basOrvikMDIPublic::ThumbnailsInPanel. Leaves: FileBrowseFolder on every folder
 // change and the three slide settings on every choice (the main window saves them at exit).
 // Members split by topic: the window, folders, view switch and docking here; opening files
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "browse/browse_loader.h"
+#include "browse/file_browser_request.h"
 #include "core/clsDIB.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/filelists.h"
@@ -27,6 +28,9 @@ class frmOrvikFileBrowser : public forms::Form {
 public:
     frmOrvikFileBrowser();
     ~frmOrvikFileBrowser() override;
+
+    // What its opener asked, copied before the show.
+    FileBrowserRequest Asked;
 
     // ---- Lists ----
     forms::PictureBox picContainerLeft{*this};

@@ -139,11 +139,14 @@ frmOrvikFileBrowserSlide::frmOrvikFileBrowserSlide() {
 
 // ---- Load, activation and unload ----
 
-void frmOrvikFileBrowserSlide::ShowFor(frmOrvikFileBrowser& browser) {
+int frmOrvikFileBrowserSlide::ShowFor(frmOrvikFileBrowser& browser, int start) {
     frmOrvikFileBrowserSlide& show = forms::Default<frmOrvikFileBrowserSlide>();
     show.Browser = &browser;
+    show.StartAt = start;
+    show.LeftAt = -1;
     show.Show(forms::Modal);
     show.Browser = nullptr;
+    return show.LeftAt;
 }
 
 void frmOrvikFileBrowserSlide::Form_Load() {
@@ -169,7 +172,7 @@ void frmOrvikFileBrowserSlide::Form_Load() {
         return;
     }
     EmptyList = 0;
-    StartIndex = basic::CInt(basic::Val(basOrvikMain::DialogText));
+    StartIndex = static_cast<int16_t>(StartAt);
     cboFile.Clear();
     for (int i = 0; i < count; ++i) cboFile.AddItem(browser.filList.List(i));
     cboFile.SetListIndex(StartIndex);
@@ -222,7 +225,7 @@ void frmOrvikFileBrowserSlide::Form_Unload(int&) {
         MusicOpen = 0;
     });
     Timer1.SetEnabled(false);
-    basOrvikMain::DialogText = std::to_string(CurrentIndex);
+    LeftAt = CurrentIndex;
     cboFile.Clear();
     SlideEntries.clear();
     for (clsDIB* d : {&DIBslide, &DIBprevious, &DIBnext, &DIBwork}) d->ClearUp();

@@ -3,9 +3,9 @@
 // fixed-size modes, advanced by a timer every 1 to 8 seconds in an endless loop, with background
 // music, a bar of seven buttons, keys and two pop-up menus.
 //
-// Takes: Browser, the file browser that shows it (ShowFor), and basOrvikMain::DialogText, the list
-// position to start at; reads the browser's file list, folder and its three slide lists. Leaves: DialogText = the position of the slide shown
-// last, as decimal text; the browser's pace list follows every change of pace.
+// Takes from ShowFor: Browser, the file browser that shows it, and the list position to start at;
+// reads the browser's file list, folder and its three slide lists. Answers the position of the
+// slide shown last; the browser's pace list follows every change of pace.
 // A close asked for while a slide change, a transition or a start is running (Esc, the exit
 // button, a failure) waits until that step has ended, so that nothing in use goes first.
 #pragma once
@@ -25,8 +25,9 @@ class frmOrvikFileBrowserSlide : public forms::Form {
 public:
     frmOrvikFileBrowserSlide();
 
-    // Shows the default instance modally on browser's list.
-    static void ShowFor(frmOrvikFileBrowser& browser);
+    // Shows the default instance modally on browser's list from position start; the position of
+    // the slide shown last.
+    static int ShowFor(frmOrvikFileBrowser& browser, int start);
     // The browser it shows the files of, while it is shown; without one there is nothing to show.
     frmOrvikFileBrowser* Browser = nullptr;
 
@@ -58,6 +59,8 @@ public:
     int32_t PaceIndex = 0, MaxPaceIndex = 7;
     int16_t StartIndex = 0;
     int32_t CurrentIndex = 0;
+    // The position ShowFor starts at, and the one the last unload left (-1 before one).
+    int StartAt = 0, LeftAt = -1;
     int32_t AreaWidth = 0, AreaHeight = 0, MarginX = 4, MarginY = 0;
     int32_t FixedWidth = 0, FixedHeight = 0, ProjectedWidth = 0, ProjectedHeight = 0;
     int32_t DispWidth = 0, DispHeight = 0, DispLeft = 0, DispTop = 0;

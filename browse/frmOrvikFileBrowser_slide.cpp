@@ -2,6 +2,8 @@
 // it hands to the two viewers and takes back from them.
 #include "browse/frmOrvikFileBrowser.h"
 
+#include <algorithm>
+
 #include "app/basOrvikMDIPublic.h"
 #include "app/basOrvikMain_paths.h"
 #include "app/basOrvikMain_state.h"
@@ -29,11 +31,8 @@ const char* const kSizeLines[4] = {
     "   Size:   Uniform size per starting frame, projected to full screen.",
 };
 
-// The position a viewer handed back in DialogText, or -1.
-int HandedBackPosition(int count) {
-    const int32_t p = basic::CLng(basic::Val(basOrvikMain::DialogText));
-    return p >= 0 && p < count ? p : -1;
-}
+// The position a viewer handed back when it lies in the list, or -1.
+int HandedBackPosition(int p, int count) { return p >= 0 && p < count ? p : -1; }
 
 }  // namespace
 
@@ -134,11 +133,10 @@ void frmOrvikFileBrowser::cmdSlideShow_Click() {
                                 "   Pace factor:   " + basic::Trim(cboSlidePace.Text()) + "\r\n" + musicLine +
                                 "\r\n\r\nProceed to slide show?";
     if (forms::MsgBox(summary, forms::vbQuestion | forms::vbYesNo, basic::MessageTitle) != forms::vbYes) return;
-    DialogText = filList.ListIndex() < 0 ? "0" : std::to_string(filList.ListIndex());
     Hide();
-    frmOrvikFileBrowserSlide::ShowFor(*this);
+    const int left = frmOrvikFileBrowserSlide::ShowFor(*this, std::max(0, filList.ListIndex()));
     if (!Loaded()) return;
-    if (const int p = HandedBackPosition(filList.ListCount()); p >= 0) {
+    if (const int p = HandedBackPosition(left, filList.ListCount()); p >= 0) {
         ClearThumbnailHighlight();
         SelectWithoutLoading(p);
     }
@@ -151,10 +149,9 @@ void frmOrvikFileBrowser::cmdFullScreenView_Click() {
                       basic::MessageTitle);
         return;
     }
-    basOrvikMain::DialogMode = 1;
-    frmOrvikFullScreenView::ShowFor(*this);
+    const int left = frmOrvikFullScreenView::ShowFor(*this);
     if (!Loaded()) return;
-    if (const int p = HandedBackPosition(filList.ListCount()); p >= 0) {
+    if (const int p = HandedBackPosition(left, filList.ListCount()); p >= 0) {
         ClearThumbnailHighlight();
         SelectWithoutLoading(p);
     }

@@ -95,11 +95,13 @@ void frmOrvikFullScreenView::ShowHalfTonePicture() {
                                             19, 17, kButtonGrey));
 }
 
-void frmOrvikFullScreenView::ShowFor(frmOrvikFileBrowser& browser) {
+int frmOrvikFullScreenView::ShowFor(frmOrvikFileBrowser& browser) {
     frmOrvikFullScreenView& view = forms::Default<frmOrvikFullScreenView>();
     view.Browser = &browser;
+    view.LeftAt = -1;
     view.Show(forms::Modal);
     view.Browser = nullptr;
+    return view.LeftAt;
 }
 
 void frmOrvikFullScreenView::Form_Load() {
@@ -117,7 +119,7 @@ void frmOrvikFullScreenView::Setup() {
     SetFullScreen(true);
     forms::DoEvents();
     ActualSizeMode = 0;
-    BrowseMode = basOrvikMain::DialogMode == 1 && Browser ? -1 : 0;
+    BrowseMode = Browser ? -1 : 0;
     AreaWidth = InnerWidthPixels();
     AreaHeight = InnerHeightPixels() - kStrips;
     forms::PlacePixels(cmdHalfTone, 2, 1);
@@ -336,7 +338,7 @@ void frmOrvikFullScreenView::cmdNext_Click() { Step(1); }
 void frmOrvikFullScreenView::cmdPrev_Click() { Step(-1); }
 
 void frmOrvikFullScreenView::cmdExit_Click() {
-    if (BrowseMode) basOrvikMain::DialogText = std::to_string(cboFile.ListIndex());
+    if (BrowseMode) LeftAt = cboFile.ListIndex();
     forms::Unload(*this);
 }
 

@@ -2,11 +2,10 @@
 // the screen (small pictures enlarged too) or at its actual size, turned by quarter turns, scaled
 // with or without half-toning, and in browse mode stepped through the file browser's list.
 //
-// Takes: basOrvikMain::DialogMode, 0 the caller's picture (its opener copies the host's bitmap
-// into cDIB), 1 the file selected in Browser, the file browser that shows it (ShowFor);
-// HalfToneInFullViewScreen.
-// Leaves: in browse mode, when closed by its exit button or Esc, DialogText = the list position of
-// the last file tried, as decimal text; HalfToneInFullViewScreen as the user toggled it.
+// Takes: the caller's picture (its opener copies the host's bitmap into cDIB), or in browse mode
+// the file selected in Browser, the file browser that shows it (ShowFor); HalfToneInFullViewScreen.
+// Leaves: in browse mode, when closed by its exit button or Esc, ShowFor answers the list position
+// of the last file tried; HalfToneInFullViewScreen as the user toggled it.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +21,9 @@ class frmOrvikFullScreenView : public forms::Form {
 public:
     frmOrvikFullScreenView();
 
-    // Shows the default instance modally in browse mode on browser's list.
-    static void ShowFor(frmOrvikFileBrowser& browser);
+    // Shows the default instance modally in browse mode on browser's list; the list position of
+    // the last file tried when closed by its exit button or Esc, else -1.
+    static int ShowFor(frmOrvikFileBrowser& browser);
     // The browser whose files it steps through, while it is shown.
     frmOrvikFileBrowser* Browser = nullptr;
 
@@ -39,6 +39,8 @@ public:
     forms::ComboBox cboFile{*this};
 
     int16_t BrowseMode = 0;
+    // The position the exit left in browse mode; -1 before one.
+    int LeftAt = -1;
     int16_t HalfTone = 0;
     int16_t ActualSizeMode = 0;
     int16_t Busy = 0;

@@ -2,10 +2,9 @@
 // zoom, the pixels in which they differ found and shown on the chosen base, counted, copied,
 // saved as a BMP file or handed to the main screen as a new document.
 //
-// Takes: basOrvikMain::DialogMode 0 and DialogText empty, set by the caller before the show.
-// Leaves: DialogMode 1 and DialogText = the hand-over file TempFolder + "tmpFromImgDiff.bmp" (a
-// 24-bit BMP, written completely) when the user loads the difference into the main screen; any
-// other close leaves both as they were. Members split by topic: the window, zoom and readouts
+// Shown with an ImageDiffRequest; answers in it the hand-over file TempFolder + "tmpFromImgDiff.bmp"
+// (a 24-bit BMP, written completely) when the user loads the difference into the main screen; any
+// other close leaves it empty. Members split by topic: the window, zoom and readouts
 // here; loading a picture _load.cpp; finding the differences and the four exports _diff.cpp.
 #pragma once
 
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "browse/browse_loader.h"
+#include "browse/image_diff_request.h"
 #include "canvas/ucViewportA.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -46,6 +46,8 @@ public:
 
     // The hand-over file in the temporary folder.
     static std::string HandOverPath();
+    // What it answers in, set by its opener for the show.
+    ImageDiffRequest* Request = nullptr;
 
     // The handlers, public so that tests drive them as the user does.
     void cmdLoad_Click(int Index);

@@ -132,13 +132,11 @@ void frmOrvikImgDiff::cmdImageDiff_Click(int Index) {
             }
             // The caller is told of the file only once it is there, complete.
             if (!written) {
-                basOrvikMain::DialogMode = 0;
-                basOrvikMain::DialogText.clear();
+                if (Request) Request->handOverFile.clear();
                 DiffMessage("Failed to save to temp file.");
                 return;
             }
-            basOrvikMain::DialogMode = 1;
-            basOrvikMain::DialogText = path;
+            if (Request) Request->handOverFile = path;
             forms::Unload(*this);
             break;
         }

@@ -250,9 +250,7 @@ bool frmOrvikPaint::PerformOpenMode() {
                 if (PasteClipboardToPicture(picAuto)) {
                     PasteFromClipboard(1);
                 } else {
-                    DialogWidth = 320;
-                    DialogHeight = 200;
-                    CreateNewBlankImage();
+                    CreateNewBlankImage(320, 200);
                 }
                 break;
             case OpenModeCommandLine:
@@ -264,7 +262,7 @@ bool frmOrvikPaint::PerformOpenMode() {
                 ok = LoadOpenFile(spec, 1, true);
                 break;
             case OpenModeNewBlank:
-                CreateNewBlankImage();
+                CreateNewBlankImage(opening.width, opening.height);
                 break;
             case OpenModeDesktopCapture:
             case OpenModeGIFFrame:

@@ -188,8 +188,8 @@ public:
     void mnuFileSub_Click(int Index);
     void OpenInExistingWindow();
     void mnuDigiPhotoBrowseSub_Click(int Index);
-    // Re-docks the file browser when it is loaded, else shows it.
-    void ShowFileBrowser();
+    // Re-docks the file browser when it is loaded, else shows it (for photos: at the JPEG pattern).
+    void ShowFileBrowser(bool photos = false);
     // The Inquiry menu: its enabling and the reports.
     void mnuInquiry_Click();
     void mnuInquiryColorCount_Click();
@@ -204,8 +204,8 @@ private:
     bool ReplaceAsked = false;
     // The format section of the General Properties report for the record's file.
     std::string FileFormatSection(const std::string& path, const std::string& ext);
-    void CreateNewBlankImage();
-    void BrowseInMode(int Index, bool fitOnlyAfterSwitch, int16_t dialogMode);
+    void CreateNewBlankImage(int32_t w, int32_t h);
+    void BrowseInMode(int Index, bool fitOnlyAfterSwitch, bool photos);
     void mnuInquiryOriginal_Click();
     void mnuInquiryPalette_Click();
     void mnuInquiryEXIF_Click();

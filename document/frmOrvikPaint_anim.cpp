@@ -6,6 +6,8 @@
 #include "app/animation_requests.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "batch/batch_convert_request.h"
+#include "browse/image_diff_request.h"
 #include "codecs/clsGIF.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/image_limits.h"
@@ -201,8 +203,8 @@ void frmOrvikPaint::mnuFileBatchConvertSub_Click(int Index) {
         return;
     }
     BeginHandOver();
-    basOrvikMain::DialogMode = static_cast<int16_t>(Index);
-    basOrvikMain::ShowNamedWindow("frmOrvikBatchConvert");
+    BatchConvertRequest request{.target = BatchConvertTarget(Index)};
+    basOrvikMain::ShowNamedWindow<BatchConvertRequest>("frmOrvikBatchConvert", request);
 }
 
 void frmOrvikPaint::mnuFileMultiPageTIFFSub_Click(int) {
@@ -214,15 +216,14 @@ void frmOrvikPaint::mnuFileMultiPageTIFFSub_Click(int) {
 void frmOrvikPaint::FindImageDifferences() {
     using namespace basOrvikMain;
     BeginHandOver();
-    DialogText.clear();
-    DialogMode = 0;
-    if (!basOrvikMain::ShowNamedWindow("frmOrvikImgDiff")) return;
-    if (DialogMode != 1 || !FileExists(DialogText)) return;
-    FileSpec = DialogText;
+    ImageDiffRequest request;
+    if (!basOrvikMain::ShowNamedWindow<ImageDiffRequest>("frmOrvikImgDiff", request)) return;
+    const std::string& file = request.handOverFile;
+    if (!FileExists(file)) return;
     if (basOrvikMDIPublic::SDIOnly != 0) {
-        TakeHandBackHere(FileSpec, 2, "Untitled_ImgDiff", false);
+        TakeHandBackHere(file, 2, "Untitled_ImgDiff", false);
     } else {
-        NewPaintWindow({OpenModeImageDiff, FileSpec}, [](int16_t) { return std::string("Untitled_ImgDiff"); });
+        NewPaintWindow({OpenModeImageDiff, file}, [](int16_t) { return std::string("Untitled_ImgDiff"); });
     }
 }
 

@@ -11,6 +11,7 @@
 #include "codecs/windows/frmOrvikPalette.h"
 #include "core/basGDIProc.h"
 #include "document/frmOrvikPaint.h"
+#include "photo/digi_photo_request.h"
 #include "platform/basic/format.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
@@ -247,14 +248,13 @@ void frmOrvikPaint::mnuInquiryPalette_Click() {
 void frmOrvikPaint::mnuInquiryEXIF_Click() {
     using namespace basOrvikMain;
     if (!Viewport.DIB.DIBhDIB()) return;
-    FileSpec = basic::Trim(DocRecord.FilePath);
-    if (!FileExists(FileSpec)) {
-        forms::MsgBox(FileSpec + " missing", forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
+    DigiPhotoRequest request{.mode = DigiPhotoOneFile, .photo = basic::Trim(DocRecord.FilePath)};
+    if (!FileExists(request.photo)) {
+        forms::MsgBox(request.photo + " missing", forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
         return;
     }
-    DialogMode = 0;  // one file's EXIF data
     CloseFloatingForms();
-    ShowNamedWindow("frmOrvikDigiPhoto");
+    ShowNamedWindow<DigiPhotoRequest>("frmOrvikDigiPhoto", request);
 }
 
 // ---- Screen report and full path ----

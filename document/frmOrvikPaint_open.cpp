@@ -4,6 +4,7 @@
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "app/menu_items.h"
+#include "browse/file_browser_request.h"
 #include "document/frmOrvikPaint.h"
 #include "platform/basic/image_limits.h"
 #include "platform/basic/titles.h"
@@ -63,8 +64,7 @@ void frmOrvikPaint::mnuFileSub_Click(int Index) {
 
 // ---- New ----
 
-void frmOrvikPaint::CreateNewBlankImage() {
-    const int32_t w = basOrvikMain::DialogWidth, h = basOrvikMain::DialogHeight;
+void frmOrvikPaint::CreateNewBlankImage(int32_t w, int32_t h) {
     // The size dialog and the current image bound the size; an absurd one is still refused.
     if (!basic::ImageSizeAllowed(w, h)) return;
     try {
@@ -117,24 +117,22 @@ void frmOrvikPaint::doFileNew() {
     if (basOrvikMDIPublic::SDIOnly != 0) {
         // The blank image replaces this one: unsaved changes are not dropped unasked.
         if (!MayReplaceImage()) return;
-        DialogWidth = Viewport.DIB.DIBWidth();
-        DialogHeight = Viewport.DIB.DIBHeight();
-        FileSpec.clear();
+        const int32_t w = Viewport.DIB.DIBWidth(), h = Viewport.DIB.DIBHeight();
         MarkDirty(0);
         SetCaption("Untitled_" + Tag);
         if (IMainFrame* f = IMainFrame::Current()) f->SetStatusText(0, Caption());
-        CreateNewBlankImage();
+        CreateNewBlankImage(w, h);
         return;
     }
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
     const bool image = Viewport.DIB.DIBhDIB() != nullptr;
-    DialogWidth = image ? Viewport.DIB.DIBWidth() : 640;
-    DialogHeight = image ? Viewport.DIB.DIBHeight() : 480;
-    DialogMode = 0;
-    f->ShowSizeOfNewDialog();
-    if (DialogCancelled == -1) return;
-    const int16_t slot = NewPaintWindow({OpenModeNewBlank, {}});
+    SizeOfNewRequest request{.mode = SizeOfNewImage,
+                             .width = image ? Viewport.DIB.DIBWidth() : 640,
+                             .height = image ? Viewport.DIB.DIBHeight() : 480};
+    f->ShowSizeOfNewDialog(request);
+    if (!request.applied) return;
+    const int16_t slot = NewPaintWindow({OpenModeNewBlank, {}, request.width, request.height});
     if (IPaintDocument* w = basOrvikMDIPublic::PaintWindows.Window(slot); w && w->Loaded())
         w->SetCaption("Untitled_" + std::to_string(slot + 1));
 }
@@ -182,13 +180,13 @@ void frmOrvikPaint::doFileImport() {
 
 // ---- Browse ----
 
-void frmOrvikPaint::mnuFileBrowseSub_Click(int Index) { BrowseInMode(Index, false, 0); }
+void frmOrvikPaint::mnuFileBrowseSub_Click(int Index) { BrowseInMode(Index, false, false); }
 
 // Already in view mode the photo browse leaves the Fit-In box as the user set it.
-void frmOrvikPaint::mnuDigiPhotoBrowseSub_Click(int Index) { BrowseInMode(Index, true, 1); }
+void frmOrvikPaint::mnuDigiPhotoBrowseSub_Click(int Index) { BrowseInMode(Index, true, true); }
 
-// Index 0 view mode with Fit-In, 1 paint mode, 2 the mode as it is; then the browser with dialogMode.
-void frmOrvikPaint::BrowseInMode(int Index, bool fitOnlyAfterSwitch, int16_t dialogMode) {
+// Index 0 view mode with Fit-In, 1 paint mode, 2 the mode as it is; then the browser, for photos or not.
+void frmOrvikPaint::BrowseInMode(int Index, bool fitOnlyAfterSwitch, bool photos) {
     if (IMainFrame* f = IMainFrame::Current()) {
         if (Index == 0) {
             const bool switched = f->ModeButtonShown(0);
@@ -204,12 +202,11 @@ void frmOrvikPaint::BrowseInMode(int Index, bool fitOnlyAfterSwitch, int16_t dia
             f->cmdMode_Click(1);
         }
     }
-    basOrvikMain::DialogMode = dialogMode;
-    ShowFileBrowser();
+    ShowFileBrowser(photos);
     forms::DoEvents();
 }
 
-void frmOrvikPaint::ShowFileBrowser() {
+void frmOrvikPaint::ShowFileBrowser(bool photos) {
     basOrvikMain::CloseFloatingFormsKeepBrowser();
     basOrvikMain::CheckLowRAM();
     if (basOrvikMain::IsFormLoaded("frmOrvikFileBrowser")) {
@@ -217,7 +214,8 @@ void frmOrvikPaint::ShowFileBrowser() {
         basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser.doAlign");
         return;
     }
-    basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser");
+    FileBrowserRequest request{.photos = photos};
+    basOrvikMain::ShowNamedWindow<FileBrowserRequest>("frmOrvikFileBrowser", request);
 }
 
 // ---- Wiring ----

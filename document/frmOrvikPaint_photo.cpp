@@ -5,8 +5,10 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "batch/batch_resize_request.h"
 #include "codecs/clsEXIF.h"
 #include "document/frmOrvikPaint.h"
+#include "photo/digi_photo_request.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
 
@@ -36,14 +38,16 @@ void frmOrvikPaint::mnuDigitalPhotoSub_Click(int Index) {
         case 4: EraseEXIFOfCurrentFile(); break;
         case 5:
         case 7:
-        case 9:
-            DialogMode = static_cast<int16_t>(Index == 5 ? 2 : Index == 7 ? 3 : 4);
-            basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto");
+        case 9: {
+            DigiPhotoRequest request{.mode = Index == 5 ? DigiPhotoEraseEXIF : Index == 7 ? DigiPhotoStamp : DigiPhotoFileTimes};
+            basOrvikMain::ShowNamedWindow<DigiPhotoRequest>("frmOrvikDigiPhoto", request);
             break;
-        case 11:
-            DialogMode = 1;
-            basOrvikMain::ShowNamedWindow("frmOrvikBatchResize");
+        }
+        case 11: {
+            BatchResizeRequest request{.mode = BatchResizeBatch};
+            basOrvikMain::ShowNamedWindow<BatchResizeRequest>("frmOrvikBatchResize", request);
             break;
+        }
         default:
             break;
     }
@@ -51,22 +55,19 @@ void frmOrvikPaint::mnuDigitalPhotoSub_Click(int Index) {
 
 void frmOrvikPaint::DigiPhotoReadEXIF() {
     using namespace basOrvikMain;
-    DialogMode = 1;
+    DigiPhotoRequest request{.mode = DigiPhotoBrowse};
     if (Viewport.DIB.DIBhDIB()) {
-        FileSpec = basic::Trim(DocRecord.FilePath);
-        if (Untitled(FileSpec)) {
-            FileSpec.clear();
-        } else if (!FileExists(FileSpec)) {
-            forms::MsgBox(FileSpec + " missing", forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
+        request.photo = basic::Trim(DocRecord.FilePath);
+        if (Untitled(request.photo)) {
+            request.photo.clear();
+        } else if (!FileExists(request.photo)) {
+            forms::MsgBox(request.photo + " missing", forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
             return;
         }
-    } else {
-        FileSpec.clear();
     }
-    if (!basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto")) return;
-    if (DialogMode != 2 || !FileExists(DialogText)) return;
-    FileSpec = DialogText;
-    const std::string photo = FileSpec;
+    if (!basOrvikMain::ShowNamedWindow<DigiPhotoRequest>("frmOrvikDigiPhoto", request)) return;
+    if (!FileExists(request.photoToEdit)) return;
+    const std::string photo = request.photoToEdit;
     if (basOrvikMDIPublic::SDIOnly != 0) {
         if (HasUnsavedImage() && !AskSaveCurr()) return;
         if (!LoadOpenFile(photo, 2, true))

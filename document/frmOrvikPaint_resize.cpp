@@ -7,6 +7,7 @@
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "app/menu_items.h"
+#include "batch/batch_resize_request.h"
 #include "core/basGDIProc.h"
 #include "document/frmOrvikPaint.h"
 #include "document/frmOrvikPanoramic.h"
@@ -205,6 +206,6 @@ void frmOrvikPaint::mnuResizeSubStreamlineSub_Click(int Index) {
     CloseFloatingForms();
     CheckLowRAM();
     FinishRegionOperation();
-    DialogMode = static_cast<int16_t>(Index);
-    ShowNamedWindow("frmOrvikBatchResize");
+    BatchResizeRequest request{.mode = BatchResizeMode(Index)};
+    ShowNamedWindow<BatchResizeRequest>("frmOrvikBatchResize", request);
 }

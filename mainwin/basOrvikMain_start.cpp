@@ -226,7 +226,9 @@ void Main() {
 
         Step("splash");
         SplashShowing = -1;
-        forms::Default<frmOrvikAbout>().Show(forms::Modeless);
+        frmOrvikAbout& splash = forms::Default<frmOrvikAbout>();
+        splash.AsSplash = true;
+        splash.Show(forms::Modeless);
 
         Step("wait splash");
         WaitWithEvents(2000);

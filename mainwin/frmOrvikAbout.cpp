@@ -76,7 +76,7 @@ frmOrvikAbout::frmOrvikAbout() {
 
 void frmOrvikAbout::Form_Initialize() {
     // Splash or About box is settled here, before the window is made, and stays so.
-    asSplash_ = basOrvikMain::SplashShowing == -1;
+    asSplash_ = AsSplash;
     if (asSplash_) {
         BorderStyle = 0;
         SetCaption("");
@@ -192,7 +192,7 @@ void frmOrvikAbout::Form_Unload(int& Cancel) { (void)Cancel; }
 void frmOrvikAbout::cmdOK_Click() { forms::Unload(*this); }
 
 void frmOrvikAbout::imgLogo_Click() {
-    if (basOrvikMain::SplashShowing == -1) return;
+    if (asSplash_) return;
     const std::string CRLF(basic::vbCrLf);
     forms::MsgBox("To place an order or for technical support, etc," + CRLF + CRLF +
                       "please refer Help for the respective contact" + CRLF + CRLF + "addresses.",

@@ -1,5 +1,5 @@
-// The About box, which is also the start-up splash (decided once, while it loads, by
-// basOrvikMain::SplashShowing), and its system report.
+// The About box, which is also the start-up splash (decided once, as the window is made, by its
+// opener's AsSplash), and its system report.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,8 @@ public:
 
     frmOrvikAbout();
 
+    // Set by the opener before the first show: the start-up splash instead of the About box.
+    bool AsSplash = false;
     bool IsSplash() const { return asSplash_; }
 
     // The report's figures, gathered while the About box loads.

@@ -105,24 +105,24 @@ frmOrvikSizeOfNew::frmOrvikSizeOfNew() {
 }
 
 void frmOrvikSizeOfNew::Form_Load() {
-    using namespace basOrvikMain;
+    SizeOfNewRequest& r = Asked();
     editing_ = nullptr;
-    if (DialogMode == SizeOfNewImage) {
+    if (r.mode == SizeOfNewImage) {
         fraNew[0].SetVisible(true);
         fraNew[1].SetVisible(false);
         optImageSize[5].SetValue(true);
-        DialogWidth = std::max<int32_t>(DialogWidth, 1);
-        DialogHeight = std::max<int32_t>(DialogHeight, 1);
-        txbImageWidth.SetText(std::to_string(DialogWidth));
-        txbImageHeight.SetText(std::to_string(DialogHeight));
-    } else if (DialogMode == SizeOfNewGIFaniFrame) {
+        r.width = std::max<int32_t>(r.width, 1);
+        r.height = std::max<int32_t>(r.height, 1);
+        txbImageWidth.SetText(std::to_string(r.width));
+        txbImageHeight.SetText(std::to_string(r.height));
+    } else if (r.mode == SizeOfNewGIFaniFrame) {
         fraNew[0].SetVisible(false);
         fraNew[1].SetVisible(true);
         optGIFaniSize[6].SetValue(true);
-        DialogWidth = std::max<int32_t>(DialogWidth, MinFrameSide);
-        DialogHeight = std::max<int32_t>(DialogHeight, MinFrameSide);
-        txbGIFaniWidth.SetText(std::to_string(DialogWidth));
-        txbGIFaniHeight.SetText(std::to_string(DialogHeight));
+        r.width = std::max<int32_t>(r.width, MinFrameSide);
+        r.height = std::max<int32_t>(r.height, MinFrameSide);
+        txbGIFaniWidth.SetText(std::to_string(r.width));
+        txbGIFaniHeight.SetText(std::to_string(r.height));
     } else {
         fraNew[0].SetVisible(false);
         fraNew[1].SetVisible(false);
@@ -137,8 +137,8 @@ void frmOrvikSizeOfNew::LeaveImageBox(bool widthBox) {
         forms::MsgBox(std::string("Value entered in ") + (widthBox ? "width" : "height") +
                           " will result in W x H exceeding the threshhold.",
                       forms::vbOKOnly);
-        txbImageWidth.SetText(std::to_string(basOrvikMain::DialogWidth));
-        txbImageHeight.SetText(std::to_string(basOrvikMain::DialogHeight));
+        txbImageWidth.SetText(std::to_string(Asked().width));
+        txbImageHeight.SetText(std::to_string(Asked().height));
         return;
     }
     const int64_t v = widthBox ? w : h;
@@ -157,27 +157,27 @@ void frmOrvikSizeOfNew::LeaveGIFaniBox(forms::TextBox& box) {
 }
 
 void frmOrvikSizeOfNew::txbImageWidth_LostFocus() {
-    if (basOrvikMain::DialogMode == SizeOfNewImage) LeaveImageBox(true);
+    if (Asked().mode == SizeOfNewImage) LeaveImageBox(true);
 }
 void frmOrvikSizeOfNew::txbImageHeight_LostFocus() {
-    if (basOrvikMain::DialogMode == SizeOfNewImage) LeaveImageBox(false);
+    if (Asked().mode == SizeOfNewImage) LeaveImageBox(false);
 }
 void frmOrvikSizeOfNew::txbGIFaniWidth_LostFocus() {
-    if (basOrvikMain::DialogMode == SizeOfNewGIFaniFrame) LeaveGIFaniBox(txbGIFaniWidth);
+    if (Asked().mode == SizeOfNewGIFaniFrame) LeaveGIFaniBox(txbGIFaniWidth);
 }
 void frmOrvikSizeOfNew::txbGIFaniHeight_LostFocus() {
-    if (basOrvikMain::DialogMode == SizeOfNewGIFaniFrame) LeaveGIFaniBox(txbGIFaniHeight);
+    if (Asked().mode == SizeOfNewGIFaniFrame) LeaveGIFaniBox(txbGIFaniHeight);
 }
 
 void frmOrvikSizeOfNew::cmdOK_Click() {
-    using namespace basOrvikMain;
-    if (DialogMode == SizeOfNewImage) {
+    SizeOfNewRequest& r = Asked();
+    if (r.mode == SizeOfNewImage) {
         int chosen = -1;
         for (int i = 0; i < 5 && chosen < 0; ++i)
             if (optImageSize[i].Value()) chosen = i;
         if (chosen >= 0) {
-            DialogWidth = kImagePresets[chosen].width;
-            DialogHeight = kImagePresets[chosen].height;
+            r.width = kImagePresets[chosen].width;
+            r.height = kImagePresets[chosen].height;
         } else if (optImageSize[5].Value()) {
             // Esc presses OK without leaving the box being edited, and the opening size may lie
             // outside the limits: the leaving rule runs here, then both sides are held to them.
@@ -186,15 +186,15 @@ void frmOrvikSizeOfNew::cmdOK_Click() {
                 const int64_t v = std::clamp<int64_t>(BoxNumber(*b), 1, MaxImageSide);
                 if (BoxNumber(*b) != v || basic::Trim(b->Text()) != std::to_string(v)) b->SetText(std::to_string(v));
             }
-            DialogWidth = int32_t(BoxNumber(txbImageWidth));
-            DialogHeight = int32_t(BoxNumber(txbImageHeight));
+            r.width = int32_t(BoxNumber(txbImageWidth));
+            r.height = int32_t(BoxNumber(txbImageHeight));
         }
-    } else if (DialogMode == SizeOfNewGIFaniFrame) {
+    } else if (r.mode == SizeOfNewGIFaniFrame) {
         int chosen = -1;
         for (int i = 0; i < 5 && chosen < 0; ++i)
             if (optGIFaniSize[i].Value()) chosen = i;
         if (chosen >= 0) {
-            DialogWidth = DialogHeight = kFrameSides[chosen];
+            r.width = r.height = kFrameSides[chosen];
         } else if (optGIFaniSize[6].Value()) {
             LeaveGIFaniBox(txbGIFaniWidth);
             LeaveGIFaniBox(txbGIFaniHeight);
@@ -204,16 +204,16 @@ void frmOrvikSizeOfNew::cmdOK_Click() {
                                   forms::vbYesNo | forms::vbQuestion, basic::MessageTitle) == forms::vbNo)
                     return;
             }
-            DialogWidth = int32_t(w);
-            DialogHeight = int32_t(h);
+            r.width = int32_t(w);
+            r.height = int32_t(h);
         }
     }
-    DialogCancelled = 0;
+    r.applied = true;
     forms::Unload(*this);
 }
 
 void frmOrvikSizeOfNew::cmdCancel_Click() {
-    basOrvikMain::DialogCancelled = -1;
+    Asked().applied = false;
     forms::Unload(*this);
 }
 

@@ -1,14 +1,12 @@
 // The "New" dialog: the size of a new blank image (mode 0) or of the blank first frame of a new
-// animation (mode 1), handed back through DialogWidth, DialogHeight and DialogCancelled.
+// animation (mode 1), asked and answered in a SizeOfNewRequest.
 #pragma once
 
 #include <cstdint>
 
+#include "app/size_of_new_request.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
-
-// DialogMode values of this dialog.
-enum SizeOfNewMode : int16_t { SizeOfNewImage = 0, SizeOfNewGIFaniFrame = 1 };
 
 class frmOrvikSizeOfNew : public forms::Form {
 public:
@@ -25,6 +23,10 @@ public:
 
     frmOrvikSizeOfNew();
 
+    // What it is asked and answers in, set by its opener for the show; without one it works on a
+    // request of its own.
+    SizeOfNewRequest* Request = nullptr;
+
     // Limits of the custom boxes.
     static constexpr int32_t MaxImageSide = 5000, MaxImagePixels = 25000000;
     static constexpr int32_t MinFrameSide = 8, MaxFrameSide = 2000;
@@ -39,6 +41,8 @@ public:
     void cmdSelectAndExit_Click(int Index);
 
 private:
+    SizeOfNewRequest& Asked() { return Request ? *Request : own_; }
+    SizeOfNewRequest own_;
     void Form_Load() override;
     void LeaveImageBox(bool widthBox);
     void LeaveGIFaniBox(forms::TextBox& box);

@@ -300,13 +300,15 @@ void frmOrvikmain::picContainerLeft_MouseMove(int, int, float, float) {
 // ---- The windows of the start-up topic ----
 
 
-void frmOrvikmain::ShowSizeOfNewDialog() {
-    basOrvikMain::DialogCancelled = -1;
-    forms::Default<frmOrvikSizeOfNew>().Show(forms::Modal);
+void frmOrvikmain::ShowSizeOfNewDialog(SizeOfNewRequest& request) {
+    request.applied = false;
+    frmOrvikSizeOfNew& dlg = forms::Default<frmOrvikSizeOfNew>();
+    dlg.Request = &request;
+    dlg.Show(forms::Modal);
+    dlg.Request = nullptr;
 }
 
 void frmOrvikmain::ShowAboutBox() {
-    basOrvikMain::SplashShowing = 0;
     forms::Default<frmOrvikAbout>().Show(forms::Modal);
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/IMainFrame.h"
+#include "app/IPaintDocument.h"
 #include "core/controls/ucProgress.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -347,7 +348,8 @@ private:
     void FileNewImage();
     void FileOpenImage();
     void FindImageDifferences();
-    void ShowFileBrowser();
+    // Re-docks the file browser when it is loaded, else shows it (for photos: at the JPEG pattern).
+    void ShowFileBrowser(bool photos);
     void CaptureDesktopRegion();
     void DigiPhotoReadEXIF();
     void DigiPhotoBulkEraseEXIF();
@@ -364,10 +366,11 @@ private:
     void ToggleNoMusicDuringSlideShow();
     // The document table becomes slot 0 alone and a new document opens there.
     void OpenDocumentInSlotZero(int32_t inOpenMode, const std::string& inFileSpec, const std::string& inCaption);
+    void OpenDocumentInSlotZero(const DocumentOpening& opening, const std::string& inCaption);
     // Unloads every loaded window but this one, last to first.
     void UnloadAllButMain();
-    // The new-image size dialog (DialogWidth, DialogHeight, DialogCancelled).
-    void ShowSizeOfNewDialog() override;
+    // The new-image size dialog, asked and answered in the request.
+    void ShowSizeOfNewDialog(SizeOfNewRequest& request) override;
     void ShowAboutBox();
 
     // ---- Animated GIF commands ----

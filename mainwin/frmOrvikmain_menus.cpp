@@ -5,11 +5,25 @@
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
 #include "app/menu_items.h"
+#include "batch/batch_convert_request.h"
+#include "batch/batch_resize_request.h"
+#include "browse/file_browser_request.h"
+#include "browse/image_diff_request.h"
 #include "document/frmDesktop.h"
 #include "document/frmOrvikPaint.h"
+#include "photo/digi_photo_request.h"
 #include "platform/basic/titles.h"
 #include "platform/imaging/clipboard.h"
 
+namespace {
+
+// The photo window on a run over a folder's photos; it answers nothing.
+void ShowPhotoRun(DigiPhotoMode mode) {
+    DigiPhotoRequest request{.mode = mode};
+    basOrvikMain::ShowNamedWindow<DigiPhotoRequest>("frmOrvikDigiPhoto", request);
+}
+
+}  // namespace
 
 void frmOrvikmain::BuildMenus() {
     forms::PlaceItem(mnuFile, nullptr, "&File");
@@ -255,9 +269,13 @@ void frmOrvikmain::BuildMenus() {
 
 void frmOrvikmain::OpenDocumentInSlotZero(int32_t inOpenMode, const std::string& inFileSpec,
                                           const std::string& inCaption) {
+    OpenDocumentInSlotZero(DocumentOpening{inOpenMode, inFileSpec}, inCaption);
+}
+
+void frmOrvikmain::OpenDocumentInSlotZero(const DocumentOpening& opening, const std::string& inCaption) {
     basOrvikMDIPublic::ResetDocumentTable();
     IPaintDocument& w = basOrvikMDIPublic::PaintWindows(0);
-    w.Opening = {inOpenMode, inFileSpec};
+    w.Opening = opening;
     w.SetCaption(inCaption);
     w.Tag = "0";
     w.Show(forms::Modeless);
@@ -292,12 +310,10 @@ void frmOrvikmain::mnuFileSub_Click(int Index) {
 
 void frmOrvikmain::FileNewImage() {
     basOrvikMain::CloseFloatingForms();
-    basOrvikMain::DialogWidth = 640;
-    basOrvikMain::DialogHeight = 480;
-    basOrvikMain::DialogMode = 0;
-    ShowSizeOfNewDialog();
-    if (basOrvikMain::DialogCancelled == -1) return;
-    OpenDocumentInSlotZero(basOrvikMain::OpenModeNewBlank, "", "Untitled:1");
+    SizeOfNewRequest request{.mode = SizeOfNewImage, .width = 640, .height = 480};
+    ShowSizeOfNewDialog(request);
+    if (!request.applied) return;
+    OpenDocumentInSlotZero({basOrvikMain::OpenModeNewBlank, "", request.width, request.height}, "Untitled:1");
 }
 
 std::string frmOrvikmain::ShowOpenDialog() {
@@ -321,11 +337,10 @@ void frmOrvikmain::FindImageDifferences() {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
     basOrvikMain::CloseFloatingForms();
-    basOrvikMain::DialogText.clear();
-    basOrvikMain::DialogMode = 0;
-    if (!basOrvikMain::ShowNamedWindow("frmOrvikImgDiff")) return;
-    if (basOrvikMain::DialogMode != 1 || !basOrvikMain::FileExists(basOrvikMain::DialogText)) return;
-    OpenDocumentInSlotZero(basOrvikMain::OpenModeImageDiff, basOrvikMain::DialogText, "Untitle1_ImageDiff");
+    ImageDiffRequest request;
+    if (!basOrvikMain::ShowNamedWindow<ImageDiffRequest>("frmOrvikImgDiff", request)) return;
+    if (!basOrvikMain::FileExists(request.handOverFile)) return;
+    OpenDocumentInSlotZero(basOrvikMain::OpenModeImageDiff, request.handOverFile, "Untitle1_ImageDiff");
 }
 
 void frmOrvikmain::mnuFileBrowseSub_Click(int Index) {
@@ -340,8 +355,7 @@ void frmOrvikmain::mnuFileBrowseSub_Click(int Index) {
     } else if (Index == 1) {
         if (cmdMode[1].Visible()) cmdMode_Click(1);
     }
-    basOrvikMain::DialogMode = 0;
-    ShowFileBrowser();
+    ShowFileBrowser(false);
 }
 
 void frmOrvikmain::mnuDigiPhotoBrowseSub_Click(int Index) {
@@ -358,18 +372,18 @@ void frmOrvikmain::mnuDigiPhotoBrowseSub_Click(int Index) {
     } else if (Index == 1) {
         if (cmdMode[1].Visible()) cmdMode_Click(1);
     }
-    basOrvikMain::DialogMode = 1;
-    ShowFileBrowser();
+    ShowFileBrowser(true);
 }
 
-void frmOrvikmain::ShowFileBrowser() {
+void frmOrvikmain::ShowFileBrowser(bool photos) {
     basOrvikMain::CloseFloatingFormsKeepBrowser();
     basOrvikMain::CheckLowRAM();
     if (basOrvikMain::IsFormLoaded("frmOrvikFileBrowser")) {
         basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser.doAlign");
         return;
     }
-    basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser");
+    FileBrowserRequest request{.photos = photos};
+    basOrvikMain::ShowNamedWindow<FileBrowserRequest>("frmOrvikFileBrowser", request);
 }
 
 void frmOrvikmain::mnuFileSubFileConvertSub_Click(int Index) {
@@ -388,8 +402,8 @@ void frmOrvikmain::mnuFileBatchConvertSub_Click(int Index) {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
     basOrvikMain::CloseFloatingForms();
-    basOrvikMain::DialogMode = static_cast<int16_t>(Index);
-    basOrvikMain::ShowNamedWindow("frmOrvikBatchConvert");
+    BatchConvertRequest request{.target = BatchConvertTarget(Index)};
+    basOrvikMain::ShowNamedWindow<BatchConvertRequest>("frmOrvikBatchConvert", request);
 }
 
 void frmOrvikmain::mnuFileMultiPageTIFFSub_Click(int) {}
@@ -433,37 +447,26 @@ void frmOrvikmain::mnuDigitalPhotoSub_Click(int Index) {
         case 5: DigiPhotoBulkEraseEXIF(); break;
         case 7: DigiPhotoStampDates(); break;
         case 9: DigiPhotoSynchronizeFileTime(); break;
-        case 11:
-            basOrvikMain::DialogMode = 1;
-            basOrvikMain::ShowNamedWindow("frmOrvikBatchResize");
+        case 11: {
+            BatchResizeRequest request{.mode = BatchResizeBatch};
+            basOrvikMain::ShowNamedWindow<BatchResizeRequest>("frmOrvikBatchResize", request);
             break;
+        }
         default: break;
     }
 }
 
 void frmOrvikmain::DigiPhotoReadEXIF() {
-    basOrvikMain::DialogMode = 1;
-    basOrvikMain::FileSpec.clear();
-    if (!basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto")) return;
-    if (basOrvikMain::DialogMode != 2 || !basOrvikMain::FileExists(basOrvikMain::DialogText)) return;
-    OpenDocumentInSlotZero(basOrvikMain::OpenModeDigiPhoto, basOrvikMain::DialogText,
-                           basOrvikMain::ShortenPath(basOrvikMain::DialogText, 80));
+    DigiPhotoRequest request{.mode = DigiPhotoBrowse};
+    if (!basOrvikMain::ShowNamedWindow<DigiPhotoRequest>("frmOrvikDigiPhoto", request)) return;
+    if (!basOrvikMain::FileExists(request.photoToEdit)) return;
+    OpenDocumentInSlotZero(basOrvikMain::OpenModeDigiPhoto, request.photoToEdit,
+                           basOrvikMain::ShortenPath(request.photoToEdit, 80));
 }
 
-void frmOrvikmain::DigiPhotoBulkEraseEXIF() {
-    basOrvikMain::DialogMode = 2;
-    basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto");
-}
-
-void frmOrvikmain::DigiPhotoStampDates() {
-    basOrvikMain::DialogMode = 3;
-    basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto");
-}
-
-void frmOrvikmain::DigiPhotoSynchronizeFileTime() {
-    basOrvikMain::DialogMode = 4;
-    basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto");
-}
+void frmOrvikmain::DigiPhotoBulkEraseEXIF() { ShowPhotoRun(DigiPhotoEraseEXIF); }
+void frmOrvikmain::DigiPhotoStampDates() { ShowPhotoRun(DigiPhotoStamp); }
+void frmOrvikmain::DigiPhotoSynchronizeFileTime() { ShowPhotoRun(DigiPhotoFileTimes); }
 
 // ---- Edit ----
 
@@ -507,8 +510,8 @@ void frmOrvikmain::mnuResizeSubStreamlineSub_Click(int Index) {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
     basOrvikMain::CloseFloatingForms();
-    basOrvikMain::DialogMode = static_cast<int16_t>(Index);
-    basOrvikMain::ShowNamedWindow("frmOrvikBatchResize");
+    BatchResizeRequest request{.mode = BatchResizeMode(Index)};
+    basOrvikMain::ShowNamedWindow<BatchResizeRequest>("frmOrvikBatchResize", request);
 }
 
 // ---- Options ----

@@ -418,7 +418,6 @@ void frmOrvikmain::imgFullScreenView_Click(int Index) {
     frmOrvikPaint* d = basOrvikMDIPublic::AnyDocumentOpen() ? ActiveDocument() : nullptr;
     if (!d || Index != 0) return;
     basOrvikMain::CloseFloatingFormsKeepBrowser();
-    basOrvikMain::DialogMode = 0;
     {
         forms::BusyPointer hourglass;
         forms::DoEvents();

@@ -1,4 +1,4 @@
-// Registers the digital-photo window by name; it is modal and needs no host.
+// Registers the digital-photo window by name; it is modal, shown with its request.
 #include "photo/basPhotoWindows.h"
 
 #include "app/basOrvikNamedWindows.h"
@@ -7,9 +7,12 @@
 namespace basPhotoWindows {
 
 void RegisterPhotoWindows() {
-    // The caller has set DialogMode and, for one photo or browsing, FileSpec.
-    basOrvikMain::RegisterNamedWindow("frmOrvikDigiPhoto",
-                                      [] { forms::Default<frmOrvikDigiPhoto>().Show(forms::Modal); });
+    basOrvikMain::RegisterNamedWindow<DigiPhotoRequest>("frmOrvikDigiPhoto", [](DigiPhotoRequest& request) {
+        frmOrvikDigiPhoto& window = forms::Default<frmOrvikDigiPhoto>();
+        window.Request = &request;
+        window.Show(forms::Modal);
+        window.Request = nullptr;
+    });
 }
 
 }  // namespace basPhotoWindows

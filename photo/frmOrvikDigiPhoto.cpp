@@ -237,7 +237,7 @@ frmOrvikDigiPhoto::frmOrvikDigiPhoto() {
 }
 
 void frmOrvikDigiPhoto::SetModeCaption() {
-    switch (basOrvikMain::DialogMode) {
+    switch (Mode) {
         case DigiPhotoOneFile:
         case DigiPhotoBrowse: SetCaption("EXIF Data"); break;
         case DigiPhotoEraseEXIF: SetCaption("Bulk Erase EXIF Data"); break;
@@ -250,12 +250,14 @@ void frmOrvikDigiPhoto::SetModeCaption() {
 void frmOrvikDigiPhoto::Form_Load() {
     Busy = -1;
     FirstActivationPending = -1;
+    Mode = Request ? Request->mode : DigiPhotoOneFile;
+    StartPhoto = Request ? Request->photo : std::string();
     forms::Step([this] {
         Move((forms::Screen::Width() - Width()) / 2, (forms::Screen::Height() - Height()) / 2, Width(), Height());
     });
     SetModeCaption();
     lblFileSpecData.SetCaption("");
-    const int16_t mode = basOrvikMain::DialogMode;
+    const int16_t mode = Mode;
     picContainer[0].SetVisible(mode == DigiPhotoOneFile || mode == DigiPhotoBrowse);
     picContainer[1].SetVisible(mode >= DigiPhotoEraseEXIF && mode <= DigiPhotoFileTimes);
     PreviewBoxWidth = int16_t(picSample.InnerWidthPixels());
@@ -286,7 +288,8 @@ void frmOrvikDigiPhoto::Form_Activate() {
 
 void frmOrvikDigiPhoto::FirstActivation() {
     using namespace basOrvikMain;
-    const int16_t mode = DialogMode;
+    const int16_t mode = Mode;
+    const std::string& photo = StartPhoto;
     EXIFText.clear();
     EntriesAsListed.assign(1, photo_entries::kNoEntries);
     EntriesByDate.assign(1, photo_entries::kNoEntries);
@@ -358,21 +361,21 @@ void frmOrvikDigiPhoto::FirstActivation() {
         fraThumbnail[1].SetVisible(false);
         lblSize2.SetCaption("");
         lblDateStamp2.SetCaption("");
-        if (!FileSpec.empty() && FileExists(FileSpec)) {
-            if (mode == DigiPhotoBrowse) folList[1].SetPath(GetPathPart(FileSpec, 3));
+        if (!photo.empty() && FileExists(photo)) {
+            if (mode == DigiPhotoBrowse) folList[1].SetPath(GetPathPart(photo, 3));
             // The first-activation listing: the thumbnail only for a photo with EXIF data.
             lisEXIF.Clear();
-            ListEXIF(FileSpec);
-            if (EXIFReadResult == "0") ShowThumbnail(FileSpec);
-            lblFileSpecData.SetCaption(FileSpec);
+            ListEXIF(photo);
+            if (EXIFReadResult == "0") ShowThumbnail(photo);
+            lblFileSpecData.SetCaption(photo);
             cmdEXIFReadingOK.SetFocus();
         }
     }
     Busy = 0;
     if (mode == DigiPhotoBrowse) {
         folList_Change(1);
-        if (!FileSpec.empty() && FileExists(FileSpec) && filList[1].ListCount() > 0) {
-            const std::string name = basic::UCase(GetPathPart(FileSpec, 4));
+        if (!photo.empty() && FileExists(photo) && filList[1].ListCount() > 0) {
+            const std::string name = basic::UCase(GetPathPart(photo, 4));
             for (int i = 0; i < filList[1].ListCount(); ++i) {
                 if (basic::UCase(filList[1].List(i)) != name) continue;
                 filList[1].SetListIndex(i);
@@ -439,12 +442,12 @@ void frmOrvikDigiPhoto::cboYMD_Click(int Index) {
 
 void frmOrvikDigiPhoto::cmdSwitch_Click() {
     txbSaveToFolder.SetFocus();
-    const bool stamping = basOrvikMain::DialogMode == DigiPhotoStamp;
+    const bool stamping = Mode == DigiPhotoStamp;
     const std::string question = stamping ? "Switch to Synchronize File Time?\r\n" : "Switch to Stamp Photos?\r\n";
     if (forms::MsgBox(question, forms::vbYesNo | forms::vbQuestion, basic::MessageTitle) != forms::vbYes) return;
     if (Busy) return;
     ShowUnprocessedList(false);
-    basOrvikMain::DialogMode = stamping ? DigiPhotoFileTimes : DigiPhotoStamp;
+    Mode = stamping ? DigiPhotoFileTimes : DigiPhotoStamp;
     SetModeCaption();
     cmdSwitch.SetToolTipText(stamping ? "Switch to Stamp Photos" : "Switch to Synchronize File Time To EXIF Time");
     picContainer[2].SetVisible(!stamping);
@@ -478,7 +481,7 @@ void frmOrvikDigiPhoto::cmdProceed_Click() {
         txbSaveToFolder.SetFocus();
         return;
     }
-    switch (basOrvikMain::DialogMode) {
+    switch (Mode) {
         case DigiPhotoEraseEXIF: EraseEXIF(); break;
         case DigiPhotoStamp: StampPhotos(); break;
         default: SynchronizeFileTimes(); break;
@@ -487,7 +490,6 @@ void frmOrvikDigiPhoto::cmdProceed_Click() {
 
 void frmOrvikDigiPhoto::cmdExit_Click() {
     if (Busy) return;
-    basOrvikMain::DialogMode = 1;
     forms::Unload(*this);
 }
 

@@ -3,10 +3,9 @@
 // date or a text into JPEG copies ("_S"), copies without their EXIF data ("_R"), and copies whose
 // file times are set to the shooting time; photos a run does not process are listed with a reason.
 //
-// Shown by name ("frmOrvikDigiPhoto", photo/basPhotoWindows.cpp), modally, with no host.
-// Takes: basOrvikMain::DialogMode (DigiPhotoMode) and, for modes 0 and 1, basOrvikMain::FileSpec
-// (a photo's path or empty). Leaves: in mode 1, DialogMode 2 and DialogText the path of the photo
-// chosen for editing; Exit leaves DialogMode 1.
+// Shown by name ("frmOrvikDigiPhoto", photo/basPhotoWindows.cpp), modally, with a DigiPhotoRequest:
+// its mode and, for one photo or browsing, the photo shown first; browsing answers the photo
+// chosen for editing.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include "codecs/clsEXIF.h"
 #include "codecs/clsJPG.h"
 #include "core/clsDIB.h"
+#include "photo/digi_photo_request.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/filelists.h"
 #include "platform/forms/forms.h"
@@ -24,13 +24,6 @@
 #include "platform/basic/titles.h"
 #include "platform/forms/dialogs.h"
 
-enum DigiPhotoMode : int16_t {
-    DigiPhotoOneFile = 0,
-    DigiPhotoBrowse = 1,
-    DigiPhotoEraseEXIF = 2,
-    DigiPhotoStamp = 3,
-    DigiPhotoFileTimes = 4,
-};
 
 namespace frmOrvikDigiPhoto_say {
 // A message with the program's title and an OK button.
@@ -87,7 +80,15 @@ public:
     // Hidden work surfaces: the decoded photo, the stamp and its mask.
     forms::PictureBox picNoAutoRedraw, picText, picTextMask;
 
+    // What it is asked and answers in, set by its opener for the show; without one it opens in
+    // the one-photo mode with no photo.
+    DigiPhotoRequest* Request = nullptr;
+
     // ---- window state ----
+    // The mode and first photo, taken from the request as it loads; the switch turns stamping
+    // and file times.
+    DigiPhotoMode Mode = DigiPhotoOneFile;
+    std::string StartPhoto;
     int16_t Busy = 0;
     int16_t FirstActivationPending = 0;
     std::string SaveToFolder;

@@ -163,8 +163,7 @@ void frmOrvikDigiPhoto::cmdDownData_Click() {
 }
 
 void frmOrvikDigiPhoto::cmdEXIFReadingOK_Click() {
-    const int16_t mode = basOrvikMain::DialogMode;
-    if (mode == DigiPhotoOneFile || mode == DigiPhotoBrowse) {
+    if (Mode == DigiPhotoOneFile || Mode == DigiPhotoBrowse) {
         forms::Unload(*this);
         return;
     }
@@ -196,8 +195,7 @@ void frmOrvikDigiPhoto::cmdLoadToEditThumbnail_Click() {
         Say("Please select an item on list first");
         return;
     }
-    basOrvikMain::DialogText = ListFolderOf(1) + files.FileName();
-    basOrvikMain::DialogMode = 2;
+    if (Request) Request->photoToEdit = ListFolderOf(1) + files.FileName();
     forms::Unload(*this);
 }
 
@@ -238,7 +236,7 @@ void frmOrvikDigiPhoto::lisEntries_Click() {
         ShowUnprocessedList(false);
         const int at = lisEntries.ListIndex();
         const std::string entry = lisEntries.List(at);
-        const bool filter = basOrvikMain::DialogMode == DigiPhotoFileTimes;
+        const bool filter = Mode == DigiPhotoFileTimes;
         std::string date;
         if (filter) {
             if (entry.size() < 12) {

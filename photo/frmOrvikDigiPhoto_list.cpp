@@ -101,7 +101,7 @@ void frmOrvikDigiPhoto::DrvList_Change(int Index) {
 void frmOrvikDigiPhoto::cboSort_Click() {
     if (Busy) return;
     ShowUnprocessedList(false);
-    const int16_t mode = basOrvikMain::DialogMode;
+    const int16_t mode = Mode;
     if (filList[0].ListCount() == 0 || mode < DigiPhotoEraseEXIF || mode > DigiPhotoFileTimes) return;
     lisEntries.Clear();
     const bool byDate = cboSort.ListIndex() == 1;

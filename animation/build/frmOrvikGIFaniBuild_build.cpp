@@ -208,17 +208,12 @@ void frmOrvikGIFaniBuild::CreateAnimation() {
         if (MsgBox("No file selected for first frame yet.  Create a blank as first frame?", qFlags, BoxTitle) !=
             forms::vbYes)
             return;
-        basOrvikMain::DialogMode = 1;
-        basOrvikMain::DialogWidth = 100;
-        basOrvikMain::DialogHeight = 100;
-        if (IMainFrame* f = IMainFrame::Current()) f->ShowSizeOfNewDialog();
-        else basOrvikMain::DialogCancelled = -1;
-        // The size dialog's mode is no result of this window.
-        basOrvikMain::DialogMode = 0;
+        SizeOfNewRequest size{.mode = SizeOfNewGIFaniFrame, .width = 100, .height = 100};
+        if (IMainFrame* f = IMainFrame::Current()) f->ShowSizeOfNewDialog(size);
         forms::DoEvents();
         if (!cGIFBuild) return;
-        width = basOrvikMain::DialogWidth;
-        height = basOrvikMain::DialogHeight;
+        width = size.width;
+        height = size.height;
         if (width < 8 || height < 8) {
             MsgBox("No size entered yet, or width/height too small.", vbOKOnly, BoxTitle);
             return;
@@ -238,7 +233,7 @@ void frmOrvikGIFaniBuild::CreateAnimation() {
                                   kCrLf + "appears to be too large.  Proceed still?" + kCrLf;
             if (MsgBox(q, qFlags, BoxTitle) != forms::vbYes) return;
         }
-        if (basOrvikMain::DialogCancelled == -1) return;
+        if (!size.applied) return;
     } else {
         if (n == 1 && MsgBox("A single frame.  Proceed?", qFlags, BoxTitle) != forms::vbYes) return;
         if (n > MaxEntries) {

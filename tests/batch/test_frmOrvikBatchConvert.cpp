@@ -36,7 +36,7 @@ struct BatchConvertTest : BatchTest {
     }
     // Shows the window for a target; drive runs while it is up. False when it never came up.
     bool Show(int16_t target, const std::function<void(frmOrvikBatchConvert&)>& drive) {
-        basOrvikMain::DialogMode = target;
+        BatchConvertRequest request{.target = BatchConvertTarget(target)};
         bool shown = false;
         forms::SetModalFormHook([&](forms::Form& f) {
             auto& w = dynamic_cast<frmOrvikBatchConvert&>(f);
@@ -44,7 +44,7 @@ struct BatchConvertTest : BatchTest {
             test_keep_up::KeepUp(w.Widget(), "frmOrvikBatchConvert_" + std::to_string(target));
             drive(w);
         });
-        EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikBatchConvert"));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<BatchConvertRequest>("frmOrvikBatchConvert", request));
         forms::SetModalFormHook(nullptr);
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikBatchConvert>());
         return shown;
@@ -149,14 +149,14 @@ TEST_F(BatchConvertTest, EachTargetOffersTheOtherFormats) {
     // The menu's separator and unknown codes close the window at once; so does a missing zlib.
     basOrvikMain::GDIplusAvailable = -1;
     for (int16_t bad : {int16_t(4), int16_t(7), int16_t(-1)}) {
-        basOrvikMain::DialogMode = bad;
-        EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikBatchConvert"));
+        BatchConvertRequest request{.target = BatchConvertTarget(bad)};
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<BatchConvertRequest>("frmOrvikBatchConvert", request));
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikBatchConvert>()) << bad;
     }
     EXPECT_TRUE(boxes.empty());
     basOrvikMain::ZlibUsable = 0;
-    basOrvikMain::DialogMode = BatchConvertJPEG;
-    EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikBatchConvert"));
+    BatchConvertRequest jpeg{.target = BatchConvertJPEG};
+    EXPECT_TRUE(basOrvikMain::ShowNamedWindow<BatchConvertRequest>("frmOrvikBatchConvert", jpeg));
     EXPECT_FALSE(forms::IsFormLoaded<frmOrvikBatchConvert>());
     EXPECT_EQ(LastBox(), "Program-supplied zLib.dll is missing in program folder, or incorrect version.");
 }

@@ -41,7 +41,7 @@ struct ResizeTest : BatchTest {
         std::filesystem::create_directories(out);
     }
     void Show(int16_t mode, const std::function<void(frmOrvikBatchResize&)>& drive) {
-        basOrvikMain::DialogMode = mode;
+        BatchResizeRequest request{.mode = BatchResizeMode(mode)};
         int shown = 0;
         forms::SetModalFormHook([&](forms::Form& f) {
             auto& w = dynamic_cast<frmOrvikBatchResize&>(f);
@@ -49,7 +49,7 @@ struct ResizeTest : BatchTest {
             test_keep_up::KeepUp(w.Widget(), mode ? "frmOrvikBatchResize_batch" : "frmOrvikBatchResize_single");
             drive(w);
         });
-        ASSERT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikBatchResize"));
+        ASSERT_TRUE(basOrvikMain::ShowNamedWindow<BatchResizeRequest>("frmOrvikBatchResize", request));
         forms::SetModalFormHook(nullptr);
         EXPECT_EQ(shown, 1);
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikBatchResize>());

@@ -141,10 +141,10 @@ protected:
         for (const std::string& f : files) std::filesystem::copy_file(browsefix::Fixtures().Path(f), dir + f);
         return dir;
     }
-    frmOrvikFileBrowser& Open(const std::string& folder, int16_t mode = 0) {
+    frmOrvikFileBrowser& Open(const std::string& folder, bool photos = false) {
         basOrvikMain::FileBrowseFolder = folder;
-        basOrvikMain::DialogMode = mode;
-        EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikFileBrowser"));
+        FileBrowserRequest request{.photos = photos};
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<FileBrowserRequest>("frmOrvikFileBrowser", request));
         return forms::Default<frmOrvikFileBrowser>();
     }
     int Index(frmOrvikFileBrowser& b, const std::string& name) {
@@ -194,7 +194,7 @@ TEST_F(FileBrowser, FirstActivationListsTheLastFolderByThePatternAndDocks) {
     forms::Unload(b);
     // From the photo menu the list starts with the JPEG pattern; a folder gone: where pickers start.
     testutil::StartPickersIn(keep, work.dir);
-    frmOrvikFileBrowser& photo = Open(work.dir + "gone", 1);
+    frmOrvikFileBrowser& photo = Open(work.dir + "gone", true);
     EXPECT_EQ(photo.cboPattern.ListIndex(), 3);
     EXPECT_EQ(photo.filList.Path() + "/", work.dir);
     EXPECT_EQ(basOrvikMain::FileBrowseFolder + "/", work.dir);
@@ -502,6 +502,15 @@ TEST_F(FileBrowser, TheFullScreenCommandWalksTheListAndHandsThePositionBack) {
     });
     b.cmdFullScreenView.DoClick();
     EXPECT_EQ(b.filList.ListIndex(), 2);
+    // Closed other than by its exit, the viewer hands nothing back, whatever the exchange state holds.
+    b.filList.SetListIndex(0);
+    basOrvikMain::DialogText = "1";
+    forms::SetModalFormHook([&](forms::Form& form) {
+        dynamic_cast<frmOrvikFullScreenView&>(form).KeyReleased('N');
+        forms::Unload(form);
+    });
+    b.cmdFullScreenView.DoClick();
+    EXPECT_EQ(b.filList.ListIndex(), 0);
 }
 
 }  // namespace

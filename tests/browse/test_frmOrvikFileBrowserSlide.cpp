@@ -74,7 +74,6 @@ protected:
     }
     frmOrvikFileBrowser& Browser() {
         basOrvikMain::FileBrowseFolder = dir;
-        basOrvikMain::DialogMode = 0;
         frmOrvikFileBrowser& b = forms::Default<frmOrvikFileBrowser>();
         b.Show(forms::Modeless);
         return b;
@@ -86,7 +85,6 @@ protected:
         b.cboSlideSize.SetListIndex(size);
         b.cboSlideStyle.SetListIndex(style);
         b.cboSlidePace.SetListIndex(pace);
-        basOrvikMain::DialogText = std::to_string(start);
         bool shown = false;
         forms::SetModalFormHook([&](forms::Form& form) {
             shown = true;
@@ -94,10 +92,12 @@ protected:
             test_keep_up::KeepUp(s.Widget(), "frmOrvikFileBrowserSlide");
             if (s.Loaded()) drive(s);
         });
-        frmOrvikFileBrowserSlide::ShowFor(b);
+        left = frmOrvikFileBrowserSlide::ShowFor(b, start);
         forms::SetModalFormHook(nullptr);
         return shown;
     }
+    // The position the last show handed back.
+    int left = -1;
 
     testutil::Restore keep;
     testutil::WorkFolder work{"orvik_slide_"};
@@ -129,7 +129,7 @@ TEST_F(SlideShow, TicksThroughEveryTransition) {
             s.cmdSlideControl[6].DoClick();
         }));
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikFileBrowserSlide>());
-        EXPECT_EQ(basOrvikMain::DialogText, "0");
+        EXPECT_EQ(left, 0);
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(SlideShow, PacePauseAndPrevious) {
         EXPECT_TRUE(s.Timer1.Enabled());
         s.KeyReleased(forms::vbKeyEscape);
     }));
-    EXPECT_EQ(basOrvikMain::DialogText, "2");
+    EXPECT_EQ(left, 2);
 }
 
 // P typed while the show runs: the step lets waiting events run, and a key typed meanwhile does
@@ -340,7 +340,7 @@ TEST_F(SlideShow, FilesThatCannotBeShown) {
     std::filesystem::remove(dir + "s2.png");
     Run(0, 0, 0, 0, [&](frmOrvikFileBrowserSlide&) {});
     EXPECT_FALSE(forms::IsFormLoaded<frmOrvikFileBrowserSlide>());
-    EXPECT_EQ(basOrvikMain::DialogText, "0");
+    EXPECT_EQ(left, 0);
 }
 
 // Esc during a transition used to close the show under the running step, which then painted into
@@ -363,7 +363,7 @@ TEST_F(SlideShow, AClosingDuringATransitionWaitsForTheStep) {
         EXPECT_TRUE(stillLoaded);
         EXPECT_FALSE(s.Loaded());
     }));
-    EXPECT_EQ(basOrvikMain::DialogText, "1");  // the slide the tick was changing to
+    EXPECT_EQ(left, 1);  // the slide the tick was changing to
 }
 
 }  // namespace

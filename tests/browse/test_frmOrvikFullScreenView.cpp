@@ -75,7 +75,6 @@ protected:
     void ShowPicture(int w, int h, const std::function<void(frmOrvikFullScreenView&)>& drive) {
         clsDIB picture;
         ASSERT_TRUE(picture.CreateBlankDIB(w, h, 32, kPicture));
-        basOrvikMain::DialogMode = 0;
         bool shown = false;
         forms::SetModalFormHook([&](forms::Form& form) {
             shown = true;
@@ -95,7 +94,6 @@ protected:
             ASSERT_EQ(testutil::RunTool({"convert", "-size", "30x20", std::string("xc:") + colour, work.dir + name}), 0);
         testutil::WriteFile(work.dir + "c.png", {'b', 'a', 'd'});
         basOrvikMain::FileBrowseFolder = work.dir;
-        basOrvikMain::DialogMode = 0;
         browser.Show(forms::Modeless);
         ASSERT_EQ(browser.filList.ListCount(), 4);
         browser.SelectWithoutLoading(3);
@@ -150,8 +148,8 @@ TEST_F(FullScreenView, ASmallPictureFittedAndAtItsActualSize) {
         EXPECT_EQ(v.picFullSize.Point(rw / 2, 1), kPicture);
         v.KeyReleased(forms::vbKeyEscape);
         EXPECT_FALSE(v.Loaded());
+        EXPECT_EQ(v.LeftAt, -1);  // a picture hands back no list position
     });
-    EXPECT_EQ(basOrvikMain::DialogText, "");
 }
 
 TEST_F(FullScreenView, APictureLargerThanTheScreenHasNeitherSizeButton) {
@@ -168,12 +166,12 @@ TEST_F(FullScreenView, StepsThroughTheBrowsersFilesPastUnreadableOnes) {
     frmOrvikFileBrowser& browser = forms::Default<frmOrvikFileBrowser>();
     ASSERT_NO_FATAL_FAILURE(BrowseFourFilesOnTheLast(browser));
     auto view = [&](const std::function<void(frmOrvikFullScreenView&)>& drive) {
-        basOrvikMain::DialogMode = 1;
         forms::SetModalFormHook([&](forms::Form& form) { drive(dynamic_cast<frmOrvikFullScreenView&>(form)); });
-        frmOrvikFullScreenView::ShowFor(browser);
+        const int left = frmOrvikFullScreenView::ShowFor(browser);
         forms::SetModalFormHook(nullptr);
+        return left;
     };
-    view([&](frmOrvikFullScreenView& v) {
+    int left = view([&](frmOrvikFullScreenView& v) {
         EXPECT_TRUE(v.BrowseMode);
         EXPECT_TRUE(v.lblRemarks.Visible());
         const std::string info = v.lblInfo.Caption(), tail = "d.png    30 x 20      [ 4 / 4 ]";
@@ -195,14 +193,14 @@ TEST_F(FullScreenView, StepsThroughTheBrowsersFilesPastUnreadableOnes) {
         EXPECT_EQ(uint32_t(gdi::GetPixel(v.cDIB.DIBhDC(), 1, 1)) & 0xFFFFFF, 0xFF0000u);
         v.cmdExit.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogText, "2");
+    EXPECT_EQ(left, 2);
     // Two files, the other one unreadable: previous and next go grey.
     std::filesystem::remove(work.dir + "a.png");
     std::filesystem::remove(work.dir + "d.png");
     browser.filList.Refresh();
     ASSERT_EQ(browser.filList.ListCount(), 2);
     browser.SelectWithoutLoading(0);
-    view([&](frmOrvikFullScreenView& v) {
+    left = view([&](frmOrvikFullScreenView& v) {
         EXPECT_TRUE(v.cmdNext.Enabled());
         answers = {forms::vbOK};
         v.cmdNext.DoClick();
@@ -211,7 +209,7 @@ TEST_F(FullScreenView, StepsThroughTheBrowsersFilesPastUnreadableOnes) {
         EXPECT_EQ(uint32_t(gdi::GetPixel(v.cDIB.DIBhDC(), 1, 1)) & 0xFFFFFF, 0x00FF00u);
         v.KeyReleased(forms::vbKeyEscape);
     });
-    EXPECT_EQ(basOrvikMain::DialogText, "1");
+    EXPECT_EQ(left, 1);
 }
 
 // N and P as the user types them: a step past an unreadable file whose message and question
@@ -229,7 +227,6 @@ TEST_F(FullScreenView, KeysStepOnceWhenTheBoxesAreAnsweredWithKeys) {
         box.hide();
         return answers.empty() ? forms::vbOK : Next();
     });
-    basOrvikMain::DialogMode = 1;
     bool shown = false;
     forms::SetModalFormHook([&](forms::Form& form) {
         shown = true;
@@ -249,11 +246,11 @@ TEST_F(FullScreenView, KeysStepOnceWhenTheBoxesAreAnsweredWithKeys) {
         EXPECT_EQ(uint32_t(gdi::GetPixel(v.cDIB.DIBhDC(), 1, 1)) & 0xFFFFFF, 0x00FF00u);
         browsefix::TypeKey(keys, Qt::Key_Escape);
     });
-    frmOrvikFullScreenView::ShowFor(browser);
+    const int left = frmOrvikFullScreenView::ShowFor(browser);
     forms::SetModalFormHook(nullptr);
     EXPECT_TRUE(shown);
     EXPECT_EQ(boxes.size(), 4u);
-    EXPECT_EQ(basOrvikMain::DialogText, "2");
+    EXPECT_EQ(left, 2);
 }
 
 // The picture loader the floor registers for the dialogs below it (the tile source): a file

@@ -53,8 +53,6 @@ protected:
         InstallGIFIntoImaging();
         if (!browsefix::Fixtures().magick) GTEST_SKIP() << "ImageMagick's convert is needed for the fixtures";
         testutil::KeepNamedWindows(keep);
-        keep.Keep(basOrvikMain::DialogMode);
-        keep.Keep(basOrvikMain::DialogText);
         keep.Keep(basOrvikMain::TempFolder);
         keep.Keep(basOrvikMDIPublic::OpenDialogFilter);
         basOrvikMain::BuildFileFilters(0);
@@ -95,14 +93,13 @@ protected:
     }
     // Shows the window through the registry; drive runs while it is up.
     void Show(const std::function<void(frmOrvikImgDiff&)>& drive) {
-        basOrvikMain::DialogMode = 0;
-        basOrvikMain::DialogText.clear();
+        request = ImageDiffRequest{};
         forms::SetModalFormHook([&](forms::Form& form) {
             auto& f = dynamic_cast<frmOrvikImgDiff&>(form);
             drive(f);
             test_keep_up::KeepUp(f.Widget(), "frmOrvikImgDiff");
         });
-        ASSERT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikImgDiff"));
+        ASSERT_TRUE(basOrvikMain::ShowNamedWindow<ImageDiffRequest>("frmOrvikImgDiff", request));
         forms::SetModalFormHook(nullptr);
     }
     void Load(frmOrvikImgDiff& f, int index, const std::string& path) {
@@ -122,6 +119,8 @@ protected:
     std::vector<forms::DialogRequest> requests;
     std::vector<Box> boxes;
     int answer = forms::vbOK;
+    // What the last Show asked and was answered.
+    ImageDiffRequest request;
 };
 
 TEST_F(ImgDiff, FindsTheDifferencesAnIndependentComparisonFindsAndSavesThemAsABmp) {
@@ -169,7 +168,7 @@ TEST_F(ImgDiff, FindsTheDifferencesAnIndependentComparisonFindsAndSavesThemAsABm
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_FALSE(forms::IsFormLoaded<frmOrvikImgDiff>());
-    EXPECT_EQ(basOrvikMain::DialogMode, 0);
+    EXPECT_EQ(request.handOverFile, "");
 }
 
 TEST_F(ImgDiff, TheFourthByteTakesNoPartAndTheRowOrderDoesNot) {
@@ -267,23 +266,21 @@ TEST_F(ImgDiff, TheHandOverIsArmedOnlyByAWrittenFile) {
         answer = forms::vbNo;
         f.cmdImageDiff[3].DoClick();
         EXPECT_TRUE(f.Loaded());
-        EXPECT_EQ(basOrvikMain::DialogMode, 0);
+        EXPECT_EQ(request.handOverFile, "");
         // A temporary folder that is gone: nothing is handed over and the window stays.
         answer = forms::vbYes;
         basOrvikMain::TempFolder = dir + "gone/";
         f.cmdImageDiff[3].DoClick();
         EXPECT_TRUE(Said("Failed to save to temp file."));
-        EXPECT_EQ(basOrvikMain::DialogMode, 0);
-        EXPECT_TRUE(basOrvikMain::DialogText.empty());
+        EXPECT_EQ(request.handOverFile, "");
         EXPECT_TRUE(f.Loaded());
         basOrvikMain::TempFolder = dir;
         f.cmdImageDiff[3].DoClick();
         EXPECT_FALSE(f.Loaded());
     });
-    EXPECT_EQ(basOrvikMain::DialogMode, 1);
-    EXPECT_EQ(basOrvikMain::DialogText, dir + "tmpFromImgDiff.bmp");
+    EXPECT_EQ(request.handOverFile, dir + "tmpFromImgDiff.bmp");
     std::string kind;
-    ASSERT_EQ(testutil::RunTool({"identify", "-format", "%m %w %h %z", basOrvikMain::DialogText}, &kind), 0);
+    ASSERT_EQ(testutil::RunTool({"identify", "-format", "%m %w %h %z", request.handOverFile}, &kind), 0);
     EXPECT_EQ(kind, "BMP3 60 40 8");
 }
 

@@ -105,6 +105,19 @@ struct HandOverTest : DocumentTest {
             if (it->window == name) return &*it;
         return nullptr;
     }
+    // The same for a window shown with a request of its own: `asked` writes what the request
+    // asks into the record, `act` answers in it as the real window would.
+    template <class Request>
+    void StandInAsked(const std::string& name, std::function<void(const Request&, Seen&)> asked,
+                      std::function<void(Request&)> act = {}) {
+        registered.push_back(name);
+        basOrvikMain::RegisterNamedWindow<Request>(name, [this, name, asked, act](Request& request) {
+            Seen s{name};
+            asked(request, s);
+            seen.push_back(s);
+            if (act) act(request);
+        });
+    }
 
     // A two-frame animated GIF of 16 x 12 pixels.
     static std::string Gif(const std::string& path) {

@@ -118,12 +118,10 @@ struct DocumentTest : ::testing::Test {
     // Opens a document as an opener does: the open mode and file, a slot, the caption and tag,
     // then shows it (its first activation carries the mode out). nullptr when it removed itself.
     frmOrvikPaint* Open(int32_t mode, const std::string& spec = "", int w = 64, int h = 48) {
-        basOrvikMain::DialogWidth = w;
-        basOrvikMain::DialogHeight = h;
         const int16_t n = basOrvikMain::AllocDocumentSlot();
         auto* d = dynamic_cast<frmOrvikPaint*>(&basOrvikMDIPublic::PaintWindows(n));
         if (!d) return nullptr;
-        d->Opening = {mode, spec};
+        d->Opening = {mode, spec, w, h};
         d->Tag = std::to_string(n);
         d->SetCaption(spec.empty() ? "Untitled_" + d->Tag : basOrvikMain::ShortenPath(spec, 80));
         d->Show();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_resize_request.h"
 #include "document/frmDesktop.h"
 #include "effects/effect_request.h"
 #include "effects/resize_request.h"
@@ -629,7 +630,7 @@ TEST_F(GeometryTest, ResizeItemsAskForTheirDialogsWithTheDocumentAsHost) {
     CancelledStandIn<ResizeRequest>("frmOrvikResize");
     CancelledStandIn<AdjustEdgeRequest>("frmOrvikAdjustEdge");
     CancelledStandIn<EffectRequest>("frmOrvikShiftImage");
-    StandIn("frmOrvikBatchResize");
+    StandInAsked<BatchResizeRequest>("frmOrvikBatchResize", [](const BatchResizeRequest& r, Seen& s) { s.mode = r.mode; });
     for (int item : {0, 2, 4, 6}) d->mnuResizeSub[item].DoClick();  // 6 only opens its submenu
     EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikResize", d}, {"frmOrvikAdjustEdge", d}, {"frmOrvikShiftImage", d}}));
     d->mnuResizeSubStreamlineSub[1].DoClick();
@@ -861,7 +862,7 @@ TEST_F(GeometryTest, ShiftImageTakesTheDialogsImageAsOneStep) {
 }
 
 TEST_F(GeometryTest, StreamlineItemsShowTheResizeWindowInTheirMode) {
-    StandIn("frmOrvikBatchResize");
+    StandInAsked<BatchResizeRequest>("frmOrvikBatchResize", [](const BatchResizeRequest& r, Seen& s) { s.mode = r.mode; });
     frmOrvikPaint* d = Patterned(6, 4);
     ASSERT_NE(d, nullptr);
     for (int i : {0, 1}) {

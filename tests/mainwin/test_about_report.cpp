@@ -278,8 +278,8 @@ TEST_F(AboutTest, TheNoticesEndBeforeTheButtons) {
 }
 
 TEST_F(AboutTest, SplashHasNoReportAndAQuietLogo) {
-    basOrvikMain::SplashShowing = -1;
     frmOrvikAbout& s = forms::Default<frmOrvikAbout>();
+    s.AsSplash = true;
     s.Show(forms::vbModeless);
     EXPECT_TRUE(s.IsSplash());
     EXPECT_EQ(s.BorderStyle, 0);
@@ -291,8 +291,8 @@ TEST_F(AboutTest, SplashHasNoReportAndAQuietLogo) {
     EXPECT_EQ(s.ScreenWidthPx, 0);
     s.imgLogo.Click.Raise();
     EXPECT_TRUE(boxes.empty());
-    // A splash stays a splash when the flag changes.
-    basOrvikMain::SplashShowing = 0;
+    // A splash stays a splash when asked otherwise after it is made.
+    s.AsSplash = false;
     EXPECT_TRUE(s.IsSplash());
     forms::Unload(s);
 

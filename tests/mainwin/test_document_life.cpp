@@ -30,7 +30,7 @@ TEST_F(FrameTest, DocumentFileNewOpensASecondWindowOfTheChosenSize) {
     forms::SetModalFormHook([&](forms::Form& f) {
         auto& d = dynamic_cast<frmOrvikSizeOfNew&>(f);
         // The dialog starts from the current image's size.
-        seenW = basOrvikMain::DialogWidth, seenH = basOrvikMain::DialogHeight;
+        seenW = d.Request->width, seenH = d.Request->height;
         d.txbImageWidth.GotFocus.Raise();
         d.txbImageWidth.SetText("33");
         d.txbImageHeight.GotFocus.Raise();

@@ -7,6 +7,7 @@
 
 #include "app/animation_requests.h"
 #include "mainwin/basOrvikMain_start.h"
+#include "mainwin/frmOrvikSizeOfNew.h"
 #include "platform/imaging/clipboard.h"
 #include "platform/imaging/imaging.h"
 #include "platform/win/clipboard.h"
@@ -153,9 +154,10 @@ TEST_F(FrameTest, RulersOffKeepTheLastUnit) {
 
 TEST_F(FrameTest, FileNewOpensABlankDocumentOfTheChosenSize) {
     forms::SetModalFormHook([](forms::Form& dlg) {
-        basOrvikMain::DialogWidth = 300;
-        basOrvikMain::DialogHeight = 200;
-        basOrvikMain::DialogCancelled = 0;
+        SizeOfNewRequest& r = *dynamic_cast<frmOrvikSizeOfNew&>(dlg).Request;
+        r.width = 300;
+        r.height = 200;
+        r.applied = true;
         dlg.Hide();
     });
     frmOrvikmain& f = Frame();
@@ -173,7 +175,7 @@ TEST_F(FrameTest, FileNewOpensABlankDocumentOfTheChosenSize) {
 
 TEST_F(FrameTest, FileNewCancelledOpensNothing) {
     forms::SetModalFormHook([](forms::Form& dlg) {
-        basOrvikMain::DialogCancelled = -1;
+        dynamic_cast<frmOrvikSizeOfNew&>(dlg).Request->applied = false;
         dlg.Hide();
     });
     Frame().mnuFileSub[0].DoClick();

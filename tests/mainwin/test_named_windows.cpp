@@ -15,12 +15,17 @@
 #include "app/animation_requests.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/picture_file_loader.h"
+#include "batch/batch_convert_request.h"
+#include "batch/batch_resize_request.h"
+#include "browse/file_browser_request.h"
+#include "browse/image_diff_request.h"
 #include "canvas/ICanvasHost.h"
 #include "core/clsDIB.h"
 #include "effects/effect_request.h"
 #include "effects/region_op_request.h"
 #include "effects/resize_request.h"
 #include "effects/rotate_request.h"
+#include "photo/digi_photo_request.h"
 #include "platform/basic/text.h"
 
 namespace test_named_windows {
@@ -51,6 +56,11 @@ enum class Caller {
     CanvasGradient,
     CanvasResize,
     CanvasAdjustEdge,
+    FileBrowser,
+    ImageDiff,
+    BatchConvert,
+    BatchResize,
+    DigiPhoto,
 };
 
 struct Shown {
@@ -60,13 +70,13 @@ struct Shown {
 
 constexpr Shown kShown[] = {
     // The menus and tool bars of the main window and the paint window.
-    {"frmOrvikFileBrowser", Caller::NoHost},
+    {"frmOrvikFileBrowser", Caller::FileBrowser},
     {"frmOrvikFileBrowser.doAlign", Caller::NoHost},
-    {"frmOrvikImgDiff", Caller::NoHost},
+    {"frmOrvikImgDiff", Caller::ImageDiff},
     {"frmOrvikFileConvert", Caller::NoHost},
-    {"frmOrvikBatchConvert", Caller::NoHost},
-    {"frmOrvikBatchResize", Caller::NoHost},
-    {"frmOrvikDigiPhoto", Caller::NoHost},
+    {"frmOrvikBatchConvert", Caller::BatchConvert},
+    {"frmOrvikBatchResize", Caller::BatchResize},
+    {"frmOrvikDigiPhoto", Caller::DigiPhoto},
     {"frmOrvikColorChart", Caller::NoHost},
     {"frmOrvikColorValues", Caller::NoHost},
     {"frmOrvikGIFani", Caller::AnimationOpen},
@@ -142,6 +152,11 @@ bool RegisteredFor(const std::string& name, Caller caller) {
             return basOrvikMain::NamedDialogRegistered<frmOrvikGIFani, SummaryRequest>(name);
         case Caller::AnimationFrameSetting:
             return basOrvikMain::NamedDialogRegistered<frmOrvikGIFani, FrameSettingRequest>(name);
+        case Caller::FileBrowser: return NamedWindowRegistered<FileBrowserRequest>(name);
+        case Caller::ImageDiff: return NamedWindowRegistered<ImageDiffRequest>(name);
+        case Caller::BatchConvert: return NamedWindowRegistered<BatchConvertRequest>(name);
+        case Caller::BatchResize: return NamedWindowRegistered<BatchResizeRequest>(name);
+        case Caller::DigiPhoto: return NamedWindowRegistered<DigiPhotoRequest>(name);
     }
     return false;
 }

@@ -11,6 +11,14 @@ using namespace starttest;
 
 namespace {
 
+// Shows the dialog modally on the request, as the main frame does.
+void ShowAsked(SizeOfNewRequest& request) {
+    frmOrvikSizeOfNew& d = forms::Default<frmOrvikSizeOfNew>();
+    d.Request = &request;
+    d.Show(forms::vbModal);
+    d.Request = nullptr;
+}
+
 // What the user does while the dialog is up.
 enum class Act { None, LeaveWidth, LeaveHeight, OK, Esc, Cancel, Select0, Select2, Select4, GIFani50, GIFani240 };
 
@@ -33,10 +41,9 @@ class SizeDialogTest : public StartFixture, public ::testing::WithParamInterface
 
 TEST_P(SizeDialogTest, Behaves) {
     const Case& c = GetParam();
-    basOrvikMain::DialogMode = c.mode;
-    basOrvikMain::DialogWidth = c.openW;
-    basOrvikMain::DialogHeight = c.openH;
-    basOrvikMain::DialogCancelled = 5;
+    // Opposite to the expected answer: the dialog has to give its own.
+    SizeOfNewRequest request{.mode = SizeOfNewMode(c.mode), .width = c.openW, .height = c.openH,
+                             .applied = c.cancelled != 0};
     answer = [](const std::string&) { return forms::vbYes; };
     std::string seenW, seenH;
     bool stillOpen = false;
@@ -77,7 +84,7 @@ TEST_P(SizeDialogTest, Behaves) {
         stillOpen = d.Loaded();
         if (stillOpen) d.cmdCancel.DoClick();
     });
-    forms::Default<frmOrvikSizeOfNew>().Show(forms::vbModal);
+    ShowAsked(request);
 
     if (c.boxW) {
         EXPECT_EQ(seenW, c.boxW);
@@ -89,9 +96,9 @@ TEST_P(SizeDialogTest, Behaves) {
         EXPECT_TRUE(stillOpen);
     } else {
         EXPECT_FALSE(stillOpen);
-        EXPECT_EQ(basOrvikMain::DialogCancelled, c.cancelled);
-        EXPECT_EQ(basOrvikMain::DialogWidth, c.outW);
-        EXPECT_EQ(basOrvikMain::DialogHeight, c.outH);
+        EXPECT_EQ(request.applied, c.cancelled == 0);
+        EXPECT_EQ(request.width, c.outW);
+        EXPECT_EQ(request.height, c.outH);
     }
     if (c.message) {
         ASSERT_EQ(boxes.size(), 1u);
@@ -140,8 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartFixture, SizeDialogLargeFrameAnsweredNoStaysOpenWithTheValuesAsTyped) {
-    basOrvikMain::DialogMode = 1;
-    basOrvikMain::DialogWidth = basOrvikMain::DialogHeight = 100;
+    SizeOfNewRequest request{.mode = SizeOfNewGIFaniFrame, .width = 100, .height = 100, .applied = true};
     answer = [](const std::string&) { return forms::vbNo; };
     bool open = false;
     std::string w, h;
@@ -155,21 +161,19 @@ TEST_F(StartFixture, SizeDialogLargeFrameAnsweredNoStaysOpenWithTheValuesAsTyped
         h = d.txbGIFaniHeight.Text();
         d.cmdCancel.DoClick();
     });
-    forms::Default<frmOrvikSizeOfNew>().Show(forms::vbModal);
+    ShowAsked(request);
     EXPECT_TRUE(open);
     EXPECT_EQ(w, "801");
     EXPECT_EQ(h, "10");
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
-    EXPECT_EQ(basOrvikMain::DialogWidth, 100);
+    EXPECT_FALSE(request.applied);
+    EXPECT_EQ(request.width, 100);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].flags, forms::vbYesNo | forms::vbQuestion);
     EXPECT_EQ(boxes[0].title, "Orvik Vevud & Ivedazir AVU Zodere");
 }
 
 TEST_F(StartFixture, SizeDialogBoxesTakeFourDigitsOnly) {
-    basOrvikMain::DialogMode = 0;
-    basOrvikMain::DialogWidth = 640;
-    basOrvikMain::DialogHeight = 480;
+    SizeOfNewRequest request{.mode = SizeOfNewImage, .width = 640, .height = 480};
     std::string typed;
     int maxLength = 0;
     bool customOn = false, gifFrameShown = true, imageFrameShown = false;
@@ -185,7 +189,7 @@ TEST_F(StartFixture, SizeDialogBoxesTakeFourDigitsOnly) {
         typed = d.txbImageWidth.Text();
         d.cmdCancel.DoClick();
     });
-    forms::Default<frmOrvikSizeOfNew>().Show(forms::vbModal);
+    ShowAsked(request);
     EXPECT_TRUE(customOn);
     EXPECT_TRUE(imageFrameShown);
     EXPECT_FALSE(gifFrameShown);

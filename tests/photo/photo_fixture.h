@@ -85,8 +85,7 @@ struct PhotoTest : testutil::AnsweredWindowTest {
 
     // Shows the window through the registry in a mode; drive runs while it is up.
     void Show(int16_t mode, const std::function<void(frmOrvikDigiPhoto&)>& drive, const std::string& file = "") {
-        basOrvikMain::DialogMode = mode;
-        basOrvikMain::FileSpec = file;
+        request = DigiPhotoRequest{.mode = DigiPhotoMode(mode), .photo = file};
         int shown = 0;
         forms::SetModalFormHook([&](forms::Form& f) {
             auto& w = dynamic_cast<frmOrvikDigiPhoto&>(f);
@@ -94,11 +93,14 @@ struct PhotoTest : testutil::AnsweredWindowTest {
             test_keep_up::KeepUp(w.Widget(), "frmOrvikDigiPhoto_" + std::to_string(mode));
             drive(w);
         });
-        ASSERT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikDigiPhoto"));
+        ASSERT_TRUE(basOrvikMain::ShowNamedWindow<DigiPhotoRequest>("frmOrvikDigiPhoto", request));
         forms::SetModalFormHook(nullptr);
         EXPECT_EQ(shown, 1);
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikDigiPhoto>());
     }
+
+    // What the last Show asked and was answered.
+    DigiPhotoRequest request;
 
     static std::vector<std::string> Items(const forms::ListBox& l) {
         std::vector<std::string> out;

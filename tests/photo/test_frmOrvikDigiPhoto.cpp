@@ -51,7 +51,7 @@ TEST_F(DigiPhotoTest, OnePhotosEXIFData) {
         EXPECT_NE(clipboard.text.find("DateTimeOriginal:   2004:05:01 13:45:30"), std::string::npos);
         w.cmdEXIFReadingOK.DoClick();
     }, photo);
-    EXPECT_EQ(basOrvikMain::DialogMode, DigiPhotoOneFile);
+    EXPECT_EQ(request.photoToEdit, "");
     clipboard.text = "kept";
     Show(DigiPhotoOneFile, [&](frmOrvikDigiPhoto& w) {
         EXPECT_EQ(Items(w.lisEXIF), std::vector<std::string>{"(No EXIF data)"});
@@ -83,10 +83,9 @@ TEST_F(DigiPhotoTest, BrowsingHandsAPhotoBackForEditing) {
         EXPECT_EQ(w.imgThumbnail.Width(), forms::PixelsToTwips(w.PreviewBoxWidth));
         w.cmdLoadToEditThumbnail.DoClick();
     }, b);
-    EXPECT_EQ(basOrvikMain::DialogMode, 2);
-    EXPECT_EQ(basOrvikMain::DialogText, photos + "a.jpg");
+    EXPECT_EQ(request.photoToEdit, photos + "a.jpg");
     // Opened without a file: where pickers start, the home folder here (not the settings folder),
-    // nothing selected; Exit leaves mode 1.
+    // nothing selected; Exit hands nothing back.
     const std::string home = work.dir + "home";
     std::filesystem::create_directories(home);
     testutil::StartPickersIn(keep, home);
@@ -100,7 +99,7 @@ TEST_F(DigiPhotoTest, BrowsingHandsAPhotoBackForEditing) {
         EXPECT_EQ(LastBox(), "Please select an item on list first");
         w.cmdExit.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogMode, 1);
+    EXPECT_EQ(request.photoToEdit, "");
 }
 
 // Modes 2 to 4: the entries with their dates, in the file list's order or by date, all ticked;
@@ -209,10 +208,10 @@ TEST_F(DigiPhotoTest, TheDateFilterFollowsTheSelectionAndTheSwitchAsks) {
         answer = [](const Box&) { return forms::vbNo; };
         w.cmdSwitch.DoClick();
         EXPECT_EQ(LastBox(), "Switch to Stamp Photos?\r\n");
-        EXPECT_EQ(basOrvikMain::DialogMode, DigiPhotoFileTimes);
+        EXPECT_EQ(w.Mode, DigiPhotoFileTimes);
         answer = [](const Box&) { return forms::vbYes; };
         w.cmdSwitch.DoClick();
-        EXPECT_EQ(basOrvikMain::DialogMode, DigiPhotoStamp);
+        EXPECT_EQ(w.Mode, DigiPhotoStamp);
         EXPECT_EQ(w.Caption(), "Stamp Photos With EXIF Dates (&/Or Text)");
         EXPECT_TRUE(w.picContainer[2].Visible());
         EXPECT_FALSE(w.picContainer[3].Visible());

@@ -37,14 +37,11 @@ namespace {
 struct SizeFrame : testutil::StandInFrame {
     int w = 100, h = 100;
     bool cancel = false;
-    void ShowSizeOfNewDialog() override {
-        if (cancel) {
-            basOrvikMain::DialogCancelled = -1;
-            return;
-        }
-        basOrvikMain::DialogWidth = w;
-        basOrvikMain::DialogHeight = h;
-        basOrvikMain::DialogCancelled = 0;
+    void ShowSizeOfNewDialog(SizeOfNewRequest& request) override {
+        request.applied = !cancel;
+        if (cancel) return;
+        request.width = w;
+        request.height = h;
     }
 };
 

@@ -3,6 +3,8 @@
 // go (only the program's own, in its work folder).
 #include <filesystem>
 
+#include "batch/batch_convert_request.h"
+#include "browse/image_diff_request.h"
 #include "tests/document/anim_fixture.h"
 #include "tests/test_util/files.h"
 
@@ -287,20 +289,21 @@ TEST_F(AnimTest, ImportedFrameOpensInANewWindowOrHere) {
     }
 }
 
-// Find Differences: the window is shown with an empty text and mode 0, so a closing without a
-// result opens nothing whatever the state held; its image opens in a new window or here.
+// Find Differences: the window is shown with no hand-over file, so a closing without a result
+// opens nothing whatever the exchange state held; its image opens in a new window or here.
 TEST_F(AnimTest, ImageDifferenceOpensOnlyWhatTheWindowHandsBack) {
     const std::string result = temp + "tmpFromImgDiff.bmp";
     bool handBack = false, damaged = false;
-    StandIn("frmOrvikImgDiff", [&] {
-        if (!handBack) return;
-        if (damaged)
-            testutil::WriteFile(result, testutil::Bytes(80, 'B'));
-        else
-            Bmp(result, 9, 5);
-        bm::DialogText = result;
-        bm::DialogMode = 1;
-    });
+    StandInAsked<ImageDiffRequest>(
+        "frmOrvikImgDiff", [](const ImageDiffRequest& r, Seen& s) { s.text = r.handOverFile; },
+        [&](ImageDiffRequest& r) {
+            if (!handBack) return;
+            if (damaged)
+                testutil::WriteFile(result, testutil::Bytes(80, 'B'));
+            else
+                Bmp(result, 9, 5);
+            r.handOverFile = result;
+        });
     auto* d = dynamic_cast<HandOverDoc*>(NewBlank());
     ASSERT_NE(d, nullptr);
     const std::string old = Bmp(work.dir + "old.bmp");
@@ -308,7 +311,6 @@ TEST_F(AnimTest, ImageDifferenceOpensOnlyWhatTheWindowHandsBack) {
     bm::DialogText = old;
     d->FindImageDifferences();
     ASSERT_NE(Last("frmOrvikImgDiff"), nullptr);
-    EXPECT_EQ(Last("frmOrvikImgDiff")->mode, 0);
     EXPECT_EQ(Last("frmOrvikImgDiff")->text, "");
     EXPECT_EQ(basOrvikMDIPublic::DocumentCount(), 1);
     EXPECT_TRUE(Exists(old));
@@ -345,7 +347,9 @@ TEST_F(AnimTest, ImageDifferenceOpensOnlyWhatTheWindowHandsBack) {
 // The converters, the automatic animations and the multi-page TIFF items: the window and the
 // mode each is shown with; TIFF without the imaging library only explains.
 TEST_F(AnimTest, ConvertersAndAutoShowTheirWindows) {
-    for (const char* w : {"frmOrvikBatchConvert", "frmOrvikFileConvert", "frmOrvikGIFaniAuto"}) StandIn(w);
+    StandInAsked<BatchConvertRequest>("frmOrvikBatchConvert",
+                                      [](const BatchConvertRequest& r, Seen& s) { s.mode = r.target; });
+    for (const char* w : {"frmOrvikFileConvert", "frmOrvikGIFaniAuto"}) StandIn(w);
     frmOrvikPaint* d = NewBlank();
     ASSERT_NE(d, nullptr);
     for (int target : {0, 1, 2, 3, 5, 6}) {

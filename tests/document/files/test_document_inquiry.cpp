@@ -5,6 +5,7 @@
 #include "app/basOrvikNamedWindows.h"
 #include "codecs/windows/frmOrvikPalette.h"
 #include "core/basGDIProc.h"
+#include "photo/digi_photo_request.h"
 #include "tests/document/document_fixture.h"
 #include "tests/test_util/run_tool.h"
 
@@ -370,14 +371,13 @@ TEST_F(InquiryTest, EXIFInfoShowsThePhotoWindowForOneFile) {
     d->DocRecord.FilePath = "  " + pic + "  ";
     int16_t mode = -1;
     std::string spec;
-    basOrvikMain::DialogMode = 5;
-    basOrvikMain::RegisterNamedWindow("frmOrvikDigiPhoto", [&] {
-        mode = basOrvikMain::DialogMode;
-        spec = basOrvikMain::FileSpec;
+    basOrvikMain::RegisterNamedWindow<DigiPhotoRequest>("frmOrvikDigiPhoto", [&](DigiPhotoRequest& r) {
+        mode = r.mode;
+        spec = r.photo;
     });
     d->mnuInquiryEXIF.DoClick();
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(mode, DigiPhotoOneFile);
     EXPECT_EQ(spec, pic);
 }
 

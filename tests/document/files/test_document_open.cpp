@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/basOrvikNamedWindows.h"
+#include "browse/file_browser_request.h"
+#include "browse/image_diff_request.h"
 #include "tests/document/document_fixture.h"
 
 namespace test_document_open {
@@ -44,13 +46,15 @@ public:
 class SizeFrame : public doc_test::TestFrame {
 public:
     int offeredW = 0, offeredH = 0, shown = 0;
+    int offeredMode = -1;
     int answerW = 30, answerH = 20;
     bool cancel = false;
-    void ShowSizeOfNewDialog() override {
+    void ShowSizeOfNewDialog(SizeOfNewRequest& request) override {
         ++shown;
-        offeredW = basOrvikMain::DialogWidth, offeredH = basOrvikMain::DialogHeight;
-        basOrvikMain::DialogWidth = answerW, basOrvikMain::DialogHeight = answerH;
-        basOrvikMain::DialogCancelled = cancel ? -1 : 0;
+        offeredW = request.width, offeredH = request.height;
+        offeredMode = request.mode;
+        request.width = answerW, request.height = answerH;
+        request.applied = !cancel;
     }
 };
 
@@ -196,7 +200,8 @@ TEST_F(OpenTest, DispatcherReachesEachCommand) {
     // The save, comparison and print commands each answer in some way (a box, a dialog, a form or
     // the comparison window).
     size_t compared = 0;
-    testutil::ScopedNamedWindow comparison("frmOrvikImgDiff", [&] { ++compared; });
+    auto comparison =
+        testutil::ScopedNamedWindow::Hosted<ImageDiffRequest>("frmOrvikImgDiff", [&](ImageDiffRequest&) { ++compared; });
     for (int i : {7, 8, 18, 21}) {
         SCOPED_TRACE(i);
         const size_t before = boxes.size() + requests.size() + modal.size() + compared;
@@ -215,7 +220,7 @@ TEST_F(OpenTest, NewInMDIOffersTheImageSizeAndOpensANamedWindow) {
     forms::DoEvents();
     EXPECT_EQ(Frame().offeredW, 40);
     EXPECT_EQ(Frame().offeredH, 30);
-    EXPECT_EQ(basOrvikMain::DialogMode, 0);
+    EXPECT_EQ(Frame().offeredMode, SizeOfNewImage);
     ASSERT_EQ(basOrvikMDIPublic::DocumentCount(), 2);
     OpenDoc* n = Slot(1);
     ASSERT_NE(n, nullptr);
@@ -392,20 +397,21 @@ TEST_F(OpenTest, BrowseSwitchesModeAndFitInThenShowsTheBrowser) {
         bool paintMode;  // cmdMode(0) shows
         std::vector<std::string> frameCalls;
         bool ticked;
-        int16_t dialogMode;
+        bool photos;  // the browser asked for photos
     };
     const Case cases[] = {
-        {"File, fit-in, from paint mode", false, 0, true, {"cmdMode_Click 0"}, true, 0},
-        {"File, fit-in, already in view mode", false, 0, false, {}, true, 0},
-        {"DigiPhoto, fit-in, from paint mode", true, 0, true, {"cmdMode_Click 0"}, true, 1},
-        {"DigiPhoto, fit-in, already in view mode", true, 0, false, {}, false, 1},
-        {"File, paint mode, from view mode", false, 1, false, {"cmdMode_Click 1"}, false, 0},
-        {"DigiPhoto, current mode", true, 2, true, {}, false, 1},
+        {"File, fit-in, from paint mode", false, 0, true, {"cmdMode_Click 0"}, true, false},
+        {"File, fit-in, already in view mode", false, 0, false, {}, true, false},
+        {"DigiPhoto, fit-in, from paint mode", true, 0, true, {"cmdMode_Click 0"}, true, true},
+        {"DigiPhoto, fit-in, already in view mode", true, 0, false, {}, false, true},
+        {"File, paint mode, from view mode", false, 1, false, {"cmdMode_Click 1"}, false, false},
+        {"DigiPhoto, current mode", true, 2, true, {}, false, true},
     };
     OpenDoc* d = Doc();
     ASSERT_NE(d, nullptr);
-    int16_t seenMode = -1;
-    basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser", [&] { seenMode = basOrvikMain::DialogMode; });
+    int seenMode = -1;  // -1 not shown, else whether it was asked for photos
+    basOrvikMain::RegisterNamedWindow<FileBrowserRequest>("frmOrvikFileBrowser",
+                                                          [&](FileBrowserRequest& r) { seenMode = r.photos; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         frame->modeButtonShown[0] = c.paintMode;
@@ -416,7 +422,6 @@ TEST_F(OpenTest, BrowseSwitchesModeAndFitInThenShowsTheBrowser) {
         FrameCalls.clear();
         d->calls.clear();
         seenMode = -1;
-        basOrvikMain::DialogMode = 7;
         (c.digiPhoto ? d->mnuDigiPhotoBrowseSub[c.index] : d->mnuFileBrowseSub[c.index]).DoClick();
         std::vector<std::string> modeCalls;
         for (const auto& s : FrameCalls)
@@ -424,7 +429,7 @@ TEST_F(OpenTest, BrowseSwitchesModeAndFitInThenShowsTheBrowser) {
         EXPECT_EQ(modeCalls, c.frameCalls);
         EXPECT_EQ(frame->fitInChecked, c.ticked);
         EXPECT_EQ(d->Count("Do_ckbFitInClick"), c.ticked ? 1 : 0);
-        EXPECT_EQ(seenMode, c.dialogMode);
+        EXPECT_EQ(seenMode, int(c.photos));
         EXPECT_EQ(basOrvikMain::SuppressControlEvents, 0);
     }
 }
@@ -433,7 +438,7 @@ TEST_F(OpenTest, TheBrowserIsShownOrReDocked) {
     OpenDoc* d = Doc();
     ASSERT_NE(d, nullptr);
     int shown = 0, docked = 0;
-    basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser", [&] { ++shown; });
+    basOrvikMain::RegisterNamedWindow<FileBrowserRequest>("frmOrvikFileBrowser", [&](FileBrowserRequest&) { ++shown; });
     basOrvikMain::RegisterNamedWindow("frmOrvikFileBrowser.doAlign", [&] { ++docked; });
     d->ShowFileBrowser();
     EXPECT_EQ(shown, 1);

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "platform/imaging/safe_write.h"
+#include "batch/batch_resize_request.h"
+#include "photo/digi_photo_request.h"
 #include "tests/document/anim_fixture.h"
 #include "tests/test_util/files.h"
 
@@ -16,6 +18,16 @@ using namespace doc_test;
 namespace bm = basOrvikMain;
 
 struct PhotoTest : HandOverTest {
+    // The photo window's stand-in: records its mode and first photo; act answers as the user chose.
+    void StandInPhoto(std::function<void(DigiPhotoRequest&)> act = {}) {
+        StandInAsked<DigiPhotoRequest>(
+            "frmOrvikDigiPhoto",
+            [](const DigiPhotoRequest& r, Seen& s) {
+                s.mode = r.mode;
+                s.spec = r.photo;
+            },
+            std::move(act));
+    }
     // A 16 x 12 JPEG with a camera's date stamp, as a photo straight from a camera.
     std::string Photo(const std::string& name) {
         const std::string path = work.dir + name;
@@ -53,7 +65,7 @@ struct PhotoTest : HandOverTest {
 // Read EXIF Data names the document's own file, none for an untitled image; a file that has
 // gone is reported and no window shows.
 TEST_F(PhotoTest, ReadEXIFNamesTheDocumentsFile) {
-    StandIn("frmOrvikDigiPhoto");
+    StandInPhoto();
     const std::string photo = Photo("Beach.jpg");
     frmOrvikPaint* blank = NewBlank();
     ASSERT_NE(blank, nullptr);
@@ -80,10 +92,7 @@ TEST_F(PhotoTest, ReadEXIFNamesTheDocumentsFile) {
 // joins the recent list either way.
 TEST_F(PhotoTest, HandedBackPhotoOpensInANewWindowOrHere) {
     const std::string photo = Photo("Dune.jpg");
-    StandIn("frmOrvikDigiPhoto", [photo] {
-        bm::DialogMode = 2;
-        bm::DialogText = photo;
-    });
+    StandInPhoto([photo](DigiPhotoRequest& r) { r.photoToEdit = photo; });
     frmOrvikPaint* d = NewBlank();
     ASSERT_NE(d, nullptr);
     d->mnuDigitalPhotoSub[2].DoClick();
@@ -108,8 +117,8 @@ TEST_F(PhotoTest, HandedBackPhotoOpensInANewWindowOrHere) {
 }
 
 TEST_F(PhotoTest, BatchItemsOpenTheirWindowsInTheirModes) {
-    StandIn("frmOrvikDigiPhoto");
-    StandIn("frmOrvikBatchResize");
+    StandInPhoto();
+    StandInAsked<BatchResizeRequest>("frmOrvikBatchResize", [](const BatchResizeRequest& r, Seen& s) { s.mode = r.mode; });
     frmOrvikPaint* d = NewBlank();
     ASSERT_NE(d, nullptr);
     for (auto [item, mode] : {std::pair{5, 2}, {7, 3}, {9, 4}}) {
