@@ -89,12 +89,10 @@ TEST(GifFramePixels, TheIndexScanLeavesOutRowPadding) {
 }
 
 // A 32-bit image whose stored pixels are px(x, y) (blue, green, red, fourth byte), rows from the top.
-clsDIB Image32(int32_t w, int32_t h, bool bottomUp, const std::function<uint32_t(int32_t, int32_t)>& px) {
-    clsDIB d;
-    EXPECT_TRUE(d.CreateBlankDIB(w, h, 32, 0xFFFFFF, bottomUp));
+void Image32(clsDIB& d, int32_t w, int32_t h, bool bottomUp, const std::function<uint32_t(int32_t, int32_t)>& px) {
+    ASSERT_TRUE(d.CreateBlankDIB(w, h, 32, 0xFFFFFF, bottomUp));
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) reinterpret_cast<uint32_t*>(Row(d, y))[x] = px(x, y);
-    return d;
 }
 uint32_t PixelAt(clsDIB& d, int32_t x, int32_t y) { return reinterpret_cast<uint32_t*>(Row(d, y))[x]; }
 
@@ -102,19 +100,24 @@ TEST(GifFramePixels, TheFrameEditorsComparisonsIgnoreTheFourthByte) {
     const auto base = [](int32_t x, int32_t y) { return uint32_t(0x010203 * (x + 4 * y + 1)); };
     for (bool bottomUp : {false, true}) {
         SCOPED_TRACE(bottomUp ? "bottom-up" : "top-down");
-        clsDIB a = Image32(4, 3, bottomUp, base);
-        clsDIB sameColours = Image32(4, 3, !bottomUp, [&](int32_t x, int32_t y) { return base(x, y) | 0xFF000000u; });
+        clsDIB a;
+        Image32(a, 4, 3, bottomUp, base);
+        clsDIB sameColours;
+        Image32(sameColours, 4, 3, !bottomUp, [&](int32_t x, int32_t y) { return base(x, y) | 0xFF000000u; });
         EXPECT_FALSE(gif_frame_pixels::ImagesDiffer(a, sameColours));
-        clsDIB onePixel = Image32(4, 3, bottomUp, [&](int32_t x, int32_t y) { return base(x, y) ^ (x == 3 && y == 2); });
+        clsDIB onePixel;
+        Image32(onePixel, 4, 3, bottomUp, [&](int32_t x, int32_t y) { return base(x, y) ^ (x == 3 && y == 2); });
         EXPECT_TRUE(gif_frame_pixels::ImagesDiffer(a, onePixel));
-        clsDIB wider = Image32(5, 3, bottomUp, base), none;
+        clsDIB wider, none;
+        Image32(wider, 5, 3, bottomUp, base);
         EXPECT_TRUE(gif_frame_pixels::ImagesDiffer(a, wider));
         EXPECT_FALSE(gif_frame_pixels::ImagesDiffer(a, none));
 
         // Each pixel's index in the colour list: the first match, bottom-up or not on either side.
         const std::vector<uint32_t> colours = {0x0000FF, 0x00FF00, 0x0000FF, 0xFF0000};  // 0x00BBGGRR
         const auto stored = [](uint32_t c) { return ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16); };
-        clsDIB four = Image32(3, 2, bottomUp, [&](int32_t x, int32_t y) { return stored(colours[size_t((x + y) % 4)]) | 0x7F000000u; });
+        clsDIB four;
+        Image32(four, 3, 2, bottomUp, [&](int32_t x, int32_t y) { return stored(colours[size_t((x + y) % 4)]) | 0x7F000000u; });
         clsDIB out;
         ASSERT_TRUE(out.CreateBlankDIB(3, 2, 8, 0xFFFFFF, !bottomUp));
         ASSERT_TRUE(gif_frame_pixels::IndexByColours(four, colours, out));
@@ -128,12 +131,16 @@ TEST(GifFramePixels, TheFrameEditorsComparisonsIgnoreTheFourthByte) {
 
         // The change image: edited colours where they differ, outside where the original reaches
         // past the edit, what change and mask held elsewhere.
-        clsDIB orig = Image32(4, 3, bottomUp, base);
-        clsDIB edited = Image32(3, 2, !bottomUp, [&](int32_t x, int32_t y) {
+        clsDIB orig;
+        Image32(orig, 4, 3, bottomUp, base);
+        clsDIB edited;
+        Image32(edited, 3, 2, !bottomUp, [&](int32_t x, int32_t y) {
             return x == 1 && y == 1 ? 0xAA123456u : base(x, y) | 0x55000000u;
         });
-        clsDIB change = Image32(4, 3, bottomUp, [](int32_t, int32_t) { return 0x00777777u; });
-        clsDIB mask = Image32(4, 3, bottomUp, [](int32_t, int32_t) { return 0x00FFFFFFu; });
+        clsDIB change;
+        Image32(change, 4, 3, bottomUp, [](int32_t, int32_t) { return 0x00777777u; });
+        clsDIB mask;
+        Image32(mask, 4, 3, bottomUp, [](int32_t, int32_t) { return 0x00FFFFFFu; });
         ASSERT_TRUE(gif_frame_pixels::BuildChangeImage(orig, edited, change, mask, 0x00ABCDEF));
         for (int32_t y = 0; y < 3; ++y)
             for (int32_t x = 0; x < 4; ++x) {
@@ -142,9 +149,11 @@ TEST(GifFramePixels, TheFrameEditorsComparisonsIgnoreTheFourthByte) {
                 EXPECT_EQ(PixelAt(change, x, y), outside ? 0x00ABCDEFu : differs ? 0x00123456u : 0x00777777u);
                 EXPECT_EQ(PixelAt(mask, x, y), outside || differs ? 0u : 0x00FFFFFFu);
             }
-        clsDIB same = Image32(4, 3, bottomUp, [&](int32_t x, int32_t y) { return base(x, y) | 0xFF000000u; });
+        clsDIB same;
+        Image32(same, 4, 3, bottomUp, [&](int32_t x, int32_t y) { return base(x, y) | 0xFF000000u; });
         EXPECT_FALSE(gif_frame_pixels::BuildChangeImage(orig, same, change, mask, 0));
-        clsDIB wrongSize = Image32(4, 2, bottomUp, base);
+        clsDIB wrongSize;
+        Image32(wrongSize, 4, 2, bottomUp, base);
         EXPECT_FALSE(gif_frame_pixels::BuildChangeImage(orig, edited, wrongSize, mask, 0));
     }
 }
