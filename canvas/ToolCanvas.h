@@ -20,6 +20,7 @@ public:
     ToolCanvas& operator=(const ToolCanvas&) = delete;
 
     // ---- The image, the bitmaps the tools draw from and the drawing surface ----
+    // What a tool only reads is const; the rest it changes as the canvas's own parts do.
     clsDIB& DIB;
     clsDIB& DIBsnap;
     clsDIB& DIBregion;
@@ -85,8 +86,8 @@ public:
     void GetVisibleStartInfo(int32_t& x1, int32_t& y1) const { vp.GetVisibleStartInfo(x1, y1); }
     int32_t& ScrollX;
     int32_t& ScrollY;
-    int32_t& ScrollMaxX;
-    int32_t& ScrollMaxY;
+    const int32_t& ScrollMaxX;
+    const int32_t& ScrollMaxY;
     int32_t& LastScrollX;
     int32_t& LastScrollY;
     bool HasScrollBarVisible() const { return vp.HasScrollBarVisible(); }
@@ -114,7 +115,7 @@ public:
     void SetToolCursor(float& x, float& y) { vp.SetToolCursor(x, y); }
     void CrosshairMove(int Button, int Shift, float X, float Y) { vp.CrosshairMove(Button, Shift, X, Y); }
     void picDisp_MouseMove(int Button, int Shift, float X, float Y) { vp.picDisp_MouseMove(Button, Shift, X, Y); }
-    bool& XYlinesDrawn;
+    const bool& XYlinesDrawn;
     bool& PointOfClickShown;
     bool& FirstMovePending;
 
@@ -122,19 +123,15 @@ public:
     void BeginStroke(uint32_t colour) { vp.BeginStroke(colour); }
     void EndStroke() { vp.EndStroke(); }
     // Opens a stroke for its lifetime, so that views never outlive the bitmaps they point into.
-    struct StrokeScope {
-        StrokeScope(ToolCanvas& c, uint32_t colour) : c(c) { c.BeginStroke(colour); }
-        ~StrokeScope() { c.EndStroke(); }
-        StrokeScope(const StrokeScope&) = delete;
-        StrokeScope& operator=(const StrokeScope&) = delete;
-        ToolCanvas& c;
+    struct StrokeScope : ucViewport::StrokeScope {
+        StrokeScope(ToolCanvas& c, uint32_t colour) : ucViewport::StrokeScope(c.vp, colour) {}
     };
     bool StrokeViewsValid() const { return vp.StrokeViewsValid(); }
     PixelView& DIBPixels;
     PixelView& SnapPixels;
-    int32_t& StrokeRed;
-    int32_t& StrokeGreen;
-    int32_t& StrokeBlue;
+    const int32_t& StrokeRed;
+    const int32_t& StrokeGreen;
+    const int32_t& StrokeBlue;
     float StrokeRandom() { return vp.StrokeRandom(); }
     void StampBrushDab(int32_t x, int32_t y, int32_t size, int32_t style, int16_t opacityPercent) {
         vp.StampBrushDab(x, y, size, style, opacityPercent);
@@ -187,8 +184,8 @@ public:
         return vp.DrawRotatedOvalRubberBand(x1, y1, x2, y2, span);
     }
     double EllipseFromBox(double x1, double y1, double x2, double y2) { return vp.EllipseFromBox(x1, y1, x2, y2); }
-    float& EllipseCenterX;
-    float& EllipseCenterY;
+    const float& EllipseCenterX;
+    const float& EllipseCenterY;
     void BitsLineAAThinnest(int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2, uint32_t inColor,
                             int32_t inThickness = 1, int32_t inAlphaFactor = 1) {
         vp.BitsLineAAThinnest(inX1, inY1, inX2, inY2, inColor, inThickness, inAlphaFactor);
@@ -264,23 +261,23 @@ public:
     float& DragY2;
     float& RegionLeft;
     float& RegionTop;
-    float& RegionMinX;
-    float& RegionMinY;
-    float& RegionMaxX;
-    float& RegionMaxY;
+    const float& RegionMinX;
+    const float& RegionMinY;
+    const float& RegionMaxX;
+    const float& RegionMaxY;
     float& GrabOffsetX;
     float& GrabOffsetY;
     float& EdgeStartX;
     float& EdgeStartY;
     // The flags themselves; the control's getters of the same names also weigh the tool and the box.
-    bool& RegionMoveReady;
+    const bool& RegionMoveReady;
     bool& RegionPastedOrMoved;
     bool PasteOn() const { return vp.PasteOn(); }
     bool PasteOnText() const { return vp.PasteOnText(); }
     bool& RegionPressed;
     bool& RegionDragging;
-    int16_t& RegionResizeEdge;
-    bool& EdgeResizing;
+    const int16_t& RegionResizeEdge;
+    const bool& EdgeResizing;
     bool PointInFloatingRegion(float x, float y) { return vp.PointInFloatingRegion(x, y); }
     bool PointInOvalRegion(float x, float y) { return vp.PointInOvalRegion(x, y); }
     void LimitRegionDispPos(float& x, float& y) const { vp.LimitRegionDispPos(x, y); }
@@ -307,8 +304,8 @@ public:
     bool PointInLasso(float x, float y) { return vp.PointInLasso(x, y); }
     void DrawLassoPath() { vp.DrawLassoPath(); }
     bool CutLassoRegion() { return vp.CutLassoRegion(); }
-    int32_t& GlassWidth;
-    int32_t& GlassHeight;
+    const int32_t& GlassWidth;
+    const int32_t& GlassHeight;
     void RenderGlass() { vp.RenderGlass(); }
     void SetGlassMode(bool on) { vp.SetGlassMode(on); }
 
