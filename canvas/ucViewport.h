@@ -655,8 +655,8 @@ private:
                         int32_t bothEnds = 0);
     // A sine wave along the line written into the pixels; false when too short or busy.
     bool DrawWavyLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width);
-    // The curve redrawn from the snapshot DIBwork2 (taken at the start line) with BezierPoints.
-    // The node pictures and their mouse handling, made once.
+
+    // The Bezier node pictures and their mouse handling, made once.
     void PrepareBezierNodes();
     void imgNode_MouseMove(int Index, int Button, int Shift, float X, float Y);
     void imgNode_MouseUp(int Index, int Button, int Shift, float X, float Y);
