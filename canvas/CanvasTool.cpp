@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "canvas/canvas_tools.h"
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 
 void CanvasTool::Press(int, int, float, float) {}
 void CanvasTool::Move(int, int, float, float) {}

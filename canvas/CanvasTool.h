@@ -3,9 +3,12 @@
 // image and busy guards, the button gate, the point-of-click readout, the cursor and crosshair.
 // Each canvas makes one object of every registered tool, so a tool keeps its own state in itself.
 //
-// Adding a tool: a class on CanvasTool in canvas_tools.h with its press, move and release in a
-// file of its own, and one line in RegisterCanvasTools (canvas_tools.cpp) naming the tool codes
-// it serves and the option panel it shows in the main window's tool box.
+// A tool reaches its canvas only through `canvas`, the canvas's ToolCanvas (ToolCanvas.h).
+//
+// Adding a tool: a class on CanvasTool in canvas/tool_NAME.h with its press, move and release in
+// canvas/tool_NAME.cpp, included by canvas_tools.h, and one line in RegisterCanvasTools
+// (canvas_tools.cpp) naming the tool codes it serves and the option panel it shows in the main
+// window's tool box.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +19,7 @@
 #include "canvas/tool_panels.h"
 #include "canvas/ucViewport_geometry.h"
 
-class ucViewport;
+class ToolCanvas;
 
 // The plane geometry of the canvas is the tools' too.
 class CanvasTool : protected CanvasGeometry {
@@ -31,7 +34,7 @@ public:
         bool middleStaysMiddle = false;     // the release sees the middle button as itself, not as the left
     };
 
-    CanvasTool(ucViewport& canvas, Traits traits) : canvas(canvas), traits(traits) {}
+    CanvasTool(ToolCanvas& canvas, Traits traits) : canvas(canvas), traits(traits) {}
     virtual ~CanvasTool() = default;
     CanvasTool(const CanvasTool&) = delete;
     CanvasTool& operator=(const CanvasTool&) = delete;
@@ -58,7 +61,7 @@ public:
     const Traits& Frame() const { return traits; }
 
 protected:
-    ucViewport& canvas;
+    ToolCanvas& canvas;
 
 private:
     Traits traits;
@@ -66,7 +69,7 @@ private:
 
 // ---- the tool table ----
 
-using CanvasToolMaker = std::unique_ptr<CanvasTool> (*)(ucViewport&);
+using CanvasToolMaker = std::unique_ptr<CanvasTool> (*)(ToolCanvas&);
 
 struct CanvasToolEntry {
     std::vector<int32_t> codes;  // the CanvasOp codes the tool serves
@@ -81,7 +84,7 @@ void RegisterCanvasTool(std::initializer_list<int32_t> codes, CanvasToolMaker ma
 template <class T>
 void RegisterCanvasTool(std::initializer_list<int32_t> codes, ToolPanelId panel = ToolPanelId::None) {
     RegisterCanvasTool(
-        codes, [](ucViewport& v) -> std::unique_ptr<CanvasTool> { return std::make_unique<T>(v); }, panel);
+        codes, [](ToolCanvas& v) -> std::unique_ptr<CanvasTool> { return std::make_unique<T>(v); }, panel);
 }
 
 // The table, with the program's own tools registered at its first use.

@@ -1,7 +1,7 @@
 // The arc tool's clicks: the ends, the dragged through-point and the release that draws the arc.
 #include "canvas/tool_arc.h"
 
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
@@ -19,7 +19,7 @@ GeoPoint RoundedPoint(float x, float y) { return GeoPoint{CLng(x), CLng(y)}; }
 // ---- mouse steps ----
 
 void ArcTool::Press(int Button, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (Button == forms::vbRightButton) {
         v.picDisp.Cls();
         return;
@@ -49,7 +49,7 @@ void ArcTool::Press(int Button, int, float X, float Y) {
 }
 
 void ArcTool::Move(int, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (!Dragging) return;
     v.ArcPoints[1] = RoundedPoint(X, Y);
     v.ArcCircle = CircleFromThreePoints(v.ArcPoints[0], v.ArcPoints[1], v.ArcPoints[2]);
@@ -57,7 +57,7 @@ void ArcTool::Move(int, int, float X, float Y) {
 }
 
 void ArcTool::Release(int Button, int Shift, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (Button == forms::vbRightButton) {
         if (PointCount >= 1) Abort();
         return;
@@ -69,21 +69,21 @@ void ArcTool::Release(int Button, int Shift, float X, float Y) {
     v.ArcCircle = CircleFromThreePoints(v.ArcPoints[0], v.ArcPoints[1], v.ArcPoints[2]);
     if (!v.ArcCircle.Valid) return;
     bool drew;
-    if (v.m_AllowAntialiasing && v.m_ArcAntialiasing)
+    if (v.AllowAntialiasing() && v.ArcAntialiasing())
         drew = v.DrawArcAntialiased();
     else
-        drew = v.DrawArcPlain(v.m_ColorToUse, v.m_BrushSize);
+        drew = v.DrawArcPlain(v.ColorToUse(), v.BrushSize());
     if (Shift & forms::vbShiftMask) {
-        const int32_t M = MagOf(v.m_Magnify);
+        const int32_t M = MagOf(v.Magnify());
         v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
         const int32_t x1 = IDiv(v.ArcCircle.StartX, M) + v.VisibleStartX, y1 = IDiv(v.ArcCircle.StartY, M) + v.VisibleStartY;
         const int32_t x2 = IDiv(v.ArcCircle.EndX, M) + v.VisibleStartX + 1, y2 = IDiv(v.ArcCircle.EndY, M) + v.VisibleStartY + 1;
-        if (!v.m_AllowAntialiasing)
-            v.DrawPenLine(x1, y1, x2, y2, v.m_ColorToUse, v.m_BrushSize, 0, false);
-        else if (v.m_BrushSize <= 1)
-            v.BitsLineAAThinnest(x1, y1, x2, y2, v.m_ColorToUse);
+        if (!v.AllowAntialiasing())
+            v.DrawPenLine(x1, y1, x2, y2, v.ColorToUse(), v.BrushSize(), 0, false);
+        else if (v.BrushSize() <= 1)
+            v.BitsLineAAThinnest(x1, y1, x2, y2, v.ColorToUse());
         else
-            v.DrawSmoothThickLine(x1, y1, x2, y2, v.m_ColorToUse, v.m_BrushSize, true, false);
+            v.DrawSmoothThickLine(x1, y1, x2, y2, v.ColorToUse(), v.BrushSize(), true, false);
         drew = true;
     }
     v.PaintVisibleArea();

@@ -9,7 +9,7 @@
 
 class ArcTool final : public CanvasTool {
 public:
-    explicit ArcTool(ucViewport& v) : CanvasTool(v, {.cursor = "ARC", .reportsPointOfClick = true}) {}
+    explicit ArcTool(ToolCanvas& v) : CanvasTool(v, {.cursor = "ARC", .reportsPointOfClick = true}) {}
     void Press(int Button, int Shift, float X, float Y) override;
     void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
@@ -17,12 +17,12 @@ struct ImageBox {
 
 // Ends the drag and repaints the view over the band. False when the band spans no more than a
 // pixel either way; else `box` holds the view points (ax, ay) and (bx, by) as image pixels.
-inline bool EndBand(ucViewport& v, bool& drawing, float ax, float ay, float bx, float by, ImageBox& box) {
+inline bool EndBand(ToolCanvas& v, bool& drawing, float ax, float ay, float bx, float by, ImageBox& box) {
     if (!drawing) return false;
     drawing = false;
     v.PaintVisibleArea();
     if (!(std::fabs(v.BandX2 - v.BandX1) > 1) && !(std::fabs(v.BandY2 - v.BandY1) > 1)) return false;
-    const int32_t M = canvas_util::MagOf(v.m_Magnify);
+    const int32_t M = canvas_util::MagOf(v.Magnify());
     v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
     box = {basic::IDiv(basic::CLng(ax), M) + v.VisibleStartX, basic::IDiv(basic::CLng(ay), M) + v.VisibleStartY,
            basic::IDiv(basic::CLng(bx), M) + v.VisibleStartX, basic::IDiv(basic::CLng(by), M) + v.VisibleStartY, M};

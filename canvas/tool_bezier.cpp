@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
@@ -39,7 +39,7 @@ struct CurveSelected {
 }  // namespace
 
 void BezierTool::Press(int Button, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (Active) {
         if (Button != forms::vbRightButton) return;  // a press on a node goes to the node
         v.ShowBezierNodes(false);
@@ -56,12 +56,12 @@ void BezierTool::Press(int Button, int, float X, float Y) {
     v.BandX1 = v.BandX2 = v.SnapX;
     v.BandY1 = v.BandY2 = v.SnapY;
     v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
-    const int32_t M = MagOf(v.m_Magnify);
+    const int32_t M = MagOf(v.Magnify());
     v.BezierPoints[0] = GeoPoint{CurveImageOf(v.StrokeX, M, v.VisibleStartX), CurveImageOf(v.StrokeY, M, v.VisibleStartY)};
 }
 
 void BezierTool::Move(int, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (!Dragging) return;
     v.picDisp.Cls();
     v.EndX = CLng(X);
@@ -72,12 +72,12 @@ void BezierTool::Move(int, int, float X, float Y) {
 }
 
 void BezierTool::Release(int, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (!Dragging) return;
     Dragging = false;
     v.PaintVisibleArea();
     v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
-    const int32_t M = MagOf(v.m_Magnify);
+    const int32_t M = MagOf(v.Magnify());
     v.BezierPoints[3] = GeoPoint{CurveImageOf(v.EndX, M, v.VisibleStartX), CurveImageOf(v.EndY, M, v.VisibleStartY)};
     if (PointDistance(v.BezierPoints[0], v.BezierPoints[3]) < 20) return;
     v.StraightBezierControls();
@@ -85,13 +85,13 @@ void BezierTool::Release(int, int, float X, float Y) {
     if (!v.DIBwork2.CreateBlankDIB(v.DIB.DIBWidth(), v.DIB.DIBHeight(), 32, 0xFFFFFF)) return;
     v.DIB.PaintFromDIBtoDIB(v.DIB, v.DIBwork2, 0, 0);
     const GeoPoint p0 = v.BezierPoints[0], p3 = v.BezierPoints[3];
-    if (v.m_AllowAntialiasing) {
-        if (v.m_BrushSize == 1)
-            v.BitsLineAAThinnest(p0.x, p0.y, p3.x, p3.y, v.m_ColorToUse, 1, 1);
+    if (v.AllowAntialiasing()) {
+        if (v.BrushSize() == 1)
+            v.BitsLineAAThinnest(p0.x, p0.y, p3.x, p3.y, v.ColorToUse(), 1, 1);
         else
-            v.DrawSmoothThickLine(p0.x, p0.y, p3.x, p3.y, v.m_ColorToUse, v.m_BrushSize, true, false);
+            v.DrawSmoothThickLine(p0.x, p0.y, p3.x, p3.y, v.ColorToUse(), v.BrushSize(), true, false);
     } else {
-        v.DrawThickLineBits(int16_t(p0.x), int16_t(p0.y), int16_t(p3.x), int16_t(p3.y), v.m_ColorToUse, 1, true);
+        v.DrawThickLineBits(int16_t(p0.x), int16_t(p0.y), int16_t(p3.x), int16_t(p3.y), v.ColorToUse(), 1, true);
     }
     v.ShowBezierNodes(true);
     v.updateBezierNodePositions();
@@ -102,7 +102,7 @@ void BezierTool::Release(int, int, float X, float Y) {
 }
 
 void BezierTool::PlaceNode(int Index, int32_t ImageX, int32_t ImageY) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     // Nodes exist only while a curve is active; a stray drop has nothing to move.
     if (!Active || Index < 0 || Index > 3) return;
     v.BezierPoints[Index] = GeoPoint{ImageX, ImageY};
@@ -110,7 +110,7 @@ void BezierTool::PlaceNode(int Index, int32_t ImageX, int32_t ImageY) {
 }
 
 void BezierTool::DrawCurve() {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (!v.DIB.DIBhDIB()) return;
     // Without its snapshot the redraw would wipe the image.
     if (!v.DIBwork2.DIBhDIB() || v.DIBwork2.DIBWidth() != v.DIB.DIBWidth() || v.DIBwork2.DIBHeight() != v.DIB.DIBHeight())
@@ -118,24 +118,24 @@ void BezierTool::DrawCurve() {
     clsDIB temp;
     if (!temp.CreateBlankDIB(v.DIB.DIBWidth(), v.DIB.DIBHeight(), 32, 0xFFFFFF)) return;
     v.DIBwork2.PaintFromDIBtoDIB(v.DIBwork2, temp, 0, 0);
-    const bool filled = v.m_BezierType == 1;
-    const bool aa = v.m_AllowAntialiasing;
+    const bool filled = v.BezierType() == 1;
+    const bool aa = v.AllowAntialiasing();
     const gdi::HDC dc = temp.DIBhDC();
     {
-        const int32_t penWidth = filled && aa ? 1 : v.m_BrushSize;
+        const int32_t penWidth = filled && aa ? 1 : v.BrushSize();
         if (filled) gdi::BeginPath(dc);
-        auto pen = std::make_unique<CurveSelected<gdi::HPEN>>(dc, gdi::CreatePen(gdi::PS_SOLID, penWidth, v.m_ColorToUse));
+        auto pen = std::make_unique<CurveSelected<gdi::HPEN>>(dc, gdi::CreatePen(gdi::PS_SOLID, penWidth, v.ColorToUse()));
         gdi::PolyBezier(dc, v.BezierPoints, 4);
         if (filled) {
             gdi::EndPath(dc);
             {
-                CurveSelected<gdi::HBRUSH> brush(dc, gdi::CreateSolidBrush(v.m_SecondColor));
+                CurveSelected<gdi::HBRUSH> brush(dc, gdi::CreateSolidBrush(v.SecondColor()));
                 gdi::StrokeAndFillPath(dc);
             }
             if (aa) {
                 // the curve again at full width over the fill; the chord follows smooth below
                 pen.reset();
-                pen = std::make_unique<CurveSelected<gdi::HPEN>>(dc, gdi::CreatePen(gdi::PS_SOLID, v.m_BrushSize, v.m_ColorToUse));
+                pen = std::make_unique<CurveSelected<gdi::HPEN>>(dc, gdi::CreatePen(gdi::PS_SOLID, v.BrushSize(), v.ColorToUse()));
                 gdi::PolyBezier(dc, v.BezierPoints, 4);
             }
         }
@@ -144,15 +144,15 @@ void BezierTool::DrawCurve() {
     temp.ClearUp();
     if (filled && aa) {
         const GeoPoint p0 = v.BezierPoints[0], p3 = v.BezierPoints[3];
-        if (v.m_BrushSize == 1)
-            v.BitsLineAAThinnest(p0.x, p0.y, p3.x, p3.y, v.m_ColorToUse, 1, 1);
+        if (v.BrushSize() == 1)
+            v.BitsLineAAThinnest(p0.x, p0.y, p3.x, p3.y, v.ColorToUse(), 1, 1);
         else
-            v.DrawSmoothThickLine(p0.x, p0.y, p3.x, p3.y, v.m_ColorToUse, v.m_BrushSize, true, false);
+            v.DrawSmoothThickLine(p0.x, p0.y, p3.x, p3.y, v.ColorToUse(), v.BrushSize(), true, false);
     }
 }
 
 void BezierTool::Abort() {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (Active) {
         if (v.DIB.DIBhDIB() && v.DIBwork2.DIBhDIB() && v.DIB.DIBWidth() == v.DIBwork2.DIBWidth() &&
             v.DIB.DIBHeight() == v.DIBwork2.DIBHeight()) {

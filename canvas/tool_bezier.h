@@ -10,7 +10,7 @@
 
 class BezierTool final : public CanvasTool {
 public:
-    explicit BezierTool(ucViewport& v) : CanvasTool(v, {.cursor = "BEZIERSTART", .takesRightPress = true}) {}
+    explicit BezierTool(ToolCanvas& v) : CanvasTool(v, {.cursor = "BEZIERSTART", .takesRightPress = true}) {}
     void Press(int Button, int Shift, float X, float Y) override;
     void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;

@@ -2,14 +2,14 @@
 // away with the left button outside it.
 #include "canvas/tool_glass.h"
 
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 #include "platform/basic/numeric.h"
 
 void GlassTool::Press(int Button, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (!v.DIBwork2.DIBhDIB()) return;
     const bool inside = v.DragX1 <= X && X <= v.DragX2 && v.DragY1 <= Y && Y <= v.DragY2 && v.PointInOvalRegion(X, Y);
-    const int m = v.m_Magnify < 1 ? 1 : v.m_Magnify;
+    const int m = v.Magnify() < 1 ? 1 : v.Magnify();
     if (inside) {
         v.GrabOffsetX = v.RegionLeft - static_cast<float>(m * (basic::CLng(X) / m));
         v.GrabOffsetY = v.RegionTop - static_cast<float>(m * (basic::CLng(Y) / m));
@@ -31,13 +31,13 @@ void GlassTool::Press(int Button, int, float X, float Y) {
 }
 
 void GlassTool::Move(int, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (!Dragging || !v.DIB.DIBhDIB() || !v.DIBwork2.DIBhDIB()) return;
     if (X < 0 || Y < 0 || X >= v.picDisp.ScaleWidth() || Y >= v.picDisp.ScaleHeight()) return;
     if (v.DIB.DIBWidth() < v.GlassWidth || v.DIB.DIBHeight() < v.GlassHeight) return;
     int32_t vx = 0, vy = 0;
     v.GetVisibleStartInfo(vx, vy);
-    const float m = v.m_Magnify < 1 ? 1.0f : v.m_Magnify;
+    const float m = v.Magnify() < 1 ? 1.0f : v.Magnify();
     float x = v.GrabOffsetX + X, y = v.GrabOffsetY + Y;
     if (x < m * v.RegionMinX) x = m * v.RegionMinX;
     if (x / m + vx > v.RegionMaxX) x = (v.RegionMaxX - vx) * m;
@@ -56,7 +56,7 @@ void GlassTool::Release(int, int, float, float) { Dragging = false; }
 
 // Over the lens the drag cursor, elsewhere the arrow.
 void GlassTool::ShowCursor(float x, float y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     v.picDisp.SetMousePointer(forms::vbCustom);
     const bool inside = v.DragX1 <= x && x <= v.DragX2 && v.DragY1 <= y && y <= v.DragY2;
     if (inside && v.PointInOvalRegion(x, y)) v.ApplyCursor("REGIONDRAG");

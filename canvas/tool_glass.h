@@ -7,7 +7,7 @@
 
 class GlassTool final : public CanvasTool {
 public:
-    explicit GlassTool(ucViewport& v) : CanvasTool(v, {.takesRightPress = true}) {}
+    explicit GlassTool(ToolCanvas& v) : CanvasTool(v, {.takesRightPress = true}) {}
     void Press(int Button, int Shift, float X, float Y) override;
     void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;

@@ -2,7 +2,7 @@
 // region it made dragged, moved by a right click or put down.
 #include "canvas/tool_lasso.h"
 
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
@@ -13,7 +13,7 @@ using canvas_util::MagOf;
 }  // namespace
 
 void LassoTool::ShiftPoints(int32_t dx, int32_t dy) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     for (int32_t i = 0; i < v.LassoPointCount && i < static_cast<int32_t>(v.LassoPoints.size()); ++i) {
         v.LassoPoints[i].x += dx;
         v.LassoPoints[i].y += dy;
@@ -21,12 +21,12 @@ void LassoTool::ShiftPoints(int32_t dx, int32_t dy) {
 }
 
 void LassoTool::Press(int Button, int Shift, float X, float Y) {
-    ucViewport& v = canvas;
-    const int32_t m = MagOf(v.m_Magnify);
+    ToolCanvas& v = canvas;
+    const int32_t m = MagOf(v.Magnify());
     v.RegionPressed = false;
     // With a floating lasso region: a press inside grabs it, a right click outside moves it there, a
     // left click outside puts it down.
-    if (v.m_RegionMoveReady) {
+    if (v.RegionMoveReady) {
         const bool inside = v.DragX1 <= X && X <= v.DragX2 && v.DragY1 <= Y && Y <= v.DragY2 && v.PointInLasso(X, Y);
         if (inside) {
             v.EdgeStartX = v.DragX1;
@@ -40,11 +40,11 @@ void LassoTool::Press(int Button, int Shift, float X, float Y) {
             v.MoveRegionForRightClick(Shift, X, Y);
             v.ShowFloatingRegion();
             ShiftPoints(basic::CLng(v.DragX1 - oldX), basic::CLng(v.DragY1 - oldY));
-            v.m_RegionPastedOrMoved = true;
+            v.RegionPastedOrMoved = true;
             v.StopMarquee();
             v.StartMarquee();
         } else {
-            if (v.m_RegionPastedOrMoved) v.NotifyToPrepareUndo.Raise();
+            if (v.RegionPastedOrMoved) v.NotifyToPrepareUndo.Raise();
             v.PaintVisibleArea();
             v.ReleaseRegion();
             v.NotifyRegionStatus.Raise();
@@ -63,10 +63,10 @@ void LassoTool::Press(int Button, int Shift, float X, float Y) {
 }
 
 void LassoTool::Move(int, int Shift, float X, float Y) {
-    ucViewport& v = canvas;
-    const int32_t m = MagOf(v.m_Magnify);
+    ToolCanvas& v = canvas;
+    const int32_t m = MagOf(v.Magnify());
     // A grabbed region follows the pointer in whole image pixels.
-    if (v.m_RegionMoveReady) {
+    if (v.RegionMoveReady) {
         if (!v.RegionPressed) return;
         v.StopMarquee();
         float left = v.GrabOffsetX + static_cast<float>(m * basic::IDiv(basic::CLng(X), m));
@@ -80,7 +80,7 @@ void LassoTool::Move(int, int Shift, float X, float Y) {
         v.DragX2 = v.DragX1 + static_cast<float>(m) * (v.DIBregion.DIBWidth() - 1);
         v.DragY2 = v.DragY1 + static_cast<float>(m) * (v.DIBregion.DIBHeight() - 1);
         v.ShowFloatingRegion();
-        v.m_RegionPastedOrMoved = true;
+        v.RegionPastedOrMoved = true;
         v.NotifyRegionMoved.Raise();
         return;
     }
@@ -91,7 +91,7 @@ void LassoTool::Move(int, int Shift, float X, float Y) {
     const gdi::POINT last = v.LassoPoints[v.LassoPointCount - 1];
     if (v.BandX2 == last.x && v.BandY2 == last.y) return;
     const bool shift = (Shift & forms::vbShiftMask) != 0;
-    if (v.m_LassoMarkPen == 0 || shift) v.picDisp.Cls();
+    if (v.LassoMarkPen() == 0 || shift) v.picDisp.Cls();
     if (shift) {
         v.BandX1 = static_cast<float>(last.x);
         v.BandY1 = static_cast<float>(last.y);
@@ -107,13 +107,13 @@ void LassoTool::Move(int, int Shift, float X, float Y) {
 }
 
 void LassoTool::Release(int, int, float, float) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     v.FirstMovePending = false;
     StraightPending = false;
     // A lasso of two points or more closes on its first point and cuts its region.
-    if (!v.m_RegionMoveReady && Drawing) {
+    if (!v.RegionMoveReady && Drawing) {
         Drawing = false;
-        if (v.m_LassoMarkPen == 0) v.picDisp.Cls();
+        if (v.LassoMarkPen() == 0) v.picDisp.Cls();
         if (v.LassoPointCount >= 2) {
             v.LassoPoints.resize(v.LassoPointCount);
             v.LassoPoints.push_back(v.LassoPoints[0]);
@@ -134,9 +134,9 @@ void LassoTool::Release(int, int, float, float) {
     }
     // A dragged region's lasso points move with it.
     v.RegionDragging = false;
-    if (v.m_RegionMoveReady && v.RegionPressed) {
+    if (v.RegionMoveReady && v.RegionPressed) {
         v.RegionPressed = false;
-        if (v.m_RegionPastedOrMoved) ShiftPoints(basic::CLng(v.DragX1 - v.EdgeStartX), basic::CLng(v.DragY1 - v.EdgeStartY));
+        if (v.RegionPastedOrMoved) ShiftPoints(basic::CLng(v.DragX1 - v.EdgeStartX), basic::CLng(v.DragY1 - v.EdgeStartY));
         v.StopMarquee();
         v.StartMarquee();
     }
@@ -144,8 +144,8 @@ void LassoTool::Release(int, int, float, float) {
 
 // The release of Shift draws the straight piece the lasso waits for.
 void LassoTool::KeyUp(int&, int Shift) {
-    ucViewport& v = canvas;
-    if (!v.m_RegionMoveReady && !(Shift & forms::vbShiftMask) && StraightPending) {
+    ToolCanvas& v = canvas;
+    if (!v.RegionMoveReady && !(Shift & forms::vbShiftMask) && StraightPending) {
         StraightPending = false;
         v.picDisp_MouseMove(forms::vbLeftButton, 0, v.BandX2, v.BandY2);
     }
@@ -153,9 +153,9 @@ void LassoTool::KeyUp(int&, int Shift) {
 
 // The lasso's own cursor while none is cut; over its region the drag cursor.
 void LassoTool::ShowCursor(float x, float y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     v.picDisp.SetMousePointer(forms::vbCustom);
-    if (!v.m_RegionMoveReady) v.ApplyCursor("LASSO");
+    if (!v.RegionMoveReady) v.ApplyCursor("LASSO");
     else if (v.RegionDragging || v.PointInLasso(x, y)) v.ApplyCursor("REGIONDRAG");
     else v.ClearPointerIcon();
 }

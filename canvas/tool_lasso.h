@@ -9,7 +9,7 @@
 
 class LassoTool final : public CanvasTool {
 public:
-    explicit LassoTool(ucViewport& v) : CanvasTool(v, {}) {}
+    explicit LassoTool(ToolCanvas& v) : CanvasTool(v, {}) {}
     void Press(int Button, int Shift, float X, float Y) override;
     void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;

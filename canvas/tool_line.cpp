@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
@@ -21,8 +21,8 @@ using canvas_util::MagOf;
 // ---- press, move, release ----
 
 void LineTool::Press(int, int, float X, float Y) {
-    ucViewport& v = canvas;
-    const int32_t M = MagOf(v.m_Magnify);
+    ToolCanvas& v = canvas;
+    const int32_t M = MagOf(v.Magnify());
     const int32_t x = CLng(X), y = CLng(Y);
     Drawing = true;
     v.StrokeX = M * IDiv(x, M);
@@ -36,10 +36,10 @@ void LineTool::Press(int, int, float X, float Y) {
 }
 
 void LineTool::Move(int, int Shift, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (!Drawing) return;
-    if (!v.m_UseAlternativeRegionMarquee) v.picDisp.Cls();
-    const int32_t M = MagOf(v.m_Magnify);
+    if (!v.UseAlternativeRegionMarquee()) v.picDisp.Cls();
+    const int32_t M = MagOf(v.Magnify());
     const int32_t x = CLng(X), y = CLng(Y);
     if (IDiv(x, M) == v.AnchorX && IDiv(y, M) == v.AnchorY) return;
     v.BandX2 = float(M * IDiv(x, M));
@@ -57,26 +57,26 @@ void LineTool::Move(int, int Shift, float X, float Y) {
 }
 
 void LineTool::Release(int Button, int, float, float) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     using enum ucViewport::LineTypeCode;
     Drawing = false;
     v.picDisp.Cls();
     if (Button == forms::vbRightButton) return;
     if (!v.DIB.DIBhDIB()) return;
-    const int32_t M = MagOf(v.m_Magnify);
+    const int32_t M = MagOf(v.Magnify());
     v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
     int32_t x1 = v.VisibleStartX + IDiv(v.StrokeX, M), y1 = v.VisibleStartY + IDiv(v.StrokeY, M);
     int32_t x2 = v.VisibleStartX + IDiv(v.EndX, M), y2 = v.VisibleStartY + IDiv(v.EndY, M);
-    const int16_t type = v.m_LineType;
-    const int32_t size = v.m_BrushSize;
-    const uint32_t colour = v.m_ColorToUse;
+    const int16_t type = v.LineType();
+    const int32_t size = v.BrushSize();
+    const uint32_t colour = v.ColorToUse();
 
     // A click, or a line no longer than the brush, paints a dot for the solid types.
     if (type == LineTypeRoundPen || type == LineTypeSquarePen || type == LineTypeAntialiased ||
         type == LineTypeAntialiasedSquare) {
         if (PointDistance(GeoPoint{x1, y1}, GeoPoint{x2, y2}) <= size || (v.StrokeX == v.EndX && v.StrokeY == v.EndY)) {
             if (type == LineTypeRoundPen || type == LineTypeSquarePen) {
-                ucViewport::StrokeScope stroke(v, colour);
+                ToolCanvas::StrokeScope stroke(v, colour);
                 v.StampBrushDab(x1, y1, size, type == LineTypeRoundPen ? 0 : 1, 100);
             } else {
                 v.DrawSmoothThickLine(x1, y1, x2, y2, colour, size, type == LineTypeAntialiasedSquare,

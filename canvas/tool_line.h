@@ -7,7 +7,7 @@
 
 class LineTool final : public CanvasTool {
 public:
-    explicit LineTool(ucViewport& v) : CanvasTool(v, {.cursor = "LINE", .reportsPointOfClick = true}) {}
+    explicit LineTool(ToolCanvas& v) : CanvasTool(v, {.cursor = "LINE", .reportsPointOfClick = true}) {}
     void Press(int Button, int Shift, float X, float Y) override;
     void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;

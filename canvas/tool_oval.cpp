@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "canvas/tool_band.h"
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
@@ -22,9 +22,9 @@ using canvas_util::MagOf;
 // ---- tool steps ----
 
 void OvalTool::Press(int Button, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (Button == forms::vbRightButton) return;
-    const int32_t M = MagOf(v.m_Magnify);
+    const int32_t M = MagOf(v.Magnify());
     Drawing = true;
     v.SnapPointToGrid(X, Y, 1);
     v.SnapX = float(M * IDiv(CLng(v.SnapX), M));
@@ -34,23 +34,23 @@ void OvalTool::Press(int Button, int, float X, float Y) {
 }
 
 void OvalTool::Move(int, int Shift, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (!Drawing) return;
-    const int32_t M = MagOf(v.m_Magnify);
-    if (!v.m_UseAlternativeRegionMarquee) v.picDisp.Cls();
+    const int32_t M = MagOf(v.Magnify());
+    if (!v.UseAlternativeRegionMarquee()) v.picDisp.Cls();
     v.SnapPointToGrid(X, Y, 1);
     v.BandX2 = float(M * IDiv(CLng(v.SnapX), M));
     v.BandY2 = float(M * IDiv(CLng(v.SnapY), M));
     if (v.BandX2 == v.BandX1 && v.BandY2 == v.BandY1) return;
-    if (v.m_OvalType == 0) {
+    if (v.OvalType() == 0) {
         if (Shift & kShiftCtrlAlt) v.ClampDragRect();
         const int32_t x1 = CLng(v.BandX1), y1 = CLng(v.BandY1), x2 = CLng(v.BandX2), y2 = CLng(v.BandY2);
         v.DrawRectRubberBand(x1, y1, x2, y2);
         v.DrawOvalRubberBand(x1, y1, x2, y2);
-    } else if (v.m_OvalType == 1) {
-        v.m_OvalRotatedBaseSpan = std::clamp<int16_t>(v.m_OvalRotatedBaseSpan, 2, 500);
+    } else if (v.OvalType() == 1) {
+        v.OvalRotatedBaseSpan = std::clamp<int16_t>(v.OvalRotatedBaseSpan, 2, 500);
         if (!v.DrawRotatedOvalRubberBand(CLng(v.BandX1), CLng(v.BandY1), CLng(v.BandX2), CLng(v.BandY2),
-                                       M * v.m_OvalRotatedBaseSpan)) {
+                                       M * v.OvalRotatedBaseSpan)) {
             v.picDisp.Cls();
             v.BandX2 = v.BandX1;
             v.BandY2 = v.BandY1;
@@ -59,14 +59,14 @@ void OvalTool::Move(int, int Shift, float X, float Y) {
 }
 
 void OvalTool::Release(int, int, float, float) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     tool_band::ImageBox box;
     if (!tool_band::EndBand(v, Drawing, v.BandX1, v.BandY1, v.BandX2, v.BandY2, box)) return;
     auto [x1, y1, x2, y2, M] = box;
-    const bool filled = v.m_CanvasOp == CanvasOpFilledOval;
-    if (v.m_OvalType != 0) {
-        const int32_t W = v.m_OvalRotatedEnhancement ? v.m_BrushSize : v.m_BrushSize - 1;
-        const bool drew = v.DrawRotatedOval(x1, y1, x2, y2, v.m_OvalRotatedBaseSpan, W, v.m_ColorToUse, filled);
+    const bool filled = v.CanvasOp() == CanvasOpFilledOval;
+    if (v.OvalType() != 0) {
+        const int32_t W = v.OvalRotatedEnhancement() ? v.BrushSize() : v.BrushSize() - 1;
+        const bool drew = v.DrawRotatedOval(x1, y1, x2, y2, v.OvalRotatedBaseSpan, W, v.ColorToUse(), filled);
         v.PaintVisibleArea();
         if (drew) v.NotifyToPrepareUndo.Raise();
         return;
@@ -76,7 +76,7 @@ void OvalTool::Release(int, int, float, float) {
     const int32_t cy = IDiv(CLng(v.EllipseCenterY), M) + v.VisibleStartY;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    const int32_t g = v.m_BrushSize / 2;
+    const int32_t g = v.BrushSize() / 2;
     x1 -= g;
     y1 -= g;
     x2 += g;
@@ -84,14 +84,14 @@ void OvalTool::Release(int, int, float, float) {
     bool drew = false;
     {
         forms::BusyPointer hourglass;
-        drew = v.DrawNormalOval(x1, y1, x2, y2, cx, cy, v.m_ColorToUse, filled);
+        drew = v.DrawNormalOval(x1, y1, x2, y2, cx, cy, v.ColorToUse(), filled);
     }
     v.PaintVisibleArea();
     if (drew) v.NotifyToPrepareUndo.Raise();
 }
 
 CanvasTool::Outside OvalTool::MoveOutside() {
-    if (canvas.m_OvalType != 0) return Outside::Stop;
-    if (!canvas.m_OvalOverEdgeAllowed && Drawing) return Outside::Stop;
+    if (canvas.OvalType() != 0) return Outside::Stop;
+    if (!canvas.OvalOverEdgeAllowed() && Drawing) return Outside::Stop;
     return Outside::GoOn;
 }

@@ -7,7 +7,7 @@
 
 class OvalTool final : public CanvasTool {
 public:
-    explicit OvalTool(ucViewport& v) : CanvasTool(v, {.cursor = "OVAL", .reportsPointOfClick = true}) {}
+    explicit OvalTool(ToolCanvas& v) : CanvasTool(v, {.cursor = "OVAL", .reportsPointOfClick = true}) {}
     void Press(int Button, int Shift, float X, float Y) override;
     void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;

@@ -1,7 +1,7 @@
 // The paint and erase tools' press, move and release.
 #include "canvas/tool_paint.h"
 
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
@@ -15,14 +15,14 @@ using namespace gdi::colour;
 // ---- paint tool ----
 
 void PaintTool::Press(int, int, float X, float Y) {
-    ucViewport& v = canvas;
-    using enum ucViewport::PaintGroupCode;
+    ToolCanvas& v = canvas;
+    using enum ToolCanvas::PaintGroupCode;
     v.CloseStaleStroke();
-    v.PaintStrokeBegun = v.CustomDabChanged = v.CustomScratchUsed = false;
+    StrokeBegun = v.CustomDabChanged = v.CustomScratchUsed = false;
     Painting = true;
     v.StrokeMoved = false;
     v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
-    const int32_t m = MagOf(v.m_Magnify);
+    const int32_t m = MagOf(v.Magnify());
     const int32_t cx = basic::CLng(X), cy = basic::CLng(Y);
     const int32_t ix = basic::IDiv(cx, m) + v.VisibleStartX, iy = basic::IDiv(cy, m) + v.VisibleStartY;
     Group = v.PaintGroupOf();
@@ -30,24 +30,24 @@ void PaintTool::Press(int, int, float X, float Y) {
         case PaintGroupPen: {
             v.PointX = ix;
             v.PointY = iy;
-            v.BeginStroke(v.m_ColorToUse);
-            v.PaintStrokeBegun = true;
-            if (v.m_BrushStyle == 0 && v.m_AllowAntialiasing)
-                v.StampRoundDab(v.PointX, v.PointY, v.m_BrushSize, true, false);
+            v.BeginStroke(v.ColorToUse());
+            StrokeBegun = true;
+            if (v.BrushStyle() == 0 && v.AllowAntialiasing())
+                v.StampRoundDab(v.PointX, v.PointY, v.BrushSize(), true, false);
             else
-                v.StampBrushDab(v.PointX, v.PointY, v.m_BrushSize, v.m_BrushStyle == 1 ? 1 : 0, 100);
-            v.MarkDabArea(v.PointX, v.PointY, v.m_BrushSize);
+                v.StampBrushDab(v.PointX, v.PointY, v.BrushSize(), v.BrushStyle() == 1 ? 1 : 0, 100);
+            v.MarkDabArea(v.PointX, v.PointY, v.BrushSize());
             v.PaintStrokeArea();
-            v.PenStrokeDown(v.m_ColorToUse, basic::IDiv(cx, m), basic::IDiv(cy, m));
+            v.PenStrokeDown(v.ColorToUse(), basic::IDiv(cx, m), basic::IDiv(cy, m));
             break;
         }
         case PaintGroupDab:
-            v.BeginStroke(v.m_ColorToUse);
-            v.PaintStrokeBegun = true;
+            v.BeginStroke(v.ColorToUse());
+            StrokeBegun = true;
             v.StrokeX = ix;
             v.StrokeY = iy;
-            v.StampBrushDab(v.StrokeX, v.StrokeY, v.m_BrushSize, v.m_BrushStyle, v.m_BrushTranslucencyPercent);
-            v.MarkDabArea(v.StrokeX, v.StrokeY, v.m_BrushSize);
+            v.StampBrushDab(v.StrokeX, v.StrokeY, v.BrushSize(), v.BrushStyle(), v.BrushTranslucencyPercent());
+            v.MarkDabArea(v.StrokeX, v.StrokeY, v.BrushSize());
             v.PrevX = static_cast<float>(v.StrokeX);
             v.PrevY = static_cast<float>(v.StrokeY);
             v.PaintStrokeArea();
@@ -71,10 +71,10 @@ void PaintTool::Press(int, int, float X, float Y) {
 }
 
 void PaintTool::Drag(int, int Shift, float X, float Y) {
-    ucViewport& v = canvas;
-    using enum ucViewport::PaintGroupCode;
+    ToolCanvas& v = canvas;
+    using enum ToolCanvas::PaintGroupCode;
     if (!Painting) return;
-    const int32_t m = MagOf(v.m_Magnify);
+    const int32_t m = MagOf(v.Magnify());
     const int32_t cx = basic::CLng(X), cy = basic::CLng(Y);
     const int32_t cellX = basic::IDiv(cx, m), cellY = basic::IDiv(cy, m);
     if (!v.StrokeMoved) {
@@ -94,16 +94,16 @@ void PaintTool::Drag(int, int Shift, float X, float Y) {
             v.StrokeX = nx;
             v.StrokeY = ny;
             if (n == 1) {
-                v.StampBrushDab(nx, ny, v.m_BrushSize, v.m_BrushStyle, v.m_BrushTranslucencyPercent);
+                v.StampBrushDab(nx, ny, v.BrushSize(), v.BrushStyle(), v.BrushTranslucencyPercent());
             } else if (n > 1) {
                 for (int32_t i = 1; i <= n; ++i) {
                     const GeoPoint p = PointAlongLine(prev, next, i);
-                    v.StampBrushDab(p.x, p.y, v.m_BrushSize, v.m_BrushStyle, v.m_BrushTranslucencyPercent);
+                    v.StampBrushDab(p.x, p.y, v.BrushSize(), v.BrushStyle(), v.BrushTranslucencyPercent());
                 }
             }
             if (n >= 1) {
-                v.MarkDabArea(prev.x, prev.y, v.m_BrushSize);
-                v.MarkDabArea(nx, ny, v.m_BrushSize);
+                v.MarkDabArea(prev.x, prev.y, v.BrushSize());
+                v.MarkDabArea(nx, ny, v.BrushSize());
             }
             v.PaintStrokeArea();
             break;
@@ -117,11 +117,11 @@ void PaintTool::Drag(int, int Shift, float X, float Y) {
             const GeoPoint prev{basic::CLng(v.PrevX), basic::CLng(v.PrevY)}, next{nx, ny};
             const int32_t n = PointDistance(prev, next);
             // an ignored move keeps StrokeX/StrokeY (and so the previous point) at the last dab
-            if (v.m_CustomBrushApplyManner == 1) {
+            if (v.CustomBrushApplyManner() == 1) {
                 if (w / 2.0 > n) return;
             } else {
                 if (n < w) return;
-                if (v.m_CustomBrushShape == 1 && SquaresOverlap(prev, next, static_cast<int16_t>(w))) return;
+                if (v.CustomBrushShape() == 1 && SquaresOverlap(prev, next, static_cast<int16_t>(w))) return;
             }
             v.StrokeX = nx;
             v.StrokeY = ny;
@@ -135,16 +135,16 @@ void PaintTool::Drag(int, int Shift, float X, float Y) {
 }
 
 void PaintTool::Release(int Button, int, float, float) {
-    ucViewport& v = canvas;
-    using enum ucViewport::PaintGroupCode;
+    ToolCanvas& v = canvas;
+    using enum ToolCanvas::PaintGroupCode;
     Painting = false;
     bool changed = false;
     switch (Group) {
         case PaintGroupPen:
-            if (v.PaintStrokeBegun) changed = v.PenStrokeUp(Button);
+            if (StrokeBegun) changed = v.PenStrokeUp(Button);
             break;
         case PaintGroupDab:
-            if (v.PaintStrokeBegun) {
+            if (StrokeBegun) {
                 changed = v.StrokeAreaChanged();
                 v.EndStroke();
             }
@@ -152,10 +152,10 @@ void PaintTool::Release(int Button, int, float, float) {
         default:
             changed = v.CustomDabChanged;
             v.DIBwork2.ClearUp();
-            if (v.CustomScratchUsed) (v.m_RegionMoveReady ? v.DIBwork : v.DIBregion).ClearUp();
+            if (v.CustomScratchUsed) (v.RegionMoveReady ? v.DIBwork : v.DIBregion).ClearUp();
             break;
     }
-    v.PaintStrokeBegun = v.CustomDabChanged = v.CustomScratchUsed = false;
+    StrokeBegun = v.CustomDabChanged = v.CustomScratchUsed = false;
     v.StrokeAreaMarked = false;
     if (changed) v.NotifyToPrepareUndo.Raise();
 }
@@ -169,27 +169,27 @@ void PaintTool::Move(int Button, int Shift, float X, float Y) {
 // ---- erase tool ----
 
 void EraseTool::Press(int, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     v.CloseStaleStroke();
     Erasing = true;
     v.StrokeMoved = false;
     v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
-    const int32_t m = MagOf(v.m_Magnify);
+    const int32_t m = MagOf(v.Magnify());
     const int32_t cx = basic::CLng(X), cy = basic::CLng(Y);
     const int32_t ix = basic::IDiv(cx, m) + v.VisibleStartX, iy = basic::IDiv(cy, m) + v.VisibleStartY;
-    const uint32_t colour = v.m_ErasePaintColorRef == 0 ? kWhite : v.m_SecondColor;
+    const uint32_t colour = v.ErasePaintColorRef() == 0 ? kWhite : v.SecondColor();
     v.BeginStroke(colour);
-    v.PaintStrokeBegun = true;
-    v.StampBrushDab(ix, iy, v.m_BrushSize, 0, 100);
-    v.MarkDabArea(ix, iy, v.m_BrushSize);
+    StrokeBegun = true;
+    v.StampBrushDab(ix, iy, v.BrushSize(), 0, 100);
+    v.MarkDabArea(ix, iy, v.BrushSize());
     v.PenStrokeDown(colour, basic::IDiv(cx, m), basic::IDiv(cy, m));
     v.PaintStrokeArea();
 }
 
 void EraseTool::Drag(int, int Shift, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (!Erasing) return;
-    const int32_t m = MagOf(v.m_Magnify);
+    const int32_t m = MagOf(v.Magnify());
     const int32_t cellX = basic::IDiv(basic::CLng(X), m), cellY = basic::IDiv(basic::CLng(Y), m);
     if (!v.StrokeMoved) {
         if (cellX == v.AnchorX && cellY == v.AnchorY) return;
@@ -201,11 +201,11 @@ void EraseTool::Drag(int, int Shift, float X, float Y) {
 }
 
 void EraseTool::Release(int Button, int, float, float) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     Erasing = false;
     bool changed = false;
-    if (v.PaintStrokeBegun) changed = v.PenStrokeUp(Button);
-    v.PaintStrokeBegun = false;
+    if (StrokeBegun) changed = v.PenStrokeUp(Button);
+    StrokeBegun = false;
     v.StrokeAreaMarked = false;
     if (changed) v.NotifyToPrepareUndo.Raise();
 }

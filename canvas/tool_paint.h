@@ -11,7 +11,7 @@
 
 class PaintTool final : public CanvasTool {
 public:
-    explicit PaintTool(ucViewport& v) : CanvasTool(v, {.cursor = "PAINT"}) {}
+    explicit PaintTool(ToolCanvas& v) : CanvasTool(v, {.cursor = "PAINT"}) {}
     void Press(int Button, int Shift, float X, float Y) override;
     // After each move the next line starts where the stroke ended.
     void Move(int Button, int Shift, float X, float Y) override;
@@ -23,11 +23,12 @@ private:
     void Drag(int Button, int Shift, float X, float Y);
     bool Painting = false;  // between a press and its release
     int16_t Group = 0;      // the press's PaintGroupCode: pen, dab or custom brush
+    bool StrokeBegun = false;  // the press opened a stroke for the release to close
 };
 
 class EraseTool final : public CanvasTool {
 public:
-    explicit EraseTool(ucViewport& v) : CanvasTool(v, {.cursor = "ERASE"}) {}
+    explicit EraseTool(ToolCanvas& v) : CanvasTool(v, {.cursor = "ERASE"}) {}
     void Press(int Button, int Shift, float X, float Y) override;
     void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;
@@ -36,4 +37,5 @@ public:
 
 private:
     void Drag(int Button, int Shift, float X, float Y);
+    bool StrokeBegun = false;  // the press opened a stroke for the release to close
 };

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
@@ -28,13 +28,13 @@ bool NearVertex(GeoPoint a, int32_t x, int32_t y, int32_t reach) {
 // ---- mouse steps ----
 
 void PolygonTool::Press(int Button, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (Button == forms::vbRightButton) return;
-    if (v.m_PolygonDrawMethod != 1) {
+    if (v.PolygonDrawMethod != 1) {
         ManualPress(Button, X, Y);
         return;
     }
-    const int32_t M = MagOf(v.m_Magnify);
+    const int32_t M = MagOf(v.Magnify());
     v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
     const int32_t x = int32_t(std::trunc(double(X) / M)) + v.VisibleStartX;
     const int32_t y = int32_t(std::trunc(double(Y) / M)) + v.VisibleStartY;
@@ -44,8 +44,8 @@ void PolygonTool::Press(int Button, int, float X, float Y) {
 }
 
 void PolygonTool::ManualPress(int, float X, float Y) {
-    ucViewport& v = canvas;
-    const int32_t M = MagOf(v.m_Magnify);
+    ToolCanvas& v = canvas;
+    const int32_t M = MagOf(v.Magnify());
     v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
     const int32_t x = int32_t(std::trunc(double(X) / M)) + v.VisibleStartX;
     const int32_t y = int32_t(std::trunc(double(Y) / M)) + v.VisibleStartY;
@@ -61,16 +61,16 @@ void PolygonTool::ManualPress(int, float X, float Y) {
         v.PolygonPointCount = 1;
     } else {
         const int32_t count = std::min<int32_t>(v.PolygonPointCount, int32_t(v.PolygonPoints.size()));
-        if (count >= 1 && NearVertex(v.PolygonPoints[size_t(count - 1)], x, y, v.m_BrushSize + 2)) return;
+        if (count >= 1 && NearVertex(v.PolygonPoints[size_t(count - 1)], x, y, v.BrushSize() + 2)) return;
         // A full vertex list takes no more sides: they would not belong to the final polygon.
-        if (count >= ucViewport::kMaxPolygonPoints) return;
+        if (count >= ToolCanvas::kMaxPolygonPoints) return;
         v.EndX = x;
         v.EndY = y;
-        if (v.m_AllowAntialiasing) {
-            ucViewport::StrokeScope stroke(v, v.m_ColorToUse);
-            v.BitsLineAAThinnest(v.StrokeX, v.StrokeY, x, y, v.m_ColorToUse);
+        if (v.AllowAntialiasing()) {
+            ToolCanvas::StrokeScope stroke(v, v.ColorToUse());
+            v.BitsLineAAThinnest(v.StrokeX, v.StrokeY, x, y, v.ColorToUse());
         } else {
-            v.DrawPenLine(v.StrokeX, v.StrokeY, x, y, v.m_ColorToUse, 1, 0, false);
+            v.DrawPenLine(v.StrokeX, v.StrokeY, x, y, v.ColorToUse(), 1, 0, false);
         }
         v.StrokeX = x;
         v.StrokeY = y;
@@ -84,7 +84,7 @@ void PolygonTool::ManualPress(int, float X, float Y) {
 }
 
 void PolygonTool::Move(int, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (!Active) return;
     const bool inside = X > 1 && X < v.picDisp.ScaleWidth() - 2 && Y > 1 && Y < v.picDisp.ScaleHeight() - 2;
     if (!inside) {
@@ -97,7 +97,7 @@ void PolygonTool::Move(int, int, float X, float Y) {
     const int32_t count = std::min<int32_t>(v.PolygonPointCount, int32_t(v.PolygonPoints.size()));
     v.DrawLineRubberBand(count == 1);
     if (count < 2) return;
-    const int32_t M = MagOf(v.m_Magnify);
+    const int32_t M = MagOf(v.Magnify());
     v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
     const GeoPoint p{IDiv(CLng(X), M) + v.VisibleStartX, IDiv(CLng(Y), M) + v.VisibleStartY};
     const GeoPoint last = v.PolygonPoints[size_t(count - 1)], prev = v.PolygonPoints[size_t(count - 2)];
@@ -106,9 +106,9 @@ void PolygonTool::Move(int, int, float X, float Y) {
 }
 
 void PolygonTool::Release(int Button, int, float X, float Y) {
-    ucViewport& v = canvas;
-    if (v.m_PolygonDrawMethod == 1 || !Active) return;
-    const int32_t M = MagOf(v.m_Magnify);
+    ToolCanvas& v = canvas;
+    if (v.PolygonDrawMethod == 1 || !Active) return;
+    const int32_t M = MagOf(v.Magnify());
     v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
     const int32_t x = IDiv(CLng(X), M) + v.VisibleStartX;
     const int32_t y = IDiv(CLng(Y), M) + v.VisibleStartY;
@@ -118,7 +118,7 @@ void PolygonTool::Release(int Button, int, float X, float Y) {
     }
     if (Button != forms::vbRightButton) return;
     const int32_t count = std::min<int32_t>(v.PolygonPointCount, int32_t(v.PolygonPoints.size()));
-    const int32_t reach = v.m_BrushSize + 2;
+    const int32_t reach = v.BrushSize() + 2;
     const bool onLast = count >= 1 && NearVertex(v.PolygonPoints[size_t(count - 1)], x, y, reach);
     // Two vertices and a closing click on their line or on the second one make no polygon:
     // abandon it and take back its side.
@@ -132,15 +132,15 @@ void PolygonTool::Release(int Button, int, float X, float Y) {
     if (!onLast) {
         v.EndX = x;
         v.EndY = y;
-        v.DrawPenLine(v.StrokeX, v.StrokeY, x, y, v.m_ColorToUse, 1, 0, false);
+        v.DrawPenLine(v.StrokeX, v.StrokeY, x, y, v.ColorToUse(), 1, 0, false);
         v.StrokeX = x;
         v.StrokeY = y;
         v.PolygonPoints.resize(size_t(count));
         v.PolygonPoints.push_back(GeoPoint{x, y});
         v.PolygonPointCount = count + 1;
     }
-    if (v.DrawPolygonFromPoints(v.m_PolygonOperationType, v.m_BrushSize)) {
-        if (v.m_PolygonOperationType > 5)
+    if (v.DrawPolygonFromPoints(v.PolygonOperationType(), v.BrushSize())) {
+        if (v.PolygonOperationType() > 5)
             v.NotifyPolygonCrop.Raise();
         else
             v.NotifyToPrepareUndo.Raise();
@@ -149,7 +149,7 @@ void PolygonTool::Release(int Button, int, float X, float Y) {
 }
 
 void PolygonTool::Abort() {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (!Active) return;
     if (!FirstClick && v.DIB.DIBhDIB() && v.DIBwork2.DIBhDIB() && v.DIB.DIBWidth() == v.DIBwork2.DIBWidth() &&
         v.DIB.DIBHeight() == v.DIBwork2.DIBHeight()) {

@@ -7,7 +7,7 @@
 
 class PolygonTool final : public CanvasTool {
 public:
-    explicit PolygonTool(ucViewport& v) : CanvasTool(v, {.cursor = "POLYGON", .takesRightPress = true}) {}
+    explicit PolygonTool(ToolCanvas& v) : CanvasTool(v, {.cursor = "POLYGON", .takesRightPress = true}) {}
     void Press(int Button, int Shift, float X, float Y) override;
     void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;

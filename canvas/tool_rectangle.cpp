@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "canvas/tool_band.h"
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
@@ -23,9 +23,9 @@ constexpr int16_t kRotatedRectangle = 4;  // RectangleType
 // ---- tool steps ----
 
 void RectangleTool::Press(int Button, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (Button == forms::vbRightButton) return;
-    const int32_t M = MagOf(v.m_Magnify);
+    const int32_t M = MagOf(v.Magnify());
     const int32_t x = CLng(X), y = CLng(Y);
     Drawing = true;
     v.DragX1 = v.DragX2 = float(M * IDiv(x, M));
@@ -36,10 +36,10 @@ void RectangleTool::Press(int Button, int, float X, float Y) {
 }
 
 void RectangleTool::Move(int, int Shift, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (!Drawing) return;
-    const int32_t M = MagOf(v.m_Magnify);
-    if (!v.m_UseAlternativeRegionMarquee) v.picDisp.Cls();
+    const int32_t M = MagOf(v.Magnify());
+    if (!v.UseAlternativeRegionMarquee()) v.picDisp.Cls();
     const int32_t x = CLng(X), y = CLng(Y);
     v.DragX2 = float(M * IDiv(x, M));
     v.DragY2 = float(M * IDiv(y, M));
@@ -47,9 +47,9 @@ void RectangleTool::Move(int, int Shift, float X, float Y) {
     v.BandX2 = v.SnapX;
     v.BandY2 = v.SnapY;
     if (v.BandX2 == v.BandX1 && v.BandY2 == v.BandY1) return;
-    if (v.m_RectangleType == kRotatedRectangle) {
-        v.m_RectangleRotatedBaseLineLength = std::clamp<int16_t>(v.m_RectangleRotatedBaseLineLength, 2, 500);
-        const int32_t L = M * v.m_RectangleRotatedBaseLineLength;
+    if (v.RectangleType() == kRotatedRectangle) {
+        v.RectangleRotatedBaseLineLength = std::clamp<int16_t>(v.RectangleRotatedBaseLineLength, 2, 500);
+        const int32_t L = M * v.RectangleRotatedBaseLineLength;
         if (!v.DrawRotatedRectRubberBand(CLng(v.BandX1), CLng(v.BandY1), CLng(v.BandX2), CLng(v.BandY2), L)) {
             v.picDisp.Cls();
             v.BandX2 = v.BandX1;
@@ -62,18 +62,18 @@ void RectangleTool::Move(int, int Shift, float X, float Y) {
 }
 
 void RectangleTool::Release(int, int, float, float) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     tool_band::ImageBox box;
     if (!tool_band::EndBand(v, Drawing, v.DragX1, v.DragY1, v.DragX2, v.DragY2, box)) return;
     auto [x1, y1, x2, y2, M] = box;
-    const int16_t type = v.m_RectangleType;
-    const bool filled = v.m_CanvasOp == CanvasOpFilledRectangle;
+    const int16_t type = v.RectangleType();
+    const bool filled = v.CanvasOp() == CanvasOpFilledRectangle;
     if (type != kRotatedRectangle) {
         if (x1 > x2) std::swap(x1, x2);
         if (y1 > y2) std::swap(y1, y2);
     }
     if ((type == 0 && filled) || (type >= 1 && type <= 3)) {
-        const int32_t g = v.m_BrushSize / 2;
+        const int32_t g = v.BrushSize() / 2;
         x1 -= g;
         y1 -= g;
         x2 += g;
@@ -82,14 +82,14 @@ void RectangleTool::Release(int, int, float, float) {
     bool drew = false;
     switch (type) {
         case 0:
-            drew = filled ? v.FillRectBits(x1, y1, x2, y2, v.m_ColorToUse)
-                          : v.DrawRectOutlineBits(x1, y1, x2, y2, v.m_ColorToUse, v.m_BrushSize);
+            drew = filled ? v.FillRectBits(x1, y1, x2, y2, v.ColorToUse())
+                          : v.DrawRectOutlineBits(x1, y1, x2, y2, v.ColorToUse(), v.BrushSize());
             break;
-        case 1: drew = v.DrawRoundedRectangle(x1, y1, x2, y2, v.m_ColorToUse, 12, filled); break;
-        case 2: drew = v.DrawRoundedRectangle(x1, y1, x2, y2, v.m_ColorToUse, 20, filled); break;
-        case 3: drew = v.DrawRoundedRectangle(x1, y1, x2, y2, v.m_ColorToUse, 30, filled); break;
+        case 1: drew = v.DrawRoundedRectangle(x1, y1, x2, y2, v.ColorToUse(), 12, filled); break;
+        case 2: drew = v.DrawRoundedRectangle(x1, y1, x2, y2, v.ColorToUse(), 20, filled); break;
+        case 3: drew = v.DrawRoundedRectangle(x1, y1, x2, y2, v.ColorToUse(), 30, filled); break;
         case kRotatedRectangle:
-            drew = v.DrawRotatedRectangle(x1, y1, x2, y2, v.m_ColorToUse, v.m_RectangleRotatedBaseLineLength, filled);
+            drew = v.DrawRotatedRectangle(x1, y1, x2, y2, v.ColorToUse(), v.RectangleRotatedBaseLineLength, filled);
             break;
         default: break;  // no style of that number
     }

@@ -7,7 +7,7 @@
 
 class RectangleTool final : public CanvasTool {
 public:
-    explicit RectangleTool(ucViewport& v) : CanvasTool(v, {.cursor = "RECTANGLE", .reportsPointOfClick = true}) {}
+    explicit RectangleTool(ToolCanvas& v) : CanvasTool(v, {.cursor = "RECTANGLE", .reportsPointOfClick = true}) {}
     void Press(int Button, int Shift, float X, float Y) override;
     void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;

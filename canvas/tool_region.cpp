@@ -2,10 +2,10 @@
 // pointer over a floating region (drag inside, sizing arrows on the edges).
 #include "canvas/tool_region.h"
 
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 
 void RegionTool::Press(int Button, int Shift, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     EdgeKind = 0;
     // A press on a sizing pointer starts an edge drag.
     if (v.BeginEdgeResize(X, Y)) {
@@ -13,13 +13,13 @@ void RegionTool::Press(int Button, int Shift, float X, float Y) {
         return;
     }
     v.RegionPressed = true;
-    if (v.m_RegionMoveReady) {
+    if (v.RegionMoveReady) {
         if (v.PointInFloatingRegion(X, Y)) {
             v.BeginRegionDrag(Button, X, Y);
             if (!v.RegionDragging) v.RegionPressed = false;  // right press on pasted text
         } else if (Button == forms::vbRightButton) {
             v.PlaceRegionByRightClick(Shift, X, Y);
-            v.m_RegionPastedOrMoved = true;
+            v.RegionPastedOrMoved = true;
         } else {
             v.DropRegion();
         }
@@ -29,18 +29,18 @@ void RegionTool::Press(int Button, int Shift, float X, float Y) {
 }
 
 void RegionTool::Move(int, int Shift, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (v.EdgeResizing) {
         v.EdgeResizeMove(X, Y);
         return;
     }
     if (!v.RegionPressed) return;
-    if (v.m_RegionMoveReady) v.DragRegionTo(X, Y);
+    if (v.RegionMoveReady) v.DragRegionTo(X, Y);
     else v.ExtendSelection(Shift, X, Y);
 }
 
 void RegionTool::Release(int, int, float, float) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     v.RegionPressed = false;
     if (v.EdgeResizing) {
         v.EndEdgeResize();
@@ -51,21 +51,21 @@ void RegionTool::Release(int, int, float, float) {
 }
 
 void RegionTool::ShowCursor(float x, float y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     v.picDisp.SetMousePointer(forms::vbCustom);
-    if (!v.m_RegionMoveReady) {
+    if (!v.RegionMoveReady) {
         v.ApplyCursor("REGION");
         return;
     }
     const float x1 = v.DragX1, y1 = v.DragY1, x2 = v.DragX2, y2 = v.DragY2;
     const bool inside = x1 <= x && x <= x2 && y1 <= y && y <= y2;
-    const bool oval = v.m_CanvasOp == CanvasOpOvalRegion;
-    if (v.m_PasteOn || v.m_PasteOnText) {
+    const bool oval = v.CanvasOp() == CanvasOpOvalRegion;
+    if (v.PasteOn() || v.PasteOnText()) {
         if (inside) v.ApplyCursor("PASTEDRAG");
         else v.ClearPointerIcon();
         return;
     }
-    const bool edges = (x2 - x1 + 1) >= 16 && (y2 - y1 + 1) >= 16 && !v.m_SuspendRegionResizeByEdgeDragging;
+    const bool edges = (x2 - x1 + 1) >= 16 && (y2 - y1 + 1) >= 16 && !v.SuspendRegionResizeByEdgeDragging();
     if (!edges) {
         if (!inside) v.ClearPointerIcon();
         else if (oval && !v.PointInOvalRegion(x, y)) v.ClearPointerIcon();

@@ -9,7 +9,7 @@
 
 class RegionTool final : public CanvasTool {
 public:
-    explicit RegionTool(ucViewport& v) : CanvasTool(v, {.cursor = "REGION", .reportsPointOfClick = true}) {}
+    explicit RegionTool(ToolCanvas& v) : CanvasTool(v, {.cursor = "REGION", .reportsPointOfClick = true}) {}
     void Press(int Button, int Shift, float X, float Y) override;
     void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;

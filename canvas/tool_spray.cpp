@@ -1,7 +1,7 @@
 // The spray tool: a stroke from press to release, one burst of dots at the press and at every move.
 #include "canvas/tool_spray.h"
 
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 #include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
 #include "platform/basic/numeric.h"
@@ -15,31 +15,31 @@ using canvas_util::MagOf;
 }  // namespace
 
 void SprayTool::Press(int, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     Spraying = true;
     Changed = false;
     // a stroke left open by a press whose release never came is closed first
     if (StrokeOpen) v.EndStroke();
-    v.BeginStroke(v.m_ColorToUse);
+    v.BeginStroke(v.ColorToUse());
     StrokeOpen = true;
-    const int32_t M = MagOf(v.m_Magnify);
+    const int32_t M = MagOf(v.Magnify());
     v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
     v.StrokeX = basic::IDiv(basic::CLng(X), M) + v.VisibleStartX;
     v.StrokeY = basic::IDiv(basic::CLng(Y), M) + v.VisibleStartY;
-    Burst(v.StrokeX, v.StrokeY, v.m_BrushSize, v.m_SprayDensity, v.m_SprayTranslucencyPercent);
+    Burst(v.StrokeX, v.StrokeY, v.BrushSize(), v.SprayDensity(), v.SprayTranslucencyPercent());
 }
 
 void SprayTool::Move(int, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (!Spraying) return;
-    const int32_t M = MagOf(v.m_Magnify);
+    const int32_t M = MagOf(v.Magnify());
     v.StrokeX = basic::IDiv(basic::CLng(X), M) + v.VisibleStartX;
     v.StrokeY = basic::IDiv(basic::CLng(Y), M) + v.VisibleStartY;
-    Burst(v.StrokeX, v.StrokeY, v.m_BrushSize, v.m_SprayDensity, v.m_SprayTranslucencyPercent);
+    Burst(v.StrokeX, v.StrokeY, v.BrushSize(), v.SprayDensity(), v.SprayTranslucencyPercent());
 }
 
 void SprayTool::Release(int, int, float, float) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     Spraying = false;
     if (StrokeOpen) {
         StrokeOpen = false;
@@ -50,7 +50,7 @@ void SprayTool::Release(int, int, float, float) {
 }
 
 void SprayTool::Burst(int32_t x, int32_t y, int32_t size, int16_t density, int16_t opacityPercent) {
-    ucViewport& vp = canvas;
+    ToolCanvas& vp = canvas;
     // a burst writes only through the stroke's view over the current DIB
     if (!vp.StrokeViewsValid()) return;
     const int32_t W = vp.DIB.DIBWidth(), H = vp.DIB.DIBHeight();
@@ -86,6 +86,5 @@ void SprayTool::Burst(int32_t x, int32_t y, int32_t size, int16_t density, int16
     }
     if (any) Changed = true;
     // a plain copy of the visible part; the stroke's end makes it the persistent picture
-    vp.DIB.StretchPaintFromDIBToPic(vp.DIB, vp.picDisp, false, vp.PaintDstLeft, vp.PaintDstTop, vp.PaintDstWidth, vp.PaintDstHeight,
-                                 vp.PaintSrcLeft, vp.PaintSrcTop, vp.PaintSrcWidth, vp.PaintSrcHeight);
+    vp.CopyVisiblePart();
 }

@@ -9,7 +9,7 @@
 
 class SprayTool final : public CanvasTool {
 public:
-    explicit SprayTool(ucViewport& v) : CanvasTool(v, {.cursor = "SPRAY"}) {}
+    explicit SprayTool(ToolCanvas& v) : CanvasTool(v, {.cursor = "SPRAY"}) {}
     void Press(int Button, int Shift, float X, float Y) override;
     void Move(int Button, int Shift, float X, float Y) override;
     void Release(int Button, int Shift, float X, float Y) override;

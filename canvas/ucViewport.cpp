@@ -3,6 +3,7 @@
 #include "canvas/ucViewport.h"
 
 #include "canvas/CanvasTool.h"
+#include "canvas/ToolCanvas.h"
 #include "canvas/tool_bezier.h"
 
 #include "platform/basic/numeric.h"

@@ -60,6 +60,7 @@ struct ToolCursorInfo {
 };
 
 class CanvasTool;
+class ToolCanvas;
 
 class ucViewport : public forms::UserControl, private CanvasGeometry {
 public:
@@ -371,14 +372,15 @@ protected:
     void UserControl_MouseMove(int Button, int Shift, float X, float Y) override;
     void UserControl_Click() override;
 
-public:
+private:
+    // ---- The control's own parts. Its tools reach what they may through ToolCanvas (ToolCanvas.h);
+    // the canvas tests reach the state below through ucViewportTestAccess
+    // (tests/canvas/viewport_test_util.h). ----
+    friend class ToolCanvas;
+    friend struct ucViewportTestAccess;
+
     // The object of the tool that serves a tool code in this canvas, nullptr when none does.
     CanvasTool* ToolFor(int32_t code) const;
-
-    // ---- What the canvas's own parts and its tools (CanvasTool, canvas_tools.h) reach; hosts keep
-    // to the interface above. ----
-    // The canvas tests reach the state below through it (tests/canvas/viewport_test_util.h).
-    friend struct ucViewportTestAccess;
 
     // The tool cursors and their hot spots; the picture of one by name (empty when unknown).
     static const std::vector<ToolCursorInfo>& ToolCursors();
@@ -433,9 +435,6 @@ public:
     void RenderGlass();
     void MagnifyIntoGlass(clsDIB& inBuffer);
     void BuildGlassPicture();
-    void GlassMouseDown(int Button, int Shift, float X, float Y);
-    void GlassMouseMove(int Button, int Shift, float X, float Y);
-    void GlassMouseUp(int Button, int Shift, float X, float Y);
     // file drop on picDisp and on the control's margin
     void ConnectFileDrop();
     void picDisp_OLEDragOver(forms::DataObject& Data, int& Effect, int Button, int Shift, float X, float Y, int State);
@@ -539,15 +538,9 @@ public:
     // of a tool that needs its press runs only after one.
     bool ToolPressSeen = false, ToolPressAccepted = false;
     int32_t ToolPressOp = -1;  // the tool of that press: a release after a change of tool needs a new press
-    // region tools (ucViewport_tools_region.cpp)
-    void RegionToolDown(int Button, int Shift, float X, float Y);
-    void RegionToolMove(int Button, int Shift, float X, float Y);
-    void RegionToolUp(int Button, int Shift, float X, float Y);
-    void LassoToolDown(int Button, int Shift, float X, float Y);
-    void LassoToolMove(int Button, int Shift, float X, float Y);
-    void LassoToolUp(int Button, int Shift, float X, float Y);
-    void ShiftLassoPoints(int32_t dx, int32_t dy);
-    // The tools, one object each, made from the tool table when the canvas is built.
+    // The tools, one object each, made from the tool table when the canvas is built; they reach
+    // the canvas through its one ToolCanvas (made first, gone last).
+    std::unique_ptr<ToolCanvas> m_ToolCanvas;
     struct ToolSlot {
         std::vector<int32_t> codes;
         std::unique_ptr<CanvasTool> tool;
@@ -556,38 +549,6 @@ public:
     void MakeTools();
     // The colour under the pointer as the canvas's tip, when the host asks for it (fill, replace colour).
     void ShowColourTip(float X, float Y);
-    // the drawing tools (ucViewport_tools_*.cpp)
-    void PaintToolDown(int Button, int Shift, float X, float Y);
-    void PaintToolMove(int Button, int Shift, float X, float Y);
-    void PaintToolUp(int Button, int Shift, float X, float Y);
-    void EraseToolDown(int Button, int Shift, float X, float Y);
-    void EraseToolMove(int Button, int Shift, float X, float Y);
-    void EraseToolUp(int Button, int Shift, float X, float Y);
-    void FillToolUp(int Button, int Shift, float X, float Y);
-    void PolygonToolDown(int Button, int Shift, float X, float Y);
-    void PolygonToolMove(int Button, int Shift, float X, float Y);
-    void PolygonToolUp(int Button, int Shift, float X, float Y);
-    void LineToolDown(int Button, int Shift, float X, float Y);
-    void LineToolMove(int Button, int Shift, float X, float Y);
-    void LineToolUp(int Button, int Shift, float X, float Y);
-    void ArcToolDown(int Button, int Shift, float X, float Y);
-    void ArcToolMove(int Button, int Shift, float X, float Y);
-    void ArcToolUp(int Button, int Shift, float X, float Y);
-    void BezierToolDown(int Button, int Shift, float X, float Y);
-    void BezierToolMove(int Button, int Shift, float X, float Y);
-    void BezierToolUp(int Button, int Shift, float X, float Y);
-    void BezierToolPlaceNode(int Index, int32_t ImageX, int32_t ImageY);
-    void RectangleToolDown(int Button, int Shift, float X, float Y);
-    void RectangleToolMove(int Button, int Shift, float X, float Y);
-    void RectangleToolUp(int Button, int Shift, float X, float Y);
-    void OvalToolDown(int Button, int Shift, float X, float Y);
-    void OvalToolMove(int Button, int Shift, float X, float Y);
-    void OvalToolUp(int Button, int Shift, float X, float Y);
-    void StampToolUp(int Button, int Shift, float X, float Y);
-    void SprayToolDown(int Button, int Shift, float X, float Y);
-    void SprayToolMove(int Button, int Shift, float X, float Y);
-    void SprayToolUp(int Button, int Shift, float X, float Y);
-    void ReplaceColorToolUp(int Button, int Shift, float X, float Y);
 
     // ---- stroke buffers, brush engine, round dabs, rings, primitive and antialiased lines (ucViewport_raster*.cpp) ----
     // A stroke: DIBsnap is the image at the outermost BeginStroke, DIBPixels / SnapPixels view DIB and
@@ -660,7 +621,7 @@ public:
     float EllipseCenterX = 0, EllipseCenterY = 0, EllipseAspect = 0;
     GeoPoint BezierPoints[4] = {};  // image pixels: start, control 1, control 2, end
 
-    // ---- paint, erase, fill, spray, replace colour, stamp and filter-pixels tools ----
+    // ---- the pen surface and the stroke's area of the paint, erase and filter-pixels tools ----
     // Paint and erase (ucViewport_tools_paint.cpp). The pen styles draw round dots on a pen surface
     // (picDisp at zoom 1, else picTemp holding the visible rectangle one to one) that the release
     // copies into DIB; the dab styles stamp StampBrushDab at every pixel step; style 8 lays the
@@ -681,17 +642,10 @@ public:
     bool StrokeAreaChanged() const;
     // A stroke left open by a press that never got its release would keep an old snapshot.
     void CloseStaleStroke();
-    int16_t PaintGroup = PaintGroupPen;
-    bool PaintStrokeBegun = false, PenOnTemp = false, CustomDabChanged = false, CustomScratchUsed = false;
+    bool PenOnTemp = false, CustomDabChanged = false, CustomScratchUsed = false;
     uint32_t PenColor = 0;
     bool StrokeAreaMarked = false;
     int32_t StrokeAreaX1 = 0, StrokeAreaY1 = 0, StrokeAreaX2 = -1, StrokeAreaY2 = -1;
-    // fill, spray, replace colour and stamp (ucViewport_tools_fill.cpp)
-    void SprayDots(int32_t x, int32_t y, int32_t size, const int16_t& density, const int16_t& opacityPercent);
-    bool ReplaceColorAll(uint32_t oldColor, uint32_t newColor);  // true when a pixel changed
-    // The 24 x 24 tile of imgPattern(index) (drawn into the image control at first use).
-    bool LoadFillPatternTile(int index, clsDIB& tile);
-    bool SprayStrokeOpen = false, SprayChanged = false;
 
     // ---- line and Bezier tools ----
     // Dashes and dots of types 2 to 5; true when anything was drawn.
@@ -701,9 +655,8 @@ public:
                         int32_t bothEnds = 0);
     // A sine wave along the line written into the pixels; false when too short or busy.
     bool DrawWavyLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width);
-    // The curve redrawn from the snapshot DIBwork2 (taken at the start line) with BezierPoints.
-    void DrawBezierCurve();
-    // The node pictures and their mouse handling, made once.
+
+    // The Bezier node pictures and their mouse handling, made once.
     void PrepareBezierNodes();
     void imgNode_MouseMove(int Index, int Button, int Shift, float X, float Y);
     void imgNode_MouseUp(int Index, int Button, int Shift, float X, float Y);
@@ -735,15 +688,14 @@ public:
 
     // ---- polygon and arc tools ----
     // Polygon (ucViewport_tools_polygon.cpp): DIBwork2 holds the image from the start of a manual
-    // polygon, PolygonFirstClick stands for the first press until its release, vertices are image pixels.
+    // polygon, vertices are image pixels.
     bool DrawAutoPolygon(int32_t cx, int32_t cy);
     // The vertices of the automatic polygon or star round (cx, cy), every radius less `inset`.
     std::vector<GeoPoint> AutoPolygonVertices(int32_t cx, int32_t cy, int32_t inset) const;
     bool DrawPolygonFromPoints(int16_t operationType, int32_t penWidth);
     void DrawPolygonEdgeStrands(int32_t penWidth);
-    void PolygonManualDown(int Button, float X, float Y);
     // Arc (ucViewport_tools_arc.cpp): ArcPoints are canvas pixels (0 and 2 the ends, 1 the
-    // through-point), ArcPointCount the clicks placed.
+    // through-point).
     void DrawArcMarker(GeoPoint p);
     void DrawArcRubberBand(const CircleThroughPoints& circle);
     bool DrawArcPlain(uint32_t colour, int32_t penWidth);
@@ -751,7 +703,6 @@ public:
     bool PlotArcRing(float startAngle, float endAngle, int32_t cx, int32_t cy, int32_t rx, int32_t ry,
                      uint32_t colour, bool blend);
     GeoPoint ArcPoints[3] = {};
-    bool ArcDragging = false;
     CircleThroughPoints ArcCircle;
 
     // ---- private objects ----
@@ -787,12 +738,10 @@ public:
     int32_t m_CanvasOp = CanvasOpHandScroll;
     float DragX1 = 0, DragY1 = 0, DragX2 = 0, DragY2 = 0;
     int16_t RegionResizeEdge = 0;  // 0 none, 1 top, 2 right, 3 bottom, 4 left
-    bool RegionDragging = false, HandScrollDragging = false;
-    bool PolygonActive = false, PolygonFirstClick = false, BezierActive = false;
+    bool RegionDragging = false;
     static constexpr int kMaxPolygonPoints = 1000;
     std::vector<gdi::POINT> PolygonPoints;
     int32_t PolygonPointCount = 0;
-    int16_t ArcPointCount = 0;
     std::vector<gdi::POINT> LassoPoints;
     int32_t LassoPointCount = 0;
     bool XYlinesDrawn = false;
@@ -807,11 +756,9 @@ public:
     float RegionMinX = 0, RegionMinY = 0, RegionMaxX = 0, RegionMaxY = 0;
     int32_t RegionImageX = 0, RegionImageY = 0;
     int32_t AnchorX = 0, AnchorY = 0;
-    bool ShapeInProgress = false, EraseInProgress = false, BezierDragging = false;
-    bool RegionPressed = false, GlassDragging = false, FirstMovePending = false;
-    bool StrokeMoved = false, EdgeResizing = false, LassoDrawing = false, LassoMade = false;
-    bool LassoStraightPending = false, PointOfClickShown = false, GripDragging = false;
-    int16_t EdgeKind = 0;
+    bool RegionPressed = false, FirstMovePending = false;
+    bool StrokeMoved = false, EdgeResizing = false, LassoMade = false;
+    bool PointOfClickShown = false, GripDragging = false;
     float EdgeStartX = 0, EdgeStartY = 0;
     float EllipseRadius = 0;
     int16_t MarqueePhase = 0;

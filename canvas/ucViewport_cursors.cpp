@@ -206,7 +206,7 @@ void ucViewport::ResetToolState() {
     PrevX = PrevY = 0;
     AnchorX = AnchorY = 0;
     RegionResizeEdge = 0;
-    HandScrollDragging = RegionDragging = GripDragging = false;
+    RegionDragging = GripDragging = false;
     for (ToolSlot& slot : m_Tools) slot.tool->Reset();
     RegionPressed = FirstMovePending = StrokeMoved = EdgeResizing = false;
     LassoMade = false;

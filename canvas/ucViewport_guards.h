@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
 
 namespace canvas_util {

@@ -1,5 +1,5 @@
 // Pixel helpers of the canvas's raster routines: image rows counted from the top, colours split
-// into bytes, blended bytes rounded halves to even. Shared by the ucViewport_raster*.cpp files.
+// into bytes, blended bytes rounded halves to even. Shared by the ucViewport_raster*.cpp files and the tools.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,26 @@ inline uint32_t WithRGB(uint32_t px, int32_t r, int32_t g, int32_t b) {
 
 inline bool SameRGB(uint32_t px, int32_t r, int32_t g, int32_t b) {
     return Red(px) == r && Green(px) == g && Blue(px) == b;
+}
+
+// RGB of a colour value 0x00BBGGRR.
+inline int32_t RedOf(uint32_t c) { return int32_t(c % 256); }
+inline int32_t GreenOf(uint32_t c) { return int32_t((c / 256) % 256); }
+inline int32_t BlueOf(uint32_t c) { return int32_t((c / 65536) % 256); }
+
+// The RGB of every pixel of two bitmaps of one size agree.
+inline bool SameRGBPixels(clsDIB& a, clsDIB& b) {
+    PixelView pa, pb;
+    MapDIBPixels(pa, a);
+    MapDIBPixels(pb, b);
+    if (pa.Empty() || pb.Empty() || pa.Count1() != pb.Count1() || pa.Count2() != pb.Count2()) return false;
+    for (int y = 0; y < pa.Count2(); ++y) {
+        const uint32_t* ra = pa.Row(y);
+        const uint32_t* rb = pb.Row(MemRow(b, MemRow(a, y)));
+        for (int x = 0; x < pa.Count1(); ++x)
+            if ((ra[x] ^ rb[x]) & 0xFFFFFFu) return false;
+    }
+    return true;
 }
 
 // A real channel value to a byte: nearest, halves to even, clamped.

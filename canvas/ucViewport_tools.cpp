@@ -3,6 +3,7 @@
 #include <string>
 
 #include "canvas/CanvasTool.h"
+#include "canvas/ToolCanvas.h"
 #include "canvas/tool_bezier.h"
 #include "canvas/ucViewport.h"
 #include "canvas/ucViewport_guards.h"
@@ -155,7 +156,8 @@ CanvasTool* ucViewport::ToolFor(int32_t code) const {
 
 void ucViewport::MakeTools() {
     m_Tools.clear();
-    for (const CanvasToolEntry& e : CanvasTools()) m_Tools.push_back({e.codes, e.make(*this)});
+    if (!m_ToolCanvas) m_ToolCanvas = std::make_unique<ToolCanvas>(*this);
+    for (const CanvasToolEntry& e : CanvasTools()) m_Tools.push_back({e.codes, e.make(*m_ToolCanvas)});
 }
 
 void ucViewport::picDisp_DragOver(forms::Control& Source, float X, float Y, int) {

@@ -66,7 +66,7 @@ TEST(ToolFrame, EventsOfAClickPerToolAndButton) {
 
 // A stand-in tool that counts what the frame hands it.
 struct CountingTool final : CanvasTool {
-    explicit CountingTool(ucViewport& v) : CanvasTool(v, {.reportsPointOfClick = true}) {}
+    explicit CountingTool(ToolCanvas& v) : CanvasTool(v, {.reportsPointOfClick = true}) {}
     void Press(int, int, float, float) override { ++Presses; }
     void Move(int, int, float, float) override { ++Moves; }
     void Release(int, int, float, float) override { ++Releases; }
@@ -96,12 +96,12 @@ TEST(ToolTable, EveryToolCodeHasOneToolAndItsPanel) {
         const CanvasToolEntry* e = CanvasToolFor(r.Op);
         ASSERT_NE(e, nullptr) << r.Op;
         EXPECT_EQ(e->panel, r.Panel) << r.Op;
-        EXPECT_NE(h.Viewport.ToolFor(r.Op), nullptr) << r.Op;
+        EXPECT_NE(Inner(h.Viewport).ToolFor(r.Op), nullptr) << r.Op;
     }
     // The outlined and filled shapes are one tool object each.
-    EXPECT_EQ(h.Viewport.ToolFor(CanvasOpRectangle), h.Viewport.ToolFor(CanvasOpFilledRectangle));
-    EXPECT_EQ(h.Viewport.ToolFor(CanvasOpOval), h.Viewport.ToolFor(CanvasOpFilledOval));
-    EXPECT_NE(h.Viewport.ToolFor(CanvasOpPaint), h.Viewport.ToolFor(CanvasOpErase));
+    EXPECT_EQ(Inner(h.Viewport).ToolFor(CanvasOpRectangle), Inner(h.Viewport).ToolFor(CanvasOpFilledRectangle));
+    EXPECT_EQ(Inner(h.Viewport).ToolFor(CanvasOpOval), Inner(h.Viewport).ToolFor(CanvasOpFilledOval));
+    EXPECT_NE(Inner(h.Viewport).ToolFor(CanvasOpPaint), Inner(h.Viewport).ToolFor(CanvasOpErase));
     EXPECT_EQ(CanvasToolFor(99), nullptr);
     // Each panel names its caption; the picker's has its one button.
     EXPECT_STREQ(ToolPanelOf(ToolPanelId::Spray).caption, "Spray option");
@@ -123,7 +123,7 @@ TEST(ToolTable, ARegisteredToolServesNewCanvasesThroughTheFrame) {
         h.Release(L, 7, 8);
         h.Press(R, 5, 6);  // the button gate turns the right button away
         h.Release(R, 5, 6);
-        auto& tool = dynamic_cast<CountingTool&>(*h.Viewport.ToolFor(CanvasOpSpray));
+        auto& tool = dynamic_cast<CountingTool&>(*Inner(h.Viewport).ToolFor(CanvasOpSpray));
         EXPECT_EQ(tool.Presses, 1);
         EXPECT_EQ(tool.Moves, 1);
         EXPECT_EQ(tool.Releases, 1);
@@ -132,7 +132,7 @@ TEST(ToolTable, ARegisteredToolServesNewCanvasesThroughTheFrame) {
     }
     RegisterCanvasTool({CanvasOpSpray}, saved.make, saved.panel);
     ToolHost back;
-    EXPECT_NE(dynamic_cast<SprayTool*>(back.Viewport.ToolFor(CanvasOpSpray)), nullptr);
+    EXPECT_NE(dynamic_cast<SprayTool*>(Inner(back.Viewport).ToolFor(CanvasOpSpray)), nullptr);
     EXPECT_EQ(CanvasToolFor(CanvasOpSpray)->panel, ToolPanelId::Spray);
 }
 

@@ -51,7 +51,7 @@ struct ucViewportTestAccess {
     VP_FIELD(PointY) VP_FIELD(StrokeX) VP_FIELD(StrokeY) VP_FIELD(EndX) VP_FIELD(EndY) VP_FIELD(PrevX)
     VP_FIELD(PrevY) VP_FIELD(BandX1) VP_FIELD(BandY1) VP_FIELD(BandX2) VP_FIELD(BandY2) VP_FIELD(SnapX)
     VP_FIELD(SnapY)
-    VP_FIELD(HandScrollDragging) VP_FIELD(FirstMovePending) VP_FIELD(XYlinesDrawn)
+    VP_FIELD(FirstMovePending) VP_FIELD(XYlinesDrawn)
     VP_FIELD(PointerOverCanvas) VP_FIELD(PolygonPoints)
     VP_FIELD(PolygonPointCount) VP_FIELD(BezierPoints)
     VP_FIELD(ArcCircle) VP_FIELD(EllipseCenterX) VP_FIELD(EllipseCenterY)
@@ -64,7 +64,7 @@ struct ucViewportTestAccess {
     VP_FIELD(LassoPoints) VP_FIELD(LassoPointCount) VP_FIELD(LassoMade)
     VP_FIELD(GlassKeyColor)
     // calls
-    VP_CALL(ToolCursorShown) VP_CALL(DisplayToImagePoint) VP_CALL(ImageToDisplayPoint) VP_CALL(SetToolCursor)
+    VP_CALL(ToolFor) VP_CALL(ToolCursorShown) VP_CALL(DisplayToImagePoint) VP_CALL(ImageToDisplayPoint) VP_CALL(SetToolCursor)
     VP_CALL(AbortShapesInProgress) VP_CALL(ResetToolState) VP_CALL(StopMarquee) VP_CALL(StartMarquee)
     VP_CALL(DrawRegionRubberBand) VP_CALL(PointInOvalRegion) VP_CALL(PointInLasso)
     VP_CALL(picDisp_OLEDragOver) VP_CALL(picDisp_OLEDragDrop) VP_CALL(ShowDragFrame) VP_CALL(HideRulerMarkers)
@@ -83,7 +83,7 @@ struct ucViewportTestAccess {
     VP_CALL(SnapPointToGrid) VP_CALL(DrawLineRubberBand) VP_CALL(DrawRectRubberBand)
     VP_CALL(DrawRotatedRectRubberBand) VP_CALL(DrawOvalRubberBand) VP_CALL(DrawRotatedOvalRubberBand)
     VP_CALL(DrawRotatedEllipseOutline) VP_CALL(EllipseFromBox) VP_CALL(StraightBezierControls)
-    VP_CALL(DrawXYLines) VP_CALL(ReplaceColorAll) VP_CALL(DrawPatternedLine) VP_CALL(DrawWavyLine)
+    VP_CALL(DrawXYLines) VP_CALL(DrawPatternedLine) VP_CALL(DrawWavyLine)
     VP_CALL(DrawRectOutlineBits) VP_CALL(FillRectBits) VP_CALL(DrawRoundedRectangle)
     VP_CALL(DrawRotatedRectangle) VP_CALL(DrawNormalOval) VP_CALL(DrawRotatedOval)
     VP_CALL(DrawRotatedOvalPlain) VP_CALL(DrawRotatedOvalSmooth) VP_CALL(AutoPolygonVertices)
@@ -99,6 +99,10 @@ struct ucViewportTestAccess {
     }
     bool& FilterInProgress() { return Tool<FilterPixelsTool>(CanvasOpFilterPixels).InProgress; }
     bool& HandReleased() { return Tool<HandTool>(CanvasOpHandScroll).Released; }
+    bool& HandScrollDragging() { return Tool<HandTool>(CanvasOpHandScroll).Dragging; }
+    bool ReplaceColorAll(uint32_t oldColor, uint32_t newColor) {
+        return Tool<ReplaceColorTool>(CanvasOpReplaceColor).ReplaceAll(oldColor, newColor);
+    }
     int16_t& EdgeKind() { return Tool<RegionTool>(CanvasOpRectangleRegion).EdgeKind; }
     bool& LassoDrawing() { return Tool<LassoTool>(CanvasOpLasso).Drawing; }
     bool& LassoStraightPending() { return Tool<LassoTool>(CanvasOpLasso).StraightPending; }

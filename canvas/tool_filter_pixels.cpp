@@ -1,9 +1,9 @@
-// The filter-pixels tool (CanvasOp 19): smooths, brightens or darkens a disc around the path.
-// Every dab reads the stroke's snapshot, so passing twice within one stroke filters once.
+// The filter-pixels tool's stroke: a dab of the filter at the press and at every pixel step.
+#include "canvas/tool_filter_pixels.h"
+
 #include <algorithm>
 
-#include "canvas/canvas_tools.h"
-#include "canvas/ucViewport.h"
+#include "canvas/ToolCanvas.h"
 #include "canvas/ucViewport_guards.h"
 #include "canvas/ucViewport_raster_pixels.h"
 #include "platform/basic/numeric.h"
@@ -21,7 +21,7 @@ constexpr int32_t kToneStep[4] = {77, 51, 26, 13};  // nearest whole number to f
 }  // namespace
 
 void FilterPixelsTool::Dab(int32_t x, int32_t y, int32_t diameter, int32_t type, int32_t weight) {
-    ucViewport& vp = canvas;
+    ToolCanvas& vp = canvas;
     if (!vp.StrokeViewsValid()) return;
     const int32_t W = vp.DIB.DIBWidth(), H = vp.DIB.DIBHeight();
     const int32_t r = basic::IDiv(diameter, 2);
@@ -68,17 +68,17 @@ void FilterPixelsTool::Dab(int32_t x, int32_t y, int32_t diameter, int32_t type,
 }
 
 void FilterPixelsTool::DabAtBrush(int32_t x, int32_t y) {
-    Dab(x, y, canvas.m_BrushSize + 2, canvas.m_FilterPixelsType, canvas.m_FilterPixelsWeight);
+    Dab(x, y, canvas.BrushSize() + 2, canvas.FilterPixelsType(), canvas.FilterPixelsWeight());
 }
 
 void FilterPixelsTool::Press(int, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     v.CloseStaleStroke();
     InProgress = true;
     v.GetVisibleStartInfo(v.VisibleStartX, v.VisibleStartY);
-    v.BeginStroke(v.m_ColorToUse);
+    v.BeginStroke(v.ColorToUse());
     StrokeBegun = true;
-    const int32_t m = MagOf(v.m_Magnify);
+    const int32_t m = MagOf(v.Magnify());
     v.StrokeX = basic::IDiv(basic::CLng(X), m) + v.VisibleStartX;
     v.StrokeY = basic::IDiv(basic::CLng(Y), m) + v.VisibleStartY;
     DabAtBrush(v.StrokeX, v.StrokeY);
@@ -88,9 +88,9 @@ void FilterPixelsTool::Press(int, int, float X, float Y) {
 }
 
 void FilterPixelsTool::Move(int, int Shift, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (InProgress) {
-        const int32_t m = MagOf(v.m_Magnify);
+        const int32_t m = MagOf(v.Magnify());
         if (!(Shift & forms::vbShiftMask)) v.StrokeX = basic::IDiv(basic::CLng(X), m) + v.VisibleStartX;
         if (!(Shift & forms::vbCtrlMask)) v.StrokeY = basic::IDiv(basic::CLng(Y), m) + v.VisibleStartY;
         const GeoPoint prev{basic::CLng(v.PrevX), basic::CLng(v.PrevY)}, next{v.StrokeX, v.StrokeY};
@@ -114,7 +114,7 @@ void FilterPixelsTool::Release(int, int, float, float) {
     InProgress = false;
     if (!StrokeBegun) return;
     StrokeBegun = false;
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     const bool changed = v.StrokeAreaChanged();
     v.EndStroke();
     v.StrokeAreaMarked = false;

@@ -1,20 +1,17 @@
-// The tools that change nothing in the image: hand scroll (with its click report and the
-// Ctrl+arrow pointer nudge) and the colour picker. The glass tool's mouse steps are in
-// ucViewport_glass.cpp.
-#include "canvas/canvas_tools.h"
-#include "canvas/ucViewport.h"
+// The hand tool: drags the view, reports clicks and nudges the pointer.
+#include "canvas/tool_hand.h"
+
+#include "canvas/ToolCanvas.h"
 #include "canvas/ucViewport_guards.h"
 #include "platform/basic/numeric.h"
 
-// ---- hand scroll ----
-
 void HandTool::Press(int, int, float X, float Y) {
-    ucViewport& v = canvas;
-    v.HandScrollDragging = false;
+    ToolCanvas& v = canvas;
+    Dragging = false;
     v.FirstMovePending = true;
     // The hand scrolls only while a scroll bar shows and the image is not fitted.
-    if (!v.m_HandScrollEnabled) return;
-    if (!v.HasScrollBarVisible() || v.m_FitInView != 0) return;
+    if (!v.HandScrollEnabled()) return;
+    if (!v.HasScrollBarVisible() || v.FitInView() != 0) return;
     // A release already queued runs now and marks itself.
     Released = false;
     forms::DoEvents();
@@ -23,25 +20,25 @@ void HandTool::Press(int, int, float X, float Y) {
     v.AnchorY = basic::CLng(Y);
     // A release that came in meanwhile ended the drag before it began.
     if (Released) {
-        v.HandScrollDragging = false;
+        Dragging = false;
         v.ApplyCursor("HANDOFF");
     } else {
-        v.HandScrollDragging = true;
+        Dragging = true;
     }
 }
 
 // The open hand over a view that scrolls, the closed one while dragging; the arrow where the hand
 // has nothing to scroll.
 void HandTool::ShowCursor(float x, float y) {
-    ucViewport& v = canvas;
-    if (v.m_FitInView == 1) {
+    ToolCanvas& v = canvas;
+    if (v.FitInView() == 1) {
         v.ClearPointerIcon();
         return;
     }
     v.picDisp.SetMousePointer(forms::vbCustom);
-    if (!v.m_HandScrollEnabled || !v.HasScrollBarVisible()) {
+    if (!v.HandScrollEnabled() || !v.HasScrollBarVisible()) {
         v.ClearPointerIcon();
-    } else if (v.HandScrollDragging) {
+    } else if (Dragging) {
         if (x >= 0 && x < static_cast<float>(v.ScaleWidth()) && y >= 0 && y < static_cast<float>(v.ScaleHeight()))
             v.ApplyCursor("HANDON");
         else
@@ -53,7 +50,7 @@ void HandTool::ShowCursor(float x, float y) {
 
 // The crosshair shows while the view is not fitted and no drag runs.
 void HandTool::Hover(int Button, int Shift, float X, float Y) {
-    if (canvas.m_FitInView == 0 && !canvas.HandScrollDragging) canvas.CrosshairMove(Button, Shift, X, Y);
+    if (canvas.FitInView() == 0 && !Dragging) canvas.CrosshairMove(Button, Shift, X, Y);
 }
 
 // The hand follows the pointer out of the display box, with the standard arrow.
@@ -63,13 +60,13 @@ CanvasTool::Outside HandTool::MoveOutside() {
 }
 
 void HandTool::Move(int, int, float X, float Y) {
-    ucViewport& v = canvas;
+    ToolCanvas& v = canvas;
     if (v.PointOfClickShown) {
         v.DispMeasureClear.Raise();
         v.PointOfClickShown = false;
     }
     // Scroll values are canvas pixels of the zoomed image: 32 bits, no 16-bit cap.
-    if (!v.m_HandScrollEnabled || !v.HandScrollDragging || !v.HasScrollBarVisible()) return;
+    if (!v.HandScrollEnabled() || !Dragging || !v.HasScrollBarVisible()) return;
     v.ScrollX = basic::CLng(v.AnchorX - static_cast<double>(X) + v.ScrollX);
     v.ScrollY = basic::CLng(v.AnchorY - static_cast<double>(Y) + v.ScrollY);
     if (v.ScrollX == v.LastScrollX && v.ScrollY == v.LastScrollY) return;
@@ -87,17 +84,17 @@ void HandTool::Move(int, int, float X, float Y) {
 }
 
 void HandTool::Release(int Button, int, float X, float Y) {
-    ucViewport& v = canvas;
-    v.HandScrollDragging = false;
+    ToolCanvas& v = canvas;
+    Dragging = false;
     v.FirstMovePending = false;
     Released = true;
     // The left report is for the left button only, not the middle one.
-    if (Button == forms::vbLeftButton && v.m_ToReportLeftClickDataInScrollMode)
+    if (Button == forms::vbLeftButton && v.ToReportLeftClickDataInScrollMode)
         return v.NotifyClickData.Raise(1, v.ClickedImageX(X), v.ClickedImageY(Y), static_cast<int32_t>(v.ShownColor(X, Y)));
-    if (Button == forms::vbRightButton && v.m_ToReportRightClickDataInScrollMode)
+    if (Button == forms::vbRightButton && v.ToReportRightClickDataInScrollMode)
         return v.NotifyClickData.Raise(2, v.ClickedImageX(X), v.ClickedImageY(Y), static_cast<int32_t>(v.ShownColor(X, Y)));
     // The open hand shows while some of the image lies outside the view.
-    if (v.m_HandScrollEnabled && v.m_FitInView == 0) {
+    if (v.HandScrollEnabled() && v.FitInView() == 0) {
         const bool somethingHidden = v.ScrollMaxX < v.DIB.DIBWidth() || v.ScrollMaxY < v.DIB.DIBHeight();
         if (somethingHidden && !(v.ScrollMaxX == 0 && v.ScrollMaxY == 0)) v.ApplyCursor("HANDOFF");
         else v.ClearPointerIcon();
@@ -106,8 +103,8 @@ void HandTool::Release(int Button, int, float X, float Y) {
 
 // Ctrl+arrow with the crosshair shown moves the pointer.
 void HandTool::KeyUp(int& KeyCode, int Shift) {
-    const ucViewport& v = canvas;
-    if (v.m_FitInView == 0 && !v.HandScrollDragging && (Shift & forms::vbCtrlMask) && v.XYlinesDrawn &&
+    const ToolCanvas& v = canvas;
+    if (v.FitInView() == 0 && !Dragging && (Shift & forms::vbCtrlMask) && v.XYlinesDrawn &&
         KeyCode >= forms::vbKeyLeft && KeyCode <= forms::vbKeyDown)
         NudgePointer(KeyCode);
 }
@@ -127,13 +124,4 @@ void HandTool::NudgePointer(int KeyCode) {
         default: return;
     }
     forms::Screen::SetPointerPos(x, y);
-}
-
-// ---- colour picker ----
-
-void ColorPickerTool::Release(int Button, int Shift, float X, float Y) {
-    if (Button == forms::vbRightButton) return;
-    ucViewport& v = canvas;
-    v.NotifyClickData.Raise((Shift & forms::vbShiftMask) ? 2 : 1, v.ClickedImageX(X), v.ClickedImageY(Y),
-                            static_cast<int32_t>(v.ShownColor(X, Y)));
 }
