@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/IMainFrame.h"
+#include "colour/color_chart_request.h"
 #include "core/controls/ucProgress.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -496,6 +497,6 @@ private:
     bool ReadZoomFactor(int& factor);
     void ShowZoomFailure();
     void UnloadColorChart();
-    void ShowColorChart();
+    void ShowColorChart(ColorChartPanel panel);
     void PrepareColorChart(int Index);
 };

@@ -7,6 +7,7 @@
 #include "app/menu_items.h"
 #include "document/effects_menu.h"
 #include "tests/document/document_fixture.h"
+#include "text/text_request.h"
 
 namespace test_document_menus {
 
@@ -196,7 +197,8 @@ TEST_F(MenusTest, EachNamedItemIsTheItemOfItsCaption) {
 TEST_F(MenusTest, AnItemAsksForItsDialogWithTheDocumentAsHost) {
     MenusDoc* d = Doc();
     ASSERT_NE(d, nullptr);
-    CancelledStandIn("frmOrvikText");
+    basOrvikMain::RegisterNamedDialog<ICanvasHost, TextRequest>(
+        "frmOrvikText", [this](ICanvasHost& host, TextRequest&) { asked.push_back({"frmOrvikText", &host}); });
     CancelledStandIn("frmOrvikCast");
     d->mnuTextSub[1].DoClick();
     d->mnuEffectsSub[16].DoClick();

@@ -14,10 +14,14 @@
 #include "app/basOrvikNamedWindows.h"
 #include "app/picture_file_loader.h"
 #include "canvas/ICanvasHost.h"
+#include "colour/color_chart_request.h"
+#include "colour/color_values_request.h"
+#include "colour/designate_color_request.h"
 #include "core/clsDIB.h"
 #include "effects/region_op_request.h"
 #include "effects/rotate_request.h"
 #include "platform/basic/text.h"
+#include "text/text_request.h"
 
 namespace test_named_windows {
 
@@ -26,7 +30,8 @@ using namespace starttest;
 namespace {
 
 // Who shows the window: with no host, or with the host it hands over (and the request).
-enum class Caller { NoHost, Canvas, Picture, FileRequest, Animation, CanvasRotate, CanvasRegionOp, AnimationFrameEdit };
+enum class Caller { NoHost, Canvas, Picture, FileRequest, Animation, CanvasRotate, CanvasRegionOp, AnimationFrameEdit,
+    CanvasText, CanvasDesignateColor, ColorChart, ColorValues };
 
 struct Shown {
     const char* name;
@@ -42,8 +47,8 @@ constexpr Shown kShown[] = {
     {"frmOrvikBatchConvert", Caller::NoHost},
     {"frmOrvikBatchResize", Caller::NoHost},
     {"frmOrvikDigiPhoto", Caller::NoHost},
-    {"frmOrvikColorChart", Caller::NoHost},
-    {"frmOrvikColorValues", Caller::NoHost},
+    {"frmOrvikColorChart", Caller::ColorChart},
+    {"frmOrvikColorValues", Caller::ColorValues},
     {"frmOrvikGIFani", Caller::NoHost},
     {"frmOrvikGIFaniBuild", Caller::NoHost},
     {"frmOrvikGIFaniBlankFirst", Caller::NoHost},
@@ -56,10 +61,10 @@ constexpr Shown kShown[] = {
     {"frmOrvikAdjustEdge", Caller::Canvas},
     {"frmOrvikShiftImage", Caller::Canvas},
     {"frmOrvikRotate", Caller::CanvasRotate},
-    {"frmOrvikText", Caller::Canvas},
-    {"frmOrvikText2", Caller::Canvas},
-    {"frmOrvikText3", Caller::Canvas},
-    {"frmOrvikDesignateColor", Caller::Canvas},
+    {"frmOrvikText", Caller::CanvasText},
+    {"frmOrvikText2", Caller::CanvasText},
+    {"frmOrvikText3", Caller::CanvasText},
+    {"frmOrvikDesignateColor", Caller::CanvasDesignateColor},
     {"frmOrvikAddSphere", Caller::Canvas},
     {"frmOrvikAddCube", Caller::Canvas},
     {"frmOrvikGradient", Caller::Canvas},
@@ -102,6 +107,11 @@ bool RegisteredFor(const std::string& name, Caller caller) {
         case Caller::CanvasRegionOp: return basOrvikMain::NamedDialogRegistered<ICanvasHost, RegionOpRequest>(name);
         case Caller::AnimationFrameEdit:
             return basOrvikMain::NamedDialogRegistered<frmOrvikGIFani, FrameEditRequest>(name);
+        case Caller::CanvasText: return basOrvikMain::NamedDialogRegistered<ICanvasHost, TextRequest>(name);
+        case Caller::ColorChart: return NamedWindowRegistered<ColorChartRequest>(name);
+        case Caller::ColorValues: return NamedWindowRegistered<ColorValuesRequest>(name);
+        case Caller::CanvasDesignateColor:
+            return basOrvikMain::NamedDialogRegistered<ICanvasHost, DesignateColorRequest>(name);
     }
     return false;
 }
