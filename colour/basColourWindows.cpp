@@ -3,16 +3,12 @@
 
 #include "app/basOrvikNamedWindows.h"
 #include "canvas/ICanvasHost.h"
-#include "app/basOrvikMain_state.h"
-#include "colour/frmOrvikColorChart.h"
-#include "colour/frmOrvikColorValues.h"
-#include "colour/frmOrvikDesignateColor.h"
 #include "colour/color_chart_request.h"
 #include "colour/color_values_request.h"
 #include "colour/designate_color_request.h"
-
-#include <array>
-#include <string>
+#include "colour/frmOrvikColorChart.h"
+#include "colour/frmOrvikColorValues.h"
+#include "colour/frmOrvikDesignateColor.h"
 
 namespace basColourWindows {
 

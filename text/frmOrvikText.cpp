@@ -271,7 +271,6 @@ void frmOrvikText::Form_Activate() {
     forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
-
 void frmOrvikText::Form_Unload(int&) {
     Filter.reset();
     for (forms::PictureBox* b : {&picText, &picTextMask, &picTemp, &picTemp2}) b->SetPicture(imaging::Picture());

@@ -171,7 +171,6 @@ void frmOrvikText2::Form_Activate() {
     forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
-
 void frmOrvikText2::Form_Unload(int&) {
     basNoContextMenu::RemoveNoContextMenu(txbWrite);
     Lines.clear();
