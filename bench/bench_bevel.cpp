@@ -157,9 +157,10 @@ int Run(int argc, char** argv) {
             tProceed = MsBetween(b, c);
         });
         const Clock::time_point t0 = Clock::now();
-        basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikBevel", host);
+        EffectRequest request;
+        basOrvikMain::ShowNamedDialog<ICanvasHost>("frmOrvikBevel", host, request);
         forms::SetModalFormHook(nullptr);
-        if (basOrvikMain::DialogCancelled != 0) {
+        if (!request.applied) {
             std::printf("the dialog did not proceed\n");
             return 1;
         }

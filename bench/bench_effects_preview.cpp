@@ -23,6 +23,7 @@
 #include "canvas/ICanvasHost.h"
 #include "effects/basEffectsWindows.h"
 #include "effects/contrast_ops.h"
+#include "effects/effect_request.h"
 #include "effects/element_ops.h"
 #include "effects/frmOrvikAdjEle.h"
 #include "effects/frmOrvikCast.h"
@@ -115,6 +116,22 @@ std::vector<Case> Cases(clsDIBFilter& filter) {
     };
 }
 
+// Shows the case's dialog with the request its window takes: the contrast panel of its mode, the
+// gradient on the painted area only.
+void ShowCase(const Case& c, CanvasHost& host) {
+    const std::string window = c.window;
+    if (window == "frmOrvikContrast") {
+        ContrastRequest request{.panel = ContrastPanel(c.mode)};
+        basOrvikMain::ShowNamedDialog<ICanvasHost>(window, host, request);
+    } else if (window == "frmOrvikGradient") {
+        GradientRequest request{.scope = GradientScopeImage};
+        basOrvikMain::ShowNamedDialog<ICanvasHost>(window, host, request);
+    } else {
+        EffectRequest request;
+        basOrvikMain::ShowNamedDialog<ICanvasHost>(window, host, request);
+    }
+}
+
 uint32_t Photo(int x, int y) {
     return uint32_t((x * 37 + y * 11) % 256) << 16 | uint32_t((x * 13 + y * 29) % 256) << 8 | uint32_t((x * 7 + y * 53) % 256);
 }
@@ -141,9 +158,6 @@ int main(int argc, char** argv) {
         uint32_t* row = reinterpret_cast<uint32_t*>(host.Viewport.DIB.DIBBitsPtr() + size_t(y) * host.Viewport.DIB.BytesPerScanline());
         for (int x = 0; x < W; ++x) row[x] = Photo(x, y);
     }
-    basOrvikMain::DialogWidth = W;
-    basOrvikMain::DialogHeight = H;
-    basOrvikMain::DialogText = "1";
 
     clsDIBFilter filter;
     std::printf("preview refresh of a %d x %d image, %d refreshes a round, %d rounds\n", W, H, refreshes, rounds);
@@ -151,7 +165,6 @@ int main(int argc, char** argv) {
     int over = 0;
     for (const Case& c : Cases(filter)) {
         if (!only.empty() && only != c.name) continue;
-        basOrvikMain::DialogMode = c.mode;
         std::vector<double> above;
         double bestRefresh = 1e30, bestOp = 1e30;
         forms::SetModalFormHook([&](forms::Form& f) {
@@ -186,7 +199,7 @@ int main(int argc, char** argv) {
             }
             forms::Unload(f);
         });
-        basOrvikMain::ShowNamedWindow<ICanvasHost>(c.window, host);
+        ShowCase(c, host);
         forms::SetModalFormHook(nullptr);
         std::sort(above.begin(), above.end());
         const double median = above.empty() ? 0 : above[above.size() / 2];

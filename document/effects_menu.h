@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "effects/effect_request.h"
 
 namespace effects_menu {
 
@@ -45,10 +48,10 @@ struct Row {
     // Works on a floating region as it floats: the region is not committed first.
     bool onRegion = false;
     // The dialog shown by window name (nullptr: the item runs its own command or opens a submenu),
-    // the panel it is passed in DialogMode (-1: none) and whether it may give the image a new size,
-    // which the status bar then shows.
+    // the contrast panel it is asked for (none: the dialog takes an EffectRequest) and whether it
+    // may give the image a new size, which the status bar then shows.
     const char* window = nullptr;
-    int16_t mode = -1;
+    std::optional<ContrastPanel> panel = std::nullopt;
     bool showsNewSize = false;
 };
 
@@ -57,9 +60,9 @@ inline constexpr Row kRows[] = {
     {.item = Darken, .inViewMode = true, .onRegion = true},
     {.item = Soften, .inViewMode = true},
     {.item = Sharpen, .inViewMode = true},
-    {.item = Contrast, .window = "frmOrvikContrast", .mode = 0},
-    {.item = GammaCorrection, .window = "frmOrvikContrast", .mode = 1},
-    {.item = Fade, .window = "frmOrvikContrast", .mode = 2},
+    {.item = Contrast, .window = "frmOrvikContrast", .panel = ContrastPanelContrast},
+    {.item = GammaCorrection, .window = "frmOrvikContrast", .panel = ContrastPanelGamma},
+    {.item = Fade, .window = "frmOrvikContrast", .panel = ContrastPanelFade},
     {.item = Grayscale},
     {.item = Invert},
     {.item = Sepia},

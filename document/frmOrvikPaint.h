@@ -475,8 +475,9 @@ private:
     bool DesignateColor(clsDIB& picture, DesignatePurpose purpose, uint32_t& color);
     // A whole-image filter as one editing step.
     void RunImageFilter(const std::function<void(clsDIB&)>& filter, bool keepBrowser = false);
-    // An effect dialog shown by its window name; the after-steps when it applied.
-    void RunEffectDialog(const char* window, bool showSize = false);
+    // An effect dialog shown by its window name with its request; the after-steps when it applied.
+    template <class Request>
+    void RunEffectDialog(const char* window, Request request, bool showSize = false);
     // A reduction of the canvas image in place as one editing step; nothing recorded when the
     // palette or dither object failed.
     void RunReduction(const std::function<bool()>& reduce);

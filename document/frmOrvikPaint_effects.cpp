@@ -5,6 +5,7 @@
 #include "app/basOrvikMain.h"
 #include "document/effects_menu.h"
 #include "document/frmOrvikPaint.h"
+#include "effects/effect_request.h"
 #include "filters/clsDIBFilter.h"
 #include "platform/basic/titles.h"
 #include "platform/gdi/gdi.h"
@@ -69,12 +70,10 @@ void frmOrvikPaint::mnuEffectsSub_Click(int Index) {
     if (row->inViewMode) basOrvikMain::CloseFloatingFormsKeepBrowser();
     else basOrvikMain::CloseFloatingForms();
     if (!Viewport.DIB.DIBhDIB()) return;
-    basOrvikMain::DialogWidth = Viewport.DIB.DIBWidth();
-    basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
 
     if (row->window) {
-        if (row->mode >= 0) basOrvikMain::DialogMode = row->mode;
-        RunEffectDialog(row->window, row->showsNewSize);
+        if (row->panel) RunEffectDialog(row->window, ContrastRequest{.panel = *row->panel}, row->showsNewSize);
+        else RunEffectDialog(row->window, EffectRequest{}, row->showsNewSize);
         return;
     }
     switch (row->item) {
@@ -105,15 +104,13 @@ void frmOrvikPaint::RunImageFilter(const std::function<void(clsDIB&)>& filter, b
     cmd.Changed();
 }
 
-void frmOrvikPaint::RunEffectDialog(const char* window, bool showSize) {
+template <class Request>
+void frmOrvikPaint::RunEffectDialog(const char* window, Request request, bool showSize) {
     EditingCommand cmd(*this, {.guardBusy = true, .hourglass = false});
     if (!cmd) return;
-    basOrvikMain::DialogWidth = Viewport.DIB.DIBWidth();
-    basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
-    // A dialog that closes without answering counts as cancelled.
-    basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowNamedWindow<ICanvasHost>(window, *this)) return;
-    if (basOrvikMain::DialogCancelled == -1 || !Viewport.DIB.DIBhDIB()) return;
+    // A dialog that closes without answering has not applied.
+    if (!basOrvikMain::ShowNamedDialog<ICanvasHost>(window, *this, request)) return;
+    if (!request.applied || !Viewport.DIB.DIBhDIB()) return;
     if (showSize) ShowImageSizeStatus();
     cmd.Changed();
 }
@@ -246,8 +243,7 @@ void frmOrvikPaint::mnuEffectsSubGradientSub_Click(int Index) {
         forms::MsgBox("No painted area yet.", forms::vbOKOnly, basic::MessageTitle);
         return;
     }
-    basOrvikMain::DialogText = std::to_string(Index);
-    RunEffectDialog("frmOrvikGradient");
+    RunEffectDialog("frmOrvikGradient", GradientRequest{.scope = GradientScope(Index)});
 }
 
 void frmOrvikPaint::mnuEffectsAddNoiseSub_Click(int Index) {
@@ -285,13 +281,12 @@ void frmOrvikPaint::mnu3DDrawSub_Click(int Index) {
     }
     IMainFrame* f = IMainFrame::Current();
     if (f) f->FlatAllToolsImages();
-    basOrvikMain::DialogWidth = Viewport.DIB.DIBWidth();
-    basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
     basOrvikMain::CloseFloatingForms();
     // The dialog draws the object into picTemp and its shape mask into picTempMask.
-    basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowNamedWindow<ICanvasHost>(Index == 0 ? "frmOrvikAddSphere" : "frmOrvikAddCube", *this) ||
-        basOrvikMain::DialogCancelled == -1)
+    EffectRequest request;
+    if (!basOrvikMain::ShowNamedDialog<ICanvasHost>(Index == 0 ? "frmOrvikAddSphere" : "frmOrvikAddCube", *this,
+                                                    request) ||
+        !request.applied)
         return;
     forms::DoEvents();
     Activate();

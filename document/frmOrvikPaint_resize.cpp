@@ -10,6 +10,9 @@
 #include "core/basGDIProc.h"
 #include "document/frmOrvikPaint.h"
 #include "document/frmOrvikPanoramic.h"
+#include "effects/effect_request.h"
+#include "effects/geometry_ops.h"
+#include "effects/resize_request.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
@@ -44,8 +47,6 @@ void frmOrvikPaint::mnuResizeSub_Click(int Index) {
         }
         ZoomBackToOne();
         frmOrvikPanoramic::CloseIfOpen();
-        DialogWidth = Viewport.DIB.DIBWidth();
-        DialogHeight = Viewport.DIB.DIBHeight();
         if (Index == ResetSize) ResetImageSize();
         else if (Index == AdjustEdges) AdjustImageEdges();
         else RunShiftImage();
@@ -61,11 +62,12 @@ void frmOrvikPaint::ResetImageSize() {
     const int32_t W = dib.DIBWidth(), H = dib.DIBHeight();
     EditingCommand cmd(*this, EditingCommand::ImageReplaced());
     CloseFloatingForms();
-    DialogCancelled = -1;  // a dialog that never answers has not resized
-    ShowNamedWindow<ICanvasHost>("frmOrvikResize", *this);
-    if (DialogCancelled != 0 || !dib.DIBhDIB()) return;
+    // A dialog that never answers has not resized.
+    ResizeRequest request{.width = W, .height = H};
+    ShowNamedDialog<ICanvasHost>("frmOrvikResize", *this, request);
+    if (!request.applied || !dib.DIBhDIB()) return;
     forms::DoEvents();
-    const int32_t w = DialogWidth, h = DialogHeight;
+    const int32_t w = request.width, h = request.height;
     const int16_t mode = ResizeMode;
     if (!SizeAllowed(w, h) || mode < 0 || mode > 6) return;
     // The image may have gone or changed size while the dialog was up.
@@ -79,7 +81,7 @@ void frmOrvikPaint::ResetImageSize() {
         else if (mode == 5) DIBtemp.PaintFromDIBtoDIB(dib, DIBtemp, 0, 0, w, h, W - w, H - h);
         else DIBtemp.PaintFromDIBtoDIB(dib, DIBtemp, Centre(w - W), Centre(h - H));
         done = ReplaceImageWith(DIBtemp);
-    } else if (GDIplusAvailable == -1 && ResizeUseGDIplus == -1) {
+    } else if (GDIplusAvailable == -1 && request.useGdiplus) {
         uint32_t key = kWhite;
         bool restore = true;
         const bool smooth = mode == 0 || mode == 2;
@@ -126,26 +128,18 @@ void frmOrvikPaint::ResetImageSize() {
 void frmOrvikPaint::AdjustImageEdges() {
     using namespace basOrvikMain;
     EditingCommand cmd(*this, EditingCommand::ImageReplaced());
-    CloseFloatingForms();
-    DialogCancelled = -1;
-    DialogText.clear();
-    ShowNamedWindow<ICanvasHost>("frmOrvikAdjustEdge", *this);
-    if (DialogCancelled != 0 || DialogText.empty()) return;
-    const std::string answer = DialogText;
-    const size_t slash = answer.find('/');
-    const int direction = basic::CInt(basic::Val(answer.substr(0, slash)));
-    const int n = slash == std::string::npos ? 0 : basic::CInt(basic::Val(answer.substr(slash + 1)));
-    if (n == 0 || direction < 0 || direction > 8) return;
     clsDIB& dib = Viewport.DIB;
+    AdjustEdgeRequest request{.width = dib.DIBWidth(), .height = dib.DIBHeight()};
+    CloseFloatingForms();
+    ShowNamedDialog<ICanvasHost>("frmOrvikAdjustEdge", *this, request);
+    if (!request.applied) return;
+    const int direction = request.direction;
+    const int32_t n = request.pixels;
+    if (n == 0 || direction < 0 || direction > 8) return;
     if (!dib.DIBhDIB()) return;
     const int32_t W = dib.DIBWidth(), H = dib.DIBHeight();
     // New size and the old image's place, per direction.
-    struct Edge {
-        int dw, dh, px, py;  // multiples of n
-    };
-    static constexpr Edge kEdges[9] = {{1, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 0, 0}, {1, 1, 1, 1},
-                                       {1, 1, 0, 0}, {0, 2, 0, 1}, {2, 0, 1, 0}, {2, 2, 1, 1}};
-    const Edge& e = kEdges[direction];
+    const geometry_ops::EdgeChange& e = geometry_ops::kEdgeChanges[direction];
     const int64_t nw = int64_t(W) + int64_t(e.dw) * n, nh = int64_t(H) + int64_t(e.dh) * n;
     if (!SizeAllowed(nw, nh)) return;
     Viewport.SetCanvasOp(CanvasOpHandScroll);
@@ -189,7 +183,7 @@ void frmOrvikPaint::AdjustImageEdges() {
 
 void frmOrvikPaint::RunShiftImage() {
     using namespace basOrvikMain;
-    const int32_t W = DialogWidth, H = DialogHeight;
+    const int32_t W = Viewport.DIB.DIBWidth(), H = Viewport.DIB.DIBHeight();
     if (W == 1 && H == 1) {
         forms::MsgBox("Image at " + std::to_string(W) + "x" + std::to_string(H) + " is too small to run Shift Image.",
                       forms::vbOKOnly, basic::MessageTitle);
@@ -197,10 +191,10 @@ void frmOrvikPaint::RunShiftImage() {
     }
     EditingCommand cmd(*this, EditingCommand::ImageReplaced());
     CloseFloatingForms();
-    DialogCancelled = -1;
-    ShowNamedWindow<ICanvasHost>("frmOrvikShiftImage", *this);
+    EffectRequest request;
+    ShowNamedDialog<ICanvasHost>("frmOrvikShiftImage", *this, request);
     forms::DoEvents();
-    if (DialogCancelled != 0 || !Viewport.DIB.DIBhDIB()) return;
+    if (!request.applied || !Viewport.DIB.DIBhDIB()) return;
     Viewport.ViewportResize();
     cmd.Changed();
 }

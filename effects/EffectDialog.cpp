@@ -56,7 +56,7 @@ void EffectDialog::Form_QueryUnload(int& Cancel, int UnloadMode) {
         Cancel = 1;
         return;
     }
-    if (UnloadMode == forms::vbFormControlMenu) basOrvikMain::DialogCancelled = -1;
+    if (UnloadMode == forms::vbFormControlMenu) Answer(false);
 }
 
 void EffectDialog::Form_Unload(int&) {
@@ -71,12 +71,12 @@ void EffectDialog::CancelDialog() {
         if (!FullSizePassRunning()) cancelAfterPass_ = true;
         return;
     }
-    basOrvikMain::DialogCancelled = -1;
+    Answer(false);
     forms::Unload(*this);
 }
 
 void EffectDialog::CloseApplied() {
-    basOrvikMain::DialogCancelled = 0;
+    Answer(true);
     forms::Unload(*this);
 }
 
@@ -160,10 +160,8 @@ void EffectDialog::SetUpPanes(bool showResult) {
     SetOuterSizePixels(p.sampleContainer, panesSide_, panesSide_);
     SetOuterSizePixels(p.miniatureContainer, panesSide_, panesSide_);
     SetOuterSizePixels(p.view, panesSide_, panesSide_);
-    basOrvikMain::FitPreviewInContainer(p.sampleContainer, p.sample, basOrvikMain::DialogWidth,
-                                        basOrvikMain::DialogHeight, false);
-    basOrvikMain::FitPreviewInContainer(p.miniatureContainer, p.miniature, basOrvikMain::DialogWidth,
-                                        basOrvikMain::DialogHeight, false);
+    basOrvikMain::FitPreviewInContainer(p.sampleContainer, p.sample, CanvasWidth(), CanvasHeight(), false);
+    basOrvikMain::FitPreviewInContainer(p.miniatureContainer, p.miniature, CanvasWidth(), CanvasHeight(), false);
     MakeSample(p.miniature);
     ShowInBox(SampleDIB, p.miniature);
     if (showResult) ShowInBox(SampleDIB, p.sample);
@@ -233,7 +231,7 @@ void EffectDialog::ShowInBox(clsDIB& dib, forms::PictureBox& box) {
 bool EffectDialog::FillFullSizeView(ucViewportA& view) {
     clsDIB& doc = DocumentDIB();
     if (!doc.DIBhDIB()) return false;
-    if (!view.DIB.CreateBlankDIB(basOrvikMain::DialogWidth, basOrvikMain::DialogHeight, 32, 0xFFFFFF)) return false;
+    if (!view.DIB.CreateBlankDIB(CanvasWidth(), CanvasHeight(), 32, 0xFFFFFF)) return false;
     doc.PaintFromDIBtoDIB(doc, view.DIB);
     view.ViewportResize();
     view.SetToReportRightClickDataInScrollMode(true);
@@ -259,7 +257,7 @@ bool EffectDialog::ProceedInPlace(const std::function<bool(clsDIB&)>& op) {
     if (!doc.DIBhDIB()) return false;
     Pass pass(*this, PassKind::FullSize);
     clsDIB work;
-    if (!work.CreateBlankDIB(basOrvikMain::DialogWidth, basOrvikMain::DialogHeight, 32, 0xFFFFFF)) return false;
+    if (!work.CreateBlankDIB(CanvasWidth(), CanvasHeight(), 32, 0xFFFFFF)) return false;
     doc.PaintFromDIBtoDIB(doc, work);
     if (!op(work)) return false;
     work.PaintFromDIBtoDIB(work, doc);

@@ -4,10 +4,11 @@
 // the passes over the bitmaps during which no input reaches the dialog.
 //
 // A dialog derives from EffectDialog, owns its controls (named as on its form) and registers
-// itself with EffectDialog::Register<frmX>("frmX") from basEffectsWindows.
-// Takes: Host (set by the opener), basOrvikMain::DialogWidth / DialogHeight (the canvas size).
-// Leaves: basOrvikMain::DialogCancelled as the dialog's own header says; -1 when the window is
-// closed by its close box or left without an answer.
+// itself with EffectDialog::Register<frmX>("frmX") from basEffectsWindows (with its own request
+// type as a second argument when it takes more than its host).
+// Takes: Host (set by the opener); the canvas size is the host's. The request's applied is the
+// answer, as the dialog's own header says; false when the window is closed by its close box or
+// left without an answer.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "core/clsDIB.h"
 #include "core/controls/ucProgress.h"
 #include "effects/effect_common.h"
+#include "effects/effect_request.h"
 #include "filters/clsDIBFilter.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/formkit.h"
@@ -46,32 +48,29 @@ public:
     // True while the full-size operation runs: every input of the dialog is disabled.
     bool FullSizePassRunning() const { return fullDepth_ > 0; }
 
-    // Registers the dialog under its window name: the opener takes the default instance, hands it
-    // the host and shows it modally. A dialog that comes back loaded but hidden was left without
-    // an answer: it counts as cancelled and is unloaded.
-    template <class Dialog>
-    static void Register(const std::string& name) {
-        basOrvikMain::RegisterNamedWindow<ICanvasHost>(name, [](ICanvasHost& host) {
-            Dialog& dlg = forms::Default<Dialog>();
-            dlg.Host = &host;
-            dlg.Show(forms::Modal);
-            if (dlg.Loaded()) {
-                basOrvikMain::DialogCancelled = -1;
-                forms::Unload(dlg);
-            }
-        });
-    }
-    // The same for a dialog handed a request of its own (its member Request while it is shown);
-    // one left loaded and hidden answers as the request stood.
-    template <class Dialog, class Req>
+    // The canvas size in pixels: the host's image's (0 without a host).
+    int32_t CanvasWidth() { return DocumentDIB().DIBWidth(); }
+    int32_t CanvasHeight() { return DocumentDIB().DIBHeight(); }
+
+    // Registers the dialog under its window name for a canvas host and a request: the opener
+    // takes the default instance, hands it the host (and the request, to a dialog with a member
+    // Request) and shows it modally. A dialog that comes back loaded but hidden was left without
+    // an answer: it counts as not applied and is unloaded.
+    template <class Dialog, class Req = EffectRequest>
     static void Register(const std::string& name) {
         basOrvikMain::RegisterNamedDialog<ICanvasHost, Req>(name, [](ICanvasHost& host, Req& request) {
             Dialog& dlg = forms::Default<Dialog>();
+            EffectDialog& frame = dlg;
             dlg.Host = &host;
-            dlg.Request = &request;
+            if constexpr (requires { dlg.Request = &request; }) dlg.Request = &request;
+            frame.answer_ = &request.applied;
             dlg.Show(forms::Modal);
-            if (dlg.Loaded()) forms::Unload(dlg);
-            dlg.Request = nullptr;
+            if (dlg.Loaded()) {
+                request.applied = false;
+                forms::Unload(dlg);
+            }
+            frame.answer_ = nullptr;
+            if constexpr (requires { dlg.Request = nullptr; }) dlg.Request = nullptr;
         });
     }
 
@@ -151,7 +150,7 @@ protected:
     };
     void DesignPanes(const Panes& panes, int sampleLeft, int miniatureLeft, int top, int side);
     // At activation, for the panes of DesignPanes: both boxes and the view made squares of the
-    // side again, the sample and miniature boxes fitted for DialogWidth x DialogHeight, the sample
+    // side again, the sample and miniature boxes fitted for the canvas size, the sample
     // made and shown in the miniature (and with showResult in the result box too), the miniature
     // shown first and the view filled.
     void SetUpPanes(bool showResult);
@@ -175,7 +174,7 @@ protected:
     static bool CopyPixels(clsDIB& from, clsDIB& to);
     // The box's picture removed, the bitmap painted at (0, 0), the drawing kept as its picture.
     static void ShowInBox(clsDIB& dib, forms::PictureBox& box);
-    // The viewer's bitmap made at DialogWidth x DialogHeight, white, the document copied in, laid
+    // The viewer's bitmap made at the canvas size, white, the document copied in, laid
     // out, reporting right clicks.
     bool FillFullSizeView(ucViewportA& view);
     // "Show original canvas": the full-size view in the miniature's place, or the miniature.
@@ -183,16 +182,20 @@ protected:
     // The colour of the box's image at the point (rounded to whole pixels), 0x00BBGGRR; -1 outside.
     static int32_t ColourAt(const forms::PictureBox& box, float x, float y);
 
-    // The in-place Proceed: a full-size pass on a work copy of DialogWidth x DialogHeight holding
+    // The in-place Proceed: a full-size pass on a work copy of the canvas size holding
     // the document; op changes it and returns whether it did; then the copy is painted back over
     // the document. False when nothing was applied (no image, no memory for the copy, op said no).
     bool ProceedInPlace(const std::function<bool(clsDIB& work)>& op);
     // Proceed as the in-place dialogs end: nothing while a pass runs; else the sample released,
     // ProceedInPlace, and the dialog closed as applied, or as cancelled when nothing was.
     void ProceedAndClose(const std::function<bool(clsDIB& work)>& op);
-    // DialogCancelled = -1 and unload; while a pass runs, when it ends.
+    // The answer to the opener: whether the dialog's change is made.
+    void Answer(bool applied) {
+        if (answer_) *answer_ = applied;
+    }
+    // Answered not applied and unloaded; while a pass runs, when it ends.
     void CancelDialog();
-    // DialogCancelled = 0 and unload.
+    // Answered applied and unloaded.
     void CloseApplied();
 
     // The picture-box progress bar around a pixel loop: shown when made, each row's percent put
@@ -234,6 +237,7 @@ private:
     void Form_Unload(int& Cancel) final;
 
     clsDIB noImage_;
+    bool* answer_ = nullptr;
     std::optional<Panes> panes_;
     int panesSide_ = 0;
     clsDIB sampleSource_;

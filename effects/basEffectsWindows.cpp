@@ -33,13 +33,13 @@ void RegisterEffectsWindows() {
     EffectDialog::Register<frmOrvikAdjEle>("frmOrvikAdjEle");
     EffectDialog::Register<frmOrvikCast>("frmOrvikCast");
     EffectDialog::Register<frmOrvikColorTheme>("frmOrvikColorTheme");
-    EffectDialog::Register<frmOrvikContrast>("frmOrvikContrast");
-    EffectDialog::Register<frmOrvikGradient>("frmOrvikGradient");
+    EffectDialog::Register<frmOrvikContrast, ContrastRequest>("frmOrvikContrast");
+    EffectDialog::Register<frmOrvikGradient, GradientRequest>("frmOrvikGradient");
     EffectDialog::Register<frmOrvikSwapEle>("frmOrvikSwapEle");
     EffectDialog::Register<frmOrvikTraceEdges>("frmOrvikTraceEdges");
     // Resize, edges, shift and rotate.
-    EffectDialog::Register<frmOrvikResize>("frmOrvikResize");
-    EffectDialog::Register<frmOrvikAdjustEdge>("frmOrvikAdjustEdge");
+    EffectDialog::Register<frmOrvikResize, ResizeRequest>("frmOrvikResize");
+    EffectDialog::Register<frmOrvikAdjustEdge, AdjustEdgeRequest>("frmOrvikAdjustEdge");
     EffectDialog::Register<frmOrvikShiftImage>("frmOrvikShiftImage");
     EffectDialog::Register<frmOrvikRotate, RotateRequest>("frmOrvikRotate");
     // The preview-and-proceed geometry dialogs, the cube, sphere and tile dialogs.

@@ -18,8 +18,8 @@ constexpr int kCubePictureTwips = 4050;
 constexpr uint32_t kCubeWhite = 0xFFFFFF;
 
 // The largest side: 72, or the canvas's smaller side less 17 below 72.
-int LargestSide() {
-    const int smaller = std::min(basOrvikMain::DialogWidth, basOrvikMain::DialogHeight);
+int LargestSide(int32_t w, int32_t h) {
+    const int smaller = std::min(w, h);
     return smaller < 72 ? smaller - 17 : 72;
 }
 
@@ -85,7 +85,7 @@ void frmOrvikAddCube::Form_Load() {
         BusyScope busy(*this);
         CentreOnScreen();
         PicCube[1].Move(PicCube[0].Left(), PicCube[0].Top(), PicCube[0].Width(), PicCube[0].Height());
-        const int n = LargestSide();
+        const int n = LargestSide(CanvasWidth(), CanvasHeight());
         const int index = n == 72 ? 17 : 0;
         for (forms::ComboBox* list : {&cboWidth, &cboDepth, &cboHeight}) FillNumbers(*list, 7, n, 1, index);
         FillNumbers(cboAngle[0], 0, 360, 1, 45);
@@ -177,7 +177,7 @@ void frmOrvikAddCube::cmdOK_Click() {
     shape_ops::MaskOfWhite(pic, mask);
     shape_ops::BlackenOutsideMask(pic, mask);
     const cube_model::Crop crop = cube_model::CropAroundInk(shape_ops::BoundsOfInk(mask), w, h,
-                                                            basOrvikMain::DialogWidth, basOrvikMain::DialogHeight);
+                                                            CanvasWidth(), CanvasHeight());
     const int cw = crop.width, ch = crop.height, left = crop.left, top = crop.top;
     for (auto [from, to] : {std::pair{&pic, &Host->picTemp}, std::pair{&mask, &Host->picTempMask}}) {
         forms::Step([&, from = from, to = to] {

@@ -2,9 +2,9 @@
 // picture; OK crops the drawing to its ink and leaves it, with its mask, in the host's picTemp
 // and picTempMask for the host to float as a region.
 //
-// Takes: Host, basOrvikMain::DialogWidth / DialogHeight (the canvas size, 24 pixels or more).
-// Leaves: basOrvikMain::DialogCancelled 0 after OK (picTemp: the box on black; picTempMask: a black
-// box shape on white; both the crop's size, within the drawing square and the canvas), -1 after
+// Takes: Host (its canvas 24 pixels or more a side).
+// Leaves: the request applied after OK (picTemp: the box on black; picTempMask: a black
+// box shape on white; both the crop's size, within the drawing square and the canvas), not after
 // Cancel (Esc). The host's image is never read or changed. Nothing is remembered.
 #pragma once
 

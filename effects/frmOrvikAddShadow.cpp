@@ -96,7 +96,7 @@ frmOrvikAddShadow::frmOrvikAddShadow() {
 void frmOrvikAddShadow::ActivateOnce() {
     {
         BusyScope busy(*this);
-        basOrvikMain::DialogCancelled = 0;
+        Answer(true);
         CentreOnScreen();
         SetBackground(0xFFFFFF);
         auto fill = [](forms::ComboBox& list, const char* const* items, int count, int32_t remembered, int fallback) {
@@ -114,8 +114,8 @@ void frmOrvikAddShadow::ActivateOnce() {
             cboDistance.SetListIndex(basOrvikMain::AddShadowLastDistance);
         // The sample's room is 242 pixels inside the container's edge.
         picSampleContainer.ResizeInnerPixels(kShadowBox, kShadowBox);
-        basOrvikMain::FitPreviewInContainer(picSampleContainer, picSample, basOrvikMain::DialogWidth,
-                                            basOrvikMain::DialogHeight, false);
+        basOrvikMain::FitPreviewInContainer(picSampleContainer, picSample, CanvasWidth(),
+                                            CanvasHeight(), false);
     }
     forms::DoEvents();
     UpdateShadowSample();
@@ -168,7 +168,7 @@ void frmOrvikAddShadow::UpdateShadowSample() {
     if (Busy || PassRunning()) return;
     BusyScope busy(*this);
     clsDIB& doc = DocumentDIB();
-    const int32_t W = basOrvikMain::DialogWidth, H = basOrvikMain::DialogHeight;
+    const int32_t W = CanvasWidth(), H = CanvasHeight();
     if (!doc.DIBhDIB()) return;
     const int location = cboLocation.ListIndex(), weight = cboWeight.ListIndex();
     const int depth = basic::CLng(basic::Val(cboDepth.Text())), distance = basic::CLng(basic::Val(cboDistance.Text()));

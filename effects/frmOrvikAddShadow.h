@@ -2,10 +2,10 @@
 // colour) casts a two-tone grey drop shadow onto the background in one of four directions. The
 // sample shows the whole result, reduced when the image is larger than the sample.
 //
-// Takes: Host, basOrvikMain::DialogWidth / DialogHeight (the canvas size), the remembered list
-// positions basOrvikMain::AddShadowLastLocation, ..Weight, ..Depth, ..Distance (-1: default).
-// Leaves: basOrvikMain::DialogCancelled 0 when Proceed wrote the result into the host's image,
-// -1 after Cancel; the four list positions, whenever the user changes one. Enter presses Proceed.
+// Takes: Host, the remembered list positions basOrvikMain::AddShadowLastLocation, ..Weight,
+// ..Depth, ..Distance (-1: default).
+// Leaves: the request applied when Proceed wrote the result into the host's image,
+// not after Cancel; the four list positions, whenever the user changes one. Enter presses Proceed.
 #pragma once
 
 #include <cstdint>

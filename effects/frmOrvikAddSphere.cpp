@@ -24,8 +24,8 @@ constexpr int kSphereTwips = 3450;
 constexpr uint32_t kSphereWhite = 0xFFFFFF;
 
 // The largest radius the canvas allows, at most 100.
-int32_t LargestRadius() {
-    const int32_t r = std::min((basOrvikMain::DialogWidth - 2) / 2, (basOrvikMain::DialogHeight - 2) / 2);
+int32_t LargestRadius(int32_t w, int32_t h) {
+    const int32_t r = std::min((w - 2) / 2, (h - 2) / 2);
     return std::min(r, 100);
 }
 
@@ -117,7 +117,7 @@ void frmOrvikAddSphere::Form_Load() {
     BusyScope busy(*this);
     CentreOnScreen();
     SizeWorkBoxes();
-    const int32_t r = LargestRadius();
+    const int32_t r = LargestRadius(CanvasWidth(), CanvasHeight());
     FillNumbers(cboRadius, 7, r, 1, r >= 30 ? 30 - 7 : r - 7);
     cboSphereType.Clear();
     cboSphereType.AddItem(" Sphere filled with color and shaded with light");

@@ -3,9 +3,9 @@
 // leaves the drawing cropped around the sphere, with its mask, in the host's picTemp and
 // picTempMask for the host to float as a region.
 //
-// Takes: Host, basOrvikMain::DialogWidth / DialogHeight (the canvas size, 16 pixels or more).
-// Leaves: basOrvikMain::DialogCancelled 0 after OK (also Esc: the picture on black, the mask a
-// black shape on white), -1 after Cancel. The host's image is never read or changed. Nothing is
+// Takes: Host (its canvas 16 pixels or more a side).
+// Leaves: the request applied after OK (also Esc: the picture on black, the mask a
+// black shape on white), not after Cancel. The host's image is never read or changed. Nothing is
 // remembered: every showing starts with a filled sphere of radius 30 (or the largest) in red 192.
 #pragma once
 

@@ -75,7 +75,7 @@ frmOrvikAdjEle::frmOrvikAdjEle() {
 void frmOrvikAdjEle::ActivateOnce() {
     {
         BusyScope busy(*this);
-        basOrvikMain::DialogCancelled = 0;
+        Answer(true);
         CentreOnScreen();
         for (int i = 0; i < 3; ++i) {
             FillNumbers(cboElement[i], -100, 100, 1, 100);

@@ -2,8 +2,8 @@
 // image shifted by a percentage of 255 each, optionally leaving the pixels of one colour as they
 // are; previewed on a scaled copy beside the unchanged image or its full-size view.
 //
-// Takes: Host, basOrvikMain::DialogWidth / DialogHeight (the canvas size).
-// Leaves: basOrvikMain::DialogCancelled 0 after Proceed (the host's image changed in place), -1
+// Takes: Host.
+// Leaves: the request applied after Proceed (the host's image changed in place), not
 // after Cancel. Nothing is remembered between showings; Esc presses Restore, Enter Proceed.
 #pragma once
 

@@ -65,7 +65,7 @@ frmOrvikAdjustEdge::frmOrvikAdjustEdge() {
 
 void frmOrvikAdjustEdge::Form_Load() {
     using namespace basOrvikMain;
-    DialogCancelled = 0;
+    Answer(true);
     fraResize[0].SetCaption("(Memo:  Maximum of W * H = " + basic::Format(basic::kMaxImagePixels, "##,000,000") +
                             " pixels)");
     cboEdgeDirection.Clear();
@@ -76,7 +76,6 @@ void frmOrvikAdjustEdge::Form_Load() {
 }
 
 void frmOrvikAdjustEdge::cmdOK_Click() {
-    using namespace basOrvikMain;
     const int32_t n = basic::CLng(basic::Val(cboEdgeAdjustment.Text()));
     if (n == 0) {
         EdgeSay("No adjustment value selected yet");
@@ -84,7 +83,8 @@ void frmOrvikAdjustEdge::cmdOK_Click() {
     }
     const int dir = std::max(cboEdgeDirection.ListIndex(), 0);
     const geometry_ops::EdgeChange& e = geometry_ops::kEdgeChanges[dir];
-    const int64_t w = int64_t(DialogWidth) + int64_t(e.dw) * n, h = int64_t(DialogHeight) + int64_t(e.dh) * n;
+    const int32_t W = Request ? Request->width : 0, H = Request ? Request->height : 0;
+    const int64_t w = int64_t(W) + int64_t(e.dw) * n, h = int64_t(H) + int64_t(e.dh) * n;
     if ((e.widthChanges() && w < 1) || (e.heightChanges() && h < 1)) {
         EdgeSay("Cannot adjust width or height to below minimum set (min 1)");
         return;
@@ -99,13 +99,16 @@ void frmOrvikAdjustEdge::cmdOK_Click() {
         EdgeSay("Width or height over the maximum set (32760 pixels)");
         return;
     }
-    DialogText = std::to_string(dir) + "/" + cboEdgeAdjustment.Text();
-    DialogCancelled = 0;
+    if (Request) {
+        Request->direction = EdgeDirection(dir);
+        Request->pixels = n;
+    }
+    Answer(true);
     forms::Unload(*this);
 }
 
 void frmOrvikAdjustEdge::cmdCancel_Click() {
-    basOrvikMain::DialogCancelled = -1;
-    basOrvikMain::DialogText.clear();
+    if (Request) Request->pixels = 0;
+    Answer(false);
     forms::Unload(*this);
 }

@@ -2,14 +2,15 @@
 // -100 to 100 to grow them by in white (or cut them by). It only checks the size that results and
 // returns the choice; the document changes the canvas.
 //
-// Takes: basOrvikMain::DialogWidth / DialogHeight (the canvas size), AdjustEdgeLastDirection and
+// Takes: Request (the canvas size), basOrvikMain::AdjustEdgeLastDirection and
 // AdjustEdgeLastAdjustment (the remembered list indexes, -1 for the defaults).
-// Leaves: DialogCancelled 0 with DialogText "direction/pixels" (such as "0/25" or "8/-3"); -1
-// and an empty DialogText after Cancel. The two remembered indexes are written whenever the user
+// Leaves: Request->applied with the direction and the pixels (such as Left and 25 or All Sides
+// and -3); not applied after Cancel, with no pixels. The two remembered indexes are written whenever the user
 // picks an item. Esc presses OK; no button is the default.
 #pragma once
 
 #include "effects/EffectDialog.h"
+#include "effects/resize_request.h"
 
 class frmOrvikAdjustEdge : public EffectDialog {
 public:
@@ -19,6 +20,8 @@ public:
     forms::Label lblAt{*this}, lblAdjustBy{*this}, lblRemarks{*this};
     forms::ComboBox cboEdgeDirection{*this}, cboEdgeAdjustment{*this};
     forms::CommandButton cmdCancel{*this}, cmdOK{*this};
+    // Set by the opener while the dialog is shown.
+    AdjustEdgeRequest* Request = nullptr;
 
     // The items of the direction list, in the order of code set EdgeDirection.
     static const char* const kDirectionTexts[9];

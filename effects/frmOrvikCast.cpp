@@ -77,7 +77,7 @@ frmOrvikCast::frmOrvikCast() {
 void frmOrvikCast::ActivateOnce() {
     {
         BusyScope busy(*this);
-        basOrvikMain::DialogCancelled = 0;
+        Answer(true);
         CentreOnScreen();
         SetOuterSizePixels(picSampleContainer, kCastBox, kCastBox);
         hsbAllElements.SetMin(0);
@@ -85,8 +85,8 @@ void frmOrvikCast::ActivateOnce() {
         cboOperation.Clear();
         for (const char* item : kCastOperations) cboOperation.AddItem(item);
         cboOperation.SetListIndex(0);
-        basOrvikMain::FitPreviewInContainer(picSampleContainer, picSample, basOrvikMain::DialogWidth,
-                                            basOrvikMain::DialogHeight, false);
+        basOrvikMain::FitPreviewInContainer(picSampleContainer, picSample, CanvasWidth(),
+                                            CanvasHeight(), false);
         MakeSample(picSample);
         ShowInBox(SampleDIB, picSample);
     }

@@ -2,8 +2,8 @@
 // emboss or engrave, with one element value per channel setting its base level; previewed on a
 // scaled copy.
 //
-// Takes: Host, basOrvikMain::DialogWidth / DialogHeight (the canvas size).
-// Leaves: basOrvikMain::DialogCancelled 0 after Proceed (the host's image changed in place), -1
+// Takes: Host.
+// Leaves: the request applied after Proceed (the host's image changed in place), not
 // after Cancel. Every showing starts at cast with 128, 128, 128; Esc presses Restore, Enter Proceed.
 #pragma once
 

@@ -115,15 +115,15 @@ frmOrvikColorTheme::frmOrvikColorTheme() {
 
 void frmOrvikColorTheme::ActivateOnce() {
     BusyScope busy(*this);
-    basOrvikMain::DialogCancelled = 0;
+    Answer(true);
     CentreOnScreen();
     SetOuterSizePixels(picSampleContainer, 258, 242);
     FillNumbers(cboLumination, 100, 50, -1, 0);
     FillNumbers(cboSaturation, 100, 0, -1, 0);
     cmdUpDownL[0].SetEnabled(false);
     cmdUpDownS[0].SetEnabled(false);
-    basOrvikMain::FitPreviewInContainer(picSampleContainer, picSample, basOrvikMain::DialogWidth,
-                                        basOrvikMain::DialogHeight, false);
+    basOrvikMain::FitPreviewInContainer(picSampleContainer, picSample, CanvasWidth(),
+                                        CanvasHeight(), false);
     DrawHueStrip(0.5f, 1.0f);
     MakeSample(picSample);
     ShowInBox(SampleDIB, picSample);

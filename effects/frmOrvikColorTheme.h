@@ -2,9 +2,9 @@
 // the hue strip with the luminance and saturation of every pixel scaled by two percentages, or a
 // colour chosen with "Use RGB" added to every pixel's grey; previewed on a scaled copy.
 //
-// Takes: Host, basOrvikMain::DialogWidth / DialogHeight (the canvas size).
-// Leaves: basOrvikMain::DialogCancelled 0 after Proceed (the host's image recoloured in place),
-// -1 after Cancel. Proceed waits for the first theme; nothing is remembered between showings;
+// Takes: Host.
+// Leaves: the request applied after Proceed (the host's image recoloured in place),
+// not after Cancel. Proceed waits for the first theme; nothing is remembered between showings;
 // Esc presses "Use RGB".
 #pragma once
 

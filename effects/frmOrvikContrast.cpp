@@ -184,8 +184,8 @@ frmOrvikContrast::frmOrvikContrast() {
 void frmOrvikContrast::ActivateOnce() {
     {
         BusyScope busy(*this);
-        basOrvikMain::DialogCancelled = 0;
-        const int16_t mode = basOrvikMain::DialogMode;
+        Answer(true);
+        const int16_t mode = Request ? Request->panel : ContrastPanelContrast;
         panel_ = mode >= 0 && mode <= 4 ? mode : 0;
         SetCaption(kContrastCaptions[panel_]);
         CentreOnScreen();

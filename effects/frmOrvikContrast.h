@@ -2,25 +2,16 @@
 // gamma correction, fade, soften and sharpen of the host's image, previewed on a scaled copy
 // beside the unchanged image or its full-size view, optionally leaving the pixels of one colour.
 //
-// Takes: Host, basOrvikMain::DialogMode (the panel, code set ContrastPanel), DialogWidth /
-// DialogHeight (the canvas size).
-// Leaves: basOrvikMain::DialogCancelled 0 when Proceed changed the host's image in place, -1
-// after Cancel, the close box, or a Proceed whose settings change nothing. Nothing is remembered
-// between showings; Enter presses Proceed, Esc Cancel.
+// Takes: Host and Request (the panel).
+// Leaves: Request->applied when Proceed changed the host's image in place; not after Cancel, the
+// close box, or a Proceed whose settings change nothing. Nothing is remembered between showings;
+// Enter presses Proceed, Esc Cancel.
 #pragma once
 
 #include <cstdint>
 
 #include "effects/EffectDialog.h"
-
-// The panels, by DialogMode.
-enum ContrastPanel : int16_t {
-    ContrastPanelContrast = 0,
-    ContrastPanelGamma = 1,
-    ContrastPanelFade = 2,
-    ContrastPanelSoften = 3,
-    ContrastPanelSharpen = 4,
-};
+#include "effects/effect_request.h"
 
 class frmOrvikContrast : public EffectDialog {
 public:
@@ -58,6 +49,8 @@ public:
     forms::ControlArray<forms::Label> lblPanel{*this, 0};
 
     clsDIBFilter Filtertemp;
+    // Set by the opener while the dialog is shown.
+    ContrastRequest* Request = nullptr;
 
     // The settings as the panel holds them.
     int16_t Panel() const { return panel_; }

@@ -165,13 +165,13 @@ frmOrvikGradient::frmOrvikGradient() {
 
 void frmOrvikGradient::Form_Load() {
     BusyScope busy(*this);
-    basOrvikMain::DialogCancelled = 0;
+    Answer(true);
     CentreOnScreen();
     picTranspColor.BackColor = 0xFFFFFF;
     picTranspColor.Cls();
     cboGradient.Clear();
     for (const ScopeText& s : kGradientScopes) cboGradient.AddItem(s.list);
-    const int scope = basic::CLng(basic::Val(basOrvikMain::DialogText));
+    const int scope = Request ? Request->scope : GradientScopeWhole;
     cboGradient.SetListIndex(scope >= 0 && scope <= 2 ? scope : 0);
     lblChangeCenterPoint[1].SetVisible(false);
     for (int i = 0; i < 2; ++i) {
@@ -181,8 +181,8 @@ void frmOrvikGradient::Form_Load() {
     }
     for (int i = 0; i < 3; ++i) PicGradient[i].ResizeInnerPixels(48, 48);
     for (int i = 0; i < 2; ++i)
-        basOrvikMain::FitPreviewInContainer(picSampleContainer[i], picSample[i], basOrvikMain::DialogWidth,
-                                            basOrvikMain::DialogHeight, false);
+        basOrvikMain::FitPreviewInContainer(picSampleContainer[i], picSample[i], CanvasWidth(),
+                                            CanvasHeight(), false);
     picSampleContainer[2].Move(picSampleContainer[1].Left(), picSampleContainer[1].Top(), picSampleContainer[1].Width(),
                                picSampleContainer[1].Height());
     ucViewportA1.Move(0, 0, picSampleContainer[2].Width(), picSampleContainer[2].Height());
@@ -236,7 +236,7 @@ int32_t frmOrvikGradient::ChosenAngle() const {
 void frmOrvikGradient::cboGradient_Click() {
     picSample[0].SetFocus();
     const int scope = Scope();
-    basOrvikMain::DialogText = std::to_string(scope);
+    if (Request && scope >= 0 && scope <= 2) Request->scope = GradientScope(scope);
     fraGradient.SetCaption(kGradientScopes[scope >= 0 && scope <= 2 ? scope : 0].frame);
     for (forms::Control* c : {static_cast<forms::Control*>(&lblTranspColor[0]),
                               static_cast<forms::Control*>(&lblTranspColor[1]), static_cast<forms::Control*>(&picTranspColor)})
@@ -359,7 +359,7 @@ void frmOrvikGradient::picSample_MouseMove(int Index, float X, float Y) {
 bool frmOrvikGradient::Proceed() {
     clsDIB& doc = DocumentDIB();
     if (!doc.DIBhDIB()) return false;
-    const int32_t w = basOrvikMain::DialogWidth, h = basOrvikMain::DialogHeight;
+    const int32_t w = CanvasWidth(), h = CanvasHeight();
     const int scope = Scope();
     const bool spherical = GradientType() == 2;
     if (!spherical && scope == 0) {

@@ -3,10 +3,9 @@
 // background only; previewed on a copy scaled without blending beside the unchanged image or its
 // full-size view.
 //
-// Takes: Host, basOrvikMain::DialogText (the scope "0" whole, "1" image only, "2" background
-// only), DialogWidth / DialogHeight (the canvas size).
-// Leaves: basOrvikMain::DialogCancelled 0 after Proceed (the host's image changed in place), -1
-// after Cancel or when the gradient could not be drawn; DialogText the scope chosen last;
+// Takes: Host and Request (the scope the list starts at).
+// Leaves: Request->applied after Proceed (the host's image changed in place); not after Cancel or
+// when the gradient could not be drawn; Request->scope the scope chosen last;
 // basOrvikMain::GradientLastType, GradientLastColor1 and GradientLastColor2 the type and colours
 // chosen, restored at the next showing.
 #pragma once
@@ -14,6 +13,7 @@
 #include <cstdint>
 
 #include "effects/EffectDialog.h"
+#include "effects/effect_request.h"
 
 class frmOrvikGradient : public EffectDialog {
 public:
@@ -45,6 +45,8 @@ public:
 
     // The gradient at sample size before it is merged into the preview.
     forms::PictureBox picCopy;
+    // Set by the opener while the dialog is shown.
+    GradientRequest* Request = nullptr;
 
     int Scope() const { return cboGradient.ListIndex(); }
     int GradientType() const;

@@ -114,21 +114,21 @@ frmOrvikGrid::frmOrvikGrid() {
 void frmOrvikGrid::ActivateOnce() {
     {
         BusyScope busy(*this);
-        basOrvikMain::DialogCancelled = 0;
+        Answer(true);
         CentreOnScreen();
-        const int32_t W = basOrvikMain::DialogWidth, H = basOrvikMain::DialogHeight;
+        const int32_t W = CanvasWidth(), H = CanvasHeight();
         clsDIB& doc = DocumentDIB();
         if (W < kGridMinSide || H < kGridMinSide || !doc.DIBhDIB()) {
             if (doc.DIBhDIB())
                 forms::MsgBox("The picture is too small to draw grid lines.", forms::vbOKOnly, basic::MessageTitle);
-            basOrvikMain::DialogCancelled = -1;
+            Answer(false);
             forms::Unload(*this);
             return;
         }
         PlacePixels(hsrInterval, kGridViewLeft, kGridViewTop + kGridViewH, kGridViewW, 17);
         PlacePixels(vsrInterval, kGridViewLeft + kGridViewW, kGridViewTop, 17, kGridViewH);
         if (!ucViewportA1.DIB.CreateBlankDIB(W, H, 32, 0xFFFFFF)) {
-            basOrvikMain::DialogCancelled = -1;
+            Answer(false);
             forms::Unload(*this);
             return;
         }

@@ -2,8 +2,8 @@
 // number of sections across and down on two scroll bars, the line size, the colour and the grid
 // type, previewed at full size after every settled change.
 //
-// Takes: Host, basOrvikMain::DialogWidth / DialogHeight (the canvas size).
-// Leaves: basOrvikMain::DialogCancelled 0 when Proceed drew the grid into the host's image, -1
+// Takes: Host.
+// Leaves: the request applied when Proceed drew the grid into the host's image, not
 // after Cancel or when the picture is under 32 pixels on a side. Every showing starts from the
 // defaults: 10 and 10 sections, line size 1, no starting line, grey 0xC0C0C0.
 #pragma once

@@ -105,9 +105,9 @@ frmOrvikResize::frmOrvikResize() {
 void frmOrvikResize::Form_Load() {
     using namespace basOrvikMain;
     suppressPercentClick_ = true;
-    DialogCancelled = 0;
-    W_ = std::max<int32_t>(DialogWidth, 1);
-    H_ = std::max<int32_t>(DialogHeight, 1);
+    Answer(true);
+    W_ = std::max<int32_t>(Request ? Request->width : 0, 1);
+    H_ = std::max<int32_t>(Request ? Request->height : 0, 1);
     fraResize[0].SetCaption("Set width x height:  Max area = " + ResizeMaxArea() + " pixels");
     lblOrigWidth.SetCaption("(Orig:  " + std::to_string(W_) + ")");
     lblOrigHeight.SetCaption("(Orig:  " + std::to_string(H_) + ")");
@@ -233,7 +233,7 @@ void frmOrvikResize::cmdOK_Click() {
     int64_t w = 0, h = 0;
     if (m < 2) {
         if (cboPercent[m].Text() == "100") {
-            DialogCancelled = -1;
+            Answer(false);
             forms::Unload(*this);
             return;
         }
@@ -242,7 +242,7 @@ void frmOrvikResize::cmdOK_Click() {
     } else {
         w = ResizeBoxNumber(txbWidth), h = ResizeBoxNumber(txbHeight);
         if (w == W_ && h == H_) {
-            DialogCancelled = -1;
+            Answer(false);
             forms::Unload(*this);
             return;
         }
@@ -258,15 +258,17 @@ void frmOrvikResize::cmdOK_Click() {
         ResizeSaySideTooLarge();
         return;
     }
-    DialogWidth = int32_t(w);
-    DialogHeight = int32_t(h);
+    if (Request) {
+        Request->width = int32_t(w);
+        Request->height = int32_t(h);
+        Request->useGdiplus = optUseGDI[0].Value();
+    }
     ResizeMode = int16_t(std::max(cboResizeMode.ListIndex(), 0));
-    ResizeUseGDIplus = optUseGDI[0].Value() ? -1 : 0;
-    DialogCancelled = 0;
+    Answer(true);
     forms::Unload(*this);
 }
 
 void frmOrvikResize::cmdCancel_Click() {
-    basOrvikMain::DialogCancelled = -1;
+    Answer(false);
     forms::Unload(*this);
 }

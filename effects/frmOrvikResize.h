@@ -2,16 +2,17 @@
 // area, or typed width and height (optionally kept in proportion), with the resize mode and
 // whether the imaging library resamples. It changes no image: the document resizes itself.
 //
-// Takes: basOrvikMain::DialogWidth / DialogHeight (the canvas size), GDIplusAvailable,
-// ResizeMode (the mode last applied, always restored).
-// Leaves: DialogCancelled 0 with the new size in DialogWidth / DialogHeight (each side 1 to
-// 32,760, at most 25,000,000 pixels), ResizeMode and ResizeUseGDIplus; -1 after Cancel or an
-// unchanged size, every output kept. Esc presses OK; no button is the default.
+// Takes: Request (the canvas size), basOrvikMain::GDIplusAvailable, ResizeMode (the mode last
+// applied, always restored).
+// Leaves: Request->applied with the new size in Request->width / height (each side 1 to 32,760,
+// at most 25,000,000 pixels) and useGdiplus, and ResizeMode; not after Cancel or an unchanged
+// size, every output then kept. Esc presses OK; no button is the default.
 #pragma once
 
 #include <cstdint>
 
 #include "effects/EffectDialog.h"
+#include "effects/resize_request.h"
 
 class frmOrvikResize : public EffectDialog {
 public:
@@ -30,6 +31,8 @@ public:
     forms::ControlArray<forms::OptionButton> optUseGDI{*this, 2};
     forms::Label lblReminder{*this};
     forms::CommandButton cmdCancel{*this}, cmdOK{*this};
+    // Set by the opener while the dialog is shown.
+    ResizeRequest* Request = nullptr;
 
     // The item texts of the mode list, by ResizeMode.
     static const char* const kModeTexts[7];

@@ -108,13 +108,12 @@ frmOrvikShiftImage::frmOrvikShiftImage() {
 }
 
 void frmOrvikShiftImage::Form_Load() {
-    using namespace basOrvikMain;
     CentreOnScreen();
-    W_ = std::max<int32_t>(DialogWidth, 1);
-    H_ = std::max<int32_t>(DialogHeight, 1);
+    W_ = std::max<int32_t>(CanvasWidth(), 1);
+    H_ = std::max<int32_t>(CanvasHeight(), 1);
     ShiftX = ShiftY = 0;
     ShiftDone = ShiftBusy = false;
-    DialogCancelled = -1;
+    Answer(false);
     clsDIB& doc = DocumentDIB();
     if (DIBorig.CreateBlankDIB(W_, H_, 32, 0xFFFFFF) && DIBshifted.CreateBlankDIB(W_, H_, 32, 0xFFFFFF) &&
         doc.DIBhDIB()) {
@@ -199,11 +198,11 @@ void frmOrvikShiftImage::cmdProceed_Click() {
     if (ShiftBusy) return;
     // The shifted copy, complete, takes the canvas's place; the canvas is kept when it cannot.
     if (!geometry_ops::ReplaceImage(DocumentDIB(), DIBshifted)) {
-        basOrvikMain::DialogCancelled = -1;
+        Answer(false);
         forms::MsgBox("Not enough memory to shift the image; it is left as it was.", forms::vbOKOnly,
                       basic::MessageTitle);
         return;
     }
-    basOrvikMain::DialogCancelled = 0;
+    Answer(true);
     forms::Unload(*this);
 }

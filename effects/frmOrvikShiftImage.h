@@ -2,9 +2,8 @@
 // click, in one of eight directions of a pad, shown in a small preview; uncovered canvas is white
 // and a picture about to leave the canvas comes back in from the opposite side.
 //
-// Takes: Host, basOrvikMain::DialogWidth / DialogHeight (the canvas size, at least one side 2 or
-// more).
-// Leaves: DialogCancelled 0 when Proceed put the shifted picture in the host's canvas; -1 from
+// Takes: Host (its canvas at least 2 pixels on one side).
+// Leaves: the request applied when Proceed put the shifted picture in the host's canvas; not from
 // loading on, after Abort, the close box, or a Proceed that could not make the new bitmap (the
 // canvas then unchanged). Nothing is remembered between showings.
 #pragma once

@@ -49,14 +49,14 @@ frmOrvikSwapEle::frmOrvikSwapEle() {
 
 void frmOrvikSwapEle::Form_Load() {
     BusyScope busy(*this);
-    basOrvikMain::DialogCancelled = 0;
+    Answer(true);
     CentreOnScreen();
     cboSwap.Clear();
     for (const char* item : kSwapOrders) cboSwap.AddItem(item);
     cboSwap.SetListIndex(0);
     SetOuterSizePixels(picSampleContainer, 242, 242);
-    basOrvikMain::FitPreviewInContainer(picSampleContainer, picSample, basOrvikMain::DialogWidth,
-                                        basOrvikMain::DialogHeight, false);
+    basOrvikMain::FitPreviewInContainer(picSampleContainer, picSample, CanvasWidth(),
+                                        CanvasHeight(), false);
     ScaledDIB.ClearUp();
     clsDIB& doc = DocumentDIB();
     if (doc.DIBhDIB() && ScaledDIB.CreateBlankDIB(picSample.InnerWidthPixels(), picSample.InnerHeightPixels(), 32, 0xFFFFFF))

@@ -1,9 +1,9 @@
 // The Swap Elements Of Pixels dialog: the red, green and blue of every pixel of the host's image
 // put in one of five other orders, previewed on a scaled copy.
 //
-// Takes: Host, basOrvikMain::DialogWidth / DialogHeight (the canvas size).
-// Leaves: basOrvikMain::DialogCancelled 0 after Proceed (the host's image reordered in place),
-// -1 after Cancel. Nothing is remembered between showings; Esc does nothing.
+// Takes: Host.
+// Leaves: the request applied after Proceed (the host's image reordered in place),
+// not after Cancel. Nothing is remembered between showings; Esc does nothing.
 #pragma once
 
 #include <cstdint>

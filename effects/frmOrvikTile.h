@@ -2,9 +2,9 @@
 // edge from the top-left corner at the source's own size. The source comes from an image file
 // or the clipboard, shown at full size in the viewer and, on request, full screen.
 //
-// Takes: Host, basOrvikMain::DialogWidth / DialogHeight (the canvas size).
-// Leaves: basOrvikMain::DialogCancelled 0 after Proceed (the canvas overwritten in place at its
-// size), -1 after Cancel. The host's image is not read before Proceed. Nothing is remembered.
+// Takes: Host.
+// Leaves: the request applied after Proceed (the canvas overwritten in place at its
+// size), not after Cancel. The host's image is not read before Proceed. Nothing is remembered.
 #pragma once
 
 #include <string>

@@ -68,15 +68,15 @@ frmOrvikTraceEdges::frmOrvikTraceEdges() {
 
 void frmOrvikTraceEdges::Form_Load() {
     BusyScope busy(*this);
-    basOrvikMain::DialogCancelled = 0;
+    Answer(true);
     CentreOnScreen();
     cboEdges.Clear();
     for (const char* item : {"Sketch", "Contour", "Cutoff"}) cboEdges.AddItem(item);
     cboEdges.SetListIndex(0);
     ckbBWonly.SetVisible(true);
     SetOuterSizePixels(picSampleContainer, 242, 242);
-    basOrvikMain::FitPreviewInContainer(picSampleContainer, picSample, basOrvikMain::DialogWidth,
-                                        basOrvikMain::DialogHeight, false);
+    basOrvikMain::FitPreviewInContainer(picSampleContainer, picSample, CanvasWidth(),
+                                        CanvasHeight(), false);
     MakeSample(picSample);
     ShowInBox(SampleDIB, picSample);
     lblFactor.SetCaption("50");
@@ -124,7 +124,7 @@ void frmOrvikTraceEdges::cmdProceed_Click() {
         BusyScope busy(*this);
         Pass pass(*this, PassKind::FullSize);
         // The trace reads the document and writes the work copy, which then goes over it whole.
-        if (doc.DIBhDIB() && WorkDIB.CreateBlankDIB(basOrvikMain::DialogWidth, basOrvikMain::DialogHeight, 32, kTraceWhite)) {
+        if (doc.DIBhDIB() && WorkDIB.CreateBlankDIB(CanvasWidth(), CanvasHeight(), 32, kTraceWhite)) {
             doc.PaintFromDIBtoDIB(doc, WorkDIB);
             Trace(doc, WorkDIB);
             WorkDIB.PaintFromDIBtoDIB(WorkDIB, doc);

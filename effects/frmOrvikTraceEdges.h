@@ -1,8 +1,8 @@
 // The Trace Edges dialog: the host's image turned into an edge drawing by Sketch, Contour or
 // Cutoff with a threshold set by the factor bar; previewed on a copy scaled once at load.
 //
-// Takes: Host, basOrvikMain::DialogWidth / DialogHeight (the canvas size).
-// Leaves: basOrvikMain::DialogCancelled 0 after Proceed (the host's image traced in place), -1
+// Takes: Host.
+// Leaves: the request applied after Proceed (the host's image traced in place), not
 // after Cancel. Every showing starts with Sketch, "B && W only" unticked and the factor at 50;
 // Enter presses Proceed.
 #pragma once

@@ -89,6 +89,12 @@ struct DocumentTest : ::testing::Test {
     void HostedStandIn(const std::string& name, basOrvikMain::HostedOpener<ICanvasHost> open) {
         basOrvikMain::RegisterNamedWindow<ICanvasHost>(name, std::move(open));
     }
+    // The same for a dialog that also takes a request of its own, which open answers.
+    template <class Request>
+    void DialogStandIn(const std::string& name,
+                       std::type_identity_t<basOrvikMain::DialogOpener<ICanvasHost, Request>> open) {
+        basOrvikMain::RegisterNamedDialog<ICanvasHost, Request>(name, std::move(open));
+    }
     // The canvas dialogs asked for, in order, with the host each was given.
     struct Asked {
         std::string window;
@@ -102,6 +108,11 @@ struct DocumentTest : ::testing::Test {
             asked.push_back({name, &host});
             basOrvikMain::DialogCancelled = -1;
         });
+    }
+    // The same for a dialog taking a request, left unanswered.
+    template <class Request>
+    void CancelledStandIn(const std::string& name) {
+        DialogStandIn<Request>(name, [this, name](ICanvasHost& host, Request&) { asked.push_back({name, &host}); });
     }
 
     // Opens a document as an opener does: the open mode and file, a slot, the caption and tag,

@@ -409,7 +409,7 @@ TEST_F(CanvasTest, RightClickOnPastedTextReopensTheDialogThatMadeIt) {
     std::string opened;
     for (const Case& c : cases) {
         restore.Keep(*c.percent);
-        basOrvikMain::RegisterNamedDialog<ICanvasHost, TextRequest>(
+        DialogStandIn<TextRequest>(
             c.window, [&opened, c, paint](ICanvasHost& host, TextRequest& request) {
                 opened = c.window;
                 EXPECT_EQ(request.width, 64);

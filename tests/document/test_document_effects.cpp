@@ -6,6 +6,7 @@
 #include "codecs/clsPalDither.h"
 #include "document/effects_menu.h"
 #include "effects/basEffectsWindows.h"
+#include "effects/effect_request.h"
 #include "effects/frmOrvikAddShadow.h"
 #include "effects/frmOrvikAdjEle.h"
 #include "effects/frmOrvikContrast.h"
@@ -86,9 +87,14 @@ TEST_F(EffectsTest, OpeningASubmenuRecordsNothing) {
     EXPECT_EQ(d->DocRecord.Dirty, 0);
     EXPECT_EQ(Pixels(d->Viewport.DIB), before);
     EXPECT_TRUE(boxes.empty());
-    // The submenus' preparation: the size for the dialogs.
-    EXPECT_EQ(basOrvikMain::DialogWidth, 20);
-    EXPECT_EQ(basOrvikMain::DialogHeight, 10);
+    // The submenus' dialogs take the size from the document they are shown for.
+    std::vector<std::pair<int, int>> sizes;
+    DialogStandIn<GradientRequest>("frmOrvikGradient", [&](ICanvasHost& host, GradientRequest&) {
+        sizes.emplace_back(host.Viewport.DIB.DIBWidth(), host.Viewport.DIB.DIBHeight());
+    });
+    d->mnuEffectsSubGradientSub[0].DoClick();
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{20, 10}}));
+    EXPECT_EQ(d->UndoIndex, 1);
 }
 
 TEST_F(EffectsTest, GreyAndBlackAndWhiteAreNotOfferedForABlackAndWhiteImage) {
@@ -363,7 +369,7 @@ TEST_F(EffectsTest, TheDesignatedColourIsLeftAndACancelledDialogChangesNothing) 
     ASSERT_TRUE(d);
     std::vector<uint32_t> shown;
     int16_t reply = 0;
-    basOrvikMain::RegisterNamedDialog<ICanvasHost, DesignateColorRequest>(
+    DialogStandIn<DesignateColorRequest>(
         "frmOrvikDesignateColor", [&](ICanvasHost& host, DesignateColorRequest& request) {
             EXPECT_EQ(request.purpose, DesignatePurpose::Effect);
             EXPECT_FALSE(request.transparent);
@@ -424,23 +430,29 @@ TEST_F(EffectsTest, AnEffectDialogIsOneUndoStepWhenItAppliesAndNoneOtherwise) {
         ASSERT_TRUE(d);
         // 1 applies, 2 cancels, 3 closes without an answer.
         int how = 0, shown = 0;
-        StandIn(c.window, [&] {
+        auto answer = [&](ICanvasHost& host, bool& applied) {
             ++shown;
-            EXPECT_EQ(basOrvikMain::DialogWidth, 20);
-            EXPECT_EQ(basOrvikMain::DialogHeight, 10);
-            if (c.mode >= 0) {
-                EXPECT_EQ(basOrvikMain::DialogMode, c.mode);
-            }
+            EXPECT_EQ(&host, static_cast<ICanvasHost*>(d));
+            EXPECT_EQ(host.Viewport.DIB.DIBWidth(), 20);
+            EXPECT_EQ(host.Viewport.DIB.DIBHeight(), 10);
             if (how == 1) {
                 if (c.showsNewSize) d->Viewport.DIB.CreateBlankDIB(30, 14);
                 else *fx_test::PixelAt(d->Viewport.DIB, 0, 0) = 0;
-                basOrvikMain::DialogCancelled = 0;
+                applied = true;
             } else if (how == 2) {
-                basOrvikMain::DialogCancelled = -1;
+                applied = false;
             }
-        });
+        };
+        if (c.panel) {
+            DialogStandIn<ContrastRequest>(c.window, [&](ICanvasHost& host, ContrastRequest& request) {
+                EXPECT_EQ(request.panel, *c.panel);
+                answer(host, request.applied);
+            });
+        } else {
+            DialogStandIn<EffectRequest>(c.window,
+                                         [&](ICanvasHost& host, EffectRequest& request) { answer(host, request.applied); });
+        }
         for (how = 2; how <= 3; ++how) {
-            basOrvikMain::DialogCancelled = 0;  // stale from an earlier dialog
             d->mnuEffectsSub[c.item].DoClick();
             EXPECT_EQ(d->UndoIndex, 1);
             EXPECT_EQ(d->DocRecord.Dirty, 0);
@@ -467,10 +479,10 @@ TEST_F(EffectsTest, AnEffectDialogWorksOnTheDocumentItsCommandRanInNotTheActiveO
     frmOrvikPaint* other = Doc(20, 10, Photo);
     ASSERT_TRUE(mine && other);
     std::vector<ICanvasHost*> hosts;
-    HostedStandIn("frmOrvikCast", [&](ICanvasHost& host) {
+    DialogStandIn<EffectRequest>("frmOrvikCast", [&](ICanvasHost& host, EffectRequest& request) {
         hosts.push_back(&host);
         *fx_test::PixelAt(host.Viewport.DIB, 0, 0) = 0;
-        basOrvikMain::DialogCancelled = 0;
+        request.applied = true;
     });
     mine->mnuEffectsSub[16].DoClick();
     ASSERT_EQ(hosts.size(), 1u);
@@ -486,10 +498,10 @@ TEST_F(EffectsTest, AnEffectDialogWorksOnTheDocumentItsCommandRanInNotTheActiveO
 TEST_F(EffectsTest, GradientOfTheImageOnlyNeedsAPaintedArea) {
     frmOrvikPaint* d = NewBlank(16, 12);
     ASSERT_TRUE(d);
-    std::vector<std::string> scopes;
-    StandIn("frmOrvikGradient", [&] {
-        scopes.push_back(basOrvikMain::DialogText);
-        basOrvikMain::DialogCancelled = 0;
+    std::vector<GradientScope> scopes;
+    DialogStandIn<GradientRequest>("frmOrvikGradient", [&](ICanvasHost&, GradientRequest& request) {
+        scopes.push_back(request.scope);
+        request.applied = true;
     });
     d->mnuEffectsSubGradientSub[1].DoClick();
     EXPECT_TRUE(HasBox(boxes, "No painted area yet."));
@@ -499,7 +511,7 @@ TEST_F(EffectsTest, GradientOfTheImageOnlyNeedsAPaintedArea) {
     *fx_test::PixelAt(d->Viewport.DIB, 3, 3) = 0;
     d->mnuEffectsSubGradientSub[1].DoClick();
     d->mnuEffectsSubGradientSub[2].DoClick();
-    EXPECT_EQ(scopes, (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(scopes, (std::vector<GradientScope>{GradientScopeWhole, GradientScopeImage, GradientScopeBackground}));
     EXPECT_EQ(d->UndoIndex, 4);
 }
 
@@ -508,7 +520,7 @@ TEST_F(EffectsTest, AsMaskTurnsTheDesignatedColourWhiteAndTheRestBlack) {
     frmOrvikPaint* d = Doc(9, 7, at);
     ASSERT_TRUE(d);
     int16_t reply = -1;
-    basOrvikMain::RegisterNamedDialog<ICanvasHost, DesignateColorRequest>(
+    DialogStandIn<DesignateColorRequest>(
         "frmOrvikDesignateColor", [&](ICanvasHost&, DesignateColorRequest& request) {
             EXPECT_EQ(request.purpose, DesignatePurpose::Mask);
             EXPECT_TRUE(request.transparent);
@@ -541,8 +553,8 @@ TEST_F(EffectsTest, TheSphereAndCubeNeedTwentyFourPixelsEachWay) {
     frmOrvikPaint* fits = NewBlank(24, 24);
     ASSERT_TRUE(fits);
     // Large enough, the item asks for its dialog with the document as host.
-    CancelledStandIn("frmOrvikAddSphere");
-    CancelledStandIn("frmOrvikAddCube");
+    CancelledStandIn<EffectRequest>("frmOrvikAddSphere");
+    CancelledStandIn<EffectRequest>("frmOrvikAddCube");
     fits->mnu3DDrawSub[0].DoClick();
     fits->mnu3DDrawSub[1].DoClick();
     EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikAddSphere", fits}, {"frmOrvikAddCube", fits}}));
@@ -688,8 +700,8 @@ TEST_F(EffectsTest, ACubeOrSphereAnsweredWithoutItsPicturesFloatsNothing) {
         ASSERT_TRUE(d);
         const int32_t op = d->Viewport.CanvasOp();
         // Applied, but neither picture was left: the canvas keeps its tool and nothing floats.
-        HostedStandIn(index == 0 ? "frmOrvikAddSphere" : "frmOrvikAddCube",
-                      [](ICanvasHost&) { basOrvikMain::DialogCancelled = 0; });
+        DialogStandIn<EffectRequest>(index == 0 ? "frmOrvikAddSphere" : "frmOrvikAddCube",
+                                     [](ICanvasHost&, EffectRequest& request) { request.applied = true; });
         d->mnu3DDrawSub[index].DoClick();
         EXPECT_TRUE(HasBox(boxes, index == 0 ? "Add Sphere has been unsuccessful." : "Add Cube has been unsuccessful."));
         EXPECT_EQ(d->Viewport.CanvasOp(), op);

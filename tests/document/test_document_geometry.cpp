@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "document/frmDesktop.h"
+#include "effects/effect_request.h"
+#include "effects/resize_request.h"
 #include "effects/rotate_request.h"
 #include "platform/basic/numeric.h"
 #include "platform/gdi/gdi.h"
@@ -77,14 +79,12 @@ struct GeometryTest : HandOverTest {
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<GeoDoc>(); });
         for (int i = 0; i < 20; ++i) frame->toolChosen[i] = false;
         bm::GDIplusAvailable = -1;
-        bm::ResizeUseGDIplus = 0;
         bm::ResizeMode = 0;
     }
     void TearDown() override {
         win::SetScreenGrabber(nullptr);
         imaging::SetClipboard(nullptr);
         bm::GDIplusAvailable = -1;
-        bm::ResizeUseGDIplus = 0;
         bm::ResizeMode = 0;
         HandOverTest::TearDown();
     }
@@ -626,7 +626,9 @@ TEST_F(CaptureTest, ClosingTheWindowChangesNothing) {
 TEST_F(GeometryTest, ResizeItemsAskForTheirDialogsWithTheDocumentAsHost) {
     frmOrvikPaint* d = Patterned(6, 4);
     ASSERT_NE(d, nullptr);
-    for (const char* w : {"frmOrvikResize", "frmOrvikAdjustEdge", "frmOrvikShiftImage"}) CancelledStandIn(w);
+    CancelledStandIn<ResizeRequest>("frmOrvikResize");
+    CancelledStandIn<AdjustEdgeRequest>("frmOrvikAdjustEdge");
+    CancelledStandIn<EffectRequest>("frmOrvikShiftImage");
     StandIn("frmOrvikBatchResize");
     for (int item : {0, 2, 4, 6}) d->mnuResizeSub[item].DoClick();  // 6 only opens its submenu
     EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikResize", d}, {"frmOrvikAdjustEdge", d}, {"frmOrvikShiftImage", d}}));
@@ -681,18 +683,20 @@ TEST_P(ResetSize, GivesTheCanvasAndPictureOfItsMode) {
         Rebase(*d);
     }
     bm::ResizeMode = 3;
-    StandIn("frmOrvikResize", [&] {
-        EXPECT_EQ(bm::DialogWidth, c.W);
-        EXPECT_EQ(bm::DialogHeight, c.H);
+    int shown = 0;
+    DialogStandIn<ResizeRequest>("frmOrvikResize", [&](ICanvasHost&, ResizeRequest& request) {
+        ++shown;
+        EXPECT_EQ(request.width, c.W);
+        EXPECT_EQ(request.height, c.H);
         EXPECT_EQ(bm::ResizeMode, 3);  // the mode last chosen
-        bm::DialogWidth = c.w;
-        bm::DialogHeight = c.h;
+        request.width = c.w;
+        request.height = c.h;
         bm::ResizeMode = static_cast<int16_t>(c.mode);
-        bm::ResizeUseGDIplus = c.gdiplus ? -1 : 0;
-        bm::DialogCancelled = 0;
+        request.useGdiplus = c.gdiplus;
+        request.applied = true;
     });
     d->mnuResizeSub[0].DoClick();
-    ASSERT_EQ(Shown("frmOrvikResize"), 1);
+    ASSERT_EQ(shown, 1);
     EXPECT_EQ(Mismatch(d->Viewport.DIB, c.outW, c.outH, c.want), "");
     EXPECT_EQ(Panel(3), std::to_string(c.outW) + " x " + std::to_string(c.outH));
     EXPECT_FALSE(d->DIBtemp.DIBhDIB());
@@ -733,20 +737,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GeometryTest, ACancelledOrAbsurdResizeChangesNothing) {
     frmOrvikPaint* d = Patterned(6, 4);
     ASSERT_NE(d, nullptr);
-    StandIn("frmOrvikResize", [] {
-        bm::DialogWidth = 3;
-        bm::DialogHeight = 3;
-        bm::DialogCancelled = -1;
+    DialogStandIn<ResizeRequest>("frmOrvikResize", [](ICanvasHost&, ResizeRequest& request) {
+        request.width = 3;
+        request.height = 3;
+        request.applied = false;
     });
     d->mnuResizeSub[0].DoClick();
     ExpectUnchanged(*d, 6, 4);
     // A size no image may have is not made, whatever the dialog says.
     for (auto [w, h] : {std::pair{0, 5}, {40000, 2}, {6000, 5000}}) {
-        StandIn("frmOrvikResize", [w = w, h = h] {
-            bm::DialogWidth = w;
-            bm::DialogHeight = h;
+        DialogStandIn<ResizeRequest>("frmOrvikResize", [w = w, h = h](ICanvasHost&, ResizeRequest& request) {
+            request.width = w;
+            request.height = h;
             bm::ResizeMode = 0;
-            bm::DialogCancelled = 0;
+            request.applied = true;
         });
         d->mnuResizeSub[0].DoClick();
         ExpectUnchanged(*d, 6, 4);
@@ -767,9 +771,12 @@ TEST_F(GeometryTest, AdjustEdgesGrowsOrCutsTheChosenEdges) {
         SCOPED_TRACE(c.direction);
         frmOrvikPaint* d = Patterned(6, 4);
         ASSERT_NE(d, nullptr);
-        StandIn("frmOrvikAdjustEdge", [&] {
-            bm::DialogText = std::to_string(c.direction) + "/3";
-            bm::DialogCancelled = 0;
+        DialogStandIn<AdjustEdgeRequest>("frmOrvikAdjustEdge", [&](ICanvasHost&, AdjustEdgeRequest& request) {
+            EXPECT_EQ(request.width, 6);
+            EXPECT_EQ(request.height, 4);
+            request.direction = EdgeDirection(c.direction);
+            request.pixels = 3;
+            request.applied = true;
         });
         d->mnuResizeSub[2].DoClick();
         EXPECT_EQ(Mismatch(d->Viewport.DIB, c.w, c.h,
@@ -789,9 +796,10 @@ TEST_F(GeometryTest, AdjustEdgesGrowsOrCutsTheChosenEdges) {
 TEST_F(GeometryTest, AdjustEdgesAllSidesByMinusTen) {
     frmOrvikPaint* d = Patterned(100, 80);
     ASSERT_NE(d, nullptr);
-    StandIn("frmOrvikAdjustEdge", [] {
-        bm::DialogText = "8/-10";
-        bm::DialogCancelled = 0;
+    DialogStandIn<AdjustEdgeRequest>("frmOrvikAdjustEdge", [](ICanvasHost&, AdjustEdgeRequest& request) {
+        request.direction = EdgeAllSides;
+        request.pixels = -10;
+        request.applied = true;
     });
     d->mnuResizeSub[2].DoClick();
     EXPECT_EQ(Mismatch(d->Viewport.DIB, 80, 60, [](int x, int y) { return Pat(x + 10, y + 10); }), "");
@@ -801,11 +809,23 @@ TEST_F(GeometryTest, AdjustEdgesAllSidesByMinusTen) {
 TEST_F(GeometryTest, AdjustEdgesWithoutAnAnswerChangesNothing) {
     frmOrvikPaint* d = Patterned(6, 4);
     ASSERT_NE(d, nullptr);
-    for (auto [text, cancelled] : {std::pair{"", 0}, {"8/0", 0}, {"8", 0}, {"8/5", -1}, {"9/5", 0}, {"0/-6", 0}}) {
-        SCOPED_TRACE(text);
-        StandIn("frmOrvikAdjustEdge", [text = std::string(text), cancelled = cancelled] {
-            bm::DialogText = text;
-            bm::DialogCancelled = static_cast<int16_t>(cancelled);
+    struct Answer {
+        const char* name;
+        bool applied;
+        int direction, pixels;
+    };
+    const Answer answers[] = {{"applied without a choice", true, 0, 0},
+                              {"all sides by 0", true, 8, 0},
+                              {"all sides without pixels", true, 8, 0},
+                              {"cancelled", false, 8, 5},
+                              {"no such direction", true, 9, 5},
+                              {"left cut to nothing", true, 0, -6}};
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.name);
+        DialogStandIn<AdjustEdgeRequest>("frmOrvikAdjustEdge", [a](ICanvasHost&, AdjustEdgeRequest& request) {
+            request.direction = EdgeDirection(a.direction);
+            request.pixels = a.pixels;
+            request.applied = a.applied;
         });
         d->mnuResizeSub[2].DoClick();
         ExpectUnchanged(*d, 6, 4);
@@ -817,19 +837,23 @@ TEST_F(GeometryTest, AdjustEdgesWithoutAnAnswerChangesNothing) {
 TEST_F(GeometryTest, ShiftImageTakesTheDialogsImageAsOneStep) {
     frmOrvikPaint* one = Patterned(1, 1);
     ASSERT_NE(one, nullptr);
-    StandIn("frmOrvikShiftImage", [] { bm::DialogCancelled = 0; });
+    int shown = 0;
+    DialogStandIn<EffectRequest>("frmOrvikShiftImage", [&shown](ICanvasHost&, EffectRequest& request) {
+        ++shown;
+        request.applied = true;
+    });
     one->mnuResizeSub[4].DoClick();
     EXPECT_EQ(boxes, std::vector<std::string>{"Image at 1x1 is too small to run Shift Image."});
-    EXPECT_EQ(Shown("frmOrvikShiftImage"), 0);
+    EXPECT_EQ(shown, 0);
 
     frmOrvikPaint* d = Patterned(6, 4);
     ASSERT_NE(d, nullptr);
     StandIn("frmOrvikShiftImage");  // closed without Proceed
     d->mnuResizeSub[4].DoClick();
     ExpectUnchanged(*d, 6, 4);
-    StandIn("frmOrvikShiftImage", [d] {
+    DialogStandIn<EffectRequest>("frmOrvikShiftImage", [d](ICanvasHost&, EffectRequest& request) {
         FillWith(d->Viewport.DIB, [](int x, int y) { return Pat((x + 1) % 6, y); });
-        bm::DialogCancelled = 0;
+        request.applied = true;
     });
     d->mnuResizeSub[4].DoClick();
     EXPECT_EQ(Mismatch(d->Viewport.DIB, 6, 4, [](int x, int y) { return Pat((x + 1) % 6, y); }), "");

@@ -6,6 +6,7 @@
 
 #include "app/menu_items.h"
 #include "document/effects_menu.h"
+#include "effects/effect_request.h"
 #include "tests/document/document_fixture.h"
 #include "text/text_request.h"
 
@@ -197,9 +198,8 @@ TEST_F(MenusTest, EachNamedItemIsTheItemOfItsCaption) {
 TEST_F(MenusTest, AnItemAsksForItsDialogWithTheDocumentAsHost) {
     MenusDoc* d = Doc();
     ASSERT_NE(d, nullptr);
-    basOrvikMain::RegisterNamedDialog<ICanvasHost, TextRequest>(
-        "frmOrvikText", [this](ICanvasHost& host, TextRequest&) { asked.push_back({"frmOrvikText", &host}); });
-    CancelledStandIn("frmOrvikCast");
+    CancelledStandIn<TextRequest>("frmOrvikText");
+    CancelledStandIn<EffectRequest>("frmOrvikCast");
     d->mnuTextSub[1].DoClick();
     d->mnuEffectsSub[16].DoClick();
     EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikText", d}, {"frmOrvikCast", d}}));

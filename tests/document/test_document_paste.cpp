@@ -3,6 +3,7 @@
 // that dialogs leave, floated as text or as a drawing.
 #include <cstdlib>
 
+#include "effects/effect_request.h"
 #include "tests/document/edit_fixture.h"
 #include "text/text_request.h"
 
@@ -41,7 +42,7 @@ struct PasteTest : EditTest {
     }
     void DesignateWith(uint32_t colour) {
         designated = colour;
-        basOrvikMain::RegisterNamedDialog<ICanvasHost, DesignateColorRequest>(
+        DialogStandIn<DesignateColorRequest>(
             "frmOrvikDesignateColor", [this](ICanvasHost& host, DesignateColorRequest& request) {
                 ++designations;
                 // The dialog is given a white copy of the picture, for a paste.
@@ -313,7 +314,7 @@ TEST_F(PasteTest, ATextFromItsDialogFloatsAsTextAndUndoDropsIt) {
     ASSERT_NE(d, nullptr);
     // The dialog leaves a 6 x 3 picture with a red bar in row 1 on black, and its mask.
     int shown = -1;
-    basOrvikMain::RegisterNamedDialog<ICanvasHost, TextRequest>(
+    DialogStandIn<TextRequest>(
         "frmOrvikText", [&shown](ICanvasHost& doc, TextRequest& request) {
             shown = basOrvikMain::TextWriteStyle;
             EXPECT_EQ(request.width, 10);
@@ -383,7 +384,7 @@ TEST_F(PasteTest, EachTextItemOpensItsDialogAndFloatsAtThatDialogsPercent) {
     std::string opened;
     int16_t next = 40;
     for (const Case& c : cases)
-        basOrvikMain::RegisterNamedDialog<ICanvasHost, TextRequest>(
+        DialogStandIn<TextRequest>(
             c.window, [&opened, &next, c](ICanvasHost& doc, TextRequest& request) {
                 opened = c.window;
                 Put(doc.picTemp, 4, 2, [](int, int) { return 0x0000FFu; });
@@ -413,14 +414,15 @@ TEST_F(PasteTest, EachTextItemOpensItsDialogAndFloatsAtThatDialogsPercent) {
 TEST_F(PasteTest, TheSphereAndCubeFloatTheirDrawingOrSayTheyFailed) {
     EditDocument* d = Under(30, 30);
     ASSERT_NE(d, nullptr);
-    HostedStandIn("frmOrvikAddSphere", [](ICanvasHost& doc) {
-        EXPECT_EQ(basOrvikMain::DialogWidth, 30);
-        EXPECT_EQ(basOrvikMain::DialogHeight, 30);
+    DialogStandIn<EffectRequest>("frmOrvikAddSphere", [](ICanvasHost& doc, EffectRequest& request) {
+        EXPECT_EQ(doc.Viewport.DIB.DIBWidth(), 30);
+        EXPECT_EQ(doc.Viewport.DIB.DIBHeight(), 30);
         Put(doc.picTemp, 6, 6, [](int x, int) { return x < 3 ? 0x00FF00u : 0x000000u; });
         Put(doc.picTempMask, 6, 6, [](int x, int) { return x < 3 ? 0x000000u : 0xFFFFFFu; });
-        basOrvikMain::DialogCancelled = 0;
+        request.applied = true;
     });
-    HostedStandIn("frmOrvikAddCube", [](ICanvasHost&) { basOrvikMain::DialogCancelled = 0; });
+    DialogStandIn<EffectRequest>("frmOrvikAddCube",
+                                 [](ICanvasHost&, EffectRequest& request) { request.applied = true; });
     d->mnu3DDrawSub[0].DoClick();
     ASSERT_TRUE(d->Viewport.RegionMoveReady());
     EXPECT_TRUE(d->Viewport.PasteOn());
@@ -440,7 +442,7 @@ TEST_F(PasteTest, TheSphereAndCubeFloatTheirDrawingOrSayTheyFailed) {
 
     // Cancelled: no box, nothing floats.
     boxes.clear();
-    HostedStandIn("frmOrvikAddSphere", [](ICanvasHost&) {});
+    DialogStandIn<EffectRequest>("frmOrvikAddSphere", [](ICanvasHost&, EffectRequest&) {});
     d->mnu3DDrawSub[0].DoClick();
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(d->Viewport.RegionMoveReady());

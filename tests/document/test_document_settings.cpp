@@ -456,8 +456,7 @@ TEST_F(SettingsTest, ACancelledTextDialogLeavesTheStamp) {
     ASSERT_NE(d, nullptr);
     DrawSolid(FramePicture(Pic::Stamp), 96, 96, 0x00FF00);
     DrawMask(FramePicture(Pic::StampMask), 96, 96, 10, 10, 4, 4);
-    basOrvikMain::RegisterNamedDialog<ICanvasHost, TextRequest>(
-        "frmOrvikText", [this](ICanvasHost& host, TextRequest&) { asked.push_back({"frmOrvikText", &host}); });
+    CancelledStandIn<TextRequest>("frmOrvikText");
     d->Do_cmdStampLoadClick(0);
     EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikText", d}}));
     EXPECT_FALSE(d->Viewport.StampPresent());

@@ -1,6 +1,6 @@
 // The effect dialog tests' world: a window hosting a canvas as the paint document does, its image
-// written and read straight in memory, the exchange state kept and put back, and a dialog shown
-// through the registry with the forms hooks driving it.
+// written and read straight in memory, the remembered choices kept and put back, and a dialog
+// shown through the registry with its request and the forms hooks driving it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "canvas/ICanvasHost.h"
 #include "core/clsDIB.h"
 #include "effects/basEffectsWindows.h"
+#include "effects/effect_request.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "tests/test_util/keep_up.h"
@@ -90,10 +91,6 @@ protected:
     void SetUp() override {
         testutil::KeepNamedWindows(keep);
         keep.Keep(basOrvikMain::DialogMode);
-        keep.Keep(basOrvikMain::DialogText);
-        keep.Keep(basOrvikMain::DialogWidth);
-        keep.Keep(basOrvikMain::DialogHeight);
-        keep.Keep(basOrvikMain::DialogCancelled);
         keep.Keep(basOrvikMain::GradientLastType);
         keep.Keep(basOrvikMain::GradientLastColor1);
         keep.Keep(basOrvikMain::GradientLastColor2);
@@ -114,14 +111,12 @@ protected:
         Fill(host.Viewport.DIB, f, alpha);
     }
 
-    // Shows the window as its command does (canvas size and a stale "applied" first); drive runs
-    // while it is up. The number of modal shows.
+    // Shows the window as its command does, with a new request whose answer is then in effect;
+    // drive runs while it is up. The number of modal shows.
     template <class Dialog>
     int Show(const std::string& name, const std::function<void(Dialog&)>& drive) {
-        basOrvikMain::DialogWidth = host.Viewport.DIB.DIBWidth();
-        basOrvikMain::DialogHeight = host.Viewport.DIB.DIBHeight();
-        basOrvikMain::DialogCancelled = -1;
-        return ShowBy<Dialog>(name, drive, [&] { return basOrvikMain::ShowNamedWindow<ICanvasHost>(name, host); });
+        effect = EffectRequest{};
+        return ShowWith<Dialog>(name, effect, drive);
     }
     // The same for a dialog handed a request, which the caller fills and reads afterwards.
     template <class Dialog, class Request>
@@ -174,6 +169,7 @@ protected:
 
     testutil::Restore keep;
     CanvasHost host;
+    EffectRequest effect;  // as the last Show left it
     std::vector<std::string> boxes, titles;
     std::vector<forms::DialogRequest> colourRequests;
     std::vector<int64_t> colourAnswers;

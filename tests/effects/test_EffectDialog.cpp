@@ -97,7 +97,7 @@ public:
     using EffectDialog::PassKind;
 
 private:
-    void Form_Load() override { basOrvikMain::DialogCancelled = 0; }
+    void Form_Load() override { Answer(true); }
     void ActivateOnce() override {
         ++activations;
         CentreOnScreen();
@@ -122,21 +122,24 @@ TEST_F(Frame, TheOpenerHandsTheHostAndALeftDialogCountsAsCancelled) {
                   got = f.Host;
                   EXPECT_EQ(f.activations, 1);
                   EXPECT_EQ(&f.DocumentDIB(), &host.Viewport.DIB);
+                  // The canvas size is the host's.
+                  EXPECT_EQ(f.CanvasWidth(), 12);
+                  EXPECT_EQ(f.CanvasHeight(), 8);
                   // A second activation (after a colour chooser, say) sets nothing up again.
                   f.Activate();
                   EXPECT_EQ(f.activations, 1);
-                  EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+                  EXPECT_TRUE(effect.applied);
                   // Not answered: the hook returns with the dialog still up.
               }),
               1);
     EXPECT_EQ(got, static_cast<ICanvasHost*>(&host));
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
     // The next showing starts afresh.
     ShowProbe([&](frmEffectProbe& f) {
         EXPECT_EQ(f.activations, 1);
         f.cmdCancel.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
 }
 
 TEST_F(Frame, TheDialogStandsInTheMiddleOfTheScreen) {
@@ -256,7 +259,7 @@ TEST_F(Frame, ProceedPaintsTheWorkCopyBackAndDisablesEveryInputMeanwhile) {
         };
         f.cmdProceed.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(effect.applied);
     EXPECT_EQ(Px(host.Viewport.DIB, 3, 4), RGB(3, 4, 7));
     EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
     // The fourth byte came back with the copy.
@@ -273,7 +276,7 @@ TEST_F(Frame, AFailedOperationChangesNothingAndReportsNothingApplied) {
         };
         f.cmdProceed.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
     EXPECT_EQ(Raw(host.Viewport.DIB), before);
 }
 
@@ -304,17 +307,17 @@ TEST_F(Frame, CancelAndTheCloseBoxDuringAPreviewWaitForItsEnd) {
             EXPECT_FALSE(f.Loaded());
         });
         EXPECT_EQ(rowsAfter, 2);
-        EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+        EXPECT_FALSE(effect.applied);
     }
 }
 
 TEST_F(Frame, TheCloseBoxCancels) {
     Image(20, 10, Photo);
     ShowProbe([&](frmEffectProbe& f) {
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_TRUE(effect.applied);
         EXPECT_TRUE(f.UserClose());
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
 }
 
 TEST_F(Frame, TheBarShowsEachRowsPercentAndTheFilterDrivesTheOtherBar) {

@@ -99,7 +99,7 @@ TEST_F(AddCube, ListsByCanvasSize) {
                       "Note:  Set dimension and angle, then click OK.  You can set patterns and colors to sides of cube when return to main screen.");
             f.KeyPressed(27);
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+        EXPECT_FALSE(effect.applied);
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(AddCube, AnglePairsZoomAndTheDrawing) {
         expectDrawn(1, 0, "after zoom");
         f.cmdCancel.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
     EXPECT_FALSE(host.picTemp.HasPicture());
 }
 
@@ -177,7 +177,7 @@ TEST_F(AddCube, OKHandsOverTheCroppedDrawingAndItsMask) {
             drawing = ShownPixels(f.PicCube[0]);
             f.KeyPressed(13);
         });
-        ASSERT_EQ(basOrvikMain::DialogCancelled, 0);
+        ASSERT_TRUE(effect.applied);
         int minX = 266, minY = 266, maxX = 0, maxY = 0;
         for (int y = 0; y < 266; ++y)
             for (int x = 0; x < 266; ++x)

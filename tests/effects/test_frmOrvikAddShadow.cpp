@@ -79,7 +79,7 @@ TEST_F(AddShadow, FirstOpeningShowsTheDefaultsAndTheSampleOfTheResult) {
         EXPECT_NE(want, Pixels(original));
         f.cmdCancel.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
     EXPECT_EQ(Raw(host.Viewport.DIB), Raw(original));
 }
 
@@ -146,7 +146,7 @@ TEST_F(AddShadow, ProceedWritesTheResultOfTheSettingsShown) {
             c.set(f);
             f.cmdProceed.DoClick();
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_TRUE(effect.applied);
         EXPECT_EQ(Pixels(host.Viewport.DIB), Want(c.location, c.weight, c.depth, c.distance));
     }
 }
@@ -224,7 +224,7 @@ TEST_F(AddShadow, NoInputWhileTheShadowIsComputed) {
         f.cmdProceed.DoClick();
     });
     EXPECT_GT(rows, 0);
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(effect.applied);
     EXPECT_EQ(Pixels(host.Viewport.DIB), Want(0, 1, 8, 5));
 }
 

@@ -45,7 +45,7 @@ TEST_F(AddSphere, ListsByCanvasSize) {
             EXPECT_FALSE(f.fraSphereType[1].Visible());
             f.cmdCancel.DoClick();
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+        EXPECT_FALSE(effect.applied);
         EXPECT_FALSE(host.picTemp.HasPicture());
     }
 }
@@ -178,7 +178,7 @@ TEST_F(AddSphere, OKHandsOverTheCropAndEscPressesIt) {
             if (c.esc) f.KeyPressed(27);
             else f.cmdOK.DoClick();
         });
-        ASSERT_EQ(basOrvikMain::DialogCancelled, 0) << c.canvas;
+        ASSERT_TRUE(effect.applied) << c.canvas;
         ASSERT_EQ(host.picTemp.InnerWidthPixels(), c.side) << radius;
         ASSERT_EQ(host.picTemp.InnerHeightPixels(), c.side);
         ASSERT_EQ(host.picTempMask.InnerWidthPixels(), c.side);

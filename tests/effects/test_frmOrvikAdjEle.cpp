@@ -27,7 +27,7 @@ TEST_F(AdjEle, OpensWithEveryListAtZeroAndThePreviewOfTheUnchangedImage) {
     Image(300, 120, Photo);
     EXPECT_EQ(ShowAdjEle([&](frmOrvikAdjEle& f) {
                   EXPECT_EQ(f.Caption(), "Adjust Elements of Pixels");
-                  EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+                  EXPECT_TRUE(effect.applied);
                   EXPECT_FALSE(f.ControlBox);
                   for (int i = 0; i < 3; ++i) {
                       EXPECT_EQ(f.cboElement[i].ListCount(), 201);
@@ -122,7 +122,7 @@ TEST_F(AdjEle, ARightClickPicksTheExclusionColourWhichCountsOnlyWhileTicked) {
         f.cboElement[0].SetListIndex(150);
         f.cmdProceed.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(effect.applied);
     EXPECT_EQ(Px(host.Viewport.DIB, 0, 0), RGB(168, 80, 120));
     EXPECT_EQ(Px(host.Viewport.DIB, 39, 19), RGB(200, 100, 50));
 }
@@ -160,7 +160,7 @@ TEST_F(AdjEle, ProceedChangesTheWholeImageAndCancelNothing) {
             f.cboElement[2].SetListIndex(50);
             c.answer(f);
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, c.cancelled);
+        EXPECT_EQ(effect.applied, c.cancelled == 0);
         if (c.changed) {
             EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(want));
             for (int x = 0; x < 64; ++x) EXPECT_EQ(*PixelAt(host.Viewport.DIB, x, 7) >> 24, uint32_t(x));

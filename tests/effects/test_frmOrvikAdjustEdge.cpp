@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/resize_request.h"
 #include "tests/effects/effect_dialog_fixture.h"
 
 namespace test_frmOrvikAdjustEdge {
@@ -25,27 +26,23 @@ protected:
         basOrvikMain::AdjustEdgeLastAdjustment = -1;
         CollectBoxes();
     }
-    // The canvas size alone matters: DialogWidth / DialogHeight are what the dialog checks.
+    // The canvas size alone matters: the request's size is what the dialog checks. The answer
+    // fields start stale.
     void Open(int w, int h, const std::function<void(frmOrvikAdjustEdge&)>& drive) {
         Image(1, 1, [](int, int) { return 0u; });
-        basOrvikMain::DialogText = "stale";
-        forms::SetModalFormHook([&](forms::Form& form) {
-            auto& f = dynamic_cast<frmOrvikAdjustEdge&>(form);
-            test_keep_up::KeepUp(f.Widget(), "frmOrvikAdjustEdge");
-            drive(f);
-        });
-        basOrvikMain::DialogWidth = w;
-        basOrvikMain::DialogHeight = h;
-        basOrvikMain::DialogCancelled = -1;
-        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikAdjustEdge", host));
-        forms::SetModalFormHook(nullptr);
-        EXPECT_FALSE(forms::IsFormLoaded("frmOrvikAdjustEdge"));
+        request = AdjustEdgeRequest{.width = w, .height = h, .direction = EdgeAllSides, .pixels = 99};
+        ShowWith<frmOrvikAdjustEdge>("frmOrvikAdjustEdge", request, drive);
     }
+    // The answer as "direction/pixels"; "" without pixels.
+    std::string Answered() const {
+        return request.pixels == 0 ? "" : std::to_string(request.direction) + "/" + std::to_string(request.pixels);
+    }
+    AdjustEdgeRequest request;
 };
 
 TEST_F(AdjustEdgeDialog, OpensWithItsListsAndTexts) {
     Open(300, 200, [&](frmOrvikAdjustEdge& f) {
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_TRUE(request.applied);
         EXPECT_EQ(f.Caption(), "Adjust Edge");
         EXPECT_FALSE(f.ControlBox);
         EXPECT_EQ(f.fraResize[0].Caption(), "(Memo:  Maximum of W * H = 25,000,000 pixels)");
@@ -68,8 +65,8 @@ TEST_F(AdjustEdgeDialog, OpensWithItsListsAndTexts) {
     });
     EXPECT_EQ(boxes, std::vector<std::string>{kNoValue});
     EXPECT_EQ(titles[0], "Orvik Vevud & Ivedazir AVU Zodere");
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
-    EXPECT_EQ(basOrvikMain::DialogText, "");
+    EXPECT_FALSE(request.applied);
+    EXPECT_EQ(Answered(), "");
     // The defaults chosen at opening are stored as the user's picks would be.
     EXPECT_EQ(basOrvikMain::AdjustEdgeLastDirection, 0);
     EXPECT_EQ(basOrvikMain::AdjustEdgeLastAdjustment, 100);
@@ -113,13 +110,13 @@ TEST_F(AdjustEdgeDialog, OkAnswersOrRefusesBySizeAsATable) {
         if (c.answer) {
             EXPECT_FALSE(stayed);
             EXPECT_TRUE(boxes.empty());
-            EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
-            EXPECT_EQ(basOrvikMain::DialogText, c.answer);
+            EXPECT_TRUE(request.applied);
+            EXPECT_EQ(Answered(), c.answer);
         } else {
             EXPECT_TRUE(stayed);
             EXPECT_EQ(boxes, std::vector<std::string>{c.message});
-            EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
-            EXPECT_EQ(basOrvikMain::DialogText, "");
+            EXPECT_FALSE(request.applied);
+            EXPECT_EQ(Answered(), "");
         }
     }
 }
@@ -130,7 +127,7 @@ TEST_F(AdjustEdgeDialog, ChoicesAreRememberedEvenAfterCancel) {
         f.cboEdgeAdjustment.SetListIndex(107);
         f.cmdCancel.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogText, "");
+    EXPECT_EQ(Answered(), "");
     EXPECT_EQ(basOrvikMain::AdjustEdgeLastDirection, 3);
     EXPECT_EQ(basOrvikMain::AdjustEdgeLastAdjustment, 107);
     Open(100, 100, [&](frmOrvikAdjustEdge& f) {
@@ -138,8 +135,8 @@ TEST_F(AdjustEdgeDialog, ChoicesAreRememberedEvenAfterCancel) {
         EXPECT_EQ(f.cboEdgeAdjustment.Text(), "7");
         f.cmdOK.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
-    EXPECT_EQ(basOrvikMain::DialogText, "3/7");
+    EXPECT_TRUE(request.applied);
+    EXPECT_EQ(Answered(), "3/7");
 }
 
 }  // namespace test_frmOrvikAdjustEdge

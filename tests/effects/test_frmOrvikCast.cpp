@@ -77,7 +77,7 @@ TEST_F(Cast, OpensAtCastWith128AndTheBarMovesAllThree) {
         EXPECT_EQ(f.cboOperation.ListIndex(), 2);
         f.cmdCancel.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
 }
 
 TEST_F(Cast, TheOperationsPreviewAndApplyAsTheFilterDoes) {
@@ -106,7 +106,7 @@ TEST_F(Cast, TheOperationsPreviewAndApplyAsTheFilterDoes) {
             f.Filtertemp.Progress.Connect([&](int32_t p) { progress.push_back(f.ucProgress1.value() == p ? p : -1); });
             f.KeyPressed(13);
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_TRUE(effect.applied);
         clsDIB want;
         ASSERT_TRUE(CopyInto(original, want));
         run(want);

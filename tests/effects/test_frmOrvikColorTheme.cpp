@@ -84,7 +84,7 @@ TEST_F(ColorTheme, TheStripsBandsAndTheReadOutsOfAClick) {
                   }));
         f.cmdCancel.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
 }
 
 TEST_F(ColorTheme, UseRGBTakesTheChosenColourAndProceedAppliesTheThemeOfTheMode) {
@@ -112,7 +112,7 @@ TEST_F(ColorTheme, UseRGBTakesTheChosenColourAndProceedAppliesTheThemeOfTheMode)
         EXPECT_TRUE(f.ThemeIsRGB());
         f.cmdProceed.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(effect.applied);
     EXPECT_EQ(Pixels(host.Viewport.DIB), Themed(original, [](clsDIBFilter& fl, clsDIB& d) { fl.ColorTheme_RGB(d, 120, 0, 0); }));
 
     // A hue click after Use RGB goes back to the hue theme, with the lists as they are.

@@ -16,8 +16,8 @@ using namespace fxdlg;
 class Contrast : public EffectDialogTest {
 protected:
     int ShowPanel(int16_t mode, const std::function<void(frmOrvikContrast&)>& drive) {
-        basOrvikMain::DialogMode = mode;
-        return Show<frmOrvikContrast>("frmOrvikContrast", drive);
+        request = ContrastRequest{.panel = ContrastPanel(mode)};
+        return ShowWith<frmOrvikContrast>("frmOrvikContrast", request, drive);
     }
     // The document as it was, changed by op.
     std::vector<uint32_t> After(const std::function<void(clsDIB&)>& op) {
@@ -40,6 +40,7 @@ protected:
     }
     clsDIB original;
     clsDIBFilter filter;
+    ContrastRequest request;  // as the last ShowPanel left it
 };
 
 TEST_F(Contrast, EachPanelOpensWithItsCaptionDefaultsAndTheUnchangedImage) {
@@ -106,7 +107,7 @@ TEST_F(Contrast, EachPanelOpensWithItsCaptionDefaultsAndTheUnchangedImage) {
             // Proceed at once changes nothing: answered as Cancel.
             f.cmdProceed.DoClick();
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+        EXPECT_FALSE(request.applied);
         EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(original));
     }
 }
@@ -221,7 +222,7 @@ TEST_F(Contrast, EachPanelAppliesItsOperationToTheWholeImage) {
             EXPECT_EQ(ShownPixels(f.picSample), SampleAfter(f, c.want));
             f.cmdProceed.DoClick();
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_TRUE(request.applied);
         EXPECT_EQ(Pixels(host.Viewport.DIB), After(c.want));
     }
 }
@@ -254,7 +255,7 @@ TEST_F(Contrast, SettingsThatChangeNothingAreAnsweredAsCancel) {
             c.set(f);
             f.cmdProceed.DoClick();
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+        EXPECT_FALSE(request.applied);
         EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(original));
     }
 }
@@ -306,9 +307,9 @@ TEST_F(Contrast, RestoreResetsTheListsAndTheExclusionButNotTheOptions) {
         // Esc is Cancel here; the window also has a close box.
         f.KeyPressed(27);
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     ShowPanel(2, [&](frmOrvikContrast& f) { EXPECT_TRUE(f.UserClose()); });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(original));
 }
 

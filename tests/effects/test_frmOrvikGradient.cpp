@@ -22,10 +22,11 @@ protected:
         basOrvikMain::GradientLastColor1 = -1;
         basOrvikMain::GradientLastColor2 = -1;
     }
-    int ShowGradient(const char* scope, const std::function<void(frmOrvikGradient&)>& drive) {
-        basOrvikMain::DialogText = scope;
-        return Show<frmOrvikGradient>("frmOrvikGradient", drive);
+    int ShowGradient(GradientScope scope, const std::function<void(frmOrvikGradient&)>& drive) {
+        request = GradientRequest{.scope = scope};
+        return ShowWith<frmOrvikGradient>("frmOrvikGradient", request, drive);
     }
+    GradientRequest request;  // as the last ShowGradient left it
     // A white picture with a grey block in the middle.
     static uint32_t Blocky(int x, int y) { return x >= 6 && x < 24 && y >= 4 && y < 16 ? RGB(90, 90, 90) : RGB(255, 255, 255); }
     // The linear or symmetric gradient drawn over a w x h white bitmap.
@@ -39,7 +40,7 @@ protected:
 
 TEST_F(Gradient, ImageOnlyPutsTheGradientOnThePaintedPixels) {
     Image(30, 20, Blocky);
-    ShowGradient("1", [&](frmOrvikGradient& f) {
+    ShowGradient(GradientScopeImage, [&](frmOrvikGradient& f) {
         EXPECT_EQ(f.Caption(), "Gradient");
         EXPECT_FALSE(f.ControlBox);
         EXPECT_EQ(f.Scope(), 1);
@@ -83,7 +84,7 @@ TEST_F(Gradient, ImageOnlyPutsTheGradientOnThePaintedPixels) {
         EXPECT_TRUE(f.picTranspColor.Visible());
         EXPECT_EQ(f.BackgroundColour(), Ref(RGB(90, 90, 90)));
         EXPECT_EQ(f.fraGradient.Caption(), "Gradient Background Only");
-        EXPECT_EQ(basOrvikMain::DialogText, "2");
+        EXPECT_EQ(request.scope, GradientScopeBackground);
         // Background only with the grey: the block takes the gradient, white stays.
         EXPECT_EQ(Shown(f.picSample[0], 0, 0), 0xFFFFFFu);
         EXPECT_EQ(Shown(f.picSample[0], 10, 10), g[size_t(10 * 30 + 10)]);
@@ -93,8 +94,8 @@ TEST_F(Gradient, ImageOnlyPutsTheGradientOnThePaintedPixels) {
         EXPECT_EQ(f.picSample[1].ToolTipText(), "RGB(255, 255, 255)");
         f.cmdCancel.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
-    EXPECT_EQ(basOrvikMain::DialogText, "2");
+    EXPECT_FALSE(request.applied);
+    EXPECT_EQ(request.scope, GradientScopeBackground);
     for (int y = 0; y < 20; ++y) EXPECT_EQ(Px(host.Viewport.DIB, 10, y), Blocky(10, y));
 }
 
@@ -102,7 +103,7 @@ TEST_F(Gradient, TypeAndColoursAreRememberedAndTheRestStartsAfresh) {
     Image(30, 20, Photo);
     // First colour cancelled, then the first colour red, the second green.
     AnswerColours({-1, int64_t(Ref(RGB(255, 0, 0))), int64_t(Ref(RGB(0, 255, 0)))});
-    ShowGradient("0", [&](frmOrvikGradient& f) {
+    ShowGradient(GradientScopeWhole, [&](frmOrvikGradient& f) {
         f.cmdGradientColor[0].DoClick();
         EXPECT_EQ(f.Colour1(), 0x800000u);
         EXPECT_EQ(basOrvikMain::GradientLastColor1, -1);
@@ -128,7 +129,7 @@ TEST_F(Gradient, TypeAndColoursAreRememberedAndTheRestStartsAfresh) {
         EXPECT_EQ(ShownPixels(f.picSample[0]), Drawn(30, 20, true, 30, f.Colour1(), f.Colour2()));
         f.cmdCancel.DoClick();
     });
-    ShowGradient("0", [&](frmOrvikGradient& f) {
+    ShowGradient(GradientScopeWhole, [&](frmOrvikGradient& f) {
         EXPECT_TRUE(f.OptGradType[1].Value());
         EXPECT_EQ(f.Colour1(), Ref(RGB(255, 0, 0)));
         EXPECT_EQ(f.Colour2(), Ref(RGB(0, 255, 0)));
@@ -142,7 +143,7 @@ TEST_F(Gradient, TypeAndColoursAreRememberedAndTheRestStartsAfresh) {
 
 TEST_F(Gradient, TheSphericalCentreMovesOnALeftClickOnly) {
     Image(40, 30, Photo);
-    ShowGradient("0", [&](frmOrvikGradient& f) {
+    ShowGradient(GradientScopeWhole, [&](frmOrvikGradient& f) {
         EXPECT_EQ(f.RingCount(), basic::CLng(gradient_draw::FarthestCornerDistance(40, 30, 20, 15)));
         const std::vector<uint32_t> linear = ShownPixels(f.picSample[0]);
         f.picSample[0].MouseUp.Raise(forms::vbLeftButton, 0, 2, 3);
@@ -162,7 +163,7 @@ TEST_F(Gradient, TheSphericalCentreMovesOnALeftClickOnly) {
         EXPECT_GT(R(Shown(f.picSample[0], 2, 3)), 0xF0);
         f.cmdProceed.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(request.applied);
     EXPECT_EQ(basOrvikMain::GradientLastType, 2);
 }
 
@@ -170,7 +171,7 @@ TEST_F(Gradient, ProceedInEachScope) {
     // A canvas larger than the preview: 600 x 300 previews at 230 x 113.
     struct Case {
         const char* name;
-        const char* scope;
+        GradientScope scope;
         int type;
         std::function<void(frmOrvikGradient&)> set;
         std::function<std::vector<uint32_t>(frmOrvikGradient&, const std::vector<uint32_t>& before)> want;
@@ -178,9 +179,9 @@ TEST_F(Gradient, ProceedInEachScope) {
     const int w = 600, h = 300;
     auto blocky = [](int x, int y) { return x >= 100 && x < 400 && y >= 50 && y < 200 ? RGB(90, 90, 90) : RGB(255, 255, 255); };
     const std::vector<Case> cases = {
-        {"whole, linear at 90", "0", 0, [](frmOrvikGradient&) {},
+        {"whole, linear at 90", GradientScopeWhole, 0, [](frmOrvikGradient&) {},
          [&](frmOrvikGradient&, const std::vector<uint32_t>&) { return Drawn(w, h, false, 90, 0x800000, 0xFFFFFF); }},
-        {"image only, symmetric at 0", "1", 1,
+        {"image only, symmetric at 0", GradientScopeImage, 1,
          [](frmOrvikGradient& f) { f.cboGradientAngle[1].SetListIndex(0); },
          [&](frmOrvikGradient&, const std::vector<uint32_t>& before) {
              std::vector<uint32_t> g = Drawn(w, h, true, 0, 0x800000, 0xFFFFFF);
@@ -188,7 +189,7 @@ TEST_F(Gradient, ProceedInEachScope) {
                  if (before[i] == 0xFFFFFF) g[i] = 0xFFFFFF;
              return g;
          }},
-        {"background only, a colour no pixel has", "2", 0,
+        {"background only, a colour no pixel has", GradientScopeBackground, 0,
          [](frmOrvikGradient& f) { f.ucViewportA1.NotifyClickData.Raise(2, 0, 0, 0x010203); },
          [&](frmOrvikGradient&, const std::vector<uint32_t>& before) { return before; }},
     };
@@ -205,8 +206,8 @@ TEST_F(Gradient, ProceedInEachScope) {
             want = c.want(f, before);
             f.cmdProceed.DoClick();
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
-        EXPECT_EQ(basOrvikMain::DialogText, c.scope);
+        EXPECT_TRUE(request.applied);
+        EXPECT_EQ(request.scope, c.scope);
         EXPECT_EQ(Pixels(host.Viewport.DIB), want);
     }
 }
@@ -218,7 +219,7 @@ TEST_F(Gradient, TheFullSizeSphericalGradientIsThePreviewEnlarged) {
         Image(w, w / 2, Photo);
         std::vector<uint32_t> preview;
         clsDIB enlarged;
-        ShowGradient("0", [&](frmOrvikGradient& f) {
+        ShowGradient(GradientScopeWhole, [&](frmOrvikGradient& f) {
             f.OptGradType[2].DoClick();
             preview = ShownPixels(f.picSample[0]);
             ASSERT_TRUE(enlarged.CreateBlankDIB(w, w / 2, 32, 0xFFFFFF));

@@ -53,7 +53,7 @@ TEST_F(Grid, OpensOnItsDefaultsWithTheSectionLimitsOfThePicture) {
                       f.cmdCancel.DoClick();
                   }),
                   1);
-        EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+        EXPECT_FALSE(effect.applied);
         EXPECT_EQ(Raw(host.Viewport.DIB), Raw(original));
     }
 }
@@ -67,7 +67,7 @@ TEST_F(Grid, APictureUnderThirtyTwoPixelsIsRefused) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], "The picture is too small to draw grid lines.");
         EXPECT_EQ(titles[0], "Orvik Vevud & Ivedazir AVU Zodere");
-        EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+        EXPECT_FALSE(effect.applied);
         EXPECT_EQ(Raw(host.Viewport.DIB), Raw(original));
     }
 }
@@ -98,7 +98,7 @@ TEST_F(Grid, CountTextsAndTheSettledChangesRedrawThePreview) {
         EXPECT_TRUE(f.cmdProceed.Enabled());
         f.cmdCancel.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
     EXPECT_EQ(Raw(host.Viewport.DIB), Raw(original));
 }
 
@@ -133,7 +133,7 @@ TEST_F(Grid, ProceedDrawsTheGridOfTheSettingsIntoTheDocument) {
             f.cmdProceed.DoClick();
         });
         colourRequests.clear();
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_TRUE(effect.applied);
         EXPECT_EQ(Pixels(host.Viewport.DIB), decor_oracle::Gridded(original, c.h, c.v, c.sizeIndex + 1, c.type, c.want));
         // The fourth bytes stay as they were.
         std::vector<uint32_t> a = Raw(host.Viewport.DIB), b = Raw(original);

@@ -58,7 +58,7 @@ TEST_F(PreviewProceed, PerspectiveListsLabelsAndPreviewThenProceed) {
         EXPECT_EQ(f.ucViewportA1.DIB.DIBHeight(), 192);
         f.cmdAction[3].DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(effect.applied);
     ASSERT_EQ(host.Viewport.DIB.DIBWidth(), 900);
     ASSERT_EQ(host.Viewport.DIB.DIBHeight(), 192);
     EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(want));
@@ -78,16 +78,16 @@ TEST_F(PreviewProceed, ReloadAbortAndTheCloseBoxLeaveTheImage) {
         EXPECT_TRUE(f.cboSizeAdj.Enabled());
         f.cmdAction[2].DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
     EXPECT_EQ(Before(), before);
     for (const char* name : {"frmOrvikPerspective", "frmOrvikSlant", "frmOrvikBevel"}) {
-        basOrvikMain::DialogCancelled = 0;
-        Show<PreviewProceedDialog>(name, [&](PreviewProceedDialog& f) {
+        effect.applied = true;  // an answer left from before does not stand
+        ShowWith<PreviewProceedDialog>(name, effect, [&](PreviewProceedDialog& f) {
             f.cmdAction[0].DoClick();
             EXPECT_TRUE(f.ControlBox);
             EXPECT_TRUE(f.UserClose());
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, -1) << name;
+        EXPECT_FALSE(effect.applied) << name;
         EXPECT_EQ(Before(), before) << name;
     }
 }
@@ -108,7 +108,7 @@ TEST_F(PreviewProceed, SlantPreviewAndProceedGrowTheCanvas) {
         EXPECT_FALSE(f.cboSlopeAdj.Enabled());
         f.cmdAction[3].DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(effect.applied);
     ASSERT_EQ(host.Viewport.DIB.DIBHeight(), 345);
     EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(want));
 }
@@ -136,7 +136,7 @@ TEST_F(PreviewProceed, ASlantPastTheSizeLimitIsRefusedWhileTheDialogTakesNoInput
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], perspective_ops::TooLargeText(34398, 8));
     EXPECT_EQ(enabledDuring, (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
     EXPECT_EQ(Before(), before);
 }
 
@@ -174,7 +174,7 @@ TEST_F(PreviewProceed, BevelListsRefusalAndProceed) {
         EXPECT_FALSE(f.cboBevelFactor.Enabled());
         f.cmdAction[3].DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(effect.applied);
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(want));
 }
@@ -212,7 +212,7 @@ TEST_F(PreviewProceed, BevelViewsShowTheWholeWorkingCopy) {
         EXPECT_EQ(Raw(f.ucViewportA1.DIB), fittedView(f)) << "fitted again";
         f.cmdAction[3].DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(effect.applied);
     EXPECT_EQ(Raw(host.Viewport.DIB), Raw(want));
 }
 
@@ -237,7 +237,7 @@ TEST_F(PreviewProceed, ABevelAfterARefusalShowsTheWholeWorkingCopy) {
         EXPECT_EQ(Raw(f.ucViewportA1.DIB), Raw(whole));
         f.cmdAction[2].DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
 }
 
 TEST_F(PreviewProceed, TheWindowKeepsItsLeastSizeAndItsButtonsAlongTheRight) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/geometry_ops.h"
+#include "effects/resize_request.h"
 #include "tests/effects/effect_dialog_fixture.h"
 
 namespace test_frmOrvikResize {
@@ -23,7 +24,6 @@ protected:
     void SetUp() override {
         EffectDialogTest::SetUp();
         keep.Keep(basOrvikMain::ResizeMode);
-        keep.Keep(basOrvikMain::ResizeUseGDIplus);
         keep.Keep(basOrvikMain::GDIplusAvailable);
         basOrvikMain::ResizeMode = 0;
         CollectBoxes();
@@ -31,28 +31,17 @@ protected:
     // The dialog reads only the canvas size; the image itself stays small.
     int Open(int w, int h, const std::function<void(frmOrvikResize&)>& drive) {
         Image(1, 1, [](int, int) { return 0u; });
-        int shown = 0;
-        forms::SetModalFormHook([&](forms::Form& form) {
-            auto& f = dynamic_cast<frmOrvikResize&>(form);
-            ++shown;
-            test_keep_up::KeepUp(f.Widget(), "frmOrvikResize");
-            drive(f);
-        });
-        basOrvikMain::DialogWidth = w;
-        basOrvikMain::DialogHeight = h;
-        basOrvikMain::DialogCancelled = -1;
-        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikResize", host));
-        forms::SetModalFormHook(nullptr);
-        EXPECT_FALSE(forms::IsFormLoaded("frmOrvikResize"));
-        return shown;
+        request = ResizeRequest{.width = w, .height = h};
+        return ShowWith<frmOrvikResize>("frmOrvikResize", request, drive);
     }
+    ResizeRequest request;  // as the last Open left it
     static int IndexOf(int percent) { return percent <= 200 ? percent - 10 : 191 + (percent - 225) / 25; }
 };
 
 TEST_F(ResizeDialog, OpensWithItsTextsAndDefaults) {
     basOrvikMain::ResizeMode = 5;
     EXPECT_EQ(1, Open(640, 480, [&](frmOrvikResize& f) {
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+        EXPECT_TRUE(request.applied);
         EXPECT_EQ(f.Caption(), "Resize");
         EXPECT_FALSE(f.ControlBox);
         EXPECT_EQ(f.fraResize[0].Caption(), "Set width x height:  Max area = 25,000,000 pixels");
@@ -97,8 +86,8 @@ TEST_F(ResizeDialog, OpensWithItsTextsAndDefaults) {
         EXPECT_FALSE(f.cboPercent[0].Enabled());
         f.cmdCancel.DoClick();
     }));
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
-    EXPECT_EQ(basOrvikMain::DialogWidth, 640);
+    EXPECT_FALSE(request.applied);
+    EXPECT_EQ(request.width, 640);
     EXPECT_EQ(basOrvikMain::ResizeMode, 5);
     EXPECT_TRUE(boxes.empty());
 }
@@ -163,9 +152,9 @@ TEST_F(ResizeDialog, OkReturnsTheSizeModeAndChoiceOrNothingForAnUnchangedSize) {
             f.optMethod[method].DoClick();
             f.cmdOK.DoClick();
         });
-        EXPECT_EQ(basOrvikMain::DialogCancelled, -1) << method;
-        EXPECT_EQ(basOrvikMain::DialogWidth, 300);
-        EXPECT_EQ(basOrvikMain::DialogHeight, 200);
+        EXPECT_FALSE(request.applied) << method;
+        EXPECT_EQ(request.width, 300);
+        EXPECT_EQ(request.height, 200);
     }
     Open(300, 200, [&](frmOrvikResize& f) {
         f.cboPercent[0].SetListIndex(IndexOf(50));
@@ -173,11 +162,11 @@ TEST_F(ResizeDialog, OkReturnsTheSizeModeAndChoiceOrNothingForAnUnchangedSize) {
         f.optUseGDI[1].DoClick();
         f.KeyPressed(27);  // Escape: OK
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
-    EXPECT_EQ(basOrvikMain::DialogWidth, 150);
-    EXPECT_EQ(basOrvikMain::DialogHeight, 100);
+    EXPECT_TRUE(request.applied);
+    EXPECT_EQ(request.width, 150);
+    EXPECT_EQ(request.height, 100);
     EXPECT_EQ(basOrvikMain::ResizeMode, 3);
-    EXPECT_EQ(basOrvikMain::ResizeUseGDIplus, 0);
+    EXPECT_FALSE(request.useGdiplus);
     // The mode is restored at the next opening; the imaging choice is not.
     Open(300, 200, [&](frmOrvikResize& f) {
         EXPECT_EQ(f.cboResizeMode.ListIndex(), 3);
@@ -190,10 +179,10 @@ TEST_F(ResizeDialog, OkReturnsTheSizeModeAndChoiceOrNothingForAnUnchangedSize) {
         f.txbHeight.LostFocus.Raise();
         f.cmdOK.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
-    EXPECT_EQ(basOrvikMain::DialogWidth, 640);
-    EXPECT_EQ(basOrvikMain::DialogHeight, 7);
-    EXPECT_EQ(basOrvikMain::ResizeUseGDIplus, -1);
+    EXPECT_TRUE(request.applied);
+    EXPECT_EQ(request.width, 640);
+    EXPECT_EQ(request.height, 7);
+    EXPECT_TRUE(request.useGdiplus);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -238,8 +227,8 @@ TEST_F(ResizeDialog, TypedSizesFollowTheAspectTickAndStayWithinTheLimits) {
         f.cmdCancel.DoClick();
     });
     EXPECT_EQ(boxes, (std::vector<std::string>{kM3, kM3}));
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
-    EXPECT_EQ(basOrvikMain::DialogHeight, 2000);
+    EXPECT_FALSE(request.applied);
+    EXPECT_EQ(request.height, 2000);
     boxes.clear();
     // Without the tick: 0 becomes 1; the tick put back resets both boxes.
     Open(640, 480, [&](frmOrvikResize& f) {
@@ -265,9 +254,9 @@ TEST_F(ResizeDialog, WithoutTheImagingLibraryItsChoiceIsOffAndReturnsZero) {
         f.cboPercent[0].SetListIndex(IndexOf(20));
         f.cmdOK.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
-    EXPECT_EQ(basOrvikMain::DialogWidth, 20);
-    EXPECT_EQ(basOrvikMain::ResizeUseGDIplus, 0);
+    EXPECT_TRUE(request.applied);
+    EXPECT_EQ(request.width, 20);
+    EXPECT_FALSE(request.useGdiplus);
 }
 
 }  // namespace test_frmOrvikResize

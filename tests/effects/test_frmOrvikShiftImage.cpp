@@ -102,7 +102,7 @@ protected:
 TEST_F(ShiftDialog, OpensUnshiftedWithItsStepsAndPreview) {
     Document(200, 100);
     Show<frmOrvikShiftImage>("frmOrvikShiftImage", [&](frmOrvikShiftImage& f) {
-        EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+        EXPECT_FALSE(effect.applied);
         EXPECT_EQ(f.Caption(), "Shift Image");
         EXPECT_TRUE(f.ControlBox);
         EXPECT_EQ(f.fraPanel.Caption(), "Click a directional arrow to shift image");
@@ -126,7 +126,7 @@ TEST_F(ShiftDialog, OpensUnshiftedWithItsStepsAndPreview) {
         f.cmdAbort.DoClick();
     });
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
 }
 
 TEST_F(ShiftDialog, ClicksMoveTheWholePictureAndProceedPutsItInTheCanvas) {
@@ -149,7 +149,7 @@ TEST_F(ShiftDialog, ClicksMoveTheWholePictureAndProceedPutsItInTheCanvas) {
         }
         f.cmdProceed.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(effect.applied);
     EXPECT_EQ(host.Viewport.DIB.DIBWidth(), 40);
     EXPECT_EQ(host.Viewport.DIB.DIBHeight(), 30);
     EXPECT_EQ(Pixels(host.Viewport.DIB), Moved(-7, 0));
@@ -186,7 +186,7 @@ TEST_F(ShiftDialog, RestoreAbortAndTheCloseBoxLeaveTheCanvas) {
         f.cmdAbort.DoClick();
     });
     EXPECT_EQ(boxes, (std::vector<std::string>{"Sure to abort operation?", "Sure to abort operation?"}));
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
     // The close box asks nothing.
     boxes.clear();
     Show<frmOrvikShiftImage>("frmOrvikShiftImage", [&](frmOrvikShiftImage& f) {
@@ -194,7 +194,7 @@ TEST_F(ShiftDialog, RestoreAbortAndTheCloseBoxLeaveTheCanvas) {
         f.UserClose();
     });
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
     EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(original));
 }
 
@@ -206,7 +206,7 @@ TEST_F(ShiftDialog, TheCentreEnablesProceedWithoutMoving) {
         EXPECT_TRUE(f.cmdProceed.Enabled());
         f.cmdProceed.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(effect.applied);
     EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(original));
 }
 

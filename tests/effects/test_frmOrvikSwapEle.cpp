@@ -47,7 +47,7 @@ TEST_F(SwapEle, EachOrderIsPreviewedFromTheScaledDocument) {
         EXPECT_FALSE(f.picProgress.Visible());
         f.cmdCancel.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
 }
 
 TEST_F(SwapEle, ProceedWithOriginalSaysSoAndTheDialogStays) {
@@ -67,7 +67,7 @@ TEST_F(SwapEle, ProceedWithOriginalSaysSoAndTheDialogStays) {
         f.cboSwap.SetListIndex(2);
         f.KeyPressed(13);
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(effect.applied);
     EXPECT_EQ(Px(host.Viewport.DIB, 3, 2), [&] {
         const uint32_t p = Photo(3, 2);
         return RGB(G(p), R(p), B(p));
@@ -97,7 +97,7 @@ TEST_F(SwapEle, NoCancelOrCloseGetsIntoProceedSoTheImageIsSwappedWhole) {
         f.cmdProceed.DoClick();
     });
     EXPECT_GT(tries, 10);
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(effect.applied);
     EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(want));
     for (int y = 0; y < 60; ++y) EXPECT_EQ(*PixelAt(host.Viewport.DIB, 5, y) >> 24, uint32_t(y));
 }

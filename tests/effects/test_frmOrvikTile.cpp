@@ -114,7 +114,7 @@ TEST_F(Tile, TheControlsAndTheMessagesWithoutASource) {
         f.cmdCancel.DoClick();
     });
     EXPECT_EQ(boxes, (std::vector<std::string>{"No image yet", "No tile source image yet."}));
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
     EXPECT_EQ(Raw(host.Viewport.DIB), before);
 }
 
@@ -134,7 +134,7 @@ TEST_F(Tile, ProceedTilesTheCanvasFromTheTopLeft) {
             EXPECT_EQ(f.ucViewportA1.DIB.DIBWidth(), c.tw);
             f.cmdProceed.DoClick();
         });
-        ASSERT_EQ(basOrvikMain::DialogCancelled, 0);
+        ASSERT_TRUE(effect.applied);
         ASSERT_EQ(host.Viewport.DIB.DIBWidth(), 100);
         ASSERT_EQ(host.Viewport.DIB.DIBHeight(), 60);
         for (int y = 0; y < 60; ++y)
@@ -164,7 +164,7 @@ TEST_F(Tile, AFailedOpenKeepsTheEarlierSource) {
     EXPECT_EQ(boxes[1], folder.dir + "noext\r\nFile does not have file extension/file format unknown.");
     EXPECT_EQ(boxes[2], folder.dir + "note.txt\r\nFile format not allowed for");
     EXPECT_EQ(boxes[3], "Incoming image exceeds max size allowed.");
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
 }
 
 TEST_F(Tile, PasteTakesTheClipboardsPictureWithinTheLimits) {

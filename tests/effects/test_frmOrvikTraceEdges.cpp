@@ -64,7 +64,7 @@ TEST_F(TraceEdges, TheControlsAndEachMethodsPreview) {
         expect([](clsDIB& s, clsDIB& t) { trace_ops::TraceSketch(s, t, 5, true, 0xFFFFFF); }, "kept tick");
         f.cmdCancel.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_FALSE(effect.applied);
 }
 
 TEST_F(TraceEdges, ProceedTracesTheWholeImageAndEnterPressesIt) {
@@ -79,7 +79,7 @@ TEST_F(TraceEdges, ProceedTracesTheWholeImageAndEnterPressesIt) {
         f.ckbBWonly.DoClick();
         f.KeyPressed(13);
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
+    EXPECT_TRUE(effect.applied);
     EXPECT_EQ(Pixels(host.Viewport.DIB), Pixels(want));
     EXPECT_EQ(*PixelAt(host.Viewport.DIB, 7, 7) >> 24, 7u);
 }

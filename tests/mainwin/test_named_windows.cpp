@@ -18,7 +18,9 @@
 #include "colour/color_values_request.h"
 #include "colour/designate_color_request.h"
 #include "core/clsDIB.h"
+#include "effects/effect_request.h"
 #include "effects/region_op_request.h"
+#include "effects/resize_request.h"
 #include "effects/rotate_request.h"
 #include "platform/basic/text.h"
 #include "text/text_request.h"
@@ -31,7 +33,8 @@ namespace {
 
 // Who shows the window: with no host, or with the host it hands over (and the request).
 enum class Caller { NoHost, Canvas, Picture, FileRequest, Animation, CanvasRotate, CanvasRegionOp, AnimationFrameEdit,
-    CanvasText, CanvasDesignateColor, ColorChart, ColorValues };
+                    CanvasEffect, CanvasContrast, CanvasGradient, CanvasResize, CanvasAdjustEdge, CanvasText,
+                    CanvasDesignateColor, ColorChart, ColorValues };
 
 struct Shown {
     const char* name;
@@ -57,29 +60,29 @@ constexpr Shown kShown[] = {
     // The dialogs of a canvas (the paint window, the frame editor); the effects table and the
     // text dialogs by kind are names the callers take from tables of their own.
     {"frmOrvikRegionOp", Caller::CanvasRegionOp},
-    {"frmOrvikResize", Caller::Canvas},
-    {"frmOrvikAdjustEdge", Caller::Canvas},
-    {"frmOrvikShiftImage", Caller::Canvas},
+    {"frmOrvikResize", Caller::CanvasResize},
+    {"frmOrvikAdjustEdge", Caller::CanvasAdjustEdge},
+    {"frmOrvikShiftImage", Caller::CanvasEffect},
     {"frmOrvikRotate", Caller::CanvasRotate},
     {"frmOrvikText", Caller::CanvasText},
     {"frmOrvikText2", Caller::CanvasText},
     {"frmOrvikText3", Caller::CanvasText},
     {"frmOrvikDesignateColor", Caller::CanvasDesignateColor},
-    {"frmOrvikAddSphere", Caller::Canvas},
-    {"frmOrvikAddCube", Caller::Canvas},
-    {"frmOrvikGradient", Caller::Canvas},
-    {"frmOrvikContrast", Caller::Canvas},
-    {"frmOrvikCast", Caller::Canvas},
-    {"frmOrvikAdjEle", Caller::Canvas},
-    {"frmOrvikSwapEle", Caller::Canvas},
-    {"frmOrvikColorTheme", Caller::Canvas},
-    {"frmOrvikTile", Caller::Canvas},
-    {"frmOrvikTraceEdges", Caller::Canvas},
-    {"frmOrvikGrid", Caller::Canvas},
-    {"frmOrvikAddShadow", Caller::Canvas},
-    {"frmOrvikPerspective", Caller::Canvas},
-    {"frmOrvikSlant", Caller::Canvas},
-    {"frmOrvikBevel", Caller::Canvas},
+    {"frmOrvikAddSphere", Caller::CanvasEffect},
+    {"frmOrvikAddCube", Caller::CanvasEffect},
+    {"frmOrvikGradient", Caller::CanvasGradient},
+    {"frmOrvikContrast", Caller::CanvasContrast},
+    {"frmOrvikCast", Caller::CanvasEffect},
+    {"frmOrvikAdjEle", Caller::CanvasEffect},
+    {"frmOrvikSwapEle", Caller::CanvasEffect},
+    {"frmOrvikColorTheme", Caller::CanvasEffect},
+    {"frmOrvikTile", Caller::CanvasEffect},
+    {"frmOrvikTraceEdges", Caller::CanvasEffect},
+    {"frmOrvikGrid", Caller::CanvasEffect},
+    {"frmOrvikAddShadow", Caller::CanvasEffect},
+    {"frmOrvikPerspective", Caller::CanvasEffect},
+    {"frmOrvikSlant", Caller::CanvasEffect},
+    {"frmOrvikBevel", Caller::CanvasEffect},
     // A picture handed over (the main window's tool bar, the tile dialog's source).
     {"frmOrvikFullScreenView", Caller::Picture},
     // The picture loader of the floors below the browser.
@@ -107,6 +110,11 @@ bool RegisteredFor(const std::string& name, Caller caller) {
         case Caller::CanvasRegionOp: return basOrvikMain::NamedDialogRegistered<ICanvasHost, RegionOpRequest>(name);
         case Caller::AnimationFrameEdit:
             return basOrvikMain::NamedDialogRegistered<frmOrvikGIFani, FrameEditRequest>(name);
+        case Caller::CanvasEffect: return basOrvikMain::NamedDialogRegistered<ICanvasHost, EffectRequest>(name);
+        case Caller::CanvasContrast: return basOrvikMain::NamedDialogRegistered<ICanvasHost, ContrastRequest>(name);
+        case Caller::CanvasGradient: return basOrvikMain::NamedDialogRegistered<ICanvasHost, GradientRequest>(name);
+        case Caller::CanvasResize: return basOrvikMain::NamedDialogRegistered<ICanvasHost, ResizeRequest>(name);
+        case Caller::CanvasAdjustEdge: return basOrvikMain::NamedDialogRegistered<ICanvasHost, AdjustEdgeRequest>(name);
         case Caller::CanvasText: return basOrvikMain::NamedDialogRegistered<ICanvasHost, TextRequest>(name);
         case Caller::ColorChart: return NamedWindowRegistered<ColorChartRequest>(name);
         case Caller::ColorValues: return NamedWindowRegistered<ColorValuesRequest>(name);
