@@ -254,10 +254,9 @@ public:
 private:
     // Tool-bar buttons 0, 3 and 4: the focus goes to the tool bar, then the command runs.
     void cmdTBFile_Click(int Index);
-    // Shows the text dialog and takes its answer (0 rendered); the editor's own result stays
-    // -1, since nothing has been applied while the editor is open. Without a text dialog it
-    // says so and answers -1.
-    int16_t RunTextDialog(const std::string& what);
+    // Shows the styled text dialog onto the frame: true when it rendered a text into picTemp and
+    // picTempMask. The editor's own answer stays its request's.
+    bool RunTextDialog(const std::string& what);
 
 public:
     // ==== end file commands ====

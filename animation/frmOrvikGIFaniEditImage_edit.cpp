@@ -12,6 +12,7 @@
 #include "app/menu_items.h"
 #include "canvas/EditingCommand.h"
 #include "canvas/canvas_region_edit.h"
+#include "colour/designate_color_request.h"
 #include "effects/rotate_request.h"
 #include "platform/basic/format.h"
 #include "platform/imaging/clipboard.h"
@@ -198,19 +199,17 @@ void frmOrvikGIFaniEditImage::PasteImage(int mode) {
         if (!made) return;
         if (mode == 1) {
             // The dialog is given its copy of the picture in DIBtemp.
-            basOrvikMain::DialogMode = 1;
-            basOrvikMain::DialogFlag = -1;
-            basOrvikMain::DialogCancelled = -1;
+            DesignateColorRequest request;
             if (DIBtemp.CreateBlankDIB(W, H, 32, kWhite)) DIBtemp.PaintFromDIBtoDIB(v.DIBregion, DIBtemp);
-            basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikDesignateColor", *this);
+            basOrvikMain::ShowNamedDialog<ICanvasHost>("frmOrvikDesignateColor", *this, request);
             DIBtemp.ClearUp();
             forms::DoEvents();
-            if (basOrvikMain::DialogCancelled != 0 || !v.DIBmask.CreateBlankDIB(W, H, 32, kWhite)) {
+            if (!request.chosen || !v.DIBmask.CreateBlankDIB(W, H, 32, kWhite)) {
                 v.DIBregion.ClearUp();
                 v.DIBmask.ClearUp();
                 return;
             }
-            v.DIBregion.Create_ImageMask_Pair(v.DIBregion, v.DIBmask, uint32_t(basOrvikMain::DialogColor) & kWhite);
+            v.DIBregion.Create_ImageMask_Pair(v.DIBregion, v.DIBmask, request.colour & kWhite);
         }
         v.SetCanvasOp(CanvasOpRectangleRegion);
         imgTools_Click(10);

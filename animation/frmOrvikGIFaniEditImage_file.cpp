@@ -18,6 +18,7 @@
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
 #include "platform/win/system.h"
+#include "text/text_request.h"
 
 namespace {
 
@@ -150,11 +151,11 @@ void frmOrvikGIFaniEditImage::mnuFileClose_Click() {
 
 // ---- Text ----
 
-int16_t frmOrvikGIFaniEditImage::RunTextDialog(const std::string& what) {
-    basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikText", *this)) return -1;
-    // The dialog answers through the exchange variable; the editor's own answer is its request's.
-    return basOrvikMain::DialogCancelled;
+bool frmOrvikGIFaniEditImage::RunTextDialog(const std::string& what) {
+    TextRequest request;
+    request.width = Viewport.DIB.DIBWidth();
+    request.height = Viewport.DIB.DIBHeight();
+    return basOrvikMain::ShowNamedDialog<ICanvasHost>("frmOrvikText", *this, request) && request.applied;
 }
 
 void frmOrvikGIFaniEditImage::mnuText_Click() {
@@ -175,11 +176,8 @@ void frmOrvikGIFaniEditImage::mnuTextSub_Click(int Index) {
         ClearAllTools();  // the floating text stays in the image
         picTemp.SetPicture(imaging::Picture());
     }
-    basOrvikMain::DialogWidth = Viewport.DIB.DIBWidth();
-    basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
     basOrvikMain::TextWriteStyle = static_cast<int16_t>(Index);
-    basOrvikMain::TextToImage = -1;
-    if (RunTextDialog(PlainCaption(mnuTextSub[Index].Caption())) != 0) return;
+    if (!RunTextDialog(PlainCaption(mnuTextSub[Index].Caption()))) return;
     try {
         forms::DoEvents();
         Activate();
@@ -207,14 +205,12 @@ void frmOrvikGIFaniEditImage::Viewport_NotifyRightClickOnPastedText() {
         forms::BusyPointer busy;
         Viewport.GetDIBRegionData(x1, y1, x2, y2);
         if (x2 - x1 + 1 < 2 || y2 - y1 + 1 < 2) return;
-        basOrvikMain::DialogWidth = Viewport.DIB.DIBWidth();
-        basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
     }
-    const int16_t answer = RunTextDialog("Text");
+    const bool applied = RunTextDialog("Text");
     try {
         forms::DoEvents();
         Activate();
-        if (answer != 0) return;
+        if (!applied) return;
         if (!picTemp.HasPicture() || !picTempMask.HasPicture()) {
             DIBtemp.ClearUp();
             forms::MsgBox("Text writing has been unsuccessful.", forms::vbOKOnly, BoxTitle);

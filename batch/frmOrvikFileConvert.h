@@ -5,8 +5,8 @@
 //
 // Shown by name ("frmOrvikFileConvert", batch/basBatchWindows.cpp), modally, with no host.
 // Takes and leaves no exchange value of its own. While it is loaded the GIF/PNG save options dialog
-// takes its image from DIBraw and DIBdisp (app/IFileConverter.h), and the saves set DialogMode,
-// FileSpec, DialogWidth, DialogHeight, DialogFlag and TransparentPixelX/Y for that dialog.
+// takes its image from DIBraw and DIBdisp (app/IFileConverter.h), and the saves hand that dialog
+// a GifPngSaveRequest.
 #pragma once
 
 #include <cstdint>

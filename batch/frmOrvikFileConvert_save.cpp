@@ -19,6 +19,14 @@ const char* const kSavedDot = "Successfully saved the file.";
 const char* const kFailedThis = "Failed to save this file.";
 const char* const kFailed = "Failed to save file.";
 
+// The GIF/PNG options on the converter's image (the window finds the converter itself).
+void ShowSaveOptions(GifPngSaveRequest& request) {
+    frmOrvikFileSaveGIForPNG& dlg = forms::Default<frmOrvikFileSaveGIForPNG>();
+    dlg.Request = &request;
+    dlg.Show(forms::Modal);
+    dlg.Request = nullptr;
+}
+
 }  // namespace
 
 void frmOrvikFileConvert::Say(const std::string& text) { forms::MsgBox(text, forms::vbOKOnly, basic::MessageTitle); }
@@ -130,8 +138,6 @@ void frmOrvikFileConvert::SaveJPEGWithEncoder(int Index) {
 
 void frmOrvikFileConvert::mnuFileSaveGIF_Click() {
     if (!ImageLoaded()) return;
-    basOrvikMain::TransparentPixelX = 0;
-    basOrvikMain::TransparentPixelY = 0;
     SaveAsGIF();
 }
 
@@ -139,28 +145,29 @@ void frmOrvikFileConvert::SaveAsGIF() {
     using namespace basOrvikMain;
     forms::DoEvents();
     if (!batch_output::WorkCopy(Viewport.DIB, DIBwork)) return;
-    FileSpec = DefaultName(".gif");
-    DialogWidth = DIBwork.DIBWidth();
-    DialogHeight = DIBwork.DIBHeight();
-    DialogMode = GifPngSaveModeGIF;
-    DialogFlag = 0;
-    DialogText.clear();
-    forms::Default<frmOrvikFileSaveGIForPNG>().Show(forms::Modal);
+    GifPngSaveRequest options;
+    options.mode = GifPngSaveModeGIF;
+    options.proposedPath = DefaultName(".gif");
+    options.width = DIBwork.DIBWidth();
+    options.height = DIBwork.DIBHeight();
+    ShowSaveOptions(options);
     forms::DoEvents();
-    const std::string choice = DialogText;
-    if (!(choice == "0" || choice == "1" || choice == "2" || choice == "3") || FileSpec.empty()) {
+    if (!options.saved || options.path.empty()) {
         DIBwork.ClearUp();
         return;
     }
-    const int c = choice[0] - '0';
-    const bool transparent = c == 1 || c == 3, interlaced = c == 2 || c == 3;
+    const std::string& path = options.path;
+    const bool transparent = options.transparent, interlaced = options.interlaced;
     forms::BusyPointer hourglass;
     const std::string work = TempFolder + "xxGIF256.bmp";
-    const int32_t kept = PickedColor >= 0 && PickedColor <= 0xFFFFFF ? PickedColor : -1;
+    const int32_t kept =
+        options.preservedColour >= 0 && options.preservedColour <= 0xFFFFFF ? options.preservedColour : -1;
     cPAL.CreateOptimal(DIBwork, 256, 8, kept);
     cPalDither.DitherToPalette256(DIBwork, cPAL, true);
+    int32_t transparentColour = -1;
     if (transparent)
-        DialogColor = int32_t(gdi::GetPixel(DIBwork.DIBhDC(), TransparentPixelX, TransparentPixelY) & 0xFFFFFF);
+        transparentColour =
+            int32_t(gdi::GetPixel(DIBwork.DIBhDC(), options.transparentX, options.transparentY) & 0xFFFFFF);
     // A work file of an earlier save is never read back for this one.
     std::remove(work.c_str());
     std::string message = kFailedThis;
@@ -169,11 +176,11 @@ void frmOrvikFileConvert::SaveAsGIF() {
         bool ok = DIBwork.CreateDIBFromFile(work, false, false) && DIBwork.DIBbpp() == 8;
         if (ok) {
             if (transparent || interlaced)
-                ok = cGIF.SaveGIFFrom_BPP8_DIB(FileSpec, DIBwork, cPAL, transparent, DialogColor, interlaced, "");
+                ok = cGIF.SaveGIFFrom_BPP8_DIB(path, DIBwork, cPAL, transparent, transparentColour, interlaced, "");
             else if (GDIplusAvailable != 0)
-                ok = basGDIProc::SaveDIB8(DIBwork, FileSpec, basGDIProc::gpfGIF);
+                ok = basGDIProc::SaveDIB8(DIBwork, path, basGDIProc::gpfGIF);
             else
-                ok = cGIF.SaveGIFFrom_BPP8_DIB(FileSpec, DIBwork, cPAL, false, -1, false, "");
+                ok = cGIF.SaveGIFFrom_BPP8_DIB(path, DIBwork, cPAL, false, -1, false, "");
         }
         message = ok ? kSaved : kFailed;
     }
@@ -189,16 +196,16 @@ void frmOrvikFileConvert::mnuFileSavePNG_Click() {
     using namespace basOrvikMain;
     if (!ImageLoaded()) return;
     const int32_t depth = EffectiveDepth();
-    FileSpec = DefaultName(".png");
-    DialogWidth = Viewport.DIB.DIBWidth();
-    DialogHeight = Viewport.DIB.DIBHeight();
-    DialogMode = depth == 32 ? GifPngSaveModePNG32
-                 : Viewport.DIB.BPPperActualDIB(Viewport.DIB, false) <= 8 ? GifPngSaveModePNG8
-                                                                          : GifPngSaveModePNG24;
-    DialogFlag = 0;
-    forms::Default<frmOrvikFileSaveGIForPNG>().Show(forms::Modal);
-    if (DialogFlag == 0) return;
-    Say(FileSpec.empty() ? kFailed : kSavedDot);
+    GifPngSaveRequest options;
+    options.proposedPath = DefaultName(".png");
+    options.width = Viewport.DIB.DIBWidth();
+    options.height = Viewport.DIB.DIBHeight();
+    options.mode = depth == 32 ? GifPngSaveModePNG32
+                   : Viewport.DIB.BPPperActualDIB(Viewport.DIB, false) <= 8 ? GifPngSaveModePNG8
+                                                                            : GifPngSaveModePNG24;
+    ShowSaveOptions(options);
+    if (!options.saved) return;
+    Say(options.path.empty() ? kFailed : kSavedDot);
 }
 
 void frmOrvikFileConvert::mnuFileSaveTIF_Click() {

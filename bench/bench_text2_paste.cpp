@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     win::EnsureApplication();
     basTextWindows::RegisterTextWindows();
-    basOrvikMain::DialogWidth = 400;
-    basOrvikMain::DialogHeight = 300;
+    TextRequest request;
+    request.width = 400;
+    request.height = 300;
 
     CanvasHost host;
     std::printf("a paste into the multi-line entry box, best of %d rounds\n", rounds);
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
             top->hide();
             d.cmdCancel.DoClick();
         });
-        basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikText2", host);
+        basOrvikMain::ShowNamedDialog<ICanvasHost>("frmOrvikText2", host, request);
         forms::SetModalFormHook(nullptr);
         if (lines < 1 || lines > 6) ++bad;
         std::printf("%10zu %12.2f %12.2f %8.2f %8d %8zu\n", n, best, alone, best / alone, lines, kept);

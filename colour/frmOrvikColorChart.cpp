@@ -221,17 +221,18 @@ void frmOrvikColorChart::Form_Load() {
                                forms::Screen::Height());
     Move(basOrvikMain::ColorChartLeft, basOrvikMain::ColorChartTop, OuterWidthTwips, OuterHeightTwips);
 
-    const int16_t mode = basOrvikMain::DialogMode;
-    fraChart[0].SetVisible(mode == 0);
-    fraChart[1].SetVisible(mode != 0 && mode != 3);
-    fraChart[2].SetVisible(mode == 3);
+    const ColorChartRequest asked = Request ? *Request : ColorChartRequest{};
+    const bool custom = asked.panel == ColorChartPanel::PaletteFile || asked.panel == ColorChartPanel::NewPalette;
+    fraChart[0].SetVisible(asked.panel == ColorChartPanel::General);
+    fraChart[1].SetVisible(custom);
+    fraChart[2].SetVisible(asked.panel == ColorChartPanel::WebSafe);
     fraChart[3].SetVisible(false);
     forms::DoEvents();
 
-    if (mode != 0 && mode != 3) {
+    if (custom) {
         forms::Step([this] { NewPalette(); });
-        if (mode == 1) {
-            const std::string spec = basOrvikMain::FileSpec;
+        if (asked.panel == ColorChartPanel::PaletteFile) {
+            const std::string spec = asked.paletteFile;
             if (!basOrvikMain::FileExists(spec) || !LoadPaletteFile(spec)) {
                 CloseOnActivate = true;
                 SettingControls = false;

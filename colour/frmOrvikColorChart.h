@@ -4,10 +4,11 @@
 // fraChart(1) a custom palette kept in palette files, fraChart(2) the 216 web-safe colours,
 // fraChart(3) 256 greys. Every pick is handed over at once; there is no OK or Cancel.
 //
-// Takes at load: basOrvikMain::DialogMode (0 general, 1 custom from the palette file FileSpec,
-// which is then deleted when it is the work file TempFolder + "tmpGIFpal.pal", 2 custom with a new
-// palette, 3 web-safe), ColorChartForFirst / ColorChartForSecond (which colour box a pick goes
-// to), ColorChartLeft / ColorChartTop (twips, clamped to the screen).
+// Takes at load: Request (the panel: general, custom from a palette file, which is then deleted
+// when it is the work file TempFolder + "tmpGIFpal.pal", custom with a new palette, web-safe;
+// none: general), ColorChartForFirst / ColorChartForSecond (which colour box the picks go to, as
+// the main window routes them while the chart is open), ColorChartLeft / ColorChartTop (twips,
+// clamped to the screen).
 // Leaves: every pick in basOrvikMain::FirstColor, applied through IMainFrame::updateColorToUse;
 // the position in ColorChartLeft / ColorChartTop at unload; PaletteFolder after a load or save.
 //
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/color_chart_request.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/shapes.h"
@@ -34,7 +36,9 @@ public:
     frmOrvikColorChart();
     ~frmOrvikColorChart() override;
 
-    // The work file a paint document hands its palette in (mode 1), inside TempFolder.
+    // Set by the opener while the chart loads.
+    const ColorChartRequest* Request = nullptr;
+    // The work file a paint document hands its palette in, inside TempFolder.
     static constexpr const char* PaletteWorkFile = "tmpGIFpal.pal";
     // The grey of the chart's panels and swatch frames.
     static constexpr uint32_t FaceGrey = 0xC0C0C0;

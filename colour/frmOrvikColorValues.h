@@ -3,9 +3,8 @@
 // line with a Copy button that puts the ticked lines on the clipboard as text and the swatch as a
 // picture. The ticks are remembered in basOrvikMain::ColorValuesToCopy until the program ends.
 //
-// Shown by name ("frmOrvikColorValues", colour/basColourWindows.cpp) with no host.
-// Takes: basOrvikMain::DialogColor the colour (0x00BBGGRR), basOrvikMain::DialogMode 0 view, 1 copy,
-// basOrvikMain::DialogText the six lines, each ending in CR LF.
+// Shown by name ("frmOrvikColorValues", colour/basColourWindows.cpp) for a ColorValuesRequest.
+// Takes: the request's colour (0x00BBGGRR), its six lines and whether they can be copied.
 // Leaves: basOrvikMain::ColorValuesToCopy the digits of the ticked lines, ascending.
 #pragma once
 
@@ -13,13 +12,14 @@
 #include <cstdint>
 #include <string>
 
+#include "colour/color_values_request.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/shapes.h"
 
 class frmOrvikColorValues : public forms::Form {
 public:
-    static constexpr int kLines = 6;
+    static constexpr int kLines = ColorValuesRequest::kLines;
 
     frmOrvikColorValues();
 

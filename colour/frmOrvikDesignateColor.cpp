@@ -1,7 +1,6 @@
 // The designate-colour dialog's window, its right click and its preview.
 #include "colour/frmOrvikDesignateColor.h"
 
-#include "app/basOrvikMain_state.h"
 #include "colour/designate_preview.h"
 #include "core/clsDIB.h"
 #include "platform/forms/formkit.h"
@@ -88,10 +87,7 @@ frmOrvikDesignateColor::frmOrvikDesignateColor() {
 void frmOrvikDesignateColor::Form_Load() {
     FirstActivation = true;
     Busy = true;
-    // A window that goes by its close box answers "not applied".
-    basOrvikMain::DialogCancelled = -1;
-    basOrvikMain::DialogText.clear();
-    if (basOrvikMain::DialogMode == 3) {
+    if (ForMask()) {
         // A mask has no see-through colour to show.
         ckbShowTransp.SetValue(forms::vbUnchecked);
         ckbShowTransp.SetEnabled(false);
@@ -102,7 +98,7 @@ void frmOrvikDesignateColor::Form_Load() {
 void frmOrvikDesignateColor::Form_Activate() {
     if (!FirstActivation) return;
     FirstActivation = false;
-    const char* purpose = basOrvikMain::DialogFlag != 0 ? kTransparent : kExclude;
+    const char* purpose = !Request || Request->transparent ? kTransparent : kExclude;
     SetCaption(purpose);
     lblRemarks[0].SetCaption(purpose);
 
@@ -129,8 +125,10 @@ void frmOrvikDesignateColor::SetDesignated(uint32_t colour, const char* separato
 }
 
 void frmOrvikDesignateColor::cmdSelect_Click(int Index) {
-    basOrvikMain::DialogCancelled = Index == 0 ? 0 : -1;
-    basOrvikMain::DialogColor = int32_t(DesignatedColor());
+    if (Request) {
+        Request->chosen = Index == 0;
+        Request->colour = DesignatedColor();
+    }
     forms::Unload(*this);
 }
 
@@ -140,7 +138,7 @@ void frmOrvikDesignateColor::UpdatePreview() {
     Busy = true;
     forms::BusyPointer hourglass;
     using designate_preview::Kind;
-    const Kind kind = basOrvikMain::DialogMode == 3          ? Kind::Mask
+    const Kind kind = ForMask()                                   ? Kind::Mask
                       : ckbShowTransp.Value() == forms::vbChecked ? Kind::SeeThrough
                                                                   : Kind::Plain;
     int32_t x = 0, y = 0, w = 0, h = 0;

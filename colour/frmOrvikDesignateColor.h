@@ -2,17 +2,17 @@
 // see-through, an effect leaves untouched or a mask turns white. A small preview shows the image
 // with that colour see-through over a chessboard, or in mask mode the mask itself.
 //
-// Takes: basOrvikMain::DialogMode (3 mask: no transparency view, the preview is the mask; 1 paste
-// and 2 effect behave alike), basOrvikMain::DialogFlag (0 "exclude" caption, else "transparent"),
-// and the image in ucViewport1.DIB, filled by the opener before the show.
-// Leaves: basOrvikMain::DialogCancelled 0 for OK, -1 for Abort and the close box;
-// basOrvikMain::DialogColor the designated colour (0x00BBGGRR) on OK and Abort, unchanged on the
-// close box. The first colour is the image's top-left pixel; nothing is kept between openings.
+// Takes: Request (the purpose: for a mask no transparency view, the preview is the mask; the
+// caption) and the image in ucViewport1.DIB, filled by the opener before the show.
+// Leaves: Request->chosen for OK, not for Abort and the close box; Request->colour the designated
+// colour (0x00BBGGRR) on OK and Abort, unchanged on the close box. The first colour is the
+// image's top-left pixel; nothing is kept between openings.
 #pragma once
 
 #include <cstdint>
 
 #include "canvas/ucViewport.h"
+#include "colour/designate_color_request.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 
@@ -21,6 +21,8 @@ public:
     frmOrvikDesignateColor();
 
     ucViewport ucViewport1{*this};
+    // Set by the opener while the dialog is shown.
+    DesignateColorRequest* Request = nullptr;
     forms::PictureBox picPreviewContainer{*this}, picPreview{*this};
     forms::Frame fraContainer{*this};
     // 0 the purpose (the caption), 3 the instruction (loaded by the constructor); no others.
@@ -42,6 +44,7 @@ private:
     void Form_Unload(int& Cancel) override;
     void cmdSelect_Click(int Index);
     void SetDesignated(uint32_t colour, const char* separator);
+    bool ForMask() const { return Request && Request->purpose == DesignatePurpose::Mask; }
 
     bool FirstActivation = true;
     bool Busy = false;

@@ -28,6 +28,8 @@
 #include "canvas/EditingCommand.h"
 #include "canvas/ICanvasHost.h"
 #include "canvas/UndoSnapshotRing.h"
+#include "colour/color_chart_request.h"
+#include "colour/designate_color_request.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/menu.h"
 
@@ -467,10 +469,10 @@ private:
     // Brighten (true) or darken the floating region or the whole image; Index as the submenus.
     void BrightenOrDarken(int Index, bool brighten);
     static constexpr const char* kDesignateColorWindow = "frmOrvikDesignateColor";
-    // The colour the user designates on a copy of picture in frmOrvikDesignateColor, shown with
-    // DialogMode and DialogFlag; false when cancelled. The dialog takes the copy from DIBtemp,
-    // which is cleared after.
-    bool DesignateColor(clsDIB& picture, int16_t mode, int16_t flag, uint32_t& color);
+    // The colour the user designates on a copy of picture in frmOrvikDesignateColor, for the
+    // purpose (an effect's is excluded, else made transparent); false when not chosen. The
+    // dialog takes the copy from DIBtemp, which is cleared after.
+    bool DesignateColor(clsDIB& picture, DesignatePurpose purpose, uint32_t& color);
     // A whole-image filter as one editing step.
     void RunImageFilter(const std::function<void(clsDIB&)>& filter, bool keepBrowser = false);
     // An effect dialog shown by its window name with its request; the after-steps when it applied.
@@ -750,7 +752,7 @@ protected:
     // its answer in the dialog-exchange state (false: nothing was shown); the chart and the
     // overview are shown modeless. The region dialog is frmOrvikRegionOp, shown by name.
     virtual bool ShowDesktopPicker();
-    virtual void ShowColorChart();
+    virtual void ShowColorChart(const ColorChartRequest& request);
     virtual void ShowPanoramic();
     // What follows an applied region dialog: its result taken from DIBtemp / DIBtempMask.
     void ApplyRegionOperation(const RegionOpRequest& request);
@@ -852,7 +854,8 @@ protected:
 private:
     bool CanvasHasImage() const;
     void ShowStampOrBrushDialog();
-    void ShowTextStampDialog();
+    // The styled text dialog for a stamp; true when it handed a text over.
+    bool ShowTextStampDialog();
     // The text dialog's picture centred in the frame's stamp box; false when there is none.
     bool MakeTextStamp();
     // The bounding box of a picture's pixels that are not white; false without a picture.

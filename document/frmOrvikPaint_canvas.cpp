@@ -14,6 +14,7 @@
 #include "document/frmOrvikPaint.h"
 
 #include "document/frmOrvikPanoramic.h"
+#include "text/text_request.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/titles.h"
 #include "platform/forms/formkit.h"
@@ -129,16 +130,16 @@ void frmOrvikPaint::Viewport_NotifyRightClickOnPastedText() {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     Viewport.GetDIBRegionData(x1, y1, x2, y2);
     if (x2 - x1 + 1 < 2 || y2 - y1 + 1 < 2) return;
-    basOrvikMain::DialogWidth = Viewport.DIB.DIBWidth();
-    basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
+    TextRequest request;
+    request.width = Viewport.DIB.DIBWidth();
+    request.height = Viewport.DIB.DIBHeight();
     basOrvikMain::CloseFloatingForms();
     // The dialog that made the text opens again; the text takes the percent it leaves.
     const TextDialogKind dialog = TextDialogOf(LastTextDialogNotStyled == 0, LastTextDialogUnicode != 0);
-    basOrvikMain::DialogCancelled = -1;
-    if (!basOrvikMain::ShowNamedWindow<ICanvasHost>(dialog.window, *this)) return;
+    if (!basOrvikMain::ShowNamedDialog<ICanvasHost>(dialog.window, *this, request)) return;
     forms::DoEvents();
     Activate();
-    if (basOrvikMain::DialogCancelled != 0) return;
+    if (!request.applied) return;
     if (!FloatTextFromDialog(x1, y1, dialog.percent)) {
         DIBtemp.ClearUp();
         forms::MsgBox("Text writing has been unsuccessful.", forms::vbOKOnly, basic::MessageTitle);

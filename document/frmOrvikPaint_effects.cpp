@@ -120,18 +120,18 @@ void frmOrvikPaint::RunEffectDialog(const char* window, Request request, bool sh
 void frmOrvikPaint::mnuEffectsBrightenSub_Click(int Index) { BrightenOrDarken(Index, true); }
 void frmOrvikPaint::mnuEffectsDarkenSub_Click(int Index) { BrightenOrDarken(Index, false); }
 
-bool frmOrvikPaint::DesignateColor(clsDIB& picture, int16_t mode, int16_t flag, uint32_t& color) {
+bool frmOrvikPaint::DesignateColor(clsDIB& picture, DesignatePurpose purpose, uint32_t& color) {
     // The dialog's copy, on white at 32 bits per pixel whatever the picture's depth.
     if (!DIBtemp.CreateBlankDIB(picture.DIBWidth(), picture.DIBHeight(), 32, 0xFFFFFF)) return false;
     DIBtemp.PaintFromDIBtoDIB(picture, DIBtemp);
-    basOrvikMain::DialogMode = mode;
-    basOrvikMain::DialogFlag = flag;
-    basOrvikMain::DialogCancelled = -1;
-    basOrvikMain::ShowNamedWindow<ICanvasHost>(kDesignateColorWindow, *this);
+    DesignateColorRequest request;
+    request.purpose = purpose;
+    request.transparent = purpose != DesignatePurpose::Effect;
+    basOrvikMain::ShowNamedDialog<ICanvasHost>(kDesignateColorWindow, *this, request);
     DIBtemp.ClearUp();
     forms::DoEvents();
-    if (basOrvikMain::DialogCancelled != 0) return false;
-    color = uint32_t(basOrvikMain::DialogColor) & 0xFFFFFF;
+    if (!request.chosen) return false;
+    color = request.colour & 0xFFFFFF;
     return true;
 }
 
@@ -170,7 +170,7 @@ void frmOrvikPaint::BrightenOrDarken(int Index, bool brighten) {
         exclude = TopLeftColor(target);
     } else if (designated) {
         uint32_t c = 0;
-        if (!DesignateColor(target, 2, 0, c)) return;
+        if (!DesignateColor(target, DesignatePurpose::Effect, c)) return;
         exclude = int32_t(c);
     }
 
@@ -210,7 +210,7 @@ void frmOrvikPaint::mnuEffectsBWSub_Click(int Index) {
     EditingCommand cmd(*this, {.guardBusy = true, .hourglass = false});
     if (!cmd) return;
     uint32_t c = 0;
-    if (!DesignateColor(Viewport.DIB, 3, -1, c)) return;
+    if (!DesignateColor(Viewport.DIB, DesignatePurpose::Mask, c)) return;
     const int32_t w = Viewport.DIB.DIBWidth(), h = Viewport.DIB.DIBHeight();
     if (!DIBtemp.CreateBlankDIB(w, h, 32)) return;
     DIBtemp.CreateMask_FromImage(Viewport.DIB, DIBtemp, c);

@@ -9,6 +9,7 @@
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "document/frmOrvikPanoramic.h"
+#include "text/text_request.h"
 #include "platform/basic/format.h"
 #include "platform/basic/titles.h"
 #include "platform/gdi/gdi.h"
@@ -182,7 +183,7 @@ bool frmOrvikPaint::PasteFromClipboard(int mode) {
             uint32_t colour = 0;
             if (transparent && PasteTransparentPerTopPixel != 0) {
                 colour = TopLeftOf(v.DIBregion);
-            } else if (!DesignateColor(v.DIBregion, 1, -1, colour)) {
+            } else if (!DesignateColor(v.DIBregion, DesignatePurpose::Paste, colour)) {
                 v.DIBregion.ClearUp();
                 v.DIBmask.ClearUp();
                 return false;
@@ -281,22 +282,21 @@ void frmOrvikPaint::mnuTextSub_Click(int Index) {
     basOrvikMain::CloseFloatingForms();
     FinishRegionOperation();
     picTemp.SetPicture(imaging::Picture());
-    basOrvikMain::DialogWidth = Viewport.DIB.DIBWidth();
-    basOrvikMain::DialogHeight = Viewport.DIB.DIBHeight();
+    TextRequest request;
+    request.width = Viewport.DIB.DIBWidth();
+    request.height = Viewport.DIB.DIBHeight();
     basOrvikMain::TextWriteStyle = static_cast<int16_t>(Index);
-    basOrvikMain::TextToImage = -1;
     if (Index <= 5) {
         LastTextDialogNotStyled = 0;
     } else {
         LastTextDialogNotStyled = -1;
         LastTextDialogUnicode = Index == 9 ? -1 : 0;
     }
-    basOrvikMain::DialogCancelled = -1;
-    basOrvikMain::ShowNamedWindow<ICanvasHost>(dialog.window, *this);
+    basOrvikMain::ShowNamedDialog<ICanvasHost>(dialog.window, *this, request);
     try {
         forms::DoEvents();
         Activate();
-        if (basOrvikMain::DialogCancelled != 0) return;
+        if (!request.applied) return;
         // The percent the dialog was just left at.
         int16_t percent = dialog.percent;
         // A dialog that never ran keeps -1: its default, opaque.

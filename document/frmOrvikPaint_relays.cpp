@@ -5,6 +5,7 @@
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 #include "document/frmOrvikStampOrBrush.h"
+#include "text/text_request.h"
 #include "platform/basic/numeric.h"
 
 // The main window calls these on its active document whenever one of its tool controls changes;
@@ -45,10 +46,13 @@ void frmOrvikPaint::ShowStampOrBrushDialog() {
     if (dlg.Loaded()) dlg.Unload();
 }
 
-void frmOrvikPaint::ShowTextStampDialog() {
-    // Until a dialog answers, the text counts as cancelled.
-    basOrvikMain::DialogCancelled = -1;
-    basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikText", *this);
+bool frmOrvikPaint::ShowTextStampDialog() {
+    // A stamp is opaque: no opacity to choose.
+    TextRequest request;
+    request.width = Viewport.DIB.DIBWidth();
+    request.height = Viewport.DIB.DIBHeight();
+    request.onImage = false;
+    return basOrvikMain::ShowNamedDialog<ICanvasHost>("frmOrvikText", *this, request) && request.applied;
 }
 
 bool frmOrvikPaint::ContentBox(forms::PictureBox& box, int16_t& left, int16_t& top, int16_t& width,
@@ -326,13 +330,9 @@ bool frmOrvikPaint::MakeTextStamp() {
     IMainFrame* frame = IMainFrame::Current();
     if (!frame) return false;
     IMainFrame& f = *frame;
-    DialogWidth = Viewport.DIB.DIBWidth();
-    DialogHeight = Viewport.DIB.DIBHeight();
     TextWriteStyle = 0;
-    TextToImage = 0;
     CloseFloatingForms();
-    ShowTextStampDialog();
-    if (DialogCancelled != 0) return false;
+    if (!ShowTextStampDialog()) return false;
     if (!picTemp.HasPicture() || !picTempMask.HasPicture()) return false;
 
     forms::PictureBox& stamp = f.ToolPictureBox(Pic::Stamp);

@@ -28,10 +28,12 @@ namespace {
 bool IsUntitledPath(const std::string& p) { return p.size() > 8 && basic::UCase(p.substr(0, 8)) == "UNTITLED"; }
 
 // The GIF/PNG options on the image the host rendered into its DIBtemp.
-void ShowSaveOptions(ICanvasHost& host) {
+void ShowSaveOptions(ICanvasHost& host, GifPngSaveRequest& request) {
     frmOrvikFileSaveGIForPNG& dlg = forms::Default<frmOrvikFileSaveGIForPNG>();
     dlg.Host = &host;
+    dlg.Request = &request;
     dlg.Show(forms::Modal);
+    dlg.Request = nullptr;
 }
 
 }  // namespace
@@ -147,8 +149,6 @@ bool frmOrvikPaint::FromAnimatedGIF() {
 
 void frmOrvikPaint::mnuFileSaveGIFSub_Click(int Index) {
     if (Index != 0 && Index != 2) return;
-    basOrvikMain::TransparentPixelX = 0;
-    basOrvikMain::TransparentPixelY = 0;
     SaveAsGIF(Index);
 }
 
@@ -159,13 +159,14 @@ void frmOrvikPaint::SaveAsGIF(int Index) {
     const bool animated = FromAnimatedGIF();
     const std::string suffix = animated ? "_x.gif" : ".gif";
     const bool withOptions = Index == 0;
+    std::string path;
     if (!withOptions) {
         if (animated)
             forms::MsgBox("Reminder:  Current image is from an animated GIF file.  If you are\r\n"
                           "to avoid overwriting it with a single image, save to a new file spec.\r\n",
                           forms::vbOKOnly, basic::AppTitle);
-        basOrvikMain::FileSpec = AskSavePath(suffix, "(*.gif)|*.gif", "gif");
-        if (basOrvikMain::FileSpec.empty()) return;
+        path = AskSavePath(suffix, "(*.gif)|*.gif", "gif");
+        if (path.empty()) return;
     }
     const std::string work = basOrvikMain::TempFolder + "xxGIF256.bmp";
     BeginSaving(true);
@@ -174,41 +175,37 @@ void frmOrvikPaint::SaveAsGIF(int Index) {
         DIBtemp.ClearUp();
         return;
     }
-    bool transparent = false, interlaced = false;
+    GifPngSaveRequest options;
     int32_t preserve = -1;  // the plain save keeps no colour (not a stale pick)
     if (withOptions) {
         forms::Screen::SetMousePointer(forms::vbDefault);
         ClearSavingStatus();
-        basOrvikMain::FileSpec = DefaultSaveName(suffix);
-        basOrvikMain::DialogWidth = DIBtemp.DIBWidth();
-        basOrvikMain::DialogHeight = DIBtemp.DIBHeight();
-        basOrvikMain::DialogMode = GifPngSaveModeGIF;
+        options.mode = GifPngSaveModeGIF;
+        options.proposedPath = DefaultSaveName(suffix);
+        options.width = DIBtemp.DIBWidth();
+        options.height = DIBtemp.DIBHeight();
+        options.fromAnimatedGIF = animated;
         basOrvikMain::CloseFloatingForms();
-        basOrvikMain::DialogFlag = animated ? -1 : 0;
-        basOrvikMain::DialogText.clear();
-        ShowSaveOptions(*this);
+        ShowSaveOptions(*this, options);
         forms::DoEvents();
-        const std::string& c = basOrvikMain::DialogText;
-        if (c.size() != 1 || c[0] < '0' || c[0] > '3' || basOrvikMain::FileSpec.empty()) {
+        if (!options.saved || options.path.empty()) {
             // Aborted: nothing written, the undo history as it was.
             DIBtemp.ClearUp();
             return;
         }
-        transparent = c == "1" || c == "3";
-        interlaced = c == "2" || c == "3";
-        if (basOrvikMain::PickedColor >= 0 && basOrvikMain::PickedColor <= 0xFFFFFF)
-            preserve = basOrvikMain::PickedColor;
+        path = options.path;
+        if (options.preservedColour >= 0 && options.preservedColour <= 0xFFFFFF) preserve = options.preservedColour;
         forms::Screen::SetMousePointer(forms::vbHourglass);
         ShowSavingStatus();
     }
-    const std::string path = basOrvikMain::FileSpec;
+    const bool transparent = options.transparent, interlaced = options.interlaced;
     // The dither writes its result into DIBtemp: the canvas itself is never passed to it.
     cPAL->CreateOptimal(DIBtemp, 256, 8, preserve);
     cPalDither->DitherToPalette256(DIBtemp, *cPAL, true);
+    int32_t transparentColour = -1;
     if (transparent)
-        basOrvikMain::DialogColor = static_cast<int32_t>(
-            gdi::GetPixel(DIBtemp.DIBhDC(), basOrvikMain::TransparentPixelX, basOrvikMain::TransparentPixelY) &
-            0xFFFFFF);
+        transparentColour = static_cast<int32_t>(
+            gdi::GetPixel(DIBtemp.DIBhDC(), options.transparentX, options.transparentY) & 0xFFFFFF);
     // Read back unmirrored: the imaging library's 8-bit writer takes the rows as they stand.
     bool ok = DIBtemp.Save_DIB_To_File_Paletted(work, DIBtemp, *cPAL, *cPalDither, 8) &&
               DIBtemp.CreateDIBFromFile(work, false, false);
@@ -216,8 +213,8 @@ void frmOrvikPaint::SaveAsGIF(int Index) {
         InstallGIFIntoImaging();  // the imaging library's GIF encoder is ours, as the loader sets it
         ok = WriteSavedImage(path, [&](const std::string& temp) {
             if (withOptions && (transparent || interlaced))
-                return cGIF->SaveGIFFrom_BPP8_DIB(temp, DIBtemp, *cPAL, transparent, basOrvikMain::DialogColor,
-                                                  interlaced, "");
+                return cGIF->SaveGIFFrom_BPP8_DIB(temp, DIBtemp, *cPAL, transparent, transparentColour, interlaced,
+                                                  "");
             if (basOrvikMain::GDIplusAvailable != 0) return basGDIProc::SaveDIB8(DIBtemp, temp, 1);
             return cGIF->SaveGIFFrom_BPP8_DIB(temp, DIBtemp, *cPAL, false, -1, false, "");
         });
@@ -320,16 +317,16 @@ void frmOrvikPaint::SaveAsPNG(int16_t mode) {
         FailSaving("Failed to save to file.", basic::AppTitle);
         return;
     }
-    basOrvikMain::FileSpec = DefaultSaveName(".png");
-    basOrvikMain::DialogWidth = DIBtemp.DIBWidth();
-    basOrvikMain::DialogHeight = DIBtemp.DIBHeight();
-    basOrvikMain::DialogMode = mode;
-    basOrvikMain::DialogFlag = 0;
+    GifPngSaveRequest options;
+    options.mode = GifPngSaveMode(mode);
+    options.proposedPath = DefaultSaveName(".png");
+    options.width = DIBtemp.DIBWidth();
+    options.height = DIBtemp.DIBHeight();
     basICOaaa::AlphaValues.Resize(1, 1);  // no alpha left by another window reaches the file
-    ShowSaveOptions(*this);
+    ShowSaveOptions(*this, options);
     DIBtemp.ClearUp();
-    if (basOrvikMain::DialogFlag == 0) return;  // aborted: the undo history as it was
-    const std::string path = basOrvikMain::FileSpec;
+    if (!options.saved) return;  // aborted: the undo history as it was
+    const std::string path = options.path;
     if (path.empty()) {
         FailSaving("Failed to save to file.", basic::AppTitle);
         return;
@@ -374,17 +371,19 @@ std::string frmOrvikPaint::SaveAsIconOrCursor(int kind) {
     std::string suffix = ".cur";
     if (kind == 0)
         suffix = multi && basic::UCase(basic::Trim(DocRecord.FileExt)) == "ICO" ? "_x.ico" : ".ico";
-    basOrvikMain::DialogMode = 0;
-    basOrvikMain::DialogFlag = multi ? -1 : 0;
-    basOrvikMain::DialogText = kind == 0 ? "0" : "1";
-    basOrvikMain::FileSpec = DefaultSaveName(suffix);
+    IconSaveRequest request;
+    request.cursor = kind != 0;
+    request.fromMultiIcon = multi;
+    request.proposedPath = DefaultSaveName(suffix);
     basOrvikMain::CloseFloatingForms();
+    dlg.Request = &request;
     dlg.Show(forms::Modal);
     forms::DoEvents();
     if (dlg.Loaded()) forms::Unload(dlg);
+    dlg.Request = nullptr;
     if (f) f->FlatAllToolsImages();
     SetGlassButtonEnabled();
-    const std::string path = basOrvikMain::FileSpec;
+    const std::string path = request.written;
     // Cancelled or failed (the dialog said so): the undo history as it was.
     if (path.empty()) return {};
     FinishSaved(path, false);

@@ -217,6 +217,8 @@ void frmOrvikPaint::Do_UpdateModeChange() {
 void frmOrvikPaint::do_cmdPalette256Click() {
     using namespace basOrvikMain;
     if (IsFormLoaded(kColorChartName)) UnloadNamed(kColorChartName);
+    ColorChartRequest request;
+    request.panel = ColorChartPanel::NewPalette;
     if (Viewport.DIB.DIBhDIB()) {
         if (Viewport.DIB.BPPperActualDIB(Viewport.DIB, true) <= 8) {
             const std::string path = TempFolder + kPaletteWorkFile;
@@ -227,29 +229,28 @@ void frmOrvikPaint::do_cmdPalette256Click() {
                               forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
                 return;
             }
-            FileSpec = path;
-            DialogMode = 1;
+            request.panel = ColorChartPanel::PaletteFile;
+            request.paletteFile = path;
             if (FocusFormByName(kColorChartName)) return;
         } else {
             if (forms::MsgBox("Current image not of 256 or less colors.   Create new/load existing palette file?"
                               "\r\n(To reduce colors of current image, use Color Reduction menu.)",
                               forms::vbYesNo | forms::vbQuestion) == forms::vbNo)
                 return;
-            FileSpec.clear();
-            DialogMode = 2;
         }
     } else {
         if (forms::MsgBox("No image loaded yet.  Create new/load existing palette file?",
                           forms::vbYesNo | forms::vbQuestion) == forms::vbNo)
             return;
-        FileSpec.clear();
-        DialogMode = 2;
     }
-    ShowColorChart();
+    ShowColorChart(request);
 }
 
-// The chart reads DialogMode and FileSpec when it loads.
-void frmOrvikPaint::ShowColorChart() { basOrvikMain::ShowNamedWindow(kColorChartName); }
+// The chart reads the request when it loads.
+void frmOrvikPaint::ShowColorChart(const ColorChartRequest& request) {
+    ColorChartRequest shown = request;
+    basOrvikMain::ShowNamedWindow<ColorChartRequest>(kColorChartName, shown);
+}
 
 bool frmOrvikPaint::WriteImagePaletteFile(const std::string& path) {
     // Without a private work folder the name would land in whatever folder the program runs in.

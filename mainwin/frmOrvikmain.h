@@ -19,6 +19,7 @@
 
 #include "app/IMainFrame.h"
 #include "app/IPaintDocument.h"
+#include "colour/color_chart_request.h"
 #include "core/controls/ucProgress.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -499,6 +500,6 @@ private:
     bool ReadZoomFactor(int& factor);
     void ShowZoomFailure();
     void UnloadColorChart();
-    void ShowColorChart();
+    void ShowColorChart(ColorChartPanel panel);
     void PrepareColorChart(int Index);
 };

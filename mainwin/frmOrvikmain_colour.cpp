@@ -4,12 +4,14 @@
 #include "mainwin/frmOrvikmain.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string>
 
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
 #include "colour/clsYCbCr.h"
+#include "colour/color_values_request.h"
 #include "colour/colour_info.h"
 #include "document/frmOrvikPaint.h"
 #include "mainwin/frmOrvikmain_panel.h"
@@ -132,8 +134,12 @@ void frmOrvikmain::UnloadColorChart() {
     if (forms::Form* chart = LoadedFormNamed(kColorChartName)) chart->Unload();
 }
 
-// The chart reads DialogMode, FileSpec and the two ColorChartFor flags when it loads.
-void frmOrvikmain::ShowColorChart() { basOrvikMain::ShowNamedWindow(kColorChartName); }
+// The chart reads its request and the two ColorChartFor flags when it loads.
+void frmOrvikmain::ShowColorChart(ColorChartPanel panel) {
+    ColorChartRequest request;
+    request.panel = panel;
+    basOrvikMain::ShowNamedWindow<ColorChartRequest>(kColorChartName, request);
+}
 
 void frmOrvikmain::PrepareColorChart(int Index) {
     UnloadColorChart();
@@ -148,8 +154,7 @@ void frmOrvikmain::PrepareColorChart(int Index) {
 
 void frmOrvikmain::cmdColorChart_Click(int Index) {
     PrepareColorChart(Index);
-    basOrvikMain::DialogMode = 0;
-    ShowColorChart();
+    ShowColorChart(ColorChartPanel::General);
 }
 
 void frmOrvikmain::cmdPalette256_Click(int Index) {
@@ -158,9 +163,7 @@ void frmOrvikmain::cmdPalette256_Click(int Index) {
         doc->do_cmdPalette256Click();
         return;
     }
-    basOrvikMain::FileSpec.clear();
-    basOrvikMain::DialogMode = 2;
-    ShowColorChart();
+    ShowColorChart(ColorChartPanel::NewPalette);
 }
 
 void frmOrvikmain::cmdPaletteWebSafe_Click(int Index) {
@@ -170,8 +173,7 @@ void frmOrvikmain::cmdPaletteWebSafe_Click(int Index) {
         basOrvikMain::FocusFormByName(kColorChartName);
         return;
     }
-    basOrvikMain::DialogMode = 3;
-    ShowColorChart();
+    ShowColorChart(ColorChartPanel::WebSafe);
 }
 
 void frmOrvikmain::picColorToUse_MouseUp(int Index, int Button, int Shift, float X, float Y) {
@@ -220,7 +222,8 @@ void frmOrvikmain::ColorValuesText(int inIndex, bool inCopyMode) {
     basOrvikMain::CloseFloatingForms();
     const uint32_t c = picColorToUse[inIndex == 1 ? 1 : 0].BackColor & 0xFFFFFF;
     const int R = c % 256, G = (c / 256) % 256, B = (c / 65536) % 256;
-    std::string lines[6];
+    ColorValuesRequest request;
+    std::array<std::string, ColorValuesRequest::kLines>& lines = request.lines;
     forms::Step([&] { lines[0] = "Color Value:  " + std::to_string(c); });
     forms::Step([&] {
         lines[1] = "RGB ( " + std::to_string(R) + ",  " + std::to_string(G) + ",  " + std::to_string(B) +
@@ -246,13 +249,9 @@ void frmOrvikmain::ColorValuesText(int inIndex, bool inCopyMode) {
         lines[4] = "YCbCr:   Y = " + Whole(Y) + "   Cb = " + Whole(Cb) + "   Cr = " + Whole(Cr);
     });
     forms::Step([&] { lines[5] = "HTML   #" + basOrvikMain::RGBToHex(R, G, B); });
-    // The dialog takes the colour, the mode and the lines through the exchange state.
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    basOrvikMain::DialogColor = static_cast<int32_t>(c);
-    basOrvikMain::DialogMode = inCopyMode ? 1 : 0;
-    basOrvikMain::DialogText = text;
-    basOrvikMain::ShowNamedWindow(kColorValuesName);
+    request.colour = c;
+    request.copyMode = inCopyMode;
+    basOrvikMain::ShowNamedWindow<ColorValuesRequest>(kColorValuesName, request);
 }
 
 // The colour chart's conversions: the same HLS and the same unscaled CMYK.

@@ -2,35 +2,34 @@
 #include "text/basTextWindows.h"
 
 #include "app/basOrvikNamedWindows.h"
-#include "app/basOrvikMain_state.h"
 #include "canvas/ICanvasHost.h"
 #include "text/frmOrvikText.h"
 #include "text/frmOrvikText2.h"
 #include "text/frmOrvikText3.h"
+#include "text/text_request.h"
 
 namespace basTextWindows {
 
 namespace {
 
-// The dialog hands its result to the window that opened it. One closed without Proceed or
-// Cancel handed nothing over and answers "not applied".
+// The dialog hands its result to the window that opened it and answers in the request. One
+// closed without Proceed handed nothing over: not applied.
 template <class Dialog>
-void ShowFor(ICanvasHost& host) {
+void ShowFor(ICanvasHost& host, TextRequest& request) {
     Dialog& dlg = forms::Default<Dialog>();
     dlg.Host = &host;
+    dlg.Request = &request;
     dlg.Show(forms::Modal);
-    if (dlg.Loaded()) {
-        basOrvikMain::DialogCancelled = -1;
-        forms::Unload(dlg);
-    }
+    if (dlg.Loaded()) forms::Unload(dlg);
+    dlg.Request = nullptr;
 }
 
 }  // namespace
 
 void RegisterTextWindows() {
-    basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikText", ShowFor<frmOrvikText>);
-    basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikText2", ShowFor<frmOrvikText2>);
-    basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikText3", ShowFor<frmOrvikText3>);
+    basOrvikMain::RegisterNamedDialog<ICanvasHost, TextRequest>("frmOrvikText", ShowFor<frmOrvikText>);
+    basOrvikMain::RegisterNamedDialog<ICanvasHost, TextRequest>("frmOrvikText2", ShowFor<frmOrvikText2>);
+    basOrvikMain::RegisterNamedDialog<ICanvasHost, TextRequest>("frmOrvikText3", ShowFor<frmOrvikText3>);
 }
 
 }  // namespace basTextWindows

@@ -183,7 +183,6 @@ frmOrvikText::~frmOrvikText() = default;
 void frmOrvikText::Form_Load() {
     Busy = true;
     FirstActivation = true;
-    bm::DialogCancelled = 0;
 
     for (const char* s : kStyles) cboTextWriteStyle.AddItem(s);
     if (!kit::InRange(bm::TextWriteStyle, 0, 5)) bm::TextWriteStyle = 0;
@@ -201,7 +200,7 @@ void frmOrvikText::Form_Load() {
     bm::TextLastSuspendClearType = int16_t(ckbSuspendClearType.Value());
 
     ShowBorderOptions();
-    cboTranslucentPercent.SetEnabled(bm::TextToImage == -1 && ordinary);
+    cboTranslucentPercent.SetEnabled(OntoImage() && ordinary);
 
     TextColor = kit::InRange(bm::TextLastTextColor, 0, 0xFFFFFF) ? uint32_t(bm::TextLastTextColor) : 0;
     bm::TextLastTextColor = int32_t(TextColor);
@@ -257,9 +256,8 @@ void frmOrvikText::Form_Load() {
 }
 
 void frmOrvikText::Form_Activate() {
-    if (bm::DialogWidth < 1 || bm::DialogHeight < 1) {
+    if (!Request || Request->width < 1 || Request->height < 1) {
         // Nothing to write on: not applied, and whatever the host's boxes hold is no result.
-        bm::DialogCancelled = -1;
         forms::Unload(*this);
         return;
     }
@@ -272,8 +270,6 @@ void frmOrvikText::Form_Activate() {
     hsrTextWriteSampleAngle_Change();
     forms::Screen::SetMousePointer(forms::vbDefault);
 }
-
-void frmOrvikText::Form_QueryUnload(int&, int UnloadMode) { kit::CloseBoxCancels(UnloadMode); }
 
 void frmOrvikText::Form_Unload(int&) {
     Filter.reset();
@@ -438,7 +434,7 @@ void frmOrvikText::cboTextWriteStyle_Click() {
         bm::TextLastTranslucentPercent = 100;
         Busy = false;
     }
-    if (bm::TextToImage == -1) cboTranslucentPercent.SetEnabled(ordinary);
+    if (OntoImage()) cboTranslucentPercent.SetEnabled(ordinary);
     ckbSuspendClearType.SetEnabled(ordinary);
     if (!ordinary) {
         Busy = true;
@@ -629,7 +625,6 @@ void frmOrvikText::cmd0_Click() {
 }
 
 void frmOrvikText::cmdCancel_Click() {
-    bm::DialogCancelled = -1;
     forms::Unload(*this);
 }
 
@@ -675,6 +670,6 @@ void frmOrvikText::cmdProceed_Click() {
     }
     text_dialog_kit::HandOver(*Host, picText, picTextMask);
     Busy = false;
-    bm::DialogCancelled = 0;
+    if (Request) Request->applied = true;
     forms::Unload(*this);
 }

@@ -3,14 +3,13 @@
 // thickness and colour, an angle, a margin, smoothing and the opacity of the result, with a
 // sample of the letter A and of the word Angle turned that follow every choice.
 //
-// Takes: Host (set by the opener, whose picTemp and picTempMask receive the result);
-// basOrvikMain::DialogWidth and DialogHeight (the host's canvas size; below 1 the dialog closes
-// at once, answering -1), TextWriteStyle (the style to show), TextToImage (-1: onto an image, the
-// opacity can be chosen for Ordinary; else a stamp, no opacity) and the remembered TextLast...
-// choices, which it keeps as the user changes them.
-// Leaves: basOrvikMain::DialogCancelled 0 when the text was rendered and handed over, -1 on
-// Cancel or the window's close button; then the host's picTemp holds the text on black and picTempMask its mask (black ink
-// on white), both of the rendered size.
+// Takes: Host (set by the opener, whose picTemp and picTempMask receive the result); Request
+// (the host's canvas size: below 1 the dialog closes at once, not applied; onto an image, where
+// the opacity can be chosen for Ordinary, or a stamp, no opacity); TextWriteStyle (the style to
+// show) and the remembered TextLast... choices, which it keeps as the user changes them.
+// Leaves: Request->applied when the text was rendered and handed over, not after Cancel or the
+// window's close button; then the host's picTemp holds the text on black and picTempMask its
+// mask (black ink on white), both of the rendered size.
 #pragma once
 
 #include <array>
@@ -23,6 +22,7 @@
 #include "platform/forms/shapes.h"
 #include "platform/gdi/gdi.h"
 #include "text/styled_text.h"
+#include "text/text_request.h"
 
 class ICanvasHost;
 
@@ -32,6 +32,7 @@ public:
     ~frmOrvikText() override;
 
     ICanvasHost* Host = nullptr;  // set by the opener
+    TextRequest* Request = nullptr;  // set by the opener while the dialog is shown
 
     forms::ComboBox cboTextWriteStyle{*this};
     forms::Label lblWriteText{*this};
@@ -126,7 +127,6 @@ public:
 private:
     void Form_Load() override;
     void Form_Activate() override;
-    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void Form_Unload(int& Cancel) override;
     void Redraw();
     void FocusEntry();
@@ -135,5 +135,6 @@ private:
     void DrawSample(bool pointSize);
     void DrawAngleSource();
     int Style() const { return cboTextWriteStyle.ListIndex(); }
+    bool OntoImage() const { return !Request || Request->onImage; }
     bool Render(bool pointSize);
 };

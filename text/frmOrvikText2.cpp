@@ -112,7 +112,6 @@ frmOrvikText2::~frmOrvikText2() = default;
 
 void frmOrvikText2::Form_Load() {
     Busy = true;
-    bm::DialogCancelled = 0;
     lblRemarks.SetCaption(std::string("(1)   Max text lines as they appear in textbox are limited to ") +
                           std::to_string(multiline_text::kMaxLines) + ", " +
                           "including blank lines if any.    (2)   Any excess,  e.g.  resulting " +
@@ -160,9 +159,8 @@ void frmOrvikText2::Form_Load() {
 }
 
 void frmOrvikText2::Form_Activate() {
-    if (bm::DialogWidth <= 0 || bm::DialogHeight <= 0) {
+    if (!Request || Request->width <= 0 || Request->height <= 0) {
         // Nothing to write on: not applied, and whatever the host's boxes hold is no result.
-        bm::DialogCancelled = -1;
         forms::Unload(*this);
         return;
     }
@@ -172,8 +170,6 @@ void frmOrvikText2::Form_Activate() {
     basNoContextMenu::SubclassNoContextMenu(txbWrite);
     forms::Screen::SetMousePointer(forms::vbDefault);
 }
-
-void frmOrvikText2::Form_QueryUnload(int&, int UnloadMode) { kit::CloseBoxCancels(UnloadMode); }
 
 void frmOrvikText2::Form_Unload(int&) {
     basNoContextMenu::RemoveNoContextMenu(txbWrite);
@@ -313,7 +309,6 @@ void frmOrvikText2::cmdSelectedColor_Click() {
 }
 
 void frmOrvikText2::cmdCancel_Click() {
-    bm::DialogCancelled = -1;
     forms::Unload(*this);
 }
 
@@ -375,7 +370,7 @@ void frmOrvikText2::cmdProceed_Click() {
         text_dialog_kit::HandOver(*Host, picText, picTextMask);
         bm::Text2LastText = txbWrite.Text();
         Busy = false;
-        bm::DialogCancelled = 0;
+        if (Request) Request->applied = true;
         forms::Unload(*this);
         return;
     }

@@ -2,13 +2,12 @@
 // entry box that shows them in the chosen font, size, style and colours; the lines are taken
 // exactly as the box wraps them and drawn into a picture with its mask.
 //
-// Takes: Host (set by the opener); basOrvikMain::DialogWidth and DialogHeight (the host's
-// canvas size; 0 or less closes the dialog at its activation, answering -1) and the
-// remembered Text2Last... choices, which it keeps as the user changes them (the text at every
-// change, also when the dialog is cancelled).
-// Leaves: basOrvikMain::DialogCancelled 0 when the text was rendered and handed over, -1 on
-// Cancel or the window's close button; then the host's picTemp holds the text on black and picTempMask its mask, and
-// Text2LastTranslucentPercent the opacity for the floating text.
+// Takes: Host (set by the opener); Request (the host's canvas size; 0 or less closes the dialog
+// at its activation, not applied) and the remembered Text2Last... choices, which it keeps as the
+// user changes them (the text at every change, also when the dialog is cancelled).
+// Leaves: Request->applied when the text was rendered and handed over, not after Cancel or the
+// window's close button; then the host's picTemp holds the text on black and picTempMask its
+// mask, and Text2LastTranslucentPercent the opacity for the floating text.
 #pragma once
 
 #include <array>
@@ -20,6 +19,7 @@
 #include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
 #include "text/multiline_text.h"
+#include "text/text_request.h"
 
 class ICanvasHost;
 
@@ -29,6 +29,7 @@ public:
     ~frmOrvikText2() override;
 
     ICanvasHost* Host = nullptr;  // set by the opener
+    TextRequest* Request = nullptr;  // set by the opener while the dialog is shown
 
     forms::Label lblRemarks{*this};
     forms::TextBox txbWrite{*this};
@@ -82,7 +83,6 @@ public:
 private:
     void Form_Load() override;
     void Form_Activate() override;
-    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void Form_Unload(int& Cancel) override;
     void FocusEntry();
     void KeepSixLines();

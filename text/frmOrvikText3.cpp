@@ -141,8 +141,6 @@ void frmOrvikText3::Form_Activate() {
     forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
-void frmOrvikText3::Form_QueryUnload(int&, int UnloadMode) { kit::CloseBoxCancels(UnloadMode); }
-
 void frmOrvikText3::FocusBox() {
     forms::Step([&] { UniTextBox1.SetFocus(); });
     forms::Step([&] { UniTextBox1.doSetFocus(); });
@@ -238,7 +236,6 @@ void frmOrvikText3::cmdBackColor_Click() {
 }
 
 void frmOrvikText3::cmdCancel_Click() {
-    bm::DialogCancelled = -1;
     forms::Unload(*this);
 }
 
@@ -278,6 +275,6 @@ void frmOrvikText3::cmdProceed_Click() {
     forms::DoEvents();
     text_dialog_kit::HandOver(*Host, picText, picTextMask);
     bm::Text3LastText = UniTextBox1.Text();
-    bm::DialogCancelled = 0;
+    if (Request) Request->applied = true;
     forms::Unload(*this);
 }

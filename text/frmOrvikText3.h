@@ -3,10 +3,10 @@
 // character set, size, bold, italic, underline and colour, cut to its ink and handed over as
 // a picture with its mask.
 //
-// Takes: Host (set by the opener) and the remembered Text3Last... choices, which the handlers
+// Takes: Host and Request (set by the opener; the canvas size is not read) and the remembered Text3Last... choices, which the handlers
 // keep at once (the text only with a transfer). Reads nothing else of the exchange state.
-// Leaves: basOrvikMain::DialogCancelled 0 after a transfer, -1 after Cancel or the window's close
-// button; after a transfer the host's picTemp holds the ink on black and picTempMask its mask,
+// Leaves: Request->applied after a transfer, not after Cancel or the window's close button;
+// after a transfer the host's picTemp holds the ink on black and picTempMask its mask,
 // (ink + 4) pixels each way with the ink at (2, 2), and Text3LastText and
 // Text3LastTranslucentPercent the text and opacity.
 #pragma once
@@ -17,6 +17,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "text/ucUniTextBox.h"
+#include "text/text_request.h"
 
 class ICanvasHost;
 
@@ -26,6 +27,7 @@ public:
     ~frmOrvikText3() override;
 
     ICanvasHost* Host = nullptr;  // set by the opener
+    TextRequest* Request = nullptr;  // set by the opener while the dialog is shown
 
     forms::Label lblFontName{*this};
     forms::ComboBox cboFontName{*this};
@@ -67,7 +69,6 @@ public:
 private:
     void Form_Load() override;
     void Form_Activate() override;
-    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void FocusBox();
     void SetTextColour(uint32_t colour);
     int CharSetOfEntry() const;

@@ -26,10 +26,6 @@ void FillOpacityList(forms::ComboBox& list) {
     for (int i = 0; i <= 16; ++i) list.AddItem(std::to_string(OpacityOfIndex(i)));
 }
 
-void CloseBoxCancels(int unloadMode) {
-    if (unloadMode == forms::vbFormControlMenu) basOrvikMain::DialogCancelled = -1;
-}
-
 int OpacityIndex(int percent) {
     const int index = (100 - percent) / 5;  // truncated toward zero
     return index >= 0 && index <= 16 ? index : -1;

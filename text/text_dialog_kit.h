@@ -19,10 +19,6 @@ constexpr bool InRange(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v 
 // The frame every text dialog has: its name and caption, the border style, no close box,
 // centred on the screen on the button face, measured in pixels.
 void DialogWindow(forms::Form& dialog, const std::string& name, const std::string& caption, int borderStyle);
-// A text dialog closed by its window's close button (the window manager draws one even where the
-// dialog has no control box) was cancelled: it answers "not applied" and has handed nothing over.
-// For the dialog's QueryUnload.
-void CloseBoxCancels(int unloadMode);
 
 // "100", "95", ... "20"; the index of a remembered percent ((100 - p) \ 5), -1 outside the list.
 void FillOpacityList(forms::ComboBox& list);

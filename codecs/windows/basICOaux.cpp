@@ -2,7 +2,6 @@
 #include "codecs/windows/basICOaux.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "app/basOrvikMain.h"
 #include "codecs/windows/frmMultiIconEX.h"
@@ -26,31 +25,21 @@ int32_t PNGRenderSize(int inSizeIndex) {
 
 namespace {
 
-std::vector<std::string> SplitSlash(const std::string& s) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == '/') out.emplace_back();
-        else out.back() += c;
-    }
-    return out;
-}
-
 // The user's choice in the multi-icon dialog; false when the dialog closed without one.
 bool AskUser(const std::string& inFileSpec, int inListMode, int inAcceptPNG, int& outIndex, int& outSizeIndex) {
-    // The dialog reads these while it loads, so they are set before anything of it is touched.
-    basOrvikMain::FileSpec = inFileSpec;
-    basOrvikMain::MultiIconMode = inListMode;
-    basOrvikMain::MultiIconAllowPNG = static_cast<int16_t>(inAcceptPNG);
-    basOrvikMain::DialogText.clear();
+    MultiIconRequest request;
+    request.path = inFileSpec;
+    request.listMode = inListMode;
+    request.allowPNG = inAcceptPNG != 0;
+    // The dialog reads the request while it loads, so it is set before anything of it is touched.
     frmMultiIconEX& dlg = forms::Default<frmMultiIconEX>();
+    dlg.Request = &request;
     dlg.lblFileToEdit[0].SetCaption(basOrvikMain::ShortenPath(inFileSpec, 80));
     dlg.Show(forms::vbModal);
-    if (basOrvikMain::DialogText.empty()) return false;
-    const std::vector<std::string> f = SplitSlash(basOrvikMain::DialogText);
-    // A result the dialog did not write counts as no choice.
-    if (f.size() < 7) return false;
-    outIndex = static_cast<int>(basic::Val(f[1]));
-    outSizeIndex = static_cast<int>(basic::Val(f[6]));
+    dlg.Request = nullptr;
+    if (!request.choice) return false;
+    outIndex = request.choice->index;
+    outSizeIndex = request.choice->sizeIndex;
     return true;
 }
 
@@ -84,8 +73,8 @@ int32_t LoadIconFileToDIB(clsICO& inICO, const std::string& inFileSpec, clsDIB& 
             } else {
                 int sizeIndex = 0;
                 if (!AskUser(inFileSpec, inListMode, inAcceptPNG, index, sizeIndex)) return -2;
-                if (!inICO.OpenICO(basOrvikMain::FileSpec, 1, gdip, inAlphaInTranspAreaFrom0To255, false)) return -1;
-                // The result text is the dialog's; an index it could not have written fails.
+                if (!inICO.OpenICO(inFileSpec, 1, gdip, inAlphaInTranspAreaFrom0To255, false)) return -1;
+                // The file may have changed meanwhile (an entry removed): an index it no longer has fails.
                 if (index < 0 || index >= inICO.IconCount()) return -1;
                 if (!acceptPNG && inICO.IsIconPNG(index)) return -1;
                 w = inICO.IconWidth(index);

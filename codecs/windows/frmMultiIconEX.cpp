@@ -180,26 +180,23 @@ frmMultiIconEX::frmMultiIconEX() {
     cmdRemove.Click.Connect([this] { cmdRemove_Click(); });
 }
 
-std::string frmMultiIconEX::MultiIconResult(int inIndex, int inW, int inH, int32_t inColors, int inBPP,
-                                            int inSizeIndex) {
+MultiIconChoice frmMultiIconEX::ChoiceOf(int inIndex, int inW, int inH, int32_t inColors, int inBPP, int inSizeIndex) {
     int bpp = inBPP;
     if (inColors > 0 && bpp != 1 && bpp != 4 && bpp != 8) {
         if (inColors == 2) bpp = 1;
         else if (inColors == 16) bpp = 4;
         else if (inColors == 256) bpp = 8;
     }
-    std::string idx = std::to_string(inIndex);
-    if (idx.size() < 2) idx.insert(idx.begin(), '0');
-    return "0/" + idx + "/" + std::to_string(inW) + "/" + std::to_string(inH) + "/" + std::to_string(inColors) + "/" +
-           std::to_string(bpp) + "/" + std::to_string(inSizeIndex);
+    return {inIndex, inW, inH, inColors, bpp, inSizeIndex};
 }
 
 void frmMultiIconEX::Form_Load() {
     Busy = true;
     FirstActivationPending = true;
-    FilePath = basOrvikMain::FileSpec;
-    ListMode = basOrvikMain::MultiIconMode;
-    AllowPNG = basOrvikMain::MultiIconAllowPNG;
+    const MultiIconRequest asked = Request ? *Request : MultiIconRequest{};
+    FilePath = asked.path;
+    ListMode = asked.listMode;
+    AllowPNG = asked.allowPNG ? -1 : 0;
     cboSizePNGForICO.Clear();
     for (const char* s : {" 256 x 256", " 128 x 128", "  96 x 96", "  64 x 64", "  48 x 48", "  32 x 32",
                           "  24 x 24", "  16 x 16"})
@@ -212,7 +209,7 @@ void frmMultiIconEX::Form_Load() {
 void frmMultiIconEX::Form_Activate() {
     if (!FirstActivationPending) return;
     FirstActivationPending = false;
-    basOrvikMain::DialogText.clear();
+    if (Request) Request->choice.reset();
     SetCaption("Multi-Icon File");
     picIconInFile.AutoRedraw = true;
     picIconInFile.AutoSize = false;
@@ -223,7 +220,7 @@ void frmMultiIconEX::Form_Activate() {
     lisOtherIcons.Clear();
     lisOtherIcons.SetTabStops({30, 60});
     if (!cICO.OpenICO(FilePath, 1, AllowPNG != 0, true, false)) {
-        // The loader reads the empty result as "closed without a choice".
+        // No choice: closed without one.
         forms::Unload(*this);
         return;
     }
@@ -377,13 +374,14 @@ void frmMultiIconEX::cmdSelect_Click() {
                       basic::MessageTitle);
         return;
     }
-    basOrvikMain::DialogText = MultiIconResult(k, cICO.IconWidth(k), cICO.IconHeight(k), EntryColors[size_t(k)], bpp,
-                                               cboSizePNGForICO.ListIndex());
+    if (Request)
+        Request->choice =
+            ChoiceOf(k, cICO.IconWidth(k), cICO.IconHeight(k), EntryColors[size_t(k)], bpp, cboSizePNGForICO.ListIndex());
     forms::Unload(*this);
 }
 
 void frmMultiIconEX::cmdClose_Click() {
-    basOrvikMain::DialogText.clear();
+    if (Request) Request->choice.reset();
     forms::Unload(*this);
 }
 

@@ -1,6 +1,10 @@
 // The "Multi-Icon File" dialog: lists the entries of an icon file, previews the highlighted one
 // and hands the chosen entry (with a render size for PNG entries) back to the icon file loader;
 // saves one entry as an icon of its own, writes a PNG entry out, removes an entry for good.
+//
+// Takes: Request (the file, the list mode, whether PNG entries may be chosen), set by the opener
+// before the show. Leaves: Request->choice after Select; none after Close or a file that cannot
+// be opened.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +13,7 @@
 
 #include "app/clsOrvikDialog.h"
 #include "codecs/clsICO.h"
+#include "codecs/windows/multi_icon_request.h"
 #include "core/clsDIB.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -33,13 +38,16 @@ public:
 
     frmMultiIconEX();
 
+    // Set by the opener while the dialog is shown.
+    MultiIconRequest* Request = nullptr;
+
     // The file's entries as raw bytes for the removal; Count 0 means empty.
     const clsICO::RawEntryTable& RawTable() const { return RawEntryTable; }
     // The dialog's own codec (the opened file).
     clsICO& Codec() { return cICO; }
 
-    // The result text for entry inIndex of the given size, colours and depth.
-    static std::string MultiIconResult(int inIndex, int inW, int inH, int32_t inColors, int inBPP, int inSizeIndex);
+    // The answer for entry inIndex of the given size, colours and depth.
+    static MultiIconChoice ChoiceOf(int inIndex, int inW, int inH, int32_t inColors, int inBPP, int inSizeIndex);
 
 private:
     void Form_Load() override;

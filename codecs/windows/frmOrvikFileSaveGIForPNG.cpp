@@ -208,10 +208,17 @@ frmOrvikFileSaveGIForPNG::frmOrvikFileSaveGIForPNG() {
 void frmOrvikFileSaveGIForPNG::Form_Load() {
     FirstActivation = true;
     Busy = true;
-    InitialFileSpec = basOrvikMain::FileSpec;
-    basOrvikMain::FileSpec.clear();
-    FromAnimatedGIF = basOrvikMain::DialogFlag != 0;
-    Mode = basOrvikMain::DialogMode;
+    const GifPngSaveRequest asked = Request ? *Request : GifPngSaveRequest{};
+    InitialFileSpec = asked.proposedPath;
+    FromAnimatedGIF = asked.fromAnimatedGIF;
+    Mode = asked.mode;
+    W = asked.width;
+    H = asked.height;
+    if (Request) {
+        Request->saved = false;
+        Request->path.clear();
+        Request->transparent = Request->interlaced = false;
+    }
     SetScaleMode(forms::vbPixels);
     Cls();
     fraFileType[0].SetVisible(Mode == GifPngSaveModeGIF);
@@ -221,15 +228,12 @@ void frmOrvikFileSaveGIForPNG::Form_Load() {
     cPalDither.ClearUp();
     DIBsave.ClearUp();
     DIBchessboard.ClearUp();
-    basOrvikMain::DialogFlag = 0;
-    basOrvikMain::DialogText.clear();
     Busy = false;
 }
 
 void frmOrvikFileSaveGIForPNG::Form_Activate() {
     if (!FirstActivation) return;
     FirstActivation = false;
-    const int32_t W = basOrvikMain::DialogWidth, H = basOrvikMain::DialogHeight;
     clsDIB& canvas = ucViewport1.DIB;
 
     ucViewport1.SetUpForColourPick();
@@ -266,8 +270,7 @@ void frmOrvikFileSaveGIForPNG::Form_Activate() {
     if (!Loaded()) return;
 
     const uint32_t defaultColor = gdi::GetPixel(canvas.DIBhDC(), 0, 0) & 0xFFFFFF;
-    basOrvikMain::TransparentPixelX = 0;
-    basOrvikMain::TransparentPixelY = 0;
+    SetTransparentPixel(0, 0);
     Busy = true;
 
     if (Mode == GifPngSaveModeGIF) {
@@ -322,12 +325,11 @@ void frmOrvikFileSaveGIForPNG::ucViewport1_NotifyClickData(int32_t inButton, int
     const uint32_t color = uint32_t(inColor) & 0xFFFFFF;
     if (inButton == forms::vbLeftButton) {
         if (Mode != GifPngSaveModeGIF) return;
-        basOrvikMain::PickedColor = inColor;
+        if (Request) Request->preservedColour = inColor;
         ShowColorBox(picGIFpreserveColor, color);
         picGIFpreserveColor.SetToolTipText(ColorTipClicked(color));
     } else if (inButton == forms::vbRightButton) {
-        basOrvikMain::TransparentPixelX = inX;
-        basOrvikMain::TransparentPixelY = inY;
+        SetTransparentPixel(inX, inY);
         forms::PictureBox& box = Mode == GifPngSaveModeGIF ? picGIFtranspColor : picPNGTranspColor;
         ShowColorBox(box, color);
         box.SetToolTipText(ColorTipClicked(color));
@@ -417,8 +419,16 @@ void frmOrvikFileSaveGIForPNG::DrawPreview() {
     Busy = false;
 }
 
+void frmOrvikFileSaveGIForPNG::SetTransparentPixel(int32_t inX, int32_t inY) {
+    TransparentX = inX;
+    TransparentY = inY;
+    if (Request) {
+        Request->transparentX = inX;
+        Request->transparentY = inY;
+    }
+}
+
 bool frmOrvikFileSaveGIForPNG::LoadChessboardFromPNG(const std::string& inFileSpec, clsDIB& inTarget) {
-    const int32_t W = basOrvikMain::DialogWidth, H = basOrvikMain::DialogHeight;
     const int32_t cell = std::max<int32_t>(5, std::min(W, H) / 7);
     cPNG.ClearUp();
     cPNG.ZLib_To_Use_On_Load(1);
@@ -456,19 +466,20 @@ void frmOrvikFileSaveGIForPNG::cmdFileSave_Click(int Index) {
             return;
         }
     }
-    basOrvikMain::DialogText.clear();
-    basOrvikMain::FileSpec.clear();
+    ClearAnswer();
     if (Index == 0) {
         const std::string path = InitialFileSpec;
         if (Mode == GifPngSaveModeGIF) {
-            const bool transp = ckbGIFsetTransparency.Value() == forms::vbChecked;
-            const bool inter = ckbGIFinterlaced.Value() == forms::vbChecked;
-            basOrvikMain::DialogText = transp && inter ? "3" : inter ? "2" : transp ? "1" : "0";
-            basOrvikMain::PickedColor = ckbGIFpreserveColor.Value() == forms::vbChecked
-                                            ? int32_t(picGIFpreserveColor.BackColor & 0xFFFFFF)
-                                            : -1;
-            // An existing file stays until the caller's writer replaces it.
-            basOrvikMain::FileSpec = path;
+            if (Request) {
+                Request->transparent = ckbGIFsetTransparency.Value() == forms::vbChecked;
+                Request->interlaced = ckbGIFinterlaced.Value() == forms::vbChecked;
+                Request->preservedColour = ckbGIFpreserveColor.Value() == forms::vbChecked
+                                               ? int32_t(picGIFpreserveColor.BackColor & 0xFFFFFF)
+                                               : -1;
+                // An existing file stays until the caller's writer replaces it.
+                Request->path = path;
+                Request->saved = true;
+            }
             forms::Unload(*this);
         } else {
             SavePNGFile(path);
@@ -477,8 +488,14 @@ void frmOrvikFileSaveGIForPNG::cmdFileSave_Click(int Index) {
     }
     if (forms::MsgBox("Abort without save?", forms::vbYesNo | forms::vbQuestion, basic::MessageTitle) != forms::vbYes)
         return;
-    basOrvikMain::DialogFlag = 0;
     forms::Unload(*this);
+}
+
+void frmOrvikFileSaveGIForPNG::ClearAnswer() {
+    if (!Request) return;
+    Request->saved = false;
+    Request->path.clear();
+    Request->transparent = Request->interlaced = false;
 }
 
 void frmOrvikFileSaveGIForPNG::FillAlphaBytes(int32_t W, int32_t H) {
@@ -499,7 +516,6 @@ void frmOrvikFileSaveGIForPNG::FillAlphaBytes(int32_t W, int32_t H) {
 }
 
 void frmOrvikFileSaveGIForPNG::SavePNGFile(const std::string& inPath) {
-    const int32_t W = basOrvikMain::DialogWidth, H = basOrvikMain::DialogHeight;
     clsDIB& canvas = ucViewport1.DIB;
     forms::BusyPointer hourglass;
     Busy = true;
@@ -507,7 +523,6 @@ void frmOrvikFileSaveGIForPNG::SavePNGFile(const std::string& inPath) {
     cmdFileSave[1].SetEnabled(false);
     // Nothing is deleted here: the writer replaces an existing file only when its new content
     // is complete, so a failed save leaves the old one as it was.
-    basOrvikMain::FileSpec = inPath;
     cPNG.Interlacing(ckbPNGinterlaced.Value() == forms::vbChecked ? 1 : 0);
     cPNG.HasBKGDChunk(false);
     int32_t result = clsPNG::SaveErr_Unexpected;
@@ -518,7 +533,7 @@ void frmOrvikFileSaveGIForPNG::SavePNGFile(const std::string& inPath) {
                 FillAlphaBytes(W, H);
                 cPNG.SetAlphaBytes(AlphaBytes);
                 cPNG.HasAlphaForSave(false);
-                if (DIBsave.DIBhDC()) result = cPNG.SavePNG(basOrvikMain::FileSpec, DIBsave.DIBhDC(), W, H, 32);
+                if (DIBsave.DIBhDC()) result = cPNG.SavePNG(inPath, DIBsave.DIBhDC(), W, H, 32);
                 break;
             case 1:
                 if (ckbPNGSetTransparency.Value() == forms::vbChecked) {
@@ -530,7 +545,7 @@ void frmOrvikFileSaveGIForPNG::SavePNGFile(const std::string& inPath) {
                 cPNG.HasAlphaForSave(false);
                 if (DIBsave.CreateBlankDIB(W, H, 24, 0xFFFFFF, false, false)) {
                     DIBsave.PaintFromDIBtoDIB(canvas, DIBsave);
-                    result = cPNG.SavePNG(basOrvikMain::FileSpec, DIBsave.DIBhDC(), W, H, 24);
+                    result = cPNG.SavePNG(inPath, DIBsave.DIBhDC(), W, H, 24);
                 }
                 break;
             case 2:
@@ -538,15 +553,13 @@ void frmOrvikFileSaveGIForPNG::SavePNGFile(const std::string& inPath) {
                     cPNG.HasTranspColor(true);
                     cPal.CreateOptimal(canvas, 256, 8, -1);
                     cPalDither.DitherToPalette256(canvas, cPal, true);
-                    cPNG.TranspColor(gdi::GetPixel(canvas.DIBhDC(), basOrvikMain::TransparentPixelX,
-                                                   basOrvikMain::TransparentPixelY) &
-                                     0xFFFFFF);
+                    cPNG.TranspColor(gdi::GetPixel(canvas.DIBhDC(), TransparentX, TransparentY) & 0xFFFFFF);
                     cPal.ClearUp();
                 } else {
                     cPNG.HasTranspColor(false);
                 }
                 cPNG.HasAlphaForSave(false);
-                result = cPNG.SavePNG_Paletted(basOrvikMain::FileSpec, canvas, W, H, 8);
+                result = cPNG.SavePNG_Paletted(inPath, canvas, W, H, 8);
                 break;
             default: break;
         }
@@ -554,8 +567,10 @@ void frmOrvikFileSaveGIForPNG::SavePNGFile(const std::string& inPath) {
         result = clsPNG::SaveErr_Unexpected;
     }
     hourglass.Restore();
-    if (result != 0) basOrvikMain::FileSpec.clear();
-    basOrvikMain::DialogFlag = -1;
+    if (Request) {
+        Request->path = result == 0 ? inPath : std::string();
+        Request->saved = true;
+    }
     Busy = false;
     forms::Unload(*this);
 }
@@ -566,9 +581,7 @@ void frmOrvikFileSaveGIForPNG::Form_QueryUnload(int& Cancel, int UnloadMode) {
         Cancel = 1;
         return;
     }
-    basOrvikMain::DialogText.clear();
-    basOrvikMain::FileSpec.clear();
-    basOrvikMain::DialogFlag = 0;
+    ClearAnswer();
 }
 
 void frmOrvikFileSaveGIForPNG::Form_Unload(int& Cancel) {

@@ -1,8 +1,9 @@
 // The GIF/PNG save options window. For GIF it gathers the options (transparent pixel, interlace,
 // a colour to keep through the reduction) and a target path for the caller; for PNG it writes
-// the file itself at the depth the caller chose. Inputs and outputs travel through the dialog
-// variables of basOrvikMain; the image comes from the file converter when it is loaded, else
-// from the DIBtemp of Host, the window the caller sets before it shows the dialog.
+// the file itself at the depth the caller chose. It takes the mode, the image size, the proposed
+// name and the animated-GIF reminder from Request and answers there; the image comes from the
+// file converter when it is loaded, else from the DIBtemp of Host, the window the caller sets
+// before it shows the dialog.
 #pragma once
 
 #include <cstdint>
@@ -13,20 +14,13 @@
 #include "codecs/clsPNG.h"
 #include "codecs/clsPal.h"
 #include "codecs/clsPalDither.h"
+#include "codecs/windows/gif_png_save_request.h"
 #include "core/clsDIB.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/shapes.h"
 
 class ICanvasHost;
-
-// Values of basOrvikMain::DialogMode for this window.
-enum GifPngSaveMode : int16_t {
-    GifPngSaveModeGIF = 0,
-    GifPngSaveModePNG32 = 1,
-    GifPngSaveModePNG24 = 2,
-    GifPngSaveModePNG8 = 3,
-};
 
 class frmOrvikFileSaveGIForPNG : public forms::Form {
 public:
@@ -57,6 +51,8 @@ public:
 
     // The window whose DIBtemp holds the image to save, when the file converter is not loaded.
     ICanvasHost* Host = nullptr;
+    // What the caller asks, and where the window answers; set before the show.
+    GifPngSaveRequest* Request = nullptr;
 
     // State of the window, for hosts and tests.
     bool BusyValue() const { return Busy; }
@@ -84,12 +80,18 @@ private:
     bool LoadChessboardFromPNG(const std::string& inFileSpec, clsDIB& inTarget);
     void SavePNGFile(const std::string& inPath);
     void FillAlphaBytes(int32_t W, int32_t H);
+    // The pixel whose colour goes transparent, kept and answered.
+    void SetTransparentPixel(int32_t inX, int32_t inY);
+    // No save answered: the state of Abort.
+    void ClearAnswer();
 
     bool FirstActivation = false;
     bool Busy = false;
     std::string InitialFileSpec;
     bool FromAnimatedGIF = false;
-    int16_t Mode = 0;  // DialogMode as it was at load
+    int16_t Mode = 0;  // the request's mode as it was at load
+    int32_t W = 0, H = 0;  // the request's image size
+    int32_t TransparentX = 0, TransparentY = 0;  // the pixel right-clicked last
     clsPNG cPNG;
     clsPal cPal;
     clsPalDither cPalDither;

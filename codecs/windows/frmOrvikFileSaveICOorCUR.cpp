@@ -178,15 +178,15 @@ frmOrvikFileSaveICOorCUR::frmOrvikFileSaveICOorCUR() {
 void frmOrvikFileSaveICOorCUR::Form_Load() {
     BusyFlag = true;
     LayoutDone = false;
-    ProposedName = basOrvikMain::FileSpec;
-    basOrvikMain::FileSpec.clear();
-    ModeText = basOrvikMain::DialogText;
+    const IconSaveRequest asked = Request ? *Request : IconSaveRequest{};
+    ProposedName = asked.proposedPath;
+    Cursor = asked.cursor;
+    if (Request) Request->written.clear();
     const bool cursor = IsCursor();
     SetCaption(cursor ? "Save as Cursor" : "Save as Icon");
     fraIcon.SetVisible(!cursor);
     fraCursor.SetVisible(cursor);
-    Reminder = basOrvikMain::DialogFlag == -1 && basOrvikMain::DialogMode == 0;
-    basOrvikMain::DialogFlag = 0;
+    Reminder = asked.fromMultiIcon && !asked.fewSizes;
     DialogBackColor = BackColor;
 
     lblDispXY.SetCaption("");
@@ -207,7 +207,7 @@ void frmOrvikFileSaveICOorCUR::Form_Load() {
         }
     } else {
         cboIconSize.Clear();
-        const int n = basOrvikMain::DialogMode == 0 ? 9 : 4;
+        const int n = asked.fewSizes ? 4 : 9;
         for (int i = 0; i < n; ++i) cboIconSize.AddItem(kSizes[i].text);
         cboIconSize.SetListIndex(0);
     }
@@ -424,7 +424,7 @@ void frmOrvikFileSaveICOorCUR::picMagnified_MouseUp(int Button, int, float X, fl
             OverlayGrid();
         }
     } else if (Button == forms::vbRightButton) {
-        if (ModeText != "1" || BlinkOn) return;
+        if (!Cursor || BlinkOn) return;
         int col = static_cast<int>(X / MagFactor), row = static_cast<int>(Y / MagFactor);
         if (col < 0 || col > 31) col = 0;
         if (row < 0 || row > 31) row = 0;
@@ -503,7 +503,6 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
         return;
     }
     // An existing file is not deleted first: the writer replaces it only once the new one is written.
-    basOrvikMain::DialogFlag = 0;
     if (!cICO) cICO = std::make_unique<clsICO>();
     bool saveAs32 = false;
     bool ok;
@@ -515,8 +514,7 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
         ok = cICO->SaveIcon(picImage, picMask, path, saveAs32);
     }
     if (ok) {
-        basOrvikMain::DialogFlag = -1;
-        basOrvikMain::FileSpec = path;
+        if (Request) Request->written = path;
     } else {
         forms::MsgBox(cursor ? "Failed to save cursor file." : "Failed to save icon file.", forms::vbOKOnly,
                       basic::MessageTitle);
@@ -527,7 +525,6 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
 }
 
 void frmOrvikFileSaveICOorCUR::cmdCancel_Click() {
-    basOrvikMain::DialogFlag = 0;
-    basOrvikMain::FileSpec.clear();
+    if (Request) Request->written.clear();
     forms::Unload(*this);
 }

@@ -1,6 +1,8 @@
 // "Save as Icon" / "Save as Cursor": fits the caller's picture into an icon size (or the 32 x 32
 // cursor), makes one colour transparent, shows the result and its mask magnified, states the
 // depth the file will get, places a cursor's hot spot and writes a one-image ICO or CUR file.
+// Takes Request (icon or cursor, the sizes offered, the proposed name, the multi-icon reminder)
+// and DIBtemp, set before the show; answers the written file in Request->written.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "codecs/clsICO.h"
+#include "codecs/windows/icon_save_request.h"
 #include "core/clsDIB.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -16,6 +19,8 @@ class frmOrvikFileSaveICOorCUR : public forms::Form {
 public:
     // The source picture; the caller paints the image or region into it before showing.
     clsDIB DIBtemp;
+    // What the caller asks, and where the dialog answers; set before the show.
+    IconSaveRequest* Request = nullptr;
 
     forms::PictureBox picImage{*this}, picMask{*this}, picActual{*this}, picBase{*this};
     forms::PictureBox picMagnified{*this}, PicGrid{*this}, picTemp{*this}, picCopy{*this};
@@ -74,13 +79,13 @@ private:
     void OverlayGrid();
     void SetScrollRanges();
     void ShowBlinkStep();
-    bool IsCursor() const { return ModeText != "0"; }
+    bool IsCursor() const { return Cursor; }
 
     uint32_t DialogBackColor = gdi::colour::kLightGrey;
     int TargetW = 32, TargetH = 32;
     int16_t MagFactor = 6;
     std::string ProposedName;
-    std::string ModeText = "0";
+    bool Cursor = false;
     bool Reminder = false, BusyFlag = false, BlinkOn = false, LayoutDone = false;
     uint32_t GridColor = gdi::colour::kGrey;
     uint32_t TranspColor = 0xFFFFFF;

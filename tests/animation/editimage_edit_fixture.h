@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/basOrvikNamedWindows.h"
+#include "colour/designate_color_request.h"
 #include "effects/rotate_request.h"
 #include "filters/clsDIBFilter.h"
 #include "platform/gdi/gdi.h"
@@ -157,21 +159,20 @@ struct EditCommandTest : EditImageTest {
         bool ok = true;
         int px = 0, py = 0;
         int shown = 0;
-        int16_t mode = 0, flag = 0;
+        std::optional<DesignateColorRequest> asked;
     };
     DesignateAnswer designate;
     void RegisterDesignateStandIn() {
-        basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikDesignateColor", [this](ICanvasHost& host) {
-            auto& e = forms::Default<frmOrvikGIFaniEditImage>();
-            EXPECT_EQ(&host, static_cast<ICanvasHost*>(&e));  // the editor hands itself over
-            ++designate.shown;
-            designate.mode = basOrvikMain::DialogMode;
-            designate.flag = basOrvikMain::DialogFlag;
-            basOrvikMain::DialogCancelled = -1;
-            if (!designate.ok || !e.DIBtemp.DIBhDIB()) return;
-            basOrvikMain::DialogColor = int32_t(At(e.DIBtemp, designate.px, designate.py));
-            basOrvikMain::DialogCancelled = 0;
-        });
+        basOrvikMain::RegisterNamedDialog<ICanvasHost, DesignateColorRequest>(
+            "frmOrvikDesignateColor", [this](ICanvasHost& host, DesignateColorRequest& request) {
+                auto& e = forms::Default<frmOrvikGIFaniEditImage>();
+                EXPECT_EQ(&host, static_cast<ICanvasHost*>(&e));  // the editor hands itself over
+                ++designate.shown;
+                designate.asked = request;
+                if (!designate.ok || !e.DIBtemp.DIBhDIB()) return;
+                request.colour = At(e.DIBtemp, designate.px, designate.py);
+                request.chosen = true;
+            });
     }
 
     // The rotate dialog's side for the frame editor: the editor's image turned by angle at its

@@ -15,6 +15,7 @@
 #include "platform/basic/numeric.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/picture.h"
+#include "text/text_request.h"
 #include "tests/animation/editimage_fixture.h"
 
 namespace anim_test {
@@ -58,13 +59,15 @@ struct EditFileTest : EditImageTest {
     int textW = 12, textH = 6;
     // The text picture is black around the text, as the dialog leaves it for its mask.
     uint32_t textInk = 0x0000FF, textBack = 0x000000;
-    int16_t seenStyle = -99, seenToImage = -99;
+    int16_t seenStyle = -99;
+    bool seenOnImage = false;
     int32_t seenWidth = -1, seenHeight = -1;
 
     void SetUp() override {
         EditImageTest::SetUp();
         basOrvikMain::TextLastTranslucentPercent = -1;
-        basOrvikMain::RegisterNamedWindow("frmOrvikText", [this] { TextDialog(); });
+        basOrvikMain::RegisterNamedDialog<ICanvasHost, TextRequest>(
+            "frmOrvikText", [this](ICanvasHost& host, TextRequest& request) { TextDialog(host, request); });
     }
     void TearDown() override {
         basOrvikMain::RegisterNamedWindow("frmOrvikText", nullptr);
@@ -73,19 +76,15 @@ struct EditFileTest : EditImageTest {
 
     // The text: ink everywhere but the top row and the left column, which show the background
     // (pixel (0, 0) is the background the canvas leaves out). The mask is black on the ink.
-    void TextDialog() {
+    void TextDialog(ICanvasHost& e, TextRequest& request) {
         ++textShown;
         seenStyle = basOrvikMain::TextWriteStyle;
-        seenToImage = basOrvikMain::TextToImage;
-        seenWidth = basOrvikMain::DialogWidth;
-        seenHeight = basOrvikMain::DialogHeight;
-        basOrvikMain::DialogCancelled = 0;  // set when the dialog loads
+        seenOnImage = request.onImage;
+        seenWidth = request.width;
+        seenHeight = request.height;
+        if (textAnswer == TextAnswer::Cancel) return;
+        request.applied = true;
         if (seenWidth <= 0 || seenHeight <= 0) return;
-        if (textAnswer == TextAnswer::Cancel) {
-            basOrvikMain::DialogCancelled = -1;
-            return;
-        }
-        frmOrvikGIFaniEditImage& e = forms::Default<frmOrvikGIFaniEditImage>();
         if (textAnswer == TextAnswer::RenderNothing) {
             e.picTemp.SetPicture(imaging::Picture());
             e.picTempMask.SetPicture(imaging::Picture());

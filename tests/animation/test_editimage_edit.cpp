@@ -174,8 +174,9 @@ TEST_F(EditTest, CopyOfATransparentPasteIsWhiteWhereTheDesignatedColourWas) {
         const std::vector<uint32_t> loaded = Pixels(e.Viewport.DIB);
         Choose(e, e.mnuEditPasteTransparent);
         ASSERT_EQ(designate.shown, 1);
-        EXPECT_EQ(designate.mode, 1);
-        EXPECT_EQ(designate.flag, -1);
+        ASSERT_TRUE(designate.asked);
+        EXPECT_EQ(designate.asked->purpose, DesignatePurpose::Paste);
+        EXPECT_TRUE(designate.asked->transparent);
         ASSERT_TRUE(e.Viewport.PasteOn());
         EXPECT_TRUE(e.Viewport.RegionTransparent());
         // The image shows through the designated colour.

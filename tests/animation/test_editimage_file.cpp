@@ -317,7 +317,7 @@ TEST_F(EditFileTest, ATextFloatsAtTheTopLeftAndANewOneAsksFirst) {
         e.mnuTextSub[2].DoClick();
         ASSERT_EQ(textShown, 1);
         EXPECT_EQ(seenStyle, 2);
-        EXPECT_EQ(seenToImage, -1);
+        EXPECT_TRUE(seenOnImage);
         EXPECT_EQ(seenWidth, 40);
         EXPECT_EQ(seenHeight, 30);
         ASSERT_TRUE(v.RegionMoveReady());

@@ -102,8 +102,7 @@ struct BatchTest : testutil::AnsweredWindowTest {
         AnsweredWindowTest::SetUp();
         for (auto* v : {&basOrvikMain::GDIplusStartFailed, &basOrvikMain::ZlibUsable, &basOrvikMain::DialogFlag})
             keep.Keep(*v);
-        for (auto* v : {&basOrvikMain::DialogWidth, &basOrvikMain::DialogHeight, &basOrvikMain::PickedColor,
-                        &basOrvikMain::DialogColor, &basOrvikMain::TransparentPixelX, &basOrvikMain::TransparentPixelY})
+        for (auto* v : {&basOrvikMain::DialogWidth, &basOrvikMain::DialogHeight, &basOrvikMain::PickedColor})
             keep.Keep(*v);
         keep.Keep(basICOaaa::AlphaValues);
         const bool imaging = imaging::Available();

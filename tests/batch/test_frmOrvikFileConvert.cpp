@@ -3,6 +3,8 @@
 // save read back by ImageMagick (depth, alpha, pixels), with the failures that leave old files alone.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/basOrvikNamedWindows.h"
 #include "batch/frmOrvikFileConvert.h"
 #include "codecs/windows/frmOrvikFileSaveGIForPNG.h"
@@ -41,12 +43,17 @@ struct ConverterTest : BatchTest {
     std::function<void(frmOrvikFileSaveGIForPNG&)> options = [](frmOrvikFileSaveGIForPNG& d) {
         d.cmdFileSave[0].DoClick();
     };
+    // The mode the options dialog was last asked for.
+    std::optional<GifPngSaveMode> optionsMode;
 
     // Shows the converter through the registry; drive runs while it is up.
     void Show(const std::function<void(frmOrvikFileConvert&)>& drive) {
         int shown = 0;
         forms::SetModalFormHook([&](forms::Form& f) {
-            if (auto* opt = dynamic_cast<frmOrvikFileSaveGIForPNG*>(&f)) return options(*opt);
+            if (auto* opt = dynamic_cast<frmOrvikFileSaveGIForPNG*>(&f)) {
+                if (opt->Request) optionsMode = opt->Request->mode;
+                return options(*opt);
+            }
             auto& c = dynamic_cast<frmOrvikFileConvert&>(f);
             ++shown;
             test_keep_up::KeepUp(c.Widget(), "frmOrvikFileConvert");
@@ -145,7 +152,7 @@ TEST_F(ConverterTest, AnImageWithAlphaKeepsItInEveryFormatThatCanHoldIt) {
         EXPECT_EQ(requests.back().FileName, "cat.tiff");
         // PNG goes through the options dialog in its 32-bit mode, which writes the file.
         EXPECT_EQ(Save(c, c.mnuFileSavePNG, Path("a.png")), "Successfully saved the file.");
-        EXPECT_EQ(basOrvikMain::DialogMode, GifPngSaveModePNG32);
+        EXPECT_EQ(optionsMode, GifPngSaveModePNG32);
         c.mnuFileExit.DoClick();
     });
     ASSERT_EQ(questions.size(), 2u);

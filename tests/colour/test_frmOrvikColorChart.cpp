@@ -48,12 +48,9 @@ class ColorChart : public ::testing::Test {
 protected:
     void SetUp() override {
         testutil::KeepNamedWindows(keep);
-        for (int16_t* v : {&basOrvikMain::DialogMode, &basOrvikMain::ColorChartForFirst,
-                           &basOrvikMain::ColorChartForSecond})
-            keep.Keep(*v);
+        for (int16_t* v : {&basOrvikMain::ColorChartForFirst, &basOrvikMain::ColorChartForSecond}) keep.Keep(*v);
         for (int32_t* v : {&basOrvikMain::ColorChartLeft, &basOrvikMain::ColorChartTop, &basOrvikMain::FirstColor})
             keep.Keep(*v);
-        keep.Keep(basOrvikMain::FileSpec);
         keep.Set(basOrvikMain::TempFolder, work.dir);
         keep.Keep(basOrvikMain::PaletteFolder);
         keep.Set(basOrvikMain::ProgramFolder, work.dir + "program/");
@@ -76,12 +73,13 @@ protected:
     }
 
     // Opens the chart as the main window's buttons do: for colour box index, in the mode.
-    frmOrvikColorChart& Open(int index, int16_t mode, const std::string& fileSpec = "") {
+    frmOrvikColorChart& Open(int index, ColorChartPanel panel, const std::string& paletteFile = "") {
         basOrvikMain::ColorChartForFirst = index == 0 ? -1 : 0;
         basOrvikMain::ColorChartForSecond = index == 1 ? -1 : 0;
-        basOrvikMain::DialogMode = mode;
-        basOrvikMain::FileSpec = fileSpec;
-        EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikColorChart"));
+        ColorChartRequest request;
+        request.panel = panel;
+        request.paletteFile = paletteFile;
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<ColorChartRequest>("frmOrvikColorChart", request));
         return forms::Default<frmOrvikColorChart>();
     }
     static bool Loaded() { return forms::IsFormLoaded<frmOrvikColorChart>(); }
@@ -107,15 +105,15 @@ protected:
     std::vector<std::string> boxes;
 };
 
-TEST_F(ColorChart, EachModeOpensItsPanelAsAToolWindowAboveTheOthers) {
+TEST_F(ColorChart, EachPanelOpensAsAToolWindowAboveTheOthers) {
     struct Case {
-        int16_t mode;
+        ColorChartPanel mode;
         int panel;
-    } cases[] = {{0, 0}, {2, 1}, {3, 2}};
+    } cases[] = {{ColorChartPanel::General, 0}, {ColorChartPanel::NewPalette, 1}, {ColorChartPanel::WebSafe, 2}};
     for (const Case& c : cases) {
         frmOrvikColorChart& chart = Open(0, c.mode);
-        ASSERT_TRUE(Loaded()) << c.mode;
-        EXPECT_EQ(VisiblePanel(chart), c.panel) << c.mode;
+        ASSERT_TRUE(Loaded()) << c.panel;
+        EXPECT_EQ(VisiblePanel(chart), c.panel) << c.panel;
         EXPECT_EQ(chart.Caption(), "Color Chart");
         EXPECT_TRUE(chart.TopMost());
         EXPECT_EQ(chart.BorderStyle, 4);
@@ -125,10 +123,10 @@ TEST_F(ColorChart, EachModeOpensItsPanelAsAToolWindowAboveTheOthers) {
         EXPECT_EQ(chart.cmdClose.Caption(), "&Close");
         EXPECT_FALSE(chart.SettingControls);
         EXPECT_FALSE(chart.txbDirectEntryColorValue.ContextMenuEnabled());
-        // The general tables and the web-safe grid exist in modes 0 and 3 only.
-        EXPECT_EQ(chart.PalGeneral.size(), c.mode == 2 ? 0u : 48u) << c.mode;
-        EXPECT_EQ(chart.Pal16.size(), c.mode == 2 ? 0u : 16u) << c.mode;
-        EXPECT_EQ(chart.PalWebSafe.size(), c.mode == 2 ? 0u : 216u) << c.mode;
+        // The general tables and the web-safe grid exist for the general and web-safe panels only.
+        EXPECT_EQ(chart.PalGeneral.size(), c.mode == ColorChartPanel::NewPalette ? 0u : 48u) << c.panel;
+        EXPECT_EQ(chart.Pal16.size(), c.mode == ColorChartPanel::NewPalette ? 0u : 16u) << c.panel;
+        EXPECT_EQ(chart.PalWebSafe.size(), c.mode == ColorChartPanel::NewPalette ? 0u : 216u) << c.panel;
         chart.cmdClose.DoClick();
         EXPECT_FALSE(Loaded());
     }
@@ -139,7 +137,7 @@ TEST_F(ColorChart, TheSwatchStartsFromTheColourBoxAndAPickGoesOnlyThere) {
     for (int index : {0, 1}) {
         frame.drawingColor[0] = kFirst;
         frame.drawingColor[1] = kSecond;
-        frmOrvikColorChart& chart = Open(index, 0);
+        frmOrvikColorChart& chart = Open(index, ColorChartPanel::General);
         EXPECT_EQ(chart.picColorToUse.BackColor, index == 0 ? kFirst : kSecond);
         EXPECT_TRUE(chart.fraofColorPanel[4].Visible());
         EXPECT_FALSE(chart.fraofColorPanel[3].Visible());
@@ -156,7 +154,7 @@ TEST_F(ColorChart, TheSwatchStartsFromTheColourBoxAndAPickGoesOnlyThere) {
 }
 
 TEST_F(ColorChart, GeneralChartsPickTheCellUnderThePointerAndNothingOutside) {
-    frmOrvikColorChart& chart = Open(0, 0);
+    frmOrvikColorChart& chart = Open(0, ColorChartPanel::General);
     chart.imgGet16ColorChart.Click.Raise();  // shows the 16-colour chart (and selects white)
     struct Case {
         int chart;
@@ -186,7 +184,7 @@ TEST_F(ColorChart, GeneralChartsPickTheCellUnderThePointerAndNothingOutside) {
 }
 
 TEST_F(ColorChart, HintsNameTheCellUnderThePointer) {
-    frmOrvikColorChart& chart = Open(0, 0);
+    frmOrvikColorChart& chart = Open(0, ColorChartPanel::General);
     struct Case {
         int chart;
         float x, y;
@@ -209,7 +207,7 @@ TEST_F(ColorChart, HintsNameTheCellUnderThePointer) {
 }
 
 TEST_F(ColorChart, SubPanelSwitches) {
-    frmOrvikColorChart& chart = Open(0, 0);
+    frmOrvikColorChart& chart = Open(0, ColorChartPanel::General);
     auto shown = [&] {
         std::string s;
         for (int i : {3, 4, 5}) s += chart.fraofColorPanel[i].Visible() ? std::to_string(i) : "";
@@ -241,7 +239,7 @@ TEST_F(ColorChart, SubPanelSwitches) {
 }
 
 TEST_F(ColorChart, PanelSwitchesAndTheWayBack) {
-    frmOrvikColorChart& chart = Open(0, 0);
+    frmOrvikColorChart& chart = Open(0, ColorChartPanel::General);
     chart.imgWebSafeColorChart.Click.Raise();
     EXPECT_EQ(VisiblePanel(chart), 2);
     chart.imgToGeneralColorChart[0].Click.Raise();
@@ -264,7 +262,7 @@ TEST_F(ColorChart, PanelSwitchesAndTheWayBack) {
 }
 
 TEST_F(ColorChart, GreyAndWebSafeGridsPickInsideOnly) {
-    frmOrvikColorChart& chart = Open(1, 0);
+    frmOrvikColorChart& chart = Open(1, ColorChartPanel::General);
     chart.imgCreate256Gray.Click.Raise();
     struct Case {
         bool grey;
@@ -323,7 +321,7 @@ TEST_F(ColorChart, PositionIsClampedAtLoadAndStoredAtUnloadIn32Bits) {
     for (const Case& c : cases) {
         basOrvikMain::ColorChartLeft = c.left;
         basOrvikMain::ColorChartTop = c.top;
-        frmOrvikColorChart& chart = Open(0, 0);
+        frmOrvikColorChart& chart = Open(0, ColorChartPanel::General);
         EXPECT_EQ(chart.Left(), c.atLeft) << c.left;
         EXPECT_EQ(chart.Top(), c.atTop) << c.top;
         chart.cmdClose.DoClick();
@@ -331,7 +329,7 @@ TEST_F(ColorChart, PositionIsClampedAtLoadAndStoredAtUnloadIn32Bits) {
         EXPECT_EQ(basOrvikMain::ColorChartTop, c.atTop);
     }
     // A window moved beyond 32,767 twips keeps its place.
-    frmOrvikColorChart& chart = Open(0, 0);
+    frmOrvikColorChart& chart = Open(0, ColorChartPanel::General);
     chart.Move(40000, 36000, chart.Width(), chart.Height());
     basOrvikMain::CloseFloatingForms();
     EXPECT_FALSE(Loaded());
@@ -341,26 +339,26 @@ TEST_F(ColorChart, PositionIsClampedAtLoadAndStoredAtUnloadIn32Bits) {
 
 TEST_F(ColorChart, ModeOneWithAMissingFileClosesAtOnceAndLeavesOtherFiles) {
     // Missing: no message, the window goes.
-    Open(0, 1, work.dir + "none.pal");
+    Open(0, ColorChartPanel::PaletteFile, work.dir + "none.pal");
     EXPECT_FALSE(Loaded());
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ColorChart, ClosedByTheFloatingWindowsCloseAndByAnotherOpening) {
-    Open(0, 0);
+    Open(0, ColorChartPanel::General);
     basOrvikMain::CloseFloatingFormsKeepBrowser();
     EXPECT_FALSE(Loaded());
-    frmOrvikColorChart* first = &Open(0, 3);
+    frmOrvikColorChart* first = &Open(0, ColorChartPanel::WebSafe);
     EXPECT_EQ(VisiblePanel(*first), 2);
     // A fresh window each time: the caller unloads the old one first.
     first->cmdClose.DoClick();
-    frmOrvikColorChart& second = Open(0, 0);
+    frmOrvikColorChart& second = Open(0, ColorChartPanel::General);
     EXPECT_EQ(VisiblePanel(second), 0);
     EXPECT_TRUE(second.PalCustom.empty());
 }
 
 TEST_F(ColorChart, TheColourDialogPicksWhatItAnswersAndCancelPicksNothing) {
-    frmOrvikColorChart& chart = Open(0, 0);
+    frmOrvikColorChart& chart = Open(0, ColorChartPanel::General);
     int asked = 0;
     bool cancel = true;
     forms::SetCommonDialogHook([&](const forms::DialogRequest& r) {
@@ -383,7 +381,7 @@ TEST_F(ColorChart, TheColourDialogPicksWhatItAnswersAndCancelPicksNothing) {
 }
 
 TEST_F(ColorChart, AColourPickedOnACanvasShowsInTheGeneralSwatchOnly) {
-    frmOrvikColorChart& chart = Open(0, 0);
+    frmOrvikColorChart& chart = Open(0, ColorChartPanel::General);
     chart.ColourPickedElsewhere(0x102030);
     EXPECT_EQ(chart.picColorToUse.BackColor, 0x102030u);
     chart.imgWebSafeColorChart.Click.Raise();
@@ -419,7 +417,7 @@ std::vector<std::string> Lines(const std::string& bytes) {
 }
 
 TEST_F(ColorChart, ModeTwoShowsANewWhitePalette) {
-    frmOrvikColorChart& chart = Open(0, 2);
+    frmOrvikColorChart& chart = Open(0, ColorChartPanel::NewPalette);
     EXPECT_EQ(VisiblePanel(chart), 1);
     ASSERT_EQ(chart.PalCustom.size(), 256u);
     for (const auto& e : chart.PalCustom) EXPECT_EQ(e, (frmOrvikColorChart::Entry{255, 255, 255}));
@@ -436,7 +434,7 @@ TEST_F(ColorChart, ModeOneLoadsTheDocumentsPaletteAndDeletesOnlyTheWorkFile) {
     for (const std::string& path : {workFile, userFile}) {
         Write(path, text);
         basOrvikMain::PaletteFolder = "/kept";
-        frmOrvikColorChart& chart = Open(0, 1, path);
+        frmOrvikColorChart& chart = Open(0, ColorChartPanel::PaletteFile, path);
         ASSERT_TRUE(Loaded()) << path;
         EXPECT_EQ(VisiblePanel(chart), 1);
         EXPECT_EQ(chart.PalCustom[0], (frmOrvikColorChart::Entry{255, 0, 0}));
@@ -471,7 +469,7 @@ TEST_F(ColorChart, ModeOneWithAFileNotLoadedClosesAtOnceAndKeepsIt) {
         std::filesystem::remove(path);
         if (std::string(c.what) != "missing") Write(path, c.bytes);
         boxes.clear();
-        Open(0, 1, path);
+        Open(0, ColorChartPanel::PaletteFile, path);
         EXPECT_FALSE(Loaded()) << c.what;
         EXPECT_EQ(boxes, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told}) << c.what;
         EXPECT_EQ(Exists(path), std::string(c.what) != "missing") << c.what;
@@ -481,7 +479,7 @@ TEST_F(ColorChart, ModeOneWithAFileNotLoadedClosesAtOnceAndKeepsIt) {
 TEST_F(ColorChart, ValuesBeyondAColoursRangeLoadAsItsNearestEnd) {
     const std::string path = work.dir + "tmpGIFpal.pal";
     Write(path, Pal({"010 -20 030", "256 000 300", "-1 99999999999 255.5"}));
-    frmOrvikColorChart& chart = Open(0, 1, path);
+    frmOrvikColorChart& chart = Open(0, ColorChartPanel::PaletteFile, path);
     ASSERT_TRUE(Loaded());
     EXPECT_EQ(chart.PalCustom[0], (frmOrvikColorChart::Entry{10, 0, 30}));
     EXPECT_EQ(chart.PalCustom[1], (frmOrvikColorChart::Entry{255, 0, 255}));
@@ -490,7 +488,7 @@ TEST_F(ColorChart, ValuesBeyondAColoursRangeLoadAsItsNearestEnd) {
 }
 
 TEST_F(ColorChart, LoadThroughThePanelTakesAWholeFileOnlyAndRemembersItsFolder) {
-    frmOrvikColorChart& chart = Open(0, 2);
+    frmOrvikColorChart& chart = Open(0, ColorChartPanel::NewPalette);
     std::string answer;
     std::vector<forms::DialogRequest> asked;
     forms::SetCommonDialogHook([&](const forms::DialogRequest& r) {
@@ -562,7 +560,7 @@ TEST_F(ColorChart, SavesWriteWholeFilesAndAFailedOneIsToldAndLeavesTheFolder) {
     basOrvikMain::PaletteFolder = work.dir;
 
     // Greys through the custom palette's writer: 259 lines.
-    frmOrvikColorChart& chart = Open(0, 0);
+    frmOrvikColorChart& chart = Open(0, ColorChartPanel::General);
     chart.imgCreate256Gray.Click.Raise();
     answer = work.dir + "sub/greys.pal";
     std::filesystem::create_directories(work.dir + "sub");
@@ -596,7 +594,7 @@ TEST_F(ColorChart, SavesWriteWholeFilesAndAFailedOneIsToldAndLeavesTheFolder) {
     EXPECT_EQ(basOrvikMain::PaletteFolder, work.dir + "sub");
     // And it loads back as the first 216 entries.
     chart.cmdClose.DoClick();
-    frmOrvikColorChart& custom = Open(0, 2);
+    frmOrvikColorChart& custom = Open(0, ColorChartPanel::NewPalette);
     custom.imgLoadPalCustom.Click.Raise();
     EXPECT_EQ(custom.PalCustom[35], (frmOrvikColorChart::Entry{255, 0, 0}));
     EXPECT_EQ(custom.PalCustom[214], (frmOrvikColorChart::Entry{0, 0, 51}));
@@ -633,7 +631,7 @@ TEST_F(ColorChart, SavesWriteWholeFilesAndAFailedOneIsToldAndLeavesTheFolder) {
 }
 
 TEST_F(ColorChart, CustomGridPicksEditsOnARightClickAndTellsItsValues) {
-    frmOrvikColorChart& chart = Open(1, 2);
+    frmOrvikColorChart& chart = Open(1, ColorChartPanel::NewPalette);
     bool cancel = false;
     int asked = 0;
     forms::SetCommonDialogHook([&](const forms::DialogRequest& r) {
@@ -694,7 +692,7 @@ TEST_F(ColorChart, LineCountCountsCrLfPairsPlusOne) {
 
 // A look at each panel: ORVIK_GRAB_DIR=... --gtest_also_run_disabled_tests --gtest_filter='*ColorChart*Look*'
 TEST_F(ColorChart, DISABLED_Look) {
-    frmOrvikColorChart& chart = Open(0, 0);
+    frmOrvikColorChart& chart = Open(0, ColorChartPanel::General);
     test_keep_up::KeepUp(chart.Widget(), "frmOrvikColorChart_general");
     chart.imgGet16ColorChart.Click.Raise();
     test_keep_up::KeepUp(chart.Widget(), "frmOrvikColorChart_16");
@@ -706,7 +704,7 @@ TEST_F(ColorChart, DISABLED_Look) {
     chart.imgCreate256Gray.Click.Raise();
     test_keep_up::KeepUp(chart.Widget(), "frmOrvikColorChart_grey");
     chart.cmdClose.DoClick();
-    Open(0, 2);
+    Open(0, ColorChartPanel::NewPalette);
     test_keep_up::KeepUp(forms::Default<frmOrvikColorChart>().Widget(), "frmOrvikColorChart_custom");
 }
 

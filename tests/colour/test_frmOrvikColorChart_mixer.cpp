@@ -38,8 +38,6 @@ class ChartPanel : public ::testing::Test {
 protected:
     void SetUp() override {
         testutil::KeepNamedWindows(keep);
-        keep.Keep(basOrvikMain::DialogMode);
-        keep.Keep(basOrvikMain::FileSpec);
         keep.Keep(basOrvikMain::ColorChartForFirst);
         keep.Keep(basOrvikMain::ColorChartForSecond);
         keep.Keep(basOrvikMain::ColorChartLeft);
@@ -64,9 +62,9 @@ protected:
         frame.drawingColor[0] = colour;
         basOrvikMain::ColorChartForFirst = -1;
         basOrvikMain::ColorChartForSecond = 0;
-        basOrvikMain::DialogMode = 0;
         basOrvikMain::FirstColor = 0x123456;
-        EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikColorChart"));
+        ColorChartRequest general;
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<ColorChartRequest>("frmOrvikColorChart", general));
         frmOrvikColorChart& f = forms::Default<frmOrvikColorChart>();
         EXPECT_TRUE(f.Loaded());
         testutil::FrameCalls.clear();

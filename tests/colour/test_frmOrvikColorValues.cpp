@@ -89,9 +89,6 @@ class ColorValues : public ::testing::Test {
 protected:
     void SetUp() override {
         testutil::KeepNamedWindows(keep);
-        keep.Keep(basOrvikMain::DialogMode);
-        keep.Keep(basOrvikMain::DialogColor);
-        keep.Keep(basOrvikMain::DialogText);
         keep.Keep(basOrvikMain::ColorValuesToCopy);
         saved = imaging::Clipboard();
         imaging::SetClipboard(&clipboard);
@@ -110,12 +107,13 @@ protected:
         keep.Now();
     }
 
-    // Shows the dialog through the registry with the exchange state set as the main window sets
-    // it; drive runs while it is up. The number of modal shows.
+    // Shows the dialog through the registry with a request as the main window fills it; drive
+    // runs while it is up. The number of modal shows.
     int Show(bool copyMode, const std::function<void(frmOrvikColorValues&)>& drive, uint32_t colour = kColour) {
-        basOrvikMain::DialogColor = int32_t(colour);
-        basOrvikMain::DialogMode = copyMode ? 1 : 0;
-        basOrvikMain::DialogText = Joined({0, 1, 2, 3, 4, 5});
+        ColorValuesRequest request;
+        request.colour = colour;
+        request.copyMode = copyMode;
+        for (size_t i = 0; i < request.lines.size(); ++i) request.lines[i] = kLines[i];
         int shown = 0;
         forms::SetModalFormHook([&](forms::Form& form) {
             ++shown;
@@ -123,7 +121,7 @@ protected:
             test_keep_up::KeepUp(f.Widget(), copyMode ? "frmOrvikColorValues_copy" : "frmOrvikColorValues_view");
             drive(f);
         });
-        EXPECT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikColorValues"));
+        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<ColorValuesRequest>("frmOrvikColorValues", request));
         forms::SetModalFormHook(nullptr);
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikColorValues>());
         return shown;

@@ -47,11 +47,6 @@ class DesignateColor : public ::testing::Test {
 protected:
     void SetUp() override {
         testutil::KeepNamedWindows(keep);
-        keep.Keep(basOrvikMain::DialogMode);
-        keep.Keep(basOrvikMain::DialogFlag);
-        keep.Keep(basOrvikMain::DialogCancelled);
-        keep.Keep(basOrvikMain::DialogColor);
-        keep.Keep(basOrvikMain::DialogText);
         basColourWindows::RegisterColourWindows();
         ASSERT_TRUE(host.DIBtemp.CreateBlankDIB(6, 4, 32, kWhite));
         for (int y = 0; y < 4; ++y)
@@ -65,10 +60,10 @@ protected:
 
     // Shows the dialog through the registry as the callers do; drive runs while it is up and
     // answers it. The number of modal shows.
-    int Show(int16_t mode, int16_t flag, const std::function<void(frmOrvikDesignateColor&)>& drive) {
-        basOrvikMain::DialogMode = mode;
-        basOrvikMain::DialogFlag = flag;
-        basOrvikMain::DialogCancelled = -1;
+    int Show(DesignatePurpose purpose, bool transparent, const std::function<void(frmOrvikDesignateColor&)>& drive) {
+        request.purpose = purpose;
+        request.transparent = transparent;
+        request.chosen = false;
         int shown = 0;
         forms::SetModalFormHook([&](forms::Form& form) {
             ++shown;
@@ -76,7 +71,7 @@ protected:
             test_keep_up::KeepUp(f.Widget(), "frmOrvikDesignateColor");
             drive(f);
         });
-        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<ICanvasHost>("frmOrvikDesignateColor", host));
+        EXPECT_TRUE(basOrvikMain::ShowNamedDialog<ICanvasHost>("frmOrvikDesignateColor", host, request));
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikDesignateColor>());
         return shown;
     }
@@ -88,15 +83,20 @@ protected:
 
     testutil::Restore keep;
     Host host;
+    // What the dialog is shown with, and its answer after the show.
+    DesignateColorRequest request;
 };
 
-TEST_F(DesignateColor, CaptionsFollowTheFlag) {
+TEST_F(DesignateColor, CaptionsFollowTheRequest) {
     struct Case {
-        int16_t flag;
+        DesignatePurpose purpose;
+        bool transparent;
         const char* caption;
-    } cases[] = {{-1, "Designate color transparent"}, {0, "Designate color exclude"}, {1, "Designate color transparent"}};
+    } cases[] = {{DesignatePurpose::Paste, true, "Designate color transparent"},
+                 {DesignatePurpose::Effect, false, "Designate color exclude"},
+                 {DesignatePurpose::Effect, true, "Designate color transparent"}};
     for (const Case& c : cases) {
-        EXPECT_EQ(Show(1, c.flag,
+        EXPECT_EQ(Show(c.purpose, c.transparent,
                        [&](frmOrvikDesignateColor& f) {
                            EXPECT_EQ(f.Caption(), c.caption);
                            EXPECT_EQ(f.lblRemarks[0].Caption(), c.caption);
@@ -126,14 +126,13 @@ TEST_F(DesignateColor, CaptionsFollowTheFlag) {
                            f.cmdSelect[1].DoClick();
                        }),
                   1)
-            << c.flag;
-        EXPECT_TRUE(basOrvikMain::DialogText.empty());
+            << c.caption;
+        EXPECT_FALSE(request.chosen);
     }
 }
 
 TEST_F(DesignateColor, TheFirstColourIsTheTopLeftPixelAndARightClickPicksAnother) {
-    basOrvikMain::DialogText = "left over";
-    Show(1, -1, [&](frmOrvikDesignateColor& f) {
+    Show(DesignatePurpose::Paste, true, [&](frmOrvikDesignateColor& f) {
         EXPECT_EQ(f.DesignatedColor(), kOlive);
         EXPECT_EQ(f.picTranspColor.ToolTipText(), "RGB(128 ,128 ,48)");
         // A left click designates nothing.
@@ -148,54 +147,53 @@ TEST_F(DesignateColor, TheFirstColourIsTheTopLeftPixelAndARightClickPicksAnother
         EXPECT_EQ(f.picTranspColor.ToolTipText(), "RGB(255, 0, 0)");
         f.cmdSelect[0].DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
-    EXPECT_EQ(basOrvikMain::DialogColor, int32_t(kRed));
-    EXPECT_TRUE(basOrvikMain::DialogText.empty());
+    EXPECT_TRUE(request.chosen);
+    EXPECT_EQ(request.colour, kRed);
 }
 
 TEST_F(DesignateColor, OkAbortAndTheCloseBoxAnswer) {
     struct Case {
         const char* name;
         std::function<void(frmOrvikDesignateColor&)> answer;
-        int16_t cancelled;
-        int32_t colour;
+        bool chosen;
+        uint32_t colour;
     } cases[] = {
-        {"OK untouched", [](frmOrvikDesignateColor& f) { f.cmdSelect[0].DoClick(); }, 0, int32_t(kOlive)},
+        {"OK untouched", [](frmOrvikDesignateColor& f) { f.cmdSelect[0].DoClick(); }, true, kOlive},
         {"OK after a click",
          [](frmOrvikDesignateColor& f) {
              RightClick(f, 2, 0);
              f.cmdSelect[0].DoClick();
          },
-         0, int32_t(kRed)},
+         true, kRed},
         {"Abort writes the colour too",
          [](frmOrvikDesignateColor& f) {
              RightClick(f, 4, 1);
              f.cmdSelect[1].DoClick();
          },
-         -1, int32_t(kBlueish)},
+         false, kBlueish},
         {"Escape is Abort",
          [](frmOrvikDesignateColor& f) {
              RightClick(f, 4, 1);
              f.KeyPressed(27);
          },
-         -1, int32_t(kBlueish)},
+         false, kBlueish},
         {"the close box writes none",
          [](frmOrvikDesignateColor& f) {
              RightClick(f, 4, 1);
              forms::Unload(f);
          },
-         -1, 12345},
+         false, 12345},
     };
     for (const Case& c : cases) {
-        basOrvikMain::DialogColor = 12345;
-        Show(2, 0, c.answer);
-        EXPECT_EQ(basOrvikMain::DialogCancelled, c.cancelled) << c.name;
-        EXPECT_EQ(basOrvikMain::DialogColor, c.colour) << c.name;
+        request.colour = 12345;
+        Show(DesignatePurpose::Effect, false, c.answer);
+        EXPECT_EQ(request.chosen, c.chosen) << c.name;
+        EXPECT_EQ(request.colour, c.colour) << c.name;
     }
 }
 
 TEST_F(DesignateColor, ThePreviewShowsTheColourSeeThroughOrPlain) {
-    Show(1, -1, [&](frmOrvikDesignateColor& f) {
+    Show(DesignatePurpose::Paste, true, [&](frmOrvikDesignateColor& f) {
         // The 6 x 4 picture at its own size, centred in the 157-pixel container.
         ASSERT_EQ(f.picPreviewContainer.InnerWidthPixels(), 157);
         EXPECT_EQ(f.picPreview.InnerWidthPixels(), 6);
@@ -218,7 +216,7 @@ TEST_F(DesignateColor, ThePreviewShowsTheColourSeeThroughOrPlain) {
 }
 
 TEST_F(DesignateColor, MaskModeHasNoTransparencyViewAndPreviewsTheMask) {
-    Show(3, -1, [&](frmOrvikDesignateColor& f) {
+    Show(DesignatePurpose::Mask, true, [&](frmOrvikDesignateColor& f) {
         EXPECT_EQ(f.Caption(), "Designate color transparent");
         EXPECT_EQ(f.ckbShowTransp.Value(), forms::vbUnchecked);
         EXPECT_FALSE(f.ckbShowTransp.Enabled());
@@ -229,9 +227,9 @@ TEST_F(DesignateColor, MaskModeHasNoTransparencyViewAndPreviewsTheMask) {
             for (int x = 0; x < 6; ++x) EXPECT_EQ(Shown(f.picPreview, x, y), x == 2 ? kWhite : 0u) << x << "," << y;
         f.cmdSelect[0].DoClick();
     });
-    EXPECT_EQ(basOrvikMain::DialogColor, int32_t(kRed));
+    EXPECT_EQ(request.colour, kRed);
     // The next opening starts afresh.
-    Show(1, -1, [](frmOrvikDesignateColor& f) {
+    Show(DesignatePurpose::Paste, true, [](frmOrvikDesignateColor& f) {
         EXPECT_TRUE(f.ckbShowTransp.Enabled());
         EXPECT_EQ(f.DesignatedColor(), kOlive);
         f.cmdSelect[1].DoClick();
@@ -241,7 +239,7 @@ TEST_F(DesignateColor, MaskModeHasNoTransparencyViewAndPreviewsTheMask) {
 TEST_F(DesignateColor, ALargePictureShowsAtFullSizeAndADragDoesNotScrollIt) {
     ASSERT_TRUE(host.DIBtemp.CreateBlankDIB(900, 600, 32, kOlive));
     gdi::SetPixel(host.DIBtemp.DIBhDC(), 10, 10, kRed);
-    Show(1, -1, [](frmOrvikDesignateColor& f) {
+    Show(DesignatePurpose::Paste, true, [](frmOrvikDesignateColor& f) {
         EXPECT_EQ(f.ucViewport1.Magnify(), 1);
         EXPECT_TRUE(f.ucViewport1.HasScrollBarVisible());
         auto scrolled = [&f] {
@@ -277,7 +275,7 @@ TEST_F(DesignateColor, DISABLED_Look) {
             const bool ring = (x - 300) * (x - 300) + (y - 200) * (y - 200) < 150 * 150;
             gdi::SetPixel(host.DIBtemp.DIBhDC(), x, y, ring ? kRed : uint32_t(x / 3) | uint32_t(y / 2) << 8 | 0x600000u);
         }
-    Show(1, -1, [](frmOrvikDesignateColor& f) {
+    Show(DesignatePurpose::Paste, true, [](frmOrvikDesignateColor& f) {
         RightClick(f, 300, 200);
         test_keep_up::KeepUp(f.Widget(), "frmOrvikDesignateColor_red");
         f.cmdSelect[1].DoClick();

@@ -11,6 +11,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/files.h"
 #include "tests/document/document_fixture.h"
+#include "text/text_request.h"
 
 namespace test_document_canvas {
 
@@ -408,13 +409,15 @@ TEST_F(CanvasTest, RightClickOnPastedTextReopensTheDialogThatMadeIt) {
     std::string opened;
     for (const Case& c : cases) {
         restore.Keep(*c.percent);
-        HostedStandIn(c.window, [&opened, c, paint](ICanvasHost& host) {
-            opened = c.window;
-            paint(host.picTemp, 4, 3, 0xFFFFFF);
-            paint(host.picTempMask, 4, 3, 0x000000);
-            *c.percent = 30;
-            basOrvikMain::DialogCancelled = 0;
-        });
+        DialogStandIn<TextRequest>(
+            c.window, [&opened, c, paint](ICanvasHost& host, TextRequest& request) {
+                opened = c.window;
+                EXPECT_EQ(request.width, 64);
+                paint(host.picTemp, 4, 3, 0xFFFFFF);
+                paint(host.picTempMask, 4, 3, 0x000000);
+                *c.percent = 30;
+                request.applied = true;
+            });
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);

@@ -369,14 +369,15 @@ TEST_F(EffectsTest, TheDesignatedColourIsLeftAndACancelledDialogChangesNothing) 
     ASSERT_TRUE(d);
     std::vector<uint32_t> shown;
     int16_t reply = 0;
-    HostedStandIn("frmOrvikDesignateColor", [&](ICanvasHost& host) {
-        EXPECT_EQ(basOrvikMain::DialogMode, 2);
-        EXPECT_EQ(basOrvikMain::DialogFlag, 0);
-        EXPECT_EQ(host.DIBtemp.DIBHeader().biBitCount, 32);
-        shown = Pixels(host.DIBtemp);
-        basOrvikMain::DialogColor = Ref(C1);
-        basOrvikMain::DialogCancelled = reply;
-    });
+    DialogStandIn<DesignateColorRequest>(
+        "frmOrvikDesignateColor", [&](ICanvasHost& host, DesignateColorRequest& request) {
+            EXPECT_EQ(request.purpose, DesignatePurpose::Effect);
+            EXPECT_FALSE(request.transparent);
+            EXPECT_EQ(host.DIBtemp.DIBHeader().biBitCount, 32);
+            shown = Pixels(host.DIBtemp);
+            request.colour = uint32_t(Ref(C1));
+            request.chosen = reply == 0;
+        });
     reply = -1;
     d->mnuEffectsBrightenSub[6].DoClick();
     for (int x = 0; x < 8; ++x) EXPECT_EQ(Px(d->Viewport.DIB, x, 0), at(x, 0));
@@ -519,12 +520,13 @@ TEST_F(EffectsTest, AsMaskTurnsTheDesignatedColourWhiteAndTheRestBlack) {
     frmOrvikPaint* d = Doc(9, 7, at);
     ASSERT_TRUE(d);
     int16_t reply = -1;
-    HostedStandIn("frmOrvikDesignateColor", [&](ICanvasHost&) {
-        EXPECT_EQ(basOrvikMain::DialogMode, 3);
-        EXPECT_EQ(basOrvikMain::DialogFlag, -1);
-        basOrvikMain::DialogColor = Ref(C0);
-        basOrvikMain::DialogCancelled = reply;
-    });
+    DialogStandIn<DesignateColorRequest>(
+        "frmOrvikDesignateColor", [&](ICanvasHost&, DesignateColorRequest& request) {
+            EXPECT_EQ(request.purpose, DesignatePurpose::Mask);
+            EXPECT_TRUE(request.transparent);
+            request.colour = uint32_t(Ref(C0));
+            request.chosen = reply == 0;
+        });
     d->mnuEffectsBWSub[1].DoClick();
     EXPECT_EQ(Px(d->Viewport.DIB, 1, 0), C1);
     EXPECT_EQ(d->UndoIndex, 1);

@@ -8,6 +8,7 @@
 #include "document/effects_menu.h"
 #include "effects/effect_request.h"
 #include "tests/document/document_fixture.h"
+#include "text/text_request.h"
 
 namespace test_document_menus {
 
@@ -232,7 +233,7 @@ TEST_F(MenusTest, EachNamedItemIsTheItemOfItsCaption) {
 TEST_F(MenusTest, AnItemAsksForItsDialogWithTheDocumentAsHost) {
     MenusDoc* d = Doc();
     ASSERT_NE(d, nullptr);
-    CancelledStandIn("frmOrvikText");
+    CancelledStandIn<TextRequest>("frmOrvikText");
     CancelledStandIn<EffectRequest>("frmOrvikCast");
     d->mnuTextSub[1].DoClick();
     d->mnuEffectsSub[16].DoClick();

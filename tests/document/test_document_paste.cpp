@@ -5,6 +5,7 @@
 
 #include "effects/effect_request.h"
 #include "tests/document/edit_fixture.h"
+#include "text/text_request.h"
 
 namespace test_document_paste {
 
@@ -41,14 +42,17 @@ struct PasteTest : EditTest {
     }
     void DesignateWith(uint32_t colour) {
         designated = colour;
-        HostedStandIn("frmOrvikDesignateColor", [this](ICanvasHost& host) {
-            ++designations;
-            // The dialog is given a white copy of the picture.
-            EXPECT_EQ(host.DIBtemp.DIBWidth(), 5);
-            EXPECT_EQ(At(host.DIBtemp, 0, 0), kKey);
-            basOrvikMain::DialogColor = int32_t(designated);
-            basOrvikMain::DialogCancelled = cancelDesignation ? -1 : 0;
-        });
+        DialogStandIn<DesignateColorRequest>(
+            "frmOrvikDesignateColor", [this](ICanvasHost& host, DesignateColorRequest& request) {
+                ++designations;
+                // The dialog is given a white copy of the picture, for a paste.
+                EXPECT_EQ(request.purpose, DesignatePurpose::Paste);
+                EXPECT_TRUE(request.transparent);
+                EXPECT_EQ(host.DIBtemp.DIBWidth(), 5);
+                EXPECT_EQ(At(host.DIBtemp, 0, 0), kKey);
+                request.colour = designated;
+                request.chosen = !cancelDesignation;
+            });
     }
     EditDocument* Under(int w = 10, int h = 8) { return Blank(w, h, kUnder); }
 };
@@ -310,15 +314,16 @@ TEST_F(PasteTest, ATextFromItsDialogFloatsAsTextAndUndoDropsIt) {
     ASSERT_NE(d, nullptr);
     // The dialog leaves a 6 x 3 picture with a red bar in row 1 on black, and its mask.
     int shown = -1;
-    HostedStandIn("frmOrvikText", [&shown](ICanvasHost& doc) {
-        shown = basOrvikMain::TextWriteStyle;
-        EXPECT_EQ(basOrvikMain::DialogWidth, 10);
-        EXPECT_EQ(basOrvikMain::TextToImage, -1);
-        Put(doc.picTemp, 6, 3, [](int, int y) { return y == 1 ? 0x0000FFu : 0x000000u; });
-        Put(doc.picTempMask, 6, 3, [](int, int y) { return y == 1 ? 0x000000u : 0xFFFFFFu; });
-        basOrvikMain::TextLastTranslucentPercent = 100;
-        basOrvikMain::DialogCancelled = 0;
-    });
+    DialogStandIn<TextRequest>(
+        "frmOrvikText", [&shown](ICanvasHost& doc, TextRequest& request) {
+            shown = basOrvikMain::TextWriteStyle;
+            EXPECT_EQ(request.width, 10);
+            EXPECT_TRUE(request.onImage);
+            Put(doc.picTemp, 6, 3, [](int, int y) { return y == 1 ? 0x0000FFu : 0x000000u; });
+            Put(doc.picTempMask, 6, 3, [](int, int y) { return y == 1 ? 0x000000u : 0xFFFFFFu; });
+            basOrvikMain::TextLastTranslucentPercent = 100;
+            request.applied = true;
+        });
     d->mnuText.DoClick();
     EXPECT_TRUE(d->mnuTextSub[1].Enabled());
     d->mnuTextSub[1].DoClick();
@@ -379,13 +384,14 @@ TEST_F(PasteTest, EachTextItemOpensItsDialogAndFloatsAtThatDialogsPercent) {
     std::string opened;
     int16_t next = 40;
     for (const Case& c : cases)
-        HostedStandIn(c.window, [&opened, &next, c](ICanvasHost& doc) {
-            opened = c.window;
-            Put(doc.picTemp, 4, 2, [](int, int) { return 0x0000FFu; });
-            Put(doc.picTempMask, 4, 2, [](int, int) { return 0x000000u; });
-            *c.percent = next;
-            basOrvikMain::DialogCancelled = 0;
-        });
+        DialogStandIn<TextRequest>(
+            c.window, [&opened, &next, c](ICanvasHost& doc, TextRequest& request) {
+                opened = c.window;
+                Put(doc.picTemp, 4, 2, [](int, int) { return 0x0000FFu; });
+                Put(doc.picTempMask, 4, 2, [](int, int) { return 0x000000u; });
+                *c.percent = next;
+                request.applied = true;
+            });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         EditDocument* d = Under();

@@ -6,6 +6,7 @@
 #include "document/frmOrvikStampOrBrush.h"
 #include "platform/basic/numeric.h"
 #include "tests/document/settings_fixture.h"
+#include "text/text_request.h"
 
 namespace test_document_settings {
 
@@ -406,11 +407,15 @@ struct TextStampCase {
 
 // The text dialog's picture: tw x th, red, its mask black all over.
 void TextDialogDraws(int tw, int th) {
-    basOrvikMain::RegisterNamedWindow<ICanvasHost>("frmOrvikText", [tw, th](ICanvasHost& d) {
-        DrawSolid(d.picTemp, tw, th, 0x0000FF);
-        DrawMask(d.picTempMask, tw, th, 0, 0, tw, th);
-        basOrvikMain::DialogCancelled = 0;
-    });
+    basOrvikMain::RegisterNamedDialog<ICanvasHost, TextRequest>(
+        "frmOrvikText", [tw, th](ICanvasHost& d, TextRequest& request) {
+            // A stamp: the canvas size, no opacity.
+            EXPECT_EQ(request.width, 64);
+            EXPECT_FALSE(request.onImage);
+            DrawSolid(d.picTemp, tw, th, 0x0000FF);
+            DrawMask(d.picTempMask, tw, th, 0, 0, tw, th);
+            request.applied = true;
+        });
 }
 
 TEST_F(SettingsTest, TextStampIsCentredInTheStampBoxAndClippedToItsSource) {
@@ -443,9 +448,7 @@ TEST_F(SettingsTest, TextStampIsCentredInTheStampBoxAndClippedToItsSource) {
         // Outside the text the box holds nothing of the text nor of an earlier stamp.
         if (c.left > 0) { EXPECT_EQ(gdi::GetPixel(FramePicture(Pic::Stamp).hDC(), c.left - 1, c.top) & 0xFFFFFF, 0xFFFFFFu); }
     }
-    EXPECT_EQ(basOrvikMain::TextToImage, 0);
     EXPECT_EQ(basOrvikMain::TextWriteStyle, 0);
-    EXPECT_EQ(basOrvikMain::DialogWidth, 64);
 }
 
 TEST_F(SettingsTest, ACancelledTextDialogLeavesTheStamp) {
@@ -453,7 +456,7 @@ TEST_F(SettingsTest, ACancelledTextDialogLeavesTheStamp) {
     ASSERT_NE(d, nullptr);
     DrawSolid(FramePicture(Pic::Stamp), 96, 96, 0x00FF00);
     DrawMask(FramePicture(Pic::StampMask), 96, 96, 10, 10, 4, 4);
-    CancelledStandIn("frmOrvikText");
+    CancelledStandIn<TextRequest>("frmOrvikText");
     d->Do_cmdStampLoadClick(0);
     EXPECT_EQ(asked, (std::vector<Asked>{{"frmOrvikText", d}}));
     EXPECT_FALSE(d->Viewport.StampPresent());

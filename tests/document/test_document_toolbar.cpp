@@ -100,12 +100,12 @@ struct ToolbarTest : DocumentTest {
         return f;
     }
 
-    // What each showing of the colour chart was given: DialogMode and FileSpec.
-    using ChartShown = std::pair<int16_t, std::string>;
+    // What each showing of the colour chart was given: the panel and the palette file.
+    using ChartShown = std::pair<ColorChartPanel, std::string>;
     std::vector<ChartShown> charts;
     void ChartStandIn() {
-        basOrvikMain::RegisterNamedWindow("frmOrvikColorChart", [this] {
-            charts.emplace_back(basOrvikMain::DialogMode, basOrvikMain::FileSpec);
+        basOrvikMain::RegisterNamedWindow<ColorChartRequest>("frmOrvikColorChart", [this](ColorChartRequest& request) {
+            charts.emplace_back(request.panel, request.paletteFile);
         });
     }
 };
@@ -525,9 +525,7 @@ TEST_F(ToolbarTest, PaletteOfATwoColourImageIsWrittenThenTheChartIsAsked) {
     }
     EXPECT_TRUE(colours.count("255 128 005"));
     EXPECT_TRUE(colours.count("255 255 255"));
-    EXPECT_EQ(basOrvikMain::FileSpec, path);
-    EXPECT_EQ(basOrvikMain::DialogMode, 1);
-    EXPECT_EQ(charts, (std::vector<ChartShown>{{1, path}}));
+    EXPECT_EQ(charts, (std::vector<ChartShown>{{ColorChartPanel::PaletteFile, path}}));
     EXPECT_FALSE(d->DIBtemp.DIBhDIB());
 }
 
@@ -535,8 +533,6 @@ TEST_F(ToolbarTest, TheRegisteredChartOpensOnTheImagesPaletteAndFollowsTheColour
     keep.Keep(basOrvikMain::FirstColor);
     keep.Keep(basOrvikMain::ColorChartLeft);
     keep.Keep(basOrvikMain::ColorChartTop);
-    keep.Keep(basOrvikMain::DialogMode);
-    keep.Keep(basOrvikMain::FileSpec);
     basColourWindows::RegisterColourWindows();
     ToolbarDoc* d = Blank(32, 16);
     ASSERT_NE(d, nullptr);
@@ -557,8 +553,8 @@ TEST_F(ToolbarTest, TheRegisteredChartOpensOnTheImagesPaletteAndFollowsTheColour
 
     // A left-button pick on the canvas shows in the general swatch, a right-button one does not.
     basOrvikMain::CloseFloatingForms();
-    basOrvikMain::DialogMode = 0;
-    ASSERT_TRUE(basOrvikMain::ShowNamedWindow("frmOrvikColorChart"));
+    ColorChartRequest generalPanel;
+    ASSERT_TRUE(basOrvikMain::ShowNamedWindow<ColorChartRequest>("frmOrvikColorChart", generalPanel));
     frmOrvikColorChart& general = forms::Default<frmOrvikColorChart>();
     d->Viewport.NotifyClickData.Raise(1, 0, 0, 0x0A0B0C);
     EXPECT_EQ(general.picColorToUse.BackColor, 0x0A0B0Cu);
@@ -581,8 +577,6 @@ TEST_F(ToolbarTest, PaletteFileThatCannotBeWrittenStopsBeforeTheChart) {
         ToolbarDoc* d = Blank(8, 8);
         ASSERT_NE(d, nullptr);
         basOrvikMain::TempFolder = c.temp;
-        basOrvikMain::FileSpec = "before";
-        basOrvikMain::DialogMode = 0;
         boxes.clear();
         d->do_cmdPalette256Click();
         basOrvikMain::TempFolder = work.dir;
@@ -590,8 +584,6 @@ TEST_F(ToolbarTest, PaletteFileThatCannotBeWrittenStopsBeforeTheChart) {
         EXPECT_EQ(boxes[0], "Palette file of current image could not be written:\r\n" + c.temp + "tmpGIFpal.pal")
             << c.name;
         EXPECT_TRUE(charts.empty()) << c.name;
-        EXPECT_EQ(basOrvikMain::FileSpec, "before") << c.name;
-        EXPECT_EQ(basOrvikMain::DialogMode, 0) << c.name;
         EXPECT_FALSE(std::filesystem::exists("tmpGIFpal.pal")) << c.name;
     }
 }
@@ -619,8 +611,6 @@ TEST_F(ToolbarTest, PaletteOfAManyColourImageAsksFirst) {
         ChartStandIn();
         charts.clear();
         answer = [reply](const std::string&) { return reply; };
-        basOrvikMain::FileSpec = "before";
-        basOrvikMain::DialogMode = 0;
         boxes.clear();
         d->do_cmdPalette256Click();
         EXPECT_FALSE(chart->Loaded());
@@ -629,12 +619,9 @@ TEST_F(ToolbarTest, PaletteOfAManyColourImageAsksFirst) {
         EXPECT_FALSE(std::filesystem::exists(basOrvikMain::TempFolder + "tmpGIFpal.pal"));
         if (reply == forms::vbNo) {
             EXPECT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(basOrvikMain::FileSpec, "before");
             EXPECT_TRUE(charts.empty());
         } else {
-            EXPECT_EQ(basOrvikMain::FileSpec, "");
-            EXPECT_EQ(basOrvikMain::DialogMode, 2);
-            EXPECT_EQ(charts, (std::vector<ChartShown>{{2, ""}}));
+            EXPECT_EQ(charts, (std::vector<ChartShown>{{ColorChartPanel::NewPalette, ""}}));
         }
     }
 }
@@ -646,20 +633,15 @@ TEST_F(ToolbarTest, PaletteWithNoImageAsksForANewPalette) {
         ChartStandIn();
         charts.clear();
         answer = [reply](const std::string&) { return reply; };
-        basOrvikMain::FileSpec = "before";
-        basOrvikMain::DialogMode = 0;
         boxes.clear();
         d->do_cmdPalette256Click();
         ASSERT_GE(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], "No image loaded yet.  Create new/load existing palette file?");
         if (reply == forms::vbNo) {
             EXPECT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(basOrvikMain::DialogMode, 0);
             EXPECT_TRUE(charts.empty());
         } else {
-            EXPECT_EQ(basOrvikMain::FileSpec, "");
-            EXPECT_EQ(basOrvikMain::DialogMode, 2);
-            EXPECT_EQ(charts, (std::vector<ChartShown>{{2, ""}}));
+            EXPECT_EQ(charts, (std::vector<ChartShown>{{ColorChartPanel::NewPalette, ""}}));
         }
     }
 }

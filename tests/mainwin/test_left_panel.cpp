@@ -12,6 +12,8 @@
 #include "app/basOrvikMain.h"
 #include "app/basOrvikMain_settings.h"
 #include "canvas/tool_panels.h"
+#include "colour/color_chart_request.h"
+#include "colour/color_values_request.h"
 #include "colour/basColourWindows.h"
 #include "colour/frmOrvikColorChart.h"
 #include "document/frmOrvikPaint.h"
@@ -149,14 +151,15 @@ struct Panel {
     std::unique_ptr<frmOrvikmain> frame;
     RecordingDoc* doc = nullptr;
     std::vector<Box> boxes;
-    // DialogMode at each showing of the stand-in colour chart.
-    std::vector<int16_t> charts;
+    // The panel of each showing of the stand-in colour chart.
+    std::vector<ColorChartPanel> charts;
 
     explicit Panel(bool withDocument = true) {
         testutil::KeepNamedWindows(keep);
         // A stand-in chart, unless the test registered the real one.
-        if (!basOrvikMain::NamedWindowRegistered("frmOrvikColorChart"))
-            basOrvikMain::RegisterNamedWindow("frmOrvikColorChart", [this] { charts.push_back(basOrvikMain::DialogMode); });
+        if (!basOrvikMain::NamedWindowRegistered<ColorChartRequest>("frmOrvikColorChart"))
+            basOrvikMain::RegisterNamedWindow<ColorChartRequest>(
+                "frmOrvikColorChart", [this](ColorChartRequest& request) { charts.push_back(request.panel); });
         basOrvikMain::ProgramFolder = work.dir;
         basOrvikMain::TempFolder = work.dir;
         frame = std::make_unique<frmOrvikmain>();
@@ -816,28 +819,21 @@ TEST(ColourPanel, UpdateColorToUseWritesTheSwatchTheFlagsName) {
     f.cmdColorChart[1].DoClick();
     EXPECT_EQ(basOrvikMain::ColorChartForFirst, 0);
     EXPECT_EQ(basOrvikMain::ColorChartForSecond, -1);
-    EXPECT_EQ(basOrvikMain::DialogMode, 0);
     f.cmdPaletteWebSafe[0].DoClick();
     EXPECT_EQ(basOrvikMain::ColorChartForFirst, -1);
-    EXPECT_EQ(basOrvikMain::DialogMode, 3);
-    EXPECT_EQ(p.charts, (std::vector<int16_t>{0, 3}));
+    EXPECT_EQ(p.charts, (std::vector<ColorChartPanel>{ColorChartPanel::General, ColorChartPanel::WebSafe}));
 }
 
 TEST(ColourPanel, ThePaletteButtonWithoutADocumentOpensANewCustomPalette) {
     Panel p(false);
-    basOrvikMain::FileSpec = "/some/palette.pal";
     p.f().cmdPalette256[1].DoClick();
-    EXPECT_EQ(basOrvikMain::FileSpec, "");
-    EXPECT_EQ(basOrvikMain::DialogMode, 2);
     EXPECT_EQ(basOrvikMain::ColorChartForSecond, -1);
-    EXPECT_EQ(p.charts, std::vector<int16_t>{2});
+    EXPECT_EQ(p.charts, std::vector<ColorChartPanel>{ColorChartPanel::NewPalette});
 }
 
 TEST(ColourPanel, EachChartButtonOpensTheRegisteredChartWhosePicksReachThatSwatch) {
     testutil::Restore keep;
     testutil::KeepNamedWindows(keep);
-    keep.Keep(basOrvikMain::DialogMode);
-    keep.Keep(basOrvikMain::FileSpec);
     keep.Keep(basOrvikMain::FirstColor);
     keep.Keep(basOrvikMain::ColorChartLeft);
     keep.Keep(basOrvikMain::ColorChartTop);
@@ -912,9 +908,12 @@ TEST(ColourPanel, ColourValues) {
         std::string text;
     };
     std::vector<Shown> shown;
-    testutil::ScopedNamedWindow values("frmOrvikColorValues", [&] {
-        shown.push_back({basOrvikMain::DialogColor, basOrvikMain::DialogMode, basOrvikMain::DialogText});
-    });
+    auto values = testutil::ScopedNamedWindow::Hosted<ColorValuesRequest>(
+        "frmOrvikColorValues", [&](ColorValuesRequest& request) {
+            std::string text;
+            for (const std::string& line : request.lines) text += line + "\r\n";
+            shown.push_back({int32_t(request.colour), int16_t(request.copyMode ? 1 : 0), text});
+        });
     for (const ValuesCase& c : cases) {
         Panel p(false);
         std::string expected;

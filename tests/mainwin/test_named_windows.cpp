@@ -20,6 +20,9 @@
 #include "browse/file_browser_request.h"
 #include "browse/image_diff_request.h"
 #include "canvas/ICanvasHost.h"
+#include "colour/color_chart_request.h"
+#include "colour/color_values_request.h"
+#include "colour/designate_color_request.h"
 #include "core/clsDIB.h"
 #include "effects/effect_request.h"
 #include "effects/region_op_request.h"
@@ -27,6 +30,7 @@
 #include "effects/rotate_request.h"
 #include "photo/digi_photo_request.h"
 #include "platform/basic/text.h"
+#include "text/text_request.h"
 
 namespace test_named_windows {
 
@@ -61,6 +65,10 @@ enum class Caller {
     BatchConvert,
     BatchResize,
     DigiPhoto,
+    CanvasText,
+    CanvasDesignateColor,
+    ColorChart,
+    ColorValues,
 };
 
 struct Shown {
@@ -77,8 +85,8 @@ constexpr Shown kShown[] = {
     {"frmOrvikBatchConvert", Caller::BatchConvert},
     {"frmOrvikBatchResize", Caller::BatchResize},
     {"frmOrvikDigiPhoto", Caller::DigiPhoto},
-    {"frmOrvikColorChart", Caller::NoHost},
-    {"frmOrvikColorValues", Caller::NoHost},
+    {"frmOrvikColorChart", Caller::ColorChart},
+    {"frmOrvikColorValues", Caller::ColorValues},
     {"frmOrvikGIFani", Caller::AnimationOpen},
     {"frmOrvikGIFaniBuild", Caller::NewAnimation},
     {"frmOrvikGIFaniBlankFirst", Caller::NewAnimation},
@@ -91,10 +99,10 @@ constexpr Shown kShown[] = {
     {"frmOrvikAdjustEdge", Caller::CanvasAdjustEdge},
     {"frmOrvikShiftImage", Caller::CanvasEffect},
     {"frmOrvikRotate", Caller::CanvasRotate},
-    {"frmOrvikText", Caller::Canvas},
-    {"frmOrvikText2", Caller::Canvas},
-    {"frmOrvikText3", Caller::Canvas},
-    {"frmOrvikDesignateColor", Caller::Canvas},
+    {"frmOrvikText", Caller::CanvasText},
+    {"frmOrvikText2", Caller::CanvasText},
+    {"frmOrvikText3", Caller::CanvasText},
+    {"frmOrvikDesignateColor", Caller::CanvasDesignateColor},
     {"frmOrvikAddSphere", Caller::CanvasEffect},
     {"frmOrvikAddCube", Caller::CanvasEffect},
     {"frmOrvikGradient", Caller::CanvasGradient},
@@ -157,6 +165,11 @@ bool RegisteredFor(const std::string& name, Caller caller) {
         case Caller::BatchConvert: return NamedWindowRegistered<BatchConvertRequest>(name);
         case Caller::BatchResize: return NamedWindowRegistered<BatchResizeRequest>(name);
         case Caller::DigiPhoto: return NamedWindowRegistered<DigiPhotoRequest>(name);
+        case Caller::CanvasText: return basOrvikMain::NamedDialogRegistered<ICanvasHost, TextRequest>(name);
+        case Caller::ColorChart: return NamedWindowRegistered<ColorChartRequest>(name);
+        case Caller::ColorValues: return NamedWindowRegistered<ColorValuesRequest>(name);
+        case Caller::CanvasDesignateColor:
+            return basOrvikMain::NamedDialogRegistered<ICanvasHost, DesignateColorRequest>(name);
     }
     return false;
 }

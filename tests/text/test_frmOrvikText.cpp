@@ -29,9 +29,9 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 class StyledTextDialog : public TextDialogTest {
 protected:
-    int Open(int16_t style, const std::function<void(frmOrvikText&)>& drive, int16_t toImage = -1) {
+    int Open(int16_t style, const std::function<void(frmOrvikText&)>& drive, bool onImage = true) {
         bm::TextWriteStyle = style;
-        bm::TextToImage = toImage;
+        request.onImage = onImage;
         return Show<frmOrvikText>("frmOrvikText", drive);
     }
     static void Type(frmOrvikText& d, const std::string& s) {
@@ -83,7 +83,7 @@ TEST_F(StyledTextDialog, TheFirstOpeningFromHollow) {
                        d.cmdCancel.DoClick();
                    }),
               1);
-    EXPECT_EQ(bm::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     EXPECT_FALSE(host.picTemp.HasPicture());
     // What it used is remembered.
     EXPECT_EQ(bm::TextWriteStyle, 1);
@@ -116,7 +116,7 @@ TEST_F(StyledTextDialog, TheOpacityFollowsStyleAndUse) {
         EXPECT_FALSE(d.cboTranslucentPercent.Enabled());
         EXPECT_TRUE(d.ckbSuspendClearType.Enabled());
         d.cmdCancel.DoClick();
-    }, 0);
+    }, false);
 }
 
 TEST_F(StyledTextDialog, TheAngleListBarAndVariableAgree) {
@@ -215,7 +215,7 @@ TEST_F(StyledTextDialog, ProceedRefusesEmptyTextAndIdenticalBorder) {
         d.cmdProceed.DoClick();
         EXPECT_FALSE(d.Loaded());
     });
-    EXPECT_EQ(bm::DialogCancelled, 0);
+    EXPECT_TRUE(request.applied);
     EXPECT_EQ(bm::TextLastText, "Hi");
     EXPECT_TRUE(host.picTemp.HasPicture());
 }
@@ -232,7 +232,7 @@ TEST_F(StyledTextDialog, ATextTooLargeToTurnIsSaidAndTheDialogStays) {
         EXPECT_TRUE(d.cmdCancel.Enabled());
         d.cmdCancel.DoClick();
     });
-    EXPECT_EQ(bm::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     EXPECT_FALSE(host.picTemp.HasPicture());
 }
 
@@ -241,12 +241,12 @@ TEST_F(StyledTextDialog, WithoutACanvasSizeItClosesAnsweringNotApplied) {
     basOrvikMain::ClearPicBoxAndSize(host.picTemp, 5, 5);
     host.picTemp.SetPictureFromImage();
     for (auto [w, h] : {std::pair{0, 300}, {400, 0}}) {
-        bm::DialogWidth = w;
-        bm::DialogHeight = h;
+        request.width = w;
+        request.height = h;
         bool driven = false;
         Open(0, [&](frmOrvikText&) { driven = true; });
         EXPECT_FALSE(driven);
-        EXPECT_EQ(bm::DialogCancelled, -1);
+        EXPECT_FALSE(request.applied);
         EXPECT_FALSE(forms::IsFormLoaded<frmOrvikText>());
         EXPECT_EQ(host.picTemp.InnerWidthPixels(), 5);
     }
@@ -276,7 +276,7 @@ TEST_F(StyledTextDialog, ProceedHandsTheTextToItsHostAndItFloatsThere) {
         d.cboMargin.SetListIndex(2);
         d.cmdProceed.DoClick();
     });
-    EXPECT_EQ(bm::DialogCancelled, 0);
+    EXPECT_TRUE(request.applied);
     EXPECT_EQ(bm::TextLastText, "Ab");
     EXPECT_EQ(bm::TextLastBold, 1);
     EXPECT_EQ(bm::TextLastMargin, 2);
@@ -310,7 +310,7 @@ TEST_F(StyledTextDialog, TheResultGoesToTheWindowThatOpenedIt) {
         d.txbTextEntry.SetText("mine");
         d.cmdProceed.DoClick();
     });
-    EXPECT_EQ(bm::DialogCancelled, 0);
+    EXPECT_TRUE(request.applied);
     EXPECT_TRUE(host.picTemp.HasPicture());
     EXPECT_FALSE(other.picTemp.HasPicture());
     EXPECT_FALSE(other.picTempMask.HasPicture());
@@ -329,7 +329,7 @@ TEST_F(StyledTextDialog, ThePixelSizeRendersAtItsHeight) {
             EXPECT_EQ(d.lblCustom[3].Caption(), std::to_string(height));
             d.cmdProceed.DoClick();
         });
-        ASSERT_EQ(bm::DialogCancelled, 0);
+        ASSERT_TRUE(request.applied);
         const int h = host.picTemp.InnerHeightPixels();
         if (smallH == 0) {
             smallH = h;

@@ -79,7 +79,7 @@ TEST_F(MultiLineDialog, TheFirstUse) {
                   d.cmdCancel.DoClick();
               }),
               1);
-    EXPECT_EQ(bm::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     EXPECT_EQ(bm::Text2LastTranslucentPercent, 100);
 }
 
@@ -176,7 +176,7 @@ TEST_F(MultiLineDialog, ProceedTrimsTheEndsAndHandsThePictureOver) {
         d.cboTranslucentPercent.SetListIndex(4);
         d.cmdProceed.DoClick();
     });
-    EXPECT_EQ(bm::DialogCancelled, 0);
+    EXPECT_TRUE(request.applied);
     EXPECT_EQ(bm::Text2LastText, "caf\xC3\xA9\r\nau lait") << "the accent at the end stays";
     EXPECT_EQ(bm::Text2LastTranslucentPercent, 80);
     EXPECT_EQ(bm::Text2LastMargin, 5);
@@ -235,11 +235,11 @@ TEST_F(MultiLineDialog, TheEntryBoxStaysReadable) {
 }
 
 TEST_F(MultiLineDialog, WithoutACanvasSizeItClosesAnsweringNotApplied) {
-    bm::DialogWidth = 0;
+    request.width = 0;
     bool driven = false;
     Open([&](frmOrvikText2&) { driven = true; });
     EXPECT_FALSE(driven);
-    EXPECT_EQ(bm::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     EXPECT_FALSE(forms::IsFormLoaded<frmOrvikText2>());
 }
 

@@ -46,7 +46,7 @@ TEST_F(UnicodeDialog, TheFirstOpening) {
                   d.cmdCancel.DoClick();
               }),
               1);
-    EXPECT_EQ(bm::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     EXPECT_EQ(bm::Text3LastCharSet, 4);
     EXPECT_EQ(bm::Text3LastFontSize, 3);
     EXPECT_EQ(bm::Text3LastTranslucentPercent, 100);
@@ -94,7 +94,7 @@ TEST_F(UnicodeDialog, TheTransferCutsTheInkWithATwoPixelMargin) {
             d.UniTextBox1.SetText("\xE4\xB8\xAD\xE6\x96\x87 \xE3\x81\x8B\xE3\x81\xAA");  // 中文 かな
             d.cmdProceed.DoClick();
         });
-        ASSERT_EQ(bm::DialogCancelled, 0);
+        ASSERT_TRUE(request.applied);
         EXPECT_EQ(bm::Text3LastText, "\xE4\xB8\xAD\xE6\x96\x87 \xE3\x81\x8B\xE3\x81\xAA");
         ASSERT_TRUE(host.picTemp.HasPicture());
         const int w = host.picTemp.InnerWidthPixels(), h = host.picTemp.InnerHeightPixels();
@@ -144,7 +144,7 @@ TEST_F(UnicodeDialog, ProceedRefusals) {
         }
         d.cmdCancel.DoClick();
     });
-    EXPECT_EQ(bm::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     EXPECT_FALSE(host.picTemp.HasPicture());
 }
 
@@ -161,7 +161,7 @@ TEST_F(UnicodeDialog, CancelKeepsTheChoicesButNotTheText) {
         d.UniTextBox1.SetText("changed");
         d.cmdCancel.DoClick();
     });
-    EXPECT_EQ(bm::DialogCancelled, -1);
+    EXPECT_FALSE(request.applied);
     Open([&](frmOrvikText3& d) {
         EXPECT_EQ(d.cboFontSize.Text(), "16");
         EXPECT_EQ(d.TextColor, 0x0000C0u);

@@ -57,9 +57,8 @@ TEST_F(TextCloseBox, TheCloseButtonIsCancel) {
     };
     for (const Case& c : cases) {
         boxes.clear();
-        bm::DialogCancelled = 0;
         EXPECT_TRUE(c.openAndClose()) << c.name;
-        EXPECT_EQ(bm::DialogCancelled, -1) << c.name << ": a close is no answer";
+        EXPECT_FALSE(request.applied) << c.name << ": a close is no answer";
         EXPECT_FALSE(host.picTemp.HasPicture()) << c.name;
         EXPECT_FALSE(host.picTempMask.HasPicture()) << c.name;
         EXPECT_TRUE(boxes.empty()) << c.name << ": " << (boxes.empty() ? "" : boxes.front().prompt);

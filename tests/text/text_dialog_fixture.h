@@ -16,6 +16,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
 #include "text/basTextWindows.h"
+#include "text/text_request.h"
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
@@ -69,14 +70,10 @@ protected:
     void SetUp() override {
         testutil::KeepNamedWindows(keep);
         namespace bm = basOrvikMain;
-        keep.Keep(bm::DialogCancelled);
         keep.Keep(bm::DialogMode);
-        keep.Keep(bm::DialogWidth);
-        keep.Keep(bm::DialogHeight);
         keep.Keep(bm::WindowsVersion);
         // Every remembered choice starts as the program starts it.
         keep.Set(bm::TextWriteStyle, int16_t(-1));
-        keep.Set(bm::TextToImage, int16_t(-1));
         keep.Set(bm::TextLastText, std::string());
         for (int32_t* v : {&bm::TextLastBackColor, &bm::TextLastTextColor, &bm::TextLastBorderColor,
                            &bm::TextLastBorderThickness, &bm::Text2LastBackColor, &bm::Text2LastTextColor,
@@ -95,8 +92,8 @@ protected:
         keep.Set(bm::Text2LastText, std::string());
         keep.Set(bm::Text3LastText, std::string());
         bm::WindowsVersion = 7;
-        bm::DialogWidth = 400;
-        bm::DialogHeight = 300;
+        request.width = 400;
+        request.height = 300;
         basTextWindows::RegisterTextWindows();
         forms::SetMsgBoxHook([this](const std::string& prompt, const std::string& title, int flags) {
             boxes.push_back({prompt, title, flags});
@@ -122,11 +119,11 @@ protected:
         keep.Now();
     }
 
-    // Shows the named dialog for the host as the callers do; drive runs while it is up. The
-    // number of modal shows.
+    // Shows the named dialog for the host with request as the callers do; drive runs while it
+    // is up. The number of modal shows.
     template <class Dialog>
     int Show(const std::string& name, const std::function<void(Dialog&)>& drive) {
-        basOrvikMain::DialogCancelled = -1;
+        request.applied = false;
         int shown = 0;
         forms::SetModalFormHook([&](forms::Form& form) {
             ++shown;
@@ -134,7 +131,7 @@ protected:
             test_keep_up::KeepUp(d.Widget(), name);
             drive(d);
         });
-        EXPECT_TRUE(basOrvikMain::ShowNamedWindow<ICanvasHost>(name, host));
+        EXPECT_TRUE(basOrvikMain::ShowNamedDialog<ICanvasHost>(name, host, request));
         forms::SetModalFormHook(nullptr);
         return shown;
     }
@@ -147,6 +144,8 @@ protected:
 
     testutil::Restore keep;
     TextHost host;
+    // What the dialog is shown with: the canvas size, onto an image; its answer after the show.
+    TextRequest request;
     std::vector<Box> boxes;
     // The colours the colour dialog answers, in turn; cancelled once none is left.
     std::vector<uint32_t> colours;

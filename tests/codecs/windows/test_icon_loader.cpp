@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "ico_dialog_fixture.h"
@@ -39,10 +40,14 @@ protected:
         forms::SetModalFormHook([this](forms::Form& f) {
             ++shown;
             if (auto* d = dynamic_cast<frmMultiIconEX*>(&f)) {
-                seenFileSpec = basOrvikMain::FileSpec;
-                seenAllowPNG = basOrvikMain::MultiIconAllowPNG;
+                seenChoice.reset();
+                if (d->Request) {
+                    seenFileSpec = d->Request->path;
+                    seenAllowPNG = d->Request->allowPNG;
+                }
                 seenLabel = d->lblFileToEdit[0].Caption();
                 if (drive) drive(*d);
+                if (d->Request) seenChoice = d->Request->choice;
             }
         });
     }
@@ -56,7 +61,9 @@ protected:
     std::vector<std::string> boxes;
     int shown = 0;
     std::string seenFileSpec, seenLabel;
-    int seenAllowPNG = 99;
+    std::optional<bool> seenAllowPNG;
+    // What the dialog answered.
+    std::optional<MultiIconChoice> seenChoice;
     clsICO ico;
     clsDIB dib;
 };
@@ -147,9 +154,9 @@ TEST_F(IconLoader, InteractiveChoiceThroughTheDialog) {
     EXPECT_EQ(basICOaux::LoadIconFileToDIB(ico, p, dib, 1, -1, 0, 0, true), 2);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(seenFileSpec, p);
-    EXPECT_EQ(seenAllowPNG, 0);
+    EXPECT_EQ(seenAllowPNG, false);
     EXPECT_EQ(seenLabel, basOrvikMain::ShortenPath(p, 80));
-    EXPECT_EQ(basOrvikMain::DialogText, "0/02/24/24/256/8/0");
+    EXPECT_EQ(seenChoice, (MultiIconChoice{2, 24, 24, 256, 8, 0}));
     EXPECT_EQ(dib.DIBWidth(), 24);
     EXPECT_EQ(dib.DIBHeight(), 24);
 }
@@ -160,7 +167,7 @@ TEST_F(IconLoader, ClosingTheDialogGivesMinusTwoAndLeavesTheBitmap) {
     drive = [](frmMultiIconEX& d) { d.cmdClose.DoClick(); };
     EXPECT_EQ(basICOaux::LoadIconFileToDIB(ico, p, dib, 1, -1, 0, 0, true), -2);
     EXPECT_EQ(dib.DIBWidth(), 5);
-    EXPECT_EQ(basOrvikMain::DialogText, "");
+    EXPECT_FALSE(seenChoice);
     // A hook that leaves the dialog up without a choice counts the same.
     drive = nullptr;
     EXPECT_EQ(basICOaux::LoadIconFileToDIB(ico, p, dib, 1, -1, 0, 0, true), -2);

@@ -55,21 +55,26 @@ protected:
         forms::SetMsgBoxHook(nullptr);
         forms::SetCommonDialogHook(nullptr);
         forms::UnloadAll();
-        basOrvikMain::DialogMode = 0;
-        basOrvikMain::DialogFlag = 0;
     }
     // Shows the dialog as the paint document does, over a picture.
     void Show(const std::string& mode, int w, int h, const std::function<uint32_t(int, int)>& colour,
-              std::function<void(Dlg&)> d, const std::string& proposed = "picture.ico", int flag = 0, int dmode = 0) {
+              std::function<void(Dlg&)> d, const std::string& proposed = "picture.ico", bool fromMultiIcon = false,
+              bool fewSizes = false) {
         Dlg& f = forms::Default<Dlg>();
         if (w > 0) Fill(f.DIBtemp, w, h, colour);
-        basOrvikMain::DialogText = mode;
-        basOrvikMain::FileSpec = proposed;
-        basOrvikMain::DialogFlag = int16_t(flag);
-        basOrvikMain::DialogMode = int16_t(dmode);
+        request = IconSaveRequest{};
+        request.cursor = mode != "0";
+        request.proposedPath = proposed;
+        request.fromMultiIcon = fromMultiIcon;
+        request.fewSizes = fewSizes;
+        request.written = "stale";
         drive = std::move(d);
+        f.Request = &request;
         f.Show(forms::vbModal);
+        f.Request = nullptr;
     }
+    // What the dialog is shown with, and its answer.
+    IconSaveRequest request;
     std::function<void(Dlg&)> drive;
     std::vector<std::string> boxes, titles;
     std::vector<forms::DialogRequest> requests;
@@ -98,8 +103,7 @@ TEST_F(IconSave, WidePictureFittedWithATransparentMargin) {
         EXPECT_EQ(Pix(d.picMagnified, 7, 8 * 6 + 2), kRed);
         d.cmdCancel.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::FileSpec, "");
-    EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+    EXPECT_EQ(request.written, "");
 }
 
 TEST_F(IconSave, SmallPictureCentredAndWhiteTransparentUntilUnchecked) {
@@ -163,7 +167,7 @@ TEST_F(IconSave, SizesFactorsAndScrollRanges) {
         ASSERT_EQ(d.cboIconSize.ListCount(), 4);
         EXPECT_EQ(d.cboIconSize.List(3), "24 x 24");
         d.cmdCancel.DoClick();
-    }, "p.ico", 0, 1);
+    }, "p.ico", false, true);
 }
 
 TEST_F(IconSave, CursorHotSpotPickedAndBlinkedByTheTimer) {
@@ -245,8 +249,7 @@ TEST_F(IconSave, ProceedFailureKeepsTheExistingFile) {
     EXPECT_EQ(boxes.back(), "Failed to save icon file.");
     EXPECT_EQ(titles.back(), "Orvik Vevud & Ivedazir AVU Zodere");
     EXPECT_EQ(ReadFile(savePath), old);
-    EXPECT_EQ(basOrvikMain::FileSpec, "");
-    EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+    EXPECT_EQ(request.written, "");
     EXPECT_FALSE(forms::IsFormLoaded<Dlg>());
 }
 
@@ -280,8 +283,8 @@ TEST_F(IconSave, ReminderReadOnlyAndCancelledSave) {
             EXPECT_EQ(requests.back().FileName, ro);
         }
         d.cmdCancel.DoClick();
-    }, "multi.ico", -1, 0);
-    EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+    }, "multi.ico", true, false);
+    EXPECT_EQ(request.written, "");
     chmod(ro.c_str(), 0644);
 }
 
@@ -293,8 +296,7 @@ TEST_F(IconSave, WritesIconsAndCursorsReadBack) {
         EXPECT_EQ(d.lblIcon[2].Caption(), "1 BPP   2-color");
         d.cmdProceed.DoClick();
     });
-    EXPECT_EQ(basOrvikMain::FileSpec, savePath);
-    EXPECT_EQ(basOrvikMain::DialogFlag, -1);
+    EXPECT_EQ(request.written, savePath);
     clsICO back;
     ASSERT_TRUE(back.OpenICO(savePath, 1));
     EXPECT_EQ(back.IconWidth(0), 32);
@@ -341,8 +343,9 @@ TEST_F(IconSave, DISABLED_Screenshots) {
             d->cmdClose.DoClick();
         }
     });
-    basOrvikMain::FileSpec = p;
-    basOrvikMain::MultiIconAllowPNG = 0;
+    MultiIconRequest multi;
+    multi.path = p;
+    forms::Default<frmMultiIconEX>().Request = &multi;
     forms::Default<frmMultiIconEX>().lblFileToEdit[0].SetCaption(p);
     forms::Default<frmMultiIconEX>().Show(forms::vbModal);
 }

@@ -48,15 +48,17 @@ protected:
     }
     // Shows the dialog for a file as the loader does; drive runs while it is up.
     void Show(const std::string& path, int allowPNG, std::function<void(frmMultiIconEX&)> d) {
-        basOrvikMain::FileSpec = path;
-        basOrvikMain::MultiIconMode = 0;
-        basOrvikMain::MultiIconAllowPNG = int16_t(allowPNG);
-        basOrvikMain::DialogText.clear();
+        request = MultiIconRequest{};
+        request.path = path;
+        request.allowPNG = allowPNG != 0;
         drive = std::move(d);
         frmMultiIconEX& f = forms::Default<frmMultiIconEX>();
+        f.Request = &request;
         f.lblFileToEdit[0].SetCaption(basOrvikMain::ShortenPath(path, 80));
         f.Show(forms::vbModal);
+        f.Request = nullptr;
     }
+    MultiIconRequest request;
     std::function<void(frmMultiIconEX&)> drive;
     std::vector<std::string> boxes, titles;
     std::vector<forms::DialogRequest> requests;
@@ -69,14 +71,15 @@ auto png = [](int x, int y) { return 0xFF000000u | uint32_t(x * 3) << 16 | uint3
 
 }  // namespace
 
-TEST(MultiIconResultText, Fields) {
-    EXPECT_EQ(frmMultiIconEX::MultiIconResult(2, 32, 32, 16, 4, 0), "0/02/32/32/16/4/0");
-    EXPECT_EQ(frmMultiIconEX::MultiIconResult(5, 32, 32, 16, 4, 3), "0/05/32/32/16/4/3");
-    EXPECT_EQ(frmMultiIconEX::MultiIconResult(123, 48, 24, -1, 32, 7), "0/123/48/24/-1/32/7");
+TEST(MultiIconChoice, Fields) {
+    using C = MultiIconChoice;
+    EXPECT_EQ(frmMultiIconEX::ChoiceOf(2, 32, 32, 16, 4, 0), (C{2, 32, 32, 16, 4, 0}));
+    EXPECT_EQ(frmMultiIconEX::ChoiceOf(5, 32, 32, 16, 4, 3), (C{5, 32, 32, 16, 4, 3}));
+    EXPECT_EQ(frmMultiIconEX::ChoiceOf(123, 48, 24, -1, 32, 7), (C{123, 48, 24, -1, 32, 7}));
     // The bits per pixel follow the colour count when they are not 1, 4 or 8.
-    EXPECT_EQ(frmMultiIconEX::MultiIconResult(0, 16, 16, 2, 0, 0), "0/00/16/16/2/1/0");
-    EXPECT_EQ(frmMultiIconEX::MultiIconResult(0, 16, 16, 16, 2, 0), "0/00/16/16/16/4/0");
-    EXPECT_EQ(frmMultiIconEX::MultiIconResult(0, 16, 16, 256, 0, 0), "0/00/16/16/256/8/0");
+    EXPECT_EQ(frmMultiIconEX::ChoiceOf(0, 16, 16, 2, 0, 0), (C{0, 16, 16, 2, 1, 0}));
+    EXPECT_EQ(frmMultiIconEX::ChoiceOf(0, 16, 16, 16, 2, 0), (C{0, 16, 16, 16, 4, 0}));
+    EXPECT_EQ(frmMultiIconEX::ChoiceOf(0, 16, 16, 256, 0, 0), (C{0, 16, 16, 256, 8, 0}));
 }
 
 TEST_F(MultiIcon, OpensOnThePreferredRow) {
@@ -102,7 +105,7 @@ TEST_F(MultiIcon, OpensOnThePreferredRow) {
         EXPECT_EQ(row, c.row);
         EXPECT_EQ(rows, int(c.entries.size()));
         EXPECT_TRUE(upOn);
-        EXPECT_EQ(basOrvikMain::DialogText, "");
+        EXPECT_FALSE(request.choice);
     }
 }
 
@@ -127,14 +130,14 @@ TEST_F(MultiIcon, RowsAndSelect) {
     EXPECT_EQ(row5, "Ref 6  \t  \t4 BPP\t16-Color\t 32 x  32");
     EXPECT_EQ(row6, "Ref 7  \t  \t24 BPP\tTrue-Color\t 48 x  48");
     EXPECT_EQ(previewW, 32);
-    EXPECT_EQ(basOrvikMain::DialogText, "0/05/32/32/16/4/3");
+    EXPECT_EQ(request.choice, (MultiIconChoice{5, 32, 32, 16, 4, 3}));
 }
 
 TEST_F(MultiIcon, SelectRefusesOddDepths) {
     // A 2-bit entry never reaches the list: the reader refuses depths it cannot decode.
     const std::string p2 = SaveIco("twobit.ico", IconFile({Plain(16, 16, 2), Plain(16, 16, 4)}));
     Show(p2, 0, [&](frmMultiIconEX& d) { d.cmdClose.DoClick(); });
-    EXPECT_EQ(basOrvikMain::DialogText, "");
+    EXPECT_FALSE(request.choice);
     const std::string p = SaveIco("odd.ico", IconFile({Plain(16, 16, 16), Plain(16, 16, 24)}));
     bool stillOpen = false;
     Show(p, 0, [&](frmMultiIconEX& d) {
@@ -150,7 +153,7 @@ TEST_F(MultiIcon, SelectRefusesOddDepths) {
         d.cmdSelect.DoClick();
     });
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(basOrvikMain::DialogText, "0/01/16/16/-1/24/0");
+    EXPECT_EQ(request.choice, (MultiIconChoice{1, 16, 16, -1, 24, 0}));
 }
 
 TEST_F(MultiIcon, UpAndDownWrapAround) {
@@ -304,7 +307,7 @@ TEST_F(MultiIcon, FileThatCannotBeOpenedClosesAtOnce) {
     Show(p, 0, [&](frmMultiIconEX& d) { loadedInHook = d.Loaded(); });
     EXPECT_FALSE(loadedInHook);
     EXPECT_FALSE(forms::IsFormLoaded<frmMultiIconEX>());
-    EXPECT_EQ(basOrvikMain::DialogText, "");
+    EXPECT_FALSE(request.choice);
     EXPECT_TRUE(boxes.empty());
 }
 

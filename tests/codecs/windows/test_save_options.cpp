@@ -126,8 +126,9 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir = tmpl;
         basOrvikMain::ZlibUsable = -1;
-        basOrvikMain::PickedColor = 12345;
-        basOrvikMain::TransparentPixelX = basOrvikMain::TransparentPixelY = 77;
+        // Answers the window must overwrite or leave.
+        request.preservedColour = 12345;
+        request.transparentX = request.transparentY = 77;
         basICOaaa::AlphaValues.Resize(1, 1);
         forms::SetMsgBoxHook([this](const std::string& p, const std::string& t, int f) {
             boxes.push_back({p, t, f});
@@ -167,17 +168,19 @@ protected:
     void SetPicture(int w, int h, const std::function<uint32_t(int, int)>& at) {
         Paint(doc->DIBtemp, w, h, at);
         picture = at;
-        basOrvikMain::DialogWidth = w;
-        basOrvikMain::DialogHeight = h;
+        request.width = w;
+        request.height = h;
     }
     // Shows the window modally in `mode`; `drive` runs while it is up. Returns whether it was
     // up at all (the hook ran).
     bool ShowWith(int16_t mode, const std::function<void(Dlg&)>& drive, const std::string& proposed = "out",
-                  int16_t fromAnimated = 0) {
-        basOrvikMain::DialogMode = mode;
-        basOrvikMain::FileSpec = proposed;
-        basOrvikMain::DialogFlag = fromAnimated;
-        basOrvikMain::DialogText = "stale";
+                  bool fromAnimated = false) {
+        request.mode = GifPngSaveMode(mode);
+        request.proposedPath = proposed;
+        request.fromAnimatedGIF = fromAnimated;
+        // A stale answer the window clears as it loads.
+        request.saved = request.transparent = request.interlaced = true;
+        request.path = "stale";
         bool ran = false;
         forms::SetModalFormHook([&](forms::Form& f) {
             ran = true;
@@ -186,7 +189,9 @@ protected:
             drive(d);
         });
         forms::Default<Dlg>().Host = doc.get();
+        forms::Default<Dlg>().Request = &request;
         forms::Default<Dlg>().Show(forms::Modal);
+        forms::Default<Dlg>().Request = nullptr;
         forms::SetModalFormHook(nullptr);
         return ran;
     }
@@ -208,6 +213,8 @@ protected:
     std::vector<forms::DialogRequest> requests;
     std::vector<std::string> answers;
     int abortAnswer = forms::vbYes;
+    // What the window is shown with, and its answer.
+    GifPngSaveRequest request;
 };
 
 // ---- GIF mode ----
@@ -228,8 +235,8 @@ TEST_F(SaveOptions, GifAnswersTheChoiceCodeAndThePath) {
             EXPECT_EQ(d.Caption(), "GIF file save options");
             EXPECT_TRUE(d.fraFileType[0].Visible());
             EXPECT_FALSE(d.fraFileType[1].Visible());
-            EXPECT_EQ(basOrvikMain::DialogText, "");
-            EXPECT_EQ(basOrvikMain::FileSpec, "");
+            EXPECT_FALSE(request.saved);
+            EXPECT_EQ(request.path, "");
             if (c.transp) Tick(d.ckbGIFsetTransparency);
             if (c.inter) Tick(d.ckbGIFinterlaced);
             if (c.preserve) Tick(d.ckbGIFpreserveColor);
@@ -238,10 +245,11 @@ TEST_F(SaveOptions, GifAnswersTheChoiceCodeAndThePath) {
             d.cmdFileSave[0].DoClick();
             EXPECT_FALSE(d.Loaded());
         }));
-        EXPECT_EQ(basOrvikMain::DialogText, c.text);
-        EXPECT_EQ(basOrvikMain::FileSpec, Path("a.gif"));
-        EXPECT_EQ(basOrvikMain::DialogFlag, 0);
-        EXPECT_EQ(basOrvikMain::PickedColor, c.preserve ? int32_t(Rgb(250, 220, 0)) : -1);
+        EXPECT_EQ(request.transparent, c.transp);
+        EXPECT_EQ(request.interlaced, c.inter);
+        EXPECT_EQ(request.path, Path("a.gif"));
+        EXPECT_TRUE(request.saved);
+        EXPECT_EQ(request.preservedColour, c.preserve ? int32_t(Rgb(250, 220, 0)) : -1);
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].Kind, forms::DialogKind::Save);
         EXPECT_EQ(requests[0].Filter, "(*.gif)|*.gif");
@@ -265,9 +273,9 @@ TEST_F(SaveOptions, GifPreserveWithoutClickKeepsTheTopLeftColour) {
         Tick(d.ckbGIFpreserveColor);
         d.cmdFileSave[0].DoClick();
     }));
-    EXPECT_EQ(basOrvikMain::PickedColor, int32_t(picture(0, 0)));
-    EXPECT_EQ(basOrvikMain::TransparentPixelX, 0);
-    EXPECT_EQ(basOrvikMain::TransparentPixelY, 0);
+    EXPECT_EQ(request.preservedColour, int32_t(picture(0, 0)));
+    EXPECT_EQ(request.transparentX, 0);
+    EXPECT_EQ(request.transparentY, 0);
 }
 
 TEST_F(SaveOptions, GifRightClickPicksTheTransparentPixelAndTipsChangeForm) {
@@ -275,7 +283,7 @@ TEST_F(SaveOptions, GifRightClickPicksTheTransparentPixelAndTipsChangeForm) {
     SetPicture(40, 30, Gradient);
     const uint32_t c0 = Gradient(0, 0), c = Gradient(13, 17);
     ASSERT_TRUE(ShowWith(0, [&](Dlg& d) {
-        EXPECT_EQ(basOrvikMain::TransparentPixelX, 0);
+        EXPECT_EQ(request.transparentX, 0);
         EXPECT_EQ(d.picGIFtranspColor.BackColor, c0);
         EXPECT_EQ(d.picGIFpreserveColor.BackColor, c0);
         const std::string first = "RGB(" + std::to_string(c0 & 0xFF) + " ," + std::to_string((c0 >> 8) & 0xFF) +
@@ -283,8 +291,8 @@ TEST_F(SaveOptions, GifRightClickPicksTheTransparentPixelAndTipsChangeForm) {
         EXPECT_EQ(d.picGIFtranspColor.ToolTipText(), first);
         EXPECT_EQ(d.picGIFpreserveColor.ToolTipText(), first);
         RightClick(d, 13, 17, c);
-        EXPECT_EQ(basOrvikMain::TransparentPixelX, 13);
-        EXPECT_EQ(basOrvikMain::TransparentPixelY, 17);
+        EXPECT_EQ(request.transparentX, 13);
+        EXPECT_EQ(request.transparentY, 17);
         EXPECT_EQ(d.picGIFtranspColor.BackColor, c);
         const std::string clicked = "RGB(" + std::to_string(c & 0xFF) + ", " + std::to_string((c >> 8) & 0xFF) +
                                     ", " + std::to_string(c >> 16) + ")";
@@ -292,14 +300,15 @@ TEST_F(SaveOptions, GifRightClickPicksTheTransparentPixelAndTipsChangeForm) {
         EXPECT_EQ(d.picGIFpreserveColor.ToolTipText(), first);  // a right click leaves it
         LeftClick(d, 2, 2, Rgb(1, 2, 3));
         EXPECT_EQ(d.picGIFpreserveColor.ToolTipText(), "RGB(1, 2, 3)");
-        EXPECT_EQ(basOrvikMain::PickedColor, int32_t(Rgb(1, 2, 3)));
+        EXPECT_EQ(request.preservedColour, int32_t(Rgb(1, 2, 3)));
         d.cmdFileSave[0].DoClick();
     }));
     // Unticked: the picked colour does not travel on.
-    EXPECT_EQ(basOrvikMain::PickedColor, -1);
-    EXPECT_EQ(basOrvikMain::TransparentPixelX, 13);
-    EXPECT_EQ(basOrvikMain::TransparentPixelY, 17);
-    EXPECT_EQ(basOrvikMain::DialogText, "0");
+    EXPECT_EQ(request.preservedColour, -1);
+    EXPECT_EQ(request.transparentX, 13);
+    EXPECT_EQ(request.transparentY, 17);
+    EXPECT_FALSE(request.transparent);
+    EXPECT_FALSE(request.interlaced);
 }
 
 TEST_F(SaveOptions, TheCanvasReportsClicksAtImagePositions) {
@@ -316,16 +325,16 @@ TEST_F(SaveOptions, TheCanvasReportsClicksAtImagePositions) {
         // The user right-clicks the picture at (21, 9), then left-clicks (5, 6).
         v.picDisp.MouseDown.Raise(forms::vbRightButton, 0, 21, 9);
         v.picDisp.MouseUp.Raise(forms::vbRightButton, 0, 21, 9);
-        EXPECT_EQ(basOrvikMain::TransparentPixelX, 21);
-        EXPECT_EQ(basOrvikMain::TransparentPixelY, 9);
+        EXPECT_EQ(request.transparentX, 21);
+        EXPECT_EQ(request.transparentY, 9);
         EXPECT_EQ(d.picGIFtranspColor.BackColor, Gradient(21, 9));
         v.picDisp.MouseDown.Raise(forms::vbLeftButton, 0, 5, 6);
         v.picDisp.MouseUp.Raise(forms::vbLeftButton, 0, 5, 6);
-        EXPECT_EQ(basOrvikMain::PickedColor, int32_t(Gradient(5, 6)));
+        EXPECT_EQ(request.preservedColour, int32_t(Gradient(5, 6)));
         Tick(d.ckbGIFpreserveColor);
         d.cmdFileSave[0].DoClick();
     }));
-    EXPECT_EQ(basOrvikMain::PickedColor, int32_t(Gradient(5, 6)));
+    EXPECT_EQ(request.preservedColour, int32_t(Gradient(5, 6)));
 }
 
 TEST_F(SaveOptions, GifDeletesNothingAndRemindsAboutAnimations) {
@@ -335,10 +344,10 @@ TEST_F(SaveOptions, GifDeletesNothingAndRemindsAboutAnimations) {
     ASSERT_TRUE(ShowWith(0, [&](Dlg& d) {
         EXPECT_TRUE(d.FromAnimatedGIFValue());
         d.cmdFileSave[0].DoClick();
-    }, "anim.gif", -1));
+    }, "anim.gif", true));
     EXPECT_EQ(ReadAll(target), "GIF89a-old");
-    EXPECT_EQ(basOrvikMain::FileSpec, target);
-    EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+    EXPECT_EQ(request.path, target);
+    EXPECT_TRUE(request.saved);
     ASSERT_GE(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].prompt,
               "Reminder:  Current image is from an animated GIF file.  If you are\r\n"
@@ -382,7 +391,7 @@ TEST_F(SaveOptions, PngFilesReadBackByLibpngExactly) {
             EXPECT_EQ(d.picPNGTranspColor.ToolTipText(), Dlg::ColorTipFirst(picture(0, 0)));
             // A left click does nothing in the PNG modes.
             LeftClick(d, 1, 1, Rgb(9, 9, 9));
-            EXPECT_EQ(basOrvikMain::PickedColor, 12345);
+            EXPECT_EQ(request.preservedColour, 12345);
             EXPECT_EQ(d.picPNGTranspColor.BackColor, picture(0, 0));
             RightClick(d, 9, 3, key);
             EXPECT_EQ(d.picPNGTranspColor.ToolTipText(), Dlg::ColorTipClicked(key));
@@ -391,9 +400,9 @@ TEST_F(SaveOptions, PngFilesReadBackByLibpngExactly) {
             d.cmdFileSave[0].DoClick();
             EXPECT_FALSE(d.Loaded());
         }));
-        EXPECT_EQ(basOrvikMain::FileSpec, target);
-        EXPECT_EQ(basOrvikMain::DialogFlag, -1);
-        EXPECT_EQ(basOrvikMain::DialogText, "");
+        EXPECT_EQ(request.path, target);
+        EXPECT_TRUE(request.saved);
+        EXPECT_FALSE(request.transparent) << "no GIF options in a PNG mode";
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].Filter, "(*.png)|*.png");
         EXPECT_EQ(requests[0].DefaultExt, "png");
@@ -478,12 +487,12 @@ TEST_F(SaveOptions, ThirtyTwoBitsFromTheConverterCarryItsAlphaPlane) {
             EXPECT_EQ(gdi::GetPixel(d.DIBchessboardValue().DIBhDC(), 25, 20) & 0xFFFFFF, FewColours(25, 20));
             // A right click moves the pixel and the disabled box.
             RightClick(d, 4, 5, Rgb(1, 2, 3));
-            EXPECT_EQ(basOrvikMain::TransparentPixelX, 4);
+            EXPECT_EQ(request.transparentX, 4);
             EXPECT_EQ(d.picPNGTranspColor.BackColor, Rgb(1, 2, 3));
             if (inter) Tick(d.ckbPNGinterlaced);
             d.cmdFileSave[0].DoClick();
         }));
-        EXPECT_EQ(basOrvikMain::FileSpec, target);
+        EXPECT_EQ(request.path, target);
         const LibPng r = ReadWithLibpng(target);
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.colorType, PNG_COLOR_TYPE_RGBA);
@@ -609,14 +618,14 @@ TEST_F(SaveOptions, CancelledSaveDialogKeepsTheWindowAndProposesNothingNext) {
         d.cmdFileSave[0].DoClick();
         EXPECT_TRUE(d.Loaded());
         EXPECT_EQ(d.InitialFileSpecValue(), "");
-        EXPECT_EQ(basOrvikMain::FileSpec, "");
-        EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+        EXPECT_EQ(request.path, "");
+        EXPECT_FALSE(request.saved);
         d.cmdFileSave[0].DoClick();
     }));
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].FileName, "out");
     EXPECT_EQ(requests[1].FileName, "");
-    EXPECT_EQ(basOrvikMain::FileSpec, Path("b.png"));
+    EXPECT_EQ(request.path, Path("b.png"));
     EXPECT_TRUE(ReadWithLibpng(Path("b.png")).ok);
 }
 
@@ -652,8 +661,8 @@ TEST_F(SaveOptions, ProtectedTargetIsRefusedAndProposedAgain) {
         EXPECT_EQ(requests[1].FileName, ro);
         EXPECT_EQ(ReadAll(ro), "old");
         EXPECT_EQ(ReadAll(hidden), "old");
-        EXPECT_EQ(basOrvikMain::FileSpec, "");
-        EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+        EXPECT_EQ(request.path, "");
+        EXPECT_FALSE(request.saved);
     }
     ::chmod(ro.c_str(), 0644);
 }
@@ -674,9 +683,9 @@ TEST_F(SaveOptions, AbortAsksAndNoKeepsTheWindow) {
         EXPECT_EQ(boxes[0].prompt, "Abort without save?");
         EXPECT_EQ(boxes[0].title, kTitle);
         EXPECT_EQ(boxes[0].flags, forms::vbYesNo | forms::vbQuestion);
-        EXPECT_EQ(basOrvikMain::DialogText, "");
-        EXPECT_EQ(basOrvikMain::FileSpec, "");
-        EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+        EXPECT_FALSE(request.transparent);
+        EXPECT_EQ(request.path, "");
+        EXPECT_FALSE(request.saved);
     }
     EXPECT_TRUE(requests.empty());
 }
@@ -691,9 +700,9 @@ TEST_F(SaveOptions, ControlBoxCloseAsksOnlyWhenTheUserCloses) {
         EXPECT_FALSE(d.Loaded());
     }));
     EXPECT_EQ(BoxesWith("Abort without save?"), 2u);
-    EXPECT_EQ(basOrvikMain::DialogText, "");
-    EXPECT_EQ(basOrvikMain::FileSpec, "");
-    EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+    EXPECT_FALSE(request.transparent);
+    EXPECT_EQ(request.path, "");
+    EXPECT_FALSE(request.saved);
     // A close the dialog starts itself (Proceed) asks nothing.
     boxes.clear();
     answers = {Path("c.gif")};
@@ -711,14 +720,14 @@ TEST_F(SaveOptions, ModesOutsideTheCodeSetAndUnusableSizesCloseQuietly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.w << "x" << c.h);
         boxes.clear();
-        basOrvikMain::DialogWidth = c.w;
-        basOrvikMain::DialogHeight = c.h;
+        request.width = c.w;
+        request.height = c.h;
         EXPECT_FALSE(ShowWith(c.mode, [&](Dlg&) { ADD_FAILURE() << "the window stayed up"; }));
         EXPECT_FALSE(forms::IsFormLoaded<Dlg>());
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(basOrvikMain::DialogText, "");
-        EXPECT_EQ(basOrvikMain::FileSpec, "");
-        EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+        EXPECT_FALSE(request.transparent);
+        EXPECT_EQ(request.path, "");
+        EXPECT_FALSE(request.saved);
     }
 }
 
@@ -731,13 +740,13 @@ TEST_F(SaveOptions, WithoutZlibThePngModesCloseWithAMessage) {
         EXPECT_EQ(boxes[0].prompt, "zLIB.dll missing in program folder or incorrect version.");
         EXPECT_EQ(boxes[0].title, kTitle);
         EXPECT_EQ(boxes[0].flags, forms::vbExclamation);
-        EXPECT_EQ(basOrvikMain::FileSpec, "");
-        EXPECT_EQ(basOrvikMain::DialogFlag, 0);
+        EXPECT_EQ(request.path, "");
+        EXPECT_FALSE(request.saved);
     }
     // GIF mode does not need it.
     answers = {Path("z.gif")};
     EXPECT_TRUE(ShowWith(0, [&](Dlg& d) { d.cmdFileSave[0].DoClick(); }));
-    EXPECT_EQ(basOrvikMain::FileSpec, Path("z.gif"));
+    EXPECT_EQ(request.path, Path("z.gif"));
 }
 
 TEST_F(SaveOptions, AnExistingFileIsReplacedOnlyByASuccessfulWrite) {
@@ -758,8 +767,8 @@ TEST_F(SaveOptions, AnExistingFileIsReplacedOnlyByASuccessfulWrite) {
     ::signal(SIGXFSZ, oldHandler);
     ASSERT_TRUE(ran);
     EXPECT_EQ(ReadAll(target), "old content");
-    EXPECT_EQ(basOrvikMain::FileSpec, "");
-    EXPECT_EQ(basOrvikMain::DialogFlag, -1);
+    EXPECT_EQ(request.path, "");
+    EXPECT_TRUE(request.saved);
     EXPECT_TRUE(boxes.size() == 1u && boxes[0].prompt.find("already exists") != std::string::npos);
     size_t files = 0;
     for (auto& e : fs::directory_iterator(dir)) {
@@ -770,12 +779,12 @@ TEST_F(SaveOptions, AnExistingFileIsReplacedOnlyByASuccessfulWrite) {
     // A folder the writer cannot create a file in.
     answers = {Path("missing/x.png")};
     ASSERT_TRUE(ShowWith(3, [&](Dlg& d) { d.cmdFileSave[0].DoClick(); }));
-    EXPECT_EQ(basOrvikMain::FileSpec, "");
-    EXPECT_EQ(basOrvikMain::DialogFlag, -1);
+    EXPECT_EQ(request.path, "");
+    EXPECT_TRUE(request.saved);
     // The same target written for real.
     answers = {target};
     ASSERT_TRUE(ShowWith(2, [&](Dlg& d) { d.cmdFileSave[0].DoClick(); }));
-    EXPECT_EQ(basOrvikMain::FileSpec, target);
+    EXPECT_EQ(request.path, target);
     EXPECT_TRUE(ReadWithLibpng(target).ok);
 }
 
@@ -785,13 +794,15 @@ TEST_F(SaveOptions, EachShowStartsAfresh) {
         Tick(d.ckbGIFsetTransparency);
         d.cmdFileSave[0].DoClick();
     }));
-    EXPECT_EQ(basOrvikMain::DialogText, "1");
+    EXPECT_TRUE(request.transparent);
+    EXPECT_FALSE(request.interlaced);
     answers = {Path("a.gif")};
     ASSERT_TRUE(ShowWith(0, [&](Dlg& d) {
         EXPECT_EQ(d.ckbGIFsetTransparency.Value(), forms::vbUnchecked);
         d.cmdFileSave[0].DoClick();
     }));
-    EXPECT_EQ(basOrvikMain::DialogText, "0");
+    EXPECT_FALSE(request.transparent);
+    EXPECT_FALSE(request.interlaced);
 }
 
 // ---- a look at the window (run under Xvfb) ----
@@ -802,10 +813,11 @@ TEST_F(SaveOptions, DISABLED_ScreenshotOfBothModes) {
         return y < 100 ? Rgb(255, 255, 255) : Gradient(x, y);
     });
     auto shot = [&](int16_t mode, const std::string& file, const std::function<void(Dlg&)>& set) {
-        basOrvikMain::DialogMode = mode;
-        basOrvikMain::FileSpec = "out";
-        basOrvikMain::DialogFlag = 0;
+        request.mode = GifPngSaveMode(mode);
+        request.proposedPath = "out";
+        request.fromAnimatedGIF = false;
         Dlg& d = forms::Default<Dlg>();
+        d.Request = &request;
         d.Show();
         set(d);
         for (int i = 0; i < 20; ++i) forms::DoEvents();

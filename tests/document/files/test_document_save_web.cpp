@@ -437,7 +437,8 @@ TEST_F(SaveWeb, GifOptionsDialogChoicesReachTheFile) {
             shown = true;
             EXPECT_EQ(d.Caption(), "GIF file save options");
             EXPECT_EQ(d.InitialFileSpecValue(), "opts.gif");
-            EXPECT_EQ(basOrvikMain::DialogWidth, w);
+            ASSERT_NE(d.Request, nullptr);
+            EXPECT_EQ(d.Request->width, w);
             if (c.transparent) {
                 d.ckbGIFsetTransparency.SetValue(forms::vbChecked);
                 // The user right-clicks the red quadrant as the transparent colour.
@@ -512,7 +513,6 @@ TEST_F(SaveWeb, ImageFromAnimatedGifProposesTheXName) {
             shown = true;
             EXPECT_EQ(d.InitialFileSpecValue(), c.proposed);
             EXPECT_EQ(d.FromAnimatedGIFValue(), c.reminder);
-            basOrvikMain::DialogText.clear();
             forms::Unload(d);
         };
         doc->mnuFileSaveGIFSub[0].DoClick();
