@@ -51,18 +51,10 @@ inline std::string FileVersionText;
 // ---- Dialog exchange ----
 inline int16_t DialogMode = 0;
 inline std::string DialogText;
-inline std::string DialogText2;
-inline std::string DialogText3;
-inline int16_t DialogFlag = 0;
 inline int32_t DialogWidth = 0, DialogHeight = 0;
-inline int32_t DialogColor = 0;
 inline int32_t PickedColor = 0;
-inline int32_t TransparentPixelX = 0, TransparentPixelY = 0;
 inline std::string FileSpec;
 inline int16_t DialogCancelled = 0;  // 0 applied, -1 cancelled
-inline int32_t MultiIconMode = 0;
-inline int16_t MultiIconAllowPNG = 0;
-inline int16_t TextToImage = 0;
 inline std::string NewGIFTempFile;
 inline int16_t ColorChartForFirst = 0, ColorChartForSecond = 0;
 
@@ -85,7 +77,6 @@ inline int16_t PrintSizePercent = 100;
 inline int16_t PrintCentered = 0;
 inline int16_t PrintOrientation = 1;  // 1 portrait, 2 landscape
 inline float PrintLeftMargin = 1.0f, PrintTopMargin = 1.0f;  // inches
-inline int16_t ResizeUseGDIplus = 0;
 inline int16_t ResizeMode = 0;
 inline std::string ColorValuesToCopy = "012345";
 

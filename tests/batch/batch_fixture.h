@@ -100,7 +100,7 @@ struct BatchTest : testutil::AnsweredWindowTest {
 
     void SetUp() override {
         AnsweredWindowTest::SetUp();
-        for (auto* v : {&basOrvikMain::GDIplusStartFailed, &basOrvikMain::ZlibUsable, &basOrvikMain::DialogFlag})
+        for (auto* v : {&basOrvikMain::GDIplusStartFailed, &basOrvikMain::ZlibUsable})
             keep.Keep(*v);
         for (auto* v : {&basOrvikMain::DialogWidth, &basOrvikMain::DialogHeight, &basOrvikMain::PickedColor})
             keep.Keep(*v);

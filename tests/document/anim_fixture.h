@@ -55,7 +55,6 @@ struct HandOverTest : DocumentTest {
         };
         using namespace basOrvikMain;
         DialogMode = 0;
-        DialogFlag = 0;
         DialogText.clear();
         FileSpec.clear();
     }
@@ -72,7 +71,7 @@ struct HandOverTest : DocumentTest {
         registered.push_back(name);
         basOrvikMain::RegisterNamedWindow(name, [this, name, act] {
             using namespace basOrvikMain;
-            seen.push_back({name, DialogMode, DialogFlag, DialogText, "", FileSpec});
+            seen.push_back({name, DialogMode, 0, DialogText, "", FileSpec});
             if (act) act();
         });
     }

@@ -54,7 +54,6 @@ struct WindowTest : ::testing::Test {
         for (std::string* s : {&basOrvikMain::DialogText, &basOrvikMain::FileSpec, &basOrvikMain::NewGIFTempFile})
             keep.Keep(*s);
         keep.Keep(basOrvikMain::DialogMode);
-        keep.Keep(basOrvikMain::DialogFlag);
         keep.Keep(basOrvikMain::DialogWidth);
         keep.Keep(basOrvikMain::DialogHeight);
         keep.Keep(basOrvikMain::DialogCancelled);

@@ -243,7 +243,6 @@ TEST_F(AnimTest, ImportedFrameOpensInANewWindowOrHere) {
         basOrvikMDIPublic::SDIOnly = 0;
         frmOrvikPaint* d = NewBlank();
         ASSERT_NE(d, nullptr);
-        bm::DialogFlag = -1;
         bm::FileSpec = "stale";
         d->mnuAnimatedGIFImportSub[c.index].DoClick();
         const Seen* s = Last("frmOrvikGIFaniImport");
