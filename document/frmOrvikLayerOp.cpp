@@ -169,12 +169,13 @@ void frmOrvikLayerOp::Form_Load() {
     Busy = true;
     FirstActivation = true;
     // A window that goes by any way but Proceed leaves the document as it was.
-    DialogCancelled = -1;
+    if (Request) Request->applied = false;
+    Operation = Request ? Request->operation : LayerOperation::BlendIn;
     PatternsAll = basOrvikMDIPublic::SupportedPatterns;
     PatternsNoTIFF = basOrvikMDIPublic::SupportedPatternsNoTIFF;
     PatternsBasic = basOrvikMDIPublic::SupportedPatternsBasic;
 
-    const bool blend = DialogText == "0";
+    const bool blend = Operation == LayerOperation::BlendIn;
     SetCaption(blend ? "Layer operation - Blend In" : "Layer operation - Texturize");
     lblRemarks[8].SetCaption(std::to_string(DIBorig.DIBWidth()) + " x " + std::to_string(DIBorig.DIBHeight()));
     lblRemarks[0].SetCaption("");
@@ -301,7 +302,7 @@ void frmOrvikLayerOp::cmdProceed_Click() {
     const bool written = doc && doc->Viewport.DIB.DIBhDIB() && ucViewport1.DIB.DIBhDIB();
     if (written) doc->Viewport.DIB.PaintFromDIBtoDIB(ucViewport1.DIB, doc->Viewport.DIB, 0, 0);
     forms::DoEvents();
-    basOrvikMain::DialogCancelled = written ? 0 : -1;
+    if (Request) Request->applied = written;
     Unload();
 }
 
@@ -310,7 +311,7 @@ void frmOrvikLayerOp::cmdCancel_Click() {
         forms::MsgBox("Sure to abort loaded source images?", forms::vbQuestion | forms::vbYesNo,
                       basic::MessageTitle) == forms::vbNo)
         return;
-    basOrvikMain::DialogCancelled = -1;
+    if (Request) Request->applied = false;
     Unload();
 }
 

@@ -3,9 +3,8 @@
 // texture, tiled over the whole image or as one floating copy the user drags into place. Proceed
 // writes the preview into the host's canvas; nothing reaches the document before.
 //
-// The caller sets basOrvikMain::DialogText to the mode ("0" blend in, "1" texturize), sets Host,
-// fills DIBorig with the document image and shows the dialog modally. DialogCancelled afterwards:
-// 0 the canvas holds the result, -1 nothing changed (also when the window went by other means).
+// The caller sets Request (the operation; the answer comes back there) and Host, fills DIBorig
+// with the document image and shows the dialog modally.
 //
 // Bodies: the window, its lists and buttons (frmOrvikLayerOp.cpp), the source loaders
 // (_load.cpp), Load Source and the four ways of composing (_compose.cpp).
@@ -19,6 +18,7 @@
 #include "canvas/ucViewportA.h"
 #include "core/clsDIB.h"
 #include "core/controls/ucProgress.h"
+#include "document/layer_op_request.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/filelists.h"
 #include "platform/forms/forms.h"
@@ -38,6 +38,8 @@ public:
 
     // The window whose canvas takes the result, set by the caller before Show; none: nothing is applied.
     ICanvasHost* Host = nullptr;
+    // The operation and the answer, set by the caller before Show; none: a blend, answered nowhere.
+    LayerOpRequest* Request = nullptr;
     // The document image, filled by the caller before Show; read, never changed.
     clsDIB DIBorig;
 
@@ -71,6 +73,8 @@ public:
 
     bool Busy = false;
     bool FirstActivation = true;
+    // The request's operation, taken as the window loads.
+    LayerOperation Operation = LayerOperation::BlendIn;
 
     // The settings of the last Load Source.
     bool BlendWholeImage = true;

@@ -36,7 +36,7 @@ void frmOrvikLayerOp::cmdLoadSource_Click() {
     Busy = true;
     TextureAtLocation = false;
     for (clsDIB* d : {&DIBbase, &DIBwork, &DIBsource}) d->ClearUp();
-    if (basOrvikMain::DialogText != "0") {
+    if (Operation == LayerOperation::Texturize) {
         TextureAtLocation = ckbTextureAtLocaitionOnly.Value() != forms::vbUnchecked;
         TextureStyle = static_cast<int16_t>(cboStyle.ListIndex());
         TextureWeight = static_cast<float>(basic::Val(cboWeight.Text()));
@@ -60,7 +60,7 @@ bool frmOrvikLayerOp::ComposeSource() {
         forms::BusyPointer hourglass;
         ucViewport1.SetCanvasOp(CanvasOpHandScroll);
         ucViewport1.SetScrollValues(0, 0);
-        if (basOrvikMain::DialogText == "0") ok = BlendWholeImage ? ComposeTiledBlend() : ComposeFloatingBlend();
+        if (Operation == LayerOperation::BlendIn) ok = BlendWholeImage ? ComposeTiledBlend() : ComposeFloatingBlend();
         else ok = TextureAtLocation ? ComposeFloatingTexture() : ComposeTexture();
         // A half-made composition is not offered for Proceed: the preview starts again from the
         // document image.
@@ -145,7 +145,7 @@ bool frmOrvikLayerOp::ComposeFloatingTexture() {
 }
 
 void frmOrvikLayerOp::ucViewport1_NotifyRegionMoved() {
-    if (basOrvikMain::DialogText == "0" || !TextureAtLocation) return;
+    if (Operation == LayerOperation::BlendIn || !TextureAtLocation) return;
     if (!DIBbase.DIBhDIB() || !DIBsource.DIBhDIB() || !ucViewport1.DIB.DIBhDIB()) return;
     int32_t xv = 0, yv = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ucViewport1.GetVisibleStartInfo(xv, yv);

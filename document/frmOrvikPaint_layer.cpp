@@ -11,12 +11,14 @@ void frmOrvikPaint::mnuLayerSub_Click(int Index) {
     if (!Viewport.DIB.DIBhDIB()) return;
     // The canvas is readied above; the dialog shows without the hourglass.
     EditingCommand cmd(*this, {.hourglass = false, .prepare = false});
-    basOrvikMain::DialogText = Index == 0 ? "0" : "1";
+    LayerOpRequest request{.operation = Index == 0 ? LayerOperation::BlendIn : LayerOperation::Texturize};
     frmOrvikLayerOp& dlg = forms::Default<frmOrvikLayerOp>();
     dlg.Host = this;
     if (!dlg.DIBorig.CreateBlankDIB(Viewport.DIB.DIBWidth(), Viewport.DIB.DIBHeight(), 32, 0xFFFFFF)) return;
     dlg.DIBorig.PaintFromDIBtoDIB(Viewport.DIB, dlg.DIBorig, 0, 0);
+    dlg.Request = &request;
     dlg.Show(forms::Modal);
-    if (basOrvikMain::DialogCancelled == -1) return;
+    dlg.Request = nullptr;
+    if (!request.applied) return;
     cmd.Changed();
 }

@@ -35,22 +35,25 @@ void frmOrvikPaint::PrintImage() {
     try {
         CloseFloatingForms();
         FinishRegionOperation();
-        Viewport.GetCurrentSaveDIBSize(DialogWidth, DialogHeight);
+        PrintRequest request;
+        Viewport.GetCurrentSaveDIBSize(request.width, request.height);
         {
             frmOrvikPrint& dlg = forms::Default<frmOrvikPrint>();
             dlg.Host = this;
+            dlg.Request = &request;
             dlg.Show(forms::Modal);
             // A dialog left without either button has not been confirmed.
             if (dlg.Loaded()) {
                 dlg.Unload();
-                DialogCancelled = -1;
+                request.confirmed = false;
             }
+            dlg.Request = nullptr;
         }
         forms::DoEvents();
-        if (DialogCancelled == -1) return;
+        if (!request.confirmed) return;
 
         const int32_t iw = Viewport.DIB.DIBWidth(), ih = Viewport.DIB.DIBHeight();
-        int32_t bw = DialogWidth, bh = DialogHeight;
+        int32_t bw = request.printWidth, bh = request.printHeight;
         if (PrintFitToPaper) {
             FitSizeInBox(iw, ih, PrintOrientation == 1 ? 850 : 1150, PrintOrientation == 1 ? 1150 : 850, bw, bh,
                          true);

@@ -163,13 +163,19 @@ frmOrvikPrint::~frmOrvikPrint() = default;
 int frmOrvikPrint::ListedPercent() const { return static_cast<int>(basic::Val(cboPrintSize.Text())); }
 
 void frmOrvikPrint::ListedSize(int32_t& w, int32_t& h) const {
-    SizeForAreaPercent(basOrvikMain::DialogWidth, basOrvikMain::DialogHeight, ListedPercent(), w, h);
+    SizeForAreaPercent(ImageWidth, ImageHeight, ListedPercent(), w, h);
 }
 
 void frmOrvikPrint::Form_Load() {
     using namespace basOrvikMain;
     SuppressControlEvents = -1;
-    DialogCancelled = 0;
+    ImageWidth = Request ? Request->width : 0;
+    ImageHeight = Request ? Request->height : 0;
+    if (Request) {
+        Request->confirmed = true;
+        Request->printWidth = ImageWidth;
+        Request->printHeight = ImageHeight;
+    }
     for (forms::ComboBox* c : {&cboLeftMargin, &cboTopMargin}) {
         c->Clear();
         for (int i = 0; i <= 80; ++i) c->AddItem(MarginText(i));
@@ -179,7 +185,7 @@ void frmOrvikPrint::Form_Load() {
     for (int p = 20; p <= 150; p += 5) cboPrintSize.AddItem(std::to_string(p));
     for (int p = 175; p <= 300; p += 25) cboPrintSize.AddItem(std::to_string(p));
     cboPrintSize.SetListIndex(16);
-    lblOrigSize.SetCaption("Image size: " + std::to_string(DialogWidth) + " x " + std::to_string(DialogHeight) +
+    lblOrigSize.SetCaption("Image size: " + std::to_string(ImageWidth) + " x " + std::to_string(ImageHeight) +
                            " pixels");
     int32_t w = 0, h = 0;
     ListedSize(w, h);
@@ -200,7 +206,7 @@ void frmOrvikPrint::Form_Load() {
 void frmOrvikPrint::Form_Activate() {
     ICanvasHost* doc = Host;
     if (doc && doc->Viewport.DIB.DIBhDIB()) {
-        const int32_t w = basOrvikMain::DialogWidth, h = basOrvikMain::DialogHeight;
+        const int32_t w = ImageWidth, h = ImageHeight;
         if (!cDIB) cDIB = std::make_unique<clsDIB>();
         if (cDIB->CreateBlankDIB(w, h, 32, 0xFFFFFF)) {
             clsDIB& img = doc->Viewport.DIB;
@@ -215,13 +221,13 @@ void frmOrvikPrint::Form_Activate() {
 
 // Closed by its close box, the dialog is not confirmed: the print goes no further.
 void frmOrvikPrint::Form_QueryUnload(int& /*Cancel*/, int UnloadMode) {
-    if (UnloadMode == forms::vbFormControlMenu) basOrvikMain::DialogCancelled = -1;
+    if (UnloadMode == forms::vbFormControlMenu && Request) Request->confirmed = false;
 }
 
 void frmOrvikPrint::Form_Unload(int& /*Cancel*/) { cDIB.reset(); }
 
 void frmOrvikPrint::cmdCancel_Click() {
-    basOrvikMain::DialogCancelled = -1;
+    if (Request) Request->confirmed = false;
     Unload();
 }
 
@@ -242,14 +248,13 @@ void frmOrvikPrint::cmdProceed_Click() {
         return;
     const bool portrait = optOrientation[0].Value();
     PrintOrientation = portrait ? 1 : 2;
-    if (sizeAt) {
-        DialogWidth = w;
-        DialogHeight = h;
-    } else {
-        int32_t fw = DialogWidth, fh = DialogHeight;
-        FitSizeInBox(DialogWidth, DialogHeight, portrait ? 850 : 1150, portrait ? 1150 : 850, fw, fh, true);
-        DialogWidth = fw;
-        DialogHeight = fh;
+    if (!sizeAt) {
+        w = ImageWidth, h = ImageHeight;
+        FitSizeInBox(ImageWidth, ImageHeight, portrait ? 850 : 1150, portrait ? 1150 : 850, w, h, true);
+    }
+    if (Request) {
+        Request->printWidth = w;
+        Request->printHeight = h;
     }
     Unload();
 }

@@ -1,12 +1,13 @@
 // The print options dialog: orientation, "Fit to paper" or a size as a percentage of the area
 // with margins or centring, shown on a small sheet of Letter proportions. It prints nothing: the
-// choices go back in DialogWidth / DialogHeight, DialogCancelled and the Print... variables.
-// The caller sets Host, the window whose image the sheet previews, before it shows the dialog.
+// size to print and the confirmation go back in Request, the choices in the Print... variables.
+// The caller sets Host, the window whose image the sheet previews, and Request before the show.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "document/print_request.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 
@@ -36,6 +37,8 @@ public:
 
     // The window whose image is previewed; none: an empty sheet.
     ICanvasHost* Host = nullptr;
+    // The image size and the answer; none: an image of no size, answered nowhere.
+    PrintRequest* Request = nullptr;
 
     // The largest bitmap "Size at" may print.
     static constexpr int64_t MaxPrintPixels = 3000000;
@@ -70,4 +73,6 @@ private:
     // big (the dialog then switched to "Fit to paper" and the handler ends there).
     bool RunSizeLoop();
     std::unique_ptr<clsDIB> cDIB;
+    // The request's image size, taken as the window loads.
+    int32_t ImageWidth = 0, ImageHeight = 0;
 };

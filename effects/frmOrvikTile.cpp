@@ -172,7 +172,6 @@ void frmOrvikTile::FullScreenView() {
         return;
     }
     forms::DoEvents();
-    basOrvikMain::DialogMode = 0;
     basOrvikMain::ShowNamedWindow<clsDIB>("frmOrvikFullScreenView", ucViewportA1.DIB);
     forms::DoEvents();
 }

@@ -3,6 +3,7 @@
 // by pixel against the filters' arithmetic written out here, and the command's undo step.
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@ namespace test_document_layer {
 
 namespace {
 
-namespace bm = basOrvikMain;
 using doc_test::DocumentTest;
 
 using Pixel = std::function<uint32_t(int x, int y)>;  // 0x00BBGGRR at picture (x, y)
@@ -67,6 +67,8 @@ struct LayerTest : DocumentTest {
     imaging::ClipboardService* savedClipboard = nullptr;
     std::function<void(frmOrvikLayerOp&)> drive;
     std::vector<std::string> titles;
+    // The dialog's answer as the last show left it in its request; none: shown without one.
+    std::optional<bool> applied;
 
     void SetUp() override {
         DocumentTest::SetUp();
@@ -83,6 +85,7 @@ struct LayerTest : DocumentTest {
             if (!d) return;
             forms::DoEvents();
             if (drive) drive(*d);
+            applied = d->Request ? std::optional<bool>(d->Request->applied) : std::nullopt;
         });
     }
     void TearDown() override {
@@ -145,6 +148,8 @@ TEST_F(LayerTest, OpensWithTheDefaultsOfItsMode) {
         bool seen = false;
         drive = [&](frmOrvikLayerOp& dlg) {
             seen = true;
+            ASSERT_TRUE(dlg.Request);
+            EXPECT_EQ(dlg.Request->operation, c.blend ? LayerOperation::BlendIn : LayerOperation::Texturize);
             EXPECT_EQ(dlg.Caption(), c.caption);
             EXPECT_EQ(dlg.fraBlendIn.Visible(), c.blend);
             EXPECT_EQ(dlg.fraTexturize.Visible(), !c.blend);
@@ -172,7 +177,7 @@ TEST_F(LayerTest, OpensWithTheDefaultsOfItsMode) {
         };
         Run(*d, c.index);
         EXPECT_TRUE(seen);
-        EXPECT_EQ(bm::DialogCancelled, -1);
+        EXPECT_EQ(applied, false);
         EXPECT_TRUE(boxes.empty());
         d->Unload();
     }
@@ -197,7 +202,7 @@ TEST_F(LayerTest, TiledBlendOverTheWholeImage) {
         dlg.cmdProceed.DoClick();
     };
     Run(*d, 0);
-    EXPECT_EQ(bm::DialogCancelled, 0);
+    EXPECT_EQ(applied, true);
     EXPECT_TRUE(boxes.empty());
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 25; ++x)
@@ -251,7 +256,7 @@ TEST_F(LayerTest, OneFloatingBlendedCopy) {
         dlg.cmdProceed.DoClick();
     };
     Run(*d, 0);
-    EXPECT_EQ(bm::DialogCancelled, 0);
+    EXPECT_EQ(applied, true);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 25; ++x) {
             const uint32_t want = x < 10 && y < 5 ? Blend(kDoc(x, y), kSrc(x, y), 30) : kDoc(x, y);
@@ -357,18 +362,17 @@ TEST_F(LayerTest, UndoAndCancelLeaveTheDocumentAlone) {
         EXPECT_TRUE(dlg.cmdProceed.Enabled());
         dlg.cmdCancel.DoClick();
     };
-    bm::DialogCancelled = 0;
     Run(*d, 0);
     EXPECT_EQ(boxes, (std::vector<std::string>{"No image yet", "No image yet", "Sure to abort loaded source images?",
                                                "Sure to abort loaded source images?"}));
-    EXPECT_EQ(bm::DialogCancelled, -1);
+    EXPECT_EQ(applied, false);
     EXPECT_EQ(At(d->Viewport.DIB, 0, 0), kDoc(0, 0));
     EXPECT_EQ(d->UndoIndex, undo);
     EXPECT_EQ(d->DocRecord.Dirty, 0);
 }
 
 // A dialog that goes without Proceed or Cancel (a close the window manager offers) answers
-// "cancelled", whatever an earlier dialog left in DialogCancelled.
+// "not applied", whatever its request held before.
 TEST_F(LayerTest, AClosedDialogCountsAsCancelled) {
     Source("tile.png", 10, 5, kSrc);
     frmOrvikPaint* d = Document(25, 12, kDoc);
@@ -379,12 +383,21 @@ TEST_F(LayerTest, AClosedDialogCountsAsCancelled) {
         dlg.cmdLoadSource.DoClick();
         dlg.Unload();
     };
-    bm::DialogCancelled = 0;
     Run(*d, 0);
-    EXPECT_EQ(bm::DialogCancelled, -1);
+    EXPECT_EQ(applied, false);
     EXPECT_EQ(At(d->Viewport.DIB, 0, 0), kDoc(0, 0));
     EXPECT_EQ(d->UndoIndex, undo);
     EXPECT_EQ(d->DocRecord.Dirty, 0);
+    // Shown with a request that still says "applied".
+    LayerOpRequest request{.applied = true};
+    frmOrvikLayerOp& dlg = forms::Default<frmOrvikLayerOp>();
+    dlg.Host = d;
+    ASSERT_TRUE(dlg.DIBorig.CreateBlankDIB(25, 12, 32, 0xFFFFFF));
+    dlg.Request = &request;
+    dlg.Show(forms::Modal);
+    dlg.Request = nullptr;
+    EXPECT_FALSE(request.applied);
+    EXPECT_EQ(At(d->Viewport.DIB, 0, 0), kDoc(0, 0));
 }
 
 // A composition whose bitmap cannot be made reports it and leaves Load Source to try again.
@@ -404,8 +417,9 @@ TEST_F(LayerTest, AFailedCompositionIsReportedAndNotOffered) {
             frmOrvikPaint* d = Document(25, 12, kDoc);
             ASSERT_TRUE(d);
             boxes.clear();
-            bm::DialogText = mode == 0 ? "0" : "1";
+            LayerOpRequest request{.operation = mode == 0 ? LayerOperation::BlendIn : LayerOperation::Texturize};
             FailingLayerOp dlg;
+            dlg.Request = &request;
             dlg.DIBorig.CreateBlankDIB(25, 12, 32, 0xFFFFFF);
             dlg.DIBorig.PaintFromDIBtoDIB(d->Viewport.DIB, dlg.DIBorig, 0, 0);
             bool composed = true;
@@ -420,6 +434,7 @@ TEST_F(LayerTest, AFailedCompositionIsReportedAndNotOffered) {
             };
             dlg.Show(forms::Modal);
             EXPECT_FALSE(composed) << mode << " " << n;
+            EXPECT_FALSE(request.applied) << mode << " " << n;
             EXPECT_EQ(boxes, std::vector<std::string>{"Failed to compose the source image."}) << mode << " " << n;
             d->Unload();
         }
@@ -499,7 +514,7 @@ TEST_F(LayerTest, LookOfTheDialog) {
             dlg.cmdProceed.DoClick();
         };
         Run(*d, index);
-        EXPECT_EQ(bm::DialogCancelled, 0);
+        EXPECT_EQ(applied, true);
     }
 }
 

@@ -206,11 +206,9 @@ TEST_F(Tile, FullScreenViewGetsTheSource) {
     int shown = 0;
     basOrvikMain::RegisterNamedWindow<clsDIB>("frmOrvikFullScreenView", [&](clsDIB& picture) {
         ++shown;
-        EXPECT_EQ(basOrvikMain::DialogMode, 0);
         EXPECT_EQ(picture.DIBWidth(), 15);
         EXPECT_EQ(Px(picture, 4, 3), Source(4, 3));
     });
-    basOrvikMain::DialogMode = 5;
     ShowTile([&](frmOrvikTile& f) {
         f.cmdOpen.DoClick();
         f.picFullScreenView.Click.Raise();

@@ -93,6 +93,8 @@ struct PrintTest : doc_test::DocumentTest {
     bool cancelPrinter = false;
     // Drives the options dialog while it is shown; unset: Proceed.
     std::function<void(frmOrvikPrint&)> drive;
+    // The options dialog's request as the last show left it.
+    PrintRequest answered;
     std::vector<std::string> titles;
 
     void SetUp() override {
@@ -126,6 +128,7 @@ struct PrintTest : doc_test::DocumentTest {
             if (auto* dlg = dynamic_cast<frmOrvikPrint*>(&f)) {
                 if (drive) drive(*dlg);
                 else dlg->cmdProceed.DoClick();
+                if (dlg->Request) answered = *dlg->Request;
             }
         });
         forms::SetMsgBoxHook([this](const std::string& prompt, const std::string& title, int) {
@@ -159,14 +162,17 @@ struct PrintTest : doc_test::DocumentTest {
 
     // Shows the dialog for a w x h image as the Print command does and lets check look at it.
     void ShowDialog(int32_t w, int32_t h, const std::function<void(frmOrvikPrint&)>& check) {
-        bm::DialogWidth = w;
-        bm::DialogHeight = h;
+        PrintRequest request{.width = w, .height = h};
         drive = check;
         // The host the Print command gives: the active document.
         forms::MDIForm* main = forms::TheMDIForm();
-        forms::Default<frmOrvikPrint>().Host = main ? ICanvasHost::Of(main->ActiveForm()) : nullptr;
-        forms::Default<frmOrvikPrint>().Show(forms::Modal);
+        frmOrvikPrint& dlg = forms::Default<frmOrvikPrint>();
+        dlg.Host = main ? ICanvasHost::Of(main->ActiveForm()) : nullptr;
+        dlg.Request = &request;
+        dlg.Show(forms::Modal);
         if (forms::IsFormLoaded<frmOrvikPrint>()) forms::Default<frmOrvikPrint>().Unload();
+        forms::Default<frmOrvikPrint>().Request = nullptr;
+        answered = request;
         drive = nullptr;
     }
 };
@@ -202,12 +208,13 @@ TEST_F(PrintTest, TheDialogStartsFromItsDefaults) {
         EXPECT_EQ(bm::PrintCentered, 0);
         EXPECT_FLOAT_EQ(bm::PrintLeftMargin, 1.0f);
         EXPECT_FLOAT_EQ(bm::PrintTopMargin, 1.0f);
-        EXPECT_EQ(bm::DialogCancelled, 0);
+        ASSERT_TRUE(d.Request);
+        EXPECT_TRUE(d.Request->confirmed);
         d.cmdCancel.DoClick();
     });
-    EXPECT_EQ(bm::DialogCancelled, -1);
-    EXPECT_EQ(bm::DialogWidth, 1500);  // unchanged by Cancel
-    EXPECT_EQ(bm::DialogHeight, 1200);
+    EXPECT_FALSE(answered.confirmed);
+    EXPECT_EQ(answered.printWidth, 1500);  // unchanged by Cancel
+    EXPECT_EQ(answered.printHeight, 1200);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -250,7 +257,7 @@ TEST_F(PrintTest, SizeReadoutAndTheThreeMegapixelLimit) {
             EXPECT_TRUE(boxes.empty()) << c.percent;
         }
         // Proceed hands back the bitmap of the readout.
-        EXPECT_EQ(std::to_string(bm::DialogWidth) + " x " + std::to_string(bm::DialogHeight), c.readout);
+        EXPECT_EQ(std::to_string(answered.printWidth) + " x " + std::to_string(answered.printHeight), c.readout);
     }
 
     // Switching to "Size at" at 100 with 4,000,000 pixels moves the list down without a word.
@@ -299,10 +306,10 @@ TEST_F(PrintTest, FitToPaperHandsBackTheFittedSize) {
             d.optOrientation[c.orientation - 1].DoClick();
             d.cmdProceed.DoClick();
         });
-        EXPECT_EQ(bm::DialogCancelled, 0);
+        EXPECT_TRUE(answered.confirmed);
         EXPECT_EQ(bm::PrintOrientation, c.orientation);
-        EXPECT_EQ(bm::DialogWidth, c.outW) << c.w << " " << c.orientation;
-        EXPECT_EQ(bm::DialogHeight, c.outH);
+        EXPECT_EQ(answered.printWidth, c.outW) << c.w << " " << c.orientation;
+        EXPECT_EQ(answered.printHeight, c.outH);
     }
 }
 
@@ -382,8 +389,8 @@ TEST_F(PrintTest, ProceedWhileTheImageOverflowsAsksFirst) {
     EXPECT_TRUE(stayed);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], "Current setting will render image overflow the pager.  \r\nProceed still?\r\n");
-    EXPECT_EQ(bm::DialogCancelled, 0);
-    EXPECT_EQ(bm::DialogWidth, 4000);
+    EXPECT_TRUE(answered.confirmed);
+    EXPECT_EQ(answered.printWidth, 4000);
 }
 
 // The printout against the preview at 50, 100 and 200 % of the area, read back by poppler.
@@ -480,8 +487,8 @@ TEST_F(PrintTest, FitToPaperFillsNinetyPercentOfTheWidthCentred) {
         d.cmdProceed.DoClick();
     };
     doc->PrintImage();
-    EXPECT_EQ(bm::DialogWidth, 850);  // the bitmap enlarged to the box
-    EXPECT_EQ(bm::DialogHeight, 567);
+    EXPECT_EQ(answered.printWidth, 850);  // the bitmap enlarged to the box
+    EXPECT_EQ(answered.printHeight, 567);
     const std::string prefix = work.dir + "fit";
     ASSERT_EQ(testutil::RunTool({"pdftoppm", "-r", "72", "-singlefile", pdf, prefix}), 0);
     const Page page = ReadPPM(prefix + ".ppm");
@@ -509,7 +516,9 @@ TEST_F(PrintTest, CancelOrNoPrinterPrintsNothing) {
     };
     for (const auto& cancel : cancels) {
         drive = cancel;
+        answered = PrintRequest{.confirmed = true};
         doc->PrintImage();
+        EXPECT_FALSE(answered.confirmed);
         EXPECT_EQ(printerDialogs, 0);
         EXPECT_FALSE(fs::exists(pdf));
         EXPECT_TRUE(boxes.empty());
