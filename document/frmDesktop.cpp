@@ -121,7 +121,7 @@ frmDesktop::frmDesktop() {
 
 frmDesktop::~frmDesktop() = default;
 
-void frmDesktop::ShowWithFrameHidden(int16_t mode) {
+void frmDesktop::ShowWithFrameHidden(DesktopCaptureRequest& request) {
     IMainFrame* frame = IMainFrame::Current();
     const int state = frame ? frame->WindowState() : forms::vbNormal;
     const bool shown = frame && frame->Visible();
@@ -130,10 +130,12 @@ void frmDesktop::ShowWithFrameHidden(int16_t mode) {
         frame->Hide();
     }
     forms::DoEvents();
-    basOrvikMain::DialogMode = mode;
-    forms::Default<frmDesktop>().Show(forms::Modal);
+    frmDesktop& dlg = forms::Default<frmDesktop>();
+    dlg.Request = &request;
+    dlg.Show(forms::Modal);
     // A window the answer left loaded goes now: each showing starts afresh.
-    if (forms::IsFormLoaded<frmDesktop>()) forms::Unload(forms::Default<frmDesktop>());
+    if (forms::IsFormLoaded<frmDesktop>()) forms::Unload(dlg);
+    dlg.Request = nullptr;
     if (shown && IMainFrame::Current() == frame) {
         frame->Show();
         frame->SetWindowState(state);
@@ -144,8 +146,15 @@ void frmDesktop::ShowWithFrameHidden(int16_t mode) {
 // ---- Load, activation, close ----
 
 void frmDesktop::Form_Load() {
-    using namespace basOrvikMain;
-    m_Mode = DialogMode;
+    // Nothing is answered until the user answers: a stale answer never passes for this one.
+    if (Request) {
+        m_Mode = Request->mode;
+        Request->picked = Request->secondColour = false;
+        Request->colour = 0;
+        Request->handOver.clear();
+    } else {
+        m_Mode = DesktopMode::ColorPicker;
+    }
     m_LoadFailed = false;
     m_Dragging = m_Region = false;
     m_x1 = m_y1 = m_x2 = m_y2 = 0;
@@ -168,9 +177,8 @@ void frmDesktop::Form_Load() {
         forms::PlacePixels(picDesktop, 0, 0, m_W, m_H);
         picDesktop.SetPicture(shot);
         forms::DoEvents();
-        if (m_Mode == DesktopModeRegionCapture) {
+        if (m_Mode == DesktopMode::RegionCapture) {
             picToolBar.SetVisible(true);
-            DialogText.clear();
             forms::PlacePixels(picFullSize, 0, 0, m_W, m_H);
             picFullSize.SetPicture(shot);
             forms::DoEvents();
@@ -189,18 +197,16 @@ void frmDesktop::Form_Load() {
 
 void frmDesktop::Form_Activate() {
     if (m_LoadFailed) {
-        basOrvikMain::DialogCancelled = -1;
         forms::Unload(*this);
         return;
     }
     picDesktop.SetMouseIcon(
-        ucViewport::ToolCursorPicture(m_Mode == DesktopModeColorPicker ? "COLORPICKER" : "REGION"));
+        ucViewport::ToolCursorPicture(m_Mode == DesktopMode::ColorPicker ? "COLORPICKER" : "REGION"));
     picDesktop.SetMousePointer(forms::vbCustom);
 }
 
 void frmDesktop::Form_Deactivate() {
-    if (!Loaded() || m_Mode != DesktopModeColorPicker) return;
-    basOrvikMain::DialogCancelled = -1;
+    if (!Loaded() || m_Mode != DesktopMode::ColorPicker) return;
     forms::Unload(*this);
 }
 
@@ -221,9 +227,8 @@ void frmDesktop::Form_Unload(int&) {
     m_JPG.reset();
 }
 
-void frmDesktop::CloseWith(int16_t cancelled, int16_t mode) {
-    basOrvikMain::DialogCancelled = cancelled;
-    basOrvikMain::DialogMode = mode;
+void frmDesktop::CloseWith(const std::string& handOver) {
+    if (Request) Request->handOver = handOver;
     forms::Unload(*this);
 }
 
@@ -261,7 +266,7 @@ void frmDesktop::UpdateRegionPointer(float Y) {
 // ---- Mouse on the screen copy ----
 
 void frmDesktop::picDesktop_MouseDown(int, int, float X, float Y) {
-    if (m_Mode != DesktopModeRegionCapture) return;
+    if (m_Mode != DesktopMode::RegionCapture) return;
     m_Region = false;
     m_Dragging = true;
     RestoreDesktopView();
@@ -271,7 +276,7 @@ void frmDesktop::picDesktop_MouseDown(int, int, float X, float Y) {
 }
 
 void frmDesktop::picDesktop_MouseMove(int, int, float X, float Y) {
-    if (m_Mode != DesktopModeRegionCapture) return;
+    if (m_Mode != DesktopMode::RegionCapture) return;
     if (X < 0 || X > picDesktop.InnerWidthPixels() - 1 || Y < 0 || Y > picDesktop.InnerHeightPixels() - 1) return;
     forms::DoEvents();
     if (!Loaded()) return;
@@ -283,18 +288,16 @@ void frmDesktop::picDesktop_MouseMove(int, int, float X, float Y) {
 }
 
 void frmDesktop::picDesktop_MouseUp(int Button, int Shift, float X, float Y) {
-    if (m_Mode == DesktopModeColorPicker) {
-        if (Button == forms::vbLeftButton) {
-            basOrvikMain::DialogCancelled = 0;
-            basOrvikMain::DialogMode = (Shift & forms::vbShiftMask) ? 2 : 1;
-            basOrvikMain::PickedColor = static_cast<int32_t>(picDesktop.Point(X, Y));
-        } else {
-            basOrvikMain::DialogCancelled = -1;
+    if (m_Mode == DesktopMode::ColorPicker) {
+        if (Button == forms::vbLeftButton && Request) {
+            Request->picked = true;
+            Request->secondColour = (Shift & forms::vbShiftMask) != 0;
+            Request->colour = static_cast<uint32_t>(picDesktop.Point(X, Y));
         }
         forms::Unload(*this);
         return;
     }
-    if (m_Mode != DesktopModeRegionCapture) return;
+    if (m_Mode != DesktopMode::RegionCapture) return;
     m_Dragging = false;
     if (m_Region) return;
     if (std::fabs(m_x2 - m_x1) > 1 && std::fabs(m_y2 - m_y1) > 1) {
@@ -419,13 +422,13 @@ void frmDesktop::cmdSave_Click() {
         // The JPEG encoder reports its failure and the window stays; any other failure to
         // write takes the error path.
         if (bmp) {
-            CloseWith(-1, 0);
+            CloseWith();
             return;
         }
         forms::MsgBox("Failed to save image to JPG file.", forms::vbOKOnly, basic::AppTitle);
     } catch (...) {
         busy.reset();
-        CloseWith(-1, 0);
+        CloseWith();
     }
 }
 
@@ -443,7 +446,7 @@ void frmDesktop::cmdClipboard_Click() {
             cb->SetImage(reinterpret_cast<const uint8_t*>(source->Bits()), source->InnerWidthPixels(),
                          source->InnerHeightPixels());
     }
-    CloseWith(-1, 0);
+    CloseWith();
 }
 
 void frmDesktop::cmdLoadToCanvas_Click() {
@@ -461,12 +464,10 @@ void frmDesktop::cmdLoadToCanvas_Click() {
     }
     if (!ok) {
         DeleteFileIfFree(path);
-        DialogText.clear();
-        CloseWith(-1, 0);
+        CloseWith();
         return;
     }
-    DialogText = path;
-    CloseWith(0, 1);
+    CloseWith(path);
 }
 
 std::string frmDesktop::HelpText() {
@@ -483,4 +484,4 @@ std::string frmDesktop::HelpText() {
 
 void frmDesktop::cmdHelp_Click() { forms::MsgBox(HelpText(), forms::vbOKOnly | forms::vbInformation, basic::AppTitle); }
 
-void frmDesktop::cmdExit_Click() { CloseWith(-1, 0); }
+void frmDesktop::cmdExit_Click() { CloseWith(); }

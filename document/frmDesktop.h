@@ -1,21 +1,20 @@
 // The desktop window: a borderless, topmost window over the whole screen showing a still copy of
-// it, taken as the window loads. Mode 1 (DialogMode) picks the colour of a point; mode 2 shows a
-// tool bar and lets the user drag a rectangle and save it, copy it to the clipboard, or hand it
-// to the caller as a BMP work file. Shown modally; every showing starts afresh.
+// it, taken as the window loads. Takes Request (set before the show): the colour pick takes the
+// colour of a point; the region capture shows a tool bar and lets the user drag a rectangle and
+// save it, copy it to the clipboard, or hand it to the caller as a BMP work file; the answer goes
+// back in Request. Shown modally; every showing starts afresh.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "document/desktop_capture_request.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 
 class clsOrvikDialog;
 class clsJPG;
-
-// What the caller asks for in basOrvikMain::DialogMode.
-enum DesktopMode : int16_t { DesktopModeColorPicker = 1, DesktopModeRegionCapture = 2 };
 
 class frmDesktop : public forms::Form {
 public:
@@ -23,9 +22,12 @@ public:
     ~frmDesktop() override;
 
     // How the commands show it: the main window minimised and hidden (so that the copy shows what
-    // lies beneath the program), DialogMode = mode, the window shown modally, then the main
-    // window shown again in the state it had. The answer is in the dialog-exchange state.
-    static void ShowWithFrameHidden(int16_t mode);
+    // lies beneath the program), the window shown modally on the request, then the main window
+    // shown again in the state it had. The answer is in the request.
+    static void ShowWithFrameHidden(DesktopCaptureRequest& request);
+
+    // Set by the opener before the show; read at load, answered before the close.
+    DesktopCaptureRequest* Request = nullptr;
 
     // The hand-over file's name in TempFolder.
     static constexpr const char* kHandOverFile = "tmpCapRegion.bmp";
@@ -44,7 +46,7 @@ public:
         cmdExit{*this};
 
     // The state the steps below work on, for tests.
-    int16_t Mode() const { return m_Mode; }
+    DesktopMode Mode() const { return m_Mode; }
     int32_t ScreenWidth() const { return m_W; }
     int32_t ScreenHeight() const { return m_H; }
     int32_t ToolBarOffset() const { return m_Offset; }
@@ -90,13 +92,13 @@ private:
     void UpdateRegionPointer(float Y);
     // Without a region: the whole-screen question; false when answered No.
     bool TakeWholeScreen();
-    // Closes with the answer given.
-    void CloseWith(int16_t cancelled, int16_t mode);
+    // Closes with the hand-over file given (empty: nothing handed over).
+    void CloseWith(const std::string& handOver = {});
     // A picture box's image as a 24-bit BMP file (no atomic step of its own).
     static bool WriteBMP(forms::PictureBox& pic, const std::string& path);
     bool WriteJPG(forms::PictureBox& pic, const std::string& path);
 
-    int16_t m_Mode = 0;
+    DesktopMode m_Mode = DesktopMode::ColorPicker;
     int32_t m_W = 0, m_H = 0, m_Offset = 0;
     float m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
     bool m_Dragging = false, m_Region = false, m_LoadFailed = false;

@@ -47,6 +47,8 @@ class clsTIFFsupp;
 class clsCurANI;
 class clsEXIF;
 struct RegionOpRequest;
+struct DesktopCaptureRequest;
+struct StampOrBrushRequest;
 
 // What a document knows of its image; the loaders and the paste fill it when the image is replaced.
 struct DocumentRecord {
@@ -435,9 +437,9 @@ public:
 protected:
     // Places the Cleanse Canvas items (WireMenus).
     void BuildCleanseMenu();
-    // The desktop window in region mode, the main window hidden meanwhile; the answer is in the
-    // dialog-exchange state.
-    virtual void ShowDesktopCapture();
+    // The desktop window on the request, the main window hidden meanwhile; the answer is in the
+    // request.
+    virtual void ShowDesktopCapture(DesktopCaptureRequest& request);
 
 private:
     void ResetImageSize();
@@ -748,16 +750,16 @@ public:
 protected:
     // False when the palette file could not be written.
     bool WriteImagePaletteFile(const std::string& path);
-    // The windows these commands open, each behind a seam of its own: the desktop picker leaves
-    // its answer in the dialog-exchange state (false: nothing was shown); the chart and the
-    // overview are shown modeless. The region dialog is frmOrvikRegionOp, shown by name.
-    virtual bool ShowDesktopPicker();
+    // The windows these commands open, each behind a seam of its own: the desktop picker answers
+    // in the request (false: nothing was shown); the chart and the overview are shown modeless.
+    // The region dialog is frmOrvikRegionOp, shown by name.
+    virtual bool ShowDesktopPicker(DesktopCaptureRequest& request);
     virtual void ShowColorChart(const ColorChartRequest& request);
     virtual void ShowPanoramic();
     // What follows an applied region dialog: its result taken from DIBtemp / DIBtempMask.
     void ApplyRegionOperation(const RegionOpRequest& request);
     // The picked colour into the swatch (and the canvas) it was picked for.
-    void ApplyDesktopPick();
+    void ApplyDesktopPick(const DesktopCaptureRequest& request);
     // The rectangle-select tool image is the chosen one.
     static bool RectangleSelectChosen();
     // ==== end tool bar ====
@@ -844,8 +846,8 @@ public:
     virtual void Notify_StampTextureWeight_FromMDI(double inWeight);
 
     // What a test puts in place of the custom brush, pattern and stamp dialog: it leaves what the
-    // dialog would (the frame's boxes and DialogText). Unset, frmOrvikStampOrBrush shows.
-    static inline std::function<void(frmOrvikPaint&)> StampOrBrushDialog;
+    // dialog would (the frame's boxes and the request's answer). Unset, frmOrvikStampOrBrush shows.
+    static inline std::function<void(frmOrvikPaint&, StampOrBrushRequest&)> StampOrBrushDialog;
 
 protected:
     void ToggleToolboxTool(int16_t Index);
@@ -853,7 +855,7 @@ protected:
 
 private:
     bool CanvasHasImage() const;
-    void ShowStampOrBrushDialog();
+    void ShowStampOrBrushDialog(StampOrBrushRequest& request);
     // The styled text dialog for a stamp; true when it handed a text over.
     bool ShowTextStampDialog();
     // The text dialog's picture centred in the frame's stamp box; false when there is none.

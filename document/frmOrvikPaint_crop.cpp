@@ -223,7 +223,7 @@ void frmOrvikPaint::mnuEditClearClipboard_Click() {
     }
 }
 
-void frmOrvikPaint::ShowDesktopCapture() { frmDesktop::ShowWithFrameHidden(DesktopModeRegionCapture); }
+void frmOrvikPaint::ShowDesktopCapture(DesktopCaptureRequest& request) { frmDesktop::ShowWithFrameHidden(request); }
 
 void frmOrvikPaint::mnuEditCaptureRegionFromDesktop_Click() {
     using namespace basOrvikMain;
@@ -231,16 +231,16 @@ void frmOrvikPaint::mnuEditCaptureRegionFromDesktop_Click() {
         CloseFloatingForms();
         CheckLowRAM();
         FinishRegionOperation();
-        DialogCancelled = -1;
-        ShowDesktopCapture();
-        if (DialogCancelled != 0 || DialogMode != 1 || !FileExists(DialogText)) return;
-        const std::string path = DialogText;
+        DesktopCaptureRequest request;
+        request.mode = DesktopMode::RegionCapture;
+        ShowDesktopCapture(request);
+        if (request.handOver.empty() || !FileExists(request.handOver)) return;
+        const std::string path = request.handOver;
         // The capture replaces the image: unsaved work is asked about first.
         if (HasUnsavedImage() && !AskSaveCurr()) {
             DeleteWorkFile(path);
             return;
         }
-        FileSpec = path;
         const bool loaded = LoadOpenFile(path, 2, false);
         DeleteWorkFile(path);
         if (!loaded) {

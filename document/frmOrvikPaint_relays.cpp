@@ -35,15 +35,17 @@ bool WholeNumber(const std::string& text, int16_t& out) {
 
 bool frmOrvikPaint::CanvasHasImage() const { return Viewport.DIB.DIBhDIB() != nullptr; }
 
-void frmOrvikPaint::ShowStampOrBrushDialog() {
+void frmOrvikPaint::ShowStampOrBrushDialog(StampOrBrushRequest& request) {
     if (StampOrBrushDialog) {
-        StampOrBrushDialog(*this);
+        StampOrBrushDialog(*this, request);
         return;
     }
     frmOrvikStampOrBrush& dlg = forms::Default<frmOrvikStampOrBrush>();
+    dlg.Request = &request;
     dlg.Show(forms::Modal);
     // Left without Proceed or Abort: nothing was handed over.
     if (dlg.Loaded()) dlg.Unload();
+    dlg.Request = nullptr;
 }
 
 bool frmOrvikPaint::ShowTextStampDialog() {
@@ -269,11 +271,11 @@ void frmOrvikPaint::Do_cmdCustomBrushClick() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
     basOrvikMain::CloseFloatingForms();
-    basOrvikMain::DialogText.clear();
-    basOrvikMain::DialogMode = 1;
-    ShowStampOrBrushDialog();
+    StampOrBrushRequest request;
+    request.mode = StampOrBrushMode::Brush;
+    ShowStampOrBrushDialog(request);
     forms::DoEvents();
-    if (basOrvikMain::DialogText != "1" || !f->ToolPictureBox(Pic::CustomBrush).HasPicture() ||
+    if (!request.applied || !f->ToolPictureBox(Pic::CustomBrush).HasPicture() ||
         !f->ToolPictureBox(Pic::CustomBrushMask).HasPicture())
         return;
     int16_t left, top, width, height;
@@ -291,11 +293,11 @@ void frmOrvikPaint::Do_cmdCustomPatternClick() {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
     basOrvikMain::CloseFloatingForms();
-    basOrvikMain::DialogText.clear();
-    basOrvikMain::DialogMode = 2;
-    ShowStampOrBrushDialog();
+    StampOrBrushRequest request;
+    request.mode = StampOrBrushMode::Pattern;
+    ShowStampOrBrushDialog(request);
     forms::DoEvents();
-    if (basOrvikMain::DialogText != "1" || !f->ToolPictureBox(Pic::CustomPattern).HasPicture()) return;
+    if (!request.applied || !f->ToolPictureBox(Pic::CustomPattern).HasPicture()) return;
     basOrvikMain::SuppressControlEvents = -1;
     f->SetToolOptionIndex(Opt::FillPattern, 9);
     basOrvikMain::SuppressControlEvents = 0;
@@ -309,12 +311,12 @@ void frmOrvikPaint::Do_cmdStampLoadClick(int16_t inIndex) {
     IMainFrame* f = IMainFrame::Current();
     if (!f) return;
     if (inIndex != 0) {
-        basOrvikMain::DialogMode = 3;
-        basOrvikMain::DialogText.clear();
+        StampOrBrushRequest request;
+        request.mode = StampOrBrushMode::Stamp;
         basOrvikMain::CloseFloatingForms();
-        ShowStampOrBrushDialog();
+        ShowStampOrBrushDialog(request);
         forms::DoEvents();
-        if (basOrvikMain::DialogText == "1" &&
+        if (request.applied &&
             (!f->ToolPictureBox(Pic::Stamp).HasPicture() || !f->ToolPictureBox(Pic::StampMask).HasPicture()))
             return;
     } else if (!MakeTextStamp()) {

@@ -118,25 +118,24 @@ void frmOrvikPaint::ApplyRegionOperation(const RegionOpRequest& request) {
 
 void frmOrvikPaint::Do_cmdColorPickDesktop() {
     basOrvikMain::CloseFloatingForms();
-    basOrvikMain::DialogCancelled = -1;
-    if (!ShowDesktopPicker()) return;
-    ApplyDesktopPick();
+    DesktopCaptureRequest request;
+    request.mode = DesktopMode::ColorPicker;
+    if (!ShowDesktopPicker(request)) return;
+    ApplyDesktopPick(request);
 }
 
 // The picker shows a copy of the whole desktop: the frame is kept minimised and hidden meanwhile
 // and given back its window state afterwards.
-bool frmOrvikPaint::ShowDesktopPicker() {
-    frmDesktop::ShowWithFrameHidden(DesktopModeColorPicker);
+bool frmOrvikPaint::ShowDesktopPicker(DesktopCaptureRequest& request) {
+    frmDesktop::ShowWithFrameHidden(request);
     return true;
 }
 
-void frmOrvikPaint::ApplyDesktopPick() {
-    using namespace basOrvikMain;
-    if (DialogCancelled != 0) return;
-    if (PickedColor < 0 || PickedColor > 0xFFFFFF) return;
+void frmOrvikPaint::ApplyDesktopPick(const DesktopCaptureRequest& request) {
+    if (!request.picked || request.colour > 0xFFFFFF) return;
     IMainFrame* f = IMainFrame::Current();
-    const uint32_t c = static_cast<uint32_t>(PickedColor);
-    if (DialogMode == 2) {
+    const uint32_t c = request.colour;
+    if (request.secondColour) {
         // The canvas's second colour follows the swatch on the next push from the frame.
         Step([&] {
             if (!f) return;

@@ -192,8 +192,9 @@ frmOrvikStampOrBrush::~frmOrvikStampOrBrush() = default;
 // ---- Opening ----
 
 void frmOrvikStampOrBrush::Form_Load() {
-    basOrvikMain::DialogText.clear();
-    mode_ = basOrvikMain::DialogMode == 1 ? 1 : basOrvikMain::DialogMode == 2 ? 2 : 3;
+    const StampOrBrushMode asked = Request ? Request->mode : StampOrBrushMode::Stamp;
+    if (Request) Request->applied = false;
+    mode_ = asked == StampOrBrushMode::Brush ? 1 : asked == StampOrBrushMode::Pattern ? 2 : 3;
     boxSize_ = mode_ == 3 ? 96 : 32;
     for (int i = 0; i < 3; ++i) picContainer[i].SetVisible(i == mode_ - 1);
     ImageValid = false;
@@ -540,7 +541,7 @@ void frmOrvikStampOrBrush::ApplyCustomBrush() {
         CopyToFrameBox(picBrushToUse, f->ToolPictureBox(IMainFrame::ToolPicture::CustomBrush));
         CopyToFrameBox(picBrushMask, f->ToolPictureBox(IMainFrame::ToolPicture::CustomBrushMask));
         forms::DoEvents();
-        basOrvikMain::DialogText = "1";
+        AnswerApplied();
     }
     busy.Restore();
     Unload();
@@ -556,7 +557,7 @@ void frmOrvikStampOrBrush::ApplyCustomPattern() {
     if (IMainFrame* f = IMainFrame::Current()) {
         CopyToFrameBox(picPattern, f->ToolPictureBox(IMainFrame::ToolPicture::CustomPattern));
         forms::DoEvents();
-        basOrvikMain::DialogText = "1";
+        AnswerApplied();
     }
     busy.Restore();
     Unload();
@@ -584,14 +585,18 @@ void frmOrvikStampOrBrush::ApplyStamp() {
         CopyToFrameBox(picStampToUse, f->ToolPictureBox(IMainFrame::ToolPicture::Stamp));
         CopyToFrameBox(picStampMask, f->ToolPictureBox(IMainFrame::ToolPicture::StampMask), !useTransparent);
         forms::DoEvents();
-        basOrvikMain::DialogText = "1";
+        AnswerApplied();
     }
     busy.Restore();
     Unload();
 }
 
+void frmOrvikStampOrBrush::AnswerApplied() {
+    if (Request) Request->applied = true;
+}
+
 void frmOrvikStampOrBrush::cmdAbort_Click() {
-    basOrvikMain::DialogText.clear();
+    if (Request) Request->applied = false;
     Unload();
 }
 

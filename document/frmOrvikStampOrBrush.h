@@ -1,15 +1,16 @@
-// The dialog that turns a BMP file into the custom brush (mode 1), the custom fill pattern (2) or
-// the stamp (3, and every other mode) of the canvas. The user browses drives, folders and files;
+// The dialog that turns a BMP file into the custom brush, the custom fill pattern or the stamp
+// of the canvas, as Request (set before the show) asks. The user browses drives, folders and files;
 // a click on a file places it in an N x N box (32, or 96 for a stamp); for a brush or stamp a
 // right click on the image picks the transparent colour and the mask is rebuilt (black paints,
 // white is see-through). Proceed copies the result into the main window's hidden boxes and
-// leaves "1" in DialogText; Abort leaves it empty. The last folder of each mode is remembered
+// answers Request->applied; Abort leaves it false. The last folder of each mode is remembered
 // in "Last Folder" of the settings file.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "document/stamp_or_brush_request.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/filelists.h"
 #include "platform/forms/forms.h"
@@ -37,11 +38,14 @@ public:
     frmOrvikStampOrBrush();
     ~frmOrvikStampOrBrush() override;
 
+    // Set by the opener before the show; read at load, answered by Proceed.
+    StampOrBrushRequest* Request = nullptr;
+
     // The smallest opaque part a brush or stamp may have, each way.
     static constexpr int MinPartSize = 2;
 
-    // The mode taken at load (1, 2 or 3) and its box size.
-    int Mode() const { return mode_; }
+    // The mode taken at load and its box size.
+    StampOrBrushMode Mode() const { return static_cast<StampOrBrushMode>(mode_); }
     int BoxSize() const { return boxSize_; }
     bool ImageIsValid() const { return ImageValid; }
     uint32_t TransparentColor() const { return TranspColor; }
@@ -84,6 +88,8 @@ private:
     bool PickTransparentColor(forms::PictureBox& image, forms::PictureBox& swatch, int Button, float X, float Y);
     void BeginApplying();
     void EndApplying();
+    // Proceed's answer once the result is in the frame's boxes.
+    void AnswerApplied();
     void ReadLastFolder();
     void WriteLastFolder();
     const char* FolderKey() const;

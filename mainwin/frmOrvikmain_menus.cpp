@@ -496,12 +496,11 @@ void frmOrvikmain::CaptureDesktopRegion() {
     forms::DoEvents();
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
-    basOrvikMain::DialogCancelled = -1;
-    frmDesktop::ShowWithFrameHidden(DesktopModeRegionCapture);
-    if (basOrvikMain::DialogCancelled != 0 || basOrvikMain::DialogMode != 1 ||
-        !basOrvikMain::FileExists(basOrvikMain::DialogText))
-        return;
-    OpenDocumentInSlotZero(basOrvikMain::OpenModeDesktopCapture, basOrvikMain::DialogText, "Untitle1_CapDesktop");
+    DesktopCaptureRequest request;
+    request.mode = DesktopMode::RegionCapture;
+    frmDesktop::ShowWithFrameHidden(request);
+    if (request.handOver.empty() || !basOrvikMain::FileExists(request.handOver)) return;
+    OpenDocumentInSlotZero(basOrvikMain::OpenModeDesktopCapture, request.handOver, "Untitle1_CapDesktop");
 }
 
 // ---- Resize ----

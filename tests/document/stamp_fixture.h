@@ -63,6 +63,8 @@ struct StampTest : doc_test::DocumentTest {
     std::vector<Box> shown;
     std::function<void(frmOrvikStampOrBrush&)> drive;
     int dialogsShown = 0;
+    // What the dialog was asked and answered the last time it closed.
+    StampOrBrushRequest answered;
 
     void SetUp() override {
         DocumentTest::SetUp();
@@ -82,6 +84,7 @@ struct StampTest : doc_test::DocumentTest {
             ++dialogsShown;
             if (drive) drive(*dlg);
             if (dlg->Loaded()) dlg->cmdAbort.DoClick();
+            if (dlg->Request) answered = *dlg->Request;
         });
         Remember(basINI::KeyLastFolderCustomBrush, folder);
         Remember(basINI::KeyLastFolderCustomPattern, folder);
@@ -108,13 +111,18 @@ struct StampTest : doc_test::DocumentTest {
     }
 
     // Shows the dialog in a mode as its callers do; check runs while it is up.
-    void Show(int16_t mode, const std::function<void(frmOrvikStampOrBrush&)>& check) {
-        basOrvikMain::DialogMode = mode;
-        basOrvikMain::DialogText = "stale";
+    // The request carries a stale answer, which the dialog must not leave standing.
+    void Show(StampOrBrushMode mode, const std::function<void(frmOrvikStampOrBrush&)>& check) {
+        StampOrBrushRequest request;
+        request.mode = mode;
+        request.applied = true;
         drive = check;
         frmOrvikStampOrBrush& dlg = forms::Default<frmOrvikStampOrBrush>();
+        dlg.Request = &request;
         dlg.Show(forms::Modal);
         if (dlg.Loaded()) dlg.Unload();
+        dlg.Request = nullptr;
+        answered = request;
         drive = nullptr;
     }
 

@@ -91,10 +91,11 @@ struct DesktopTest : DocumentTest {
         DocumentTest::TearDown();
     }
 
-    // Shows the window in a mode as the commands do, with the answer left as the callers set it.
-    void Run(int16_t mode) {
-        basOrvikMain::DialogCancelled = -1;
-        frmDesktop::ShowWithFrameHidden(mode);
+    // Shows the window in a mode as the commands do; the request may carry a stale answer.
+    DesktopCaptureRequest Run(DesktopMode mode, DesktopCaptureRequest request = {}) {
+        request.mode = mode;
+        frmDesktop::ShowWithFrameHidden(request);
+        return request;
     }
     static void Drag(frmDesktop& d, int x1, int y1, int x2, int y2) {
         d.picDesktop.MouseDown.Raise(forms::vbLeftButton, 0, x1, y1);
@@ -114,17 +115,20 @@ const char* kWholeScreen = "No region selected yet.  Take screenful image?";
 TEST_F(DesktopTest, ColourPickAnswersByButtonAndShift) {
     struct Case {
         int button, shift, x, y;
-        int16_t cancelled, mode;
-        bool colour;
+        bool picked, second;
     } cases[] = {
-        {forms::vbLeftButton, 0, 10, 20, 0, 1, true},
-        {forms::vbLeftButton, forms::vbShiftMask, 300, 410, 0, 2, true},
-        {forms::vbLeftButton, forms::vbShiftMask | forms::vbCtrlMask, 639, 479, 0, 2, true},
-        {forms::vbRightButton, 0, 10, 20, -1, 1, false},
-        {forms::vbMiddleButton, forms::vbShiftMask, 10, 20, -1, 1, false},
+        {forms::vbLeftButton, 0, 10, 20, true, false},
+        {forms::vbLeftButton, forms::vbShiftMask, 300, 410, true, true},
+        {forms::vbLeftButton, forms::vbShiftMask | forms::vbCtrlMask, 639, 479, true, true},
+        {forms::vbRightButton, 0, 10, 20, false, false},
+        {forms::vbMiddleButton, forms::vbShiftMask, 10, 20, false, false},
     };
     for (const Case& c : cases) {
-        basOrvikMain::PickedColor = -7;
+        // A stale answer, which the window must not leave standing.
+        DesktopCaptureRequest stale;
+        stale.picked = true;
+        stale.secondColour = true;
+        stale.colour = 7;
         drive = [&](frmDesktop& d) {
             EXPECT_EQ(d.ScreenWidth(), kW);
             EXPECT_EQ(d.ScreenHeight(), kH);
@@ -137,10 +141,11 @@ TEST_F(DesktopTest, ColourPickAnswersByButtonAndShift) {
             d.picDesktop.MouseUp.Raise(c.button, c.shift, c.x, c.y);
             EXPECT_FALSE(d.Loaded());
         };
-        Run(DesktopModeColorPicker);
-        EXPECT_EQ(basOrvikMain::DialogCancelled, c.cancelled) << c.x;
-        EXPECT_EQ(basOrvikMain::DialogMode, c.mode) << c.x;
-        EXPECT_EQ(basOrvikMain::PickedColor, c.colour ? int32_t(ScreenColour(c.x, c.y)) : -7) << c.x;
+        const DesktopCaptureRequest r = Run(DesktopMode::ColorPicker, stale);
+        EXPECT_EQ(r.picked, c.picked) << c.x;
+        EXPECT_EQ(r.secondColour, c.second) << c.x;
+        EXPECT_EQ(r.colour, c.picked ? ScreenColour(c.x, c.y) : 0u) << c.x;
+        EXPECT_EQ(r.handOver, "") << c.x;
         EXPECT_TRUE(frame->Visible());
         EXPECT_FALSE(forms::IsFormLoaded<frmDesktop>());
     }
@@ -148,10 +153,12 @@ TEST_F(DesktopTest, ColourPickAnswersByButtonAndShift) {
 }
 
 TEST_F(DesktopTest, EscapeAndExitCloseAsCancelledInEitherMode) {
-    for (int16_t mode : {DesktopModeColorPicker, DesktopModeRegionCapture}) {
+    for (DesktopMode mode : {DesktopMode::ColorPicker, DesktopMode::RegionCapture}) {
         for (bool escape : {true, false}) {
-            if (!escape && mode == DesktopModeColorPicker) continue;  // no tool bar there
-            basOrvikMain::DialogText = "left from before";
+            if (!escape && mode == DesktopMode::ColorPicker) continue;  // no tool bar there
+            DesktopCaptureRequest stale;
+            stale.handOver = "left from before";
+            stale.picked = true;
             drive = [&](frmDesktop& d) {
                 if (escape) {
                     int key = forms::vbKeyEscape;
@@ -160,12 +167,12 @@ TEST_F(DesktopTest, EscapeAndExitCloseAsCancelledInEitherMode) {
                     d.cmdExit.DoClick();
                 }
             };
-            Run(mode);
-            EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
-            EXPECT_EQ(basOrvikMain::DialogMode, 0);
+            const DesktopCaptureRequest r = Run(mode, stale);
+            EXPECT_FALSE(r.picked);
+            EXPECT_EQ(r.mode, mode);
             EXPECT_FALSE(forms::IsFormLoaded<frmDesktop>());
-            // Mode 2 empties the hand-over path at load; mode 1 leaves it.
-            EXPECT_EQ(basOrvikMain::DialogText, mode == DesktopModeRegionCapture ? "" : "left from before");
+            // Either mode empties the answer at load: nothing is handed over.
+            EXPECT_EQ(r.handOver, "");
         }
     }
 }
@@ -192,18 +199,21 @@ TEST_F(DesktopTest, DocumentColourPickTakesThePickedColour) {
 
 TEST_F(DesktopTest, WithoutAScreenGrabTheWindowClosesAtOnceAndNothingIsPicked) {
     grabWorks = false;
-    for (int16_t mode : {DesktopModeColorPicker, DesktopModeRegionCapture}) {
-        basOrvikMain::DialogCancelled = 0;
-        Run(mode);
-        EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
-        EXPECT_EQ(basOrvikMain::DialogMode, mode);  // unchanged
+    for (DesktopMode mode : {DesktopMode::ColorPicker, DesktopMode::RegionCapture}) {
+        DesktopCaptureRequest stale;
+        stale.picked = true;
+        stale.colour = 0x00FF00;
+        stale.handOver = HandOver();
+        const DesktopCaptureRequest r = Run(mode, stale);
+        EXPECT_FALSE(r.picked);
+        EXPECT_EQ(r.handOver, "");
+        EXPECT_EQ(r.mode, mode);  // unchanged
         EXPECT_FALSE(forms::IsFormLoaded<frmDesktop>());
     }
     EXPECT_EQ(driven, 0);  // never waited for the user
     frmOrvikPaint* doc = NewBlank();
     ASSERT_NE(doc, nullptr);
     frame->drawingColor[0] = 0x111111u;
-    basOrvikMain::PickedColor = 0x00FF00;
     doc->Do_cmdColorPickDesktop();
     EXPECT_EQ(uint32_t(frame->drawingColor[0]), 0x111111u);
     EXPECT_TRUE(frame->Visible());
@@ -231,11 +241,10 @@ TEST_F(DesktopTest, ADragIsOrderedAndLoadToCanvasHandsOverExactlyItsPixels) {
         EXPECT_EQ(d.Y2(), 400);
         d.cmdLoadToCanvas.DoClick();
     };
-    Run(DesktopModeRegionCapture);
+    const DesktopCaptureRequest r = Run(DesktopMode::RegionCapture);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
-    EXPECT_EQ(basOrvikMain::DialogMode, 1);
-    ASSERT_EQ(basOrvikMain::DialogText, HandOver());
+    EXPECT_FALSE(r.picked);
+    ASSERT_EQ(r.handOver, HandOver());
     imaging::Image img;
     ASSERT_TRUE(ReadWithImageMagick(HandOver(), work.dir, img));
     ASSERT_EQ(img.width, 202);
@@ -262,16 +271,15 @@ TEST_F(DesktopTest, ASmallDragLeavesNoRegionAndTheCommandsAskForTheWholeScreen) 
             // Answered No the window stays for the user.
             EXPECT_EQ(d.Loaded(), !c.written);
         };
-        Run(DesktopModeRegionCapture);
+        const DesktopCaptureRequest r = Run(DesktopMode::RegionCapture);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], kWholeScreen);
         if (!c.written) {
             EXPECT_FALSE(basOrvikMain::FileExists(HandOver()));
-            EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+            EXPECT_EQ(r.handOver, "");
             continue;
         }
-        EXPECT_EQ(basOrvikMain::DialogCancelled, 0);
-        EXPECT_EQ(basOrvikMain::DialogMode, 1);
+        EXPECT_EQ(r.handOver, HandOver());
         imaging::Image img;
         ASSERT_TRUE(ReadWithImageMagick(HandOver(), work.dir, img));
         ASSERT_EQ(img.width, kW);
@@ -294,10 +302,8 @@ TEST_F(DesktopTest, AFailedLoadToCanvasRemovesTheOldWorkFileAndAnswersCancelled)
         Drag(d, 50, 60, 150, 160);
         d.cmdLoadToCanvas.DoClick();
     };
-    Run(DesktopModeRegionCapture);
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
-    EXPECT_EQ(basOrvikMain::DialogMode, 0);
-    EXPECT_EQ(basOrvikMain::DialogText, "");
+    const DesktopCaptureRequest r = Run(DesktopMode::RegionCapture);
+    EXPECT_EQ(r.handOver, "");
     EXPECT_FALSE(basOrvikMain::FileExists(HandOver()));
 }
 
@@ -306,9 +312,8 @@ TEST_F(DesktopTest, CopyToClipboardPutsTheRegionThereAndAnswersCancelled) {
         Drag(d, 20, 100, 60, 130);
         d.cmdClipboard.DoClick();
     };
-    Run(DesktopModeRegionCapture);
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
-    EXPECT_EQ(basOrvikMain::DialogMode, 0);
+    const DesktopCaptureRequest r = Run(DesktopMode::RegionCapture);
+    EXPECT_EQ(r.handOver, "");
     imaging::ClipboardService* cb = imaging::Clipboard();
     ASSERT_NE(cb, nullptr);
     imaging::Picture pic;
@@ -345,14 +350,14 @@ TEST_F(DesktopTest, SaveWritesTheRegionInTheChosenFormatAndStays) {
         EXPECT_EQ(d.LastSaveFolder(), sub);
         d.cmdExit.DoClick();
     };
-    Run(DesktopModeRegionCapture);
+    const DesktopCaptureRequest r = Run(DesktopMode::RegionCapture);
     ASSERT_EQ(saves.size(), 3u);
     EXPECT_EQ(saves[0].InitDir, "") << "the first Save starts where pickers start";
     EXPECT_EQ(saves[0].DefaultExt, "bmp");
     EXPECT_EQ(saves[1].DefaultExt, "jpg");
     EXPECT_NE(saves[1].InitDir.find("shots"), std::string::npos);
     EXPECT_TRUE(saves[0].Flags & 0x2);  // the overwrite prompt
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    EXPECT_EQ(r.handOver, "");
     imaging::Image img;
     ASSERT_TRUE(ReadWithImageMagick(bmp, work.dir, img));
     ASSERT_EQ(img.width, 202);
@@ -378,7 +383,7 @@ TEST_F(DesktopTest, AFailedJpegSaveKeepsTheOldFileAndTheWindow) {
         EXPECT_TRUE(d.Loaded());
         d.cmdExit.DoClick();
     };
-    Run(DesktopModeRegionCapture);
+    Run(DesktopMode::RegionCapture);
     EXPECT_TRUE(HasBox(boxes, "Failed to save image to JPG file."));
     std::ifstream in(jpg, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -407,7 +412,7 @@ TEST_F(DesktopTest, ShiftingShowsTheRowsUnderTheToolBarAndForgetsTheRegion) {
         Drag(d, 10, 100, 30, 120);
         d.cmdLoadToCanvas.DoClick();
     };
-    Run(DesktopModeRegionCapture);
+    Run(DesktopMode::RegionCapture);
     imaging::Image img;
     ASSERT_TRUE(ReadWithImageMagick(HandOver(), work.dir, img));
     ASSERT_EQ(img.width, 22);
@@ -426,7 +431,7 @@ TEST_F(DesktopTest, HelpShowsTheUsageText) {
         EXPECT_TRUE(d.Loaded());
         d.cmdExit.DoClick();
     };
-    Run(DesktopModeRegionCapture);
+    Run(DesktopMode::RegionCapture);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(title, "Orvik Paint");
     EXPECT_EQ(boxes[0].rfind("CAPTURE REGION FROM DESKTOP\r\n\r\n\r\n(A)   To form", 0), 0u);
@@ -445,13 +450,13 @@ TEST_F(DesktopTest, EachShowingStartsAfresh) {
         d.cmdSave.DoClick();
         d.cmdExit.DoClick();
     };
-    Run(DesktopModeRegionCapture);
+    Run(DesktopMode::RegionCapture);
     drive = [&](frmDesktop& d) {
         EXPECT_EQ(d.LastSaveFolder(), "");
         EXPECT_FALSE(d.RegionDone());
         d.cmdExit.DoClick();
     };
-    Run(DesktopModeRegionCapture);
+    Run(DesktopMode::RegionCapture);
     EXPECT_EQ(driven, 2);
 }
 

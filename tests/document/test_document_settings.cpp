@@ -1,7 +1,9 @@
 // The main window's tool settings in a document's canvas: the relays, the push and the custom
 // brush, pattern and stamp.
 #include <functional>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "document/frmOrvikStampOrBrush.h"
 #include "platform/basic/numeric.h"
@@ -367,25 +369,32 @@ TEST_F(SettingsTest, BrushAndPatternCommandsNeedTheirDialog) {
     SettingsDocument* d = WithImage();
     ASSERT_NE(d, nullptr);
     // The dialog aborted: nothing handed over, nothing built.
-    forms::SetModalFormHook([](forms::Form& f) {
-        if (auto* dlg = dynamic_cast<frmOrvikStampOrBrush*>(&f)) dlg->cmdAbort.DoClick();
+    std::vector<StampOrBrushRequest> answers;
+    forms::SetModalFormHook([&answers](forms::Form& f) {
+        auto* dlg = dynamic_cast<frmOrvikStampOrBrush*>(&f);
+        if (!dlg) return;
+        dlg->cmdAbort.DoClick();
+        if (dlg->Request) answers.push_back(*dlg->Request);
     });
     d->Do_cmdCustomBrushClick();
     d->Do_cmdCustomPatternClick();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(basOrvikMain::DialogText, "");
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].mode, StampOrBrushMode::Brush);
+    EXPECT_EQ(answers[1].mode, StampOrBrushMode::Pattern);
+    for (const StampOrBrushRequest& a : answers) EXPECT_FALSE(a.applied);
     EXPECT_FALSE(d->Viewport.CustomBrushPresent());
     EXPECT_FALSE(d->Viewport.CustomPatternPresent());
 
     // What the dialog leaves: a brush in the frame's boxes and "1".
-    frmOrvikPaint::StampOrBrushDialog = [this](frmOrvikPaint&) {
-        if (basOrvikMain::DialogMode == 1) {
+    frmOrvikPaint::StampOrBrushDialog = [this](frmOrvikPaint&, StampOrBrushRequest& request) {
+        if (request.mode == StampOrBrushMode::Brush) {
             DrawSolid(FramePicture(Pic::CustomBrush), 20, 20, 0x00FFFF);
             DrawMask(FramePicture(Pic::CustomBrushMask), 20, 20, 1, 1, 3, 2);
         } else {
             DrawSolid(FramePicture(Pic::CustomPattern), 6, 5, 0x00FFFF);
         }
-        basOrvikMain::DialogText = "1";
+        request.applied = true;
     };
     d->Do_cmdCustomBrushClick();
     EXPECT_TRUE(d->Viewport.CustomBrushPresent());
@@ -471,15 +480,21 @@ TEST_F(SettingsTest, StampFromAPictureRebuildsFromTheBoxesEvenWhenTheDialogIsCan
     ASSERT_NE(d, nullptr);
     DrawSolid(FramePicture(Pic::Stamp), 96, 96, 0x00FF00);
     DrawMask(FramePicture(Pic::StampMask), 96, 96, 10, 20, 6, 3);
-    forms::SetModalFormHook([](forms::Form& f) {
-        if (auto* dlg = dynamic_cast<frmOrvikStampOrBrush*>(&f)) dlg->cmdAbort.DoClick();
+    std::optional<StampOrBrushRequest> answered;
+    forms::SetModalFormHook([&answered](forms::Form& f) {
+        auto* dlg = dynamic_cast<frmOrvikStampOrBrush*>(&f);
+        if (!dlg) return;
+        dlg->cmdAbort.DoClick();
+        if (dlg->Request) answered = *dlg->Request;
     });
     d->Do_cmdStampLoadClick(1);  // the dialog aborted
     ASSERT_TRUE(d->Viewport.StampPresent());
     EXPECT_EQ(d->Viewport.DIBStamp.DIBWidth(), 6);
     EXPECT_EQ(d->Viewport.DIBStamp.DIBHeight(), 3);
     EXPECT_EQ(PixelOf(d->Viewport.DIBStamp, 1, 1), 0x00FF00u);
-    EXPECT_EQ(basOrvikMain::DialogMode, 3);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->mode, StampOrBrushMode::Stamp);
+    EXPECT_FALSE(answered->applied);
 }
 
 // ---- Tool box ----

@@ -23,7 +23,7 @@ const std::string kTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 // ---- Opening per mode ----
 
 struct ModeCase {
-    int16_t mode;
+    StampOrBrushMode mode;
     int n;
     std::string caption;
     int panel;
@@ -32,18 +32,19 @@ struct ModeCase {
 
 TEST_F(StampTest, EachModeShowsItsPanelCaptionAndLimits) {
     const ModeCase cases[] = {
-        {1, 32, "Load custom brush", 0, "(Max image size 32 x 32.   Min non-transparent part 2 x 2)"},
-        {2, 32, "Load custom pattern", 1, "(Max image size 32 x 32.   Min non-transparent part 2 x 2)"},
-        {3, 96, "Load stamp", 2, "(Max image size 96 x 96.   Min non-transparent part 2 x 2)"},
-        {0, 96, "Load stamp", 2, "(Max image size 96 x 96.   Min non-transparent part 2 x 2)"},
-        {7, 96, "Load stamp", 2, "(Max image size 96 x 96.   Min non-transparent part 2 x 2)"},
+        {StampOrBrushMode::Brush, 32, "Load custom brush", 0, "(Max image size 32 x 32.   Min non-transparent part 2 x 2)"},
+        {StampOrBrushMode::Pattern, 32, "Load custom pattern", 1, "(Max image size 32 x 32.   Min non-transparent part 2 x 2)"},
+        {StampOrBrushMode::Stamp, 96, "Load stamp", 2, "(Max image size 96 x 96.   Min non-transparent part 2 x 2)"},
+        {StampOrBrushMode{0}, 96, "Load stamp", 2, "(Max image size 96 x 96.   Min non-transparent part 2 x 2)"},
+        {StampOrBrushMode{7}, 96, "Load stamp", 2, "(Max image size 96 x 96.   Min non-transparent part 2 x 2)"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode));
+        SCOPED_TRACE("mode " + std::to_string(int(c.mode)));
         bool ran = false;
         Show(c.mode, [&](frmOrvikStampOrBrush& d) {
             ran = true;
-            EXPECT_EQ(bm::DialogText, "");
+            ASSERT_NE(d.Request, nullptr);
+            EXPECT_FALSE(d.Request->applied);
             EXPECT_EQ(d.Caption(), c.caption);
             EXPECT_EQ(d.BoxSize(), c.n);
             EXPECT_TRUE(d.TopMost());
@@ -63,7 +64,7 @@ TEST_F(StampTest, EachModeShowsItsPanelCaptionAndLimits) {
             EXPECT_EQ(d.ckbUseTranspColor.Value(), forms::vbChecked);
         });
         EXPECT_TRUE(ran);
-        EXPECT_EQ(bm::DialogText, "");  // aborted
+        EXPECT_FALSE(answered.applied);  // aborted
     }
 }
 
@@ -91,7 +92,7 @@ TEST_F(StampTest, ABrushImageIsCentredOrCutToTheBox) {
         Bmp("img.bmp", c.w, c.h);
         boxes.clear();
         answer = [&](const std::string&) { return c.answer; };
-        Show(1, [&](frmOrvikStampOrBrush& d) {
+        Show(StampOrBrushMode::Brush, [&](frmOrvikStampOrBrush& d) {
             ClickFile(d, "img.bmp");
             EXPECT_EQ(!boxes.empty(), c.asked);
             if (c.asked) {
@@ -120,7 +121,7 @@ TEST_F(StampTest, NoToTheSizeQuestionLeavesTheOldImage) {
     Bmp("small.bmp", 4, 4, [](int, int) { return 0x0000FFu; });
     Bmp("big.bmp", 33, 33);
     answer = [](const std::string&) { return forms::vbNo; };
-    Show(1, [&](frmOrvikStampOrBrush& d) {
+    Show(StampOrBrushMode::Brush, [&](frmOrvikStampOrBrush& d) {
         ClickFile(d, "small.bmp");
         ASSERT_TRUE(d.ImageIsValid());
         ClickFile(d, "big.bmp");
@@ -137,7 +138,7 @@ TEST_F(StampTest, ABitmapWrittenByImageMagickLoadsPixelForPixel) {
     ASSERT_EQ(testutil::RunTool({"convert", "-size", "6x4", "xc:#FF0000", "-fill", "#0000FF", "-draw", "point 1,2",
                                  "-type", "TrueColor", "BMP:" + path}),
               0);
-    Show(3, [&](frmOrvikStampOrBrush& d) {
+    Show(StampOrBrushMode::Stamp, [&](frmOrvikStampOrBrush& d) {
         ClickFile(d, "magick.bmp");
         ASSERT_TRUE(d.ImageIsValid());
         EXPECT_EQ(d.lblStamp[2].Caption(), "Bitmap size   w=6  h=4");
@@ -182,7 +183,7 @@ TEST_F(StampTest, RightClickPicksTheTransparentColourAndRebuildsTheBrush) {
         {forms::vbRightButton, 1, 1, kWhite},               // the white surround
         {forms::vbRightButton, 500, 3, kWhite},             // beyond the image: nothing
     };
-    Show(1, [&](frmOrvikStampOrBrush& d) {
+    Show(StampOrBrushMode::Brush, [&](frmOrvikStampOrBrush& d) {
         ClickFile(d, "framed.bmp");
         ASSERT_TRUE(d.ImageIsValid());
         for (int y = 0; y < 32; ++y)
@@ -212,13 +213,13 @@ TEST_F(StampTest, ProceedHandsTheBrushToTheMainWindowAndAnswersOne) {
     // Something of an earlier brush is there beyond the new one's box.
     gdi::PatBlt(FramePicture(Pic::CustomBrushMask).hDC(), 0, 0, 32, 32, gdi::BLACKNESS);
     FramePicture(Pic::CustomBrushMask).SetPictureFromImage();
-    Show(1, [&](frmOrvikStampOrBrush& d) {
+    Show(StampOrBrushMode::Brush, [&](frmOrvikStampOrBrush& d) {
         ClickFile(d, "framed.bmp");
         RightClick(d.picBrush, 10, 14);  // red
         d.cmdProceed.DoClick();
         EXPECT_FALSE(d.Loaded());
     });
-    EXPECT_EQ(bm::DialogText, "1");
+    EXPECT_TRUE(answered.applied);
     EXPECT_TRUE(boxes.empty());
     ASSERT_TRUE(FramePicture(Pic::CustomBrush).HasPicture());
     ASSERT_TRUE(FramePicture(Pic::CustomBrushMask).HasPicture());
@@ -234,12 +235,12 @@ TEST_F(StampTest, ProceedHandsTheBrushToTheMainWindowAndAnswersOne) {
 
 TEST_F(StampTest, AbortLeavesNothingAndTheMainWindowAlone) {
     Bmp("framed.bmp", 12, 10, Framed);
-    Show(1, [&](frmOrvikStampOrBrush& d) {
+    Show(StampOrBrushMode::Brush, [&](frmOrvikStampOrBrush& d) {
         ClickFile(d, "framed.bmp");
         d.cmdAbort.DoClick();
         EXPECT_FALSE(d.Loaded());
     });
-    EXPECT_EQ(bm::DialogText, "");
+    EXPECT_FALSE(answered.applied);
     EXPECT_EQ(At(FramePicture(Pic::CustomBrushMask), 15, 15), kWhite);
     EXPECT_FALSE(FramePicture(Pic::CustomBrush).HasPicture());
 }
@@ -258,7 +259,7 @@ TEST_F(StampTest, ABrushUnderTwoByTwoIsRefusedAndTheDialogStaysUsable) {
     };
     for (const auto& c : cases) Bmp(c.name, c.w, c.h, c.px);
     Bmp("good.bmp", 3, 2, [](int, int) { return 0x00FF00u; });
-    Show(1, [&](frmOrvikStampOrBrush& d) {
+    Show(StampOrBrushMode::Brush, [&](frmOrvikStampOrBrush& d) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             shown.clear();
@@ -272,7 +273,7 @@ TEST_F(StampTest, ABrushUnderTwoByTwoIsRefusedAndTheDialogStaysUsable) {
             EXPECT_TRUE(d.Loaded());
             EXPECT_TRUE(d.cmdProceed.Enabled());
             EXPECT_TRUE(d.cmdAbort.Enabled());
-            EXPECT_EQ(bm::DialogText, "");
+            EXPECT_FALSE(d.Request->applied);
         }
         // An all-one-colour image made transparent is too small too.
         ClickFile(d, "good.bmp");
@@ -285,14 +286,14 @@ TEST_F(StampTest, ABrushUnderTwoByTwoIsRefusedAndTheDialogStaysUsable) {
         d.cmdProceed.DoClick();
         EXPECT_FALSE(d.Loaded());
     });
-    EXPECT_EQ(bm::DialogText, "1");
+    EXPECT_TRUE(answered.applied);
 }
 
 TEST_F(StampTest, ProceedWithoutAnImageSaysSoPerMode) {
-    const std::pair<int16_t, std::string> cases[] = {
-        {1, "No custom brush image loaded yet."},
-        {2, "No valid custom pattern image loaded yet."},
-        {3, "No stamp image loaded yet."},
+    const std::pair<StampOrBrushMode, std::string> cases[] = {
+        {StampOrBrushMode::Brush, "No custom brush image loaded yet."},
+        {StampOrBrushMode::Pattern, "No valid custom pattern image loaded yet."},
+        {StampOrBrushMode::Stamp, "No stamp image loaded yet."},
     };
     for (const auto& [mode, text] : cases) {
         shown.clear();
@@ -303,7 +304,7 @@ TEST_F(StampTest, ProceedWithoutAnImageSaysSoPerMode) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].prompt, text);
         EXPECT_EQ(shown[0].title, kTitle);
-        EXPECT_EQ(bm::DialogText, "");
+        EXPECT_FALSE(answered.applied);
     }
 }
 
@@ -314,7 +315,7 @@ TEST_F(StampTest, APatternIsTestedByFillingAndHandedOverAsPlaced) {
     auto tile = [](int x, int y) { return x == 1 && y == 1 ? kWhite : uint32_t(0x101010 * (x + 3 * y + 1)); };
     Bmp("tile.bmp", 3, 2, tile);
     Bmp("white.bmp", 5, 5, [](int, int) { return kWhite; });
-    Show(2, [&](frmOrvikStampOrBrush& d) {
+    Show(StampOrBrushMode::Pattern, [&](frmOrvikStampOrBrush& d) {
         ClickFile(d, "white.bmp");
         EXPECT_FALSE(d.ImageIsValid());
         EXPECT_EQ(d.lblPattern[2].Caption(), "Bitmap");
@@ -336,7 +337,7 @@ TEST_F(StampTest, APatternIsTestedByFillingAndHandedOverAsPlaced) {
         EXPECT_EQ(At(d.picPattern, 13, 15), kWhite);
         d.cmdProceed.DoClick();
     });
-    EXPECT_EQ(bm::DialogText, "1");
+    EXPECT_TRUE(answered.applied);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const bool in = x >= 14 && x < 17 && y >= 15 && y < 17;
@@ -347,7 +348,7 @@ TEST_F(StampTest, APatternIsTestedByFillingAndHandedOverAsPlaced) {
 TEST_F(StampTest, ThePatternTestUsesThePartThatIsHandedOver) {
     // 40 x 40, white in its top-left 32 x 32: what the box would hand over is blank.
     Bmp("corner.bmp", 40, 40, [](int x, int y) { return x >= 32 || y >= 32 ? 0x00FF00u : kWhite; });
-    Show(2, [&](frmOrvikStampOrBrush& d) {
+    Show(StampOrBrushMode::Pattern, [&](frmOrvikStampOrBrush& d) {
         ClickFile(d, "corner.bmp");
         EXPECT_FALSE(d.ImageIsValid());
         EXPECT_EQ(d.lblPattern[2].Caption(), "Bitmap");
@@ -358,7 +359,7 @@ TEST_F(StampTest, ThePatternTestUsesThePartThatIsHandedOver) {
 
 TEST_F(StampTest, AStampWithoutTransparencyPaintsAllOfItsBox) {
     Bmp("framed.bmp", 12, 10, Framed);
-    Show(3, [&](frmOrvikStampOrBrush& d) {
+    Show(StampOrBrushMode::Stamp, [&](frmOrvikStampOrBrush& d) {
         ClickFile(d, "framed.bmp");
         ASSERT_TRUE(d.ImageIsValid());
         EXPECT_EQ(d.lblStamp[2].Caption(), "Bitmap size   w=12  h=10");
@@ -375,7 +376,7 @@ TEST_F(StampTest, AStampWithoutTransparencyPaintsAllOfItsBox) {
         EXPECT_EQ(At(d.picStampToUse, 42, 46), 0x0000FFu);  // unticked: kept
         d.cmdProceed.DoClick();
     });
-    EXPECT_EQ(bm::DialogText, "1");
+    EXPECT_TRUE(answered.applied);
     for (int y = 0; y < 96; ++y)
         for (int x = 0; x < 96; ++x) ASSERT_EQ(At(FramePicture(Pic::StampMask), x, y), 0u);
     EXPECT_EQ(At(FramePicture(Pic::Stamp), 42, 46), 0x0000FFu);
@@ -385,7 +386,7 @@ TEST_F(StampTest, AStampWithoutTransparencyPaintsAllOfItsBox) {
 TEST_F(StampTest, AStampWithTransparencyHasTheBrushMaskAndMinimum) {
     Bmp("framed.bmp", 12, 10, Framed);
     Bmp("line.bmp", 1, 30, [](int, int) { return 0x00FF00u; });
-    Show(3, [&](frmOrvikStampOrBrush& d) {
+    Show(StampOrBrushMode::Stamp, [&](frmOrvikStampOrBrush& d) {
         ClickFile(d, "line.bmp");
         d.cmdProceed.DoClick();
         EXPECT_TRUE(doc_test::HasBox(boxes, "Current image would result in a stamp size which is\r\n"
@@ -399,7 +400,7 @@ TEST_F(StampTest, AStampWithTransparencyHasTheBrushMaskAndMinimum) {
         d.ckbUseTranspColor.SetValue(forms::vbChecked);
         d.cmdProceed.DoClick();
     });
-    EXPECT_EQ(bm::DialogText, "1");
+    EXPECT_TRUE(answered.applied);
     for (int y = 0; y < 96; ++y)
         for (int x = 0; x < 96; ++x) {
             const int ix = x - 42, iy = y - 43;
@@ -433,7 +434,7 @@ TEST_F(StampTest, TheRememberedFolderIsShownOnlyWhenUsable) {
     for (const auto& c : cases) {
         SCOPED_TRACE("stored " + c.stored);
         Remember(basINI::KeyLastFolderStamp, c.stored);
-        Show(3, [&](frmOrvikStampOrBrush& d) {
+        Show(StampOrBrushMode::Stamp, [&](frmOrvikStampOrBrush& d) {
             EXPECT_EQ(d.FolList.Path(), c.programFolder ? program : folder);
             EXPECT_EQ(d.FilList.Path(), d.FolList.Path());
         });
@@ -446,7 +447,7 @@ TEST_F(StampTest, EachModeRemembersTheLastFolderShownEvenOnAbort) {
     const std::string sub = folder + "/more";
     std::filesystem::create_directories(sub);
     Bmp("more/inner.bmp", 4, 4);
-    Show(2, [&](frmOrvikStampOrBrush& d) {
+    Show(StampOrBrushMode::Pattern, [&](frmOrvikStampOrBrush& d) {
         ASSERT_TRUE(d.FolList.SetPath(sub));
         EXPECT_EQ(d.FilList.Path(), sub);
         EXPECT_EQ(d.ModeFolder(), sub);
@@ -456,11 +457,11 @@ TEST_F(StampTest, EachModeRemembersTheLastFolderShownEvenOnAbort) {
     EXPECT_EQ(Remembered(basINI::KeyLastFolderCustomPattern), sub);
     EXPECT_EQ(Remembered(basINI::KeyLastFolderCustomBrush), folder);
     EXPECT_EQ(Remembered(basINI::KeyLastFolderStamp), folder);
-    Show(2, [&](frmOrvikStampOrBrush& d) { EXPECT_EQ(d.FolList.Path(), sub); });
+    Show(StampOrBrushMode::Pattern, [&](frmOrvikStampOrBrush& d) { EXPECT_EQ(d.FolList.Path(), sub); });
 }
 
 TEST_F(StampTest, ADriveThatCannotBeOpenedIsSetBack) {
-    Show(1, [&](frmOrvikStampOrBrush& d) {
+    Show(StampOrBrushMode::Brush, [&](frmOrvikStampOrBrush& d) {
         d.DrvList.SetDriveList({"/", work.dir + "no_such_drive"});
         ASSERT_EQ(d.DrvList.ListCount(), 2);
         d.DrvList.SetListIndex(1);
@@ -496,7 +497,7 @@ TEST_F(StampTest, ABadOrVanishedFileKeepsThePreviousImage) {
     for (const char* name : {"huge.bmp", "junk.bmp"}) {
         SCOPED_TRACE(name);
         shown.clear();
-        Show(1, [&](frmOrvikStampOrBrush& d) {
+        Show(StampOrBrushMode::Brush, [&](frmOrvikStampOrBrush& d) {
             ClickFile(d, "good.bmp");
             ClickFile(d, name);
             ASSERT_EQ(shown.size(), 1u);
@@ -507,10 +508,10 @@ TEST_F(StampTest, ABadOrVanishedFileKeepsThePreviousImage) {
             EXPECT_EQ(d.lblBrush[2].Caption(), "Bitmap   w=6  h=6");
             d.cmdProceed.DoClick();
         });
-        EXPECT_EQ(bm::DialogText, "1");
+        EXPECT_TRUE(answered.applied);
     }
     shown.clear();
-    Show(1, [&](frmOrvikStampOrBrush& d) {
+    Show(StampOrBrushMode::Brush, [&](frmOrvikStampOrBrush& d) {
         ClickFile(d, "good.bmp");
         d.FilList.Refresh();
         std::filesystem::remove(folder + "/gone.bmp");
@@ -530,14 +531,14 @@ TEST_F(StampTest, TheCustomBrushCommandEndsWithTheBrushOnTheCanvas) {
     ASSERT_NE(doc, nullptr);
     Bmp("framed.bmp", 12, 10, Framed);
     drive = [&](frmOrvikStampOrBrush& d) {
-        EXPECT_EQ(d.Mode(), 1);
+        EXPECT_EQ(d.Mode(), StampOrBrushMode::Brush);
         ClickFile(d, "framed.bmp");
         RightClick(d.picBrush, 10 + 4, 11 + 4);  // blue
         d.cmdProceed.DoClick();
     };
     doc->Do_cmdCustomBrushClick();
     EXPECT_EQ(dialogsShown, 1);
-    EXPECT_EQ(bm::DialogText, "1");
+    EXPECT_TRUE(answered.applied);
     ASSERT_TRUE(doc->Viewport.CustomBrushPresent());
     EXPECT_EQ(doc->Viewport.BrushStyle(), 8);
     EXPECT_EQ(frame->ToolOptionIndex(IMainFrame::ToolOption::BrushStyle), 8);
@@ -557,7 +558,7 @@ TEST_F(StampTest, TheCustomBrushCommandEndsWithTheBrushOnTheCanvas) {
     // Aborted the next time: the brush stays.
     drive = [](frmOrvikStampOrBrush& d) { d.cmdAbort.DoClick(); };
     doc->Do_cmdCustomBrushClick();
-    EXPECT_EQ(bm::DialogText, "");
+    EXPECT_FALSE(answered.applied);
     EXPECT_EQ(doc->Viewport.DIBCustomBrush.DIBWidth(), 11);
 }
 
@@ -575,7 +576,7 @@ TEST_F(StampTest, ThePatternAndStampCommandsTakeWhatTheDialogHandsOver) {
     EXPECT_EQ(doc->Viewport.DIBCustomPattern.DIBHeight(), 9);
     EXPECT_EQ(doc->Viewport.FillPattern(), 9);
     doc->Do_cmdStampLoadClick(1);
-    EXPECT_EQ(bm::DialogMode, 3);
+    EXPECT_EQ(answered.mode, StampOrBrushMode::Stamp);
     ASSERT_TRUE(doc->Viewport.StampPresent());
     EXPECT_EQ(doc->Viewport.DIBStamp.DIBWidth(), 11);
     EXPECT_EQ(doc->Viewport.DIBStamp.DIBHeight(), 9);
@@ -590,12 +591,13 @@ TEST_F(StampTest, DISABLED_LookOfTheDialog) {
     Bmp("framed.bmp", 12, 10, Framed);
     Bmp("tile.bmp", 7, 5);
     Bmp("big.bmp", 80, 60);
-    const std::pair<int16_t, const char*> looks[] = {{1, "framed.bmp"}, {2, "tile.bmp"}, {3, "big.bmp"}};
+    const std::pair<StampOrBrushMode, const char*> looks[] = {
+        {StampOrBrushMode::Brush, "framed.bmp"}, {StampOrBrushMode::Pattern, "tile.bmp"}, {StampOrBrushMode::Stamp, "big.bmp"}};
     for (const auto& [mode, file] : looks) {
         Show(mode, [&](frmOrvikStampOrBrush& d) {
             ClickFile(d, file);
-            if (mode == 1) RightClick(d.picBrush, 14, 15);
-            test_keep_up::KeepUp(d.Window(), "stamp_or_brush_mode" + std::to_string(mode));
+            if (mode == StampOrBrushMode::Brush) RightClick(d.picBrush, 14, 15);
+            test_keep_up::KeepUp(d.Window(), "stamp_or_brush_mode" + std::to_string(int(mode)));
         });
     }
 }

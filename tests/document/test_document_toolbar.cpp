@@ -12,6 +12,7 @@
 
 #include "colour/basColourWindows.h"
 #include "colour/frmOrvikColorChart.h"
+#include "document/desktop_capture_request.h"
 #include "document/frmOrvikPanoramic.h"
 #include "effects/region_op_request.h"
 #include "platform/win/system.h"
@@ -32,25 +33,32 @@ public:
     std::vector<std::string> calls;
     // The region dialog's answer, given by its stand-in; unset, the dialog is left unanswered.
     std::function<void(ToolbarDoc&, RegionOpRequest&)> regionDialog;
-    // The desktop picker's answer: cancelled, colour, mode; unset, the real desktop window shows.
+    // The desktop picker's answer: picked, colour, second colour; unset, the real desktop window
+    // shows. What it answered either way is kept.
     struct Pick {
-        int16_t cancelled;
-        int32_t color;
-        int16_t mode;
+        bool picked;
+        uint32_t color;
+        bool second;
     };
     std::optional<Pick> pick;
+    std::optional<DesktopCaptureRequest> seenPick;
     // What the region dialog was asked.
     std::optional<RegionOpRequest> seenRegion;
 
     using frmOrvikPaint::WriteImagePaletteFile;
 
-    bool ShowDesktopPicker() override {
+    bool ShowDesktopPicker(DesktopCaptureRequest& request) override {
         calls.push_back("desktopPicker");
-        if (!pick) return frmOrvikPaint::ShowDesktopPicker();
-        basOrvikMain::DialogCancelled = pick->cancelled;
-        basOrvikMain::PickedColor = pick->color;
-        basOrvikMain::DialogMode = pick->mode;
-        return true;
+        bool shown = true;
+        if (pick) {
+            request.picked = pick->picked;
+            request.colour = pick->color;
+            request.secondColour = pick->second;
+        } else {
+            shown = frmOrvikPaint::ShowDesktopPicker(request);
+        }
+        seenPick = request;
+        return shown;
     }
     void prepareRedo() override { calls.push_back("prepareRedo"); }
     void doFileNew() override { calls.push_back("doFileNew"); }
@@ -288,18 +296,18 @@ TEST_F(ToolbarTest, AppliedShadowWithAnotherSelectToolCopiesNothing) {
 
 TEST_F(ToolbarTest, DesktopPickSetsTheSwatchItWasMadeFor) {
     struct Case {
-        int16_t cancelled;
-        int32_t color;
-        int16_t mode;
-        uint32_t first, second, canvas;
+        bool picked;
+        uint32_t color;
+        bool second;
+        uint32_t first, secondSwatch, canvas;
     } cases[] = {
-        {0, 0x123456, 1, 0x123456, 0xEEEEEE, 0x123456},  // first colour: swatch and canvas
-        {0, 0x123456, 2, 0x111111, 0x123456, 0x111111},  // second colour: its swatch only
-        {-1, 0x123456, 1, 0x111111, 0xEEEEEE, 0x111111}, // cancelled
-        {0, -1, 1, 0x111111, 0xEEEEEE, 0x111111},        // out of range
-        {0, 0x1000000, 2, 0x111111, 0xEEEEEE, 0x111111},
-        {0, 0xFFFFFF, 1, 0xFFFFFF, 0xEEEEEE, 0xFFFFFF},
-        {0, 0, 2, 0x111111, 0x000000, 0x111111},
+        {true, 0x123456, false, 0x123456, 0xEEEEEE, 0x123456},   // first colour: swatch and canvas
+        {true, 0x123456, true, 0x111111, 0x123456, 0x111111},    // second colour: its swatch only
+        {false, 0x123456, false, 0x111111, 0xEEEEEE, 0x111111},  // cancelled
+        {true, 0xFFFFFFFF, false, 0x111111, 0xEEEEEE, 0x111111}, // out of range
+        {true, 0x1000000, true, 0x111111, 0xEEEEEE, 0x111111},
+        {true, 0xFFFFFF, false, 0xFFFFFF, 0xEEEEEE, 0xFFFFFF},
+        {true, 0, true, 0x111111, 0x000000, 0x111111},
     };
     for (const Case& c : cases) {
         ToolbarDoc* d = Blank();
@@ -307,11 +315,13 @@ TEST_F(ToolbarTest, DesktopPickSetsTheSwatchItWasMadeFor) {
         frame->drawingColor[0] = 0x111111u;
         frame->drawingColor[1] = 0xEEEEEEu;
         d->Viewport.SetColorToUse(0x111111);
-        d->pick = ToolbarDoc::Pick{c.cancelled, c.color, c.mode};
+        d->pick = ToolbarDoc::Pick{c.picked, c.color, c.second};
         d->Do_cmdColorPickDesktop();
-        EXPECT_EQ(uint32_t(frame->drawingColor[0]), c.first) << c.color << " " << c.mode;
-        EXPECT_EQ(uint32_t(frame->drawingColor[1]), c.second) << c.color << " " << c.mode;
-        EXPECT_EQ(d->Viewport.ColorToUse(), c.canvas) << c.color << " " << c.mode;
+        ASSERT_TRUE(d->seenPick);
+        EXPECT_EQ(d->seenPick->mode, DesktopMode::ColorPicker);
+        EXPECT_EQ(uint32_t(frame->drawingColor[0]), c.first) << c.color << " " << c.second;
+        EXPECT_EQ(uint32_t(frame->drawingColor[1]), c.secondSwatch) << c.color << " " << c.second;
+        EXPECT_EQ(d->Viewport.ColorToUse(), c.canvas) << c.color << " " << c.second;
     }
 }
 
@@ -321,13 +331,12 @@ TEST_F(ToolbarTest, DesktopPickClosesTheFloatingWindowsAndTakesNothingWithoutASc
     ASSERT_NE(d, nullptr);
     auto chart = StandInWindow("frmOrvikColorChart");
     frame->drawingColor[0] = 0x111111u;
-    basOrvikMain::DialogCancelled = 0;
-    basOrvikMain::PickedColor = 0x00FF00;
     win::SetScreenGrabber([](imaging::Picture&) { return false; });
     d->Do_cmdColorPickDesktop();
     win::SetScreenGrabber(nullptr);
     EXPECT_FALSE(chart->Loaded());
-    EXPECT_EQ(basOrvikMain::DialogCancelled, -1);
+    ASSERT_TRUE(d->seenPick);
+    EXPECT_FALSE(d->seenPick->picked);
     EXPECT_EQ(uint32_t(frame->drawingColor[0]), 0x111111u);
 }
 
