@@ -32,7 +32,7 @@ bool DeleteFileIfFree(const std::string& path);
 // Whether path names a file directly inside TempFolder (links and ".." resolved).
 bool InTempFolder(const std::string& path);
 // Deletes a hand-over file, but only one inside TempFolder: a path that names a user's file
-// (a stale FileSpec) is left alone.
+// (a stale answer) is left alone.
 void DeleteWorkFile(const std::string& path);
 // Copies source's bytes to destination in chunks of 4,048 bytes, letting the message loop run
 // before each one. The destination is replaced as a whole once the copy is complete; copying a

@@ -1,4 +1,4 @@
-// Program-wide state of basOrvikMain: folders, capability flags, the dialog-exchange variables,
+// Program-wide state of basOrvikMain: folders, capability flags, what two open windows share,
 // the remembered choices of dialogs and the recent-file arrays. Plain variables: every window
 // reads and writes them directly, on the GUI thread only.
 #pragma once
@@ -48,14 +48,10 @@ inline int16_t WindowsVersion = 0;  // code set WindowsVersionCode (basWinVer)
 inline int16_t ExtraFormatsEnabled = 0;
 inline std::string FileVersionText;
 
-// ---- Dialog exchange ----
-inline int16_t DialogMode = 0;
-inline std::string DialogText;
-inline int32_t DialogWidth = 0, DialogHeight = 0;
-inline int32_t PickedColor = 0;
-inline std::string FileSpec;
-inline int16_t DialogCancelled = 0;  // 0 applied, -1 cancelled
+// ---- Shared between windows while they are open ----
+// The animation work file a new GIF is built in: deleted at exit, never a recent file.
 inline std::string NewGIFTempFile;
+// Which of the main window's two colours the modeless colour chart's picks go to.
 inline int16_t ColorChartForFirst = 0, ColorChartForSecond = 0;
 
 // ---- Options and screen state ----

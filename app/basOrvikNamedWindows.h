@@ -8,8 +8,9 @@
 //         [](ICanvasHost& host, RotateRequest& request) { ... });
 //     RotateRequest request{.width = w, .height = h};
 //     if (!ShowNamedDialog<ICanvasHost>("frmOrvikRotate", *this, request) || !request.applied) return;
-// Older windows still take their data through the dialog-exchange state (DialogMode, DialogText,
-// DialogWidth, FileSpec, ...) set by the caller, and answer in it (DialogCancelled, DialogColor, ...).
+// A window with no host but a request registers with the request in the host's place:
+//     RegisterNamedWindow<FileBrowserRequest>("frmOrvikFileBrowser", [](FileBrowserRequest& r) { ... });
+// A window shown directly by its own floor is given the request in its Request member first.
 //
 // A window that works on a window of its caller gets that window, its host, from the caller: a
 // document dialog the canvas host (ICanvasHost: the paint document or the frame editor), an

@@ -4,7 +4,7 @@
 // where the format can hold it.
 //
 // Shown by name ("frmOrvikFileConvert", batch/basBatchWindows.cpp), modally, with no host.
-// Takes and leaves no exchange value of its own. While it is loaded the GIF/PNG save options dialog
+// Takes and leaves nothing program-wide. While it is loaded the GIF/PNG save options dialog
 // takes its image from DIBraw and DIBdisp (app/IFileConverter.h), and the saves hand that dialog
 // a GifPngSaveRequest.
 #pragma once

@@ -19,7 +19,7 @@ namespace {
 using MenuArray = forms::ControlArray<forms::Menu>;
 
 // A file directly in the work folder: only such files are the program's to delete. A path
-// handed back by another window (or left in the exchange state) may name a user's file.
+// handed back by another window may name a user's file.
 // The Open dialog of the GIF commands; "" when cancelled.
 std::string AskGIFPath(forms::Form* owner) {
     std::string name;

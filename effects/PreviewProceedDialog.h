@@ -3,7 +3,7 @@
 // buttons Preview, Reload, Abort and Proceed. Preview renders the working copy, Reload brings
 // the host's image back, Proceed gives the host the working copy (whose size may have changed).
 //
-// Takes: Host (set by the opener). No exchange variable is read.
+// Takes: Host (set by the opener).
 // Leaves: the request applied after Proceed (the host's Viewport.DIB replaced by the previewed
 // image and laid out again); not after Abort or the close box, or when the new image
 // cannot be made (the host's image then untouched). Nothing is remembered between showings.

@@ -4,7 +4,7 @@
 // a picture with its mask.
 //
 // Takes: Host and Request (set by the opener; the canvas size is not read) and the remembered Text3Last... choices, which the handlers
-// keep at once (the text only with a transfer). Reads nothing else of the exchange state.
+// keep at once (the text only with a transfer). Reads no other program-wide state.
 // Leaves: Request->applied after a transfer, not after Cancel or the window's close button;
 // after a transfer the host's picTemp holds the ink on black and picTempMask its mask,
 // (ink + 4) pixels each way with the ink at (2, 2), and Text3LastText and

@@ -77,8 +77,6 @@ struct AnimationTest : ::testing::Test {
         testutil::KeepNamedWindows(keepWindows);
         basOrvikMain::ProgramFolder = work.dir;
         basOrvikMain::TempFolder = work.dir;
-        basOrvikMain::DialogText.clear();
-        basOrvikMain::FileSpec.clear();
         basOrvikMain::NewGIFTempFile.clear();
         forms::SetMsgBoxHook([this](const std::string& prompt, const std::string& title, int flags) {
             boxes.push_back({prompt, title, flags});

@@ -15,7 +15,7 @@ struct EditImageTest : AnimationTest {
     // editorModal.
     std::function<void(frmOrvikGIFaniEditImage&)> driveEditor;
     std::function<void(forms::Form&)> editorModal;
-    // The editor's answer as DialogCancelled once was: 0 when it changed frames, else -1 (1 before
+    // The editor's answer: 0 when it changed frames, else -1 (1 before
     // it answers).
     int editorResult = 1;
     // The request the animation window handed the editor, as the editor left it, and that window.

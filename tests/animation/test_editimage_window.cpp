@@ -704,7 +704,6 @@ TEST_F(EditorWindowTest, EveryCloseButTheApplyPathsLeavesCancelled) {
          }},
     };
     for (const auto& c : cases) {
-        basOrvikMain::DialogCancelled = 0;
         Edit(path, 2, c.close);
         EXPECT_EQ(editorResult, -1) << c.name;
     }

@@ -19,8 +19,6 @@ namespace bm = basOrvikMain;
 
 static_assert(std::is_same_v<decltype(bm::ColorChartLeft), int32_t>);
 static_assert(std::is_same_v<decltype(bm::ColorChartTop), int32_t>);
-static_assert(std::is_same_v<decltype(bm::DialogCancelled), int16_t>);
-static_assert(std::is_same_v<decltype(bm::DialogWidth), int32_t>);
 static_assert(std::is_same_v<decltype(DocumentOpening::mode), int32_t>);
 static_assert(std::is_same_v<decltype(bm::PrintLeftMargin), float>);
 static_assert(std::is_same_v<decltype(GripsForResizeByEdgeDragging), int32_t>);
@@ -253,48 +251,6 @@ TEST_F(DocumentTable, DefaultDocumentWindowTakesTheOpenModeAndFreesItsSlot) {
     EXPECT_EQ(bm::NewPaintWindow(), 1);
     EXPECT_EQ(&PaintWindows(1), doc);  // the slot's window again, as a new document
     EXPECT_EQ(DocumentStates[1].Dirty, 0);
-}
-
-// A modal dialog of the exchange: reads its inputs on load, answers through the same variables.
-class SizeDialog : public forms::Form {
-public:
-    bool apply = true;
-
-protected:
-    void Form_Load() override {
-        seenWidth_ = bm::DialogWidth;
-        bm::DialogCancelled = 0;
-    }
-    void Form_Activate() override {
-        if (apply) {
-            bm::DialogWidth = seenWidth_ * 2;
-            bm::DialogHeight = 77;
-            bm::DialogCancelled = 0;
-        } else {
-            bm::DialogCancelled = -1;
-        }
-        Unload();
-    }
-
-private:
-    int32_t seenWidth_ = 0;
-};
-
-TEST(DialogExchange, TheSecondDialogsResultsOverwriteTheFirst) {
-    forms::SetModalFormHook([](forms::Form&) {});
-    SizeDialog first, second;
-    second.apply = false;
-    bm::DialogWidth = 10;
-    first.Show(forms::Modal);
-    EXPECT_EQ(bm::DialogCancelled, 0);
-    EXPECT_EQ(bm::DialogWidth, 20);
-    EXPECT_EQ(bm::DialogHeight, 77);
-    second.Show(forms::Modal);
-    EXPECT_EQ(bm::DialogCancelled, -1);
-    EXPECT_EQ(bm::DialogWidth, 20);  // not cleared between dialogs
-    forms::SetModalFormHook(nullptr);
-    bm::DialogWidth = bm::DialogHeight = 0;
-    bm::DialogCancelled = 0;
 }
 
 }  // namespace

@@ -102,8 +102,6 @@ struct BatchTest : testutil::AnsweredWindowTest {
         AnsweredWindowTest::SetUp();
         for (auto* v : {&basOrvikMain::GDIplusStartFailed, &basOrvikMain::ZlibUsable})
             keep.Keep(*v);
-        for (auto* v : {&basOrvikMain::DialogWidth, &basOrvikMain::DialogHeight, &basOrvikMain::PickedColor})
-            keep.Keep(*v);
         keep.Keep(basICOaaa::AlphaValues);
         const bool imaging = imaging::Available();
         keep.Then([imaging] { imaging::SetAvailable(imaging); });

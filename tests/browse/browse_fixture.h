@@ -195,13 +195,12 @@ using testutil::DuringEvents;
 // the program sets it: the patterns and the Open filter built, the program folder given, no music
 // switched off.
 inline void KeepBrowseState(testutil::Restore& keep, const std::string& programFolder) {
-    for (int16_t* v : {&basOrvikMain::DialogMode, &basOrvikMain::SlideSize, &basOrvikMain::SlideStyle,
+    for (int16_t* v : {&basOrvikMain::SlideSize, &basOrvikMain::SlideStyle,
                        &basOrvikMain::SlidePace, &basOrvikMain::SuppressControlEvents,
                        &basOrvikMain::HalfToneInFullViewScreen, &basOrvikMDIPublic::SDIOnly,
                        &basOrvikMDIPublic::ThumbnailsInPanel, &basOrvikMDIPublic::NoMusicDuringSlideShow})
         keep.Keep(*v);
-    for (std::string* v : {&basOrvikMain::FileBrowseFolder, &basOrvikMain::DialogText, &basOrvikMain::FileSpec,
-                           &basOrvikMain::ProgramFolder, &basOrvikMDIPublic::SupportedPatterns,
+    for (std::string* v : {&basOrvikMain::FileBrowseFolder, &basOrvikMain::ProgramFolder, &basOrvikMDIPublic::SupportedPatterns,
                            &basOrvikMDIPublic::SupportedPatternsNoTIFF, &basOrvikMDIPublic::SupportedPatternsBasic,
                            &basOrvikMDIPublic::OpenDialogFilter})
         keep.Keep(*v);

@@ -502,9 +502,8 @@ TEST_F(FileBrowser, TheFullScreenCommandWalksTheListAndHandsThePositionBack) {
     });
     b.cmdFullScreenView.DoClick();
     EXPECT_EQ(b.filList.ListIndex(), 2);
-    // Closed other than by its exit, the viewer hands nothing back, whatever the exchange state holds.
+    // Closed other than by its exit, the viewer hands nothing back.
     b.filList.SetListIndex(0);
-    basOrvikMain::DialogText = "1";
     forms::SetModalFormHook([&](forms::Form& form) {
         dynamic_cast<frmOrvikFullScreenView&>(form).KeyReleased('N');
         forms::Unload(form);

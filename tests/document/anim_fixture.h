@@ -54,9 +54,6 @@ struct HandOverTest : DocumentTest {
             forms::MsgBox(text, flags, title);
         };
         using namespace basOrvikMain;
-        DialogMode = 0;
-        DialogText.clear();
-        FileSpec.clear();
     }
     void TearDown() override {
         for (const std::string& n : registered) basOrvikMain::RegisterNamedWindow(n, nullptr);
@@ -71,7 +68,7 @@ struct HandOverTest : DocumentTest {
         registered.push_back(name);
         basOrvikMain::RegisterNamedWindow(name, [this, name, act] {
             using namespace basOrvikMain;
-            seen.push_back({name, DialogMode, 0, DialogText, "", FileSpec});
+            seen.push_back({name});
             if (act) act();
         });
     }

@@ -106,7 +106,6 @@ struct DocumentTest : ::testing::Test {
     void CancelledStandIn(const std::string& name) {
         HostedStandIn(name, [this, name](ICanvasHost& host) {
             asked.push_back({name, &host});
-            basOrvikMain::DialogCancelled = -1;
         });
     }
     // The same for a dialog taking a request, left unanswered.

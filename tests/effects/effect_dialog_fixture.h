@@ -90,7 +90,6 @@ class EffectDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testutil::KeepNamedWindows(keep);
-        keep.Keep(basOrvikMain::DialogMode);
         keep.Keep(basOrvikMain::GradientLastType);
         keep.Keep(basOrvikMain::GradientLastColor1);
         keep.Keep(basOrvikMain::GradientLastColor2);

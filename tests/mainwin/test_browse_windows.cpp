@@ -24,8 +24,6 @@ struct BrowseTest : FrameTest {
     void SetUp() override {
         FrameTest::SetUp();
         keep.Keep(basOrvikMain::FileBrowseFolder);
-        keep.Keep(basOrvikMain::DialogMode);
-        keep.Keep(basOrvikMain::DialogText);
         basBrowseWindows::RegisterBrowseWindows();
     }
     void TearDown() override {
@@ -88,8 +86,7 @@ TEST_F(BrowseTest, TheToolBarsFullScreenViewShowsACopyOfTheDocumentsImage) {
         v->cmdRotateLeft.DoClick();
         v->cmdExit.DoClick();
     });
-    // What the exchange state holds does not matter: a picture handed over is shown as a picture.
-    basOrvikMain::DialogMode = 1;
+    // A picture handed over is shown as a picture.
     f.imgFullScreenView[0].Click.Raise();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 30);  // the document's own image is not turned

@@ -41,10 +41,8 @@ struct AnsweredWindowTest : ::testing::Test {
 
     void SetUp() override {
         KeepNamedWindows(keep);
-        for (auto* s : {&basOrvikMain::ProgramFolder, &basOrvikMain::TempFolder, &basOrvikMain::FileSpec,
-                        &basOrvikMain::DialogText})
+        for (auto* s : {&basOrvikMain::ProgramFolder, &basOrvikMain::TempFolder})
             keep.Keep(*s);
-        keep.Keep(basOrvikMain::DialogMode);
         keep.Keep(basOrvikMain::GDIplusAvailable);
         basOrvikMain::ProgramFolder = work.dir;
         basOrvikMain::TempFolder = work.dir + "tmp/";

@@ -70,7 +70,6 @@ protected:
     void SetUp() override {
         testutil::KeepNamedWindows(keep);
         namespace bm = basOrvikMain;
-        keep.Keep(bm::DialogMode);
         keep.Keep(bm::WindowsVersion);
         // Every remembered choice starts as the program starts it.
         keep.Set(bm::TextWriteStyle, int16_t(-1));

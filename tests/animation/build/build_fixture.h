@@ -51,12 +51,8 @@ struct WindowTest : ::testing::Test {
         testutil::KeepNamedWindows(keep);
         keep.Set(basOrvikMain::ProgramFolder, work.dir);
         keep.Set(basOrvikMain::TempFolder, work.dir);
-        for (std::string* s : {&basOrvikMain::DialogText, &basOrvikMain::FileSpec, &basOrvikMain::NewGIFTempFile})
+        for (std::string* s : {&basOrvikMain::NewGIFTempFile})
             keep.Keep(*s);
-        keep.Keep(basOrvikMain::DialogMode);
-        keep.Keep(basOrvikMain::DialogWidth);
-        keep.Keep(basOrvikMain::DialogHeight);
-        keep.Keep(basOrvikMain::DialogCancelled);
         keep.Keep(basOrvikMain::GDIplusAvailable);
         keep.Keep(basOrvikMain::ZlibUsable);
         keep.Keep(clsGIF::MessageSink);

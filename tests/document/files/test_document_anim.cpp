@@ -37,9 +37,6 @@ TEST_F(AnimTest, StaleResultBeforeAssemblyOrBlankFrameDeletesNothing) {
         StandInFor<NewAnimationRequest>(window);  // closed without Create or Exit: writes nothing
         frmOrvikPaint* d = NewBlank();
         ASSERT_NE(d, nullptr);
-        bm::DialogMode = 1;
-        bm::FileSpec = user;
-        bm::DialogText = "stale";
         d->mnuAnimatedGIFNewSub[index].DoClick();
         const Seen* s = Last(window);
         ASSERT_NE(s, nullptr);
@@ -243,7 +240,6 @@ TEST_F(AnimTest, ImportedFrameOpensInANewWindowOrHere) {
         basOrvikMDIPublic::SDIOnly = 0;
         frmOrvikPaint* d = NewBlank();
         ASSERT_NE(d, nullptr);
-        bm::FileSpec = "stale";
         d->mnuAnimatedGIFImportSub[c.index].DoClick();
         const Seen* s = Last("frmOrvikGIFaniImport");
         ASSERT_NE(s, nullptr);
@@ -306,8 +302,6 @@ TEST_F(AnimTest, ImageDifferenceOpensOnlyWhatTheWindowHandsBack) {
     auto* d = dynamic_cast<HandOverDoc*>(NewBlank());
     ASSERT_NE(d, nullptr);
     const std::string old = Bmp(work.dir + "old.bmp");
-    bm::DialogMode = 1;
-    bm::DialogText = old;
     d->FindImageDifferences();
     ASSERT_NE(Last("frmOrvikImgDiff"), nullptr);
     EXPECT_EQ(Last("frmOrvikImgDiff")->text, "");
@@ -353,7 +347,6 @@ TEST_F(AnimTest, ConvertersAndAutoShowTheirWindows) {
     ASSERT_NE(d, nullptr);
     for (int target : {0, 1, 2, 3, 5, 6}) {
         SCOPED_TRACE(target);
-        bm::DialogMode = 99;
         d->mnuFileBatchConvertSub[target].DoClick();
         ASSERT_NE(Last("frmOrvikBatchConvert"), nullptr);
         EXPECT_EQ(Last("frmOrvikBatchConvert")->mode, target);

@@ -130,7 +130,6 @@ protected:
         DocumentTest::SetUp();
         basOrvikMain::GDIplusAvailable = -1;
         basOrvikMain::ZlibUsable = -1;
-        basOrvikMain::PickedColor = 0;
         basOrvikMDIPublic::JPGAddBackEXIF = 0;
         forms::SetCommonDialogHook([this](const forms::DialogRequest& r) {
             saveRequests.push_back(r);
@@ -386,8 +385,6 @@ TEST_F(SaveWeb, JpegAddsBackTheCameraPhotosExif) {
 
 TEST_F(SaveWeb, PlainGifKeepsNoStaleColourAndIsPlain) {
     OpenPainted("still.png", FewColours);
-    // A colour a desktop pick or an options dialog left behind: not in the image.
-    basOrvikMain::PickedColor = int32_t(Rgb(255, 0, 255));
     for (int16_t gdiplus : {int16_t(-1), int16_t(0)}) {
         SCOPED_TRACE(gdiplus);
         basOrvikMain::GDIplusAvailable = gdiplus;
