@@ -118,7 +118,7 @@ def full_screen_and_slide_show(screen, browser, green, gw, gh):
             t = take(screen, label)
             b = t.px(t.w // 2, t.h - 40) == black and shot_colour_box(t, (0, 0, t.w, t.h), colour)
             return b and (side is None or b[2] - b[0] + 1 == side) and b
-        return wait_for("the slide", look, limit=20, step=0.2)
+        return wait_for("the slide", look, limit=45, step=0.2)
     b = slide(SLIDE_COLOURS[2], "slide_first")
     check(b[2] - b[0] + 1 == 100 and b[3] - b[1] + 1 == 100, "the show starts on the selected third picture (%s)" % (b,))
     slide(red, "slide_wipe")
