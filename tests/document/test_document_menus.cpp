@@ -244,12 +244,16 @@ TEST_F(MenusTest, EachNamedItemIsTheItemOfItsCaption) {
             EXPECT_EQ((*a)[index].Caption().rfind(caption, 0), 0u) << (*a)[index].Caption();
         a->ForEach([](forms::Menu& m, int i) { EXPECT_EQ(IsItem(i), !m.IsSeparator()) << i; });
     }
-    for (const auto& [index, caption] : steps) {
-        EXPECT_EQ(IsMild(index), index >= MildAllColors) << caption;
-        EXPECT_EQ(ExcludesTopPixel(index), std::string(caption).find("Top Pixel") != std::string::npos ||
-                                               index == MildExcludeTopPixel) << caption;
-        EXPECT_EQ(ExcludesDesignated(index), std::string(caption).find("Designated") != std::string::npos ||
-                                                 index == MildExcludeDesignated) << caption;
+    // A step leaves out what its caption says; a mild step what the step it follows.
+    for (int index : {AllColors, ExcludeTopPixel, ExcludeDesignated}) {
+        const std::string caption = d->mnuEffectsBrightenSub[index].Caption();
+        const int mild = index + MildAllColors - AllColors;
+        EXPECT_FALSE(IsMild(index)) << caption;
+        EXPECT_TRUE(IsMild(mild)) << caption;
+        for (int i : {index, mild}) {
+            EXPECT_EQ(ExcludesTopPixel(i), caption.find("Top Pixel") != std::string::npos) << caption;
+            EXPECT_EQ(ExcludesDesignated(i), caption.find("Designated") != std::string::npos) << caption;
+        }
     }
     // Every Effects row is an item, and every item of the menu has its row.
     int items = 0;
