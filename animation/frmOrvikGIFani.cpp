@@ -253,8 +253,8 @@ void frmOrvikGIFani::ResetSession() {
     cmdPaletteBrightenDarken[2].SetEnabled(false);
     ShowOperationPanel(GIFaniPanelMain);
     Timer1.SetEnabled(false);
-    cmdGIFaniMain[16].SetVisible(true);
-    cmdGIFaniMain[17].SetVisible(false);
+    cmdGIFaniMain[MainAnimate].SetVisible(true);
+    cmdGIFaniMain[MainStop].SetVisible(false);
 }
 
 void frmOrvikGIFani::FillSettingsLists() {

@@ -82,12 +82,51 @@ public:
     forms::ControlArray<forms::Frame> fraOperation{*this, 5};
     forms::PictureBox picMain{*this}, picBuildMinimize{*this}, picModifySettings{*this}, picEditSeries{*this},
         picResize{*this};
-    // Panel 0: the main buttons (the Animate / Stop pair is 16 / 17)
+    // Panel 0: the main buttons, by name
+    enum MainButton : int {
+        MainSelect = 0,
+        MainExtract = 1,
+        MainExtractAll = 2,
+        MainSuperimpose = 3,
+        MainBackground = 4,
+        MainEditImage = 5,
+        MainResize = 6,
+        MainMinimize = 7,
+        MainColors = 8,
+        MainSettings = 9,
+        MainPalette = 10,
+        MainFrames = 11,
+        MainCopyFrame = 12,
+        MainFrameDiffs = 13,
+        MainInBrowser = 14,
+        MainLargeScreen = 15,
+        MainAnimate = 16,  // Animate and Stop share one place
+        MainStop = 17,
+        MainSave = 18,
+        MainExit = 19,
+    };
     forms::ControlArray<forms::CommandButton> cmdGIFaniMain{*this, 20};
     forms::CheckBox ckbSaveAsTransparent{*this}, ckbAtFullFrameSize{*this};
     // Panel 1 (Animate / Stop 1 / 2), panel 2 (3 / 4), panel 3 (11 / 12), panel 4 (1 / 2)
     forms::ControlArray<forms::CommandButton> cmdMinimize{*this, 5};
     forms::ControlArray<forms::CommandButton> cmdModifySettings{*this, 6};
+    // Panel 3's frame-series buttons, by name
+    enum SeriesButton : int {
+        SeriesBlankBefore = 0,
+        SeriesBlankAfter = 1,
+        SeriesDuplicateBefore = 2,
+        SeriesDuplicateAfter = 3,
+        SeriesEditSetting = 4,
+        SeriesEditImage = 5,
+        SeriesLoadBefore = 6,
+        SeriesLoadAfter = 7,
+        SeriesDelete = 8,
+        SeriesReplace = 9,
+        SeriesUndo = 10,
+        SeriesAnimate = 11,  // Animate and Stop share one place
+        SeriesStop = 12,
+        SeriesClose = 13,
+    };
     forms::ControlArray<forms::CommandButton> cmdEditImageSeries{*this, 14};
     forms::ControlArray<forms::CommandButton> cmdResize{*this, 5};
     // Lists filled at load

@@ -137,8 +137,8 @@ bool frmOrvikGIFani::ReloadAnimation(const std::string& inPath, bool inRebuild) 
     picFilm.Cls();
     Preview.DrawFilmThumbnails(1);
     cboFrame_Click();
-    cmdGIFaniMain[16].SetVisible(true);
-    cmdGIFaniMain[17].SetVisible(false);
+    cmdGIFaniMain[MainAnimate].SetVisible(true);
+    cmdGIFaniMain[MainStop].SetVisible(false);
     return true;
 }
 

@@ -76,7 +76,7 @@ void FillColour(clsDIB& dib, uint32_t colour) {
 // ---- the panel ----
 
 void frmOrvikGIFani::DesignMainPanel() {
-    for (int i = 0; i < 20; ++i) {
+    for (int i = MainSelect; i <= MainExit; ++i) {
         const ButtonPlace& p = kMainButtons[i];
         forms::CommandButton& b = cmdGIFaniMain[i];
         b.SetContainer(&picMain);
@@ -85,7 +85,7 @@ void frmOrvikGIFani::DesignMainPanel() {
         b.SetToolTipText(p.tip);
         b.Click.Connect([this, i] { cmdGIFaniMain_Click(i); });
     }
-    cmdGIFaniMain[17].SetVisible(false);
+    cmdGIFaniMain[MainStop].SetVisible(false);
 
     ckbSaveAsTransparent.SetContainer(&picMain);
     ckbSaveAsTransparent.Move(30, 90, 1185, 195);
@@ -104,45 +104,45 @@ void frmOrvikGIFani::DesignMainPanel() {
 void frmOrvikGIFani::cmdGIFaniMain_Click(int Index) {
     if (WindowBusy) return;
     basOrvikMain::CloseFloatingForms();
-    if ((!cGIF || cGIF->FramesCount() == 0) && Index != 18) return;
+    if ((!cGIF || cGIF->FramesCount() == 0) && Index != MainSave) return;
     PanelChangesPending = 0;
     switch (Index) {
-    case 0: SelectFrameAndExit(); break;
-    case 1: ExtractCurrentFrame(); break;
-    case 2: ExtractAllFrames(); break;
-    case 3: RunBlendDialog(BlendMode::Superimpose); break;
-    case 4: RunBlendDialog(BlendMode::Background); break;
-    case 5:
+    case MainSelect: SelectFrameAndExit(); break;
+    case MainExtract: ExtractCurrentFrame(); break;
+    case MainExtractAll: ExtractAllFrames(); break;
+    case MainSuperimpose: RunBlendDialog(BlendMode::Superimpose); break;
+    case MainBackground: RunBlendDialog(BlendMode::Background); break;
+    case MainEditImage:
         Preview.StopPlayback();
         RunEditImageDialog();
         break;
-    case 6: OpenResizePanel(); break;
-    case 7: OpenMinimizePanel(); break;
-    case 8: RunChangeBPPDialog(); break;
-    case 9: OpenSettingsPanel(); break;
-    case 10: RunEditPaletteDialog(); break;
-    case 11: OpenFrameSeriesPanel(); break;
-    case 12: CopyFrameToClipboard(); break;
-    case 13: ExtractFrameDiffs(); break;
-    case 14: AnimateInBrowser(); break;
-    case 15:
+    case MainResize: OpenResizePanel(); break;
+    case MainMinimize: OpenMinimizePanel(); break;
+    case MainColors: RunChangeBPPDialog(); break;
+    case MainSettings: OpenSettingsPanel(); break;
+    case MainPalette: RunEditPaletteDialog(); break;
+    case MainFrames: OpenFrameSeriesPanel(); break;
+    case MainCopyFrame: CopyFrameToClipboard(); break;
+    case MainFrameDiffs: ExtractFrameDiffs(); break;
+    case MainInBrowser: AnimateInBrowser(); break;
+    case MainLargeScreen:
         Preview.StopPlayback();
         if (FrameCountCache == 0) return;
         ShowAnimationDialog("frmOrvikGIFaniAnimateLargeScn");
         break;
-    case 16:
-        Preview.StartPlayback(cmdGIFaniMain[16], cmdGIFaniMain[17]);
+    case MainAnimate:
+        Preview.StartPlayback(cmdGIFaniMain[MainAnimate], cmdGIFaniMain[MainStop]);
         if (FrameCountCache <= 1) return;
         break;
-    case 17:
+    case MainStop:
         Preview.StopPlayback();
         if (FrameCountCache <= 1) return;
         break;
-    case 18:
+    case MainSave:
         // The Save command belongs to the file commands; its tool-bar button runs it.
         cmdGIFaniSave.DoClick();
         break;
-    case 19:
+    case MainExit:
         // The Exit command is the file menu's "E&xit" item.
         for (forms::Control* c : Controls()) {
             auto* m = dynamic_cast<forms::Menu*>(c);

@@ -33,10 +33,10 @@ GIFaniPreviewHost frmOrvikGIFani::PreviewHost() {
         for (int i = GIFaniPanelMain; i <= GIFaniPanelResize; ++i) {
             if (!fraOperation[i].Visible()) continue;
             switch (i) {
-                case GIFaniPanelMain: return {&cmdGIFaniMain[16], &cmdGIFaniMain[17]};
+                case GIFaniPanelMain: return {&cmdGIFaniMain[MainAnimate], &cmdGIFaniMain[MainStop]};
                 case GIFaniPanelMinimize: return {&cmdMinimize[1], &cmdMinimize[2]};
                 case GIFaniPanelModifySettings: return {&cmdModifySettings[3], &cmdModifySettings[4]};
-                case GIFaniPanelFrameSeries: return {&cmdEditImageSeries[11], &cmdEditImageSeries[12]};
+                case GIFaniPanelFrameSeries: return {&cmdEditImageSeries[SeriesAnimate], &cmdEditImageSeries[SeriesStop]};
                 default: return {&cmdResize[1], &cmdResize[2]};
             }
         }

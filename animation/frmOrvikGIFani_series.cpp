@@ -16,14 +16,14 @@ void frmOrvikGIFani::DesignSeriesPanel() {
     const char* captions[] = {"+ Blk Before", "+ Blk After", "+ Dup Before", "+ Dup After", "Edit Setting",
                               "Edit Image",   "+ Ld Before", "+ Ld After",   "Delete",      "Replace",
                               "Undo",         "Animate",     "Stop",         "Close"};
-    // Two rows of buttons; Animate and Stop (11, 12) share one place.
-    for (int i = 0; i < 14; ++i) {
+    // Two rows of buttons; Animate and Stop share one place.
+    for (int i = SeriesBlankBefore; i <= SeriesClose; ++i) {
         cmdEditImageSeries[i].SetCaption(captions[i]);
-        const int slot = i <= 11 ? i : i - 1;
+        const int slot = i <= SeriesAnimate ? i : i - 1;
         in(cmdEditImageSeries[i], 4 + (slot % 7) * 79, 4 + (slot / 7) * 30, 76, 26);
         cmdEditImageSeries[i].Click.Connect([this, i] { cmdEditImageSeries_Click(i); });
     }
-    cmdEditImageSeries[12].SetVisible(false);
+    cmdEditImageSeries[SeriesStop].SetVisible(false);
     const char* shifts[] = {"<< Shift", "Shift >>"};
     for (int i = 0; i < 2; ++i) {
         cmdShift[i].SetCaption(shifts[i]);
@@ -68,9 +68,9 @@ void frmOrvikGIFani::OpenFrameSeriesPanel() {
     FillSeriesTargets();
     forms::BusyPointer busy;
     if (WriteRestoreBackup()) {
-        cmdEditImageSeries[10].SetEnabled(false);
-        cmdEditImageSeries[12].SetVisible(false);
-        cmdEditImageSeries[11].SetVisible(true);
+        cmdEditImageSeries[SeriesUndo].SetEnabled(false);
+        cmdEditImageSeries[SeriesStop].SetVisible(false);
+        cmdEditImageSeries[SeriesAnimate].SetVisible(true);
     } else {
         busy.Restore();
         forms::MsgBox("Failed to save backup for undo; operation cancelled.", forms::vbOKOnly, BoxTitle);
@@ -78,26 +78,27 @@ void frmOrvikGIFani::OpenFrameSeriesPanel() {
 }
 
 void frmOrvikGIFani::cmdEditImageSeries_Click(int Index) {
-    if (Index != 11 && Index != 12 && cmdEditImageSeries[12].Visible()) Preview.StopPlayback();
-    if (Index != 10 && Index != 13 && cboFrame.ListCount() < 1) return;
+    if (Index != SeriesAnimate && Index != SeriesStop && cmdEditImageSeries[SeriesStop].Visible())
+        Preview.StopPlayback();
+    if (Index != SeriesUndo && Index != SeriesClose && cboFrame.ListCount() < 1) return;
     switch (Index) {
-    case 0: InsertBlankFrame(); break;
-    case 1: InsertBlankFrameAfter(); break;
-    case 2: DuplicateFrame(); break;
-    case 3: DuplicateFrameAfter(); break;
-    case 4: RunEditSettingDialog(); break;
-    case 5: RunEditImageDialog(); break;
-    case 6: LoadFrameBefore(); break;
-    case 7: LoadFrameAfter(); break;
-    case 8: DeleteFrame(); break;
-    case 9: ReplaceFrame(); break;
-    case 10:
+    case SeriesBlankBefore: InsertBlankFrame(); break;
+    case SeriesBlankAfter: InsertBlankFrameAfter(); break;
+    case SeriesDuplicateBefore: DuplicateFrame(); break;
+    case SeriesDuplicateAfter: DuplicateFrameAfter(); break;
+    case SeriesEditSetting: RunEditSettingDialog(); break;
+    case SeriesEditImage: RunEditImageDialog(); break;
+    case SeriesLoadBefore: LoadFrameBefore(); break;
+    case SeriesLoadAfter: LoadFrameAfter(); break;
+    case SeriesDelete: DeleteFrame(); break;
+    case SeriesReplace: ReplaceFrame(); break;
+    case SeriesUndo:
         if (basOrvikMain::FileExists(RestoreFilePath)) {
             SaveFramePosition();
             ReloadAnimation(RestoreFilePath, false);
             SetShiftButtons();
             FillSeriesTargets();
-            cmdEditImageSeries[10].SetEnabled(false);
+            cmdEditImageSeries[SeriesUndo].SetEnabled(false);
             RestoreFramePosition();
             RebuildBackgrounds();
             if (cboFrame.ListCount() > 0) cboFrame.SetListIndex(0);
@@ -105,15 +106,15 @@ void frmOrvikGIFani::cmdEditImageSeries_Click(int Index) {
             PanelChangesPending = 0;
             cmdPaletteBrightenDarken[2].SetEnabled(false);
         } else {
-            cmdEditImageSeries[10].SetEnabled(false);
+            cmdEditImageSeries[SeriesUndo].SetEnabled(false);
             forms::MsgBox("Temporary file for restore missing.", forms::vbExclamation, BoxTitle);
         }
         break;
-    case 11: Preview.StartPlayback(cmdEditImageSeries[11], cmdEditImageSeries[12]); break;
-    case 12: Preview.StopPlayback(); break;
-    case 13:
+    case SeriesAnimate: Preview.StartPlayback(cmdEditImageSeries[SeriesAnimate], cmdEditImageSeries[SeriesStop]); break;
+    case SeriesStop: Preview.StopPlayback(); break;
+    case SeriesClose:
         basOrvikMain::DeleteWorkFile(RestoreFilePath);
-        if (cmdEditImageSeries[10].Enabled()) {
+        if (cmdEditImageSeries[SeriesUndo].Enabled()) {
             CommitAnimationChange();
         }
         ShowOperationPanel(GIFaniPanelMain);
@@ -189,7 +190,7 @@ void frmOrvikGIFani::DeleteFrame() {
 }
 
 void frmOrvikGIFani::cmdShift_Click(int Index) {
-    if (cmdEditImageSeries[12].Visible()) Preview.StopPlayback();
+    if (cmdEditImageSeries[SeriesStop].Visible()) Preview.StopPlayback();
     if (cboFrame.ListCount() < 1) return;
     int16_t& k = Preview.PlayerFrame;
     if (Index == 1) {
@@ -218,7 +219,7 @@ void frmOrvikGIFani::cmdShift_Click(int Index) {
 }
 
 void frmOrvikGIFani::cmdEditImageSeriesCopy_Click(int Index) {
-    if (cmdEditImageSeries[12].Visible()) Preview.StopPlayback();
+    if (cmdEditImageSeries[SeriesStop].Visible()) Preview.StopPlayback();
     if (cboFrame.ListCount() < 1 || Index < 0 || Index > 3) return;
     const int current = cboFrame.ListIndex() + 1;
     const int chosen = int(basic::Val(cboEditSeries[Index].Text()));
@@ -260,7 +261,7 @@ void frmOrvikGIFani::AfterSeriesOperation() {
     PanelChangesPending = -1;
     SetShiftButtons();
     FillSeriesTargets();
-    cmdEditImageSeries[10].SetEnabled(true);
+    cmdEditImageSeries[SeriesUndo].SetEnabled(true);
     ShowFileSize();
 }
 

@@ -64,8 +64,20 @@ public:
     virtual void SetGlassButtonEnabled(bool inEnabled) = 0;
 
     // ---- Tool bar buttons that follow the active document ----
-    // The edit buttons 0 to 10: undo all, undo, redo, deselect, cut, paste, paste to a new window,
-    // then the crop and copy buttons.
+    // The edit buttons, in their order on the tool bar: each does its menu item of the document.
+    enum EditButton : int {
+        EditUndoAll = 0,
+        EditUndo = 1,
+        EditRedo = 2,
+        EditCut = 3,
+        EditCopy = 4,
+        EditPaste = 5,
+        EditPasteTransparent = 6,  // per designated colour
+        EditBrighten = 7,
+        EditBrightenExcludeTopPixel = 8,
+        EditDarken = 9,
+        EditDarkenExcludeTopPixel = 10,
+    };
     static constexpr int kEditButtons = 11;
     virtual void SetEditButtonEnabled(int inIndex, bool inEnabled) = 0;
     virtual void SetRotateButtonsEnabled(bool inEnabled) = 0;

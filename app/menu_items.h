@@ -27,9 +27,36 @@ enum Item : int {
 enum SaveAsOthersItem : int { SaveAsICO = 0, SaveAsCUR = 1, SaveAsJP2 = 3 };
 }  // namespace file_menu
 
+namespace browse_menu {
+// mnuFileBrowseSub and mnuDigiPhotoBrowseSub: the mode the browser opens in.
+enum Item : int { AtFitInView = 0, AtPaintMode = 1, AtCurrentMode = 2 };
+}  // namespace browse_menu
+
+namespace digi_photo_menu {
+// mnuDigitalPhotoSub; Browse opens its submenu.
+enum Item : int {
+    Browse = 0,
+    ReadEXIF = 2,
+    EraseEXIFOfCurrentFile = 4,
+    BulkEraseEXIF = 5,
+    StampDates = 7,
+    SynchronizeFileTime = 9,
+    StreamlineImageSize = 11,
+};
+}  // namespace digi_photo_menu
+
+namespace animated_gif_menu {
+// mnuAnimatedGIFNewSub
+enum NewItem : int { AssembleFrames = 0, BlankFirstFrame = 1, FirstFrameFromGIF = 2 };
+// mnuAnimatedGIFImportSub
+enum ImportItem : int { FromAnimatedCursor = 0, FromAVI = 1 };
+}  // namespace animated_gif_menu
+
 namespace edit_menu {
 // mnuEditCleanseCanvasSub of the paint document.
 enum CleanseItem : int { CleanseWhole = 0, CleanseOutsideRegion = 1 };
+// mnuEditPasteTransparentSub: the colour left out of the paste.
+enum PasteTransparentItem : int { PerDesignatedColor = 0, PerTopPixel = 1 };
 }  // namespace edit_menu
 
 namespace rotate_menu {
@@ -84,6 +111,27 @@ enum Item : int {
     FitToImage = 7,
 };
 }  // namespace windows_menu
+
+namespace brighten_menu {
+// mnuEffectsBrightenSub and mnuEffectsDarkenSub: three steps, then the same three milder.
+enum Item : int {
+    AllColors = 0,
+    ExcludeTopPixel = 1,
+    ExcludeDesignated = 2,
+    MildAllColors = 4,
+    MildExcludeTopPixel = 5,
+    MildExcludeDesignated = 6,
+};
+constexpr bool IsItem(int index) { return index >= AllColors && index <= MildExcludeDesignated && index != 3; }
+constexpr bool IsMild(int index) { return index >= MildAllColors; }
+constexpr bool ExcludesTopPixel(int index) { return index == ExcludeTopPixel || index == MildExcludeTopPixel; }
+constexpr bool ExcludesDesignated(int index) { return index == ExcludeDesignated || index == MildExcludeDesignated; }
+}  // namespace brighten_menu
+
+namespace soften_menu {
+// mnuEffectsSoftenSub and mnuEffectsSharpenSub
+enum Item : int { Normal = 0, Milder = 1 };
+}  // namespace soften_menu
 
 namespace bpp_menu {
 // mnuBPPSub of the paint document, with its colour reductions.

@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
         stamps.push_back(Clock::now());
         frames.push_back(w.Preview.PlayerFrame);
     });
-    w.Preview.StartPlayback(w.cmdGIFaniMain[16], w.cmdGIFaniMain[17]);
+    w.Preview.StartPlayback(w.cmdGIFaniMain[w.MainAnimate], w.cmdGIFaniMain[w.MainStop]);
     Pump(stamps, 102);
     w.Preview.StopPlayback();
     std::vector<double> dev;

@@ -6,6 +6,7 @@
 #include "app/animation_requests.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "app/menu_items.h"
 #include "batch/batch_convert_request.h"
 #include "browse/image_diff_request.h"
 #include "codecs/clsGIF.h"
@@ -116,21 +117,22 @@ void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsT
 
 void frmOrvikPaint::mnuAnimatedGIFNewSub_Click(int Index) {
     using namespace basOrvikMain;
-    if (Index < 0 || Index > 2) return;
+    using namespace animated_gif_menu;
+    if (Index < AssembleFrames || Index > FirstFrameFromGIF) return;
     BeginHandOver();
     switch (Index) {
-        case 0:
-        case 1: {
+        case AssembleFrames:
+        case BlankFirstFrame: {
             NewAnimationRequest made;
             if (!basOrvikMain::ShowNamedWindow<NewAnimationRequest>(
-                    Index == 0 ? "frmOrvikGIFaniBuild" : "frmOrvikGIFaniBlankFirst", made))
+                    Index == AssembleFrames ? "frmOrvikGIFaniBuild" : "frmOrvikGIFaniBlankFirst", made))
                 return;
             forms::DoEvents();
             if (made.file.empty() || !FileExists(made.file)) return;
             RunAnimationEditor(made.file, made.workFile);
             break;
         }
-        case 2: {
+        case FirstFrameFromGIF: {
             const std::string path = AskGIFPath(this);
             if (path.empty()) return;
             if (!cGIF) cGIF = std::make_unique<clsGIF>();
@@ -175,17 +177,18 @@ void frmOrvikPaint::mnuAnimatedGIFAuto_Click() {
 
 void frmOrvikPaint::mnuAnimatedGIFImportSub_Click(int Index) {
     using namespace basOrvikMain;
-    if (Index != 0 && Index != 1) return;
+    using namespace animated_gif_menu;
+    if (Index != FromAnimatedCursor && Index != FromAVI) return;
     BeginHandOver();
-    ImportRequest import{.source = Index == 0 ? ImportSource::AnimatedCursor : ImportSource::Video};
+    ImportRequest import{.source = Index == FromAnimatedCursor ? ImportSource::AnimatedCursor : ImportSource::Video};
     if (!basOrvikMain::ShowNamedWindow<ImportRequest>("frmOrvikGIFaniImport", import)) return;
     forms::DoEvents();
     if (import.bitmap.empty() || !import.selected || !FileExists(import.bitmap)) return;
-    const char* caption = Index == 1 ? "Untitled_FromAVI" : "Untitled_FromANI";
+    const char* caption = Index == FromAVI ? "Untitled_FromAVI" : "Untitled_FromANI";
     if (basOrvikMDIPublic::SDIOnly != 0) {
         TakeHandBackHere(import.bitmap, 2, caption, false);
     } else {
-        NewPaintWindow({Index == 1 ? OpenModeFromAVI : OpenModeFromANI, import.bitmap},
+        NewPaintWindow({Index == FromAVI ? OpenModeFromAVI : OpenModeFromANI, import.bitmap},
                        [caption](int16_t) { return std::string(caption); });
     }
 }
@@ -240,6 +243,6 @@ void frmOrvikPaint::WireAnimationMenus() {
     wire(mnuFileSubFileConvertSub, &frmOrvikPaint::mnuFileSubFileConvertSub_Click);
     wire(mnuFileBatchConvertSub, &frmOrvikPaint::mnuFileBatchConvertSub_Click);
     wire(mnuFileMultiPageTIFFSub, &frmOrvikPaint::mnuFileMultiPageTIFFSub_Click);
-    // The Browse sub-menu (item 0) is wired with the open commands.
+    // The Browse sub-menu is wired with the open commands.
     wire(mnuDigitalPhotoSub, &frmOrvikPaint::mnuDigitalPhotoSub_Click);
 }

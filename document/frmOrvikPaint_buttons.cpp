@@ -16,11 +16,11 @@ void frmOrvikPaint::updateEditButtons() {
     if (!f) return;
     const bool I = EditImagePresent();
     const bool undo = I && UndoIndex > 1, redo = I && UndoIndex < UndoTop && UndoTop > 1;
-    f->SetEditButtonEnabled(1, undo);
-    f->SetEditButtonEnabled(2, redo);
-    f->SetEditButtonEnabled(0, I && (undo || redo));
-    f->SetEditButtonEnabled(3, I && Viewport.RegionMoveReady());
-    f->SetEditButtonEnabled(4, I);
+    f->SetEditButtonEnabled(IMainFrame::EditUndo, undo);
+    f->SetEditButtonEnabled(IMainFrame::EditRedo, redo);
+    f->SetEditButtonEnabled(IMainFrame::EditUndoAll, I && (undo || redo));
+    f->SetEditButtonEnabled(IMainFrame::EditCut, I && Viewport.RegionMoveReady());
+    f->SetEditButtonEnabled(IMainFrame::EditCopy, I);
     // The clipboard is asked only in paint screen mode.
     bool paste = false;
     if (f->PaintModeShown()) {
@@ -31,9 +31,10 @@ void frmOrvikPaint::updateEditButtons() {
             paste = false;
         }
     }
-    f->SetEditButtonEnabled(5, paste);
-    f->SetEditButtonEnabled(6, paste);
-    for (int i = 7; i <= 10; ++i) f->SetEditButtonEnabled(i, I);
+    f->SetEditButtonEnabled(IMainFrame::EditPaste, paste);
+    f->SetEditButtonEnabled(IMainFrame::EditPasteTransparent, paste);
+    for (int i = IMainFrame::EditBrighten; i <= IMainFrame::EditDarkenExcludeTopPixel; ++i)
+        f->SetEditButtonEnabled(i, I);
     f->SetRotateButtonsEnabled(I);
 }
 

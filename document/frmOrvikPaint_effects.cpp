@@ -3,6 +3,7 @@
 #include "app/IMainFrame.h"
 #include "platform/basic/text.h"
 #include "app/basOrvikMain.h"
+#include "app/menu_items.h"
 #include "document/effects_menu.h"
 #include "document/frmOrvikPaint.h"
 #include "effects/effect_request.h"
@@ -136,15 +137,15 @@ bool frmOrvikPaint::DesignateColor(clsDIB& picture, DesignatePurpose purpose, ui
 }
 
 void frmOrvikPaint::BrightenOrDarken(int Index, bool brighten) {
-    if (Index < 0 || Index > 6 || Index == 3 || !Viewport.DIB.DIBhDIB() || !cFilter) return;
+    if (!brighten_menu::IsItem(Index) || !Viewport.DIB.DIBhDIB() || !cFilter) return;
     // The floating region stays and is changed itself; the floating windows stay open (the tool-bar
     // buttons call this directly).
     EditingCommand cmd(*this, {.guardBusy = true, .keepRegion = true, .hourglass = false, .prepare = false});
     if (!cmd) return;
     AbortUnfinishedShape();
-    float factor = Index <= 2 ? 0.05f : 0.02f;
+    float factor = brighten_menu::IsMild(Index) ? 0.02f : 0.05f;
     if (!brighten) factor = -factor;
-    const bool designated = Index == 2 || Index == 6;
+    const bool designated = brighten_menu::ExcludesDesignated(Index);
 
     const bool region = Viewport.RegionMoveReady();
     bool masked = false;
@@ -166,7 +167,7 @@ void frmOrvikPaint::BrightenOrDarken(int Index, bool brighten) {
         }
         // Black against the mask's white is exactly the see-through part.
         exclude = 0;
-    } else if (Index == 1 || Index == 5) {
+    } else if (brighten_menu::ExcludesTopPixel(Index)) {
         exclude = TopLeftColor(target);
     } else if (designated) {
         uint32_t c = 0;
@@ -188,13 +189,13 @@ void frmOrvikPaint::BrightenOrDarken(int Index, bool brighten) {
 // ---- Soften and sharpen (whole image) ----
 
 void frmOrvikPaint::mnuEffectsSoftenSub_Click(int Index) {
-    if (Index == 0) RunImageFilter([this](clsDIB& dib) { cFilter->Soften(dib, 5, -1); }, true);
-    else if (Index == 1) RunImageFilter([this](clsDIB& dib) { cFilter->SoftenMilder(dib, 95); }, true);
+    if (Index == soften_menu::Normal) RunImageFilter([this](clsDIB& dib) { cFilter->Soften(dib, 5, -1); }, true);
+    else if (Index == soften_menu::Milder) RunImageFilter([this](clsDIB& dib) { cFilter->SoftenMilder(dib, 95); }, true);
 }
 
 void frmOrvikPaint::mnuEffectsSharpenSub_Click(int Index) {
-    if (Index == 0) RunImageFilter([this](clsDIB& dib) { cFilter->Sharpen(dib, 0.05f, -1); }, true);
-    else if (Index == 1) RunImageFilter([this](clsDIB& dib) { cFilter->Sharpen(dib, 0.03f, -1); }, true);
+    if (Index == soften_menu::Normal) RunImageFilter([this](clsDIB& dib) { cFilter->Sharpen(dib, 0.05f, -1); }, true);
+    else if (Index == soften_menu::Milder) RunImageFilter([this](clsDIB& dib) { cFilter->Sharpen(dib, 0.03f, -1); }, true);
 }
 
 // ---- Grayscale, mask, night vision, gradient, noise, pixelate, grain, 3D ----

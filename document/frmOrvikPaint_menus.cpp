@@ -222,10 +222,10 @@ void frmOrvikPaint::BuildMenus() {
     Items(mnuEffectsDarkenSub, &mnuEffectsSub[effects_menu::Darken],
           {"&1:  All Colors", "&2:  Exclude Color per Top Pixel", "&3:  Exclude Color To Be Designated ....", "-",
            mild[0], mild[1], mild[2]});
-    mnuEffectsBrightenSub[0].Shortcut = "F3";
-    mnuEffectsBrightenSub[1].Shortcut = "F4";
-    mnuEffectsDarkenSub[0].Shortcut = "F5";
-    mnuEffectsDarkenSub[1].Shortcut = "F6";
+    mnuEffectsBrightenSub[brighten_menu::AllColors].Shortcut = "F3";
+    mnuEffectsBrightenSub[brighten_menu::ExcludeTopPixel].Shortcut = "F4";
+    mnuEffectsDarkenSub[brighten_menu::AllColors].Shortcut = "F5";
+    mnuEffectsDarkenSub[brighten_menu::ExcludeTopPixel].Shortcut = "F6";
     Items(mnuEffectsSoftenSub, &mnuEffectsSub[effects_menu::Soften], {"&Normal", "&Milder"});
     Items(mnuEffectsSharpenSub, &mnuEffectsSub[effects_menu::Sharpen], {"&Normal", "&Milder"});
     Items(mnuEffectsGrayscaleSub, &mnuEffectsSub[effects_menu::Grayscale], {"ITU 601-1", "ITU 709"});

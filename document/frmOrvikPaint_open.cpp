@@ -110,8 +110,8 @@ void frmOrvikPaint::doFileNew() {
         if (answer == forms::vbCancel) return;
         if (answer == forms::vbYes) {
             // As the Options item does it: the item is the SDI mark.
-            mnuOptionsSub[1].Checked = true;
-            mnuOptionsSub_Click(1);
+            mnuOptionsSub[options_menu::SDIOnly].Checked = true;
+            mnuOptionsSub_Click(options_menu::SDIOnly);
         }
     }
     if (basOrvikMDIPublic::SDIOnly != 0) {
@@ -185,10 +185,10 @@ void frmOrvikPaint::mnuFileBrowseSub_Click(int Index) { BrowseInMode(Index, fals
 // Already in view mode the photo browse leaves the Fit-In box as the user set it.
 void frmOrvikPaint::mnuDigiPhotoBrowseSub_Click(int Index) { BrowseInMode(Index, true, true); }
 
-// Index 0 view mode with Fit-In, 1 paint mode, 2 the mode as it is; then the browser, for photos or not.
+// View mode with Fit-In, paint mode, or the mode as it is; then the browser, for photos or not.
 void frmOrvikPaint::BrowseInMode(int Index, bool fitOnlyAfterSwitch, bool photos) {
     if (IMainFrame* f = IMainFrame::Current()) {
-        if (Index == 0) {
+        if (Index == browse_menu::AtFitInView) {
             const bool switched = f->ModeButtonShown(0);
             if (switched) f->cmdMode_Click(0);
             if ((switched || !fitOnlyAfterSwitch) && f->ViewZoomShown() &&
@@ -198,7 +198,7 @@ void frmOrvikPaint::BrowseInMode(int Index, bool fitOnlyAfterSwitch, bool photos
                 basOrvikMain::SuppressControlEvents = 0;
                 Do_ckbFitInClick();
             }
-        } else if (Index == 1 && f->ModeButtonShown(1)) {
+        } else if (Index == browse_menu::AtPaintMode && f->ModeButtonShown(1)) {
             f->cmdMode_Click(1);
         }
     }

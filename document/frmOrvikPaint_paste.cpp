@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/IMainFrame.h"
+#include "app/menu_items.h"
 #include "platform/basic/text.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
@@ -30,7 +31,7 @@ uint32_t TopLeftOf(const clsDIB& d) { return gdi::GetPixel(d.DIBhDC(), 0, 0) & 0
 void frmOrvikPaint::mnuEditPaste_Click() { PasteFromClipboard(0); }
 
 void frmOrvikPaint::mnuEditPasteTransparentSub_Click(int Index) {
-    PasteTransparentPerTopPixel = Index == 1 ? -1 : 0;
+    PasteTransparentPerTopPixel = Index == edit_menu::PerTopPixel ? -1 : 0;
     PasteFromClipboard(1);
 }
 

@@ -5,6 +5,7 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "app/clsOrvikDialog.h"
+#include "app/menu_items.h"
 #include "batch/batch_resize_request.h"
 #include "codecs/clsEXIF.h"
 #include "document/frmOrvikPaint.h"
@@ -30,20 +31,22 @@ void frmOrvikPaint::mnuDigitalPhotoSub_Click(int Index) {
     using namespace basOrvikMain;
     AbortUnfinishedShape();
     CloseFloatingForms();
-    if (Index == 0) return;
+    if (Index == digi_photo_menu::Browse) return;
     CheckLowRAM();
     FinishRegionOperation();
     switch (Index) {
-        case 2: DigiPhotoReadEXIF(); break;
-        case 4: EraseEXIFOfCurrentFile(); break;
-        case 5:
-        case 7:
-        case 9: {
-            DigiPhotoRequest request{.mode = Index == 5 ? DigiPhotoEraseEXIF : Index == 7 ? DigiPhotoStamp : DigiPhotoFileTimes};
+        case digi_photo_menu::ReadEXIF: DigiPhotoReadEXIF(); break;
+        case digi_photo_menu::EraseEXIFOfCurrentFile: EraseEXIFOfCurrentFile(); break;
+        case digi_photo_menu::BulkEraseEXIF:
+        case digi_photo_menu::StampDates:
+        case digi_photo_menu::SynchronizeFileTime: {
+            DigiPhotoRequest request{.mode = Index == digi_photo_menu::BulkEraseEXIF ? DigiPhotoEraseEXIF
+                                             : Index == digi_photo_menu::StampDates  ? DigiPhotoStamp
+                                                                                     : DigiPhotoFileTimes};
             basOrvikMain::ShowNamedWindow<DigiPhotoRequest>("frmOrvikDigiPhoto", request);
             break;
         }
-        case 11: {
+        case digi_photo_menu::StreamlineImageSize: {
             BatchResizeRequest request{.mode = BatchResizeBatch};
             basOrvikMain::ShowNamedWindow<BatchResizeRequest>("frmOrvikBatchResize", request);
             break;

@@ -6,6 +6,7 @@
 #include "app/animation_requests.h"
 #include "app/basOrvikNamedWindows.h"
 #include "app/basOrvikMain.h"
+#include "app/menu_items.h"
 #include "codecs/clsGIF.h"
 #include "platform/basic/titles.h"
 
@@ -39,19 +40,20 @@ void frmOrvikmain::RunAnimationEditor(const std::string& inPath, bool inWorkFile
 void frmOrvikmain::mnuAnimatedGIFNewSub_Click(int Index) {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
+    using namespace animated_gif_menu;
     switch (Index) {
-        case 0:
-        case 1: {
+        case AssembleFrames:
+        case BlankFirstFrame: {
             NewAnimationRequest made;
             if (!basOrvikMain::ShowNamedWindow<NewAnimationRequest>(
-                    Index == 0 ? "frmOrvikGIFaniBuild" : "frmOrvikGIFaniBlankFirst", made))
+                    Index == AssembleFrames ? "frmOrvikGIFaniBuild" : "frmOrvikGIFaniBlankFirst", made))
                 return;
             forms::DoEvents();
             if (made.file.empty() || !basOrvikMain::FileExists(made.file)) return;
             RunAnimationEditor(made.file, made.workFile);
             break;
         }
-        case 2: {
+        case FirstFrameFromGIF: {
             const std::string path = ShowOpenGIFDialog();
             if (path.empty()) return;
             auto gif = std::make_unique<clsGIF>();
@@ -101,11 +103,12 @@ void frmOrvikmain::mnuAnimatedGIFAuto_Click() {
 void frmOrvikmain::mnuAnimatedGIFImportSub_Click(int Index) {
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
-    ImportRequest import{.source = Index == 0 ? ImportSource::AnimatedCursor : ImportSource::Video};
+    using animated_gif_menu::FromAnimatedCursor;
+    ImportRequest import{.source = Index == FromAnimatedCursor ? ImportSource::AnimatedCursor : ImportSource::Video};
     if (!basOrvikMain::ShowNamedWindow<ImportRequest>("frmOrvikGIFaniImport", import)) return;
     forms::DoEvents();
     if (import.bitmap.empty() || !import.selected || !basOrvikMain::FileExists(import.bitmap)) return;
-    if (Index == 0)
+    if (Index == FromAnimatedCursor)
         OpenDocumentInSlotZero(basOrvikMain::OpenModeFromANI, import.bitmap, "Untitled1_ANI");
     else
         OpenDocumentInSlotZero(basOrvikMain::OpenModeFromAVI, import.bitmap, "Untitled1_AVI");

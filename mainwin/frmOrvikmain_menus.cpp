@@ -344,7 +344,7 @@ void frmOrvikmain::FindImageDifferences() {
 }
 
 void frmOrvikmain::mnuFileBrowseSub_Click(int Index) {
-    if (Index == 0) {
+    if (Index == browse_menu::AtFitInView) {
         if (cmdMode[0].Visible()) cmdMode_Click(0);
         if (fraViewMagnify.Visible() && ckbFitIn.Value() == forms::vbUnchecked) {
             basOrvikMain::SuppressControlEvents = -1;
@@ -352,14 +352,14 @@ void frmOrvikmain::mnuFileBrowseSub_Click(int Index) {
             basOrvikMain::SuppressControlEvents = 0;
             ckbFitIn_Click();
         }
-    } else if (Index == 1) {
+    } else if (Index == browse_menu::AtPaintMode) {
         if (cmdMode[1].Visible()) cmdMode_Click(1);
     }
     ShowFileBrowser(false);
 }
 
 void frmOrvikmain::mnuDigiPhotoBrowseSub_Click(int Index) {
-    if (Index == 0) {
+    if (Index == browse_menu::AtFitInView) {
         if (cmdMode[0].Visible()) {
             cmdMode_Click(0);
             if (ckbFitIn.Value() == forms::vbUnchecked) {
@@ -369,7 +369,7 @@ void frmOrvikmain::mnuDigiPhotoBrowseSub_Click(int Index) {
                 ckbFitIn_Click();
             }
         }
-    } else if (Index == 1) {
+    } else if (Index == browse_menu::AtPaintMode) {
         if (cmdMode[1].Visible()) cmdMode_Click(1);
     }
     ShowFileBrowser(true);
@@ -436,18 +436,21 @@ void frmOrvikmain::mnuFileExit_Click() { forms::Unload(*this); }
 
 // ---- DigiPhoto ----
 
-void frmOrvikmain::mnuDigitalPhoto_Click() { mnuDigitalPhotoSub[4].SetEnabled(false); }
+void frmOrvikmain::mnuDigitalPhoto_Click() {
+    mnuDigitalPhotoSub[digi_photo_menu::EraseEXIFOfCurrentFile].SetEnabled(false);
+}
 
 void frmOrvikmain::mnuDigitalPhotoSub_Click(int Index) {
-    if (Index == 0 || Index == 4) return;
+    using namespace digi_photo_menu;
+    if (Index == Browse || Index == EraseEXIFOfCurrentFile) return;
     basOrvikMain::CloseFloatingForms();
     basOrvikMain::CheckLowRAM();
     switch (Index) {
-        case 2: DigiPhotoReadEXIF(); break;
-        case 5: DigiPhotoBulkEraseEXIF(); break;
-        case 7: DigiPhotoStampDates(); break;
-        case 9: DigiPhotoSynchronizeFileTime(); break;
-        case 11: {
+        case ReadEXIF: DigiPhotoReadEXIF(); break;
+        case BulkEraseEXIF: DigiPhotoBulkEraseEXIF(); break;
+        case StampDates: DigiPhotoStampDates(); break;
+        case SynchronizeFileTime: DigiPhotoSynchronizeFileTime(); break;
+        case StreamlineImageSize: {
             BatchResizeRequest request{.mode = BatchResizeBatch};
             basOrvikMain::ShowNamedWindow<BatchResizeRequest>("frmOrvikBatchResize", request);
             break;

@@ -3,6 +3,7 @@
 #include "mainwin/frmOrvikmain.h"
 
 #include "app/basOrvikMain.h"
+#include "app/menu_items.h"
 #include "document/frmOrvikPaint.h"
 #include "mainwin/frmOrvikmain_panel.h"
 #include "platform/basic/numeric.h"
@@ -115,15 +116,17 @@ void frmOrvikmain::BuildToolBar() {
                                              "Darken  (region or whole)",
                                              "Darken - exclude color per top pixel"};
     int x = 0;
-    for (int i = 0; i <= 10; ++i) {
-        if (i == 3 || i == 7) {
-            forms::CommandButton& sep = cmdTBSep[i == 3 ? 0 : 1];
+    for (int i = 0; i < kEditButtons; ++i) {
+        // A gap before the cut and before the brighten groups.
+        if (i == EditCut || i == EditBrighten) {
+            forms::CommandButton& sep = cmdTBSep[i == EditCut ? 0 : 1];
             sep.SetContainer(&picContainer[5]);
             sep.Move(x + PixelsToTwips(2), PixelsToTwips(2), PixelsToTwips(2), kEditButton - PixelsToTwips(4));
             sep.SetEnabled(false);
             x += PixelsToTwips(6);
         }
-        const int width = i == 8 || i == 10 ? kNarrowEdit : kEditButton;
+        const bool narrow = i == EditBrightenExcludeTopPixel || i == EditDarkenExcludeTopPixel;
+        const int width = narrow ? kNarrowEdit : kEditButton;
         cmdEditTB[i].SetContainer(&picContainer[5]);
         cmdEditTB[i].Style = 1;
         cmdEditTB[i].Move(x, 0, width, kEditButton);
@@ -315,17 +318,17 @@ void frmOrvikmain::cmdEditTB_Click(int Index) {
     if (!d) return;
     picToolBar.SetFocus();
     switch (Index) {
-        case 0: d->mnuEditUndoAll_Click(); break;
-        case 1: d->mnuEditUndo_Click(); break;
-        case 2: d->mnuEditRedo_Click(); break;
-        case 3: d->mnuEditCut_Click(); break;
-        case 4: d->mnuEditCopy_Click(); break;
-        case 5: d->mnuEditPaste_Click(); break;
-        case 6: d->mnuEditPasteTransparentSub_Click(0); break;
-        case 7: d->mnuEffectsBrightenSub_Click(0); break;
-        case 8: d->mnuEffectsBrightenSub_Click(1); break;
-        case 9: d->mnuEffectsDarkenSub_Click(0); break;
-        case 10: d->mnuEffectsDarkenSub_Click(1); break;
+        case EditUndoAll: d->mnuEditUndoAll_Click(); break;
+        case EditUndo: d->mnuEditUndo_Click(); break;
+        case EditRedo: d->mnuEditRedo_Click(); break;
+        case EditCut: d->mnuEditCut_Click(); break;
+        case EditCopy: d->mnuEditCopy_Click(); break;
+        case EditPaste: d->mnuEditPaste_Click(); break;
+        case EditPasteTransparent: d->mnuEditPasteTransparentSub_Click(edit_menu::PerDesignatedColor); break;
+        case EditBrighten: d->mnuEffectsBrightenSub_Click(brighten_menu::AllColors); break;
+        case EditBrightenExcludeTopPixel: d->mnuEffectsBrightenSub_Click(brighten_menu::ExcludeTopPixel); break;
+        case EditDarken: d->mnuEffectsDarkenSub_Click(brighten_menu::AllColors); break;
+        case EditDarkenExcludeTopPixel: d->mnuEffectsDarkenSub_Click(brighten_menu::ExcludeTopPixel); break;
         default: break;
     }
 }
@@ -351,15 +354,15 @@ void DocumentOrFrame(frmOrvikPaint* d, Doc doc, Own own) {
 void frmOrvikmain::cmdFileBrowse_Click() {
     picToolBar.SetFocus();
     picToolBar_MouseMove(1, 1, 1, 1);
-    DocumentOrFrame(ActiveDocument(), [](frmOrvikPaint& d) { d.mnuFileBrowseSub_Click(0); },
-                    [this] { mnuFileBrowseSub_Click(0); });
+    DocumentOrFrame(ActiveDocument(), [](frmOrvikPaint& d) { d.mnuFileBrowseSub_Click(browse_menu::AtFitInView); },
+                    [this] { mnuFileBrowseSub_Click(browse_menu::AtFitInView); });
 }
 
 void frmOrvikmain::cmdFileBrowse2_Click() {
     picToolBar.SetFocus();
     picToolBar_MouseMove(1, 1, 1, 1);
-    DocumentOrFrame(ActiveDocument(), [](frmOrvikPaint& d) { d.mnuFileBrowseSub_Click(1); },
-                    [this] { mnuFileBrowseSub_Click(1); });
+    DocumentOrFrame(ActiveDocument(), [](frmOrvikPaint& d) { d.mnuFileBrowseSub_Click(browse_menu::AtPaintMode); },
+                    [this] { mnuFileBrowseSub_Click(browse_menu::AtPaintMode); });
 }
 
 void frmOrvikmain::cmdNew_Click() {
@@ -377,8 +380,9 @@ void frmOrvikmain::cmdOpen_Click() {
 void frmOrvikmain::cmdGIFaniNew_Click() {
     picToolBar.SetFocus();
     picToolBar_MouseMove(1, 1, 1, 1);
-    DocumentOrFrame(ActiveDocument(), [](frmOrvikPaint& d) { d.mnuAnimatedGIFNewSub_Click(0); },
-                    [this] { mnuAnimatedGIFNewSub_Click(0); });
+    using animated_gif_menu::AssembleFrames;
+    DocumentOrFrame(ActiveDocument(), [](frmOrvikPaint& d) { d.mnuAnimatedGIFNewSub_Click(AssembleFrames); },
+                    [this] { mnuAnimatedGIFNewSub_Click(AssembleFrames); });
 }
 
 void frmOrvikmain::cmdGIFaniOpen_Click() {

@@ -233,6 +233,36 @@ TEST_F(AnimationTest, ListsFilledAtLoad) {
     });
 }
 
+// The names the code gives the main and frame-series buttons are the buttons their captions say.
+TEST_F(AnimationTest, EachNamedButtonIsTheButtonOfItsCaption) {
+    const std::string path = Write("a.gif", anim_test::Frames(2));
+    Open(path, [&](frmOrvikGIFani& w) {
+        using W = frmOrvikGIFani;
+        const std::pair<int, const char*> main[] = {
+            {W::MainSelect, "Select"},       {W::MainExtract, "Extract"},    {W::MainExtractAll, "Extract all"},
+            {W::MainSuperimpose, "Superimpose"}, {W::MainBackground, "Background"}, {W::MainEditImage, "Edit image"},
+            {W::MainResize, "Resize"},       {W::MainMinimize, "Minimize"},  {W::MainColors, "Colors"},
+            {W::MainSettings, "Settings"},   {W::MainPalette, "Palette"},    {W::MainFrames, "Frames"},
+            {W::MainCopyFrame, "C"},         {W::MainFrameDiffs, "D"},       {W::MainInBrowser, "B"},
+            {W::MainLargeScreen, "Large"},   {W::MainAnimate, "Animate"},    {W::MainStop, "Stop"},
+            {W::MainSave, "Save"},           {W::MainExit, "Exit"},
+        };
+        ASSERT_EQ(int(std::size(main)), w.cmdGIFaniMain.Count());
+        for (const auto& [index, caption] : main) EXPECT_EQ(w.cmdGIFaniMain[index].Caption(), caption) << index;
+        const std::pair<int, const char*> series[] = {
+            {W::SeriesBlankBefore, "+ Blk Before"},     {W::SeriesBlankAfter, "+ Blk After"},
+            {W::SeriesDuplicateBefore, "+ Dup Before"}, {W::SeriesDuplicateAfter, "+ Dup After"},
+            {W::SeriesEditSetting, "Edit Setting"},     {W::SeriesEditImage, "Edit Image"},
+            {W::SeriesLoadBefore, "+ Ld Before"},       {W::SeriesLoadAfter, "+ Ld After"},
+            {W::SeriesDelete, "Delete"},                {W::SeriesReplace, "Replace"},
+            {W::SeriesUndo, "Undo"},                    {W::SeriesAnimate, "Animate"},
+            {W::SeriesStop, "Stop"},                    {W::SeriesClose, "Close"},
+        };
+        ASSERT_EQ(int(std::size(series)), w.cmdEditImageSeries.Count());
+        for (const auto& [index, caption] : series) EXPECT_EQ(w.cmdEditImageSeries[index].Caption(), caption) << index;
+    });
+}
+
 // ---- The first activation ----
 
 TEST_F(AnimationTest, FirstActivationLoadsTheFileAndListsIt) {

@@ -1,6 +1,7 @@
 // The document's menu bar, its Options, Help and Windows menus, the recent-file lists, the closing
 // commands, the layout on resize and fitting the window to the image.
 #include <algorithm>
+#include <string>
 #include <QRect>
 #include <QWidget>
 
@@ -201,11 +202,58 @@ TEST_F(MenusTest, EachNamedItemIsTheItemOfItsCaption) {
         {&d->mnuHelpSub, help_menu::About, "&About"},
         {&d->mnuHelpSub, help_menu::AcknowledgementSeparator, "-"},
         {&d->mnuHelpSub, help_menu::Acknowledgement, "Ac&knowledgement"},
+        {&d->mnuFileBrowseSub, browse_menu::AtFitInView, "At &Fit-In View Mode"},
+        {&d->mnuFileBrowseSub, browse_menu::AtPaintMode, "At &Paint Mode"},
+        {&d->mnuFileBrowseSub, browse_menu::AtCurrentMode, "At &Current View Or Paint Mode"},
+        {&d->mnuDigiPhotoBrowseSub, browse_menu::AtFitInView, "At &Fit-In View Mode"},
+        {&d->mnuDigiPhotoBrowseSub, browse_menu::AtPaintMode, "At &Paint Mode"},
+        {&d->mnuDigiPhotoBrowseSub, browse_menu::AtCurrentMode, "At &Current View Or Paint Mode"},
+        {&d->mnuDigitalPhotoSub, digi_photo_menu::Browse, "&Browse"},
+        {&d->mnuDigitalPhotoSub, digi_photo_menu::ReadEXIF, "&Read EXIF Data"},
+        {&d->mnuDigitalPhotoSub, digi_photo_menu::EraseEXIFOfCurrentFile, "&Erase (Cut) EXIF Data of Current File"},
+        {&d->mnuDigitalPhotoSub, digi_photo_menu::BulkEraseEXIF, "Bul&k Erase EXIF Data"},
+        {&d->mnuDigitalPhotoSub, digi_photo_menu::StampDates, "&Stamp Photos With EXIF Dates"},
+        {&d->mnuDigitalPhotoSub, digi_photo_menu::SynchronizeFileTime, "Synchronize &File Time"},
+        {&d->mnuDigitalPhotoSub, digi_photo_menu::StreamlineImageSize, "Streamline &Image Size"},
+        {&d->mnuAnimatedGIFNewSub, animated_gif_menu::AssembleFrames, "&Assemble Frames From Files"},
+        {&d->mnuAnimatedGIFNewSub, animated_gif_menu::BlankFirstFrame, "&Create Blank First Frame"},
+        {&d->mnuAnimatedGIFNewSub, animated_gif_menu::FirstFrameFromGIF, "&Load First Frame From GIF File"},
+        {&d->mnuAnimatedGIFImportSub, animated_gif_menu::FromAnimatedCursor, "Import Fromt Voruzeve &Cursor (ANI)"},
+        {&d->mnuAnimatedGIFImportSub, animated_gif_menu::FromAVI, "Import From &Windows AVI"},
+        {&d->mnuEditPasteTransparentSub, edit_menu::PerDesignatedColor, "Per &Color To Be Designated"},
+        {&d->mnuEditPasteTransparentSub, edit_menu::PerTopPixel, "Per &Top Pixel"},
+        {&d->mnuEffectsSoftenSub, soften_menu::Normal, "&Normal"},
+        {&d->mnuEffectsSoftenSub, soften_menu::Milder, "&Milder"},
+        {&d->mnuEffectsSharpenSub, soften_menu::Normal, "&Normal"},
+        {&d->mnuEffectsSharpenSub, soften_menu::Milder, "&Milder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         ASSERT_TRUE(c.items->Exists(c.index));
         EXPECT_EQ((*c.items)[c.index].Caption().rfind(c.caption, 0), 0u) << (*c.items)[c.index].Caption();
+    }
+    // Brighten and Darken: the three steps, then the same three milder; the rest are separators.
+    using namespace brighten_menu;
+    const std::pair<int, const char*> steps[] = {
+        {AllColors, "&1:  All Colors"},        {ExcludeTopPixel, "&2:  Exclude Color "},
+        {ExcludeDesignated, "&3:  Exclude Color To Be Designated"}, {MildAllColors, "&4:  Mild  \"1\""},
+        {MildExcludeTopPixel, "&5:  Mild  \"2\""}, {MildExcludeDesignated, "&6:  Mild  \"3\""},
+    };
+    for (Array* a : {&d->mnuEffectsBrightenSub, &d->mnuEffectsDarkenSub}) {
+        for (const auto& [index, caption] : steps)
+            EXPECT_EQ((*a)[index].Caption().rfind(caption, 0), 0u) << (*a)[index].Caption();
+        a->ForEach([](forms::Menu& m, int i) { EXPECT_EQ(IsItem(i), !m.IsSeparator()) << i; });
+    }
+    // A step leaves out what its caption says; a mild step what the step it follows.
+    for (int index : {AllColors, ExcludeTopPixel, ExcludeDesignated}) {
+        const std::string caption = d->mnuEffectsBrightenSub[index].Caption();
+        const int mild = index + MildAllColors - AllColors;
+        EXPECT_FALSE(IsMild(index)) << caption;
+        EXPECT_TRUE(IsMild(mild)) << caption;
+        for (int i : {index, mild}) {
+            EXPECT_EQ(ExcludesTopPixel(i), caption.find("Top Pixel") != std::string::npos) << caption;
+            EXPECT_EQ(ExcludesDesignated(i), caption.find("Designated") != std::string::npos) << caption;
+        }
     }
     // Every Effects row is an item, and every item of the menu has its row.
     int items = 0;

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "app/animation_requests.h"
+#include "app/menu_items.h"
+#include "mainwin/frmOrvikmain_panel.h"
 #include "mainwin/basOrvikMain_start.h"
 #include "mainwin/frmOrvikSizeOfNew.h"
 #include "platform/imaging/clipboard.h"
@@ -131,6 +133,65 @@ TEST_F(FrameTest, MenuTreeWithNoDocument) {
                                               "&Windows", "&Help"}));
     EXPECT_TRUE(f.mnuOptionsRulersSub[0].Checked);
     EXPECT_TRUE(f.mnuOptionsSub[13].Checked);
+}
+
+// The names the code gives the items of the numbered arrays are the items the captions say; the
+// edit buttons' names are the buttons their pictures and tips show.
+TEST_F(FrameTest, EachNamedItemIsTheItemOfItsCaption) {
+    frmOrvikmain& f = Frame();
+    using Array = forms::ControlArray<forms::Menu>;
+    const struct {
+        Array* items;
+        int index;
+        const char* caption;  // its start
+    } cases[] = {
+        {&f.mnuFileBrowseSub, browse_menu::AtFitInView, "At &Fit-In View Mode"},
+        {&f.mnuFileBrowseSub, browse_menu::AtPaintMode, "At &Paint Mode"},
+        {&f.mnuFileBrowseSub, browse_menu::AtCurrentMode, "At &Current View Or Paint Mode"},
+        {&f.mnuDigiPhotoBrowseSub, browse_menu::AtFitInView, "At &Fit-In View Mode"},
+        {&f.mnuDigiPhotoBrowseSub, browse_menu::AtPaintMode, "At &Paint Mode"},
+        {&f.mnuDigiPhotoBrowseSub, browse_menu::AtCurrentMode, "At &Current View Or Paint Mode"},
+        {&f.mnuDigitalPhotoSub, digi_photo_menu::Browse, "&Browse"},
+        {&f.mnuDigitalPhotoSub, digi_photo_menu::ReadEXIF, "&Read EXIF Data"},
+        {&f.mnuDigitalPhotoSub, digi_photo_menu::EraseEXIFOfCurrentFile, "&Erase (Cut) EXIF Data of Current File"},
+        {&f.mnuDigitalPhotoSub, digi_photo_menu::BulkEraseEXIF, "Bul&k Erase EXIF Data"},
+        {&f.mnuDigitalPhotoSub, digi_photo_menu::StampDates, "&Stamp Photos With EXIF Dates"},
+        {&f.mnuDigitalPhotoSub, digi_photo_menu::SynchronizeFileTime, "Synchronize &File Time"},
+        {&f.mnuDigitalPhotoSub, digi_photo_menu::StreamlineImageSize, "Streamline &Image Size"},
+        {&f.mnuAnimatedGIFNewSub, animated_gif_menu::AssembleFrames, "&Assemble Frames From Files"},
+        {&f.mnuAnimatedGIFNewSub, animated_gif_menu::BlankFirstFrame, "&Create Blank First Frame"},
+        {&f.mnuAnimatedGIFNewSub, animated_gif_menu::FirstFrameFromGIF, "&Load First Frame From GIF File"},
+        {&f.mnuAnimatedGIFImportSub, animated_gif_menu::FromAnimatedCursor, "Import From Voruzeve &Cursor (ANI)"},
+        {&f.mnuAnimatedGIFImportSub, animated_gif_menu::FromAVI, "Import From Voruzeve &Windows AVI"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ASSERT_TRUE(c.items->Exists(c.index));
+        EXPECT_EQ((*c.items)[c.index].Caption().rfind(c.caption, 0), 0u) << (*c.items)[c.index].Caption();
+    }
+    const struct {
+        IMainFrame::EditButton button;
+        const char* art;
+        const char* tip;
+    } buttons[] = {
+        {IMainFrame::EditUndoAll, "tb_undo_all", ""},
+        {IMainFrame::EditUndo, "tb_undo", "Undo"},
+        {IMainFrame::EditRedo, "tb_redo", "Redo"},
+        {IMainFrame::EditCut, "tb_cut", "Cut (delete) or erase region"},
+        {IMainFrame::EditCopy, "tb_copy", ""},
+        {IMainFrame::EditPaste, "tb_paste", "Paste opaque"},
+        {IMainFrame::EditPasteTransparent, "tb_paste_transparent", "Paste transparent per designated color"},
+        {IMainFrame::EditBrighten, "tb_brighten", "Brighten (region or whole)"},
+        {IMainFrame::EditBrightenExcludeTopPixel, "tb_brighten_exclude", "Brighten - exclude color per top pixel"},
+        {IMainFrame::EditDarken, "tb_darken", "Darken  (region or whole)"},
+        {IMainFrame::EditDarkenExcludeTopPixel, "tb_darken_exclude", "Darken - exclude color per top pixel"},
+    };
+    EXPECT_EQ(int(std::size(buttons)), IMainFrame::kEditButtons);
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.art);
+        EXPECT_EQ(std::string(leftpanel::kEditArt[b.button]), b.art);
+        EXPECT_EQ(f.cmdEditTB[b.button].ToolTipText(), b.tip);
+    }
 }
 
 TEST_F(FrameTest, HelpShowsTheMissingFileMessage) {
