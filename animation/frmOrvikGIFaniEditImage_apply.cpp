@@ -18,11 +18,6 @@
 
 namespace {
 
-bool Has32BitPixels(const clsDIB& d) {
-    return d.DIBhDIB() && d.DIBBitsPtr() && d.DIBbpp() == 32 && d.DIBWidth() > 0 && d.DIBHeight() > 0 &&
-           d.BytesPerScanline() == 4 * d.DIBWidth();
-}
-
 // A colour 0x00BBGGRR as a stored pixel with a zero fourth byte.
 uint32_t RGBPixel(uint32_t c) { return ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16); }
 
@@ -226,7 +221,7 @@ bool frmOrvikGIFaniEditImage::ImagesDiffer(clsDIB& a, clsDIB& b) { return gif_fr
 
 bool frmOrvikGIFaniEditImage::ApplyToFrame(clsDIB& inImage, int inFrame) {
     clsGIF* gif = Animation();
-    if (!gif || !cPAL || !cPalDither || !cGIFFrame || !Has32BitPixels(inImage)) return false;
+    if (!gif || !cPAL || !cPalDither || !cGIFFrame || !gif_frame_pixels::Unpadded32(inImage)) return false;
     if (inFrame < 1 || inFrame > gif->FramesCount()) return false;
     bool ok = false;
     clsDIB cropped;
@@ -278,7 +273,7 @@ bool frmOrvikGIFaniEditImage::ApplyToFrame(clsDIB& inImage, int inFrame) {
 
 bool frmOrvikGIFaniEditImage::FitsGlobalPalette() {
     clsGIF* gif = Animation();
-    if (!gif || !cPAL || !Has32BitPixels(Viewport.DIB)) return false;
+    if (!gif || !cPAL || !gif_frame_pixels::Unpadded32(Viewport.DIB)) return false;
     cPAL->CreateOptimal(Viewport.DIB, 256, 8, -1);
     const int count = std::clamp(int(cPAL->MaxCount()), 0, 256);
     std::vector<uint32_t> colors(static_cast<size_t>(count));
@@ -298,7 +293,7 @@ bool frmOrvikGIFaniEditImage::FitsGlobalPalette() {
 
 bool frmOrvikGIFaniEditImage::RemapToGlobalPalette(clsDIB& inImage, int inFrame) {
     clsGIF* gif = Animation();
-    if (!gif || !Has32BitPixels(inImage) || inFrame < 1 || inFrame > gif->FramesCount()) return false;
+    if (!gif || !gif_frame_pixels::Unpadded32(inImage) || inFrame < 1 || inFrame > gif->FramesCount()) return false;
     clsDIB* frameImage = gif->FrameDIBXOR(inFrame);
     if (!frameImage) return false;
     const bool onGlobal = gif->GlobalPaletteExists() && !gif->LocalPaletteUsed(inFrame);

@@ -44,12 +44,12 @@ bool ImageHoldsIndex(clsDIB& image, int index) {
     return false;
 }
 
-namespace {
-
 bool Unpadded32(const clsDIB& d) {
     return d.DIBhDIB() && d.DIBBitsPtr() && d.DIBbpp() == 32 && d.DIBWidth() > 0 && d.DIBHeight() > 0 &&
            d.BytesPerScanline() == 4 * d.DIBWidth();
 }
+
+namespace {
 
 uint32_t* PixelRow(clsDIB& d, int32_t y) { return reinterpret_cast<uint32_t*>(Row(d, y)); }
 
