@@ -93,7 +93,7 @@ def journey_auto(args, home, screen):
     base1, base2 = write_auto_bases(home)
     prog = Program(args.program, None, home)
     try:
-        frame = wait_for("the main window", lambda: find_windows(FRAME_TITLE) or (not prog.running() and ["gone"]))
+        frame = prog.main_window(FRAME_TITLE)
         check(prog.running(), "the program runs and shows its window")
         at, panel, area, film = open_auto_window(frame[0])
         passed("Voruzeve GIF > Auto-Generate Frame Series opens the auto-generate window")

@@ -29,7 +29,7 @@ def faults_boxes():
 def faults_start(args, home, screen, picture, size, label, env=None):
     """The program started on picture (of size w x h, shown whole), its canvas up; (prog, frame, canvas)."""
     prog = Program(args.program, picture, home, env_extra=env)
-    frame = wait_for("the main window", lambda: find_windows("^" + FRAME_TITLE + "$") or (not prog.running() and ["gone"]))
+    frame = prog.main_window()
     check(prog.running(), "the program starts (%s)" % label)
 
     def ready():
@@ -113,7 +113,7 @@ def faults_killed_save(args, home, screen):
         return area and faults_noise(s, (area[0] + 20, area[1] + 20, 300, 200)) > 100 and area
     prog = Program(args.program, big, home)
     try:
-        frame = wait_for("the main window", lambda: find_windows("^" + FRAME_TITLE + "$") or (not prog.running() and ["gone"]))
+        frame = prog.main_window()
         check(prog.running(), "the program starts with the large picture")
         area = wait_for("the large picture on the canvas", lambda: noise_shown("kill_start"), limit=60, step=0.5)
         faults_save_png_over(frame[0], (area[0] + 400, area[1] + 300), big)
@@ -133,7 +133,7 @@ def faults_killed_save(args, home, screen):
     # The next start: the single-copy channel of the killed one does not stop it, and it opens the file.
     prog = Program(args.program, big, home)
     try:
-        frame = wait_for("the main window", lambda: find_windows("^" + FRAME_TITLE + "$") or (not prog.running() and ["gone"]))
+        frame = prog.main_window()
         check(prog.running(), "the next start runs")
         wait_for("the large picture on the canvas", lambda: noise_shown("kill_again"), limit=60, step=0.5)
         check(not faults_temporaries(pictures, "big.png"), "and has removed the killed save's temporary")
@@ -176,7 +176,7 @@ def faults_full_folder(args, home, screen):
         # The work folder is made in TMPDIR; the runtime folder holds the single-copy channel.
         prog = Program(args.program, picture, home, env_extra={"XDG_RUNTIME_DIR": full, "TMPDIR": full})
         try:
-            frame = wait_for("the main window", lambda: find_windows("^" + FRAME_TITLE + "$") or (not prog.running() and ["gone"]))
+            frame = prog.main_window()
             check(prog.running(), "the program starts with its work folder on the full file system")
             take(screen, "full_start")
             # Whatever the program tells meanwhile is answered and kept for a person to look at.
@@ -305,7 +305,7 @@ def faults_read_only_settings(args, home, screen):
     # The next start, without a picture, writes nothing until it closes; then the note comes once.
     prog = Program(args.program, None, home)
     try:
-        frame = wait_for("the main window", lambda: find_windows("^" + FRAME_TITLE + "$") or (not prog.running() and ["gone"]))
+        frame = prog.main_window()
         check(prog.running(), "the next start runs")
         time.sleep(3)  # the splash's time
         check(faults_boxes() == 0, "without a word")

@@ -83,29 +83,15 @@ def answer_box(screen, label, keys=("Return",), limit=60):
              step=0.2)
 
 
-RUNNING_SCREEN = [None]  # the journey's screen, for a shot of a menu that did not open
-
-
 def menu_keys(keys):
     """Presses access keys in the menus in turn: a key ending in ">" opens a submenu, and the next key
     waits for it; "alt+" keys open a menu of the bar. An access key that two items share only moves
     to the next of them: it is pressed again until the submenu opens."""
     for k in keys:
-        opens = k.endswith(">") or k.startswith("alt+")
-        k = k.rstrip(">")
-        before = len(program_windows())
-        key(k)
-        if not opens:
-            continue
-        for attempt in range(3):
-            try:
-                wait_windows("the menu of %s to open" % k, lambda c: c > before, limit=3 if attempt < 2 else 10)
-                break
-            except JourneyFailed:
-                if attempt == 2:
-                    take(RUNNING_SCREEN[0], "menu_failed")
-                    raise
-                key(k)
+        if k.endswith(">") or k.startswith("alt+"):
+            press_opening(k.rstrip(">"), "the menu of %s to open" % k.rstrip(">"))
+        else:
+            key(k)
 
 
 def open_window(frame, title, keys, what):

@@ -118,7 +118,7 @@ def journey_text(args, home, screen):
     write_png(picture, TEXT_PICTURE[0], TEXT_PICTURE[1], WHITE)
     prog = Program(args.program, picture, home)
     try:
-        frame = wait_for("the main window", lambda: find_windows(FRAME_TITLE) or (not prog.running() and ["gone"]))
+        frame = prog.main_window(FRAME_TITLE)
         check(prog.running(), "the program runs and shows its window")
 
         def ready():

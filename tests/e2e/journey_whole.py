@@ -55,7 +55,7 @@ def whole_formats(args, home, screen):
         subprocess.run(["convert", "-size", "%dx%d" % size, "xc:#%02X%02X%02X" % colour, kind + path], check=True,
                        timeout=30)
     prog = Program(args.program, os.path.join(home, WHOLE_FORMATS[0][0]), home)
-    frame = wait_for("the main window", lambda: find_windows("^" + FRAME_TITLE + "$") or (not prog.running() and ["gone"]))
+    frame = prog.main_window()
     check(prog.running(), "the program runs and shows its window")
     frame = frame[0]
     for i, (name, kind, size, colour) in enumerate(WHOLE_FORMATS):
@@ -463,7 +463,7 @@ def whole_second_start(args, home, screen, ini, picture, animations):
           "and the slide show's size and transition chosen in the browser")
     prog = Program(args.program, None, home, "second.log")
     try:
-        frame = wait_for("the main window", lambda: find_windows("^" + FRAME_TITLE + "$") or (not prog.running() and ["gone"]))
+        frame = prog.main_window()
         check(prog.running(), "the program starts again")
         frame = frame[0]
         area = wait_for("the document area", lambda: document_area(take(screen, "again")), limit=30, step=0.5)

@@ -412,6 +412,7 @@ class Program:
         # A program that leaks at exit still did what the journey checks; the leak tests are the units'.
         env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"
         env.update(env_extra or {})
+        self.exe = exe
         cmd = [exe] + ([picture] if picture else [])
         if MEMCHECK["on"]:
             cmd = memcheck_command(home) + cmd
@@ -424,6 +425,21 @@ class Program:
 
     def running(self):
         return self.proc.poll() is None
+
+    def main_window(self, title="^" + FRAME_TITLE + "$"):
+        """The main window's ids once start-up is over (["gone"] if the program ended first). The
+        splash stays up to a second after the frame shows: a menu opened meanwhile would be counted
+        against the splash's window, so the wait goes on until the splash (a window without a title,
+        which the toolkit names after the program) has closed."""
+        frame = wait_for("the main window", lambda: find_windows(title) or (not self.running() and ["gone"]))
+        if self.running() and RUNNING and RUNNING[0] is self:
+            untitled = os.path.basename(self.exe)
+
+            def splash_gone():
+                return not self.running() or all(xdo("getwindowname", w).stdout.strip() != untitled
+                                                 for w in program_windows())
+            wait_for("the splash to close", splash_gone, limit=30, step=0.2)
+        return frame
 
     def stop(self):
         if self.running():
@@ -441,7 +457,7 @@ def start(args, home, screen):
     picture = os.path.join(home, "white.png")
     write_png(picture, PICTURE[0], PICTURE[1], WHITE)
     prog = Program(args.program, picture, home)
-    frame = wait_for("the main window", lambda: find_windows(FRAME_TITLE) or (not prog.running() and ["gone"]))
+    frame = prog.main_window(FRAME_TITLE)
     check(prog.running(), "the program runs and shows its window")
 
     def ready():
@@ -579,12 +595,35 @@ def near(a, b, slack):
     return all(abs(x - y) <= slack for x, y in zip(a, b))
 
 
+RUNNING_SCREEN = [None]  # the journey's screen, for a shot of a menu that did not open
+
+
+def press_opening(k, what):
+    """Presses a key that opens a menu and waits for it. A key sent while the window manager still
+    hands the focus over is lost: when no menu came, the key is pressed again (twice at most), after
+    one more look, so a menu that opened late is not closed by the second press."""
+    before = len(program_windows())
+    key(k)
+    for attempt in range(3):
+        try:
+            wait_windows(what, lambda c: c > before, limit=3 if attempt < 2 else 15)
+            return
+        except JourneyFailed:
+            time.sleep(0.5)
+            if len(program_windows()) > before:
+                return
+            if attempt == 2:
+                if RUNNING_SCREEN[0] is not None:
+                    take(RUNNING_SCREEN[0], "menu_failed")
+                raise
+            print("  no menu opened on %s yet; pressed again" % k, flush=True)
+            key(k)
+
+
 def menu_path(first_key, downs, then):
     """Opens a menu of the bar with its access key, goes down to an item and opens or picks it; then
     "Right" waits for the submenu. The keys queue in order behind the open menu."""
-    n = len(program_windows())
-    key(first_key)
-    wait_windows("the menu to open", lambda k: k > n)
+    press_opening(first_key, "the menu to open")
     for _ in range(downs):
         key("Down")
     for k in then:
@@ -984,7 +1023,7 @@ def journey_handover(args, home, screen):
     write_png(picture, PICTURE[0], PICTURE[1], WHITE)
     prog = Program(args.program, None, home)
     try:
-        frame = wait_for("the main window", lambda: find_windows(FRAME_TITLE) or (not prog.running() and ["gone"]))
+        frame = prog.main_window(FRAME_TITLE)
         check(prog.running(), "the first copy runs and shows its window")
         time.sleep(2)  # the splash's last second: the path is taken once the copy has published its box
         def opened(label):
@@ -1052,7 +1091,7 @@ def journey_refused(args, home, screen):
     write_claimed_png(big, 8000, 6000)  # 48,000,000 pixels
     prog = Program(args.program, big, home)
     try:
-        frame = wait_for("the main window", lambda: find_windows(FRAME_TITLE) or (not prog.running() and ["gone"]))
+        frame = prog.main_window(FRAME_TITLE)
         check(prog.running(), "the program runs and shows its window")
         # "/tmp/...../big.png:  Incoming image exceeds max size allowed." fills the panel from its left.
         ink = wait_for("the reason in the status bar", lambda: (lambda e: e and e[1] - e[0] > 200 and e)(

@@ -278,10 +278,13 @@ TEST_F(ChangeBPPTest, PalettesViewShowsNewAndOldGridsWithTheirReadouts) {
         EXPECT_TRUE(d.picPalette[1].HasPicture());
         // The old grid is the window's palette: red at entry 0.
         EXPECT_EQ(d.picPalette[1].Point(cw / 2, ch / 2), 0x0000FF);
+        // The frame blinks grey and white; the window's own timer may already have ticked (the
+        // change runs the event loop), so the phase is read, not assumed.
         d.Timer2.Fire();
-        EXPECT_EQ(d.shpSelect.BorderColor(), 0x808080u);
+        const uint32_t first = d.shpSelect.BorderColor();
+        EXPECT_TRUE(first == 0x808080u || first == 0xFFFFFFu) << std::hex << first;
         d.Timer2.Fire();
-        EXPECT_EQ(d.shpSelect.BorderColor(), 0xFFFFFFu);
+        EXPECT_EQ(d.shpSelect.BorderColor(), first == 0x808080u ? 0xFFFFFFu : 0x808080u);
         d.cmdOperation[4].DoClick();  // Restore: the frames view again
         EXPECT_FALSE(d.PaletteViewShown());
     });
