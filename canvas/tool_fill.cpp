@@ -49,26 +49,13 @@ void RecolourTile(clsDIB& tile, uint32_t ink, uint32_t gap) {
     px.Detach();
 }
 
-// A pattern brush of the whole tile, from a packed 32-bit bottom-up device-independent bitmap.
+// A pattern brush of the whole tile.
 BrushPtr TileBrush(clsDIB& tile) {
     if (!Has32BitPixels(tile)) return nullptr;
-    const int32_t w = tile.DIBWidth(), h = tile.DIBHeight();
-    gdi::BITMAPINFOHEADER bh;
-    bh.biSize = 40;
-    bh.biWidth = w;
-    bh.biHeight = h;
-    bh.biPlanes = 1;
-    bh.biBitCount = 32;
-    bh.biCompression = gdi::BI_RGB;
-    std::vector<uint8_t> packed(sizeof bh + size_t(w) * size_t(h) * 4);
-    std::memcpy(packed.data(), &bh, sizeof bh);
-    for (int32_t y = 0; y < h; ++y) {
-        // bottom-up: packed row 0 is the tile's bottom row
-        const int32_t mem = MemRow(tile, h - 1 - y);
-        std::memcpy(packed.data() + sizeof bh + size_t(y) * size_t(w) * 4,
-                    tile.DIBBitsPtr() + size_t(mem) * size_t(tile.BytesPerScanline()), size_t(w) * 4);
-    }
-    return BrushPtr(gdi::CreateDIBPatternBrushPt(packed.data(), gdi::DIB_RGB_COLORS));
+    const int32_t h = tile.DIBHeight();
+    return BrushPtr(gdi::CreatePatternBrush32(tile.DIBWidth(), h, [&](int32_t y) {
+        return tile.DIBBitsPtr() + size_t(MemRow(tile, h - 1 - y)) * size_t(tile.BytesPerScanline());
+    }));
 }
 
 }  // namespace

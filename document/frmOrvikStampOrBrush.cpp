@@ -440,21 +440,10 @@ void frmOrvikStampOrBrush::TestCustomPattern() {
     // of it, not with its first 8 x 8 pixels.
     const int w = usedW_, h = usedH_;
     if (w <= 0 || h <= 0 || w > picAuto.InnerWidthPixels() || h > picAuto.InnerHeightPixels()) return;
-    gdi::BITMAPINFOHEADER bh{};
-    bh.biSize = 40;
-    bh.biWidth = w;
-    bh.biHeight = h;
-    bh.biPlanes = 1;
-    bh.biBitCount = 32;
-    bh.biCompression = gdi::BI_RGB;
-    std::vector<uint8_t> packed(sizeof bh + size_t(w) * size_t(h) * 4);
-    std::memcpy(packed.data(), &bh, sizeof bh);
     const uint32_t* src = picAuto.Bits();
     const size_t stride = size_t(picAuto.InnerWidthPixels());
-    for (int y = 0; y < h; ++y)  // bottom-up rows
-        std::memcpy(packed.data() + sizeof bh + size_t(h - 1 - y) * size_t(w) * 4, src + size_t(y) * stride,
-                    size_t(w) * 4);
-    gdi::HBRUSH brush = gdi::CreateDIBPatternBrushPt(packed.data(), gdi::DIB_RGB_COLORS);
+    gdi::HBRUSH brush =
+        gdi::CreatePatternBrush32(w, h, [&](int32_t y) { return src + size_t(h - 1 - y) * stride; });
     if (brush) {
         gdi::HDC dc = picPatternTest.hDC();
         gdi::POINT oldOrg{};

@@ -1094,6 +1094,22 @@ HBRUSH CreateDIBPatternBrushPt(const void* packed, unsigned usage) {
     return b;
 }
 
+HBRUSH CreatePatternBrush32(int32_t w, int32_t h, const std::function<const void*(int32_t y)>& row) {
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    BITMAPINFOHEADER bh{};
+    bh.biSize = 40;
+    bh.biWidth = w;
+    bh.biHeight = h;
+    bh.biPlanes = 1;
+    bh.biBitCount = 32;
+    bh.biCompression = BI_RGB;
+    const size_t rowBytes = size_t(w) * 4;
+    std::vector<uint8_t> packed(sizeof bh + rowBytes * size_t(h));
+    std::memcpy(packed.data(), &bh, sizeof bh);
+    for (int32_t y = 0; y < h; ++y) std::memcpy(packed.data() + sizeof bh + size_t(y) * rowBytes, row(y), rowBytes);
+    return CreateDIBPatternBrushPt(packed.data(), DIB_RGB_COLORS);
+}
+
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
     if (!lb) return nullptr;
     switch (lb->lbStyle) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,9 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP bmp);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
 HBRUSH CreateDIBPatternBrushPt(const void* packedDib, unsigned usage);
+// A pattern brush of a whole w x h 32-bit tile: row(y) gives the w pixels of the tile's y-th row
+// counted from the bottom, packed into the device-independent bitmap CreateDIBPatternBrushPt takes.
+HBRUSH CreatePatternBrush32(int32_t w, int32_t h, const std::function<const void*(int32_t y)>& row);
 
 // ---- lines and shapes ---------------------------------------------------------------------
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old);

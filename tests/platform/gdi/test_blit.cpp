@@ -804,6 +804,29 @@ TEST_F(Blit, PatternBrushesFollowDeviceCoordinatesAndOrigin) {
     DeleteObject(brush);
 }
 
+TEST_F(Blit, WholeTilePatternBrushRepeatsTheTileTheRightWayUp) {
+    // A 3 x 2 tile, every pixel its own value, handed over bottom row first.
+    const uint32_t tile[2][3] = {{0x000001, 0x000002, 0x000003}, {0x000004, 0x000005, 0x000006}};  // top, bottom
+    int asked = 0;
+    HBRUSH brush = CreatePatternBrush32(3, 2, [&](int32_t y) {
+        ++asked;
+        return static_cast<const void*>(tile[1 - y]);
+    });
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(asked, 2);
+    Surface dst(7, 5);
+    SelectObject(dst.dc, brush);
+    ASSERT_TRUE(PatBlt(dst.dc, 0, 0, 7, 5, PATCOPY));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(dst.at(x, y) & 0xFFFFFF, tile[y % 2][x % 3]) << x << "," << y;
+    SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+    // Empty or absurd tiles make no brush and read no row.
+    for (auto [w, h] : {std::pair{0, 2}, {3, 0}, {-1, 2}, {5000, 1}, {1, 5000}})
+        EXPECT_EQ(CreatePatternBrush32(w, h, [&](int32_t) -> const void* { ADD_FAILURE(); return tile; }), nullptr)
+            << w << " x " << h;
+}
+
 TEST_F(Blit, HalftoneIntoOtherDepths) {
     Surface src(2, 2);
     src.at(0, 0) = 0xFF000000;
