@@ -15,7 +15,7 @@ enum DigiPhotoMode : int16_t {
 struct DigiPhotoRequest {
     DigiPhotoMode mode = DigiPhotoOneFile;
     // One file and browsing: the photo shown first (browsing opens its folder); empty for none.
-    std::string photo;
+    std::string photo{};
     // Answer, browsing: the photo chosen for editing; empty when the window closed otherwise.
-    std::string photoToEdit;
+    std::string photoToEdit{};
 };

@@ -237,7 +237,9 @@ TEST(GifFramePixels, APictureAsAOneFrameGIF) {
                 if (!clear(x, y) && std::find(met.begin(), met.end(), pattern(x, y)) == met.end()) met.push_back(pattern(x, y));
         ASSERT_EQ(met.size(), 3u);
         ASSERT_GE(int(r.colours.size()), first + 3);
-        if (c.reserved >= 0) EXPECT_EQ(r.colours[0], uint32_t(c.reserved));
+        if (c.reserved >= 0) {
+            EXPECT_EQ(r.colours[0], uint32_t(c.reserved));
+        }
         for (int k = 0; k < 3; ++k) EXPECT_EQ(r.colours[size_t(first + k)], met[size_t(k)]);
         EXPECT_EQ(r.transparent, c.transparent ? 0 : -1);
         for (int y = 0; y < 4; ++y)

@@ -92,7 +92,9 @@ TEST(EditingCommand, CallsTheHostsStepsInOrderAndGivesBackWhatItTook) {
         SCOPED_TRACE(c.what);
         RecordingHost host;
         host.dropImageOnPrepare = c.dropImageOnPrepare;
-        if (c.image) ASSERT_TRUE(host.Viewport.DIB.CreateBlankDIB(4, 3, 32, 0xFFFFFF));
+        if (c.image) {
+            ASSERT_TRUE(host.Viewport.DIB.CreateBlankDIB(4, 3, 32, 0xFFFFFF));
+        }
         {
             EditingCommand cmd(host, c.options);
             EXPECT_EQ(bool(cmd), c.runs);

@@ -29,7 +29,7 @@ public:
 struct Seen {
     std::string window;
     int mode = 0, flag = 0;
-    std::string text, text2, spec;
+    std::string text{}, text2{}, spec{};
 };
 
 struct HandOverTest : DocumentTest {

@@ -223,7 +223,9 @@ TEST(CommandLine, JoinsArgumentsAsAWindowsCommandLineReads) {
     for (const Row& r : rows) {
         EXPECT_EQ(basOrvikMain::JoinCommandLine(r.args), r.text);
         // One argument comes back whole, quotes in its name and all.
-        if (r.args.size() == 1) EXPECT_EQ(basOrvikMain::CommandLinePath(r.text), r.args[0]);
+        if (r.args.size() == 1) {
+            EXPECT_EQ(basOrvikMain::CommandLinePath(r.text), r.args[0]);
+        }
     }
     char a0[] = "orvikpaint", a1[] = "/p/q r.bmp";
     char* argv[] = {a0, a1, nullptr};

@@ -141,7 +141,9 @@ TEST(SessionTempFolder, TheSweepTakesOnlyFoldersAsTheyWereMade) {
          [](const std::string& f, const std::string&) {
              KilledSession(f);
              // Another user's folder (root can make one; others cannot, and the case then is ours).
-             if (geteuid() == 0) ASSERT_EQ(chown(f.c_str(), 65534, 65534), 0);
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown(f.c_str(), 65534, 65534), 0);
+             }
          },
          geteuid() != 0},
     };
