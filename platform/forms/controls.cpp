@@ -443,6 +443,12 @@ protected:
             e->setAccepted(bare.isAccepted());
             return;
         }
+        // Select all and copy change no text: a box's key filter (digits only, say) does not take
+        // them away. Cut, paste and undo still pass the filter, which may refuse them.
+        if (e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Copy)) {
+            Base::keyPressEvent(e);
+            return;
+        }
         if (int k = detail::KeyAscii(e); k && !e->text().isEmpty()) {
             int typed = k;
             box_.KeyPress.Raise(k);
@@ -621,11 +627,14 @@ QWidget* TextBox::CreateWidget(QWidget* parent) {
         int ss = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
         FromWidget(t.toStdString(), ss, static_cast<int>(e->selectedText().size()));
     });
-    QObject::connect(e, &QLineEdit::cursorPositionChanged, [this, e](int, int pos) {
+    // The selection can change with the caret standing (select all with the caret at the end).
+    auto follow = [this, e] {
         if (syncing_) return;
-        selStart_ = e->hasSelectedText() ? e->selectionStart() : pos;
+        selStart_ = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
         selLength_ = static_cast<int>(e->selectedText().size());
-    });
+    };
+    QObject::connect(e, &QLineEdit::cursorPositionChanged, follow);
+    QObject::connect(e, &QLineEdit::selectionChanged, follow);
     return e;
 }
 void TextBox::SyncWidget() {

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -620,6 +621,36 @@ TEST(FormsKeysTable, EnterInAnEditableComboBoxLeavesItsList) {
     EXPECT_EQ(f.cboKind.ListCount(), 3);
     EXPECT_EQ(f.cboKind.ListIndex(), 0);
     EXPECT_EQ(Join(f.log), "");
+    f.Unload();
+}
+
+TEST(FormsKeysTable, ADigitFilterKeepsSelectAllAndCopyButRefusesPaste) {
+    frmKeyTable f;
+    f.txbSalt.KeyPress.Connect([&f](int& k) {
+        f.log.push_back("SaltKey " + std::to_string(k));
+        if (!((k >= '0' && k <= '9') || k == 8)) k = 0;
+    });
+    f.Show();
+    Activate(f);
+    f.txbSalt.SetFocus();
+    f.txbSalt.SetText("120");
+    f.txbSalt.SetSelStart(3);
+    QApplication::clipboard()->setText("x");
+    Type(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f.txbSalt.SelText(), "120");
+    Type(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "120");
+    // The filter still sees what would change the text: letters, paste.
+    QApplication::clipboard()->setText("ab");
+    Type(Qt::Key_V, Qt::ControlModifier);
+    Type(Qt::Key_Q);
+    EXPECT_EQ(f.txbSalt.Text(), "120");
+    Type(Qt::Key_7);  // typed over the selection
+    EXPECT_EQ(f.txbSalt.Text(), "7");
+    // Ctrl+V, Q and 7 reached the filter; select all and copy did not.
+    ASSERT_EQ(f.log.size(), 3u) << Join(f.log);
+    EXPECT_EQ(f.log[1], "SaltKey 113");
+    EXPECT_EQ(f.log[2], "SaltKey 55");
     f.Unload();
 }
 
