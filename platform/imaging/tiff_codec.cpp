@@ -93,10 +93,11 @@ TIFF* Open(Handle& h, const char* mode) {
     return tif;
 }
 
-// ---- Files the RGBA path refuses (float, signed and odd-depth grey, 16-bit CMYK) or reads too
-// coarsely (16-bit RGB with unassociated alpha: it premultiplies in 8 bits, which loses the colour
-// of faint pixels). These are read sample by sample here. 16-bit RGB with associated alpha is left
-// to the RGBA path: its colour is stored premultiplied, and readers show it as that path gives it.
+// ---- Files the RGBA path refuses (float grey and colour, signed and odd-depth grey, 16-bit
+// CMYK) or reads too coarsely (16-bit RGB with unassociated alpha: it premultiplies in 8 bits, which
+// loses the colour of faint pixels). These are read sample by sample here. 16-bit RGB with
+// associated alpha is left to the RGBA path: its colour is stored premultiplied, and readers show
+// it as that path gives it.
 
 enum class Own { None, Grey, Cmyk, Rgba };
 
@@ -162,6 +163,9 @@ Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
     } else if (photometric == PHOTOMETRIC_RGB && l.spp >= 4 && l.bps == 16 && uint && alphaAt >= 3 && !l.associated) {
         kind = Own::Rgba;
         l.channels = 3;
+    } else if (photometric == PHOTOMETRIC_RGB && l.spp >= 3 && fp) {
+        kind = Own::Rgba;
+        l.channels = 3;
     } else {
         return l;
     }
@@ -170,7 +174,7 @@ Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
         l.index[l.channels++] = static_cast<uint16_t>(alphaAt);
         l.alpha = true;
     }
-    if (kind == Own::Rgba && !l.alpha) return l;
+    if (kind == Own::Rgba && !l.alpha && !fp) return l;
     l.wide = l.alpha && l.associated;
     if (l.format == SAMPLEFORMAT_INT) {
         double lo = 0, hi = 0;
@@ -425,7 +429,7 @@ bool ReadOwn(TIFF* tif, Layout l, Image& out) {
     return true;
 }
 
-bool ReadFirstPage(TIFF* tif, Image& out) {
+bool ReadOriented(TIFF* tif, Image& out) {
     uint32_t w = 0, h = 0;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h)) return false;
     if (!SizeOk(w, h)) return false;
@@ -474,6 +478,41 @@ bool ReadFirstPage(TIFF* tif, Image& out) {
     out.height = static_cast<int>(h);
     out.hasAlpha = alpha;
     out.format = Format::TIFF;
+    return true;
+}
+
+// Both readers flip each orientation to top-left but never transpose. The four whose rows are
+// the picture's columns are turned here: after those flips, left-top and right-bottom are a plain
+// transpose, right-top and left-bottom one about the other diagonal.
+bool TransposeColumnRows(TIFF* tif, Image& img) {
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    if (orientation < ORIENTATION_LEFTTOP || orientation > ORIENTATION_LEFTBOT) return true;
+    const bool anti = orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_LEFTBOT;
+    const size_t w = size_t(img.width), h = size_t(img.height);
+    std::vector<uint8_t> turned;
+    try {
+        turned.resize(img.bgra.size());
+    } catch (...) {
+        return false;
+    }
+    const uint32_t* src = reinterpret_cast<const uint32_t*>(img.bgra.data());
+    uint32_t* dst = reinterpret_cast<uint32_t*>(turned.data());
+    // The turned picture is h wide and w high: its pixel (x, y) is the source's (y, x), or
+    // (w - 1 - y, h - 1 - x) about the other diagonal.
+    for (size_t y = 0; y < w; ++y)
+        for (size_t x = 0; x < h; ++x)
+            dst[y * h + x] = anti ? src[(h - 1 - x) * w + (w - 1 - y)] : src[x * w + y];
+    img.bgra = std::move(turned);
+    img.width = static_cast<int>(h);
+    img.height = static_cast<int>(w);
+    return true;
+}
+
+bool ReadFirstPage(TIFF* tif, Image& out) {
+    Image img;
+    if (!ReadOriented(tif, img) || !TransposeColumnRows(tif, img)) return false;
+    out = std::move(img);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // TIFF layouts that libtiff's RGBA reader refuses or reads too coarsely, read sample by sample:
-// float grey, odd-depth, 32-bit and signed integer grey, 16-bit CMYK, 16-bit RGB with unassociated
-// alpha; and 16-bit RGB with associated alpha as that reader gives it. Fixtures are written with
+// float grey and colour, odd-depth, 32-bit and signed integer grey, 16-bit CMYK, 16-bit RGB with
+// unassociated alpha; and 16-bit RGB with associated alpha as that reader gives it; every
+// orientation upright. Fixtures are written with
 // libtiff (and ImageMagick) here and checked against ImageMagick's reading, libtiff's RGBA reading
 // and the rules themselves.
 #include <tiffio.h>
@@ -207,6 +208,11 @@ TEST(ImagingTiff, LayoutsReadSampleBySample) {
         {"float 64 grey", 64, 1, F, grey, {}},
         {"float 16 grey", 16, 1, F, grey, {}},
         {"float 32 grey with alpha", 32, 2, F, grey, {unassoc}},
+        {"float 32 RGB", 32, 3, F, rgb, {}},
+        {"float 32 RGB planes lzw", 32, 3, F, rgb, {}, true, false, COMPRESSION_LZW},
+        {"float 16 RGB tiled", 16, 3, F, rgb, {}, false, true},
+        {"float 64 RGB", 64, 3, F, rgb, {}},
+        {"float 32 RGB with alpha", 32, 4, F, rgb, {unassoc}},
         {"12-bit grey", 12, 1, U, grey, {}},
         // ImageMagick 6 inverts 8- and 16-bit min-is-white grey, but not 12-bit.
         {"12-bit grey, min is white", 12, 1, U, PHOTOMETRIC_MINISWHITE, {}, false, false, COMPRESSION_NONE,
@@ -279,6 +285,60 @@ TEST(ImagingTiff, LayoutsReadSampleBySample) {
             }
         EXPECT_EQ(worstRule, 0) << Dump(img);
         EXPECT_LE(worstMagick, 0) << "ours\n" << Dump(img) << "ImageMagick\n" << DumpRGBA(magick, kW, kH);
+    }
+}
+
+// Every orientation shows the picture upright, those whose rows are its columns turned a quarter:
+// through libtiff's RGBA reader and through the sample reader alike, as ImageMagick orients them.
+TEST(ImagingTiff, EveryOrientationUpright) {
+    TempDir dir;
+    const uint16_t rgb = PHOTOMETRIC_RGB;
+    const TiffSpec kinds[] = {
+        {"8-bit RGB", 8, 3, SAMPLEFORMAT_UINT, rgb, {}},
+        {"16-bit RGB unassociated alpha", 16, 4, SAMPLEFORMAT_UINT, rgb, {EXTRASAMPLE_UNASSALPHA}},
+        {"float 32 RGB", 32, 3, SAMPLEFORMAT_IEEEFP, rgb, {}},
+    };
+    for (const TiffSpec& kind : kinds) {
+        for (uint16_t o = ORIENTATION_TOPLEFT; o <= ORIENTATION_LEFTBOT; ++o) {
+            SCOPED_TRACE(std::string(kind.name) + ", orientation " + std::to_string(o));
+            TiffSpec c = kind;
+            c.orientation = o;
+            const std::string path = dir / "o.tif";
+            ASSERT_TRUE(WriteTiff(path, c));
+            Image img;
+            ASSERT_TRUE(imaging::DecodeFile(path, img));
+            const bool turned = o >= ORIENTATION_LEFTTOP;
+            ASSERT_EQ(img.width, turned ? kH : kW);
+            ASSERT_EQ(img.height, turned ? kW : kH);
+            const std::string s = Capture("/usr/bin/convert " + Quote(path) + " -auto-orient -depth 8 rgba:-");
+            const std::vector<uint8_t> magick(s.begin(), s.end());
+            ASSERT_EQ(magick.size(), img.bgra.size());
+            const auto got = ToRGBA(img);
+            int worstRule = 0, worstMagick = 0;
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) {
+                    // The stored column and row shown at (x, y).
+                    int col = x, row = y;
+                    switch (o) {
+                        case ORIENTATION_TOPRIGHT: col = kW - 1 - x; break;
+                        case ORIENTATION_BOTRIGHT: col = kW - 1 - x, row = kH - 1 - y; break;
+                        case ORIENTATION_BOTLEFT: row = kH - 1 - y; break;
+                        case ORIENTATION_LEFTTOP: col = y, row = x; break;
+                        case ORIENTATION_RIGHTTOP: col = y, row = kH - 1 - x; break;
+                        case ORIENTATION_RIGHTBOT: col = kW - 1 - y, row = kH - 1 - x; break;
+                        case ORIENTATION_LEFTBOT: col = kW - 1 - y, row = x; break;
+                        default: break;
+                    }
+                    const auto want = Expected(c, col, row);
+                    const size_t i = (size_t(y) * img.width + x) * 4;
+                    for (int k = 0; k < 4; ++k) {
+                        worstRule = std::max(worstRule, std::abs(got[i + k] - want[k]));
+                        if (k == 3 || got[i + 3]) worstMagick = std::max(worstMagick, std::abs(got[i + k] - magick[i + k]));
+                    }
+                }
+            EXPECT_EQ(worstRule, 0) << Dump(img);
+            EXPECT_LE(worstMagick, 1) << "ours\n" << Dump(img) << "ImageMagick\n" << DumpRGBA(magick, img.width, img.height);
+        }
     }
 }
 
