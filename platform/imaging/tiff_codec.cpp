@@ -93,9 +93,10 @@ TIFF* Open(Handle& h, const char* mode) {
     return tif;
 }
 
-// ---- Files the RGBA path refuses (float grey and colour, signed and odd-depth grey, 16-bit
-// CMYK) or reads too coarsely (16-bit RGB with unassociated alpha: it premultiplies in 8 bits, which
-// loses the colour of faint pixels). These are read sample by sample here. 16-bit RGB with
+// ---- Files the RGBA path refuses (float grey and colour, signed and odd-depth grey, colour of
+// other depths than 8 and 16 bits, 16-bit CMYK) or reads without their alpha (16-bit grey, CMYK)
+// or too coarsely (16-bit RGB with unassociated alpha: it premultiplies in 8 bits, which loses the
+// colour of faint pixels). These are read sample by sample here. 16-bit RGB with
 // associated alpha is left to the RGBA path: its colour is stored premultiplied, and readers show
 // it as that path gives it.
 
@@ -110,7 +111,7 @@ struct Layout {
     bool associated = false;   // colour premultiplied by alpha
     bool wide = false;         // samples kept in 16 bits until the colour is un-premultiplied
     int channels = 0;          // samples used per pixel
-    uint16_t index[4] = {};    // which sample of the pixel each of them is
+    uint16_t index[5] = {};    // which sample of the pixel each of them is
     bool alpha = false;        // the last channel is alpha
     bool flipH = false, flipV = false;
     // Signed grey: the sample values shown as black and white (the file's SMinSampleValue and
@@ -150,20 +151,26 @@ Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
         alphaAt = 3;
         l.associated = true;
     }
+    // The RGBA path takes colour samples of 8 and 16 bits only, and drops the alpha of 16-bit grey.
+    const bool oddRGB = uint && l.bps >= 1 && l.bps <= 32 && l.bps != 8 && l.bps != 16;
     Own kind = Own::None;
     if ((photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) &&
-        (fp || sint || (uint && l.bps >= 3 && l.bps <= 32 && l.bps != 4 && l.bps != 8 && l.bps != 16))) {
+        (fp || sint || (uint && l.bps >= 3 && l.bps <= 32 && l.bps != 4 && l.bps != 8 && l.bps != 16) ||
+         (uint && l.bps == 16 && alphaAt >= 1))) {
         kind = Own::Grey;
         l.channels = 1;
         l.minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
-    } else if (photometric == PHOTOMETRIC_SEPARATED && inkset == INKSET_CMYK && l.spp >= 4 && l.bps == 16 && uint) {
+    } else if (photometric == PHOTOMETRIC_SEPARATED && inkset == INKSET_CMYK && l.spp >= 4 && uint &&
+               (l.bps == 16 || (l.bps == 8 && alphaAt >= 4 && !l.associated))) {
         kind = Own::Cmyk;
         l.channels = 4;
-        alphaAt = -1;  // as in libtiff's CMYK path
+        // Unassociated alpha is kept; premultiplied inks are shown as libtiff's CMYK path shows
+        // them, opaque.
+        if (l.associated) alphaAt = -1;
     } else if (photometric == PHOTOMETRIC_RGB && l.spp >= 4 && l.bps == 16 && uint && alphaAt >= 3 && !l.associated) {
         kind = Own::Rgba;
         l.channels = 3;
-    } else if (photometric == PHOTOMETRIC_RGB && l.spp >= 3 && fp) {
+    } else if (photometric == PHOTOMETRIC_RGB && l.spp >= 3 && (fp || oddRGB)) {
         kind = Own::Rgba;
         l.channels = 3;
     } else {
@@ -174,8 +181,8 @@ Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
         l.index[l.channels++] = static_cast<uint16_t>(alphaAt);
         l.alpha = true;
     }
-    if (kind == Own::Rgba && !l.alpha && !fp) return l;
-    l.wide = l.alpha && l.associated;
+    if (kind == Own::Rgba && !l.alpha && !fp && !oddRGB) return l;
+    l.wide = l.alpha && l.associated && kind != Own::Cmyk;
     if (l.format == SAMPLEFORMAT_INT) {
         double lo = 0, hi = 0;
         if (TIFFGetField(tif, TIFFTAG_SMINSAMPLEVALUE, &lo) && TIFFGetField(tif, TIFFTAG_SMAXSAMPLEVALUE, &hi) &&
@@ -234,10 +241,10 @@ double HalfToDouble(uint16_t h) {
     return (h & 0x8000) ? -v : v;
 }
 
-// A sample scaled to 0..top (255, or 65535 while alpha is still to be divided out); of CMYK
-// only the high byte counts, as libtiff's path then works on 8 bits.
+// A sample scaled to 0..top (255, or 65535 while alpha is still to be divided out); of 16-bit
+// CMYK only the high byte counts, as libtiff's path then works on 8 bits.
 uint16_t Scaled(const Layout& l, uint64_t raw, unsigned top, int channel) {
-    if (l.kind == Own::Cmyk) return static_cast<uint16_t>(raw >> 8);
+    if (l.kind == Own::Cmyk) return static_cast<uint16_t>(l.bps == 16 ? raw >> 8 : raw);
     if (l.format == SAMPLEFORMAT_IEEEFP) {
         double v;
         if (l.bps == 16) {

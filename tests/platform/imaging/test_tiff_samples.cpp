@@ -1,7 +1,7 @@
 // TIFF layouts that libtiff's RGBA reader refuses or reads too coarsely, read sample by sample:
-// float grey and colour, odd-depth, 32-bit and signed integer grey, 16-bit CMYK, 16-bit RGB with
-// unassociated alpha; and 16-bit RGB with associated alpha as that reader gives it; every
-// orientation upright. Fixtures are written with
+// float grey and colour, odd-depth, 32-bit and signed integer grey, colour of other depths than 8
+// and 16 bits, 16-bit CMYK, CMYK and 16-bit grey with alpha, 16-bit RGB with unassociated alpha;
+// and 16-bit RGB with associated alpha as that reader gives it; every orientation upright. Fixtures are written with
 // libtiff (and ImageMagick) here and checked against ImageMagick's reading, libtiff's RGBA reading
 // and the rules themselves.
 #include <tiffio.h>
@@ -157,9 +157,12 @@ bool WriteTiff(const std::string& path, const TiffSpec& s) {
 std::array<int, 4> Expected(const TiffSpec& s, int x, int y) {
     std::array<int, 4> px{0, 0, 0, 255};
     if (s.photometric == PHOTOMETRIC_SEPARATED) {
+        // Of 16-bit inks the high bytes count; unassociated alpha is kept.
+        auto to8 = [&](int c) { return static_cast<int>(s.bps == 16 ? Raw(s, x, y, c) >> 8 : Raw(s, x, y, c)); };
         int ink[4];
-        for (int c = 0; c < 4; ++c) ink[c] = static_cast<int>(Raw(s, x, y, c) >> 8);
+        for (int c = 0; c < 4; ++c) ink[c] = to8(c);
         for (int c = 0; c < 3; ++c) px[c] = (255 - ink[3]) * (255 - ink[c]) / 255;
+        if (!s.extra.empty()) px[3] = to8(s.spp - 1);
         return px;
     }
     const int colours = s.photometric == PHOTOMETRIC_RGB ? 3 : 1;
@@ -231,6 +234,17 @@ TEST(ImagingTiff, LayoutsReadSampleBySample) {
         {"32-bit integer grey", 32, 1, U, grey, {}},
         {"32-bit integer grey zip", 32, 1, U, grey, {}, false, false, COMPRESSION_ADOBE_DEFLATE},
         {"16-bit CMYK", 16, 4, U, cmyk, {}},
+        {"16-bit CMYK with alpha", 16, 5, U, cmyk, {unassoc}},
+        {"8-bit CMYK with alpha", 8, 5, U, cmyk, {unassoc}},
+        {"8-bit CMYK with alpha, planes", 8, 5, U, cmyk, {unassoc}, true},
+        {"16-bit grey with alpha", 16, 2, U, grey, {unassoc}},
+        {"16-bit grey with alpha, tiled", 16, 2, U, grey, {unassoc}, false, true},
+        {"12-bit RGB", 12, 3, U, rgb, {}},
+        {"10-bit RGB tiled lzw", 10, 3, U, rgb, {}, false, true, COMPRESSION_LZW},
+        {"4-bit RGB", 4, 3, U, rgb, {}},
+        {"12-bit RGB with alpha, planes", 12, 4, U, rgb, {unassoc}, true},
+        {"32-bit integer RGB", 32, 3, U, rgb, {}},
+        {"24-bit integer RGB", 24, 3, U, rgb, {}, false, false, COMPRESSION_NONE, ORIENTATION_TOPLEFT, nullptr},
         {"16-bit CMYK planes", 16, 4, U, cmyk, {}, true},
         {"16-bit CMYK tiled", 16, 4, U, cmyk, {}, false, true},
         {"16-bit RGB associated alpha", 16, 4, U, rgb, {assoc}},
