@@ -94,13 +94,13 @@ TIFF* Open(Handle& h, const char* mode) {
 }
 
 // ---- Files the RGBA path refuses (float grey and colour, signed and odd-depth grey, colour of
-// other depths than 8 and 16 bits, 16-bit CMYK) or reads without their alpha (16-bit grey, CMYK)
-// or too coarsely (16-bit RGB with unassociated alpha: it premultiplies in 8 bits, which loses the
-// colour of faint pixels). These are read sample by sample here. 16-bit RGB with
-// associated alpha is left to the RGBA path: its colour is stored premultiplied, and readers show
-// it as that path gives it.
+// other depths than 8 and 16 bits, 16-bit CMYK), reads without their alpha (grey of other depths
+// than 8 bits, CMYK, palette images) or reads too coarsely (16-bit RGB with unassociated alpha: it
+// premultiplies in 8 bits, which loses the colour of faint pixels). These are read sample by sample
+// here. 16-bit RGB with associated alpha is left to the RGBA path: its colour is stored
+// premultiplied, and readers show it as that path gives it.
 
-enum class Own { None, Grey, Cmyk, Rgba };
+enum class Own { None, Grey, Cmyk, Rgba, Palette };
 
 struct Layout {
     Own kind = Own::None;
@@ -114,6 +114,7 @@ struct Layout {
     uint16_t index[5] = {};    // which sample of the pixel each of them is
     bool alpha = false;        // the last channel is alpha
     bool flipH = false, flipV = false;
+    std::vector<uint32_t> palette;  // of a palette image: 0x00RRGGBB by index
     // Signed grey: the sample values shown as black and white (the file's SMinSampleValue and
     // SMaxSampleValue, else the image's own least and greatest sample); rangeKnown once set.
     bool rangeKnown = false;
@@ -151,12 +152,13 @@ Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
         alphaAt = 3;
         l.associated = true;
     }
-    // The RGBA path takes colour samples of 8 and 16 bits only, and drops the alpha of 16-bit grey.
+    // The RGBA path takes colour samples of 8 and 16 bits only, and drops the alpha of grey of
+    // other depths than 8 bits and of palette images.
     const bool oddRGB = uint && l.bps >= 1 && l.bps <= 32 && l.bps != 8 && l.bps != 16;
     Own kind = Own::None;
     if ((photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) &&
         (fp || sint || (uint && l.bps >= 3 && l.bps <= 32 && l.bps != 4 && l.bps != 8 && l.bps != 16) ||
-         (uint && l.bps == 16 && alphaAt >= 1))) {
+         (uint && l.bps != 8 && l.bps <= 16 && alphaAt >= 1))) {
         kind = Own::Grey;
         l.channels = 1;
         l.minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
@@ -173,6 +175,21 @@ Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
     } else if (photometric == PHOTOMETRIC_RGB && l.spp >= 3 && (fp || oddRGB)) {
         kind = Own::Rgba;
         l.channels = 3;
+    } else if (photometric == PHOTOMETRIC_PALETTE && uint && alphaAt >= 1 && !l.associated &&
+               (l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8 || l.bps == 16)) {
+        uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+        if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b) return l;
+        const size_t n = size_t{1} << l.bps;
+        // Maps written with 8-bit values in the 16-bit entries are taken as they stand, as
+        // libtiff's RGBA path takes them.
+        const bool eight = std::all_of(r, r + n, [](uint16_t v) { return v < 256; }) &&
+                           std::all_of(g, g + n, [](uint16_t v) { return v < 256; }) &&
+                           std::all_of(b, b + n, [](uint16_t v) { return v < 256; });
+        auto to8 = [eight](uint16_t v) { return uint32_t(eight ? v : v >> 8); };
+        l.palette.resize(n);
+        for (size_t i = 0; i < n; ++i) l.palette[i] = to8(r[i]) << 16 | to8(g[i]) << 8 | to8(b[i]);
+        kind = Own::Palette;
+        l.channels = 1;
     } else {
         return l;
     }
@@ -328,6 +345,9 @@ void FinishRow(const Layout& l, const uint16_t* s, uint8_t* d) {
             r = k * (255 - s[0]) / 255, g = k * (255 - s[1]) / 255, b = k * (255 - s[2]) / 255;
         } else if (l.kind == Own::Grey) {
             r = g = b = s[0];
+        } else if (l.kind == Own::Palette) {
+            const uint32_t c = s[0] < l.palette.size() ? l.palette[s[0]] : 0;
+            r = c >> 16, g = (c >> 8) & 255, b = c & 255;
         } else {
             r = s[0], g = s[1], b = s[2];
         }
@@ -413,7 +433,10 @@ bool ReadOwn(TIFF* tif, Layout l, Image& out) {
             // Sample x of the channel is number first + x * step of the row.
             const size_t first = l.separate ? 0 : l.index[c], step = l.separate ? 1 : l.spp;
             uint16_t* o = w + c;
-            if (l.bps == 16 && !scale.table.empty() && !l.minIsWhite) {  // the common case, unpacked directly
+            if (l.kind == Own::Palette && c == 0) {  // the index itself
+                for (uint32_t x = 0; x < l.w; ++x, o += n)
+                    *o = static_cast<uint16_t>(RawSample(row, first + x * step, l.bps));
+            } else if (l.bps == 16 && !scale.table.empty() && !l.minIsWhite) {  // the common case, unpacked directly
                 for (uint32_t x = 0; x < l.w; ++x, o += n) {
                     uint16_t v;
                     std::memcpy(&v, row + (first + x * step) * 2, 2);

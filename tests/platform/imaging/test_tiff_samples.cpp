@@ -1,9 +1,9 @@
 // TIFF layouts that libtiff's RGBA reader refuses or reads too coarsely, read sample by sample:
 // float grey and colour, odd-depth, 32-bit and signed integer grey, colour of other depths than 8
-// and 16 bits, 16-bit CMYK, CMYK and 16-bit grey with alpha, 16-bit RGB with unassociated alpha;
-// and 16-bit RGB with associated alpha as that reader gives it; every orientation upright. Fixtures are written with
-// libtiff (and ImageMagick) here and checked against ImageMagick's reading, libtiff's RGBA reading
-// and the rules themselves.
+// and 16 bits, 16-bit CMYK, CMYK, palette and grey (not of 8 bits) with alpha, 16-bit RGB with
+// unassociated alpha; and 16-bit RGB with associated alpha as that reader gives it; every
+// orientation upright. Fixtures are written with libtiff (and ImageMagick) here and checked
+// against ImageMagick's reading, libtiff's RGBA reading and the rules themselves.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -92,6 +92,9 @@ uint64_t Raw(const TiffSpec& s, int x, int y, int c) {
     return v;
 }
 
+// The colour map of palette files: entry k as 0xRRGGBB.
+uint32_t MapEntry(unsigned k) { return (k * 37 & 255) << 16 | (255 - (k * 11 & 255)) << 8 | (k * 73 & 255); }
+
 // Packs samples as libtiff takes them: whole bytes in the machine's order, others from the high bit.
 void Pack(std::vector<uint8_t>& row, size_t i, unsigned bps, uint64_t v) {
     if (bps % 8 == 0) {
@@ -128,6 +131,12 @@ bool WriteTiff(const std::string& path, const TiffSpec& s) {
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, s.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
     TIFFSetField(tif, TIFFTAG_ORIENTATION, s.orientation);
+    std::vector<uint16_t> map[3];
+    if (s.photometric == PHOTOMETRIC_PALETTE) {
+        for (unsigned k = 0; k < (1u << s.bps); ++k)
+            for (int c = 0; c < 3; ++c) map[c].push_back(static_cast<uint16_t>((MapEntry(k) >> (16 - 8 * c) & 255) * 257));
+        TIFFSetField(tif, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
+    }
     if (!s.extra.empty()) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(s.extra.size()), s.extra.data());
     bool ok = true;
     if (s.tiled) {
@@ -167,6 +176,12 @@ std::array<int, 4> Expected(const TiffSpec& s, int x, int y) {
     }
     const int colours = s.photometric == PHOTOMETRIC_RGB ? 3 : 1;
     const bool alpha = !s.extra.empty();
+    if (s.photometric == PHOTOMETRIC_PALETTE) {
+        const uint32_t c = MapEntry(static_cast<unsigned>(Raw(s, x, y, 0)));
+        px = {int(c >> 16), int(c >> 8 & 255), int(c & 255), 255};
+        if (alpha) px[3] = static_cast<int>(std::lround(static_cast<double>(Raw(s, x, y, s.spp - 1)) * 255 / (std::ldexp(1.0, s.bps) - 1)));
+        return px;
+    }
     auto to8 = [&](int c) {
         if (s.format == SAMPLEFORMAT_IEEEFP) {
             // The value as stored: halves keep 11 bits of it.
@@ -239,6 +254,14 @@ TEST(ImagingTiff, LayoutsReadSampleBySample) {
         {"8-bit CMYK with alpha, planes", 8, 5, U, cmyk, {unassoc}, true},
         {"16-bit grey with alpha", 16, 2, U, grey, {unassoc}},
         {"16-bit grey with alpha, tiled", 16, 2, U, grey, {unassoc}, false, true},
+        {"4-bit grey with alpha", 4, 2, U, grey, {unassoc}},
+        {"8-bit palette with alpha", 8, 2, U, PHOTOMETRIC_PALETTE, {unassoc}},
+        {"4-bit palette with alpha, tiled lzw", 4, 2, U, PHOTOMETRIC_PALETTE, {unassoc}, false, true, COMPRESSION_LZW},
+        // ImageMagick 6 misreads these in separate planes (the same pixels in one plane it reads right).
+        {"2-bit grey with alpha, planes", 2, 2, U, grey, {unassoc}, true, false, COMPRESSION_NONE, ORIENTATION_TOPLEFT,
+         nullptr},
+        {"8-bit palette with alpha, planes", 8, 2, U, PHOTOMETRIC_PALETTE, {unassoc}, true, false, COMPRESSION_NONE,
+         ORIENTATION_TOPLEFT, nullptr},
         {"12-bit RGB", 12, 3, U, rgb, {}},
         {"10-bit RGB tiled lzw", 10, 3, U, rgb, {}, false, true, COMPRESSION_LZW},
         {"4-bit RGB", 4, 3, U, rgb, {}},
