@@ -93,12 +93,14 @@ TIFF* Open(Handle& h, const char* mode) {
     return tif;
 }
 
-// ---- Files the RGBA path refuses (float, signed and odd-depth grey, 16-bit CMYK) or reads too
-// coarsely (16-bit RGB with unassociated alpha: it premultiplies in 8 bits, which loses the colour
-// of faint pixels). These are read sample by sample here. 16-bit RGB with associated alpha is left
-// to the RGBA path: its colour is stored premultiplied, and readers show it as that path gives it.
+// ---- Files the RGBA path refuses (float grey and colour, signed and odd-depth grey, colour of
+// other depths than 8 and 16 bits, 16-bit CMYK), reads without their alpha (grey of other depths
+// than 8 bits, CMYK, palette images) or reads too coarsely (16-bit RGB with unassociated alpha: it
+// premultiplies in 8 bits, which loses the colour of faint pixels). These are read sample by sample
+// here. 16-bit RGB with associated alpha is left to the RGBA path: its colour is stored
+// premultiplied, and readers show it as that path gives it.
 
-enum class Own { None, Grey, Cmyk, Rgba };
+enum class Own { None, Grey, Cmyk, Rgba, Palette };
 
 struct Layout {
     Own kind = Own::None;
@@ -109,9 +111,10 @@ struct Layout {
     bool associated = false;   // colour premultiplied by alpha
     bool wide = false;         // samples kept in 16 bits until the colour is un-premultiplied
     int channels = 0;          // samples used per pixel
-    uint16_t index[4] = {};    // which sample of the pixel each of them is
+    uint16_t index[5] = {};    // which sample of the pixel each of them is
     bool alpha = false;        // the last channel is alpha
     bool flipH = false, flipV = false;
+    std::vector<uint32_t> palette;  // of a palette image: 0x00RRGGBB by index
     // Signed grey: the sample values shown as black and white (the file's SMinSampleValue and
     // SMaxSampleValue, else the image's own least and greatest sample); rangeKnown once set.
     bool rangeKnown = false;
@@ -149,19 +152,44 @@ Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
         alphaAt = 3;
         l.associated = true;
     }
+    // The RGBA path takes colour samples of 8 and 16 bits only, and drops the alpha of grey of
+    // other depths than 8 bits and of palette images.
+    const bool oddRGB = uint && l.bps >= 1 && l.bps <= 32 && l.bps != 8 && l.bps != 16;
     Own kind = Own::None;
     if ((photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) &&
-        (fp || sint || (uint && l.bps >= 3 && l.bps <= 32 && l.bps != 4 && l.bps != 8 && l.bps != 16))) {
+        (fp || sint || (uint && l.bps >= 3 && l.bps <= 32 && l.bps != 4 && l.bps != 8 && l.bps != 16) ||
+         (uint && l.bps != 8 && l.bps <= 16 && alphaAt >= 1))) {
         kind = Own::Grey;
         l.channels = 1;
         l.minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
-    } else if (photometric == PHOTOMETRIC_SEPARATED && inkset == INKSET_CMYK && l.spp >= 4 && l.bps == 16 && uint) {
+    } else if (photometric == PHOTOMETRIC_SEPARATED && inkset == INKSET_CMYK && l.spp >= 4 && uint &&
+               (l.bps == 16 || (l.bps == 8 && alphaAt >= 4 && !l.associated))) {
         kind = Own::Cmyk;
         l.channels = 4;
-        alphaAt = -1;  // as in libtiff's CMYK path
+        // Unassociated alpha is kept; premultiplied inks are shown as libtiff's CMYK path shows
+        // them, opaque.
+        if (l.associated) alphaAt = -1;
     } else if (photometric == PHOTOMETRIC_RGB && l.spp >= 4 && l.bps == 16 && uint && alphaAt >= 3 && !l.associated) {
         kind = Own::Rgba;
         l.channels = 3;
+    } else if (photometric == PHOTOMETRIC_RGB && l.spp >= 3 && (fp || oddRGB)) {
+        kind = Own::Rgba;
+        l.channels = 3;
+    } else if (photometric == PHOTOMETRIC_PALETTE && uint && alphaAt >= 1 && !l.associated &&
+               (l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8 || l.bps == 16)) {
+        uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+        if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b) return l;
+        const size_t n = size_t{1} << l.bps;
+        // Maps written with 8-bit values in the 16-bit entries are taken as they stand, as
+        // libtiff's RGBA path takes them.
+        const bool eight = std::all_of(r, r + n, [](uint16_t v) { return v < 256; }) &&
+                           std::all_of(g, g + n, [](uint16_t v) { return v < 256; }) &&
+                           std::all_of(b, b + n, [](uint16_t v) { return v < 256; });
+        auto to8 = [eight](uint16_t v) { return uint32_t(eight ? v : v >> 8); };
+        l.palette.resize(n);
+        for (size_t i = 0; i < n; ++i) l.palette[i] = to8(r[i]) << 16 | to8(g[i]) << 8 | to8(b[i]);
+        kind = Own::Palette;
+        l.channels = 1;
     } else {
         return l;
     }
@@ -170,8 +198,8 @@ Layout Classify(TIFF* tif, uint32_t w, uint32_t h) {
         l.index[l.channels++] = static_cast<uint16_t>(alphaAt);
         l.alpha = true;
     }
-    if (kind == Own::Rgba && !l.alpha) return l;
-    l.wide = l.alpha && l.associated;
+    if (kind == Own::Rgba && !l.alpha && !fp && !oddRGB) return l;
+    l.wide = l.alpha && l.associated && kind != Own::Cmyk;
     if (l.format == SAMPLEFORMAT_INT) {
         double lo = 0, hi = 0;
         if (TIFFGetField(tif, TIFFTAG_SMINSAMPLEVALUE, &lo) && TIFFGetField(tif, TIFFTAG_SMAXSAMPLEVALUE, &hi) &&
@@ -230,10 +258,10 @@ double HalfToDouble(uint16_t h) {
     return (h & 0x8000) ? -v : v;
 }
 
-// A sample scaled to 0..top (255, or 65535 while alpha is still to be divided out); of CMYK
-// only the high byte counts, as libtiff's path then works on 8 bits.
+// A sample scaled to 0..top (255, or 65535 while alpha is still to be divided out); of 16-bit
+// CMYK only the high byte counts, as libtiff's path then works on 8 bits.
 uint16_t Scaled(const Layout& l, uint64_t raw, unsigned top, int channel) {
-    if (l.kind == Own::Cmyk) return static_cast<uint16_t>(raw >> 8);
+    if (l.kind == Own::Cmyk) return static_cast<uint16_t>(l.bps == 16 ? raw >> 8 : raw);
     if (l.format == SAMPLEFORMAT_IEEEFP) {
         double v;
         if (l.bps == 16) {
@@ -317,6 +345,9 @@ void FinishRow(const Layout& l, const uint16_t* s, uint8_t* d) {
             r = k * (255 - s[0]) / 255, g = k * (255 - s[1]) / 255, b = k * (255 - s[2]) / 255;
         } else if (l.kind == Own::Grey) {
             r = g = b = s[0];
+        } else if (l.kind == Own::Palette) {
+            const uint32_t c = s[0] < l.palette.size() ? l.palette[s[0]] : 0;
+            r = c >> 16, g = (c >> 8) & 255, b = c & 255;
         } else {
             r = s[0], g = s[1], b = s[2];
         }
@@ -402,7 +433,10 @@ bool ReadOwn(TIFF* tif, Layout l, Image& out) {
             // Sample x of the channel is number first + x * step of the row.
             const size_t first = l.separate ? 0 : l.index[c], step = l.separate ? 1 : l.spp;
             uint16_t* o = w + c;
-            if (l.bps == 16 && !scale.table.empty() && !l.minIsWhite) {  // the common case, unpacked directly
+            if (l.kind == Own::Palette && c == 0) {  // the index itself
+                for (uint32_t x = 0; x < l.w; ++x, o += n)
+                    *o = static_cast<uint16_t>(RawSample(row, first + x * step, l.bps));
+            } else if (l.bps == 16 && !scale.table.empty() && !l.minIsWhite) {  // the common case, unpacked directly
                 for (uint32_t x = 0; x < l.w; ++x, o += n) {
                     uint16_t v;
                     std::memcpy(&v, row + (first + x * step) * 2, 2);
@@ -425,7 +459,7 @@ bool ReadOwn(TIFF* tif, Layout l, Image& out) {
     return true;
 }
 
-bool ReadFirstPage(TIFF* tif, Image& out) {
+bool ReadOriented(TIFF* tif, Image& out) {
     uint32_t w = 0, h = 0;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h)) return false;
     if (!SizeOk(w, h)) return false;
@@ -474,6 +508,41 @@ bool ReadFirstPage(TIFF* tif, Image& out) {
     out.height = static_cast<int>(h);
     out.hasAlpha = alpha;
     out.format = Format::TIFF;
+    return true;
+}
+
+// Both readers flip each orientation to top-left but never transpose. The four whose rows are
+// the picture's columns are turned here: after those flips, left-top and right-bottom are a plain
+// transpose, right-top and left-bottom one about the other diagonal.
+bool TransposeColumnRows(TIFF* tif, Image& img) {
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    if (orientation < ORIENTATION_LEFTTOP || orientation > ORIENTATION_LEFTBOT) return true;
+    const bool anti = orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_LEFTBOT;
+    const size_t w = size_t(img.width), h = size_t(img.height);
+    std::vector<uint8_t> turned;
+    try {
+        turned.resize(img.bgra.size());
+    } catch (...) {
+        return false;
+    }
+    const uint32_t* src = reinterpret_cast<const uint32_t*>(img.bgra.data());
+    uint32_t* dst = reinterpret_cast<uint32_t*>(turned.data());
+    // The turned picture is h wide and w high: its pixel (x, y) is the source's (y, x), or
+    // (w - 1 - y, h - 1 - x) about the other diagonal.
+    for (size_t y = 0; y < w; ++y)
+        for (size_t x = 0; x < h; ++x)
+            dst[y * h + x] = anti ? src[(h - 1 - x) * w + (w - 1 - y)] : src[x * w + y];
+    img.bgra = std::move(turned);
+    img.width = static_cast<int>(h);
+    img.height = static_cast<int>(w);
+    return true;
+}
+
+bool ReadFirstPage(TIFF* tif, Image& out) {
+    Image img;
+    if (!ReadOriented(tif, img) || !TransposeColumnRows(tif, img)) return false;
+    out = std::move(img);
     return true;
 }
 

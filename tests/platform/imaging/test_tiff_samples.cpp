@@ -1,8 +1,9 @@
 // TIFF layouts that libtiff's RGBA reader refuses or reads too coarsely, read sample by sample:
-// float grey, odd-depth, 32-bit and signed integer grey, 16-bit CMYK, 16-bit RGB with unassociated
-// alpha; and 16-bit RGB with associated alpha as that reader gives it. Fixtures are written with
-// libtiff (and ImageMagick) here and checked against ImageMagick's reading, libtiff's RGBA reading
-// and the rules themselves.
+// float grey and colour, odd-depth, 32-bit and signed integer grey, colour of other depths than 8
+// and 16 bits, 16-bit CMYK, CMYK, palette and grey (not of 8 bits) with alpha, 16-bit RGB with
+// unassociated alpha; and 16-bit RGB with associated alpha as that reader gives it; every
+// orientation upright. Fixtures are written with libtiff (and ImageMagick) here and checked
+// against ImageMagick's reading, libtiff's RGBA reading and the rules themselves.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -91,6 +92,9 @@ uint64_t Raw(const TiffSpec& s, int x, int y, int c) {
     return v;
 }
 
+// The colour map of palette files: entry k as 0xRRGGBB.
+uint32_t MapEntry(unsigned k) { return (k * 37 & 255) << 16 | (255 - (k * 11 & 255)) << 8 | (k * 73 & 255); }
+
 // Packs samples as libtiff takes them: whole bytes in the machine's order, others from the high bit.
 void Pack(std::vector<uint8_t>& row, size_t i, unsigned bps, uint64_t v) {
     if (bps % 8 == 0) {
@@ -127,6 +131,12 @@ bool WriteTiff(const std::string& path, const TiffSpec& s) {
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, s.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
     TIFFSetField(tif, TIFFTAG_ORIENTATION, s.orientation);
+    std::vector<uint16_t> map[3];
+    if (s.photometric == PHOTOMETRIC_PALETTE) {
+        for (unsigned k = 0; k < (1u << s.bps); ++k)
+            for (int c = 0; c < 3; ++c) map[c].push_back(static_cast<uint16_t>((MapEntry(k) >> (16 - 8 * c) & 255) * 257));
+        TIFFSetField(tif, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
+    }
     if (!s.extra.empty()) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(s.extra.size()), s.extra.data());
     bool ok = true;
     if (s.tiled) {
@@ -156,13 +166,22 @@ bool WriteTiff(const std::string& path, const TiffSpec& s) {
 std::array<int, 4> Expected(const TiffSpec& s, int x, int y) {
     std::array<int, 4> px{0, 0, 0, 255};
     if (s.photometric == PHOTOMETRIC_SEPARATED) {
+        // Of 16-bit inks the high bytes count; unassociated alpha is kept.
+        auto to8 = [&](int c) { return static_cast<int>(s.bps == 16 ? Raw(s, x, y, c) >> 8 : Raw(s, x, y, c)); };
         int ink[4];
-        for (int c = 0; c < 4; ++c) ink[c] = static_cast<int>(Raw(s, x, y, c) >> 8);
+        for (int c = 0; c < 4; ++c) ink[c] = to8(c);
         for (int c = 0; c < 3; ++c) px[c] = (255 - ink[3]) * (255 - ink[c]) / 255;
+        if (!s.extra.empty()) px[3] = to8(s.spp - 1);
         return px;
     }
     const int colours = s.photometric == PHOTOMETRIC_RGB ? 3 : 1;
     const bool alpha = !s.extra.empty();
+    if (s.photometric == PHOTOMETRIC_PALETTE) {
+        const uint32_t c = MapEntry(static_cast<unsigned>(Raw(s, x, y, 0)));
+        px = {int(c >> 16), int(c >> 8 & 255), int(c & 255), 255};
+        if (alpha) px[3] = static_cast<int>(std::lround(static_cast<double>(Raw(s, x, y, s.spp - 1)) * 255 / (std::ldexp(1.0, s.bps) - 1)));
+        return px;
+    }
     auto to8 = [&](int c) {
         if (s.format == SAMPLEFORMAT_IEEEFP) {
             // The value as stored: halves keep 11 bits of it.
@@ -207,6 +226,11 @@ TEST(ImagingTiff, LayoutsReadSampleBySample) {
         {"float 64 grey", 64, 1, F, grey, {}},
         {"float 16 grey", 16, 1, F, grey, {}},
         {"float 32 grey with alpha", 32, 2, F, grey, {unassoc}},
+        {"float 32 RGB", 32, 3, F, rgb, {}},
+        {"float 32 RGB planes lzw", 32, 3, F, rgb, {}, true, false, COMPRESSION_LZW},
+        {"float 16 RGB tiled", 16, 3, F, rgb, {}, false, true},
+        {"float 64 RGB", 64, 3, F, rgb, {}},
+        {"float 32 RGB with alpha", 32, 4, F, rgb, {unassoc}},
         {"12-bit grey", 12, 1, U, grey, {}},
         // ImageMagick 6 inverts 8- and 16-bit min-is-white grey, but not 12-bit.
         {"12-bit grey, min is white", 12, 1, U, PHOTOMETRIC_MINISWHITE, {}, false, false, COMPRESSION_NONE,
@@ -225,6 +249,25 @@ TEST(ImagingTiff, LayoutsReadSampleBySample) {
         {"32-bit integer grey", 32, 1, U, grey, {}},
         {"32-bit integer grey zip", 32, 1, U, grey, {}, false, false, COMPRESSION_ADOBE_DEFLATE},
         {"16-bit CMYK", 16, 4, U, cmyk, {}},
+        {"16-bit CMYK with alpha", 16, 5, U, cmyk, {unassoc}},
+        {"8-bit CMYK with alpha", 8, 5, U, cmyk, {unassoc}},
+        {"8-bit CMYK with alpha, planes", 8, 5, U, cmyk, {unassoc}, true},
+        {"16-bit grey with alpha", 16, 2, U, grey, {unassoc}},
+        {"16-bit grey with alpha, tiled", 16, 2, U, grey, {unassoc}, false, true},
+        {"4-bit grey with alpha", 4, 2, U, grey, {unassoc}},
+        {"8-bit palette with alpha", 8, 2, U, PHOTOMETRIC_PALETTE, {unassoc}},
+        {"4-bit palette with alpha, tiled lzw", 4, 2, U, PHOTOMETRIC_PALETTE, {unassoc}, false, true, COMPRESSION_LZW},
+        // ImageMagick 6 misreads these in separate planes (the same pixels in one plane it reads right).
+        {"2-bit grey with alpha, planes", 2, 2, U, grey, {unassoc}, true, false, COMPRESSION_NONE, ORIENTATION_TOPLEFT,
+         nullptr},
+        {"8-bit palette with alpha, planes", 8, 2, U, PHOTOMETRIC_PALETTE, {unassoc}, true, false, COMPRESSION_NONE,
+         ORIENTATION_TOPLEFT, nullptr},
+        {"12-bit RGB", 12, 3, U, rgb, {}},
+        {"10-bit RGB tiled lzw", 10, 3, U, rgb, {}, false, true, COMPRESSION_LZW},
+        {"4-bit RGB", 4, 3, U, rgb, {}},
+        {"12-bit RGB with alpha, planes", 12, 4, U, rgb, {unassoc}, true},
+        {"32-bit integer RGB", 32, 3, U, rgb, {}},
+        {"24-bit integer RGB", 24, 3, U, rgb, {}, false, false, COMPRESSION_NONE, ORIENTATION_TOPLEFT, nullptr},
         {"16-bit CMYK planes", 16, 4, U, cmyk, {}, true},
         {"16-bit CMYK tiled", 16, 4, U, cmyk, {}, false, true},
         {"16-bit RGB associated alpha", 16, 4, U, rgb, {assoc}},
@@ -279,6 +322,60 @@ TEST(ImagingTiff, LayoutsReadSampleBySample) {
             }
         EXPECT_EQ(worstRule, 0) << Dump(img);
         EXPECT_LE(worstMagick, 0) << "ours\n" << Dump(img) << "ImageMagick\n" << DumpRGBA(magick, kW, kH);
+    }
+}
+
+// Every orientation shows the picture upright, those whose rows are its columns turned a quarter:
+// through libtiff's RGBA reader and through the sample reader alike, as ImageMagick orients them.
+TEST(ImagingTiff, EveryOrientationUpright) {
+    TempDir dir;
+    const uint16_t rgb = PHOTOMETRIC_RGB;
+    const TiffSpec kinds[] = {
+        {"8-bit RGB", 8, 3, SAMPLEFORMAT_UINT, rgb, {}},
+        {"16-bit RGB unassociated alpha", 16, 4, SAMPLEFORMAT_UINT, rgb, {EXTRASAMPLE_UNASSALPHA}},
+        {"float 32 RGB", 32, 3, SAMPLEFORMAT_IEEEFP, rgb, {}},
+    };
+    for (const TiffSpec& kind : kinds) {
+        for (uint16_t o = ORIENTATION_TOPLEFT; o <= ORIENTATION_LEFTBOT; ++o) {
+            SCOPED_TRACE(std::string(kind.name) + ", orientation " + std::to_string(o));
+            TiffSpec c = kind;
+            c.orientation = o;
+            const std::string path = dir / "o.tif";
+            ASSERT_TRUE(WriteTiff(path, c));
+            Image img;
+            ASSERT_TRUE(imaging::DecodeFile(path, img));
+            const bool turned = o >= ORIENTATION_LEFTTOP;
+            ASSERT_EQ(img.width, turned ? kH : kW);
+            ASSERT_EQ(img.height, turned ? kW : kH);
+            const std::string s = Capture("/usr/bin/convert " + Quote(path) + " -auto-orient -depth 8 rgba:-");
+            const std::vector<uint8_t> magick(s.begin(), s.end());
+            ASSERT_EQ(magick.size(), img.bgra.size());
+            const auto got = ToRGBA(img);
+            int worstRule = 0, worstMagick = 0;
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) {
+                    // The stored column and row shown at (x, y).
+                    int col = x, row = y;
+                    switch (o) {
+                        case ORIENTATION_TOPRIGHT: col = kW - 1 - x; break;
+                        case ORIENTATION_BOTRIGHT: col = kW - 1 - x, row = kH - 1 - y; break;
+                        case ORIENTATION_BOTLEFT: row = kH - 1 - y; break;
+                        case ORIENTATION_LEFTTOP: col = y, row = x; break;
+                        case ORIENTATION_RIGHTTOP: col = y, row = kH - 1 - x; break;
+                        case ORIENTATION_RIGHTBOT: col = kW - 1 - y, row = kH - 1 - x; break;
+                        case ORIENTATION_LEFTBOT: col = kW - 1 - y, row = x; break;
+                        default: break;
+                    }
+                    const auto want = Expected(c, col, row);
+                    const size_t i = (size_t(y) * img.width + x) * 4;
+                    for (int k = 0; k < 4; ++k) {
+                        worstRule = std::max(worstRule, std::abs(got[i + k] - want[k]));
+                        if (k == 3 || got[i + 3]) worstMagick = std::max(worstMagick, std::abs(got[i + k] - magick[i + k]));
+                    }
+                }
+            EXPECT_EQ(worstRule, 0) << Dump(img);
+            EXPECT_LE(worstMagick, 1) << "ours\n" << Dump(img) << "ImageMagick\n" << DumpRGBA(magick, img.width, img.height);
+        }
     }
 }
 
