@@ -376,6 +376,8 @@ def memcheck_command(home):
     # Leaks are listed (definite ones only) but do not fail: a journey ends its program at any point.
     return ["valgrind", "--track-origins=no", "--num-callers=40", "--error-exitcode=9",
             "--leak-check=full", "--show-leak-kinds=definite", "--errors-for-leak-kinds=none",
+            # No debugger channel: its shared-memory file in TMPDIR stops memcheck on a full disk.
+            "--vgdb=no",
             "--suppressions=" + os.path.join(here, "memcheck.supp"),
             "--log-file=" + os.path.join(home, "valgrind.%p.log")]
 
