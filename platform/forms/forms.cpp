@@ -1298,6 +1298,19 @@ QMenu* OpenMenuOf(QWidget* bar) {
         if (w == bar) return popup;
     return nullptr;
 }
+
+// A bar that a rebuild replaces leaves the frame at once but is deleted later: the rebuild may run
+// inside Qt's walk over the frame's children (a document window activated while the frame is being
+// shown), which reads each child it listed before.
+void RetireMenuBar(QWidget* bar) {
+    if (!bar) return;
+    // Its keys, bound on the window, go with it now.
+    if (QWidget* window = bar->parentWidget())
+        for (QAction* a : bar->findChildren<QAction*>(Qt::FindDirectChildrenOnly)) window->removeAction(a);
+    bar->hide();
+    bar->setParent(nullptr);
+    bar->deleteLater();
+}
 }  // namespace
 
 void Form::RefreshMenuBar() {
@@ -1337,7 +1350,7 @@ void Form::RefreshMenuBar() {
             if (m->Visible()) source = mdi->activeChild_;
     }
     const int before = frame->BarHeight();
-    delete frame->bar;
+    RetireMenuBar(frame->bar);
     frame->bar = detail::BuildMenuBar(*source, frame);
     if (frame->bar) frame->bar->show();
     if (frame->BarHeight() == before) {

@@ -239,6 +239,15 @@ TEST(SystemProbes, RunningCopyAnswersWithItsWindowTitles) {
     b.Unload();
 }
 
+// The window tests talk on a channel of their own, never to a copy of the program that runs on
+// the desktop under the user's default one.
+TEST(SystemProbes, TestsHaveAnInstanceChannelOfTheirOwn) {
+    const std::string path = win::InstanceSocketPath();
+    const std::string common = "/orvikpaint-" + std::to_string(getuid());
+    EXPECT_FALSE(path.size() >= common.size() && path.compare(path.size() - common.size(), common.size(), common) == 0)
+        << path;
+}
+
 TEST(SystemProbes, FindRunningAnimationWindow) {
     EXPECT_EQ(bm::FindRunningAnimationWindow(), 0);
     CaptionedForm other, gifani;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <ostream>
 
 #include "codecs/basICOaaa.h"
 #include "codecs/clsCurANI.h"
@@ -80,6 +81,8 @@ struct CountCase {
     bool withSeq, withRate;
     int32_t want;
 };
+// Named, not dumped byte by byte: the padding between the fields was never set.
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 class AniCount : public ::testing::TestWithParam<CountCase> {};
 
@@ -465,6 +468,8 @@ struct SummaryCase {
     int side, bpp, type, hotX, hotY;
     const char* want;
 };
+// Named, not dumped byte by byte: the padding between the fields was never set.
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 
 class CursorSummary : public ::testing::TestWithParam<SummaryCase> {};
 

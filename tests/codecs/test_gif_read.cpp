@@ -8,6 +8,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -250,6 +251,8 @@ struct PackedCase {
     int globalEntries;
     bool sorted;
 };
+// Described, not dumped byte by byte: the padding after the flags was never set.
+void PrintTo(const PackedCase& c, std::ostream* os) { *os << "packed " << c.screenPacked; }
 class ScreenPacked : public ::testing::TestWithParam<PackedCase> {};
 
 TEST_P(ScreenPacked, FlagsAndTableSize) {

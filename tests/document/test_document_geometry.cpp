@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -665,6 +666,8 @@ struct ResizeCase {
     int outW, outH;
     std::function<uint32_t(int, int)> want;
 };
+// Named, not dumped byte by byte: the padding between the fields was never set.
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr uint32_t kSolid = 0x3366CC;
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -136,6 +137,8 @@ struct RegionCase {
     int x, y, w, h, rw, rh;  // the region's place and size; rw/rh the bitmap's size when it differs
     const char* message;     // nullptr: goes on to the dialog
 };
+// Named, not dumped byte by byte: the padding between the fields was never set.
+void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
 
 class RegionChecks : public ToolbarTest, public ::testing::WithParamInterface<RegionCase> {};
 

@@ -373,7 +373,11 @@ MEMCHECK_ERROR = re.compile(r"==\d+== (Invalid (read|write|free)|Conditional jum
 
 def memcheck_command(home):
     here = os.path.dirname(os.path.abspath(__file__))
+    # Leaks are listed (definite ones only) but do not fail: a journey ends its program at any point.
     return ["valgrind", "--track-origins=no", "--num-callers=40", "--error-exitcode=9",
+            "--leak-check=full", "--show-leak-kinds=definite", "--errors-for-leak-kinds=none",
+            # No debugger channel: its shared-memory file in TMPDIR stops memcheck on a full disk.
+            "--vgdb=no",
             "--suppressions=" + os.path.join(here, "memcheck.supp"),
             "--log-file=" + os.path.join(home, "valgrind.%p.log")]
 
@@ -417,6 +421,9 @@ class Program:
         if MEMCHECK["on"]:
             cmd = memcheck_command(home) + cmd
             env["QT_ENABLE_REGEXP_JIT"] = "0"  # memcheck takes the code PCRE2 compiles for reads of garbage
+            # No session bus: libdbus would fork a child to start one, whose failed exec then reports
+            # the other threads' memory as lost.
+            env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(run, "no-bus")
         self.log = open(os.path.join(home, log_name), "ab")
         self.proc = subprocess.Popen(cmd, env=env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         # The journey's windows are the first copy's; a second start only hands its path over.
@@ -442,6 +449,13 @@ class Program:
         return frame
 
     def stop(self):
+        if self.running() and MEMCHECK["on"]:
+            # Under memcheck a terminate first, so that it writes its leak summary before it goes.
+            try:
+                os.killpg(self.proc.pid, signal.SIGTERM)
+                self.proc.wait(timeout=120)
+            except (ProcessLookupError, subprocess.TimeoutExpired):
+                pass
         if self.running():
             try:
                 os.killpg(self.proc.pid, signal.SIGKILL)  # the session started for it alone

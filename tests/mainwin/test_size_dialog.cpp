@@ -1,5 +1,7 @@
 // The "New" size dialog: opening values, the limits applied when a box is left, OK by the
 // button, by Esc and by the "<" buttons, Cancel, and the question for large frames.
+#include <ostream>
+
 #include "tests/mainwin/start_fixture.h"
 
 #include "mainwin/frmOrvikSizeOfNew.h"
@@ -36,6 +38,8 @@ struct Case {
     int32_t outW, outH;
     const char* message;  // the one message box, or nullptr
 };
+// Named, not dumped byte by byte: the padding between the fields was never set.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class SizeDialogTest : public StartFixture, public ::testing::WithParamInterface<Case> {};
 

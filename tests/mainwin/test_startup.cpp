@@ -3,6 +3,7 @@
 #include "tests/mainwin/start_fixture.h"
 
 #include <filesystem>
+#include <ostream>
 
 #include "app/basOrvikMDIPublic.h"
 #include "codecs/clsCurANI.h"
@@ -128,6 +129,8 @@ struct FailCase {
     bool noWindowsFolder, noSystemFolder;
     const char* message;
 };
+// Named, not dumped byte by byte: the padding between the fields was never set.
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupFailureTest : public StartFixture, public ::testing::WithParamInterface<FailCase> {};
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ struct BoundsCase {
     int dx, dy;
     bool resampled;
 };
+// Described, not dumped byte by byte: the padding after the flag was never set.
+void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.dx << "," << c.dy << (c.resampled ? " resampled" : ""); }
 
 class EmfBounds : public ::testing::TestWithParam<BoundsCase> {};
 

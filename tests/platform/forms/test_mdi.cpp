@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <string>
 #include <vector>
 
@@ -400,6 +401,30 @@ TEST_F(MdiTest, AnActiveChildWithMenusShowsThemInTheFrame) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"mnuImageFlip_Click", "mnuFileNew_Click"}));
     plain.Activate();
     EXPECT_EQ(BarOf(frame)->actions()[0]->text(), "&File");
+    frame.Unload();
+}
+
+// A document activated while its frame is first shown rebuilds the frame's bar from inside Qt's
+// walk over the frame's children: the old bar leaves the frame there, and is deleted only once
+// control is back in the event loop (Qt reads it again after the activation).
+TEST_F(MdiTest, TheBarAnActivationReplacesGoesOnlyAfterTheShowIsOver) {
+    frmFrameMenus frame;
+    frame.Load();
+    QPointer<QMenuBar> old = BarOf(frame);
+    ASSERT_NE(old, nullptr);
+    EXPECT_FALSE(frame.Window()->isVisible());
+    frmDocMenus doc;
+    doc.Show();  // shows the frame too
+    ASSERT_TRUE(frame.Window()->isVisible());
+    ASSERT_NE(BarOf(frame), nullptr);
+    EXPECT_EQ(BarOf(frame)->actions()[0]->text(), "&Image");
+    EXPECT_FALSE(old.isNull());
+    if (old) {
+        EXPECT_EQ(old->parent(), nullptr);
+        EXPECT_FALSE(old->isVisible());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
     frame.Unload();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <ostream>
 
 #include "platform/imaging/cursor.h"
 #include "platform/imaging/imaging.h"
@@ -73,6 +74,8 @@ struct DepthCase {
     int bpp;
     std::vector<uint32_t> palette;
 };
+// Named, not dumped byte by byte: the padding after the depth was never set.
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.bpp << " bpp"; }
 
 class BuiltInDecoder : public ::testing::TestWithParam<DepthCase> {};
 
@@ -295,6 +298,8 @@ struct AniCase {
     int32_t jiffies;
     std::vector<int32_t> wantSeq, wantRate;
 };
+// Named, not dumped byte by byte: the padding between the fields was never set.
+void PrintTo(const AniCase& c, std::ostream* os) { *os << c.name; }
 
 class AniSteps : public ::testing::TestWithParam<AniCase> {};
 
