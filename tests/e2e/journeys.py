@@ -1093,8 +1093,18 @@ def status_ink(s, win):
     geo = xdo("getwindowgeometry", "--shell", win).stdout
     g = dict(line.split("=", 1) for line in geo.split() if "=" in line)
     x0, bottom = int(g["X"]) + STATUS_PANEL0[0], int(g["Y"]) + int(g["HEIGHT"])
-    xs = [x for y in range(bottom - STATUS_H + 2, bottom - 2) for x in range(x0, x0 + STATUS_PANEL0[1])
-          if 0 <= x < s.w and 0 <= y < s.h and max(s.px(x, y)) < 96]
+    xs, light = [], 0
+    for y in range(bottom - STATUS_H + 2, bottom - 2):
+        for x in range(x0, x0 + STATUS_PANEL0[1]):
+            if 0 <= x < s.w and 0 <= y < s.h:
+                v = max(s.px(x, y))
+                if v < 96:
+                    xs.append(x)
+                elif v > 150:
+                    light += 1
+    # A window mapped but not yet painted is black all over: no panel face, no text to read.
+    if light < len(xs):
+        return None
     return (min(xs) - x0, max(xs) - x0) if xs else None
 
 
