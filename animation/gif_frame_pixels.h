@@ -36,10 +36,11 @@ void ResampleIndices(const std::vector<uint8_t>& old, int32_t w, int32_t h, clsD
 // Whether any byte of the image's rows (0 .. width - 1 of each) is the index.
 bool ImageHoldsIndex(clsDIB& image, int index);
 
-// The frame editor's comparisons on 32-bit images without row padding (whichever row order each
-// has); the fourth byte of a pixel never counts.
 // A 32-bit image, not empty, whose rows are its pixels without padding.
 bool Unpadded32(const clsDIB& d);
+
+// The frame editor's comparisons on 32-bit images without row padding (whichever row order each
+// has); the fourth byte of a pixel never counts.
 // Whether a and b differ: in size, or in a pixel's colour. Images that are not both 32-bit with
 // unpadded rows count as different; when either is missing, as the same.
 bool ImagesDiffer(clsDIB& a, clsDIB& b);

@@ -1066,12 +1066,15 @@ HBRUSH CreatePatternBrush(HBITMAP bmp) {
     return b;
 }
 
+// The largest side of a pattern brush's bitmap.
+constexpr int32_t kPatternSideLimit = 4096;
+
 HBRUSH CreateDIBPatternBrushPt(const void* packed, unsigned usage) {
     if (!packed || usage != DIB_RGB_COLORS) return nullptr;
     BITMAPINFOHEADER h;
     std::memcpy(&h, packed, sizeof h);
-    if (h.biSize < 40 || h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > 4096 ||
-        h.biHeight > 4096 || h.biHeight < -4096)
+    if (h.biSize < 40 || h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > kPatternSideLimit ||
+        h.biHeight > kPatternSideLimit || h.biHeight < -kPatternSideLimit)
         return nullptr;
     int colours = h.biBitCount <= 8 ? (h.biClrUsed ? int(h.biClrUsed) : 1 << h.biBitCount) : 0;
     if (h.biBitCount <= 8 && colours > (1 << h.biBitCount)) return nullptr;
@@ -1095,7 +1098,7 @@ HBRUSH CreateDIBPatternBrushPt(const void* packed, unsigned usage) {
 }
 
 HBRUSH CreatePatternBrush32(int32_t w, int32_t h, const std::function<const void*(int32_t y)>& row) {
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    if (w <= 0 || h <= 0 || w > kPatternSideLimit || h > kPatternSideLimit) return nullptr;
     BITMAPINFOHEADER bh{};
     bh.biSize = 40;
     bh.biWidth = w;
