@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "batch/batch_convert_request.h"
@@ -64,6 +65,9 @@ public:
     // window's thread. The files, their order and the reports are the same either way.
     int WriterThreads = DefaultWriterThreads();
     static int DefaultWriterThreads();
+    // For tests: called during a run on the thread that writes an entry, with the entry's list
+    // index, just before it is written (false) and once it counts as written (true).
+    std::function<void(int index, bool written)> EntryWriteHookForTests;
     // The destination, ending in "/"; empty until one is known.
     std::string SaveToFolder;
     // What it is asked, set by its opener for the show; without one it converts to BMP.

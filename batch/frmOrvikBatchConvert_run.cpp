@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -83,6 +84,8 @@ struct ConvertChoice {
     bool mergeAlpha = false;
     bool imaging = false;
     std::string workFile;
+    // The window's test hook (EntryWriteHookForTests).
+    std::function<void(int index, bool written)> hook;
 };
 
 // One entry written in the target format; false when it fails. pal and dither reduce its colours
@@ -224,7 +227,7 @@ public:
         }
         work_.notify_one();
     }
-    // Waits at most `ms` for the slot to be written; true when it is.
+    // Waits at most `ms` (0: not at all) for the slot to be written; true when it is.
     bool Wait(ConvertSlot& s, int ms) {
         std::unique_lock<std::mutex> lock(m_);
         return done_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return s.done; });
@@ -249,6 +252,8 @@ private:
                 s = queue_.front();
                 queue_.pop_front();
             }
+            const int index = s->index;
+            if (choice_.hook) choice_.hook(index, false);
             const bool ok = s->held.Hold(s->out, [&] { return WriteEntry(choice_, *s, s->pal, s->dither); });
             {
                 std::lock_guard<std::mutex> lock(m_);
@@ -256,6 +261,7 @@ private:
                 s->done = true;
             }
             done_.notify_all();
+            if (choice_.hook) choice_.hook(index, true);
         }
     }
 
@@ -324,6 +330,7 @@ void frmOrvikBatchConvert::RunBatchConvert() {
     choice.mergeAlpha = ckbNotSaveAs32BPP.Value() == forms::vbChecked;
     choice.imaging = basOrvikMain::GDIplusAvailable != 0;
     choice.workFile = basOrvikMain::TempFolder + "xxConv256.bmp";
+    choice.hook = EntryWriteHookForTests;
     const bool withAlpha = target == BatchConvertBMP || target == BatchConvertPNG || target == BatchConvertTIFF ||
                            target == BatchConvertTGA;
     const std::string ext = TargetExtension(target);
@@ -381,6 +388,8 @@ void frmOrvikBatchConvert::RunBatchConvert() {
             for (const auto& s : ahead) n += s->bytes;
             return n;
         };
+        // Set once Abort has been seen after an entry.
+        bool stopping = false;
         while (!ahead.empty() || next < count) {
             // Entries loaded ahead while the writers work: one for each writer and one more,
             // within the room for bitmaps, and none past one this thread has to write; without
@@ -391,11 +400,17 @@ void frmOrvikBatchConvert::RunBatchConvert() {
                 loadNext();
             if (ahead.empty()) break;
             ConvertSlot& slot = *ahead.front();
+            // After Abort the entries loaded ahead that are finished already are still kept and
+            // reported, in list order, up to the first one that is not: what a run of one entry at
+            // a time would have kept by then.
+            if (stopping && !(slot.offThread ? writers.Wait(slot, 0) : slot.done)) break;
             if (slot.offThread) {
                 while (!writers.Wait(slot, 20)) forms::DoEvents();
             } else if (!slot.done) {
+                if (choice.hook) choice.hook(slot.index, false);
                 slot.ok = slot.held.Hold(slot.out, [&] { return WriteEntry(choice, slot, cPAL, cPalDither); });
                 slot.done = true;
+                if (choice.hook) choice.hook(slot.index, true);
             }
             const bool ok = slot.ok && slot.held.Commit();
             if (!ok) {
@@ -407,11 +422,11 @@ void frmOrvikBatchConvert::RunBatchConvert() {
             lblProgressReport.SetCaption("Processing  " + std::to_string(processed + 1) + " ....");
             spare.push_back(std::move(ahead.front()));
             ahead.pop_front();
-            forms::DoEvents();
-            if (AbortRequested == -1) break;
+            if (!stopping) forms::DoEvents();
+            if (AbortRequested == -1) stopping = true;
         }
-        // After Abort the entries loaded ahead are dropped: those no writer has begun at once,
-        // the others once written (their files are removed, never renamed into place).
+        // The entries after them are dropped: those no writer has begun at once, the others once
+        // written (their files are removed, never renamed into place).
         for (auto& s : ahead) {
             if (s->offThread && !writers.Withdraw(*s))
                 while (!writers.Wait(*s, 20)) forms::DoEvents();

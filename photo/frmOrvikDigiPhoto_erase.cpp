@@ -75,6 +75,9 @@ void frmOrvikDigiPhoto::SynchronizeFileTimes() {
         const std::string stamp = cEXIF.DateTimeStamp();
         if (stamp.size() < 19) return " (No original time stamp)";
         if (filter && stamp.substr(0, 10) != key) return " (EXIF date not of specified EXIT date)";
+        // A stamp that gives no time (a blank one) makes no copy that would keep the wrong times.
+        photo_file_times::StampFields fields;
+        if (!photo_file_times::ParseStamp(stamp, fields)) return " (Failed to effect file date stamp)";
         const std::string out = dest + name;
         // The copy refuses its own source and a protected file in the way.
         if (!basOrvikMain::CopyFileBinary(path, out) || win::FileLength(out) <= 0)

@@ -53,12 +53,12 @@ void frmOrvikDigiPhoto::ListEXIF(const std::string& path) {
     lisEXIF.AddItem(" ");
     EXIFText = cEXIF.ListInfoTags();
     for (const std::string& line : Pieces(EXIFText)) lisEXIF.AddItem(line);
-    const std::string stamp = basic::Trim(cEXIF.DateTimeStamp());
-    if (stamp.size() < 11) {
+    const std::string date = photo_entries::ShownDate(cEXIF.DateTimeStamp());
+    if (date.empty()) {
         lblDateStamp2.SetCaption("(No EXIF data)");
     } else {
         lblSize2.SetCaption(cEXIF.Width() + " x " + cEXIF.Height());
-        lblDateStamp2.SetCaption(stamp.substr(0, 10));
+        lblDateStamp2.SetCaption(date);
     }
 }
 
@@ -222,8 +222,8 @@ void frmOrvikDigiPhoto::cmdSaveList_Click() {
 
 void frmOrvikDigiPhoto::ShowPreviewDate(const std::string& path) {
     if (cEXIF.IsFromDigitalCamera(path)) {
-        const std::string stamp = basic::Trim(cEXIF.DateTimeStamp());
-        lblDateStamp.SetCaption(stamp.size() < 11 ? "(No EXIF data)" : stamp.substr(0, 10));
+        const std::string date = photo_entries::ShownDate(cEXIF.DateTimeStamp());
+        lblDateStamp.SetCaption(date.empty() ? "(No EXIF data)" : date);
     } else {
         lblDateStamp.SetCaption("(No EXIF data)");
     }

@@ -100,7 +100,9 @@ void frmOrvikDigiPhoto::StampPhotos() {
             if (EXIFReadResult != "0") return void(reason = "  (No EXIF info)");
             cEXIF.ListDate();
             const std::string D = cEXIF.DateTimeStamp();
-            if (D.size() < 19) return void(reason = " (No original time stamp)");
+            // A date of blanks is a date the camera did not know: none to stamp.
+            if (D.size() < 19 || (choice != 3 && !photo_entries::HasDate(D)))
+                return void(reason = " (No original time stamp)");
             const std::string text = photo_entries::StampText(choice, D, additional);
             const int32_t w = basic::CLng(picText.TextWidth(text)) + 2, h = basic::CLng(picText.TextHeight(text)) + 2;
             if (W < w + 20) return void(reason = "  (Text to print too long)");

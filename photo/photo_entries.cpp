@@ -9,15 +9,41 @@
 
 namespace photo_entries {
 
+namespace {
+
+// The byte where the first n characters of UTF-8 text end (its size when it has fewer). Entries
+// and stamps are cut by characters, so that a letter beyond ASCII is never split.
+size_t AfterChars(const std::string& s, size_t n) {
+    size_t at = 0;
+    for (; at < s.size() && n > 0; --n) {
+        ++at;
+        while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
+    }
+    return at;
+}
+
+}  // namespace
+
 std::string MakeEntry(bool read, const std::string& stamp, const std::string& name) {
-    const std::string date = read && stamp.size() == 19 ? stamp.substr(0, 10) : std::string(kNoDate);
+    const bool dated = read && basic::CharCount(stamp) == 19 && HasDate(stamp);
+    const std::string date = dated ? stamp.substr(0, AfterChars(stamp, 10)) : std::string(kNoDate);
     return date + "\t" + name;
 }
 
 std::string EntryName(const std::string& entry) {
-    const std::string t = basic::Trim(entry);
-    if (t.size() <= 11) return {};
-    return basic::Trim(t.substr(11));
+    if (basic::CharCount(entry) <= 11) return {};
+    return basic::Trim(entry.substr(AfterChars(entry, 11)));
+}
+
+bool HasDate(const std::string& stamp) {
+    const std::string date = stamp.substr(0, AfterChars(stamp, 10));
+    return date.find_first_not_of(" :") != std::string::npos;
+}
+
+std::string ShownDate(const std::string& stamp) {
+    const std::string t = basic::Trim(stamp);
+    if (basic::CharCount(t) < 11 || !HasDate(stamp)) return {};
+    return t.substr(0, AfterChars(t, 10));
 }
 
 bool IsLessThan(const std::string& a, const std::string& b) {

@@ -13,11 +13,18 @@ inline constexpr const char* kNoDate = "*-00/00/00";
 inline constexpr const char* kNoEntries = "X";
 
 // date part + TAB + name: the first 10 characters of stamp when it is exactly 19 characters long
-// (read: the EXIF data were read), else the no-date column.
+// (read: the EXIF data were read) and gives a date (HasDate), else the no-date column.
 std::string MakeEntry(bool read, const std::string& stamp, const std::string& name);
-// The file name of an entry: everything after its first 11 characters, trimmed; empty for an entry
-// of 11 characters or fewer (trimmed).
+// The file name of an entry: everything after its first 11 characters (the date column and its
+// TAB), trimmed; empty for an entry of 11 characters or fewer. The cut comes first: a date column
+// that begins with blanks must not move it into the name.
 std::string EntryName(const std::string& entry);
+// False when the date part of a stamp (its first 10 characters) holds nothing but blanks and
+// colons: the form in which a camera writes a shooting date it does not know.
+bool HasDate(const std::string& stamp);
+// The date a label shows for a stamp: the first 10 characters of the trimmed stamp; empty when the
+// trimmed stamp has fewer than 11 characters or the stamp gives no date (HasDate).
+std::string ShownDate(const std::string& stamp);
 // True when a sorts before b in UTF-16 code-unit order.
 bool IsLessThan(const std::string& a, const std::string& b);
 // Sorts entries[low .. high] in place.

@@ -4,9 +4,12 @@
 // protected files left as they were; writer threads change nothing of what a run leaves and says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "app/basOrvikNamedWindows.h"
@@ -459,32 +462,88 @@ TEST_F(BatchConvertTest, WriterThreadsLeaveWhatOneThreadLeaves) {
     }
 }
 
-// Abort with writer threads busy: the entries reported are written, nothing after them, and no
-// temporary of an entry written ahead stays.
-TEST_F(BatchConvertTest, AbortWithWriterThreadsKeepsOnlyWhatWasReported) {
+// Abort after the first entry while the writer threads have finished two entries ahead of it and
+// are still on another: the finished entries before the first unfinished one are kept and renamed
+// into place in list order, as one thread would have left them by then; the rest are dropped with
+// their temporaries. The writers' order is made by the run's write hook: entry 0 is written once
+// the entries `before0` are, the entry `held` waits until Abort has been seen.
+TEST_F(BatchConvertTest, AbortKeepsTheEntriesFinishedAheadUpToTheFirstUnfinished) {
     ThreadFolder();
-    for (const int threads : {0, 3}) {
-        const std::string dest = out + std::to_string(threads) + "/";
+    const struct {
+        int threads;
+        std::set<int> before0;
+        int held;
+        std::vector<std::string> kept;
+    } cases[] = {{0, {}, -1, {"a0_jpg_000.png"}},
+                 {3, {1, 2}, 3, {"a0_jpg_000.png", "a1_bmp_001.png", "a2_tif_002.png"}},
+                 {3, {2, 3}, 1, {"a0_jpg_000.png"}}};
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::string dest = out + std::to_string(run++) + "/";
         std::filesystem::create_directories(dest);
+        std::mutex m;
+        std::condition_variable changed;
+        std::set<int> written;
+        bool release = false;
+        std::vector<std::string> renamed;
+        imaging::SetWriteFailureForTests([&](const std::string& path) {
+            std::lock_guard<std::mutex> lock(m);
+            if (path.rfind(dest, 0) == 0) renamed.push_back(path.substr(dest.size()));
+            return false;
+        });
         Show(BatchConvertPNG, [&](frmOrvikBatchConvert& w) {
-            w.WriterThreads = threads;
+            w.WriterThreads = c.threads;
+            if (c.threads > 0) {
+                w.EntryWriteHookForTests = [&](int index, bool done) {
+                    std::unique_lock<std::mutex> lock(m);
+                    if (done) written.insert(index);
+                    changed.notify_all();
+                    if (done) return;
+                    if (index == 0)
+                        changed.wait(lock, [&] {
+                            return std::includes(written.begin(), written.end(), c.before0.begin(), c.before0.end());
+                        });
+                    if (index == c.held) changed.wait(lock, [&] { return release; });
+                };
+            }
             EnterAll(w, src);
             Destination(w, dest);
+            bool aborted = false;
             testutil::DuringEvents abort([&] {
-                if (w.lblProgressReport.Caption() != "Processing  4 ....") return false;
-                w.cmdAbort.DoClick();
+                if (!aborted) {
+                    if (w.lblProgressReport.Caption() == "Processing  2 ....") {
+                        w.cmdAbort.DoClick();
+                        aborted = true;
+                    }
+                    return false;
+                }
+                std::lock_guard<std::mutex> lock(m);
+                release = true;
+                changed.notify_all();
                 return true;
             });
             w.cmdButton[2].DoClick();
+            {
+                std::lock_guard<std::mutex> lock(m);
+                release = true;
+                changed.notify_all();
+            }
+            EXPECT_TRUE(aborted) << dest;
             EXPECT_FALSE(w.cmdAbort.Visible());
             w.cmdButton[3].DoClick();
         });
-        EXPECT_EQ(LastBox(), "Process aborted") << threads;
+        imaging::SetWriteFailureForTests(nullptr);
+        EXPECT_EQ(LastBox(), "Process aborted") << dest;
+        EXPECT_EQ(renamed, c.kept) << dest;
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dest)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
-        // The three entries reported before Abort.
-        EXPECT_EQ(names, (std::vector<std::string>{"a0_jpg_000.png", "a1_bmp_001.png", "a2_tif_002.png"})) << threads;
+        EXPECT_EQ(names, c.kept) << dest;  // no temporary either
+        for (const std::string& name : names) {
+            std::string shown;
+            testutil::RunTool({"identify", "-format", "%m %wx%h", dest + name}, &shown);
+            EXPECT_EQ(shown, "PNG 96x64") << name;
+        }
     }
 }
 

@@ -67,7 +67,7 @@ struct PhotoTest : testutil::AnsweredWindowTest {
     }
 
     // A JPEG of w x h in one colour; with a stamp, the camera's EXIF data (shooting time, make,
-    // image size), as exiftool writes it.
+    // image size), as exiftool writes it (the values as given: a blank stamp stays blank).
     std::string Photo(const std::string& name, int w, int h, const std::string& stamp, const std::string& colour = "red",
                       const std::string& folder = "") {
         const std::string path = (folder.empty() ? photos : folder) + name;
@@ -75,7 +75,7 @@ struct PhotoTest : testutil::AnsweredWindowTest {
                                      "jpg:" + path}),
                   0);
         if (!stamp.empty()) {
-            EXPECT_EQ(testutil::RunTool({"exiftool", "-q", "-overwrite_original", "-DateTimeOriginal=" + stamp,
+            EXPECT_EQ(testutil::RunTool({"exiftool", "-q", "-n", "-overwrite_original", "-DateTimeOriginal=" + stamp,
                                          "-Make=Orvik", "-Model=Test Camera", "-ExifImageWidth=" + std::to_string(w),
                                          "-ExifImageHeight=" + std::to_string(h), path}),
                       0);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <map>
 
 #include "platform/win/files.h"
 #include "tests/photo/photo_fixture.h"
@@ -32,6 +33,12 @@ struct RunTest : PhotoTest {
         return LastBox();
     }
     std::vector<std::string> Report(frmOrvikDigiPhoto& w) { return Items(w.lisUnprocessed); }
+    // Every pixel of a picture as ImageMagick decodes it, 8-bit RGB, rows from the top.
+    static std::string Rgb(const std::string& path) {
+        std::string out;
+        testutil::RunTool({"convert", path, "-depth", "8", "rgb:-"}, &out);
+        return out;
+    }
     // The red channel of every pixel of a JPEG as ImageMagick decodes it, rows from the top.
     static std::vector<uint8_t> Reds(const std::string& path) {
         std::string out;
@@ -199,6 +206,95 @@ TEST_F(RunTest, SynchronisingGivesCopiesTheShootingTime) {
     });
     win::SetReadOnly(locked, false);
     EXPECT_EQ(testutil::ReadFile(locked), (testutil::Bytes{'o', 'l', 'd'}));
+}
+
+// A camera that does not know the shooting date writes it as blanks and colons. Such a photo
+// beside photos whose names end like its own: every run works on each photo's own file, and the
+// blank date is no date (none listed, none stamped, no file time).
+TEST_F(RunTest, APhotoWithABlankDateIsNamedByItsOwnFile) {
+    const struct {
+        const char *name, *stamp, *colour;
+        uint8_t r, g, b;
+    } sources[] = {{"0001.jpg", "2004:05:01 13:45:30", "blue", 0, 0, 255},
+                   {"IMG_0001.jpg", "    :  :     :  :  ", "red", 255, 0, 0},
+                   {"IMG_0002.jpg", "2005:06:02 10:00:00", "lime", 0, 255, 0}};
+    std::map<std::string, std::string> pixels;
+    for (const auto& p : sources) pixels[p.name] = Rgb(Photo(p.name, 400, 300, p.stamp, p.colour));
+    ASSERT_EQ(Tag(photos + "IMG_0001.jpg", "DateTimeOriginal").find_first_not_of(" :"), std::string::npos);
+
+    Show(DigiPhotoEraseEXIF, [&](frmOrvikDigiPhoto& w) {
+        w.folList[0].SetPath(photos);
+        EXPECT_EQ(Items(w.lisEntries), (std::vector<std::string>{"2004:05:01\t0001.jpg", "*-00/00/00\tIMG_0001.jpg",
+                                                                 "2005:06:02\tIMG_0002.jpg"}));
+        // The preview of the photo itself.
+        const size_t shown = boxes.size();
+        w.lisEntries.SetListIndex(1);
+        EXPECT_EQ(boxes.size(), shown) << LastBox();
+        EXPECT_EQ(w.lblSize.Caption(), "400 x 300");
+        EXPECT_EQ(w.lblDateStamp.Caption(), "(No EXIF data)");
+        dialogAnswers.push_back(dest);
+        w.cmdSaveToFolder.DoClick();
+        w.cmdProceed.DoClick();
+        EXPECT_EQ(LastBox(), "3 EXIF erased.");
+        EXPECT_EQ(Report(w), std::vector<std::string>{});
+        w.cmdExit.DoClick();
+    });
+    for (const auto& p : sources) {
+        const std::string base = std::string(p.name).substr(0, std::string(p.name).size() - 4);
+        const std::string erased = dest + base + "_R.jpg";
+        ASSERT_TRUE(std::filesystem::exists(erased)) << erased;
+        EXPECT_EQ(Rgb(erased), pixels[p.name]) << erased;  // the bytes of its own photo
+        EXPECT_EQ(Tag(erased, "Make"), "") << erased;
+    }
+
+    // The text alone is stamped on every photo; the date only on those that have one.
+    const struct {
+        int choice;
+        const char* closing;
+        std::vector<std::string> report;
+    } stampings[] = {{3, "3 date-stampings done.", {}},
+                     {0, "2 date-stampings done, see Exceptions Report!", {"IMG_0001.jpg (No original time stamp)"}}};
+    for (const auto& run : stampings) {
+        const std::string to = dest + "stamp" + std::to_string(run.choice) + "/";
+        std::filesystem::create_directories(to);
+        Show(DigiPhotoStamp, [&](frmOrvikDigiPhoto& w) {
+            w.cboTextChoice.SetListIndex(run.choice);
+            w.txbAdditionalText.SetText("Rome");
+            EXPECT_EQ(Run(w, to), run.closing);
+            EXPECT_EQ(Report(w), run.report);
+            w.cmdExit.DoClick();
+        });
+        for (const auto& p : sources) {
+            const std::string base = std::string(p.name).substr(0, std::string(p.name).size() - 4);
+            const std::string stamped = to + base + "_S.jpg";
+            const bool blank = std::string(p.name) == "IMG_0001.jpg";
+            ASSERT_EQ(std::filesystem::exists(stamped), run.choice == 3 || !blank) << stamped;
+            if (!std::filesystem::exists(stamped)) continue;
+            // Its own photo's colour away from the stamp, and its own photo's EXIF data.
+            const std::string rgb = Rgb(stamped);
+            ASSERT_EQ(rgb.size(), 400u * 300u * 3u) << stamped;
+            const size_t at = (10 * 400 + 200) * 3;
+            EXPECT_NEAR(uint8_t(rgb[at]), p.r, 40) << stamped;
+            EXPECT_NEAR(uint8_t(rgb[at + 1]), p.g, 40) << stamped;
+            EXPECT_NEAR(uint8_t(rgb[at + 2]), p.b, 40) << stamped;
+            if (!blank) {
+                EXPECT_EQ(Tag(stamped, "DateTimeOriginal"), p.stamp) << stamped;
+            }
+            EXPECT_EQ(Tag(stamped, "Make"), "Orvik") << stamped;
+        }
+    }
+
+    // No file time comes from a blank date, and no copy is left with other times.
+    const std::string synced = dest + "synced/";
+    std::filesystem::create_directories(synced);
+    Show(DigiPhotoFileTimes, [&](frmOrvikDigiPhoto& w) {
+        EXPECT_EQ(Run(w, synced), "2 file time synchronization done, see Exceptions Report!");
+        EXPECT_EQ(Report(w), std::vector<std::string>{"IMG_0001.jpg (Failed to effect file date stamp)"});
+        w.cmdExit.DoClick();
+    });
+    EXPECT_FALSE(std::filesystem::exists(synced + "IMG_0001.jpg"));
+    for (const char* name : {"0001.jpg", "IMG_0002.jpg"})
+        EXPECT_EQ(testutil::ReadFile(synced + name), testutil::ReadFile(photos + name)) << name;
 }
 
 }  // namespace

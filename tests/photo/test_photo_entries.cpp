@@ -18,13 +18,54 @@ namespace {
 
 using namespace photo_entries;
 
+// The entry of a photo and the name taken back from it, whatever its date: a blank date (the EXIF
+// form of an unknown one) is no date, and never moves the cut into the name.
 TEST(PhotoEntries, TheDateColumnAndTheName) {
-    EXPECT_EQ(MakeEntry(true, "2004:05:01 13:45:30", "IMG_1.JPG"), "2004:05:01\tIMG_1.JPG");
-    EXPECT_EQ(MakeEntry(true, "2004:05:01", "a.jpg"), "*-00/00/00\ta.jpg");  // not 19 characters
-    EXPECT_EQ(MakeEntry(false, "2004:05:01 13:45:30", "a.jpg"), "*-00/00/00\ta.jpg");
-    EXPECT_EQ(EntryName("2004:05:01\t  my photo.jpg  "), "my photo.jpg");
-    EXPECT_EQ(EntryName("2004:05:01\t"), "");
-    EXPECT_EQ(EntryName("short"), "");
+    const struct {
+        bool read;
+        const char *stamp, *name, *entry;
+    } cases[] = {
+        {true, "2004:05:01 13:45:30", "IMG_1.JPG", "2004:05:01\tIMG_1.JPG"},
+        {true, "    :  :     :  :  ", "IMG_0001.jpg", "*-00/00/00\tIMG_0001.jpg"},
+        {true, "    :  :   12:34:56", "IMG_0001.jpg", "*-00/00/00\tIMG_0001.jpg"},
+        {true, "2004:05:01   :  :  ", "IMG_0002.jpg", "2004:05:01\tIMG_0002.jpg"},
+        {true, "0000:00:00 00:00:00", "zero.jpg", "0000:00:00\tzero.jpg"},
+        {true, "2004:05:01", "a.jpg", "*-00/00/00\ta.jpg"},  // not 19 characters
+        {true, "", "0001.jpg", "*-00/00/00\t0001.jpg"},
+        {false, "2004:05:01 13:45:30", "a.jpg", "*-00/00/00\ta.jpg"},
+        {true, "2004:05:0\xC3\xA9 13:45:30", "x.jpg", "2004:05:0\xC3\xA9\tx.jpg"},  // 19 characters, 20 bytes
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MakeEntry(c.read, c.stamp, c.name), c.entry) << c.stamp;
+        EXPECT_EQ(EntryName(c.entry), c.name) << c.entry;
+    }
+    const struct {
+        const char *entry, *name;
+    } names[] = {
+        {"    :  :  \tIMG_0001.jpg", "IMG_0001.jpg"},  // a blank date column
+        {"2004:05:01\t  my photo.jpg  ", "my photo.jpg"},
+        {"2004:05:01\t", ""},
+        {"2004:05:01\t   ", ""},
+        {"short", ""},
+    };
+    for (const auto& n : names) EXPECT_EQ(EntryName(n.entry), n.name) << n.entry;
+}
+
+// Whether a stamp gives a date, and the date the labels show: none for a short or a blank stamp.
+TEST(PhotoEntries, TheDateOfAStampAsTheLabelsShowIt) {
+    const struct {
+        const char* stamp;
+        bool dated;
+        const char* shown;
+    } cases[] = {
+        {"2004:05:01 13:45:30", true, "2004:05:01"}, {"  2004:05:01 13:45", true, "2004:05:01"},
+        {"    :  :     :  :  ", false, ""},          {"    :  :   12:34:56", false, ""},
+        {"2004:05:01", true, ""},                    {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasDate(c.stamp), c.dated) << c.stamp;
+        EXPECT_EQ(ShownDate(c.stamp), c.shown) << c.stamp;
+    }
 }
 
 // The day first, then the name in code-unit order (capitals before small letters); the time of
