@@ -17,6 +17,11 @@ using forms::PlacePixels;
 
 constexpr int kGridClientW = 740, kGridClientH = 430;
 constexpr int kGridViewLeft = 8, kGridViewTop = 8, kGridViewW = 420, kGridViewH = 340;
+// The preview scrolls a large picture with bars of its own: each section bar stands apart from
+// it, its words between the two.
+constexpr int kGridBar = 17, kGridWordsH = 16, kGridWordsW = 14;
+constexpr int kGridHBarTop = kGridViewTop + kGridViewH + 2 + kGridWordsH + 2;
+constexpr int kGridVBarLeft = kGridViewLeft + kGridViewW + 1 + kGridWordsW + 1;
 constexpr int kGridMinSide = 32;
 constexpr uint32_t kGridDefaultColour = 0xC0C0C0;
 constexpr const char* kGridTypes[] = {"Whole picture, without a starting line", "Whole picture, with starting line",
@@ -42,15 +47,14 @@ frmOrvikGrid::frmOrvikGrid() {
     DesignWindow("frmOrvikGrid", "Add Grid Lines", forms::TitleBar::NoControlBox, kGridClientW, kGridClientH);
 
     PlacePixels(ucViewportA1, kGridViewLeft, kGridViewTop, kGridViewW, kGridViewH);
-    PlacePixels(hsrInterval, kGridViewLeft, kGridViewTop + kGridViewH, kGridViewW, 17);
-    PlacePixels(vsrInterval, kGridViewLeft + kGridViewW, kGridViewTop, 17, kGridViewH);
-    PlacePixels(lblRemarks[0], kGridViewLeft, kGridViewTop + kGridViewH + 19, kGridViewW, 16);
+    PlaceSectionBars();
+    PlacePixels(lblRemarks[0], kGridViewLeft, kGridViewTop + kGridViewH + 2, kGridViewW, kGridWordsH);
     lblRemarks[0].SetCaption("S e t    v e r t i c a l");
     lblRemarks[0].Alignment = 2;
-    PlacePixels(lblIntervals, kGridViewLeft, kGridViewTop + kGridViewH + 40, kGridViewW + 17, 17);
+    PlacePixels(lblIntervals, kGridViewLeft, kGridHBarTop + kGridBar + 4, kGridViewW + kGridBar, 17);
     lblIntervals.SetCaption("Interval (pixels)");
     lblIntervals.Alignment = 2;
-    PlacePixels(imgRemarks, kGridViewLeft + kGridViewW + 19, kGridViewTop, 14, kGridViewH);
+    PlacePixels(imgRemarks, kGridViewLeft + kGridViewW + 1, kGridViewTop, kGridWordsW, kGridViewH);
     imgRemarks.SetBorderStyle(0);
     imgRemarks.SetScaleMode(forms::vbPixels);
     imgRemarks.AutoRedraw = true;
@@ -125,8 +129,7 @@ void frmOrvikGrid::ActivateOnce() {
             forms::Unload(*this);
             return;
         }
-        PlacePixels(hsrInterval, kGridViewLeft, kGridViewTop + kGridViewH, kGridViewW, 17);
-        PlacePixels(vsrInterval, kGridViewLeft + kGridViewW, kGridViewTop, 17, kGridViewH);
+        PlaceSectionBars();
         if (!ucViewportA1.DIB.CreateBlankDIB(W, H, 32, 0xFFFFFF)) {
             Answer(false);
             forms::Unload(*this);
@@ -157,6 +160,12 @@ void frmOrvikGrid::ActivateOnce() {
 }
 
 void frmOrvikGrid::UnloadDialog() { ucViewportA1.DIB.ClearUp(); }
+
+// Under the preview with its left and width, and beside it with its top and height.
+void frmOrvikGrid::PlaceSectionBars() {
+    PlacePixels(hsrInterval, kGridViewLeft, kGridHBarTop, kGridViewW, kGridBar);
+    PlacePixels(vsrInterval, kGridVBarLeft, kGridViewTop, kGridBar, kGridViewH);
+}
 
 // ---- The preview ----
 

@@ -47,6 +47,7 @@ public:
 private:
     void ActivateOnce() override;
     void UnloadDialog() override;
+    void PlaceSectionBars();
     void Interval_Change(bool horizontal, bool dragging);
     void imgPopColorChart_Click();
     void cmdProceed_Click();

@@ -15,6 +15,12 @@ using forms::PlacePixels;
 // The form is 7635 x 4785 twips: 509 x 319 pixels with its frame.
 constexpr int kTraceClientW = 509 - 6, kTraceClientH = 319 - 24;
 constexpr uint32_t kTraceWhite = 0xFFFFFF;
+// The settings and buttons on the left and the 242-pixel preview on the right stand evenly in
+// the room above the progress strip, the buttons ending with the preview.
+constexpr int kTraceStripH = 18, kTraceSample = 242, kTraceColumnW = 222, kTraceColumnGap = 16;
+constexpr int kTraceLeft = (kTraceClientW - kTraceColumnW - kTraceColumnGap - kTraceSample) / 2;
+constexpr int kTraceTop = (kTraceClientH - kTraceStripH - kTraceSample) / 2;
+constexpr int kTraceButtonsTop = kTraceTop + kTraceSample - 28;
 
 }  // namespace
 
@@ -23,7 +29,7 @@ frmOrvikTraceEdges::frmOrvikTraceEdges() {
     FontName = "Verdana";
     FontSize = 6.75;
 
-    PlacePixels(fraRotate, 8, 8, 222, 150);
+    PlacePixels(fraRotate, kTraceLeft, kTraceTop, kTraceColumnW, 150);
     fraRotate.SetCaption("");
     PlaceIn(cboEdges, fraRotate, 12, 18, 130, 21);
     cboEdges.Style = 2;
@@ -38,18 +44,20 @@ frmOrvikTraceEdges::frmOrvikTraceEdges() {
     hsrFactor.SetLargeChange(5);
     hsrFactor.SetSmallChange(1);
 
-    DesignSampleBox(picSampleContainer, picSample, 246, 8, 242, 242);
+    DesignSampleBox(picSampleContainer, picSample, kTraceLeft + kTraceColumnW + kTraceColumnGap, kTraceTop,
+                    kTraceSample, kTraceSample);
 
-    PlacePixels(cmdCancel, 16, 220, 100, 28);
+    PlacePixels(cmdCancel, kTraceLeft + 8, kTraceButtonsTop, 100, 28);
     cmdCancel.SetCaption("Cancel");
-    PlacePixels(cmdProceed, 124, 220, 100, 28);
+    PlacePixels(cmdProceed, kTraceLeft + 116, kTraceButtonsTop, 100, 28);
     cmdProceed.SetCaption("Proceed");
     cmdProceed.SetDefault(true);
     for (forms::CommandButton* b : {&cmdCancel, &cmdProceed}) {
         b->FontName = "Arial";
         b->FontBold = true;
     }
-    DesignProgressStrip(picProgressContainer, picProgress, 0, kTraceClientH - 18, kTraceClientW, 18);
+    DesignProgressStrip(picProgressContainer, picProgress, 0, kTraceClientH - kTraceStripH, kTraceClientW,
+                        kTraceStripH);
 
     cboEdges.Click.Connect([this] {
         ckbBWonly.SetVisible(cboEdges.ListIndex() == 0);
@@ -74,7 +82,7 @@ void frmOrvikTraceEdges::Form_Load() {
     for (const char* item : {"Sketch", "Contour", "Cutoff"}) cboEdges.AddItem(item);
     cboEdges.SetListIndex(0);
     ckbBWonly.SetVisible(true);
-    SetOuterSizePixels(picSampleContainer, 242, 242);
+    SetOuterSizePixels(picSampleContainer, kTraceSample, kTraceSample);
     basOrvikMain::FitPreviewInContainer(picSampleContainer, picSample, CanvasWidth(),
                                         CanvasHeight(), false);
     MakeSample(picSample);

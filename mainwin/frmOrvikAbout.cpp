@@ -69,6 +69,9 @@ frmOrvikAbout::frmOrvikAbout() {
     cmdOK.SetContainer(&picCmdOKContainer);
     cmdOK.Move(0, 0, 1185, 465);
     cmdOK.Style = 1;
+    // Return and Escape close the box as OK does (the hidden button of the splash takes no key).
+    cmdOK.SetDefault(true);
+    cmdOK.SetCancel(true);
     cmdOK.Click.Connect([this] { cmdOK_Click(); });
 
     picTemp.SetVisible(false);

@@ -80,7 +80,7 @@ void frmOrvikmain::Form_Load() {
     PlaceRGBGrid();
     MDI_disableAllButtonsOnToolBar();
     for (int i = 0; i < 5; ++i) {
-        lblStatusPanel[i].SetTop(1);
+        PlaceStatusLabel(i);
         lblStatusPanel[i].SetCaption("");
     }
     picStatusPanel[4].Move(picStatusBar.Width() - picStatusPanel[4].Width(),

@@ -279,6 +279,7 @@ private:
     void ShowZoomButton(int i, bool lit);
     void ShowImageButton(forms::Image& img, const char* art, bool lit);
     void BuildStatusBar();
+    void PlaceStatusLabel(int i);
     void BuildLeftPanel();
     // The left-panel topics place and wire their own controls.
     void BuildToolbox();

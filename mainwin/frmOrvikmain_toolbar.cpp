@@ -2,6 +2,8 @@
 // the buttons, screen mode and Help.
 #include "mainwin/frmOrvikmain.h"
 
+#include <algorithm>
+
 #include "app/basOrvikMain.h"
 #include "app/menu_items.h"
 #include "document/frmOrvikPaint.h"
@@ -18,7 +20,9 @@ using leftpanel::kRotateArt;
 using forms::PixelsToTwips;
 using forms::PlaceIn;
 using forms::PlacePixels;
-// The status bar's left-aligned text stands 3 pixels (in twips) inside its panel.
+// A status panel's sunken edge is 2 pixels (in twips) wide; its left-aligned text stands
+// 3 pixels inside the panel.
+constexpr int kPanelEdge = 30;
 constexpr int kStatusTextInset = 45;
 // Button sizes in twips: a graphical button is its picture plus 6 pixels.
 const int kButton = PixelsToTwips(30);      // 24-pixel pictures
@@ -37,6 +41,7 @@ void frmOrvikmain::BuildToolBar() {
     picToolBar.SetHeight(555);
     picToolBar.SetBorderStyle(0);
     picToolBar.BackColor = 0xC0C0C0;
+    picToolBar.Cls();  // the face, also where the box was drawn white before it had a size
     Progress.SetAlign(forms::vbAlignTop);
     Progress.SetHeight(120);
 
@@ -51,6 +56,7 @@ void frmOrvikmain::BuildToolBar() {
         c.SetContainer(&picToolBar);
         c.SetBorderStyle(0);
         c.BackColor = 0xC0C0C0;
+        c.Cls();
         c.Move(left, top, width, height);
     };
     group(2, PixelsToTwips(2), PixelsToTwips(3), PixelsToTwips(32), kButton);
@@ -192,6 +198,7 @@ void frmOrvikmain::BuildStatusBar() {
     picStatusBar.SetHeight(360);
     picStatusBar.SetBorderStyle(0);
     picStatusBar.BackColor = 0xC0C0C0;
+    picStatusBar.Cls();
     struct Panel {
         int left, width;
         uint32_t color;
@@ -208,23 +215,32 @@ void frmOrvikmain::BuildStatusBar() {
         p.SetContainer(&picStatusBar);
         p.Move(panels[i].left, 30, panels[i].width, 315);
         p.BackColor = 0xC0C0C0;
+        p.Cls();
         p.SetToolTipText(panels[i].tip);
         forms::Label& l = lblStatusPanel[i];
         l.SetContainer(&p);
-        // The left-aligned text keeps off the panel's edge.
-        const int inset = panels[i].align == 0 ? kStatusTextInset : 0;
-        l.Move(inset, 1, panels[i].width - 30 - inset, 285);
         l.ForeColor = panels[i].color;
         l.BackColor = 0xC0C0C0;
         l.Alignment = panels[i].align;
+        PlaceStatusLabel(i);
     }
     forms::PictureBox& grip = picStatusPanel[5];
     grip.SetContainer(&picStatusBar);
     grip.SetBorderStyle(0);
     grip.BackColor = 0xC0C0C0;
+    grip.Cls();
     grip.Move(0, 120, 210, 210);
     grip.SetPicture(forms::LoadResPicture("status_grip", grip.BackColor));
     picStatusBar.Resize.Connect([this] { picStatusBar_Resize(); });
+}
+
+// A control in a picture box is placed from the box's outer corner, over its edge: the label
+// stands inside the sunken edge, so that the edge shows all round at every width of the panel.
+void frmOrvikmain::PlaceStatusLabel(int i) {
+    const forms::PictureBox& p = picStatusPanel[i];
+    forms::Label& l = lblStatusPanel[i];
+    const int left = l.Alignment == 0 ? kStatusTextInset : kPanelEdge;
+    l.Move(left, kPanelEdge, std::max(15, p.Width() - left - kPanelEdge), std::max(15, p.Height() - 2 * kPanelEdge));
 }
 
 void frmOrvikmain::BuildLeftPanel() {
@@ -261,7 +277,7 @@ void frmOrvikmain::picStatusBar_Resize() {
         const int barWidth = picStatusBar.Width();
         if (!wide) {
             picStatusPanel[0].SetWidth(barWidth - 30);
-            lblStatusPanel[0].SetWidth(picStatusPanel[0].Width() - kStatusTextInset);
+            PlaceStatusLabel(0);
             return;
         }
         int extra = 0;
@@ -275,7 +291,7 @@ void frmOrvikmain::picStatusBar_Resize() {
         for (int i = 3; i >= 1; --i)
             picStatusPanel[i].SetLeft(picStatusPanel[i + 1].Left() - picStatusPanel[i].Width() - 30);
         picStatusPanel[0].SetWidth(barWidth - FixedStatusWidth - extra - 180);
-        lblStatusPanel[0].SetWidth(picStatusPanel[0].Width() - kStatusTextInset);
+        PlaceStatusLabel(0);
     } catch (...) {
         // A status panel that cannot move keeps its place until the next resize.
     }

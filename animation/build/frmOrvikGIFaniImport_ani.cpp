@@ -151,11 +151,15 @@ bool frmOrvikGIFaniImport::ExtractANIFrames(const std::string& path, int16_t n) 
     StepPictures.assign(size_t(n), imaging::Picture());
     for (int i = 0; i < n; ++i) {
         if (!cCurANI->ExtractFrame(work, path, i)) {
-            // Past the frames of the file: a sequence that shows a frame more than once.
-            return refuse(i == 0 ? std::string("Frame 1 cannot be read from the file.")
-                                 : "The cursor shows " + std::to_string(n) + " steps but holds no frame " +
-                                       std::to_string(i + 1) +
-                                       ": a cursor whose sequence shows a frame more than once is not imported.");
+            // Step i takes picture i of the file: a cursor with fewer pictures than steps shows
+            // some of them more than once.
+            imaging::CursorInfo info;
+            const bool repeats = imaging::GetCursorInfo(cursor, info) && i >= info.frames;
+            return refuse(repeats ? "The cursor plays " + std::to_string(n) + " steps from only " +
+                                        std::to_string(info.frames) +
+                                        " pictures, showing some of them more than once; such a cursor is not "
+                                        "imported."
+                                  : "Frame " + std::to_string(i + 1) + " cannot be read from the file.");
         }
         basICOaaa::CursorFileHeader header;
         std::vector<basICOaaa::CursorDirEntry> entries;

@@ -5,7 +5,7 @@
 
 # Dialog captions and the places of their controls in their client areas (the dialogs' designs).
 DECOR_GRID_TITLE = "Add Grid Lines"
-DECOR_GRID_MORE_ACROSS = (8 + 420 - 8, 348 + 8)  # the right arrow of hsrInterval
+DECOR_GRID_MORE_ACROSS = (8 + 420 - 8, 368 + 8)  # the right arrow of hsrInterval, under the preview's words
 DECOR_GRID_PROCEED = (648 + 42, 382 + 14)
 DECOR_SHADOW_TITLE = "Add shadow"
 DECOR_SHADOW_PROCEED = (470 + 42, 258 + 14)

@@ -27,9 +27,9 @@ THEME_RED_BAND = (8 + 262 + 2 + 10, 4 + 20 + 2 + 40)  # band 40 of picHue inside
 THEME_PROCEED = (498 + 40, 280 + 14)
 THEME_PREVIEW = (320, 10, 258, 242)
 TRACE_TITLE = "Trace Edges"
-TRACE_METHODS = (8 + 12 + 65, 8 + 18 + 10)  # cboEdges inside fraRotate
-TRACE_PROCEED = (124 + 50, 220 + 14)
-TRACE_PREVIEW = (246, 8, 242, 242)
+TRACE_METHODS = (11 + 12 + 65, 17 + 18 + 10)  # cboEdges inside fraRotate
+TRACE_PROCEED = (127 + 50, 231 + 14)
+TRACE_PREVIEW = (249, 17, 242, 242)
 
 # The items of the Effects menu counted from its first, separators left out.
 EFFECTS_CAST, EFFECTS_ADJUST, EFFECTS_SWAP, EFFECTS_THEME, EFFECTS_GRADIENT, EFFECTS_TRACE = 12, 13, 14, 15, 17, 21

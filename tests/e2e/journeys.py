@@ -1083,19 +1083,21 @@ def write_claimed_png(path, w, h):
         f.write(b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + ihdr + struct.pack(">I", zlib.crc32(ihdr) & 0xFFFFFFFF))
 
 
-STATUS_H = 24  # the frame's status bar, docked at its bottom; panel 0 from x 2, 337 wide
+STATUS_H = 24  # the frame's status bar, docked at its bottom; panel 0 from x 2, 337 wide, from y 2, 21 high
 STATUS_PANEL0 = (2, 337)
+STATUS_EDGE = 2  # the panel's sunken edge, dark at its top and left
 
 
 def status_ink(s, win):
     """The horizontal extent of the text in the status bar's panel 0: (first x, last x) of its dark
-    pixels relative to the panel, or None when it shows none."""
+    pixels inside the panel's edge, relative to the panel, or None when it shows none."""
     geo = xdo("getwindowgeometry", "--shell", win).stdout
     g = dict(line.split("=", 1) for line in geo.split() if "=" in line)
     x0, bottom = int(g["X"]) + STATUS_PANEL0[0], int(g["Y"]) + int(g["HEIGHT"])
+    top = bottom - STATUS_H + 2  # the panel's first row
     xs, light = [], 0
-    for y in range(bottom - STATUS_H + 2, bottom - 2):
-        for x in range(x0, x0 + STATUS_PANEL0[1]):
+    for y in range(top + STATUS_EDGE, top + 21 - STATUS_EDGE):
+        for x in range(x0 + STATUS_EDGE, x0 + STATUS_PANEL0[1] - STATUS_EDGE):
             if 0 <= x < s.w and 0 <= y < s.h:
                 v = max(s.px(x, y))
                 if v < 96:

@@ -58,6 +58,38 @@ TEST_F(Grid, OpensOnItsDefaultsWithTheSectionLimitsOfThePicture) {
     }
 }
 
+// A control's place in pixels.
+struct Box {
+    int left, top, right, bottom;
+};
+Box PlaceOf(const forms::Control& c) {
+    return {forms::TwipsToPixels(c.Left()), forms::TwipsToPixels(c.Top()), forms::TwipsToPixels(c.Left() + c.Width()),
+            forms::TwipsToPixels(c.Top() + c.Height())};
+}
+
+// The section bars run along the preview, which has scroll bars of its own for a large picture:
+// the words of each bar stand between it and the preview, so that the two pairs of bars do not
+// lie side by side.
+TEST_F(Grid, TheSectionBarsStandApartFromThePreviewWithTheirWordsBetween) {
+    Document(900, 700);
+    ShowGrid([&](frmOrvikGrid& f) {
+        const Box view = PlaceOf(f.ucViewportA1), h = PlaceOf(f.hsrInterval), v = PlaceOf(f.vsrInterval);
+        const Box across = PlaceOf(f.lblRemarks[0]), down = PlaceOf(f.imgRemarks);
+        EXPECT_EQ(h.left, view.left);
+        EXPECT_EQ(h.right, view.right);
+        EXPECT_GE(across.top, view.bottom);
+        EXPECT_LE(across.bottom, h.top);
+        EXPECT_EQ(v.top, view.top);
+        EXPECT_EQ(v.bottom, view.bottom);
+        EXPECT_GE(down.left, view.right);
+        EXPECT_LE(down.right, v.left);
+        // The counts below, the settings' frame to the right.
+        EXPECT_GE(PlaceOf(f.lblIntervals).top, h.bottom);
+        EXPECT_LT(v.right, PlaceOf(f.fraContainer).left);
+        f.cmdCancel.DoClick();
+    });
+}
+
 TEST_F(Grid, APictureUnderThirtyTwoPixelsIsRefused) {
     for (auto [w, h] : {std::pair{31, 500}, std::pair{500, 31}}) {
         Document(w, h);

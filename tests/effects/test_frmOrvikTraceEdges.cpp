@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "effects/trace_ops.h"
 #include "tests/effects/effect_dialog_fixture.h"
 
@@ -65,6 +68,31 @@ TEST_F(TraceEdges, TheControlsAndEachMethodsPreview) {
         f.cmdCancel.DoClick();
     });
     EXPECT_FALSE(effect.applied);
+}
+
+// The controls stand evenly in the window: as far from the progress strip along the bottom as
+// from the top edge, and as far from the right edge as from the left.
+TEST_F(TraceEdges, TheControlsStandEvenlyAboveTheProgressStrip) {
+    Image(44, 28, Picture);
+    ShowTrace([&](frmOrvikTraceEdges& f) {
+        // The window measures in pixels.
+        const int width = int(f.ScaleWidth()), height = int(f.ScaleHeight());
+        int left = width, top = height, right = 0, bottom = 0;
+        for (forms::Control* c : std::initializer_list<forms::Control*>{&f.fraRotate, &f.picSampleContainer,
+                                                                        &f.cmdCancel, &f.cmdProceed}) {
+            left = std::min(left, forms::TwipsToPixels(c->Left()));
+            top = std::min(top, forms::TwipsToPixels(c->Top()));
+            right = std::max(right, forms::TwipsToPixels(c->Left() + c->Width()));
+            bottom = std::max(bottom, forms::TwipsToPixels(c->Top() + c->Height()));
+        }
+        const int strip = forms::TwipsToPixels(f.picProgressContainer.Top());
+        EXPECT_EQ(strip + forms::TwipsToPixels(f.picProgressContainer.Height()), height);
+        EXPECT_NEAR(strip - bottom, top, 1) << "above the strip " << strip - bottom << ", at the top " << top;
+        EXPECT_NEAR(width - right, left, 1) << "right " << width - right << ", left " << left;
+        // The buttons end with the preview.
+        EXPECT_EQ(forms::TwipsToPixels(f.cmdProceed.Top() + f.cmdProceed.Height()), bottom);
+        f.cmdCancel.DoClick();
+    });
 }
 
 TEST_F(TraceEdges, ProceedTracesTheWholeImageAndEnterPressesIt) {

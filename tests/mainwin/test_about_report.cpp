@@ -277,6 +277,21 @@ TEST_F(AboutTest, TheNoticesEndBeforeTheButtons) {
     });
 }
 
+// Return and Escape close the About box as its OK button does; the banner prints the version
+// with a point and a space before each number after the first.
+TEST_F(AboutTest, ReturnAndEscapeCloseIt) {
+    for (int key : {13, 27}) {
+        bool closed = false;
+        WithAbout([&](frmOrvikAbout& a) {
+            EXPECT_EQ(a.lblVersion.Caption(), "v 1. 0. 0");
+            a.KeyPressed(key);
+            closed = !a.Loaded();
+        });
+        EXPECT_TRUE(closed) << key;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(AboutTest, SplashHasNoReportAndAQuietLogo) {
     frmOrvikAbout& s = forms::Default<frmOrvikAbout>();
     s.AsSplash = true;

@@ -2,11 +2,14 @@
 // options, and shows on them what the lower floors ask for through IMainFrame.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
 #include <tuple>
 #include <utility>
 
 #include "app/basOrvikMDIPublic.h"
 #include "mainwin/frmOrvikmain.h"
+#include "platform/gdi/gdi.h"
 #include "tests/mainwin/frame_fixture.h"
 
 namespace test_frame_controls {
@@ -101,6 +104,51 @@ TEST_F(FrameViewTest, StatusPanelsAndTheSDIMark) {
     EXPECT_EQ(f.Progress.value(), 42);
     m.SetProgress(0);
     EXPECT_EQ(f.Progress.value(), 0);
+}
+
+// A box as drawn, 0x00BBGGRR at (x, y).
+struct Drawn {
+    QImage img;
+    explicit Drawn(forms::Control& c) : img(c.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32)) {}
+    uint32_t operator()(int x, int y) const {
+        const QRgb c = img.pixel(x, y);
+        return uint32_t(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16);
+    }
+};
+
+// The tool bar and the status bar as drawn, after the frame was made narrow and wide again: each
+// bar's face is grey along its left edge and the status bar's along its top, where no button or
+// panel stands, and each shown panel's sunken edge runs along all four sides.
+TEST_F(FrameViewTest, StatusPanelsShowTheirWholeEdgeAtEveryWidth) {
+    frmOrvikmain& f = Frame();
+    auto sys = [](int index) { return gdi::GetSysColor(index) & 0xFFFFFF; };
+    const uint32_t shadow = sys(gdi::COLOR_BTNSHADOW), light = sys(gdi::COLOR_BTNHIGHLIGHT);
+    for (int width : {9000, 15000, 20000}) {
+        SCOPED_TRACE(width);
+        f.SetWidth(width);
+        forms::DoEvents();
+        for (forms::PictureBox* face : {&f.picToolBar, &f.picStatusBar}) {
+            const Drawn at(*face);
+            for (int y = 0; y < at.img.height(); ++y) ASSERT_EQ(at(0, y), 0xC0C0C0u) << "the face at y = " << y;
+        }
+        const Drawn at(f.picStatusBar);
+        for (int x = 0; x < at.img.width(); ++x) ASSERT_EQ(at(x, 0), 0xC0C0C0u) << "the face at x = " << x;
+        for (int i = 0; i < 5; ++i) {
+            if (!f.picStatusPanel[i].Visible()) continue;
+            SCOPED_TRACE(i);
+            const QRect r = f.picStatusPanel[i].Widget()->geometry();
+            ASSERT_GT(r.width(), 8);
+            for (int x = r.left(); x < r.right() - 1; ++x) {
+                ASSERT_EQ(at(x, r.top()), shadow) << "top edge at x = " << x;
+                ASSERT_EQ(at(x, r.bottom()), light) << "bottom edge at x = " << x;
+            }
+            for (int y = r.top(); y < r.bottom() - 1; ++y) {
+                ASSERT_EQ(at(r.left(), y), shadow) << "left edge at y = " << y;
+                ASSERT_EQ(at(r.right(), y), light) << "right edge at y = " << y;
+            }
+        }
+    }
+    EXPECT_TRUE(f.picStatusPanel[4].Visible());
 }
 
 TEST_F(FrameViewTest, ButtonsToolFrameAndPixelSwatches) {

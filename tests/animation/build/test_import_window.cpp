@@ -228,7 +228,8 @@ TEST_F(ImportTest, RefusedVideosAndCursorsSayWhy) {
         }
     });
 
-    // Cursors: frames larger than 48 x 48, a sequence that shows a frame twice, PNG frames.
+    // Cursors: frames larger than 48 x 48, a sequence that shows a frame twice (three cursor
+    // pictures written by icotool in six steps), PNG frames.
     auto cursorFile = [&](const std::string& name, const anifix::AniSpec& s) {
         const std::string path = work.dir + name;
         EXPECT_TRUE(anifix::WriteBytes(path, anifix::AniFile(s)));
@@ -238,10 +239,16 @@ TEST_F(ImportTest, RefusedVideosAndCursorsSayWhy) {
     for (uint32_t c : {0xC00000u, 0x00C000u}) {
         big64.frames.push_back(anifix::SolidCursor(c, 0, 0, 2, 64));
         big128.frames.push_back(anifix::SolidCursor(c, 0, 0, 2, 128));
-        repeats.frames.push_back(anifix::SolidCursor(c));
     }
-    repeats.steps = 4;
-    repeats.seq = {0, 1, 0, 1};
+    for (const char* c : {"red", "lime", "blue"}) {
+        const std::string cur = work.dir + c + ".cur";
+        ASSERT_EQ(testutil::RunTool({"icotool", "-c", "--cursor", "-X", "0", "-Y", "0", "-b", "24", "-o", cur,
+                                     Plain(std::string(c) + ".png", 32, 32, c)}),
+                  0);
+        repeats.frames.push_back(testutil::ReadFile(cur));
+    }
+    repeats.steps = 6;
+    repeats.seq = {0, 1, 2, 2, 1, 0};
     const std::string pngFrame = Magick("frame.png", {"-size", "32x32", "xc:red"});
     for (int i = 0; i < 2; ++i)
         png.frames.push_back(anifix::IconFile(2, {{testutil::ReadFile(pngFrame), 32, 32, 32, 0, 0}}));
@@ -253,8 +260,8 @@ TEST_F(ImportTest, RefusedVideosAndCursorsSayWhy) {
         {big64File, big64File + "\r\nFrame 1 is 64 x 64 pixels; only cursors of 32 x 32 or 48 x 48 pixels are imported."},
         {big128File,
          big128File + "\r\nFrame 1 is 128 x 128 pixels; only cursors of 32 x 32 or 48 x 48 pixels are imported."},
-        {repeatsFile, repeatsFile + "\r\nThe cursor shows 4 steps but holds no frame 3: a cursor whose sequence shows "
-                                    "a frame more than once is not imported."},
+        {repeatsFile, repeatsFile + "\r\nThe cursor plays 6 steps from only 3 pictures, showing some of them more "
+                                    "than once; such a cursor is not imported."},
         {cursorFile("png.ani", png), "Failed to retrieve frames from the file\r\n\r\nFrame 1 is a PNG picture; only "
                                      "bitmap cursors are imported."}};
     import.source = ImportSource::AnimatedCursor;
