@@ -20,10 +20,10 @@ jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_TESTS=ON \
       -DORVIK_BENCH=ON -DORVIK_BENCH_CHECKS=OFF
 cmake --build "$build" -j "$jobs"
+# The fuzz targets compile with clang in a tree of their own and each runs once on its seeds.
+ORVIK_JOBS=$jobs fuzz/check.sh
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+source scripts/sanitizers.sh
 # As root everything the tests need is installed above and the tests can act as another user,
 # so no test may skip.
 if [ "$(id -u)" -eq 0 ]; then export ORVIK_NO_SKIPS=1; fi

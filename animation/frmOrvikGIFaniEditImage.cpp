@@ -210,8 +210,8 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
         "Fill ",
         "Polygon ( ...... right click last point to close up polygon)",
         "Line (+Shift key if for a straight vertical, horizontal or diagonal line)",
-        "Arc (Click 3 points to form an arc.   You may drag to change size before releasing mouse for last point.   "
-        "+Shift if chord wanted.)",
+        ("Arc (Click 3 points to form an arc.   You may drag to change size before releasing mouse for last point.   "
+         "+Shift if chord wanted.)"),
         "Rectangle   (+Shift key if for perfect square)",
         "Filled Rectangle   (+Shift key if for perfect square)",
         "Oval (+Shift key if for perfect circle)",

@@ -36,7 +36,7 @@ frmOrvikFullScreenView::frmOrvikFullScreenView() {
     AutoRedraw = true;
     Cls();
 
-    auto button = [this](forms::CommandButton& b, int widthTwips, const std::string& tip) {
+    auto button = [](forms::CommandButton& b, int widthTwips, const std::string& tip) {
         b.Move(0, 15, widthTwips, 345);
         b.Style = 1;
         b.BackColor = kButtonGrey;

@@ -144,7 +144,7 @@ public:
     bool StrokeAreaChanged() const { return vp.StrokeAreaChanged(); }
     bool& StrokeAreaMarked;
     void CloseStaleStroke() { vp.CloseStaleStroke(); }
-    using PaintGroupCode = ucViewport::PaintGroupCode;
+    using enum ucViewport::PaintGroupCode;
     int16_t PaintGroupOf() const { return vp.PaintGroupOf(); }
     void PenStrokeDown(uint32_t colour, int32_t cellX, int32_t cellY) { vp.PenStrokeDown(colour, cellX, cellY); }
     void PenStrokeMove(int Shift, int32_t cellX, int32_t cellY) { vp.PenStrokeMove(Shift, cellX, cellY); }

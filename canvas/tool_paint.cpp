@@ -16,7 +16,6 @@ using namespace gdi::colour;
 
 void PaintTool::Press(int, int, float X, float Y) {
     ToolCanvas& v = canvas;
-    using enum ToolCanvas::PaintGroupCode;
     v.CloseStaleStroke();
     StrokeBegun = v.CustomDabChanged = v.CustomScratchUsed = false;
     Painting = true;
@@ -27,7 +26,7 @@ void PaintTool::Press(int, int, float X, float Y) {
     const int32_t ix = basic::IDiv(cx, m) + v.VisibleStartX, iy = basic::IDiv(cy, m) + v.VisibleStartY;
     Group = v.PaintGroupOf();
     switch (Group) {
-        case PaintGroupPen: {
+        case ToolCanvas::PaintGroupPen: {
             v.PointX = ix;
             v.PointY = iy;
             v.BeginStroke(v.ColorToUse());
@@ -41,7 +40,7 @@ void PaintTool::Press(int, int, float X, float Y) {
             v.PenStrokeDown(v.ColorToUse(), basic::IDiv(cx, m), basic::IDiv(cy, m));
             break;
         }
-        case PaintGroupDab:
+        case ToolCanvas::PaintGroupDab:
             v.BeginStroke(v.ColorToUse());
             StrokeBegun = true;
             v.StrokeX = ix;
@@ -72,7 +71,6 @@ void PaintTool::Press(int, int, float X, float Y) {
 
 void PaintTool::Drag(int, int Shift, float X, float Y) {
     ToolCanvas& v = canvas;
-    using enum ToolCanvas::PaintGroupCode;
     if (!Painting) return;
     const int32_t m = MagOf(v.Magnify());
     const int32_t cx = basic::CLng(X), cy = basic::CLng(Y);
@@ -83,10 +81,10 @@ void PaintTool::Drag(int, int Shift, float X, float Y) {
     }
     const bool lockX = (Shift & forms::vbShiftMask) != 0, lockY = (Shift & forms::vbCtrlMask) != 0;
     switch (Group) {
-        case PaintGroupPen:
+        case ToolCanvas::PaintGroupPen:
             v.PenStrokeMove(Shift, cellX, cellY);
             break;
-        case PaintGroupDab: {
+        case ToolCanvas::PaintGroupDab: {
             const int32_t nx = lockX ? v.StrokeX : cellX + v.VisibleStartX;
             const int32_t ny = lockY ? v.StrokeY : cellY + v.VisibleStartY;
             const GeoPoint prev{basic::CLng(v.PrevX), basic::CLng(v.PrevY)}, next{nx, ny};
@@ -136,14 +134,13 @@ void PaintTool::Drag(int, int Shift, float X, float Y) {
 
 void PaintTool::Release(int Button, int, float, float) {
     ToolCanvas& v = canvas;
-    using enum ToolCanvas::PaintGroupCode;
     Painting = false;
     bool changed = false;
     switch (Group) {
-        case PaintGroupPen:
+        case ToolCanvas::PaintGroupPen:
             if (StrokeBegun) changed = v.PenStrokeUp(Button);
             break;
-        case PaintGroupDab:
+        case ToolCanvas::PaintGroupDab:
             if (StrokeBegun) {
                 changed = v.StrokeAreaChanged();
                 v.EndStroke();

@@ -398,7 +398,9 @@ const SplitWeight kCrWeights[3] = {Split(0.5f), Split(-0.41869f), Split(-0.08131
 // GCC 12 warns of the undefined pass-through operand inside its own AVX-512 conversion intrinsics.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #define JPG_AVX512 gnu::target("avx512f,avx512bw,avx512vl,avx512dq")
 // Each product of a single-precision constant and an 8-bit sample is exact in double, and so is
 // every sum of them (multiples of 2^-27 below 2^9): fused multiply-adds in any order give the

@@ -88,7 +88,7 @@ frmOrvikColorChart::frmOrvikColorChart() {
     SetScaleMode(forms::vbPixels);
     Move(0, 0, OuterWidthTwips, OuterHeightTwips);
 
-    fraChart.ForEach([this](forms::Frame& f, int i) {
+    fraChart.ForEach([](forms::Frame& f, int i) {
         PlacePixels(f, 2, 0, 176, 436);
         f.BackColor = frmOrvikColorChart::FaceGrey;
         f.SetCaption(i == 1 ? "Custom" : i == 2 ? "Web safe palette" : i == 3 ? "Grayscale" : "");

@@ -133,7 +133,7 @@ private:
 public:
     // Loads a file into the canvas, replacing its image. inType 1 reports a failure in a message
     // box, 2 stays quiet. False when nothing was loaded (the old image stays).
-    virtual bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = false);
+    bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = false) override;
     // Why the last LoadOpenFile refused its file, in the words of its box ("" after a load, or a
     // refusal with nothing to tell, as a cancelled icon choice).
     std::string LoadRefusal;

@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (imaging::Sniff(data, size) != imaging::Format::ORVIK_FUZZ_FORMAT) return -1;
+    constexpr imaging::Format format = imaging::Format::ORVIK_FUZZ_FORMAT;
+    if (imaging::Sniff(data, size) != format) return -1;
     std::vector<uint8_t> fixed;
-    if (imaging::Format::ORVIK_FUZZ_FORMAT == imaging::Format::PNG) {
+    if constexpr (format == imaging::Format::PNG) {
         fixed = fuzzutil::WithPNGCRCs(data, size);
         data = fixed.data();
     }

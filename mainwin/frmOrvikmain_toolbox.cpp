@@ -35,8 +35,8 @@ const char* const kToolTips[20] = {
     "Fill  (flood fill)",
     "Polygon ( ...... right click last point to close up polygon)",
     "Line  (+Shift key if for a perfect straight vertical, horizontal or diagonal line)",
-    "Arc  (Click 3 points to form an arc.   You may drag last point, i.e. arc point,  to change size and direction "
-    "before releasing mouse)",
+    ("Arc  (Click 3 points to form an arc.   You may drag last point, i.e. arc point,  to change size and direction "
+     "before releasing mouse)"),
     "Bezier curve  ( ...... right click to finalize curve)",
     "Filled Bezier curve  ( ...... right click to finalize curve)",
     "Rectangle   (+Shift key if for perfect square)",

@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on Debian 12, when run as root.
 # Sourced by run.sh and test.sh.
 orvik_packages=(
-  build-essential cmake ninja-build pkg-config ccache python3
+  build-essential cmake ninja-build pkg-config ccache python3 clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good zlib1g-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev libxcb1-dev fonts-dejavu-core fonts-liberation fonts-noto-mono fonts-wqy-microhei
