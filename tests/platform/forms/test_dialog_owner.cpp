@@ -6,13 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
-#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -23,6 +19,8 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/unanswered.h"
+
+#include "tests/test_util/box_up.h"
 
 namespace test_dialog_owner {
 
@@ -46,45 +44,6 @@ void ShowActive(Form& f) {
     f.Show();
     f.Window()->activateWindow();
     Settle();
-}
-
-// What the box showed by `show` found once it was up; `during` runs then too, before the box
-// is closed (rejected). `show` may also only lead to the box, which then comes up as it settles.
-struct Seen {
-    QWidget* owner = nullptr;
-    QPoint centre, ownerCentre;
-    bool seen = false;
-    // A title bar with the close box alone (the window type asked of X11 window managers too).
-    bool closeBoxOnly = false;
-    bool staysOnTop = false;
-};
-Seen WhileUp(const std::function<void()>& show, const std::function<void()>& during = {}) {
-    Seen s;
-    UnansweredModalHandler failing = SetUnansweredModalHandler(nullptr);
-    // Looks for the box from inside its own loop, once it is shown.
-    QTimer look;
-    look.setInterval(0);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!box) return;
-        look.stop();
-        s.seen = true;
-        s.owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-        s.centre = box->frameGeometry().center();
-        if (s.owner) s.ownerCentre = s.owner->frameGeometry().center();
-        const Qt::WindowFlags f = box->windowFlags();
-        const QVariant x11Type = box->windowHandle() ? box->windowHandle()->property("_q_xcb_wm_window_type") : QVariant();
-        s.closeBoxOnly = (f & Qt::WindowCloseButtonHint) && !(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
-                         x11Type.isValid();
-        s.staysOnTop = (f & Qt::WindowStaysOnTopHint) != 0;
-        if (during) during();
-        QPointer<QDialog> alive = box;
-        QMetaObject::invokeMethod(qApp, [alive] { if (alive) alive->reject(); }, Qt::QueuedConnection);
-    });
-    look.start();
-    show();
-    SetUnansweredModalHandler(std::move(failing));
-    return s;
 }
 
 // A tool window that stays on top, as the colour chart: a box is asked from its text box's
@@ -134,7 +93,7 @@ TEST(DialogOwner, EveryBoxOpensOverTheActiveWindowCentredOnIt) {
         frmOwner f;
         f.SetTopMost(c.topMost);
         ShowActive(f);
-        const Seen s = WhileUp(c.show);
+        const testutil::BoxSeen s = testutil::WhileBoxUp(c.show);
         ASSERT_TRUE(s.seen);
         EXPECT_EQ(s.owner, f.Window());
         EXPECT_LE((s.centre - s.ownerCentre).manhattanLength(), 4)
@@ -147,7 +106,7 @@ TEST(DialogOwner, EveryBoxOpensOverTheActiveWindowCentredOnIt) {
 }
 
 TEST(DialogOwner, WithNoWindowShownABoxHasNoOwner) {
-    const Seen s = WhileUp([] { MsgBox("Alone."); });
+    const testutil::BoxSeen s = testutil::WhileBoxUp([] { MsgBox("Alone."); });
     ASSERT_TRUE(s.seen);
     EXPECT_EQ(s.owner, nullptr);
 }
@@ -159,7 +118,7 @@ TEST(DialogOwner, ABoxOutlivesTheOwnerThatGoesWhileItIsUp) {
     ShowActive(*f);
     QPointer<QWidget> ownerWindow = f->Window();
     bool stillUp = true;
-    const Seen s = WhileUp([] { EXPECT_EQ(MsgBox("Going.", vbOKCancel), vbCancel); },
+    const testutil::BoxSeen s = testutil::WhileBoxUp([] { EXPECT_EQ(MsgBox("Going.", vbOKCancel), vbCancel); },
                            [&] {
                                f->Unload();
                                f.reset();
@@ -212,7 +171,7 @@ TEST(DialogOwner, ABoxAskedByAWindowsOwnCodeIsOwnedByIt) {
         frmOwner main;
         ShowActive(main);
         ASSERT_EQ(QApplication::activeWindow(), main.Window());
-        const Seen s = WhileUp([&] { c.ask(onTop); });
+        const testutil::BoxSeen s = testutil::WhileBoxUp([&] { c.ask(onTop); });
         ASSERT_TRUE(s.seen);
         EXPECT_EQ(s.owner, onTop.Window());
         EXPECT_TRUE(s.staysOnTop);
@@ -240,7 +199,7 @@ TEST(DialogOwner, WhileAWindowOfTheProgramStaysOnTopEveryBoxDoesToo) {
             if (onTopUp) onTop.Show();
             frmOwner main;
             ShowActive(main);
-            const Seen s = WhileUp(c.show);
+            const testutil::BoxSeen s = testutil::WhileBoxUp(c.show);
             ASSERT_TRUE(s.seen);
             EXPECT_EQ(s.owner, main.Window());
             EXPECT_EQ(s.staysOnTop, onTopUp);
