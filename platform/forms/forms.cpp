@@ -1505,10 +1505,11 @@ bool ShownOwnerWindow(const QWidget* w) {
     return w && w->isWindow() && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
 }
 
-// The windows whose code runs, innermost last. Never destroyed: events are still delivered
-// while static objects end.
-std::vector<QPointer<QWidget>>& CodeWindows() {
-    static auto* v = new std::vector<QPointer<QWidget>>;
+// The windows whose code runs, innermost last; one may have gone meanwhile, so each is looked
+// for among the live windows before use. Never destroyed: events are still delivered while
+// static objects end.
+std::vector<QWidget*>& CodeWindows() {
+    static auto* v = new std::vector<QWidget*>;
     return *v;
 }
 
@@ -1523,7 +1524,7 @@ const bool g_deliveryWatched = (win::SetAroundDelivery(&DeliverInItsWindow), tru
 
 namespace detail {
 
-CodeOfWindow::CodeOfWindow(QWidget* window) { CodeWindows().emplace_back(window); }
+CodeOfWindow::CodeOfWindow(QWidget* window) { CodeWindows().push_back(window); }
 CodeOfWindow::~CodeOfWindow() { CodeWindows().pop_back(); }
 
 QWidget* DialogOwner() {
@@ -1531,9 +1532,11 @@ QWidget* DialogOwner() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     // The window whose code asks: a box of a window on top opens above it, whichever window the
     // user last activated.
-    const std::vector<QPointer<QWidget>>& code = CodeWindows();
-    for (auto it = code.rbegin(); it != code.rend(); ++it)
-        if (ShownOwnerWindow(*it)) return *it;
+    if (const std::vector<QWidget*>& code = CodeWindows(); !code.empty()) {
+        const QWidgetList live = QApplication::topLevelWidgets();
+        for (auto it = code.rbegin(); it != code.rend(); ++it)
+            if (live.contains(*it) && ShownOwnerWindow(*it)) return *it;
+    }
     if (QWidget* active = QApplication::activeWindow(); ShownOwnerWindow(active)) return active;
     // The program is not active: the window it last worked in, else a window of ours on top.
     if (g_active && g_active->HasWidget() && ShownOwnerWindow(g_active->Window()->window()))
