@@ -15,12 +15,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMenu>
 
 #include "tests/test_util/box_up.h"
+#include "tests/test_util/edit_menu.h"
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
@@ -380,19 +377,7 @@ TEST_F(ChartPanel, TheRefusalOfAPastedLetterOpensOverTheChart) {
     ASSERT_EQ(QApplication::activeWindow(), elsewhere.Window());
     forms::SetMsgBoxHook(nullptr);
     QApplication::clipboard()->setText("a");
-    auto* edit = qobject_cast<QLineEdit*>(f.txbCMYK[3].Widget());
-    ASSERT_NE(edit, nullptr);
-    const testutil::BoxSeen s = testutil::WhileBoxUp([&] {
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3), edit->mapToGlobal(QPoint(3, 3)));
-        QApplication::sendEvent(edit, &click);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction* a : menu->actions())
-            if (a->text().contains("Paste")) menu->setActiveAction(a);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(menu, &enter);
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    });
+    const testutil::BoxSeen s = testutil::WhileBoxUp([&] { testutil::PasteFromEditMenu(f.txbCMYK[3].Widget()); });
     ASSERT_TRUE(s.seen);
     EXPECT_EQ(s.owner, f.Window());
     EXPECT_TRUE(s.staysOnTop);

@@ -5,9 +5,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
-#include <QLineEdit>
-#include <QMenu>
 #include <QTest>
 
 #include <functional>
@@ -21,6 +18,7 @@
 #include "platform/forms/unanswered.h"
 
 #include "tests/test_util/box_up.h"
+#include "tests/test_util/edit_menu.h"
 
 namespace test_dialog_owner {
 
@@ -139,16 +137,7 @@ TEST(DialogOwner, ABoxAskedByAWindowsOwnCodeIsOwnedByIt) {
         {"its text box's own menu: Paste",
          [](frmOnTop& f) {
              QApplication::clipboard()->setText("a");
-             auto* edit = qobject_cast<QLineEdit*>(f.txbValue.Widget());
-             ASSERT_NE(edit, nullptr);
-             QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(3, 3), edit->mapToGlobal(QPoint(3, 3)));
-             QApplication::sendEvent(edit, &ev);
-             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-             ASSERT_NE(menu, nullptr);
-             for (QAction* a : menu->actions())
-                 if (a->text().contains("Paste")) menu->setActiveAction(a);
-             QTest::keyClick(menu, Qt::Key_Return);
-             Settle();
+             testutil::PasteFromEditMenu(f.txbValue.Widget());
          }},
         {"its pop-up menu's item",
          [](frmOnTop& f) {
