@@ -1299,7 +1299,12 @@ void Timer::Restart() {
     if (!t) {
         t = new QTimer();
         timer_ = t;
-        QObject::connect(t, &QTimer::timeout, [this] { Fire(); });
+        QObject::connect(t, &QTimer::timeout, [this] {
+            // Its form's code runs: a box it asks for opens over the form.
+            Form* f = Parent();
+            detail::CodeOfWindow code(f && f->HasWidget() ? f->Window()->window() : nullptr);
+            Fire();
+        });
     }
     t->start(interval_);
 }

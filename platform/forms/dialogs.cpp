@@ -18,6 +18,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeView>
 #include <algorithm>
@@ -198,9 +200,39 @@ void AddPromptAbove(QFileDialog& dlg, const QString& text) {
     grid->addWidget(label, 0, 0, 1, std::max(1, columns));
 }
 
+// The side bar of places (the computer, the home folder) takes the width its widest name needs
+// from the file view beside it, so that the home folder's name shows whole; at most a third of
+// the two, and never narrower than it was (as the user or Qt's kept settings left it).
+void FitSideBar(QFileDialog& dlg) {
+    auto* bar = dlg.findChild<QAbstractItemView*>("sidebar");
+    auto* split = dlg.findChild<QSplitter*>("splitter");
+    if (!bar || !split || split->count() != 2 || split->indexOf(bar) != 0) return;
+    // A character's room after the name, so that it does not touch the edge.
+    int need = bar->sizeHintForColumn(0) + bar->fontMetrics().averageCharWidth() + 2 * bar->frameWidth();
+    if (bar->verticalScrollBar()->isVisible()) need += bar->verticalScrollBar()->width();
+    QList<int> sizes = split->sizes();
+    need = std::min(need, (sizes[0] + sizes[1]) / 3);
+    if (sizes[0] >= need) return;
+    sizes[1] -= need - sizes[0];
+    sizes[0] = need;
+    split->setSizes(sizes);
+}
+
+// A file or folder dialog whose side bar fits its places once it is laid out.
+class PlacesDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QFileDialog::showEvent(e);
+        FitSideBar(*this);
+    }
+};
+
 std::unique_ptr<QFileDialog> BuildFolderDialog(const FolderDialogOptions& options) {
     win::EnsureApplication();
-    auto dlg = std::make_unique<QFileDialog>();
+    auto dlg = std::make_unique<PlacesDialog>();
     detail::OpenOverOwner(dlg.get());
     dlg->setOption(QFileDialog::DontUseNativeDialog, true);
     dlg->setOption(QFileDialog::ShowDirsOnly, true);
@@ -303,10 +335,10 @@ void FitFileColumns(QFileDialog& dlg) {
 std::vector<QFileDialog*> g_fileDialogs;  // the real file dialogs that exist, the newest last
 
 // The dialog checks the typed answer before it closes, so that a refused name leaves it open.
-class FileDialog : public QFileDialog {
+class FileDialog : public PlacesDialog {
 public:
     FileDialog(QWidget* parent, bool save, const FileDialogOptions& o, const std::string& title)
-        : QFileDialog(parent), save_(save), o_(o), title_(title) {
+        : PlacesDialog(parent), save_(save), o_(o), title_(title) {
         g_fileDialogs.push_back(this);
     }
     // The panel goes back to its owner before the dialog's children are destroyed.
@@ -333,7 +365,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override {
-        QFileDialog::showEvent(e);
+        PlacesDialog::showEvent(e);
         FitFileColumns(*this);
     }
     void accept() override {

@@ -248,7 +248,7 @@ void ApplyX11WindowType(QWidget* window) {
 // A message or input box: a title bar with the close box alone, as the system's boxes have.
 void CloseBoxOnly(QWidget* box) {
     box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowCloseButtonHint);
+                        Qt::WindowCloseButtonHint | (box->windowFlags() & Qt::WindowStaysOnTopHint));
     box->winId();  // the window's handle carries its type to the window manager
     ApplyX11WindowType(box);
 }
@@ -1499,21 +1499,50 @@ QMessageBox* NewMessageBox(const std::string& prompt, int flags, const std::stri
                       grid->columnCount());
     return box;
 }
+
+// A window a dialog can open over: shown, and no pop-up menu or tool tip.
+bool ShownOwnerWindow(const QWidget* w) {
+    return w && w->isWindow() && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+}
+
+// The windows whose code runs, innermost last; one may have gone meanwhile, so each is looked
+// for among the live windows before use. Never destroyed: events are still delivered while
+// static objects end.
+std::vector<QWidget*>& CodeWindows() {
+    static auto* v = new std::vector<QWidget*>;
+    return *v;
+}
+
+// Widgets live on the main thread only; other receivers are delivered as they come.
+bool DeliverInItsWindow(QObject* receiver, QEvent* event, win::DeliverEvent deliver) {
+    if (!receiver || !receiver->isWidgetType()) return deliver(receiver, event);
+    detail::CodeOfWindow code(static_cast<QWidget*>(receiver)->window());
+    return deliver(receiver, event);
+}
+const bool g_deliveryWatched = (win::SetAroundDelivery(&DeliverInItsWindow), true);
 }  // namespace
 
 namespace detail {
 
+CodeOfWindow::CodeOfWindow(QWidget* window) { CodeWindows().push_back(window); }
+CodeOfWindow::~CodeOfWindow() { CodeWindows().pop_back(); }
+
 QWidget* DialogOwner() {
     if (!QCoreApplication::instance()) return nullptr;
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    auto usable = [](QWidget* w) {
-        return w && w->isWindow() && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
-    };
-    if (QWidget* active = QApplication::activeWindow(); usable(active)) return active;
+    // The window whose code asks: a box of a window on top opens above it, whichever window the
+    // user last activated.
+    if (const std::vector<QWidget*>& code = CodeWindows(); !code.empty()) {
+        const QWidgetList live = QApplication::topLevelWidgets();
+        for (auto it = code.rbegin(); it != code.rend(); ++it)
+            if (live.contains(*it) && ShownOwnerWindow(*it)) return *it;
+    }
+    if (QWidget* active = QApplication::activeWindow(); ShownOwnerWindow(active)) return active;
     // The program is not active: the window it last worked in, else a window of ours on top.
-    if (g_active && g_active->HasWidget() && usable(g_active->Window()->window())) return g_active->Window()->window();
+    if (g_active && g_active->HasWidget() && ShownOwnerWindow(g_active->Window()->window()))
+        return g_active->Window()->window();
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (usable(w) && (w->windowFlags() & Qt::WindowStaysOnTopHint)) return w;
+        if (ShownOwnerWindow(w) && (w->windowFlags() & Qt::WindowStaysOnTopHint)) return w;
     return nullptr;
 }
 
@@ -1525,6 +1554,13 @@ void OpenOverOwner(QWidget* dialog) {
     // The owner's children go with it: a dialog still up is taken out first (and so hidden, which
     // ends its loop as a cancel), to be freed by the code that made it.
     QObject::connect(owner, &QObject::destroyed, dialog, [dialog] { dialog->setParent(nullptr, dialog->windowFlags()); });
+    // Window managers keep a window on top above every other: a dialog owned by a window that is
+    // not on top would open under the chart or the browser, its buttons out of reach.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != dialog && ShownOwnerWindow(w) && (w->windowFlags() & Qt::WindowStaysOnTopHint)) {
+            dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            break;
+        }
 }
 
 QWidget* BuildMessageBoxForTest(const std::string& prompt, int flags, const std::string& title) {

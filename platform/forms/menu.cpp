@@ -257,12 +257,15 @@ bool ShowEditMenu(QObject* target, QContextMenuEvent* e) {
     else if (auto* rich = qobject_cast<QTextEdit*>(edit)) standard = rich->createStandardContextMenu(e->pos());
     if (!standard) return true;
     // The copy is what the user sees; the edit's menu stays hidden, and alive until its chosen
-    // command has run, after both menus have left Qt's menu code.
+    // command has run, after both menus have left Qt's menu code. The command is delivered to the
+    // edit, so that it runs as its window's code (a box it asks for opens over that window).
     auto chosen = std::make_shared<QPointer<QAction>>();
     QPointer<QMenu> shown = new QMenu(edit);
     CopyEditMenu(*standard, *shown, chosen);
-    QObject::connect(shown, &QMenu::aboutToHide, qApp, [standard, shown, chosen] {
-        QMetaObject::invokeMethod(qApp, [standard, shown, chosen] {
+    QObject::connect(shown, &QMenu::aboutToHide, qApp, [standard, shown, chosen, target = QPointer<QWidget>(edit)] {
+        // Both menus are the edit's children: gone with it.
+        if (!target) return;
+        QMetaObject::invokeMethod(target, [standard, shown, chosen] {
             if (QPointer<QAction> a = *chosen) a->trigger();
             delete shown;
             delete standard;

@@ -32,6 +32,22 @@ int g_argc = 1;
 char g_arg0[] = "orvikpaint";
 char* g_argv[] = {g_arg0, nullptr};
 
+AroundDelivery g_around = nullptr;
+
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!g_around) return QApplication::notify(receiver, event);
+        return g_around(receiver, event, &Deliver);
+    }
+
+private:
+    static bool Deliver(QObject* receiver, QEvent* event) {
+        return static_cast<Application*>(QCoreApplication::instance())->QApplication::notify(receiver, event);
+    }
+};
+
 // The application object this layer made, and the thread that made it.
 QApplication* g_app = nullptr;
 std::thread::id g_appThread;
@@ -153,6 +169,8 @@ public:
 };
 }  // namespace
 
+void SetAroundDelivery(AroundDelivery around) { g_around = around; }
+
 void EnsureApplication() {
     if (QCoreApplication::instance()) return;
     // Windows place themselves at positions on the screen (the file browser docked beside the main
@@ -160,7 +178,7 @@ void EnsureApplication() {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    g_app = new QApplication(g_argc, g_argv);  // ended by EndApplication, at the latest at exit
+    g_app = new Application(g_argc, g_argv);  // ended by EndApplication, at the latest at exit
     g_appThread = std::this_thread::get_id();
     ApplyClassicLook();
     basic::SetDoEventsHandler([] { QCoreApplication::processEvents(); });

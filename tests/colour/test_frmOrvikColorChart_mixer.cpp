@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+
+#include "tests/test_util/box_up.h"
+#include "tests/test_util/edit_menu.h"
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
@@ -356,6 +361,28 @@ TEST_F(ChartPanel, CMYKKeysAdmitDigitsAndBackspaceOnly) {
     clsCMYK expect;
     expect.FromCMYK(0, 0, 42, 0);
     EXPECT_EQ(colour_mixer::Colour(Bars(f)), expect.RGB());
+}
+
+// The user works in another window, then right-clicks the chart's black box (the chart, on top,
+// does not become active) and pastes a letter: the box that refuses it is the chart's, above it,
+// not the other window's under the chart.
+TEST_F(ChartPanel, TheRefusalOfAPastedLetterOpensOverTheChart) {
+    frmOrvikColorChart& f = Open(Rgb(255, 128, 128));
+    forms::Form elsewhere;
+    elsewhere.SetCaption("Elsewhere");
+    elsewhere.Move(600, 600, 9000, 7000);
+    elsewhere.Show();
+    elsewhere.Window()->activateWindow();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), elsewhere.Window());
+    forms::SetMsgBoxHook(nullptr);
+    QApplication::clipboard()->setText("a");
+    const testutil::BoxSeen s = testutil::WhileBoxUp([&] { testutil::PasteFromEditMenu(f.txbCMYK[3].Widget()); });
+    ASSERT_TRUE(s.seen);
+    EXPECT_EQ(s.owner, f.Window());
+    EXPECT_TRUE(s.staysOnTop);
+    EXPECT_EQ(f.txbCMYK[3].Text(), "0");
+    elsewhere.Unload();
 }
 
 // ---- The mixer ----

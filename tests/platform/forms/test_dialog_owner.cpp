@@ -1,19 +1,24 @@
-// Message boxes, input boxes and common dialogs open over the program's active window (also one
-// that stays on top), centred on it, and outlive it when it goes while they are up.
+// Message boxes, input boxes and common dialogs open over the window whose code asks for them,
+// else the program's active window (also one that stays on top), centred on it; no window of the
+// program that stays on top covers them; they outlive their owner when it goes while they are up.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialog>
-#include <QPointer>
-#include <QWindow>
+#include <QClipboard>
+#include <QTest>
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/menu.h"
 #include "platform/forms/unanswered.h"
+
+#include "tests/test_util/box_up.h"
+#include "tests/test_util/edit_menu.h"
 
 namespace test_dialog_owner {
 
@@ -39,38 +44,33 @@ void ShowActive(Form& f) {
     Settle();
 }
 
-// What the box showed by `show` found once it was up; `during` runs then too, before the box
-// is closed (rejected).
-struct Seen {
-    QWidget* owner = nullptr;
-    QPoint centre, ownerCentre;
-    bool seen = false;
-    // A title bar with the close box alone (the window type asked of X11 window managers too).
-    bool closeBoxOnly = false;
+// A tool window that stays on top, as the colour chart: a box is asked from its text box's
+// Change, from its pop-up menu's item (shown on a click of its picture) and from its timer.
+class frmOnTop : public Form {
+public:
+    TextBox txbValue{*this};
+    PictureBox picSwatch{*this};
+    Menu mnuPop{*this}, mnuPopReset{*this};
+    Timer tmrBlink{*this};
+    frmOnTop() {
+        SetCaption("On top");
+        BorderStyle = 4;
+        Move(3000, 2000, 4500, 3000);
+        SetTopMost(true);
+        txbValue.Move(150, 150, 1200, 300);
+        picSwatch.Move(150, 600, 1200, 900);
+        PlaceItem(mnuPop, nullptr, "Pop", "", true, false);
+        PlaceItem(mnuPopReset, &mnuPop, "&Reset");
+        txbValue.Change.Connect([] { MsgBox("Illegal character found."); });
+        picSwatch.MouseUp.Connect([this](int, int, float, float) { PopupMenu(mnuPop); });
+        mnuPopReset.Click.Connect([] { MsgBox("Reset?", vbYesNo); });
+        tmrBlink.TimerEvent.Connect([this] {
+            tmrBlink.SetEnabled(false);
+            MsgBox("Time is up.");
+        });
+        tmrBlink.SetEnabled(false);
+    }
 };
-Seen WhileUp(const std::function<void()>& show, const std::function<void()>& during = {}) {
-    Seen s;
-    UnansweredModalHandler failing = SetUnansweredModalHandler(nullptr);
-    // Runs inside the box's own loop, once it is shown.
-    QMetaObject::invokeMethod(qApp, [&] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!box) return;
-        s.seen = true;
-        s.owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-        s.centre = box->frameGeometry().center();
-        if (s.owner) s.ownerCentre = s.owner->frameGeometry().center();
-        const Qt::WindowFlags f = box->windowFlags();
-        const QVariant x11Type = box->windowHandle() ? box->windowHandle()->property("_q_xcb_wm_window_type") : QVariant();
-        s.closeBoxOnly = (f & Qt::WindowCloseButtonHint) && !(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
-                         x11Type.isValid();
-        if (during) during();
-        QPointer<QDialog> alive = box;
-        QMetaObject::invokeMethod(qApp, [alive] { if (alive) alive->reject(); }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
-    show();
-    SetUnansweredModalHandler(std::move(failing));
-    return s;
-}
 
 }  // namespace
 
@@ -91,7 +91,7 @@ TEST(DialogOwner, EveryBoxOpensOverTheActiveWindowCentredOnIt) {
         frmOwner f;
         f.SetTopMost(c.topMost);
         ShowActive(f);
-        const Seen s = WhileUp(c.show);
+        const testutil::BoxSeen s = testutil::WhileBoxUp(c.show);
         ASSERT_TRUE(s.seen);
         EXPECT_EQ(s.owner, f.Window());
         EXPECT_LE((s.centre - s.ownerCentre).manhattanLength(), 4)
@@ -104,7 +104,7 @@ TEST(DialogOwner, EveryBoxOpensOverTheActiveWindowCentredOnIt) {
 }
 
 TEST(DialogOwner, WithNoWindowShownABoxHasNoOwner) {
-    const Seen s = WhileUp([] { MsgBox("Alone."); });
+    const testutil::BoxSeen s = testutil::WhileBoxUp([] { MsgBox("Alone."); });
     ASSERT_TRUE(s.seen);
     EXPECT_EQ(s.owner, nullptr);
 }
@@ -116,7 +116,7 @@ TEST(DialogOwner, ABoxOutlivesTheOwnerThatGoesWhileItIsUp) {
     ShowActive(*f);
     QPointer<QWidget> ownerWindow = f->Window();
     bool stillUp = true;
-    const Seen s = WhileUp([] { EXPECT_EQ(MsgBox("Going.", vbOKCancel), vbCancel); },
+    const testutil::BoxSeen s = testutil::WhileBoxUp([] { EXPECT_EQ(MsgBox("Going.", vbOKCancel), vbCancel); },
                            [&] {
                                f->Unload();
                                f.reset();
@@ -125,6 +125,77 @@ TEST(DialogOwner, ABoxOutlivesTheOwnerThatGoesWhileItIsUp) {
     ASSERT_TRUE(s.seen);
     EXPECT_TRUE(ownerWindow.isNull());
     EXPECT_FALSE(stillUp);
+}
+
+// The window on top was not activated (a right click, a timer): its boxes are still its own,
+// and open above it rather than under it with the active window.
+TEST(DialogOwner, ABoxAskedByAWindowsOwnCodeIsOwnedByIt) {
+    struct Case {
+        const char* name;
+        std::function<void(frmOnTop&)> ask;
+    } cases[] = {
+        {"its text box's own menu: Paste",
+         [](frmOnTop& f) {
+             QApplication::clipboard()->setText("a");
+             testutil::PasteFromEditMenu(f.txbValue.Widget());
+         }},
+        {"its pop-up menu's item",
+         [](frmOnTop& f) {
+             SetPopupMenuHook([](Menu& m) { m.Items().front()->DoClick(); });
+             QTest::mouseClick(f.picSwatch.Widget(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+             SetPopupMenuHook(nullptr);
+         }},
+        {"its timer",
+         [](frmOnTop& f) {
+             f.tmrBlink.SetInterval(1);
+             f.tmrBlink.SetEnabled(true);
+             for (int i = 0; i < 200 && f.tmrBlink.Enabled(); ++i) QTest::qWait(1);
+             Settle();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmOnTop onTop;
+        onTop.Show();
+        frmOwner main;
+        ShowActive(main);
+        ASSERT_EQ(QApplication::activeWindow(), main.Window());
+        const testutil::BoxSeen s = testutil::WhileBoxUp([&] { c.ask(onTop); });
+        ASSERT_TRUE(s.seen);
+        EXPECT_EQ(s.owner, onTop.Window());
+        EXPECT_TRUE(s.staysOnTop);
+        main.Unload();
+        onTop.Unload();
+    }
+}
+
+// A box of a window that is not on top, asked while one of the program's windows stays on top
+// (the chart, the browser): it stays on top too, so that window cannot cover it. Without one,
+// it does not (it would cover other programs' windows for nothing).
+TEST(DialogOwner, WhileAWindowOfTheProgramStaysOnTopEveryBoxDoesToo) {
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+    } kinds[] = {
+        {"message box", [] { MsgBox("Not a valid picture.", vbExclamation); }},
+        {"input box", [] { InputBox("Name:", "Rename", "x"); }},
+        {"colour dialog", [] { ShowColor(ColorDialogOptions{}); }},
+    };
+    for (const bool onTopUp : {true, false}) {
+        for (const Case& c : kinds) {
+            SCOPED_TRACE(std::string(c.name) + (onTopUp ? ", a window on top up" : ", none on top"));
+            frmOnTop onTop;
+            if (onTopUp) onTop.Show();
+            frmOwner main;
+            ShowActive(main);
+            const testutil::BoxSeen s = testutil::WhileBoxUp(c.show);
+            ASSERT_TRUE(s.seen);
+            EXPECT_EQ(s.owner, main.Window());
+            EXPECT_EQ(s.staysOnTop, onTopUp);
+            main.Unload();
+            onTop.Unload();
+        }
+    }
 }
 
 }  // namespace test_dialog_owner

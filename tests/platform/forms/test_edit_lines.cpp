@@ -7,9 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -21,6 +19,8 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/editwindow.h"
 #include "platform/forms/usercontrol.h"
+
+#include "tests/test_util/edit_menu.h"
 
 namespace test_edit_lines {
 
@@ -252,16 +252,7 @@ TEST(EditLines, APasteWiderThanOneLineKeepsTheCharactersThatFit) {
     };
     // The menu's Paste, as the user picks it from the menu the right button opens; it runs once
     // the menu has closed.
-    auto menuPaste = [line] {
-        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(4, 4), line->mapToGlobal(QPoint(4, 4)));
-        QCoreApplication::sendEvent(line, &ev);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction* a : menu->actions())
-            if (a->text().contains("Paste")) menu->setActiveAction(a);
-        QTest::keyClick(menu, Qt::Key_Return);
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    };
+    auto menuPaste = [line] { testutil::PasteFromEditMenu(line); };
     struct Case {
         const char* name;
         const char* unit;  // pasted 80 times

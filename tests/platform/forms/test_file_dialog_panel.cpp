@@ -1,5 +1,6 @@
 // The file dialogs with a docked panel: the dialog widens by the panel, the file list keeps its
-// width, and the whole stays within the screen; the file list's columns show their texts.
+// width, and the whole stays within the screen; the file list's columns and the side bar's places
+// show their texts.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -8,14 +9,18 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/forms/dialogs.h"
@@ -202,6 +207,49 @@ TEST_F(FileDialogPanel, ColumnsFitTheirTexts) {
     EXPECT_LE(h->length(), tree->viewport()->width());
     w.reset();
     std::remove(file.c_str());
+}
+
+// The side bar shows the computer and the home folder; a home folder of a longer name (as
+// people's names are) shows whole, with no scroll bar across the side bar, in every dialog.
+TEST_F(FileDialogPanel, TheSideBarShowsItsPlacesNamesWhole) {
+    const std::string home = dir + "/Margaretha.Vandenberghe";
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> build;
+    } cases[] = {
+        {"Open", [this] { FileDialogOptions o; o.InitDir = dir; return detail::BuildFileDialogForTest(false, o); }},
+        {"Save", [this] { FileDialogOptions o; o.InitDir = dir; return detail::BuildFileDialogForTest(true, o); }},
+        {"folder", [this] { return detail::BuildFolderDialogForTest({"", dir}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> w(c.build());
+        auto* dlg = qobject_cast<QFileDialog*>(w.get());
+        ASSERT_NE(dlg, nullptr);
+        // The places as a fresh dialog has them, and a side bar as narrow as a fresh dialog's or
+        // as saved settings may leave it; the settings this dialog saves at its end keep the
+        // places they had.
+        const QList<QUrl> saved = dlg->sidebarUrls();
+        dlg->setSidebarUrls({QUrl("file:"), QUrl::fromLocalFile(QString::fromStdString(home))});
+        auto* split = dlg->findChild<QSplitter*>("splitter");
+        ASSERT_NE(split, nullptr);
+        split->setSizes({60, 600});
+        dlg->show();
+        QCoreApplication::sendPostedEvents();
+        auto* bar = dlg->findChild<QAbstractItemView*>("sidebar");
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->model()->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex i = bar->model()->index(row, 0);
+            EXPECT_LE(bar->sizeHintForIndex(i).width(), bar->viewport()->width()) << i.data().toString().toStdString();
+        }
+        EXPECT_EQ(bar->model()->index(1, 0).data().toString().toStdString(), "Margaretha.Vandenberghe");
+        EXPECT_FALSE(bar->horizontalScrollBar()->isVisible());
+        dlg->hide();
+        dlg->setSidebarUrls(saved);
+    }
+    rmdir(home.c_str());
 }
 
 }  // namespace test_file_dialog_panel
