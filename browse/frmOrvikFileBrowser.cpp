@@ -373,6 +373,17 @@ void frmOrvikFileBrowser::SelectWithoutLoading(int inIndex) {
     ThumbsDrawing = was;
 }
 
+void frmOrvikFileBrowser::SelectListedPath(const std::string& inPath) {
+    int index = -1;
+    const std::string folder = ListFolder();
+    if (inPath.size() > folder.size() && inPath.compare(0, folder.size(), folder) == 0) {
+        const std::string name = inPath.substr(folder.size());
+        for (int i = 0; i < filList.ListCount() && index < 0; ++i)
+            if (filList.List(i) == name) index = i;
+    }
+    SelectWithoutLoading(index);
+}
+
 bool frmOrvikFileBrowser::LoadPicFileToDIBbrowse(const std::string& inFileSpec, clsDIB& inDIB) {
     return loader_.Load(inFileSpec, inDIB);
 }
@@ -710,6 +721,7 @@ void frmOrvikFileBrowser::Form_Unload(int&) {
     ThumbDIB.ClearUp();
     closePending_ = false;
     folderChangePending_ = false;
+    chosenPath_.clear();
 }
 
 void frmOrvikFileBrowser::AfterDrawing() {
