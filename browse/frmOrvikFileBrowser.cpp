@@ -398,15 +398,22 @@ bool frmOrvikFileBrowser::LoadThumbnailPicture(const std::string& inFileSpec, cl
 void frmOrvikFileBrowser::DrvList_Change() {
     if (Busy) return;
     if (!folList.SetPath(DrvList.Drive())) {
-        const int16_t was = Busy;
-        Busy = -1;
-        DrvList.SetDrive(folList.Path());
-        Busy = was;
+        ShowDriveOfFolder();
         forms::MsgBox("Failed to change.", forms::vbCritical | forms::vbOKOnly, "Error");
     }
 }
 
+// The drive box names the drive of the listed folder, wherever the folder list has gone; it
+// browses nothing while it follows.
+void frmOrvikFileBrowser::ShowDriveOfFolder() {
+    const int16_t was = Busy;
+    Busy = -1;
+    DrvList.SetDrive(folList.Path());
+    Busy = was;
+}
+
 void frmOrvikFileBrowser::folList_Change() {
+    ShowDriveOfFolder();
     if (ThumbsDrawing && ThumbsAbort) return;
     if (ThumbsDrawing) {
         // A panel is being drawn: it stops before its next file, and the change runs after it.

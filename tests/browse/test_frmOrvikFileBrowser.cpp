@@ -1,8 +1,8 @@
 // The file browser shown by name beside a stand-in main frame, with documents that record what
 // they are asked to open: its first activation, docking, opening files in each mode, a document
-// that keeps its unsaved work, the thumbnails of a folder of every format, paging, the
-// thumbnails' mouse and pop-up menu, the slide-show and full-screen commands, and a close while
-// a panel is drawn.
+// that keeps its unsaved work, the drive box following the folder, the thumbnails of a folder of
+// every format, paging, the thumbnails' mouse and pop-up menu, the slide-show and full-screen
+// commands, and a close while a panel is drawn.
 #include "browse/frmOrvikFileBrowser.h"
 
 #include <gtest/gtest.h>
@@ -338,6 +338,45 @@ TEST_F(FileBrowser, AChoiceTheDocumentDeclinesLoadsNothingAndTheListGoesBack) {
     EXPECT_EQ(RecordingDocument::Loads(), std::vector<std::string>{dir + "pic.png 1"});
     EXPECT_EQ(b.filList.ListIndex(), png);
     EXPECT_TRUE(boxes.empty());
+}
+
+// The drive box names the drive of the folder the list is in, wherever the user has gone; its
+// following opens nothing. A drive chosen that cannot be read goes back to the folder's drive.
+TEST_F(FileBrowser, TheDriveBoxFollowsTheFolder) {
+    const std::string drive = work.dir + "drive";
+    std::filesystem::create_directories(drive + "/sub");
+    frmOrvikFileBrowser& b = Open(Folder({"pic.bmp"}));
+    b.DrvList.SetDriveList({"/", drive, work.dir + "gone"});
+    ASSERT_EQ(b.DrvList.Drive(), "/");
+    struct Case {
+        const char* what;
+        std::string folder, drive;
+    };
+    const Case cases[] = {
+        {"into a drive's folder", drive + "/sub", drive},
+        {"up to the drive's top", drive, drive},
+        {"out of it", work.dir, "/"},
+        {"back into it", drive + "/sub", drive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(b.folList.SetPath(c.folder));
+        EXPECT_EQ(b.DrvList.Drive(), c.drive);
+        EXPECT_EQ(b.filList.Path(), c.folder.back() == '/' ? c.folder.substr(0, c.folder.size() - 1) : c.folder);
+    }
+    // The user's choice of drive takes the folder list there.
+    b.DrvList.SetListIndex(0);
+    EXPECT_EQ(b.folList.Path(), "/");
+    b.DrvList.SetListIndex(1);
+    EXPECT_EQ(b.folList.Path(), drive);
+    ASSERT_TRUE(b.folList.SetPath(work.dir));
+    b.DrvList.SetListIndex(2);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().prompt, "Failed to change.");
+    EXPECT_EQ(b.DrvList.Drive(), "/");
+    EXPECT_EQ(b.folList.Path() + "/", work.dir);
+    EXPECT_TRUE(RecordingDocument::Opened().empty());
+    EXPECT_TRUE(RecordingDocument::Loads().empty());
 }
 
 TEST_F(FileBrowser, TIFFNeverReachesTheLoaderWithoutTheImagingLibrary) {
