@@ -326,6 +326,9 @@ public:
     void mnuFileBatchConvertSub_Click(int Index);
     void mnuFileMultiPageTIFFSub_Click(int Index);
     void mnuDigitalPhotoSub_Click(int Index);
+    // A frame the animation editor handed back: in this window (SDI, after asking about unsaved
+    // changes) or in a new one.
+    void OpenHandedFrame(const std::string& inPath);
 
 protected:
     // Opens a GIF file in the animation editor; a work file of the program (inIsTempFile) is
