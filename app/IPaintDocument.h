@@ -29,4 +29,7 @@ public:
     virtual bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory = false) {
         return false;
     }
+    // Whether the document's image may be replaced: one with unsaved changes asks the user first.
+    // False when the user keeps the image. A window with nothing to lose answers true.
+    virtual bool MayReplaceImage() { return true; }
 };

@@ -373,6 +373,17 @@ void frmOrvikFileBrowser::SelectWithoutLoading(int inIndex) {
     ThumbsDrawing = was;
 }
 
+void frmOrvikFileBrowser::SelectListedPath(const std::string& inPath) {
+    int index = -1;
+    const std::string folder = ListFolder();
+    if (inPath.size() > folder.size() && inPath.compare(0, folder.size(), folder) == 0) {
+        const std::string name = inPath.substr(folder.size());
+        for (int i = 0; i < filList.ListCount() && index < 0; ++i)
+            if (filList.List(i) == name) index = i;
+    }
+    SelectWithoutLoading(index);
+}
+
 bool frmOrvikFileBrowser::LoadPicFileToDIBbrowse(const std::string& inFileSpec, clsDIB& inDIB) {
     return loader_.Load(inFileSpec, inDIB);
 }
@@ -387,15 +398,22 @@ bool frmOrvikFileBrowser::LoadThumbnailPicture(const std::string& inFileSpec, cl
 void frmOrvikFileBrowser::DrvList_Change() {
     if (Busy) return;
     if (!folList.SetPath(DrvList.Drive())) {
-        const int16_t was = Busy;
-        Busy = -1;
-        DrvList.SetDrive(folList.Path());
-        Busy = was;
+        ShowDriveOfFolder();
         forms::MsgBox("Failed to change.", forms::vbCritical | forms::vbOKOnly, "Error");
     }
 }
 
+// The drive box names the drive of the listed folder, wherever the folder list has gone; it
+// browses nothing while it follows.
+void frmOrvikFileBrowser::ShowDriveOfFolder() {
+    const int16_t was = Busy;
+    Busy = -1;
+    DrvList.SetDrive(folList.Path());
+    Busy = was;
+}
+
 void frmOrvikFileBrowser::folList_Change() {
+    ShowDriveOfFolder();
     if (ThumbsDrawing && ThumbsAbort) return;
     if (ThumbsDrawing) {
         // A panel is being drawn: it stops before its next file, and the change runs after it.
@@ -710,6 +728,7 @@ void frmOrvikFileBrowser::Form_Unload(int&) {
     ThumbDIB.ClearUp();
     closePending_ = false;
     folderChangePending_ = false;
+    chosenPath_.clear();
 }
 
 void frmOrvikFileBrowser::AfterDrawing() {

@@ -178,6 +178,9 @@ private:
     void FillSlideLists();
     void SetCaptionCount(const char* unit = " files");
     void SelectQuietly(int inIndex);
+    void ShowDriveOfFolder();
+    // Selects the listed entry of that path without opening it; none when it is not listed here.
+    void SelectListedPath(const std::string& inPath);
     void SwitchToListView();
     bool FileListShown() const;
     void FocusFileList();
@@ -188,6 +191,9 @@ private:
     BrowsePictureLoader loader_{BrowsePictureLoader::Kind::Browse};
     bool closePending_ = false, folderChangePending_ = false;
     int thumbMouse_ = 0;  // thumbnail mouse events running
+    // The file last chosen in the list (opened, or refused by a check): a load the user declines
+    // returns the list to it.
+    std::string chosenPath_;
     clsDIB ThumbDIB;
     int32_t growth_ = 0;  // pixels the layout has grown below the design height
 };

@@ -2,6 +2,8 @@
 // one, the file list's mouse and scroll events, the pattern list and the thumbnails' pop-up menu.
 #include "browse/frmOrvikFileBrowser.h"
 
+#include <utility>
+
 #include "app/IMainFrame.h"
 #include "app/IPaintDocument.h"
 #include "app/basOrvikMDIPublic.h"
@@ -17,6 +19,7 @@ void frmOrvikFileBrowser::LoadSelectedFile(int16_t inNewWindow) {
     SelFileName = basic::Trim(filList.FileName());
     SelFolder = ListFolder();
     SelFilePath = SelFolder + SelFileName;
+    const std::string before = std::exchange(chosenPath_, SelFilePath);
     if (!FileExists(SelFilePath)) {
         forms::MsgBox(SelFilePath + "\r\nFile missing.", forms::vbOKOnly);
         return;
@@ -40,9 +43,17 @@ void frmOrvikFileBrowser::LoadSelectedFile(int16_t inNewWindow) {
     const bool anyOpen = basOrvikMDIPublic::AnyDocumentOpen() != 0;
     const bool sdi = basOrvikMDIPublic::SDIOnly != 0;
     if (anyOpen && (sdi || inNewWindow == 0)) {
-        // The file replaces the active document's image; its loader reports its own failures.
+        // The file replaces the active document's image, unless the user keeps unsaved work: then
+        // the list goes back to the entry it stood on, so that choosing this file again asks again.
+        // The loader reports its own failures.
+        IPaintDocument* doc = basOrvikMDIPublic::ActiveDocument();
+        if (doc && !doc->MayReplaceImage()) {
+            chosenPath_ = before;
+            SelectListedPath(before);
+            return;
+        }
         forms::Step([&] {
-            if (IPaintDocument* doc = basOrvikMDIPublic::ActiveDocument()) doc->LoadOpenFile(SelFilePath, 1);
+            if (doc) doc->LoadOpenFile(SelFilePath, 1);
         });
         if (inNewWindow == -1) cmdAlign_Click();
         return;

@@ -217,9 +217,11 @@ void frmOrvikFileBrowser::optThumbnail_MouseUp(int Index, int Button, int, float
         KeepThumbnailView = -1;
         filList_Click();
         KeepThumbnailView = 0;
-        if (optThumbnail.Exists(Index)) {
-            optThumbnail[Index].BackColor = kHighlight;
-            HighlightedThumb = Index;
+        // The list's entry stands out: this one, or after a declined load the entry before.
+        const int32_t chosen = filList.ListIndex() - (CurrentPanel - 1) * ThumbsPerPanel;
+        if (optThumbnail.Exists(chosen)) {
+            optThumbnail[chosen].BackColor = kHighlight;
+            HighlightedThumb = chosen;
         }
     });
 }

@@ -198,13 +198,14 @@ public:
     void mnuInquiry_Click();
     void mnuInquiryColorCount_Click();
 
+    // The image in this window may be replaced: unsaved changes are asked about once (the File
+    // dispatcher may have asked already). False when the user keeps the image.
+    bool MayReplaceImage() override;
+
 protected:
     void WireOpenMenus();
 
 private:
-    // The image in this window may be replaced: unsaved changes are asked about once (the File
-    // dispatcher may have asked already). False when the user keeps the image.
-    bool MayReplaceImage();
     bool ReplaceAsked = false;
     // The format section of the General Properties report for the record's file.
     std::string FileFormatSection(const std::string& path, const std::string& ext);
@@ -325,6 +326,9 @@ public:
     void mnuFileBatchConvertSub_Click(int Index);
     void mnuFileMultiPageTIFFSub_Click(int Index);
     void mnuDigitalPhotoSub_Click(int Index);
+    // A frame the animation editor handed back: in this window (SDI, after asking about unsaved
+    // changes) or in a new one.
+    void OpenHandedFrame(const std::string& inPath);
 
 protected:
     // Opens a GIF file in the animation editor; a work file of the program (inIsTempFile) is

@@ -59,6 +59,17 @@ bool frmOrvikPaint::TakeHandBackHere(const std::string& inPath, int loadType, co
     return true;
 }
 
+void frmOrvikPaint::OpenHandedFrame(const std::string& inPath) {
+    const std::string frame = inPath;
+    if (basOrvikMDIPublic::SDIOnly != 0) {
+        TakeHandBackHere(frame, 1, "Untitled_" + Tag + "_Frame", true);
+    } else {
+        basOrvikMain::NewPaintWindow({basOrvikMain::OpenModeGIFFrame, frame}, [](int16_t slot) {
+            return "Untitled_" + std::to_string(slot + 1) + "_Frame";
+        });
+    }
+}
+
 void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsTempFile) {
     using namespace basOrvikMain;
     // A copy: the argument may name a string the windows shown meanwhile change.
@@ -101,13 +112,7 @@ void frmOrvikPaint::RunAnimationEditor(const std::string& inFileSpec, bool inIsT
         if (!shown) return;
         ListFileHistoryGIFani();
         if (opening.handedFrame.empty() || !FileExists(opening.handedFrame)) return;
-        const std::string frame = opening.handedFrame;
-        if (basOrvikMDIPublic::SDIOnly != 0) {
-            TakeHandBackHere(frame, 1, "Untitled_" + Tag + "_Frame", true);
-        } else {
-            NewPaintWindow({OpenModeGIFFrame, frame},
-                           [](int16_t slot) { return "Untitled_" + std::to_string(slot + 1) + "_Frame"; });
-        }
+        OpenHandedFrame(opening.handedFrame);
     } catch (...) {
         if (cGIF) cGIF->ClearUp();
         AnimationFileSpec.clear();

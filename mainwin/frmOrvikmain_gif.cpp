@@ -8,6 +8,7 @@
 #include "app/basOrvikMain.h"
 #include "app/menu_items.h"
 #include "codecs/clsGIF.h"
+#include "document/frmOrvikPaint.h"
 #include "platform/basic/titles.h"
 
 namespace {
@@ -34,6 +35,13 @@ void frmOrvikmain::RunAnimationEditor(const std::string& inPath, bool inWorkFile
     DeleteWorkFile(inPath, inWorkFile);
     MDI_List_File_History_GIFani();
     if (opening.handedFrame.empty() || !basOrvikMain::FileExists(opening.handedFrame)) return;
+    // An animation handed over by a second instance may come while documents are open: the
+    // frame then goes where a document's own editor puts it, and the table of open documents
+    // is never started again under them.
+    if (basOrvikMDIPublic::AnyDocumentOpen()) {
+        if (frmOrvikPaint* d = ActiveDocument()) d->OpenHandedFrame(opening.handedFrame);
+        return;
+    }
     OpenDocumentInSlotZero(basOrvikMain::OpenModeGIFFrame, opening.handedFrame, "Untitled1_GIFFrame");
 }
 

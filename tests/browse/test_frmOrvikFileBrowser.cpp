@@ -1,7 +1,8 @@
 // The file browser shown by name beside a stand-in main frame, with documents that record what
-// they are asked to open: its first activation, docking, opening files in each mode, the
-// thumbnails of a folder of every format, paging, the thumbnails' mouse and pop-up menu, the
-// slide-show and full-screen commands, and a close while a panel is drawn.
+// they are asked to open: its first activation, docking, opening files in each mode, a document
+// that keeps its unsaved work, the drive box following the folder, the thumbnails of a folder of
+// every format, paging, the thumbnails' mouse and pop-up menu, the slide-show and full-screen
+// commands, and a close while a panel is drawn.
 #include "browse/frmOrvikFileBrowser.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,19 @@ public:
         Name = "frmOrvikPaint";
     }
     void MarkDirty(int16_t) override {}
+    // Asked before its image is replaced; answers as the user does (Keeps: the user keeps it).
+    bool MayReplaceImage() override {
+        ++Asks();
+        return !Keeps();
+    }
+    static int& Asks() {
+        static int asks = 0;
+        return asks;
+    }
+    static bool& Keeps() {
+        static bool keeps = false;
+        return keeps;
+    }
     bool LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory) override {
         Loads().push_back(inFileSpec + " " + std::to_string(inType) + (inUpdateFileHistory ? " +history" : ""));
         return true;
@@ -111,6 +126,8 @@ protected:
         basOrvikMDIPublic::SetPaintWindowFactory([] { return std::make_unique<RecordingDocument>(); });
         RecordingDocument::Loads().clear();
         RecordingDocument::Opened().clear();
+        RecordingDocument::Asks() = 0;
+        RecordingDocument::Keeps() = false;
         forms::SetMsgBoxHook([this](const std::string& p, const std::string& t, int f) {
             boxes.push_back({p, t, f});
             return answer;
@@ -259,6 +276,107 @@ TEST_F(FileBrowser, OpensTheChosenFileInEachMode) {
     EXPECT_EQ(boxes.back().prompt, dir + "pic.bmp\r\nFile missing.");
     EXPECT_EQ(boxes.back().title, "Orvik Paint");
     EXPECT_EQ(RecordingDocument::Loads().size(), 3u);
+}
+
+// Every choice that would load into the document asks it first; when the user keeps the unsaved
+// work nothing loads, and the list goes back to the entry it stood on, so that the same choice
+// asks again. A choice that opens a new window asks nothing.
+TEST_F(FileBrowser, AChoiceTheDocumentDeclinesLoadsNothingAndTheListGoesBack) {
+    const std::string dir = Folder({"pic.bmp", "pic.gif", "pic.png"});
+    frmOrvikFileBrowser& b = Open(dir);
+    const int bmp = Index(b, "pic.bmp"), gif = Index(b, "pic.gif"), png = Index(b, "pic.png");
+    b.filList.SetListIndex(bmp);  // no document yet: a new window, nothing to ask
+    ASSERT_EQ(RecordingDocument::Opened().size(), 1u);
+    EXPECT_EQ(RecordingDocument::Asks(), 0);
+    RecordingDocument::Keeps() = true;
+    const int16_t sdi = basOrvikMDIPublic::SDIOnly;
+    auto thumbnail = [&](int i) {
+        b.optThumbnail[i].UserMouseDown(forms::vbLeftButton, 0, 10, 10);
+        b.optThumbnail[i].UserMouseUp(forms::vbLeftButton, 0, 10, 10);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+    };
+    const Case cases[] = {
+        {"a click in the list", [&] { b.filList.SetListIndex(png); }},
+        {"the same file again", [&] { b.filList.SetListIndex(png); }},
+        {"the next-file button", [&] { b.cmdUpDown[1].DoClick(); }},
+        {"a right click with one document window only",
+         [&] {
+             basOrvikMDIPublic::SDIOnly = -1;
+             b.filList_MouseUp(forms::vbRightButton, 0, 30, 30);
+             basOrvikMDIPublic::SDIOnly = sdi;
+         }},
+        {"a thumbnail", [&] {
+             b.cmdViewStyle.DoClick();
+             thumbnail(gif);
+         }},
+    };
+    int asks = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.choose();
+        EXPECT_EQ(RecordingDocument::Asks(), ++asks);
+        EXPECT_TRUE(RecordingDocument::Loads().empty());
+        EXPECT_EQ(b.filList.ListIndex(), bmp);
+    }
+    // In the thumbnails the entry the list went back to stands out, not the one declined.
+    ASSERT_TRUE(b.InThumbnailView());
+    EXPECT_EQ(b.HighlightedThumb, bmp);
+    EXPECT_EQ(b.optThumbnail[bmp].BackColor, frmOrvikFileBrowser::kHighlight);
+    EXPECT_EQ(b.optThumbnail[gif].BackColor, 0xFFFFFFu);
+    b.cmdViewStyle.DoClick();
+    // A right click opens a new window: nothing to ask.
+    b.filList_MouseUp(forms::vbRightButton, 0, 30, 30);
+    EXPECT_EQ(RecordingDocument::Opened().size(), 2u);
+    EXPECT_EQ(RecordingDocument::Asks(), asks);
+    // The user lets the image go: the file loads.
+    RecordingDocument::Keeps() = false;
+    b.filList.SetListIndex(png);
+    EXPECT_EQ(RecordingDocument::Asks(), asks + 1);
+    EXPECT_EQ(RecordingDocument::Loads(), std::vector<std::string>{dir + "pic.png 1"});
+    EXPECT_EQ(b.filList.ListIndex(), png);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The drive box names the drive of the folder the list is in, wherever the user has gone; its
+// following opens nothing. A drive chosen that cannot be read goes back to the folder's drive.
+TEST_F(FileBrowser, TheDriveBoxFollowsTheFolder) {
+    const std::string drive = work.dir + "drive";
+    std::filesystem::create_directories(drive + "/sub");
+    frmOrvikFileBrowser& b = Open(Folder({"pic.bmp"}));
+    b.DrvList.SetDriveList({"/", drive, work.dir + "gone"});
+    ASSERT_EQ(b.DrvList.Drive(), "/");
+    struct Case {
+        const char* what;
+        std::string folder, drive;
+    };
+    const Case cases[] = {
+        {"into a drive's folder", drive + "/sub", drive},
+        {"up to the drive's top", drive, drive},
+        {"out of it", work.dir, "/"},
+        {"back into it", drive + "/sub", drive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(b.folList.SetPath(c.folder));
+        EXPECT_EQ(b.DrvList.Drive(), c.drive);
+        EXPECT_EQ(b.filList.Path(), c.folder.back() == '/' ? c.folder.substr(0, c.folder.size() - 1) : c.folder);
+    }
+    // The user's choice of drive takes the folder list there.
+    b.DrvList.SetListIndex(0);
+    EXPECT_EQ(b.folList.Path(), "/");
+    b.DrvList.SetListIndex(1);
+    EXPECT_EQ(b.folList.Path(), drive);
+    ASSERT_TRUE(b.folList.SetPath(work.dir));
+    b.DrvList.SetListIndex(2);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().prompt, "Failed to change.");
+    EXPECT_EQ(b.DrvList.Drive(), "/");
+    EXPECT_EQ(b.folList.Path() + "/", work.dir);
+    EXPECT_TRUE(RecordingDocument::Opened().empty());
+    EXPECT_TRUE(RecordingDocument::Loads().empty());
 }
 
 TEST_F(FileBrowser, TIFFNeverReachesTheLoaderWithoutTheImagingLibrary) {

@@ -132,6 +132,61 @@ TEST_F(EditorTest, AnAnimationHandedOverOpensInTheEditor) {
     EXPECT_TRUE(basOrvikMDIPublic::AnyDocumentOpen());
 }
 
+// An animation handed over while a document with unsaved work is open: the frame the editor
+// hands back opens beside it, or with one document window only replaces its image after the
+// question; the table of open documents is never started again under them.
+TEST_F(EditorTest, AFrameHandedBackWhileADocumentIsOpenKeepsTheDocument) {
+    const std::string gif = Animation("anim.gif", 2);
+    const std::string frame = Animation("frame.gif", 1);
+    const std::string handed = work.dir + "tmpSelFrame.gif";
+    struct Case {
+        const char* what;
+        bool sdi;
+        int answer;
+        int documents, width;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"several windows: a new one", false, forms::vbYes, 2, 30, false},
+        {"one window, Yes: its image replaced", true, forms::vbYes, 1, 40, true},
+        {"one window, No: its image kept", true, forms::vbNo, 1, 30, true},
+    };
+    frmOrvikmain& f = Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int16_t slot = basOrvikMain::AllocDocumentSlot();
+        IPaintDocument& w = basOrvikMDIPublic::PaintWindows(slot);
+        w.Opening = {basOrvikMain::OpenModeNewBlank, "", 30, 20};
+        w.Tag = std::to_string(slot);
+        w.Show(forms::Modeless);
+        forms::DoEvents();
+        auto* d = dynamic_cast<frmOrvikPaint*>(&w);
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->HasUnsavedImage());
+        basOrvikMDIPublic::SDIOnly = c.sdi ? -1 : 0;
+        drive = [&](frmOrvikGIFani& e) {
+            fs::copy_file(frame, handed, fs::copy_options::overwrite_existing);
+            e.Opening->handedFrame = handed;
+            forms::Unload(e);
+        };
+        boxes.clear();
+        answer = [&](const std::string&) { return c.answer; };
+        f.txbCommandHidden.SetText(gif);
+        forms::DoEvents();
+        EXPECT_EQ(HasBox(boxes, "Current picture not saved yet."), c.asked);
+        EXPECT_EQ(basOrvikMDIPublic::DocumentCount(), c.documents);
+        ASSERT_EQ(basOrvikMDIPublic::PaintWindows.Window(slot), &w);
+        EXPECT_TRUE(d->Loaded());
+        EXPECT_EQ(d->Viewport.DIB.DIBWidth(), c.width);
+        basOrvikMDIPublic::SDIOnly = 0;
+        f.txbCommandHidden.SetText("");
+        basOrvikMDIPublic::ClosingAll = -1;
+        basOrvikMain::UnloadAllDocuments();
+        basOrvikMDIPublic::ClosingAll = 0;
+        forms::DoEvents();
+    }
+}
+
 TEST_F(EditorTest, AnUnreadableFileNeverReachesTheEditor) {
     const std::string bad = work.dir + "bad.gif";
     std::ofstream(bad) << "not a gif at all";

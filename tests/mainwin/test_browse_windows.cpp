@@ -1,7 +1,8 @@
 // The main window's ways into the browsing windows, with the real windows registered as at
 // start-up: the file browser from the File menu opening a file into the document and docking
-// again after a change of screen mode, the tool bar's full-screen view of the document's image,
-// and the compare window whose difference the frame opens as a new document.
+// again after a change of screen mode, its choice asking before it replaces unsaved work, the
+// tool bar's full-screen view of the document's image, and the compare window whose difference
+// the frame opens as a new document.
 #include <filesystem>
 
 #include "app/basOrvikNamedWindows.h"
@@ -70,6 +71,67 @@ TEST_F(BrowseTest, TheFileMenusBrowserOpensFilesIntoTheDocumentAndDocksAfterAMod
     b.Move(3000, 3000, b.Width(), b.Height());
     f.mnuFileBrowseSub[2].DoClick();
     EXPECT_EQ(b.Left(), 0);
+}
+
+// A file chosen in the browser replaces the active document's image; unsaved work is asked about
+// first, and No leaves the image, its name and its undo history as they were.
+TEST_F(BrowseTest, TheBrowsersChoiceAsksBeforeReplacingUnsavedWork) {
+    frmOrvikmain& f = Frame();
+    const std::string first = Picture("first.png", 40, 30);
+    const std::string second = Picture("second.png", 24, 16);
+    struct Case {
+        const char* what;
+        bool changed;
+        int answer;
+        bool asked, replaced;
+    };
+    const Case cases[] = {
+        {"unchanged: replaced at once", false, forms::vbYes, false, true},
+        {"changed, Yes", true, forms::vbYes, true, true},
+        {"changed, No", true, forms::vbNo, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmOrvikPaint* d = Open(first);
+        ASSERT_NE(d, nullptr);
+        if (c.changed) {
+            // A stroke: the pixel, its undo step and the unsaved mark.
+            gdi::SetPixel(d->Viewport.DIB.DIBhDC(), 3, 4, 0x00FF00);
+            d->AfterImageChanged();
+            ASSERT_EQ(d->UndoIndex, 2);
+        }
+        basOrvikMain::FileBrowseFolder = work.dir.substr(0, work.dir.size() - 1);
+        f.mnuFileBrowseSub[2].DoClick();
+        ASSERT_TRUE(forms::IsFormLoaded<frmOrvikFileBrowser>());
+        frmOrvikFileBrowser& b = forms::Default<frmOrvikFileBrowser>();
+        boxes.clear();
+        answer = [&](const std::string&) { return c.answer; };
+        for (int i = 0; i < b.filList.ListCount(); ++i)
+            if (b.filList.List(i) == "second.png") b.filList.SetListIndex(i);
+        forms::DoEvents();
+        EXPECT_EQ(boxes, c.asked ? std::vector<std::string>{"Current picture not saved yet.  Proceed still?"}
+                                 : std::vector<std::string>{});
+        EXPECT_EQ(basOrvikMDIPublic::DocumentCount(), 1);
+        EXPECT_EQ(Active(), d);
+        if (c.replaced) {
+            EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 24);
+            EXPECT_EQ(d->DocRecord.FilePath, second);
+            EXPECT_EQ(d->UndoIndex, 1);  // the history starts again at the file
+        } else {
+            EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 40);
+            EXPECT_EQ(gdi::GetPixel(d->Viewport.DIB.DIBhDC(), 3, 4), 0x00FF00u);
+            EXPECT_EQ(d->DocRecord.FilePath, first);
+            EXPECT_EQ(d->DocRecord.Dirty, -1);
+            EXPECT_EQ(d->UndoIndex, 2);
+            EXPECT_EQ(d->UndoTop, 2);
+            EXPECT_EQ(b.filList.ListIndex(), -1);  // chosen again, the file asks again
+        }
+        basOrvikMDIPublic::ClosingAll = -1;
+        forms::Unload(b);
+        basOrvikMain::UnloadAllDocuments();
+        basOrvikMDIPublic::ClosingAll = 0;
+        forms::DoEvents();
+    }
 }
 
 TEST_F(BrowseTest, TheToolBarsFullScreenViewShowsACopyOfTheDocumentsImage) {
