@@ -313,6 +313,12 @@ void frmOrvikGIFaniEditPalette::FirstActivationSetUp() {
     forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
+void frmOrvikGIFaniEditPalette::Form_QueryUnload(int& Cancel, int) {
+    // A deletion lets events run over the work copy that the unload empties: the window stays
+    // until it has ended.
+    if (Busy != 0) Cancel = 1;
+}
+
 void frmOrvikGIFaniEditPalette::Form_Unload(int&) {
     basGIFaniToolDialog::ReleaseWork(*this);
     Step([this] { ColorDialog.reset(); });
