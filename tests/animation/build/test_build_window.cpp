@@ -469,6 +469,42 @@ TEST_F(BuildTest, AWindowClosedDuringABuildLeavesNoWorkFile) {
     EXPECT_EQ(made.file, "");
 }
 
+// Closed from its title bar at any of the build's yields, from the first on: the build stops
+// there, touches nothing more and leaves no work file and no result.
+TEST_F(BuildTest, AWindowClosedAtAnyYieldOfABuildStopsThere) {
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) Plain(std::string("src/") + name, 32, 32, "red");
+    const std::string out = work.dir + "made.gif";
+    for (int at = 1;; ++at) {
+        SCOPED_TRACE(at);
+        int yields = 0;
+        bool closed = false;
+        Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+            Browse(w, src);
+            AddRange(w, 0, 2);
+            ASSERT_EQ(w.EntryCount(), 3);
+            dialogPaths = {out};
+            testutil::DuringEvents close([&] {
+                if (!w.BuildBusy || ++yields < at) return false;
+                closed = w.UserClose();
+                return true;
+            });
+            w.cmdButton[5].DoClick();
+            EXPECT_FALSE(w.Loaded());
+        });
+        EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif"));
+        if (!closed) {
+            // The build ran to its end before this yield: every yield has been tried.
+            EXPECT_GT(at, 3);
+            EXPECT_TRUE(std::filesystem::exists(out));
+            break;
+        }
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(made.file, "");
+        EXPECT_EQ(Starting("Failed to assemble"), nullptr) << Prompts();
+        boxes.clear();
+    }
+}
+
 // The drive list shows the drive of the folder the folder list has reached, and taking that
 // drive does not move the folder list to the drive's top.
 TEST_F(BuildTest, TheDriveListFollowsTheFolderList) {
