@@ -505,6 +505,37 @@ TEST_F(BuildTest, AWindowClosedAtAnyYieldOfABuildStopsThere) {
     }
 }
 
+// Files dropped on the list while a build lets events run are not taken: the build makes the
+// frames it was asked for, and the list stays as it was.
+TEST_F(BuildTest, FilesDroppedDuringABuildAreNotTaken) {
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) Plain(std::string("src/") + name, 32, 32, "red");
+    const std::string extra = Plain("src/z.bmp", 32, 32, "blue");
+    const std::string out = work.dir + "made.gif";
+    int drops = 0;
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        Browse(w, src);
+        AddRange(w, 0, 2);
+        ASSERT_EQ(w.EntryCount(), 3);
+        dialogPaths = {out};
+        testutil::DuringEvents drop([&] {
+            if (!w.BuildBusy) return false;
+            ++drops;
+            forms::DataObject data;
+            data.Files = {extra};
+            int effect = 0;
+            w.lisEntries.OLEDragDrop.Raise(data, effect, forms::vbLeftButton, 0, 0, 0);
+            w.lisEntries.DragDrop.Raise(w.lisFiles, 0, 0);
+            EXPECT_EQ(w.EntryCount(), 3);
+            return false;
+        });
+        w.cmdButton[5].DoClick();
+    });
+    EXPECT_GT(drops, 0);
+    GLAnim a;
+    ASSERT_TRUE(giffx::ReadWithGiflib(out, a)) << Prompts();
+    EXPECT_EQ(a.frames.size(), 3u);
+}
+
 // The drive list shows the drive of the folder the folder list has reached, and taking that
 // drive does not move the folder list to the drive's top.
 TEST_F(BuildTest, TheDriveListFollowsTheFolderList) {
