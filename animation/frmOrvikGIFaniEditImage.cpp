@@ -668,8 +668,8 @@ void frmOrvikGIFaniEditImage::Form_Resize() {
 
 void frmOrvikGIFaniEditImage::Form_QueryUnload(int& Cancel, int UnloadMode) {
     // The apply to several frames lets events run over the animation and the palette objects
-    // that the unload frees: the window stays until it has ended.
-    if (Busy) {
+    // that the unload frees: a close from the title bar waits until it has ended.
+    if (Busy && UnloadMode != forms::vbFormCode) {
         Cancel = 1;
         return;
     }
