@@ -48,6 +48,11 @@ int basGIFaniPreview::FrameCount() const {
     return std::max(0, std::min<int>(cached, host_.gif->FramesCount()));
 }
 
+void basGIFaniPreview::Yield() {
+    if (host_.LetEventsRun) host_.LetEventsRun();
+    else forms::DoEvents();
+}
+
 bool basGIFaniPreview::FrameListEmpty() const { return !host_.cboFrame || host_.cboFrame->ListCount() == 0; }
 
 uint32_t basGIFaniPreview::FilmColor() const { return host_.FilmBackColor ? *host_.FilmBackColor : 0xC0C0C0; }
@@ -406,7 +411,7 @@ void basGIFaniPreview::FilmClickToFrame(float inY) {
     if (n < 1) n = 1;
     if (n > FrameCount() || n > host_.cboFrame->ListCount()) return;
     host_.cboFrame->SetListIndex(n - 1);
-    forms::DoEvents();
+    Yield();
     MarkFilmSelection(FilmFirstFrame);
 }
 
@@ -460,7 +465,7 @@ void basGIFaniPreview::StopButton_Click(forms::CommandButton& inAnimate, forms::
         inStop.SetVisible(false);
         host_.Timer1->SetEnabled(false);
         playAnimate_ = playStop_ = nullptr;
-        forms::DoEvents();
+        Yield();
         if (host_.RedrawCurrentFrame) host_.RedrawCurrentFrame();
     } else {
         host_.Timer1->SetEnabled(false);

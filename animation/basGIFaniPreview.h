@@ -62,6 +62,9 @@ struct GIFaniPreviewHost {
     // Called after every load or reload refill of the frame list (the animation window's
     // frame-data list); may be empty.
     std::function<void()> AfterFillFrameList;
+    // How the preview lets events run (the Stop button, a click on the film): the host's own
+    // yield, which holds its commands and its closing meanwhile; empty: forms::DoEvents.
+    std::function<void()> LetEventsRun;
 
     // ---- where hosts differ ----
     // The Animate / Stop pair of the panel the host shows now (a host with one pair returns it);
@@ -151,6 +154,7 @@ private:
     int FrameCount() const;
     bool Busy() const { return host_.WindowBusy && *host_.WindowBusy != 0; }
     bool FrameListEmpty() const;
+    void Yield();
     uint32_t FilmColor() const;
     void DrawSelectionMark(int inCell, uint32_t inColor);
     // DrawCurrentFrame of a host with ShowComposition.

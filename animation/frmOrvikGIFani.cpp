@@ -85,8 +85,16 @@ void frmOrvikGIFani::CommitAnimationChange() {
 void frmOrvikGIFani::ShowStatusProgress(bool inProgress) {
     // The title lives inside the progress container: the container stays shown either way.
     if (inProgress) lblFileSpec.SetVisible(false);
-    basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, inProgress, true);
+    HoldingCommands([&] { basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, inProgress, true); });
     if (!inProgress) lblFileSpec.SetVisible(true);
+}
+
+void frmOrvikGIFani::ShowProgressPercent(int32_t inPercent, bool inShowText) {
+    HoldingCommands([&] { basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, inPercent, inShowText); });
+}
+
+void frmOrvikGIFani::LetEventsRun() {
+    HoldingCommands([] { forms::DoEvents(); });
 }
 
 bool frmOrvikGIFani::ShowAnimationDialog(const std::string& name) {
@@ -392,7 +400,7 @@ void frmOrvikGIFani::ListGIFFileHistory() {
         int n = 0;
         for (int k = 1; k <= 8; ++k) {
             const std::string v = basic::Trim(basINI::ReadINI(basINI::SectionFileHistoryGIFani, std::to_string(k) + ".", "", file));
-            forms::DoEvents();
+            LetEventsRun();
             if (v.empty()) continue;
             ++n;
             basOrvikMain::RecentGIFFiles[n - 1] = v;
@@ -439,7 +447,7 @@ void frmOrvikGIFani::ResetAnimationView() {
 }
 
 void frmOrvikGIFani::picStatusBar_Resize() {
-    Step([] { forms::DoEvents(); });
+    Step([this] { LetEventsRun(); });
     Step([this] { picProgressContainer.SetLeft(PixelsToTwips(2)); });
     const int w = picStatusBar.Width();
     if (WindowState() == forms::vbMaximized) {
@@ -469,7 +477,7 @@ void frmOrvikGIFani::picStatusBar_Resize() {
 void frmOrvikGIFani::Form_Load() {
     FirstActivationPending = -1;
     WindowBusy = -1;
-    Step([] { forms::DoEvents(); });
+    Step([this] { LetEventsRun(); });
     cGIF = std::make_unique<clsGIF>();
     DisplayDIB = std::make_unique<clsDIB>();
     BackgroundDIB = std::make_unique<clsDIB>();
@@ -544,7 +552,7 @@ void frmOrvikGIFani::Form_Activate() {
 
 void frmOrvikGIFani::FirstActivation() {
     FirstActivationPending = 0;
-    Step([] { forms::DoEvents(); });
+    Step([this] { LetEventsRun(); });
     Step([this] { ShowStatusProgress(false); });
     Step([this] { ResetSession(); });
     Step([this] {
@@ -617,6 +625,12 @@ void frmOrvikGIFani::FirstActivation() {
 }
 
 void frmOrvikGIFani::Form_QueryUnload(int& Cancel, int UnloadMode) {
+    // A run of the window's own holds cGIF, the bitmaps and the palette while it lets events run:
+    // the window stays until the run has ended.
+    if (CommandsHeld()) {
+        Cancel = 1;
+        return;
+    }
     Step([this] { Preview.StopPlayback(); });
     if (HasUnsavedChanges()) {
         if (forms::MsgBox("You have not saved changes yet.  Proceed still?\r\n", forms::vbYesNo | forms::vbQuestion,
@@ -641,7 +655,7 @@ void frmOrvikGIFani::Form_Resize() {
         if (Width() < MinWidthTwips) SetWidth(MinWidthTwips);
         if (Height() < MinHeightTwips) SetHeight(MinHeightTwips);
     });
-    Step([] { forms::DoEvents(); });
+    Step([this] { LetEventsRun(); });
     // The docked status bar took the new width; its own layout follows it.
     picStatusBar_Resize();
     // The base sizes are taken at the first activation; until then the design stands.
@@ -713,6 +727,8 @@ void frmOrvikGIFani::Form_Unload(int& Cancel) {
         cPAL.reset();
         cPalDither.reset();
     });
+    // The preview keeps no pointer to what was freed: whatever reaches it later finds no animation.
+    Step([this] { Preview.Bind(PreviewHost()); });
     Step([this] {
         if (WindowState() == forms::vbMinimized) return;
         const int screenW = forms::Screen::Width(), screenH = forms::Screen::Height();

@@ -157,6 +157,9 @@ public:
     int16_t PanelChangesPending = 0;
     int16_t PaletteChangesPending = 0;
     int16_t WindowBusy = 0;
+    // Above zero while the window's own code lets events run (LetEventsRun, the status bar's
+    // progress, the preview's yields).
+    int16_t YieldDepth = 0;
     int16_t FirstActivationPending = 0;
     int16_t FileMissingOnOpen = 0;
     // Opened on a work file under a title of its own: it shows "Untitled" and joins no recent list.
@@ -178,6 +181,24 @@ public:
     void CommitAnimationChange();
     // The status bar shows the progress bar in place of the title (true), or the title again.
     void ShowStatusProgress(bool inProgress);
+    // A run of the window's own code is going (WindowBusy) or lets events run: the window's
+    // commands do nothing and the window does not close, so that nothing changes or frees cGIF,
+    // the bitmaps or the palette under the code that yielded. Display events (the player's tick,
+    // a frame chosen in the list) still run.
+    bool CommandsHeld() const { return WindowBusy != 0 || YieldDepth > 0; }
+    // DoEvents with the window's commands and closes held.
+    void LetEventsRun();
+    // Runs code that lets events run (a shared routine's DoEvents) with them held.
+    template <class F>
+    void HoldingCommands(F&& yielding) {
+        struct Depth {
+            int16_t& d;
+            ~Depth() { --d; }
+        } depth{++YieldDepth};
+        yielding();
+    }
+    // The status bar's progress bar at a percentage (it repaints by letting events run).
+    void ShowProgressPercent(int32_t inPercent, bool inShowText);
     // Any of the three change flags is set.
     bool HasUnsavedChanges() const { return AnimationChanged != 0 || PanelChangesPending != 0 || PaletteChangesPending != 0; }
     // Shows a window registered by name with this window as its host (see

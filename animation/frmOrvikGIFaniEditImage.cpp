@@ -667,6 +667,12 @@ void frmOrvikGIFaniEditImage::Form_Resize() {
 }
 
 void frmOrvikGIFaniEditImage::Form_QueryUnload(int& Cancel, int UnloadMode) {
+    // The apply to several frames lets events run over the animation and the palette objects
+    // that the unload frees: a close from the title bar waits until it has ended.
+    if (Busy && UnloadMode != forms::vbFormCode) {
+        Cancel = 1;
+        return;
+    }
     if (UnloadMode != forms::vbFormControlMenu || !picContainerLeft[1].Visible()) return;
     if (forms::MsgBox("Abort selection and close Image Edit screen?\r\n", forms::vbYesNo | forms::vbQuestion,
                       BoxTitle) == forms::vbNo)

@@ -361,6 +361,17 @@ void frmOrvikGIFaniSupImpOrAddBkgd::Form_Activate() {
 
 void frmOrvikGIFaniSupImpOrAddBkgd::Form_QueryUnload(int& Cancel, int UnloadMode) {
     using namespace basOrvikMain;
+    if (Busy != 0 && LoadFailed == 0 && UnloadMode != forms::vbFormCode) {
+        // The close box while the dialog's code lets events run over cGIF and the bitmaps: the
+        // window stays. During an operation's frame loop it is Close: the run stops at its next
+        // frame and the dialog closes after it, answering nothing.
+        Cancel = 1;
+        if (OperationRunning != 0) {
+            if (Request) Request->changed = false;
+            CloseRequested = -1;
+        }
+        return;
+    }
     if (UnloadMode != forms::vbFormControlMenu || WorkDone == 0) return;
     if (forms::MsgBox("Abort the work done?  (If no, click Close button to exit instead)",
                       forms::vbYesNo, BoxTitle) == forms::vbNo) {

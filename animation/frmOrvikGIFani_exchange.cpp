@@ -117,7 +117,7 @@ bool frmOrvikGIFani::ReloadAnimation(const std::string& inPath, bool inRebuild) 
     } catch (...) {
         code = GIF_LoadFailed;
     }
-    forms::DoEvents();
+    LetEventsRun();
     if (code == GIF_OK && fresh->FramesCount() < 1) code = GIF_NoFrame;
     if (code != GIF_OK) {
         // The animation in memory is all the user has of the unsaved work: keep it.

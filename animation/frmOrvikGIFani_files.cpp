@@ -93,7 +93,7 @@ void frmOrvikGIFani::cmdPaletteBrightenDarken_MouseMove(int Index) {
 // ---- Open, Save, recent animations, Exit ----
 
 void frmOrvikGIFani::mnuAnimatedGIFOpen_Click() {
-    if (WindowBusy != 0) return;
+    if (CommandsHeld()) return;
     picToolBar_MouseMove();
     Preview.StopPlayback();
     if (HasUnsavedChanges() && forms::MsgBox(kUnsavedQuestion, forms::vbYesNo | forms::vbQuestion, BoxTitle) == forms::vbNo)
@@ -119,6 +119,7 @@ std::string frmOrvikGIFani::ProposedSaveName() const {
 }
 
 void frmOrvikGIFani::mnuAnimatedGIFSave_Click() {
+    if (CommandsHeld()) return;
     picToolBar_MouseMove();
     Preview.StopPlayback();
     if (!cGIF || cGIF->FramesCount() < 1) {
@@ -149,6 +150,7 @@ void frmOrvikGIFani::mnuAnimatedGIFSave_Click() {
 }
 
 void frmOrvikGIFani::mnuFileHistoryGIFani_Click(int Index) {
+    if (CommandsHeld()) return;
     if (Index < 1 || Index > 8) return;
     const std::string path = basOrvikMain::RecentGIFFiles[Index - 1];
     if (path.empty() || mnuFileHistoryGIFani[Index].Caption().empty()) return;
@@ -166,6 +168,7 @@ void frmOrvikGIFani::mnuFileHistoryGIFani_Click(int Index) {
 }
 
 void frmOrvikGIFani::mnuAnimatedGIFExit_Click() {
+    if (CommandsHeld()) return;
     Preview.StopPlayback();
     if (HasUnsavedChanges()) {
         if (Opening) Opening->handedFrame.clear();
@@ -187,6 +190,7 @@ void frmOrvikGIFani::mnuInquiry_Click() {
 }
 
 void frmOrvikGIFani::mnuInquirySub_Click(int Index) {
+    if (CommandsHeld()) return;
     Preview.StopPlayback();
     try {
         if (!cGIF) return;

@@ -160,7 +160,7 @@ void frmOrvikGIFani::LoadFrameAfter() {
 }
 
 void frmOrvikGIFani::RunEditSettingDialog() {
-    if (WindowBusy) return;
+    if (CommandsHeld()) return;
     basOrvikMain::CloseFloatingForms();
     SaveFramePosition();
     // A dialog that never answers counts as aborted.
@@ -173,7 +173,7 @@ void frmOrvikGIFani::RunEditSettingDialog() {
 }
 
 void frmOrvikGIFani::RunEditImageDialog() {
-    if (WindowBusy) return;
+    if (CommandsHeld()) return;
     WindowBusy = -1;
     FrameEditRequest request{.frame = cboFrame.ListIndex() + 1,
                              .fileName = basOrvikMain::GetPathPart(CurrentFilePath, 5)};
@@ -183,7 +183,7 @@ void frmOrvikGIFani::RunEditImageDialog() {
         SaveFramePosition();
         ShowAnimationDialog("frmOrvikGIFaniEditImage", request);
     }
-    forms::DoEvents();
+    LetEventsRun();
     WindowBusy = 0;
     if (request.framesChanged) {
         FillFrameDataList();
@@ -195,5 +195,5 @@ void frmOrvikGIFani::RunEditImageDialog() {
         PaletteChangesPending = 0;
         cmdPaletteBrightenDarken[2].SetEnabled(false);
     }
-    forms::DoEvents();
+    LetEventsRun();
 }

@@ -110,7 +110,7 @@ int16_t frmOrvikGIFani::LoadAnimationFile(const std::string& inFileSpec, int16_t
 
 void frmOrvikGIFani::cboFrame_Click() {
     if (WindowBusy != 0) return;
-    forms::DoEvents();
+    LetEventsRun();
     Preview.StopPlayback();
     if (cboFrame.ListCount() == 0 || !cGIF) return;
     const int idx = cboFrame.ListIndex();
@@ -259,7 +259,7 @@ void frmOrvikGIFani::cboFrameData_Click() {
 }
 
 void frmOrvikGIFani::cmdListDataSummary_Click() {
-    if (FrameCountCache < 1) return;
+    if (CommandsHeld() || FrameCountCache < 1) return;
     Preview.StopPlayback();
     SummaryRequest request{.source = GIFaniSummaryFromEditor,
                            .startFrame = int16_t(cboFrame.ListIndex() + 1),

@@ -102,7 +102,7 @@ void frmOrvikGIFani::DesignMainPanel() {
 }
 
 void frmOrvikGIFani::cmdGIFaniMain_Click(int Index) {
-    if (WindowBusy) return;
+    if (CommandsHeld()) return;
     basOrvikMain::CloseFloatingForms();
     if ((!cGIF || cGIF->FramesCount() == 0) && Index != MainSave) return;
     PanelChangesPending = 0;
@@ -154,7 +154,7 @@ void frmOrvikGIFani::cmdGIFaniMain_Click(int Index) {
         break;
     default: return;
     }
-    if (Loaded()) forms::DoEvents();
+    if (Loaded()) LetEventsRun();
 }
 
 // ---- the frame writer ----
@@ -334,14 +334,14 @@ void frmOrvikGIFani::ExtractAllFrames() {
     ExtractionSpan span(*this);
     for (int i = 1; i <= count; ++i) {
         const std::string name = JoinFolder(folder, base + "_" + FrameNumberText(i) + ".gif");
-        forms::DoEvents();
+        LetEventsRun();
         if (!ExtractFrameToGIF(name, i, uniform, transparent)) {
             span.End();
             forms::MsgBox("Failed to extract frame " + std::to_string(i) + " to file." + kCrLf + "Operation aborted.",
                           forms::vbOKOnly, BoxTitle);
             return;
         }
-        basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, i * 100 / count, false);
+        ShowProgressPercent(i * 100 / count, false);
     }
     span.End();
     forms::MsgBox("Saved individual files in " + folder + kCrLf, forms::vbOKOnly, BoxTitle);
@@ -363,7 +363,7 @@ void frmOrvikGIFani::ExtractFrameDiffs() {
     ExtractionSpan span(*this);
     for (int i = 1; i <= count; ++i) {
         const std::string name = JoinFolder(folder, base + "_diff_" + FrameNumberText(i) + ".gif");
-        forms::DoEvents();
+        LetEventsRun();
         MakeFrameDiff(i);
         // Every write is checked: a difference file that was not written stops the run.
         bool ok = ScratchDIB->DIBhDIB() != nullptr;
@@ -392,7 +392,7 @@ void frmOrvikGIFani::ExtractFrameDiffs() {
                           forms::vbOKOnly, BoxTitle);
             return;
         }
-        basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, i * 100 / count, false);
+        ShowProgressPercent(i * 100 / count, false);
     }
     span.End();
     forms::MsgBox("Saved individual files (of frame diff) in " + folder + kCrLf, forms::vbOKOnly, BoxTitle);

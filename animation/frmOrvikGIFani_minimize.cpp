@@ -87,9 +87,10 @@ void frmOrvikGIFani::MinimizeOption_Click() {
 }
 
 void frmOrvikGIFani::cmdMinimize_Click(int Index) {
-    // The minimisation yields at every progress step; clicks that arrive meanwhile are dropped
-    // so that a second Proceed, an Undo or a Close cannot run inside the first.
-    if (WindowBusy != 0 && Index != 2) return;
+    // The minimisation yields at every progress step; clicks that arrive meanwhile (or during
+    // another run's yield) are dropped so that a second Proceed, an Undo or a Close cannot run
+    // inside the first.
+    if (CommandsHeld() && Index != 2) return;
     switch (Index) {
         case 0:
             ProceedMinimize();
@@ -135,7 +136,7 @@ void frmOrvikGIFani::ProceedMinimize() {
     lblMinimizedFileSize.SetCaption("");
     SaveFramePosition();
     MinimizeAnimation();  // whatever it changed stays, even after a failure: the size below tells
-    forms::DoEvents();
+    LetEventsRun();
 
     const int64_t n = MeasureSavedSize("");
     const std::string newSize = n >= 0 ? basic::Format(double(n), "#,#0") : "?";
@@ -172,7 +173,7 @@ bool frmOrvikGIFani::MinimizeAnimation() {
         forms::BusyPointer busy;
         ShowStatusProgress(true);
         auto progress = [this](int percent) {
-            basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, percent, true);
+            ShowProgressPercent(percent, true);
         };
         auto removeUnused = [&] {
             if (g.GlobalPaletteExists()) g.RemoveUnusedGlobalEntries();
@@ -228,7 +229,7 @@ bool frmOrvikGIFani::MinimizeAnimation() {
         }
         ShowStatusProgress(false);
     }
-    forms::DoEvents();
+    LetEventsRun();
     return result;
 }
 

@@ -24,6 +24,7 @@ void frmOrvikGIFani::WirePaletteButtons() {
 }
 
 void frmOrvikGIFani::cmdPaletteBrightenDarken_Click(int Index) {
+    if (CommandsHeld()) return;
     Preview.StopPlayback();
     if (cboFrame.ListCount() == 0 || !cGIF) return;
     if (Index == 2) {

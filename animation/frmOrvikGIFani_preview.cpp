@@ -28,6 +28,7 @@ GIFaniPreviewHost frmOrvikGIFani::PreviewHost() {
     h.FilmBackColor = &FilmBackColor;
     h.RedrawCurrentFrame = [this] { cboFrame_Click(); };
     h.AfterFillFrameList = [this] { FillFrameDataList(); };
+    h.LetEventsRun = [this] { LetEventsRun(); };
     // The pair of the panel on show (GIFaniOperationPanel order).
     h.VisiblePlayerButtons = [this]() -> GIFaniPlayerButtons {
         for (int i = GIFaniPanelMain; i <= GIFaniPanelResize; ++i) {

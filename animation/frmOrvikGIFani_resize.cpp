@@ -156,7 +156,7 @@ void frmOrvikGIFani::OpenResizePanel() {
     ShowOperationPanel(GIFaniPanelResize);
     cmdResize[1].SetVisible(true);
     cmdResize[2].SetVisible(false);
-    forms::DoEvents();
+    LetEventsRun();
     forms::BusyPointer busy;
     if (WriteRestoreBackup()) {
         WindowBusy = -1;
@@ -171,7 +171,7 @@ void frmOrvikGIFani::OpenResizePanel() {
 }
 
 void frmOrvikGIFani::cmdResize_Click(int Index) {
-    if (WindowBusy) return;
+    if (CommandsHeld()) return;
     auto showBgdInfo = [this] {
         lblBgdInfo.SetCaption("(Current Bgd: " + std::to_string(cGIF->BgdWidth()) + " x " +
                               std::to_string(cGIF->BgdHeight()) + "   " + GlobalExistsText + ")");
@@ -428,8 +428,7 @@ bool frmOrvikGIFani::ResizeAnimation() {
                 cGIF->FrameLeft(i, int16_t(dl));
                 cGIF->FrameTop(i, int16_t(dt));
             }
-            basOrvikMain::SetProgressPercent(picProgressContainer, picProgress,
-                                             basic::CLng(double(i) * 100.0 / double(n)), false);
+            ShowProgressPercent(basic::CLng(double(i) * 100.0 / double(n)), false);
         }
         ScratchDIB->ClearUp();
         picTemp.Cls();
@@ -444,7 +443,7 @@ bool frmOrvikGIFani::ResizeAnimation() {
     const std::string work = basOrvikMain::TempFolder + "tmpResizedIntermediary.tmp";
     bool ok = cGIF->Save(work, 0, cGIF->hasComment() ? cGIF->CommentText() : std::string());
     std::string failure = ok ? "" : "Failed to write the resized animation to temp file.";
-    forms::DoEvents();
+    LetEventsRun();
     if (ok && ResizeWorkFileWritten) ResizeWorkFileWritten(work);
     if (ok) {
         clsGIF check;
@@ -492,7 +491,7 @@ bool frmOrvikGIFani::RequantizeIntoPalette(int inFrame) {
 }
 
 void frmOrvikGIFani::cboResizePercent_Click(int Index) {
-    if (WindowBusy || FrameCountCache == 0 || cboFrame.ListCount() < 1) return;
+    if (CommandsHeld() || FrameCountCache == 0 || cboFrame.ListCount() < 1) return;
     WindowBusy = -1;
     if (Index == 0) {
         cmdResize[0].SetEnabled(cboResizePercent[0].ListIndex() != kHundredItem);
@@ -507,7 +506,7 @@ void frmOrvikGIFani::cboResizePercent_Click(int Index) {
 }
 
 void frmOrvikGIFani::ckbResizeBgdOnly_Click() {
-    if (WindowBusy || FrameCountCache == 0 || cboFrame.ListCount() < 1) return;
+    if (CommandsHeld() || FrameCountCache == 0 || cboFrame.ListCount() < 1) return;
     WindowBusy = -1;
     PreviewResize();
     EnableResizeOffsets();
@@ -515,7 +514,7 @@ void frmOrvikGIFani::ckbResizeBgdOnly_Click() {
 }
 
 void frmOrvikGIFani::cboResizeOffset_Click(int) {
-    if (WindowBusy || FrameCountCache == 0 || cboFrame.ListCount() < 1) return;
+    if (CommandsHeld() || FrameCountCache == 0 || cboFrame.ListCount() < 1) return;
     if (ckbResizeBgdOnly.Value() != forms::vbChecked || cboResizePercent[0].ListIndex() == kHundredItem) return;
     WindowBusy = -1;
     PreviewResize();
@@ -525,6 +524,6 @@ void frmOrvikGIFani::cboResizeOffset_Click(int) {
 void frmOrvikGIFani::cboRightBottom_Click() { cboResizeOffset_Click(0); }
 
 void frmOrvikGIFani::cboResizeData_Click() {
-    if (WindowBusy) return;
+    if (CommandsHeld()) return;
     if (cboResizeData.ListCount() == cboFrame.ListCount()) cboFrame.SetListIndex(cboResizeData.ListIndex());
 }

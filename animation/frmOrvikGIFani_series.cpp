@@ -59,11 +59,11 @@ void frmOrvikGIFani::FillSeriesTargets() {
 void frmOrvikGIFani::OpenFrameSeriesPanel() {
     Preview.StopPlayback();
     if (!cGIF || cGIF->FramesCount() < 1) return;
-    forms::DoEvents();
+    LetEventsRun();
     SeriesKeptPattern = cboBgdPattern.ListIndex();
     if (cboBgdPattern.ListCount() > GIFaniBgdTransparent) cboBgdPattern.SetListIndex(GIFaniBgdTransparent);
     ShowOperationPanel(GIFaniPanelFrameSeries);
-    forms::DoEvents();
+    LetEventsRun();
     SetShiftButtons();
     FillSeriesTargets();
     forms::BusyPointer busy;
@@ -78,6 +78,7 @@ void frmOrvikGIFani::OpenFrameSeriesPanel() {
 }
 
 void frmOrvikGIFani::cmdEditImageSeries_Click(int Index) {
+    if (CommandsHeld() && Index != SeriesStop) return;
     if (Index != SeriesAnimate && Index != SeriesStop && cmdEditImageSeries[SeriesStop].Visible())
         Preview.StopPlayback();
     if (Index != SeriesUndo && Index != SeriesClose && cboFrame.ListCount() < 1) return;
@@ -190,6 +191,7 @@ void frmOrvikGIFani::DeleteFrame() {
 }
 
 void frmOrvikGIFani::cmdShift_Click(int Index) {
+    if (CommandsHeld()) return;
     if (cmdEditImageSeries[SeriesStop].Visible()) Preview.StopPlayback();
     if (cboFrame.ListCount() < 1) return;
     int16_t& k = Preview.PlayerFrame;
@@ -219,6 +221,7 @@ void frmOrvikGIFani::cmdShift_Click(int Index) {
 }
 
 void frmOrvikGIFani::cmdEditImageSeriesCopy_Click(int Index) {
+    if (CommandsHeld()) return;
     if (cmdEditImageSeries[SeriesStop].Visible()) Preview.StopPlayback();
     if (cboFrame.ListCount() < 1 || Index < 0 || Index > 3) return;
     const int current = cboFrame.ListIndex() + 1;

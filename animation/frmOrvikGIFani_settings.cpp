@@ -164,7 +164,7 @@ void frmOrvikGIFani::FillPositionLists() {
 }
 
 void frmOrvikGIFani::ShowFrameSettings() {
-    forms::DoEvents();
+    LetEventsRun();
     if (!fraOperation[GIFaniPanelModifySettings].Visible() || !cGIF) return;
     FillPositionLists();
     const int f = cboFrame.ListIndex() + 1;
@@ -244,7 +244,7 @@ void frmOrvikGIFani::picFrameTransparentColor_Click() {
 }
 
 void frmOrvikGIFani::cmdModifySettings_Click(int Index) {
-    if (WindowBusy != 0 && Index != 4) return;
+    if (CommandsHeld() && Index != 4) return;
     if ((Index == 0 || Index == 1 || Index == 2 || Index == 5) && cmdModifySettings[4].Visible())
         cmdModifySettings_Click(4);
     switch (Index) {

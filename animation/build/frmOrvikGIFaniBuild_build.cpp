@@ -109,6 +109,8 @@ bool frmOrvikGIFaniBuild::BuildFromList() {
     cGIFBuild->ClearUp();
     const bool interlaced = ckbInterlaced.Value() == forms::vbChecked;
     basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, true, true);
+    // The bar's repaint lets events run: a close from the title bar there freed the objects.
+    if (!cGIFBuild) return false;
     const std::string work = basOrvikMain::TempFolder + "tmpConvGIFtmp.gif";
     const int n = EntryCount();
     auto fail = [&](const std::string& message) {

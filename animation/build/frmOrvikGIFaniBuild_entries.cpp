@@ -238,7 +238,8 @@ void frmOrvikGIFaniBuild::SelectLastAdded() {
 }
 
 void frmOrvikGIFaniBuild::lisEntries_DragDrop(forms::Control& Source, float, float) {
-    if (&Source != &lisFiles) return;
+    // A build reads the list while it lets events run: what is dropped then is not taken.
+    if (BuildBusy || &Source != &lisFiles) return;
     AddHighlightedFiles();
     ResetEntrySettings();
     SelectLastAdded();
@@ -250,6 +251,7 @@ void frmOrvikGIFaniBuild::lisEntries_OLEDragOver(forms::DataObject& Data, int& E
 }
 
 void frmOrvikGIFaniBuild::lisEntries_OLEDragDrop(forms::DataObject& Data, int&, int, int, float, float) {
+    if (BuildBusy) return;
     StopTestRun();
     if (!Data.GetFormat(forms::vbCFFiles)) return;
     forms::BusyPointer hourglass;

@@ -396,7 +396,8 @@ void frmOrvikGIFaniImport::cmdImport_Click(int Index) {
     if (Busy != 0) return;
     if (cmdImport[1].Caption() == "Stop") {
         StopPlayer();
-        if (Index == 1) return;
+        // Closed from its title bar while the player stopped: the animation is gone.
+        if (Index == 1 || !cGIF) return;
     }
     switch (Index) {
         case 0: OpenSource(); break;
@@ -774,6 +775,7 @@ void frmOrvikGIFaniImport::SetTransparentIndexForAll(int inIndex) {
         cGIF->FrameTransparentColorIndex(k, uint8_t(inIndex));
     }
     forms::DoEvents();
+    if (!cGIF) return;  // closed from its title bar meanwhile
     for (int k = 1; k <= cGIF->FramesCount(); ++k) cGIF->FrameMask(k, cGIF->FrameTransparentColorIndex(k));
     (AVIPanelShown() ? lblAVI : lblANI)[2].SetCaption("Transparent color used:  Yes");
 }
@@ -786,7 +788,7 @@ void frmOrvikGIFaniImport::picPalette_MouseUp(int, int Button, int, float X, flo
     }
     if (!GlobalPaletteFlag) return;
     if (Timer1.Enabled()) StopPlayer();
-    if (Button != forms::vbRightButton) return;
+    if (Button != forms::vbRightButton || !cGIF) return;
     const int i = (basic::CLng(Y) / PaletteCell) * 16 + basic::CLng(X) / PaletteCell;
     if (i < 0 || i >= cGIF->GlobalPaletteEntries()) {
         forms::MsgBox("Outside bound of global palette entries.", forms::vbOKOnly, BoxTitle);
@@ -794,6 +796,7 @@ void frmOrvikGIFaniImport::picPalette_MouseUp(int, int Button, int, float X, flo
     }
     if (AVIPanelShown()) cboBgdPattern.SetListIndex(0);
     SetTransparentIndexForAll(i);
+    if (!cGIF) return;
     int16_t r = 0, g = 0, b = 0;
     cGIF->GlobalPaletteR_G_B_Get(i, r, g, b);
     forms::PictureBox& swatch = AVIPanelShown() ? picAVITranspColor : picANItranspColor;
@@ -822,6 +825,7 @@ void frmOrvikGIFaniImport::picAVIDisp_MouseUp(int Button, int, float X, float Y)
         for (int i = 0; i < cGIF->GlobalPaletteEntries(); ++i) {
             if (cGIF->GlobalPaletteColor(i) != uint32_t(shown)) continue;
             SetTransparentIndexForAll(i);
+            if (!cGIF) return;
             picAVITranspColor.BackColor = uint32_t(shown);
             picAVITranspColor.Cls();
             break;

@@ -217,6 +217,7 @@ bool frmOrvikGIFaniImport::ReadANIJiffies(const std::string& path) {
 bool frmOrvikGIFaniImport::ConvertANIToGIF() {
     try {
         basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, true, true);
+        if (!cGIF) return false;  // closed from its title bar while the bar was shown
         cGIF->ClearUp();
         const int n = int(StepPictures.size());
         for (int k = 1; k <= n; ++k) {

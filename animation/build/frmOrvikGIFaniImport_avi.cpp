@@ -14,6 +14,7 @@ bool frmOrvikGIFaniImport::ImportAVI(const std::string& path, std::string& reaso
     reason.clear();
     forms::BusyPointer hourglass;
     basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, true, true);
+    if (!cGIF) return false;  // closed from its title bar while the bar was shown
     basGIFaniImport::VideoImport video;
     const basGIFaniImport::VideoImportResult result =
         basGIFaniImport::ImportVideo(path, *cGIF, video, [this](int32_t k, int32_t n) {
@@ -23,6 +24,7 @@ bool frmOrvikGIFaniImport::ImportAVI(const std::string& path, std::string& reaso
         });
     if (!cGIF) return false;
     basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, false, true);
+    if (!cGIF) return false;
     hourglass.Restore();
     if (result == basGIFaniImport::VideoImportResult::TooManyFrames)
         forms::MsgBox("Frame count in excess of " + std::to_string(clsGIF::MaxGIFFrames), forms::vbOKOnly, BoxTitle);

@@ -313,6 +313,13 @@ void frmOrvikGIFaniEditPalette::FirstActivationSetUp() {
     forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
+void frmOrvikGIFaniEditPalette::Form_QueryUnload(int& Cancel, int UnloadMode) {
+    // A deletion lets events run over the work copy that the unload empties: a close from the
+    // title bar waits until it has ended. The dialog's own closing (a work file that could not be
+    // read) goes ahead.
+    if (Busy != 0 && UnloadMode != forms::vbFormCode) Cancel = 1;
+}
+
 void frmOrvikGIFaniEditPalette::Form_Unload(int&) {
     basGIFaniToolDialog::ReleaseWork(*this);
     Step([this] { ColorDialog.reset(); });

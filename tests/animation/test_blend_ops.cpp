@@ -653,47 +653,57 @@ TEST_F(BlendOpsTest, CloseHandsNothingBackAfterAFailedReload) {
     EXPECT_EQ(FindBox("Failed to save processed image"), nullptr);
 }
 
-// Close clicked while a run yields: the answer is empty at once, the run stops at that frame
-// and the dialog closes after it, its animation and bitmaps intact until then.
+// Close clicked, or the close box, while a run yields: the answer is empty at once, the run
+// stops at that frame and the dialog closes after it, its animation and bitmaps intact until then.
 TEST_F(BlendOpsTest, CloseDuringARunClosesAfterIt) {
-    for (int mode : {1, 2}) {
-        SCOPED_TRACE(mode);
-        const GLAnim a = Frames(4, 20, 16);
-        const std::string path = Write("busy.gif", a);
-        Blend(
-            path, mode,
-            [&](Dialog& d) {
-                Ready(d);
-                clsDIB pic;
-                if (mode == 1) {
-                    MakePicture(pic, 8, 8, [](int, int) { return kRed; });
-                    FloatIncoming(d, pic, 2, 2, false);
-                } else {
-                    const std::string bgPath = WriteBackground(*this, "bg.gif", 30, 30, pic);
-                    FloatBackground(d, bgPath, pic, 2, 2);
-                }
-                bool clicked = false;
-                {
-                    AtYield close([&] {
-                        if (!d.Busy) return false;
-                        clicked = true;
-                        d.cmdOperation[3].DoClick();
-                        EXPECT_TRUE(d.Loaded()) << "not under the running operation";
-                        EXPECT_FALSE(Changed(d));
-                        return true;
-                    });
-                    d.cmdFixRegion.DoClick();
-                }
-                EXPECT_TRUE(clicked);
-                EXPECT_FALSE(d.Loaded());
-                EXPECT_EQ(d.Busy, 0);
-                EXPECT_FALSE(Changed(d));
-            },
-            [&](frmOrvikGIFani& w) {
-                ASSERT_EQ(w.cGIF->FramesCount(), 4);
-                EXPECT_EQ(w.cGIF->BgdWidth(), 20);
-                EXPECT_EQ(giffx::FramePixels(*w.cGIF, 1), a.frames[0].px);
-            });
+    struct Way {
+        const char* name;
+        std::function<void(Dialog&)> close;
+    } ways[] = {
+        {"Close", [](Dialog& d) { d.cmdOperation[3].DoClick(); }},
+        {"close box", [](Dialog& d) { EXPECT_FALSE(d.UserClose()); }},
+    };
+    for (const Way& way : ways) {
+        for (int mode : {1, 2}) {
+            SCOPED_TRACE(way.name);
+            SCOPED_TRACE(mode);
+            const GLAnim a = Frames(4, 20, 16);
+            const std::string path = Write("busy.gif", a);
+            Blend(
+                path, mode,
+                [&](Dialog& d) {
+                    Ready(d);
+                    clsDIB pic;
+                    if (mode == 1) {
+                        MakePicture(pic, 8, 8, [](int, int) { return kRed; });
+                        FloatIncoming(d, pic, 2, 2, false);
+                    } else {
+                        const std::string bgPath = WriteBackground(*this, "bg.gif", 30, 30, pic);
+                        FloatBackground(d, bgPath, pic, 2, 2);
+                    }
+                    bool clicked = false;
+                    {
+                        AtYield close([&] {
+                            if (!d.Busy) return false;
+                            clicked = true;
+                            way.close(d);
+                            EXPECT_TRUE(d.Loaded()) << "not under the running operation";
+                            EXPECT_FALSE(Changed(d));
+                            return true;
+                        });
+                        d.cmdFixRegion.DoClick();
+                    }
+                    EXPECT_TRUE(clicked);
+                    EXPECT_FALSE(d.Loaded());
+                    EXPECT_EQ(d.Busy, 0);
+                    EXPECT_FALSE(Changed(d));
+                },
+                [&](frmOrvikGIFani& w) {
+                    ASSERT_EQ(w.cGIF->FramesCount(), 4);
+                    EXPECT_EQ(w.cGIF->BgdWidth(), 20);
+                    EXPECT_EQ(giffx::FramePixels(*w.cGIF, 1), a.frames[0].px);
+                });
+        }
     }
 }
 

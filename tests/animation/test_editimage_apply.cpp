@@ -1,6 +1,7 @@
 // The frame editor's Apply Edit To Current Frame and Apply Edit To Multi Frames: what each frame
 // holds afterwards, read back by giflib from the animation the window saves.
 #include "tests/animation/editimage_apply_fixture.h"
+#include "tests/test_util/during_events.h"
 
 #include "platform/basic/text.h"
 
@@ -666,6 +667,38 @@ TEST_F(EditApplyTest, TickListCountsAndBusyGuard) {
         e.Busy = false;
     });
     EXPECT_EQ(editorResult, -1);
+}
+
+// The close box while the edit is applied to several frames: the window stays, asks nothing,
+// and the apply ends with every ticked frame changed.
+TEST_F(EditApplyTest, MultiFramesTheCloseBoxWaitsForTheApply) {
+    const std::string path = Write("walk.gif", Frames(5));
+    int tries = 0, refused = 0;
+    Edit(path, 2, [&](frmOrvikGIFaniEditImage& e) {
+        Prepare(e);
+        Paint(e, 5, 5, 6, 4, GlobalEntry(7));
+        e.mnuFileApplyToMultiFrames_Click();
+        bool inside = false;
+        testutil::DuringEvents meanwhile([&] {
+            if (inside || !e.Busy) return false;
+            inside = true;
+            ++tries;
+            if (!e.UserClose() && e.Loaded()) ++refused;
+            inside = false;
+            return false;
+        });
+        e.cmdApplyToMultiFrames_Click(1);
+        EXPECT_FALSE(e.Loaded());
+    }, [&](frmOrvikGIFani& w) {
+        const GLAnim after = SavedByWindow(w);
+        ASSERT_EQ(after.frames.size(), 5u);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(after.frames[k].px[size_t(6) * 40 + 6], 7) << k;
+    });
+    EXPECT_GE(tries, 5);
+    EXPECT_EQ(refused, tries);
+    EXPECT_EQ(Prompts(), (std::vector<std::string>{"Total frames:  5." + kCrLf + "Selected:  5." + kCrLf + kCrLf +
+                                                       "Confirm?",
+                                                   "5 frame(s) changed."}));
 }
 
 }  // namespace test_editimage_apply

@@ -469,6 +469,73 @@ TEST_F(BuildTest, AWindowClosedDuringABuildLeavesNoWorkFile) {
     EXPECT_EQ(made.file, "");
 }
 
+// Closed from its title bar at any of the build's yields, from the first on: the build stops
+// there, touches nothing more and leaves no work file and no result.
+TEST_F(BuildTest, AWindowClosedAtAnyYieldOfABuildStopsThere) {
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) Plain(std::string("src/") + name, 32, 32, "red");
+    const std::string out = work.dir + "made.gif";
+    for (int at = 1;; ++at) {
+        SCOPED_TRACE(at);
+        int yields = 0;
+        bool closed = false;
+        Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+            Browse(w, src);
+            AddRange(w, 0, 2);
+            ASSERT_EQ(w.EntryCount(), 3);
+            dialogPaths = {out};
+            testutil::DuringEvents close([&] {
+                if (!w.BuildBusy || ++yields < at) return false;
+                closed = w.UserClose();
+                return true;
+            });
+            w.cmdButton[5].DoClick();
+            EXPECT_FALSE(w.Loaded());
+        });
+        EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif"));
+        if (!closed) {
+            // The build ran to its end before this yield: every yield has been tried.
+            EXPECT_GT(at, 3);
+            EXPECT_TRUE(std::filesystem::exists(out));
+            break;
+        }
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(made.file, "");
+        EXPECT_EQ(Starting("Failed to assemble"), nullptr) << Prompts();
+        boxes.clear();
+    }
+}
+
+// Files dropped on the list while a build lets events run are not taken: the build makes the
+// frames it was asked for, and the list stays as it was.
+TEST_F(BuildTest, FilesDroppedDuringABuildAreNotTaken) {
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) Plain(std::string("src/") + name, 32, 32, "red");
+    const std::string extra = Plain("src/z.bmp", 32, 32, "blue");
+    const std::string out = work.dir + "made.gif";
+    int drops = 0;
+    Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+        Browse(w, src);
+        AddRange(w, 0, 2);
+        ASSERT_EQ(w.EntryCount(), 3);
+        dialogPaths = {out};
+        testutil::DuringEvents drop([&] {
+            if (!w.BuildBusy) return false;
+            ++drops;
+            forms::DataObject data;
+            data.Files = {extra};
+            int effect = 0;
+            w.lisEntries.OLEDragDrop.Raise(data, effect, forms::vbLeftButton, 0, 0, 0);
+            w.lisEntries.DragDrop.Raise(w.lisFiles, 0, 0);
+            EXPECT_EQ(w.EntryCount(), 3);
+            return false;
+        });
+        w.cmdButton[5].DoClick();
+    });
+    EXPECT_GT(drops, 0);
+    GLAnim a;
+    ASSERT_TRUE(giffx::ReadWithGiflib(out, a)) << Prompts();
+    EXPECT_EQ(a.frames.size(), 3u);
+}
+
 // The drive list shows the drive of the folder the folder list has reached, and taking that
 // drive does not move the folder list to the drive's top.
 TEST_F(BuildTest, TheDriveListFollowsTheFolderList) {

@@ -312,6 +312,68 @@ TEST_F(ImportTest, AnImportStopsQuietlyWhenTheWindowClosesAndKeepsItsButtonsOff)
     EXPECT_FALSE(std::filesystem::exists(work.dir + "ImpAVItmp.gif"));
 }
 
+// Closed from its title bar at any of an import's yields, from the first on, a cursor's or a
+// video's: the import stops there, says nothing more and leaves no result and no work file.
+TEST_F(ImportTest, AnImportClosedAtAnyYieldStopsThere) {
+    anifix::AniSpec s;
+    for (uint32_t c : {0xC00000u, 0x00C000u, 0x0000C0u}) s.frames.push_back(anifix::SolidCursor(c));
+    s.rate = {6, 12, 30};
+    const std::string ani = work.dir + "spin.ani";
+    ASSERT_TRUE(anifix::WriteBytes(ani, anifix::AniFile(s)));
+    const std::string avi = Video("clip.avi", std::vector<uint32_t>(6, 0x204060));
+    struct Case {
+        const char* name;
+        ImportSource source;
+        std::string path;
+    } cases[] = {{"cursor", ImportSource::AnimatedCursor, ani}, {"video", ImportSource::Video, avi}};
+    for (const Case& c : cases) {
+        import.source = c.source;
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(at);
+            int yields = 0;
+            bool closed = false;
+            boxes.clear();
+            Show<W>("frmOrvikGIFaniImport", [&](W& w) {
+                testutil::DuringEvents close([&] {
+                    if (w.Busy == 0 || ++yields < at) return false;
+                    closed = w.UserClose();
+                    return true;
+                });
+                Import(w, c.path);
+                if (closed) EXPECT_FALSE(w.Loaded());
+                else EXPECT_EQ(w.FrameCount, c.source == ImportSource::Video ? 6 : 3) << Prompts();
+            });
+            EXPECT_FALSE(std::filesystem::exists(work.dir + "ImpAVItmp.gif"));
+            EXPECT_TRUE(import.bitmap.empty());
+            EXPECT_FALSE(import.selected);
+            if (!closed) {
+                // The import ran to its end before this yield: every yield has been tried.
+                EXPECT_GT(at, 2);
+                break;
+            }
+            EXPECT_EQ(boxes.size(), 1u) << "only the question: " << Prompts();
+        }
+    }
+}
+
+// Closed from its title bar while a new transparent index is taken: nothing more is touched.
+TEST_F(ImportTest, AWindowClosedWhileTheTransparentIndexChangesStopsThere) {
+    anifix::AniSpec s;
+    for (uint32_t c : {0xC00000u, 0x00C000u}) s.frames.push_back(anifix::SolidCursor(c));
+    const std::string ani = work.dir + "two.ani";
+    ASSERT_TRUE(anifix::WriteBytes(ani, anifix::AniFile(s)));
+    import.source = ImportSource::AnimatedCursor;
+    Show<W>("frmOrvikGIFaniImport", [&](W& w) {
+        Import(w, ani);
+        ASSERT_EQ(w.FrameCount, 2) << Prompts();
+        testutil::DuringEvents close([&] { return w.UserClose(); });
+        w.SetTransparentIndexForAll(1);
+        EXPECT_FALSE(w.Loaded());
+    });
+    EXPECT_TRUE(import.bitmap.empty());
+}
+
 TEST_F(ImportTest, ACursorIsImportedWithItsDisplayTimes) {
     anifix::AniSpec s;
     for (uint32_t c : {0xC00000u, 0x00C000u, 0x0000C0u}) s.frames.push_back(anifix::SolidCursor(c));

@@ -3,6 +3,7 @@
 // deleting an entry, the clean-up, the palette file and Close; results read back by giflib.
 #include "animation/tools/frmOrvikGIFaniEditPalette.h"
 #include "tests/animation/tools/tools_fixture.h"
+#include "tests/test_util/during_events.h"
 #include "tests/test_util/files.h"
 
 #include <fstream>
@@ -294,6 +295,37 @@ TEST_F(PaletteTest, DeletingAnEntryReplacesItsPixels) {
         const RGB expected = local[size_t(was == 3 ? 7 : was)];
         ASSERT_EQ(f.local[f.px[i]], expected) << i;
     }
+}
+
+// The close box while an entry is deleted: the window stays and the deletion ends.
+TEST_F(PaletteTest, TheCloseBoxWaitsForADeletion) {
+    GLAnim a = Mixed();
+    for (size_t i = 0; i < a.frames[2].px.size(); ++i) a.frames[2].px[i] = uint8_t(i % 16);
+    HandOver(a, 3);
+    Run([&](frmOrvikGIFaniEditPalette& d) {
+        d.cmdSwitch[0].DoClick();
+        ASSERT_TRUE(d.DeletePanelShown());
+        ClickEntry(d, 3, forms::vbLeftButton);
+        ClickEntry(d, 7, forms::vbRightButton);
+        int tries = 0, refused = 0;
+        bool inside = false;
+        {
+            testutil::DuringEvents meanwhile([&] {
+                if (inside || d.Busy == 0) return false;
+                inside = true;
+                ++tries;
+                if (!d.UserClose() && d.Loaded()) ++refused;
+                inside = false;
+                return false;
+            });
+            d.cmdDeleteColor.DoClick();
+        }
+        ASSERT_TRUE(d.Loaded());
+        EXPECT_GT(tries, 0);
+        EXPECT_EQ(refused, tries);
+        EXPECT_EQ(d.AnimationChanged, -1);
+        EXPECT_EQ(d.WorkGIF->LocalPaletteEntries(3), 16);
+    });
 }
 
 TEST_F(PaletteTest, DeletingTheGlobalTransparentEntryAsksAndDropsTransparency) {
