@@ -34,7 +34,7 @@ bool UnloadWithoutZlib(forms::Form& window) {
 
 void FollowDrive(forms::DriveListBox& drives, forms::DirListBox& folders) {
     if (folders.SetPath(drives.Drive())) return;
-    drives.SetDrive(folders.Path());
+    drives.ShowDriveOf(folders.Path());
     forms::MsgBox("Failed to change.", forms::vbOKOnly | forms::vbCritical, "Error");
 }
 

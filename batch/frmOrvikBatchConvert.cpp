@@ -23,17 +23,6 @@ constexpr int kThumbW = 292, kThumbH = 150;
 constexpr int kHelpContext = 1004;
 const char* const kCommonEnding = ";*.wmf;*.emf;*.ico;*.cur;*.ani";
 
-// The listed drive that holds a folder: the longest one it lies in.
-std::string DriveOf(const forms::DriveListBox& drives, const std::string& folder) {
-    std::string best = "/";
-    for (int i = 0; i < drives.ListCount(); ++i) {
-        std::string d = drives.List(i);
-        if (d.empty()) continue;
-        const std::string prefix = d.back() == '/' ? d : d + "/";
-        if ((folder == d || folder.rfind(prefix, 0) == 0) && d.size() > best.size()) best = d;
-    }
-    return best;
-}
 
 }  // namespace
 
@@ -220,7 +209,7 @@ void frmOrvikBatchConvert::Form_Activate() {
     const std::string remembered = ReadLastFolder();
     if (!remembered.empty() && basOrvikMain::DirExists(remembered)) {
         // A folder on another drive than the program's moves the drive list there.
-        if (DriveOf(DrvList, remembered) != DriveOf(DrvList, basOrvikMain::ProgramFolder)) DrvList.SetDrive(remembered);
+        if (DrvList.DriveOf(remembered) != DrvList.DriveOf(basOrvikMain::ProgramFolder)) DrvList.SetDrive(remembered);
         txbSaveToFolder.SetText(remembered);
         SaveToFolder = remembered.back() == '/' ? remembered : remembered + "/";
     }
@@ -290,6 +279,8 @@ void frmOrvikBatchConvert::cboPattern_Click() {
 }
 
 void frmOrvikBatchConvert::FolList_Change() {
+    // Wherever the folder list has gone, the drive box names its drive (browsing nothing).
+    DrvList.ShowDriveOf(FolList.Path());
     if (Busy) return;
     Busy = -1;
     forms::BusyPointer hourglass;

@@ -204,6 +204,8 @@ bool frmOrvikBatchResize::LoadPicFileToDIB(const std::string& inFileSpec, int16_
 // ---- Listing and preview ----
 
 void frmOrvikBatchResize::folList_Change() {
+    // Wherever the folder list has gone, the drive box names its drive (browsing nothing).
+    DrvList.ShowDriveOf(folList.Path());
     if (Busy) return;
     forms::BusyPointer hourglass;
     batch_window::GuardListing(Busy, hourglass, [&] {

@@ -302,7 +302,6 @@ void frmOrvikFileBrowser::Form_Activate() {
     // The last folder, or where pickers start when it is gone.
     std::string folder = basOrvikMain::FileBrowseFolder;
     if (folder.empty() || !basOrvikMain::DirExists(folder)) folder = forms::StartFolder();
-    DrvList.SetDrive(folder);
     const std::string before = folList.Path();
     if (!folList.SetPath(folder) || folList.Path() == before) folList_Change();
     SetCaptionCount();
@@ -398,22 +397,14 @@ bool frmOrvikFileBrowser::LoadThumbnailPicture(const std::string& inFileSpec, cl
 void frmOrvikFileBrowser::DrvList_Change() {
     if (Busy) return;
     if (!folList.SetPath(DrvList.Drive())) {
-        ShowDriveOfFolder();
+        DrvList.ShowDriveOf(folList.Path());
         forms::MsgBox("Failed to change.", forms::vbCritical | forms::vbOKOnly, "Error");
     }
 }
 
-// The drive box names the drive of the listed folder, wherever the folder list has gone; it
-// browses nothing while it follows.
-void frmOrvikFileBrowser::ShowDriveOfFolder() {
-    const int16_t was = Busy;
-    Busy = -1;
-    DrvList.SetDrive(folList.Path());
-    Busy = was;
-}
-
 void frmOrvikFileBrowser::folList_Change() {
-    ShowDriveOfFolder();
+    // Wherever the folder list has gone, the drive box names its drive (browsing nothing).
+    DrvList.ShowDriveOf(folList.Path());
     if (ThumbsDrawing && ThumbsAbort) return;
     if (ThumbsDrawing) {
         // A panel is being drawn: it stops before its next file, and the change runs after it.

@@ -178,7 +178,6 @@ private:
     void FillSlideLists();
     void SetCaptionCount(const char* unit = " files");
     void SelectQuietly(int inIndex);
-    void ShowDriveOfFolder();
     // Selects the listed entry of that path without opening it; none when it is not listed here.
     void SelectListedPath(const std::string& inPath);
     void SwitchToListView();

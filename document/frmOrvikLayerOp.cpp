@@ -317,12 +317,14 @@ void frmOrvikLayerOp::cmdCancel_Click() {
 
 void frmOrvikLayerOp::DrvList_Change() {
     if (!FolList.SetPath(DrvList.Drive())) {
-        DrvList.SetDrive(FolList.Path());
+        DrvList.ShowDriveOf(FolList.Path());
         forms::MsgBox("Failed to change.", forms::vbCritical, "Error");
     }
 }
 
 void frmOrvikLayerOp::FolList_Change() {
+    // Wherever the folder list has gone, the drive box names its drive (browsing nothing).
+    DrvList.ShowDriveOf(FolList.Path());
     FilList.SetPath(FolList.Path());
     FilList.Refresh();
 }

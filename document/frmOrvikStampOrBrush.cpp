@@ -263,25 +263,20 @@ void frmOrvikStampOrBrush::Form_Activate() {
     if (folder.empty() || floppy || folder[0] != '/' || !basOrvikMain::DirExists(folder))
         folder = forms::StartFolder();
     if (!FolList.SetPath(folder)) FolList.SetPath(forms::StartFolder());
-    restoringDrive_ = true;
-    DrvList.SetDrive(FolList.Path());
-    restoringDrive_ = false;
     FolList_Change();
 }
 
 // ---- Browsing ----
 
 void frmOrvikStampOrBrush::DrvList_Change() {
-    if (restoringDrive_) return;
     if (FolList.SetPath(DrvList.Drive())) return;
-    // Setting the drive back must not browse to that drive's top.
-    restoringDrive_ = true;
-    DrvList.SetDrive(FolList.Path());
-    restoringDrive_ = false;
+    DrvList.ShowDriveOf(FolList.Path());
     forms::MsgBox("Failed to change.", forms::vbCritical, "Error");
 }
 
 void frmOrvikStampOrBrush::FolList_Change() {
+    // Wherever the folder list has gone, the drive box names its drive (browsing nothing).
+    DrvList.ShowDriveOf(FolList.Path());
     if (EventsSuspended) return;
     FilList.SetPath(FolList.Path());
     ModeFolderRef() = FolList.Path();

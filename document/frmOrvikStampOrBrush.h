@@ -102,8 +102,6 @@ private:
     uint32_t TranspColor = 0xFFFFFF;
     int mode_ = 3;
     int boxSize_ = 96;
-    // The drive list is being set back after a failed change: its Change must not browse.
-    bool restoringDrive_ = false;
     // The part of the loaded image in use and where it sits in the box.
     int usedW_ = 0, usedH_ = 0;
 };

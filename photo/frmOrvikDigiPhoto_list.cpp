@@ -27,7 +27,11 @@ std::string WithSlash(std::string folder) {
 std::string frmOrvikDigiPhoto::ListFolderOf(int index) const { return WithSlash(folList[index].Path()); }
 
 void frmOrvikDigiPhoto::folList_Change(int Index) {
-    if (Busy || Index < 0 || Index > 1) return;
+    if (Index < 0 || Index > 1) return;
+    // Wherever the folder list has gone, the drive box names its drive (browsing nothing), busy
+    // or not.
+    DrvList[Index].ShowDriveOf(folList[Index].Path());
+    if (Busy) return;
     ShowUnprocessedList(false);
     forms::BusyPointer hourglass;
     try {
@@ -94,7 +98,7 @@ void frmOrvikDigiPhoto::folList_Change(int Index) {
 void frmOrvikDigiPhoto::DrvList_Change(int Index) {
     if (Busy || Index < 0 || Index > 1) return;
     if (folList[Index].SetPath(DrvList[Index].Drive())) return;
-    DrvList[Index].SetDrive(folList[Index].Path());
+    DrvList[Index].ShowDriveOf(folList[Index].Path());
     forms::MsgBox("Failed to change.", forms::vbOKOnly | forms::vbCritical, "Error");
 }
 

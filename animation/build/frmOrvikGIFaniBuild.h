@@ -92,8 +92,6 @@ public:
     int16_t TestRunFrame = 0;
     bool BuildBusy = false;
     std::string CurrentFolder;
-    // The drive list is being set to the folder's drive: its change browses nowhere.
-    bool DriveFollowsFolder = false;
     std::string AppliedPattern;
     // The animation built from the list; holds frames only from a build to the end of the
     // command that asked for it.
@@ -155,8 +153,6 @@ public:
     void WriteLastFolder(const std::string& folder);
     void DrvList_Change();
     void FolList_Change();
-    // The drive list on the drive that holds the folder list's folder, browsing nowhere.
-    void ShowDriveOfFolder();
     void cboPattern_Click();
     void lisFiles_MouseDown(int Button, int Shift, float X, float Y);
     // The file list's pattern for the chosen type.

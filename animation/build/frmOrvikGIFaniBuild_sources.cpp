@@ -66,17 +66,10 @@ std::string frmOrvikGIFaniBuild::AcceptedDropExtensions() {
 // ---- The lists ----
 
 void frmOrvikGIFaniBuild::DrvList_Change() {
-    if (DriveFollowsFolder) return;
     if (FolList.SetPath(DrvList.Drive())) return;
     // A drive that cannot be read (gone since the list was read): back to the folder's drive.
-    ShowDriveOfFolder();
+    DrvList.ShowDriveOf(FolList.Path());
     forms::MsgBox("Failed to change.", forms::vbOKOnly | forms::vbCritical, "Error");
-}
-
-void frmOrvikGIFaniBuild::ShowDriveOfFolder() {
-    DriveFollowsFolder = true;
-    DrvList.SetDrive(FolList.Path());
-    DriveFollowsFolder = false;
 }
 
 void frmOrvikGIFaniBuild::RefillSourceList() {
@@ -86,6 +79,8 @@ void frmOrvikGIFaniBuild::RefillSourceList() {
 }
 
 void frmOrvikGIFaniBuild::FolList_Change() {
+    // Wherever the folder list has gone, the drive box names its drive (browsing nothing).
+    DrvList.ShowDriveOf(FolList.Path());
     if (BuildBusy) return;
     StopTestRun();
     BuildBusy = true;
@@ -95,8 +90,6 @@ void frmOrvikGIFaniBuild::FolList_Change() {
         lblThumbnailSize.SetCaption("");
         forms::BusyPointer hourglass;
         CurrentFolder = FolList.Path();
-        // A folder reached through the folder list may lie on another drive.
-        ShowDriveOfFolder();
         FilList.SetPath(CurrentFolder);
         FilList.SetPattern(PatternForChoice());
         FilList.Refresh();

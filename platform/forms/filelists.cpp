@@ -183,15 +183,25 @@ int DriveListBox::ListIndex() const {
     return it == drives_.end() ? -1 : static_cast<int>(it - drives_.begin());
 }
 
-bool DriveListBox::SetDrive(const std::string& folder) {
+std::string DriveListBox::DriveOf(const std::string& folder) const {
     std::string n;
-    if (folder.empty() || folder[0] != '/' || !NormalizeFolder(folder, n) || !win::FolderExists(n)) return false;
+    if (folder.empty() || folder[0] != '/' || !NormalizeFolder(folder, n)) return "";
     std::string best = "/";
     for (auto& d : drives_)
         if (IsUnder(n, d) && d.size() > best.size()) best = d;
-    SetDriveValue(best);
+    return best;
+}
+
+bool DriveListBox::TakeDriveOf(const std::string& folder, bool raise) {
+    std::string n;
+    if (folder.empty() || folder[0] != '/' || !NormalizeFolder(folder, n) || !win::FolderExists(n)) return false;
+    SetDriveValue(DriveOf(n), raise);
     return true;
 }
+
+bool DriveListBox::SetDrive(const std::string& folder) { return TakeDriveOf(folder, true); }
+
+bool DriveListBox::ShowDriveOf(const std::string& folder) { return TakeDriveOf(folder, false); }
 
 bool DriveListBox::SetListIndex(int i) {
     if (i < 0 || i >= ListCount()) return false;
@@ -199,8 +209,8 @@ bool DriveListBox::SetListIndex(int i) {
     return true;
 }
 
-void DriveListBox::SetDriveValue(const std::string& d) {
-    bool changed = d != drive_;
+void DriveListBox::SetDriveValue(const std::string& d, bool raise) {
+    bool changed = raise && d != drive_;
     drive_ = d;
     if (widget_) {
         Sync g(syncing_);

@@ -22,6 +22,13 @@ public:
     // Takes the drive that holds the folder given (the longest listed drive it lies in); false
     // when it is not an existing absolute folder. Raises Change on a real change.
     bool SetDrive(const std::string& folder);
+    // The same without raising Change: a drive box that follows its folder list shows with it the
+    // drive the list has reached (a folder list can climb out of its drive), so that its own
+    // Change, which moves the folder list, never runs for it.
+    bool ShowDriveOf(const std::string& folder);
+    // The listed drive that holds an absolute folder ("/" at least), by its text; "" for one that
+    // is not absolute.
+    std::string DriveOf(const std::string& folder) const;
     std::string List(int i) const;
     int ListCount() const { return static_cast<int>(drives_.size()); }
     int ListIndex() const;
@@ -43,7 +50,8 @@ protected:
     void SyncWidget() override;
 
 private:
-    void SetDriveValue(const std::string& d);
+    void SetDriveValue(const std::string& d, bool raise = true);
+    bool TakeDriveOf(const std::string& folder, bool raise);
     std::vector<std::string> drives_;
     std::string drive_ = "/";
 };

@@ -31,6 +31,7 @@
 #include "platform/imaging/imaging.h"
 #include "platform/win/sound.h"
 #include "tests/browse/browse_fixture.h"
+#include "tests/test_util/drive_follow.h"
 #include "tests/test_util/start_folder.h"
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/named_windows.h"
@@ -340,41 +341,16 @@ TEST_F(FileBrowser, AChoiceTheDocumentDeclinesLoadsNothingAndTheListGoesBack) {
     EXPECT_TRUE(boxes.empty());
 }
 
-// The drive box names the drive of the folder the list is in, wherever the user has gone; its
-// following opens nothing. A drive chosen that cannot be read goes back to the folder's drive.
+// The drive box names the drive of the folder the list is in, from the last folder on (here in
+// the home, a drive of its own) and wherever the user or the code has taken it; its following
+// opens nothing.
 TEST_F(FileBrowser, TheDriveBoxFollowsTheFolder) {
-    const std::string drive = work.dir + "drive";
-    std::filesystem::create_directories(drive + "/sub");
-    frmOrvikFileBrowser& b = Open(Folder({"pic.bmp"}));
-    b.DrvList.SetDriveList({"/", drive, work.dir + "gone"});
-    ASSERT_EQ(b.DrvList.Drive(), "/");
-    struct Case {
-        const char* what;
-        std::string folder, drive;
-    };
-    const Case cases[] = {
-        {"into a drive's folder", drive + "/sub", drive},
-        {"up to the drive's top", drive, drive},
-        {"out of it", work.dir, "/"},
-        {"back into it", drive + "/sub", drive},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(b.folList.SetPath(c.folder));
-        EXPECT_EQ(b.DrvList.Drive(), c.drive);
-        EXPECT_EQ(b.filList.Path(), c.folder.back() == '/' ? c.folder.substr(0, c.folder.size() - 1) : c.folder);
-    }
-    // The user's choice of drive takes the folder list there.
-    b.DrvList.SetListIndex(0);
-    EXPECT_EQ(b.folList.Path(), "/");
-    b.DrvList.SetListIndex(1);
-    EXPECT_EQ(b.folList.Path(), drive);
-    ASSERT_TRUE(b.folList.SetPath(work.dir));
-    b.DrvList.SetListIndex(2);
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().prompt, "Failed to change.");
-    EXPECT_EQ(b.DrvList.Drive(), "/");
-    EXPECT_EQ(b.folList.Path() + "/", work.dir);
+    const std::string home = work.dir + "home", start = home + "/pics";
+    std::filesystem::create_directories(start);
+    std::filesystem::copy_file(browsefix::Fixtures().Path("pic.bmp"), start + "/pic.bmp");
+    testutil::StartPickersIn(keep, home);
+    frmOrvikFileBrowser& b = Open(start);
+    testutil::WalkDrives({b.DrvList, b.folList, b.filList}, start, home, home, work.dir + "elsewhere", boxes);
     EXPECT_TRUE(RecordingDocument::Opened().empty());
     EXPECT_TRUE(RecordingDocument::Loads().empty());
 }

@@ -2,6 +2,7 @@
 // and from the clipboard, Load Source, Undo, Proceed, Cancel), each way of composing checked pixel
 // by pixel against the filters' arithmetic written out here, and the command's undo step.
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,8 +16,10 @@
 #include "platform/imaging/imaging.h"
 #include "platform/win/clipboard.h"
 #include "tests/document/document_fixture.h"
+#include "tests/test_util/drive_follow.h"
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/run_tool.h"
+#include "tests/test_util/start_folder.h"
 
 namespace test_document_layer {
 
@@ -181,6 +184,27 @@ TEST_F(LayerTest, OpensWithTheDefaultsOfItsMode) {
         EXPECT_TRUE(boxes.empty());
         d->Unload();
     }
+}
+
+// The drive box names the drive of the folder the folder list has reached, and following it
+// browses nothing. The dialog starts in the working folder.
+TEST_F(LayerTest, TheDriveBoxFollowsTheFolderList) {
+    const std::string home = work.dir + "home";
+    std::filesystem::create_directories(home);
+    testutil::StartPickersIn(keep, home);
+    frmOrvikPaint* d = Document(20, 10, kDoc);
+    ASSERT_TRUE(d);
+    bool seen = false;
+    drive = [&](frmOrvikLayerOp& dlg) {
+        seen = true;
+        testutil::WalkDrives({dlg.DrvList, dlg.FolList, dlg.FilList}, std::filesystem::current_path().string(), "/",
+                             home, work.dir + "elsewhere", boxes);
+        dlg.cmdCancel.DoClick();
+    };
+    Run(*d, 0);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(applied, false);
+    d->Unload();
 }
 
 // A 10 x 5 source tiled from the top-left corner over a 25 x 12 image: the last column and row

@@ -4,6 +4,7 @@
 
 #include "canvas/ucViewport.h"
 #include "tests/document/stamp_fixture.h"
+#include "tests/test_util/drive_follow.h"
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/run_tool.h"
 #include "tests/test_util/start_folder.h"
@@ -458,6 +459,18 @@ TEST_F(StampTest, EachModeRemembersTheLastFolderShownEvenOnAbort) {
     EXPECT_EQ(Remembered(basINI::KeyLastFolderCustomBrush), folder);
     EXPECT_EQ(Remembered(basINI::KeyLastFolderStamp), folder);
     Show(StampOrBrushMode::Pattern, [&](frmOrvikStampOrBrush& d) { EXPECT_EQ(d.FolList.Path(), sub); });
+}
+
+// The drive box names the drive of the folder the folder list has reached, from the folder
+// remembered on (here in the home, a drive of its own), and following it browses nothing.
+TEST_F(StampTest, TheDriveBoxFollowsTheFolderList) {
+    const std::string home = work.dir + "home", start = home + "/brushes";
+    std::filesystem::create_directories(start);
+    testutil::StartPickersIn(keep, home);
+    Remember(basINI::KeyLastFolderStamp, start);
+    Show(StampOrBrushMode::Stamp, [&](frmOrvikStampOrBrush& d) {
+        testutil::WalkDrives({d.DrvList, d.FolList, d.FilList}, start, home, home, work.dir + "elsewhere", shown);
+    });
 }
 
 TEST_F(StampTest, ADriveThatCannotBeOpenedIsSetBack) {

@@ -8,6 +8,7 @@
 
 #include "photo/photo_entries.h"
 #include "tests/photo/photo_fixture.h"
+#include "tests/test_util/drive_follow.h"
 #include "tests/test_util/start_folder.h"
 
 namespace test_frmOrvikDigiPhoto {
@@ -100,6 +101,36 @@ TEST_F(DigiPhotoTest, BrowsingHandsAPhotoBackForEditing) {
         w.cmdExit.DoClick();
     });
     EXPECT_EQ(request.photoToEdit, "");
+}
+
+// Each pane's drive box names the drive of the folder its folder list has reached, from the
+// window's start on (the home is a drive of its own here), and following it reads no list again.
+TEST_F(DigiPhotoTest, EachDriveBoxFollowsItsFolderList) {
+    const std::string home = work.dir + "home", pics = home + "/pics";
+    std::filesystem::create_directories(pics);
+    testutil::StartPickersIn(keep, home);
+    const std::string photo = Photo("shot.jpg", 8, 8, "", "blue", pics + "/");
+    struct Case {
+        const char* what;
+        int16_t mode;
+        int pane;
+        std::string photo, start;
+    };
+    const Case cases[] = {
+        {"browsing", DigiPhotoBrowse, 1, "", forms::StartFolder()},
+        {"browsing from a photo", DigiPhotoBrowse, 1, photo, pics},
+        {"erasing", DigiPhotoEraseEXIF, 0, "", forms::StartFolder()},
+        {"file times", DigiPhotoFileTimes, 0, "", forms::StartFolder()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Show(c.mode, [&](frmOrvikDigiPhoto& w) {
+            const int k = c.pane;
+            testutil::WalkDrives({w.DrvList[k], w.folList[k], w.filList[k]}, c.start, home, home,
+                                 work.dir + "elsewhere", boxes);
+            w.cmdExit.DoClick();
+        }, c.photo);
+    }
 }
 
 // Modes 2 to 4: the entries with their dates, in the file list's order or by date, all ticked;

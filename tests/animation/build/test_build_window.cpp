@@ -19,9 +19,11 @@
 #include "codecs/clsGIF.h"
 #include "platform/imaging/safe_write.h"
 #include "tests/animation/build/build_fixture.h"
+#include "tests/test_util/drive_follow.h"
 #include "tests/test_util/during_events.h"
 #include "tests/test_util/keep_up.h"
 #include "tests/test_util/stand_in_frame.h"
+#include "tests/test_util/start_folder.h"
 
 namespace test_build_window {
 
@@ -536,23 +538,15 @@ TEST_F(BuildTest, FilesDroppedDuringABuildAreNotTaken) {
     EXPECT_EQ(a.frames.size(), 3u);
 }
 
-// The drive list shows the drive of the folder the folder list has reached, and taking that
-// drive does not move the folder list to the drive's top.
+// The drive list shows the drive of the folder the folder list has reached, and following it
+// does not move the folder list to the drive's top.
 TEST_F(BuildTest, TheDriveListFollowsTheFolderList) {
-    std::filesystem::create_directories(src + "/inner");
+    const std::string home = work.dir + "home";
+    std::filesystem::create_directories(home);
+    testutil::StartPickersIn(keep, home);
     Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
-        w.DrvList.SetDriveList({src});
-        ASSERT_TRUE(w.FolList.SetPath(src + "/inner"));
-        EXPECT_EQ(w.DrvList.Drive(), src);
-        // Up to the folder above the drive: the root's drive.
-        w.FolList.OpenEntry(-3);
-        EXPECT_EQ(w.FolList.Path() + "/", work.dir);
-        EXPECT_EQ(w.DrvList.Drive(), "/");
+        testutil::WalkDrives({w.DrvList, w.FolList, w.FilList}, work.dir, "/", home, src, boxes);
         EXPECT_EQ(w.CurrentFolder + "/", work.dir);
-        // And down into the drive again.
-        ASSERT_TRUE(w.FolList.SetPath(src));
-        EXPECT_EQ(w.DrvList.Drive(), src);
-        EXPECT_EQ(w.FolList.Path(), src);
     });
 }
 

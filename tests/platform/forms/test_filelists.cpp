@@ -434,19 +434,52 @@ TEST_F(FileListsTest, DriveChangesAndAVanishedDriveIsRefusedByTheFolderList) {
     EXPECT_EQ(form.drv.Drive(), root);
     EXPECT_EQ(log, Names{});
 
-    // The user picks the drive that went away: the folder list refuses it, the drive list goes
-    // back to the folder's drive, whose own Change then opens that drive.
+    // The user picks the drive that went away: the folder list refuses it and the drive list
+    // shows the folder's drive again, quietly, so the folder stays where it was.
     ASSERT_TRUE(form.dir.SetPath(root + "/alpha"));
     form.drv.Change.Connect([&] {
-        if (!form.dir.SetPath(form.drv.Drive())) form.drv.SetDrive(form.dir.Path());
+        if (!form.dir.SetPath(form.drv.Drive())) form.drv.ShowDriveOf(form.dir.Path());
     });
     EXPECT_TRUE(form.drv.SetListIndex(3));
-    EXPECT_EQ(log, (Names{root + "/gone", root}));
+    EXPECT_EQ(log, Names{root + "/gone"});
     EXPECT_EQ(form.drv.Drive(), root);
-    EXPECT_EQ(form.dir.Path(), root);
+    EXPECT_EQ(form.dir.Path(), root + "/alpha");
     // A drive list without the current drive falls back to the root.
     form.drv.SetDriveList({});
     EXPECT_EQ(form.drv.Drive(), "/");
+}
+
+// Following a folder list: the drive of each folder shown, box and widget, with no Change.
+TEST_F(FileListsTest, ADriveBoxShowsTheDriveOfAFolderQuietly) {
+    form.Show();
+    auto* combo = qobject_cast<QComboBox*>(form.drv.Widget());
+    ASSERT_NE(combo, nullptr);
+    form.drv.SetDriveList({root, root + "/Sub"});
+    int changes = 0;
+    form.drv.Change.Connect([&] { ++changes; });
+    struct Case {
+        std::string folder, drive;
+        bool shown;
+    };
+    const Case cases[] = {
+        {root + "/Sub/Inner", root + "/Sub", true},
+        {root + "/alpha", root, true},
+        {root + "/Sub/../Zeta", root, true},
+        {"/", "/", true},
+        {root + "/Subway", "/", false},  // not a folder: the drive stays
+        {"Sub", "/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(form.drv.ShowDriveOf(c.folder), c.shown);
+        EXPECT_EQ(form.drv.Drive(), c.drive);
+        EXPECT_EQ(combo->currentText().toStdString(), form.drv.Drive());
+    }
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(form.drv.DriveOf(root + "/Subway"), root);
+    EXPECT_EQ(form.drv.DriveOf(root + "/Sub/x"), root + "/Sub");
+    EXPECT_EQ(form.drv.DriveOf("relative"), "");
+    form.Unload();
 }
 
 TEST_F(FileListsTest, WidgetsShowTheListsAndTheMouseGoesThroughTheControl) {
