@@ -229,7 +229,8 @@ bool WritePathAtomically(const std::string& path, const std::function<bool(const
     std::string dir, name;
     mode_t mode;
     int error = 0;
-    if (!attempt.Step(SplitTarget(target, dir, name, mode, error), error)) return false;
+    const bool split = SplitTarget(target, dir, name, mode, error);
+    if (!attempt.Step(split, error)) return false;
     const size_t dot = name.rfind('.');
     const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
     std::string tmpl = dir + (dir == "/" ? "" : "/") + "." + name + ".XXXXXX" + ext;
@@ -273,7 +274,8 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     std::string dir, name;
     mode_t mode;
     int error = 0;
-    if (!attempt.Step(SplitTarget(target, dir, name, mode, error), error)) return false;
+    const bool split = SplitTarget(target, dir, name, mode, error);
+    if (!attempt.Step(split, error)) return false;
     std::string tmpl = dir + (dir == "/" ? "" : "/") + "." + name + ".XXXXXX";
     std::vector<char> tmp(tmpl.begin(), tmpl.end());
     tmp.push_back('\0');
