@@ -334,7 +334,7 @@ CachedFile& Remember(CachedFile&& entry) {
 }
 
 // Moves the entry out of the cache.
-CachedFile Take(CachedFile* entry) {
+CachedFile TakeOut(CachedFile* entry) {
     CachedFile out = std::move(*entry);
     g_cache.erase(g_cache.begin() + (entry - g_cache.data()));
     return out;
@@ -622,7 +622,7 @@ bool WriteNow(const std::string& file, const Write& w, bool single) {
     // rewrite (a flush to disk and a rename) for nothing is what makes closing slow.
     if (!w.Apply(entry.parsed) && !normalises) return true;
     // A failed store leaves no parse of the file either.
-    return StoreAndKeep(current ? Take(current) : std::move(none));
+    return StoreAndKeep(current ? TakeOut(current) : std::move(none));
 }
 
 }  // namespace
@@ -667,7 +667,7 @@ ProfileBatch::ProfileBatch(const std::string& file) : file_(file) {
     if (CachedFile* c = Current(file)) {
         b.existed = true;
         b.storedAtStart = c->stored;
-        b.state = Take(c);
+        b.state = TakeOut(c);
     }
     b.stored = b.existed && b.storedAtStart;
     g_batches.push_back(std::move(b));
