@@ -132,7 +132,7 @@ void frmOrvikGIFani::mnuAnimatedGIFSave_Click() {
     if (path.empty()) return;
     if (!cGIF->Save(path, 0, CommentOf(*cGIF))) {
         // Nothing was saved: the changes stay marked as unsaved.
-        forms::MsgBox("Failed to save to " + path, forms::vbOKOnly, BoxTitle);
+        forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save to " + path), forms::vbOKOnly, BoxTitle);
         return;
     }
     // A copy written onto one of the window's own work files is not the animation's file: that

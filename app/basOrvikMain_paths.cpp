@@ -185,4 +185,10 @@ bool CopyFileBinary(const std::string& source, const std::string& destination) {
     return ok;
 }
 
+std::string WithWriteFailure(const std::string& message) {
+    if (!imaging::DiskFull(imaging::TakeWriteError())) return message;
+    const bool endsInBreak = message.size() >= 2 && message.compare(message.size() - 2, 2, "\r\n") == 0;
+    return message + (endsInBreak ? "\r\n" : "\r\n\r\n") + kDiskFull;
+}
+
 }  // namespace basOrvikMain

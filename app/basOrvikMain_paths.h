@@ -39,4 +39,11 @@ void DeleteWorkFile(const std::string& path);
 // file onto itself or onto a read-only file is refused.
 bool CopyFileBinary(const std::string& source, const std::string& destination);
 
+// The reason a message gives for a write that failed because the disk was full.
+inline constexpr const char* kDiskFull = "The disk is full.";
+// A failed save's message, with its reason after a blank line when the last file written on this
+// thread failed because the disk (or the user's share of it) was full. The reason is taken: a
+// later message does not repeat it.
+std::string WithWriteFailure(const std::string& message);
+
 }  // namespace basOrvikMain

@@ -4,11 +4,13 @@
 
 #include <vector>
 
+#include "app/basOrvikMain_paths.h"
 #include "app/basOrvikMain_state.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
 #include "platform/forms/forms.h"
+#include "platform/imaging/safe_write.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/profile.h"
@@ -37,19 +39,25 @@ void WriteIfChanged(const char* section, const char* key, const std::string& val
 
 bool g_refusalTold = false;
 
-// A settings file made read-only is left as it is; that its changes are lost is told once a
-// session, as a box at every write would only repeat it.
+// A settings file made read-only is left as it is, one that cannot be written stays as it was;
+// that the changes are lost is told once a session, as a box at every write would only repeat
+// it. A write refused for its text (a line break in a value) is no refusal of the file.
 void TellIfRefused(bool written, const std::string& file) {
+    const int error = imaging::TakeWriteError();
     if (written || g_refusalTold) return;
     const int32_t attr = win::GetAttr(file);
-    if (attr < 0 || !(attr & win::vbReadOnly)) return;
+    const bool readOnly = attr >= 0 && (attr & win::vbReadOnly) && !(attr & win::vbDirectory);
+    if (!readOnly && error == 0) return;
     g_refusalTold = true;
-    forms::MsgBox("The settings file is read-only:\r\n" + file +
-                      "\r\n\r\nSettings changed in this session are not kept.",
-                  forms::vbOKOnly | forms::vbExclamation, basic::MessageTitle);
+    std::string text = (readOnly ? "The settings file is read-only:\r\n" : "The settings file cannot be written:\r\n") + file;
+    if (imaging::DiskFull(error)) text += "\r\n\r\n" + std::string(basOrvikMain::kDiskFull);
+    forms::MsgBox(text + "\r\n\r\nSettings changed in this session are not kept.", forms::vbOKOnly | forms::vbExclamation,
+                  basic::MessageTitle);
 }
 
 }  // namespace
+
+bool& SettingsRefusalTold() { return g_refusalTold; }
 
 void WriteINI(const std::string& inSection, const std::string& inKey, const std::string& inValue,
               const std::string& inFile) {

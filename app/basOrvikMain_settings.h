@@ -15,6 +15,8 @@ class ProfileBatch;
 namespace basINI {
 
 // Writes the key's value, creating the file, section or key as needed; a refused write is lost.
+// When the file cannot be written (made read-only, a folder at its path, a folder that refuses
+// it, a full disk) that changes are not kept is told once a session.
 void WriteINI(const std::string& inSection, const std::string& inKey, const std::string& inValue,
               const std::string& inFile);
 // The key's value through a 2,048-character buffer (so at most 2,047 characters); the default
@@ -26,8 +28,8 @@ void DeleteINIKey(const std::string& inSection, const std::string& inKey, const 
 
 // The writes to inFile while this lives are gathered in memory and the file is stored once at
 // its end (win::ProfileBatch: reads meanwhile see them; a kill meanwhile loses them all). For
-// writes that follow each other with no wait. A settings file made read-only is told as a single
-// write tells it.
+// writes that follow each other with no wait. A settings file that cannot be written is told as a
+// single write tells it.
 class WriteBatch {
 public:
     explicit WriteBatch(const std::string& inFile);
@@ -39,6 +41,9 @@ private:
     std::string file_;
     std::unique_ptr<win::ProfileBatch> batch_;
 };
+
+// For tests: whether the settings file's refusal was told this session.
+bool& SettingsRefusalTold();
 
 // ---- Layout ----
 inline constexpr const char* SettingsFileName = "OrvikPaint.ini";

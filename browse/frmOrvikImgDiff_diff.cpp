@@ -160,5 +160,5 @@ void frmOrvikImgDiff::ExportDiffImage() {
         forms::BusyPointer hourglass;
         saved = diff.Save_DIB_To_File(path, diff);
     }
-    DiffMessage(saved ? "Save to " + path : std::string("Failed to save to file."));
+    DiffMessage(saved ? "Save to " + path : basOrvikMain::WithWriteFailure("Failed to save to file."));
 }

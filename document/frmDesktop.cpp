@@ -425,7 +425,7 @@ void frmDesktop::cmdSave_Click() {
             CloseWith();
             return;
         }
-        forms::MsgBox("Failed to save image to JPG file.", forms::vbOKOnly, basic::AppTitle);
+        forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save image to JPG file."), forms::vbOKOnly, basic::AppTitle);
     } catch (...) {
         busy.reset();
         CloseWith();

@@ -235,7 +235,9 @@ void frmOrvikPaint::FailSaving(const std::string& text, const std::string& title
     DropStagedUndoBase();
     forms::Screen::SetMousePointer(forms::vbDefault);
     ClearSavingStatus();
-    if (!text.empty()) forms::MsgBox(text, flags, title);
+    // A full disk is told with the message (and forgotten when there is none).
+    const std::string shown = basOrvikMain::WithWriteFailure(text);
+    if (!text.empty()) forms::MsgBox(shown, flags, title);
 }
 
 bool frmOrvikPaint::OfferReloadSavedFile(const std::string& path) {

@@ -600,7 +600,7 @@ void frmOrvikGIFaniAuto::SaveFrames() {
         FramesUnsaved = 0;
         forms::MsgBox("Saved to " + path, forms::vbOKOnly | forms::vbInformation, BoxTitle);
     } else {
-        forms::MsgBox("Failed to save to " + path, forms::vbOKOnly, BoxTitle);
+        forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save to " + path), forms::vbOKOnly, BoxTitle);
     }
 }
 

@@ -553,7 +553,9 @@ void frmOrvikGIFaniEditPalette::imgSavePalette_Click() {
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i] = {uint8_t(Palette.RGB[i][0]), uint8_t(Palette.RGB[i][1]), uint8_t(Palette.RGB[i][2])};
     const palette_file::Result r = palette_file::Write(path, std::span<const palette_file::Rgb>(entries));
-    if (!r) forms::MsgBox("Failed to save palette file." + std::string(kPalCrLf) + path, forms::vbOKOnly | forms::vbExclamation, BoxTitle);
+    if (!r)
+        forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save palette file." + std::string(kPalCrLf) + path),
+                      forms::vbOKOnly | forms::vbExclamation, BoxTitle);
 }
 
 std::string frmOrvikGIFaniEditPalette::ReadPaletteFolder() { return frmOrvikGIFaniEditImage::ReadPaletteFolder(); }

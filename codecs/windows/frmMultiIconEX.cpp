@@ -447,7 +447,7 @@ void frmMultiIconEX::cmdSaveSingle_Click() {
     const bool ok = cICO.SaveIcon(picImageX, picMaskX, path, saveAs32);
     hourglass.Restore();
     if (ok) forms::MsgBox("Saved to " + path, forms::vbOKOnly, basic::MessageTitle);
-    else forms::MsgBox("Failed to save to file." + kCrLf, forms::vbOKOnly, basic::MessageTitle);
+    else forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save to file." + kCrLf), forms::vbOKOnly, basic::MessageTitle);
     Busy = false;
 }
 
@@ -465,7 +465,7 @@ void frmMultiIconEX::cmdSavePNG_Click() {
     if (path.empty()) return;
     Busy = true;
     if (cICO.SavePNGinICO(path, FilePath, k)) forms::MsgBox("Saved to " + path, forms::vbOKOnly, basic::MessageTitle);
-    else forms::MsgBox("Failed to save to file." + kCrLf, forms::vbOKOnly, basic::MessageTitle);
+    else forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save to file." + kCrLf), forms::vbOKOnly, basic::MessageTitle);
     Busy = false;
 }
 

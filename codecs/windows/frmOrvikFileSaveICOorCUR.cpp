@@ -516,8 +516,8 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
     if (ok) {
         if (Request) Request->written = path;
     } else {
-        forms::MsgBox(cursor ? "Failed to save cursor file." : "Failed to save icon file.", forms::vbOKOnly,
-                      basic::MessageTitle);
+        forms::MsgBox(basOrvikMain::WithWriteFailure(cursor ? "Failed to save cursor file." : "Failed to save icon file."),
+                      forms::vbOKOnly, basic::MessageTitle);
     }
     DIBtemp.ClearUp();
     forms::Unload(*this);

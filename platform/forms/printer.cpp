@@ -21,6 +21,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/forms/widgets_internal.h"
+#include "platform/imaging/safe_write.h"
 #include "platform/win/clipboard.h"
 
 namespace forms {
@@ -190,8 +191,9 @@ bool PrinterObject::OpenDoc() {
     d.pdf = !OutputFileName.empty() || !IsRealPrinter(device_);
     d.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (d.pdf) {
-        d.target = OutputFileName.empty() ? DefaultPdfPath() : OutputFileName;
-        // Written beside the target and renamed over it once complete.
+        // Written beside the target and renamed over it once complete; through a symbolic link
+        // the file it names is replaced and the link stays.
+        d.target = imaging::WriteTarget(OutputFileName.empty() ? DefaultPdfPath() : OutputFileName);
         QFileInfo fi(QString::fromStdString(d.target));
         if (!fi.absoluteDir().exists()) return false;
         d.temp = (fi.absolutePath() + "/." + fi.fileName() + ".part" + QString::number(::getpid())).toStdString();

@@ -3,8 +3,10 @@
 
 #include "platform/basic/files.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <vector>
@@ -28,7 +30,54 @@ std::function<bool(const std::string&)>& FailureHook() {
     return hook;
 }
 
-bool HookFails(const std::string& path) { return FailureHook() && FailureHook()(path); }
+int g_hookError = 0;
+
+// The failure of this thread's outermost atomic write in progress, or of the last one.
+thread_local int t_error = 0;
+thread_local int t_depth = 0;
+
+// One atomic write on this thread: the first step that fails gives the error of the outermost.
+class Attempt {
+public:
+    Attempt() {
+        if (t_depth++ == 0) t_error = 0;
+    }
+    ~Attempt() { --t_depth; }
+    Attempt(const Attempt&) = delete;
+    Attempt& operator=(const Attempt&) = delete;
+    // Returns ok; a failure keeps error unless an earlier step told one.
+    bool Step(bool ok, int error) {
+        if (!ok && t_error == 0) t_error = error;
+        return ok;
+    }
+    // Runs a step of system calls; its failure keeps the errno they left.
+    template <class Call>
+    bool Try(Call&& call) {
+        errno = 0;
+        const bool ok = call();
+        return Step(ok, errno);
+    }
+    bool Done(bool ok) {
+        if (ok && t_depth == 1) t_error = 0;
+        return ok;
+    }
+};
+
+bool HookFails(const std::string& path, Attempt& attempt) {
+    if (!FailureHook() || !FailureHook()(path)) return false;
+    attempt.Step(false, g_hookError);
+    return true;
+}
+
+// Why a writer stopped: the error of its last call when that was a full file system, or a full
+// file system in folder (no block left for the user: the writer ran out of room, whatever it
+// told); 0 when the writer stopped for a reason of its own.
+int WriterError(int error, const std::string& folder) {
+    if (DiskFull(error)) return error;
+    struct statvfs fs;
+    if (statvfs(folder.c_str(), &fs) == 0 && fs.f_bavail == 0) return ENOSPC;
+    return 0;
+}
 
 // The held write of this thread's Hold and the path it holds.
 thread_local HeldWrite* t_held = nullptr;
@@ -42,18 +91,55 @@ std::string AbsoluteName(const std::string& temp) {
     return std::string(cwd.data()) + "/" + temp;
 }
 
-// path split into its folder and name; false when the folder is missing.
-bool SplitTarget(const std::string& path, std::string& dir, std::string& name, mode_t& mode) {
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What the symbolic link at path holds; false when it cannot be read.
+bool ReadLink(const std::string& path, std::string& to) {
+    std::vector<char> buf(256);
+    for (;;) {
+        const ssize_t n = readlink(path.c_str(), buf.data(), buf.size());
+        if (n < 0) return false;
+        if (size_t(n) < buf.size()) {
+            to.assign(buf.data(), size_t(n));
+            return true;
+        }
+        if (buf.size() >= (size_t(1) << 20)) return false;
+        buf.resize(buf.size() * 2);
+    }
+}
+
+// path split into its folder and name; false (error: why) when the folder is missing or path is
+// a folder.
+bool SplitTarget(const std::string& path, std::string& dir, std::string& name, mode_t& mode, int& error) {
+    error = EINVAL;
     if (path.empty() || path.back() == '/') return false;
     const size_t slash = path.rfind('/');
     name = slash == std::string::npos ? path : path.substr(slash + 1);
-    dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    dir = FolderOf(path);
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (stat(dir.c_str(), &st) != 0) {
+        error = errno;
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        error = ENOTDIR;
+        return false;
+    }
     mode = NewFileMode();
     struct stat old;
     if (stat(path.c_str(), &old) == 0) {
-        if (S_ISDIR(old.st_mode)) return false;
+        if (S_ISDIR(old.st_mode)) {
+            error = EISDIR;
+            return false;
+        }
         mode = old.st_mode & 07777;
     }
     return true;
@@ -81,10 +167,12 @@ bool HeldWrite::Hold(const std::string& path, const std::function<bool()>& work)
     return ok;
 }
 
-bool HeldWrite::TakeOver(const std::string& path, const std::string& temp, std::unique_ptr<basic::PendingFile>& note) {
+bool HeldWrite::TakeOver(const std::string& path, const std::string& target, const std::string& temp,
+                         std::unique_ptr<basic::PendingFile>& note) {
     if (!t_held || *t_heldPath != path) return false;
     t_held->Discard();
     t_held->path_ = path;
+    t_held->target_ = target;
     t_held->temp_ = temp;
     t_held->note_ = std::move(note);
     return true;
@@ -92,87 +180,134 @@ bool HeldWrite::TakeOver(const std::string& path, const std::string& temp, std::
 
 bool HeldWrite::Commit() {
     if (temp_.empty()) return true;
-    const bool ok = !HookFails(path_) && rename(temp_.c_str(), path_.c_str()) == 0;
+    Attempt attempt;
+    const bool ok = !HookFails(path_, attempt) && attempt.Try([&] { return rename(temp_.c_str(), target_.c_str()) == 0; });
     if (ok) temp_.clear();
     Discard();
-    return ok;
+    return attempt.Done(ok);
 }
 
 void HeldWrite::Discard() {
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
     path_.clear();
+    target_.clear();
     note_.reset();
 }
 
-void SetWriteFailureForTests(std::function<bool(const std::string& path)> fail) { FailureHook() = std::move(fail); }
+void SetWriteFailureForTests(std::function<bool(const std::string& path)> fail, int error) {
+    FailureHook() = std::move(fail);
+    g_hookError = error;
+}
+
+std::string WriteTarget(const std::string& path) {
+    std::string at = path;
+    // As many links as the kernel follows.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0) return hop == 0 || IsFolder(FolderOf(at)) ? at : path;
+        if (!S_ISLNK(st.st_mode)) return at;
+        std::string to;
+        if (!ReadLink(at, to) || to.empty()) return path;
+        if (to[0] != '/' && at.find('/') != std::string::npos) to = at.substr(0, at.rfind('/') + 1) + to;
+        at = std::move(to);
+    }
+    return path;
+}
+
+int TakeWriteError() {
+    const int error = t_depth == 0 ? t_error : 0;
+    if (t_depth == 0) t_error = 0;
+    return error;
+}
+
+bool DiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
 
 bool WritePathAtomically(const std::string& path, const std::function<bool(const std::string& temp)>& writer) {
+    Attempt attempt;
+    const std::string target = WriteTarget(path);
     std::string dir, name;
     mode_t mode;
-    if (!SplitTarget(path, dir, name, mode)) return false;
+    int error = 0;
+    const bool split = SplitTarget(target, dir, name, mode, error);
+    if (!attempt.Step(split, error)) return false;
     const size_t dot = name.rfind('.');
     const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
     std::string tmpl = dir + (dir == "/" ? "" : "/") + "." + name + ".XXXXXX" + ext;
     std::vector<char> tmp(tmpl.begin(), tmpl.end());
     tmp.push_back('\0');
-    int fd = mkstemps(tmp.data(), static_cast<int>(ext.size()));
-    if (fd < 0) return false;
+    int fd = -1;
+    if (!attempt.Try([&] { return (fd = mkstemps(tmp.data(), static_cast<int>(ext.size()))) >= 0; })) return false;
     close(fd);
     const std::string temp(tmp.data());
     auto pending = std::make_unique<basic::PendingFile>(AbsoluteName(temp));
     bool ok = false;
+    errno = 0;
     try {
         ok = writer(temp);
     } catch (...) {
         ok = false;
     }
+    if (!ok) {
+        const int error = errno;
+        attempt.Step(false, WriterError(error, dir));
+    }
     if (ok) {
         // The writer closed its file; make what it wrote durable before it replaces the old one.
         const int f = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st;
-        ok = f >= 0 && fstat(f, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && fchmod(f, mode) == 0 &&
-             fsync(f) == 0;
+        ok = attempt.Try([&] { return f >= 0 && fstat(f, &st) == 0 && S_ISREG(st.st_mode); }) &&
+             attempt.Step(st.st_size > 0, 0) && attempt.Try([&] { return fchmod(f, mode) == 0; }) &&
+             attempt.Try([&] { return fsync(f) == 0; });
         if (f >= 0) close(f);
     }
-    if (ok && HeldWrite::TakeOver(path, temp, pending)) return true;
-    if (ok && HookFails(path)) ok = false;
-    if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
+    if (ok && HeldWrite::TakeOver(path, target, temp, pending)) return attempt.Done(true);
+    if (ok && HookFails(path, attempt)) ok = false;
+    if (ok) ok = attempt.Try([&] { return rename(temp.c_str(), target.c_str()) == 0; });
     if (!ok) unlink(temp.c_str());
-    return ok;
+    return attempt.Done(ok);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& writer) {
+    Attempt attempt;
+    const std::string target = WriteTarget(path);
     std::string dir, name;
     mode_t mode;
-    if (!SplitTarget(path, dir, name, mode)) return false;
+    int error = 0;
+    const bool split = SplitTarget(target, dir, name, mode, error);
+    if (!attempt.Step(split, error)) return false;
     std::string tmpl = dir + (dir == "/" ? "" : "/") + "." + name + ".XXXXXX";
     std::vector<char> tmp(tmpl.begin(), tmpl.end());
     tmp.push_back('\0');
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
+    int fd = -1;
+    if (!attempt.Try([&] { return (fd = mkstemp(tmp.data())) >= 0; })) return false;
     auto pending = std::make_unique<basic::PendingFile>(AbsoluteName(tmp.data()));
-    FILE* f = fdopen(fd, "w+b");
-    if (!f) {
+    FILE* f = nullptr;
+    if (!attempt.Try([&] { return (f = fdopen(fd, "w+b")) != nullptr; })) {
         close(fd);
         unlink(tmp.data());
         return false;
     }
     bool ok = false;
+    errno = 0;
     try {
         ok = writer(f);
     } catch (...) {
         ok = false;
     }
-    if (ok) ok = fflush(f) == 0 && !ferror(f);
-    if (ok) ok = fchmod(fileno(f), mode) == 0;
-    if (ok) ok = fsync(fileno(f)) == 0;
-    if (fclose(f) != 0) ok = false;
-    if (ok && HeldWrite::TakeOver(path, tmp.data(), pending)) return true;
-    if (ok && HookFails(path)) ok = false;
-    if (ok) ok = rename(tmp.data(), path.c_str()) == 0;
+    if (!ok) {
+        const int error = errno;
+        attempt.Step(false, WriterError(error, dir));
+    }
+    if (ok) ok = attempt.Try([&] { return fflush(f) == 0 && !ferror(f); });
+    if (ok) ok = attempt.Try([&] { return fchmod(fileno(f), mode) == 0; });
+    if (ok) ok = attempt.Try([&] { return fsync(fileno(f)) == 0; });
+    if (!attempt.Try([&] { return fclose(f) == 0; })) ok = false;
+    if (ok && HeldWrite::TakeOver(path, target, tmp.data(), pending)) return attempt.Done(true);
+    if (ok && HookFails(path, attempt)) ok = false;
+    if (ok) ok = attempt.Try([&] { return rename(tmp.data(), target.c_str()) == 0; });
     if (!ok) unlink(tmp.data());
-    return ok;
+    return attempt.Done(ok);
 }
 
 }  // namespace imaging

@@ -15,7 +15,8 @@ namespace imaging {
 // Runs writer on a temporary file in path's folder and, when it returns true and the data reached
 // the disk, renames the temporary over path. Otherwise removes the temporary and returns false;
 // path is then untouched. A new file gets the usual permissions (0666 less the umask), a replaced
-// one keeps its own.
+// one keeps its own. A path that is a symbolic link is written through it: the temporary goes
+// beside the file the link names (WriteTarget) and replaces that one, so that the link stays.
 bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& writer);
 
 // The same for writers that take a file name: writer gets the name of an empty temporary file in
@@ -42,17 +43,34 @@ public:
     // Removes the held file, if any.
     void Discard();
 
-    // For the writers: takes over the finished temporary when this thread holds writes to path.
-    static bool TakeOver(const std::string& path, const std::string& temp, std::unique_ptr<basic::PendingFile>& note);
+    // For the writers: takes over the finished temporary when this thread holds writes to path;
+    // Commit renames it over target (WriteTarget of path).
+    static bool TakeOver(const std::string& path, const std::string& target, const std::string& temp,
+                         std::unique_ptr<basic::PendingFile>& note);
 
 private:
-    std::string path_, temp_;
+    std::string path_, target_, temp_;
     std::unique_ptr<basic::PendingFile> note_;
 };
 
+// The file a write to path replaces: the end of path's chain of symbolic links (a relative link
+// read against its own folder), so that the links stay and the file they name gets the new bytes;
+// path itself when it is no link. A link whose file is missing gets it made where it points, when
+// that folder is there. A chain that loops, or points into a folder that is not there, gives path
+// itself: the write then replaces the link with a plain file.
+std::string WriteTarget(const std::string& path);
+
+// Why the last atomic write of this thread failed, and forgets it: the errno of the step that
+// failed (ENOSPC or EDQUOT also when the writer stopped on a full file system), 0 when it
+// succeeded, when it was forgotten, or when its writer gave up for a reason of its own. Of writes
+// inside a writer (a writer that writes its file atomically too) the first failure is kept.
+int TakeWriteError();
+// Whether the error means that the disk, or the user's share of it, is full.
+bool DiskFull(int error);
+
 // For tests: when set, called with the target path just before a finished file would be renamed
 // over it (for a held write: at its Commit); returning true makes the write fail there, as a full
-// disk would. nullptr to clear.
-void SetWriteFailureForTests(std::function<bool(const std::string& path)> fail);
+// disk would, with error as its reason (0: none known). nullptr to clear.
+void SetWriteFailureForTests(std::function<bool(const std::string& path)> fail, int error = 0);
 
 }  // namespace imaging

@@ -1,4 +1,4 @@
-// The settings-file reader and writer: parsing, section and key lookup, edits kept line by line.
+// The settings-file reader and writer: parsing, section and key lookup, edits kept section by section.
 #include "platform/win/profile.h"
 #include "platform/basic/files.h"
 #include "platform/basic/text.h"
@@ -21,45 +21,179 @@ namespace win {
 
 namespace {
 
-struct Line {
-    std::string raw;      // as read, without its line end
-    enum Kind { Other, Section, Key } kind = Other;
-    std::string name;     // section or key name, trimmed
-    std::string value;    // key value, trimmed (quotes still on)
-};
+constexpr size_t npos = std::string::npos;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trim(std::string_view s) {
+std::string_view TrimView(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && IsBlank(s[b])) ++b;
     while (e > b && IsBlank(s[e - 1])) --e;
-    return std::string(s.substr(b, e - b));
+    return s.substr(b, e - b);
 }
+
+std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
 std::string TrimRight(std::string s) {
     while (!s.empty() && IsBlank(s.back())) s.pop_back();
     return s;
 }
 
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+std::string Folded(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = FoldAscii(c);
+    return out;
+}
+
+// One line of the file. A section's name (inside the brackets) and a key's name and value (before
+// and after "=", trimmed, quotes still on) are kept as places in raw, so that a line costs one
+// string.
+struct Line {
+    std::string raw;  // as read, without its line end
+    enum Kind : uint8_t { Other, Section, Key } kind = Other;
+    size_t nameAt = 0, nameLen = 0, valueAt = 0, valueLen = 0;
+
+    std::string_view Name() const { return std::string_view(raw).substr(nameAt, nameLen); }
+    std::string_view Value() const { return std::string_view(raw).substr(valueAt, valueLen); }
+    bool Blank() const { return TrimView(raw).empty(); }
+};
+
 Line Parse(std::string raw) {
     Line l;
     l.raw = std::move(raw);
-    std::string t = Trim(l.raw);
+    const std::string_view all(l.raw);
+    const std::string_view t = TrimView(all);
+    auto at = [&](std::string_view part) { return size_t(part.data() - all.data()); };
     if (t.empty() || t[0] == ';') return l;
     if (t[0] == '[') {
-        size_t close = t.find(']');
-        if (close == std::string::npos) return l;  // malformed: kept, not a section
+        const size_t close = t.find(']');
+        if (close == npos) return l;  // malformed: kept, not a section
+        const std::string_view name = TrimView(t.substr(1, close - 1));
         l.kind = Line::Section;
-        l.name = Trim(std::string_view(t).substr(1, close - 1));
+        l.nameAt = at(name);
+        l.nameLen = name.size();
         return l;
     }
-    size_t eq = t.find('=');
-    if (eq == std::string::npos) return l;
+    const size_t eq = t.find('=');
+    if (eq == npos) return l;
+    const std::string_view name = TrimView(t.substr(0, eq));
+    const std::string_view value = TrimView(t.substr(eq + 1));
     l.kind = Line::Key;
-    l.name = Trim(std::string_view(t).substr(0, eq));
-    l.value = Trim(std::string_view(t).substr(eq + 1));
+    l.nameAt = at(name);
+    l.nameLen = name.size();
+    l.valueAt = at(value);
+    l.valueLen = value.size();
     return l;
+}
+
+bool SameLines(const std::vector<Line>& a, const std::vector<Line>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const Line& x, const Line& y) { return x.raw == y.raw; });
+}
+
+// Sections up to this many lines are searched line by line; longer ones through an index.
+constexpr size_t kScannedLines = 32;
+
+// A section: its header and the lines up to the next header. The file's first block holds the
+// lines before the first header and has none. A write changes one block, so that its cost is the
+// section's, not the file's.
+struct Block {
+    std::vector<Line> lines;
+    // Of a long section: the first line of each key by folded name, made at the first look-up
+    // (most sections of a large file are never read) and dropped when lines move.
+    mutable std::unordered_map<std::string, size_t> keys;
+    mutable bool indexed = false;
+
+    // The first line of the key in this section (the block of a header), or npos.
+    size_t Key(std::string_view key) const {
+        if (lines.size() <= kScannedLines) {
+            for (size_t i = 1; i < lines.size(); ++i)
+                if (lines[i].kind == Line::Key && basic::SameTextAscii(lines[i].Name(), key)) return i;
+            return npos;
+        }
+        if (!indexed) {
+            keys.clear();
+            for (size_t i = 1; i < lines.size(); ++i)
+                if (lines[i].kind == Line::Key) keys.emplace(Folded(lines[i].Name()), i);
+            indexed = true;
+        }
+        const auto it = keys.find(Folded(key));
+        return it == keys.end() ? npos : it->second;
+    }
+
+    void Unindex() {
+        keys.clear();
+        indexed = false;
+    }
+};
+
+// The walks over every line of a file (parse, store, comparison with the bytes on disk).
+std::atomic<int64_t> g_parses{0};
+std::atomic<int64_t> g_passes{0};
+
+// A file's lines in blocks, with the first block of every section name looked up by name.
+struct Parsed {
+    std::vector<Block> blocks = std::vector<Block>(1);
+    std::unordered_map<std::string, size_t> sections;  // folded name -> first block
+
+    void IndexSections() {
+        sections.clear();
+        for (size_t b = 1; b < blocks.size(); ++b) sections.emplace(Folded(blocks[b].lines[0].Name()), b);
+    }
+
+    // The first block of the section, or npos.
+    size_t Section(std::string_view name) const {
+        const auto it = sections.find(Folded(name));
+        return it == sections.end() ? npos : it->second;
+    }
+
+    const Line* LastLine() const {
+        for (size_t b = blocks.size(); b-- > 0;)
+            if (!blocks[b].lines.empty()) return &blocks[b].lines.back();
+        return nullptr;
+    }
+};
+
+// The file's lines; stored tells whether they are its bytes exactly as Store writes them (every
+// line ended by CR LF).
+Parsed ParseFile(std::string_view data, bool& stored) {
+    ++g_parses;
+    ++g_passes;
+    Parsed p;
+    stored = true;
+    size_t pos = 0;
+    while (pos < data.size()) {
+        const size_t nl = data.find('\n', pos);
+        const size_t end = nl == npos ? data.size() : nl;
+        std::string_view raw = data.substr(pos, end - pos);
+        if (!raw.empty() && raw.back() == '\r')
+            raw.remove_suffix(1);
+        else
+            stored = false;
+        if (nl == npos) stored = false;
+        Line l = Parse(std::string(raw));
+        if (l.kind == Line::Section) p.blocks.emplace_back();
+        p.blocks.back().lines.push_back(std::move(l));
+        pos = end + 1;
+    }
+    p.IndexSections();
+    return p;
+}
+
+// Whether the bytes are the lines as Store writes them.
+bool SameAsStored(const Parsed& p, std::string_view bytes) {
+    ++g_passes;
+    size_t at = 0;
+    for (const Block& b : p.blocks)
+        for (const Line& l : b.lines) {
+            if (bytes.compare(at, l.raw.size(), l.raw) != 0) return false;
+            at += l.raw.size();
+            if (bytes.compare(at, 2, "\r\n") != 0) return false;
+            at += 2;
+        }
+    return at == bytes.size();
 }
 
 // What tells one version of a file from another: a rewrite renames a new file over it.
@@ -110,142 +244,6 @@ bool ReadAll(const std::string& file, std::string& data, Stamp& stamp) {
     return true;
 }
 
-std::atomic<int64_t> g_parses{0};
-
-std::vector<Line> LinesOf(const std::string& data) {
-    ++g_parses;
-    std::vector<Line> lines;
-    size_t pos = 0;
-    while (pos < data.size()) {
-        size_t nl = data.find('\n', pos);
-        size_t end = nl == std::string::npos ? data.size() : nl;
-        std::string raw = data.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        lines.push_back(Parse(std::move(raw)));
-        pos = end + 1;
-    }
-    return lines;
-}
-
-// The file's bytes exactly as Store writes them.
-bool SameAsStored(const std::vector<Line>& lines, const std::string& bytes) {
-    size_t at = 0;
-    for (const Line& l : lines) {
-        if (bytes.compare(at, l.raw.size(), l.raw) != 0) return false;
-        at += l.raw.size();
-        if (bytes.compare(at, 2, "\r\n") != 0) return false;
-        at += 2;
-    }
-    return at == bytes.size();
-}
-
-// Index of the first section header of that name, or npos.
-size_t FindSection(const std::vector<Line>& lines, std::string_view name) {
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].kind == Line::Section && basic::SameTextAscii(lines[i].name, name)) return i;
-    return std::string::npos;
-}
-
-// One past the section's last line (the next header or the end).
-size_t SectionEnd(const std::vector<Line>& lines, size_t header) {
-    size_t i = header + 1;
-    while (i < lines.size() && lines[i].kind != Line::Section) ++i;
-    return i;
-}
-
-size_t FindKey(const std::vector<Line>& lines, size_t header, std::string_view key) {
-    size_t end = SectionEnd(lines, header);
-    for (size_t i = header + 1; i < end; ++i)
-        if (lines[i].kind == Line::Key && basic::SameTextAscii(lines[i].name, key)) return i;
-    return std::string::npos;
-}
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-std::string Folded(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = FoldAscii(c);
-    return out;
-}
-
-// A file's lines with the first header of every section name and the first key of every section
-// looked up by name, so that a read does not walk the file.
-struct Parsed {
-    std::vector<Line> lines;
-    std::unordered_map<std::string, size_t> sections;  // folded name -> header
-    std::unordered_map<std::string, size_t> keys;      // header, '\n', folded key -> line
-
-    static std::string KeyName(size_t header, std::string_view key) {
-        return std::to_string(header) + '\n' + Folded(key);
-    }
-
-    void Reindex() {
-        sections.clear();
-        keys.clear();
-        size_t header = std::string::npos;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].kind == Line::Section) {
-                header = i;
-                sections.emplace(Folded(lines[i].name), i);
-            } else if (lines[i].kind == Line::Key && header != std::string::npos) {
-                keys.emplace(KeyName(header, lines[i].name), i);
-            }
-        }
-    }
-
-    size_t Section(std::string_view name) const {
-        auto it = sections.find(Folded(name));
-        return it == sections.end() ? std::string::npos : it->second;
-    }
-
-    size_t Key(size_t header, std::string_view key) const {
-        auto it = keys.find(KeyName(header, key));
-        return it == keys.end() ? std::string::npos : it->second;
-    }
-};
-
-std::string Unquote(const std::string& v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        return v.substr(1, v.size() - 2);
-    return v;
-}
-
-int32_t Copy(const std::string& text, std::string& out, size_t bufferSize) {
-    size_t n = std::min(text.size(), bufferSize - 1);
-    out.assign(text, 0, n);
-    return int32_t(n);
-}
-
-int32_t CopyList(const std::vector<std::string>& names, std::string& out, size_t bufferSize) {
-    std::string all;
-    for (const std::string& n : names) { all += n; all.push_back('\0'); }
-    if (all.size() + 1 <= bufferSize) { out = all; return int32_t(all.size()); }
-    size_t n = bufferSize >= 2 ? bufferSize - 2 : 0;
-    out.assign(all, 0, n);
-    return int32_t(n);
-}
-
-bool HasLineBreak(const std::optional<std::string>& s) {
-    return s && s->find_first_of("\r\n") != std::string::npos;
-}
-
-bool SameLines(const std::vector<Line>& a, const std::vector<Line>& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](const Line& x, const Line& y) { return x.raw == y.raw; });
-}
-
-// A file's lines while a batch of it is open (ProfileBatch).
-struct Batch {
-    std::string file;
-    int depth = 0;
-    bool existed = false;         // the file was there when the batch began,
-    bool storedAtStart = false;   // as Store writes these lines
-    std::vector<Line> original;   // lines
-    Parsed parsed;                // the file as the writes so far leave it
-    bool stored = false;          // the file as the writes leave it is lines as Store writes them
-    bool changed = false;         // some write would have rewritten the file
-};
-
 // The last parse of a file, kept while the file on disk is the version parsed: a start-up reads
 // hundreds of keys, and a large file parsed for each of them takes minutes.
 // A file changed within the clock's tick of the read that parsed it can keep its stamp: such a
@@ -256,11 +254,8 @@ struct CachedFile {
     bool stored = false;  // the file's bytes are its lines as Store writes them
     Parsed parsed;
     bool racy = false;
-    std::string bytes;    // while racy: the bytes parsed
+    std::string bytes;    // while racy and not stored: the bytes parsed
 };
-
-// Longer than any file system's time stamp step (FAT's is two seconds).
-constexpr int64_t kRacyMarginNs = 3'000'000'000;
 
 int64_t Ns(const struct timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
@@ -270,19 +265,50 @@ int64_t NowNs() {
     return Ns(t);
 }
 
-// Whether a file of this stamp read now may still change without a new stamp.
-bool Racy(const Stamp& stamp) {
-    return std::max(Ns(stamp.mtime), Ns(stamp.ctime)) > NowNs() - kRacyMarginNs;
+// How long a change can hide in a file's stamp. Times with parts finer than 10 ms come from a file
+// system that keeps fine times: there two versions share a stamp only within the kernel's clock
+// tick (10 ms at most). Other times may come in steps up to FAT's two seconds.
+int64_t RacyMarginNs(const Stamp& stamp) {
+    constexpr int64_t k10ms = 10'000'000;
+    const bool fine = stamp.mtime.tv_nsec % k10ms != 0 && stamp.ctime.tv_nsec % k10ms != 0;
+    return fine ? 100'000'000 : 3'000'000'000;
 }
 
-std::string StoredBytes(const std::vector<Line>& lines) {
-    std::string out;
-    for (const Line& l : lines) {
-        out += l.raw;
-        out += "\r\n";
-    }
-    return out;
+// Whether a file of this stamp read now may still change without a new stamp.
+bool Racy(const Stamp& stamp) {
+    return std::max(Ns(stamp.mtime), Ns(stamp.ctime)) > NowNs() - RacyMarginNs(stamp);
 }
+
+// Whether the file as read now is the version the entry holds.
+bool Holds(const CachedFile& c, const std::string& bytes) {
+    return c.stored ? SameAsStored(c.parsed, bytes) : c.bytes == bytes;
+}
+
+// A file's lines while a batch of it is open (ProfileBatch). The batch takes the file's parse over
+// from the cache and gives it back when it ends without storing.
+struct Batch {
+    std::string file;
+    int depth = 0;
+    bool existed = false;         // the file was there when the batch began,
+    bool storedAtStart = false;   // as Store writes its lines
+    CachedFile state;             // the file as the writes so far leave it
+    bool stored = false;          // the file as the writes leave it is lines as Store writes them
+    bool changed = false;         // some write would have rewritten the file
+    // Whether the file comes out as it was: a section added or deleted, and the lines at the start
+    // of every block a write changed (while no section came or went).
+    bool reshaped = false;
+    std::unordered_map<size_t, std::vector<Line>> before;
+
+    void Touch(size_t block) {
+        if (!reshaped && block != npos && !before.count(block)) before.emplace(block, state.parsed.blocks[block].lines);
+    }
+    bool AsItWas() const {
+        if (reshaped) return false;
+        for (const auto& [block, lines] : before)
+            if (!SameLines(lines, state.parsed.blocks[block].lines)) return false;
+        return true;
+    }
+};
 
 // The lock orders the batches' and the cache's reads and writes across threads.
 std::mutex g_lock;
@@ -307,8 +333,15 @@ CachedFile& Remember(CachedFile&& entry) {
     return g_cache.back();
 }
 
+// Moves the entry out of the cache.
+CachedFile TakeOut(CachedFile* entry) {
+    CachedFile out = std::move(*entry);
+    g_cache.erase(g_cache.begin() + (entry - g_cache.data()));
+    return out;
+}
+
 // The file's parse as it is on disk now; nullptr when there is no file to read.
-const CachedFile* Current(const std::string& file) {
+CachedFile* Current(const std::string& file) {
     Stamp now;
     if (!StampOfPath(file, now)) {
         Forget(file);
@@ -325,43 +358,56 @@ const CachedFile* Current(const std::string& file) {
         Forget(file);
         return nullptr;
     }
-    if (known && known->stamp == entry.stamp && known->bytes == bytes) {
+    if (known && known->stamp == entry.stamp && Holds(*known, bytes)) {
         if (!Racy(known->stamp)) {
             known->racy = false;
             std::string().swap(known->bytes);
         }
         return known;
     }
-    entry.parsed.lines = LinesOf(bytes);
-    entry.stored = SameAsStored(entry.parsed.lines, bytes);
-    entry.parsed.Reindex();
+    entry.parsed = ParseFile(bytes, entry.stored);
     entry.racy = Racy(entry.stamp);
-    if (entry.racy) entry.bytes = std::move(bytes);
+    if (entry.racy && !entry.stored) entry.bytes = std::move(bytes);
     return &Remember(std::move(entry));
-}
-
-// After a store of these lines: the next read takes them instead of parsing the file again.
-void Stored(const std::string& file, std::vector<Line>&& lines) {
-    CachedFile entry;
-    entry.file = file;
-    if (!StampOfPath(file, entry.stamp)) {
-        Forget(file);
-        return;
-    }
-    entry.stored = true;
-    entry.racy = Racy(entry.stamp);
-    if (entry.racy) entry.bytes = StoredBytes(lines);
-    entry.parsed.lines = std::move(lines);
-    entry.parsed.Reindex();
-    Remember(std::move(entry));
 }
 
 // The file's lines for a read: from its open batch, else as on disk.
 const Parsed& ReadLines(const std::string& file) {
     static const Parsed kNone;
-    if (const Batch* b = FindBatch(file)) return b->parsed;
+    if (const Batch* b = FindBatch(file)) return b->state.parsed;
     const CachedFile* c = Current(file);
     return c ? c->parsed : kNone;
+}
+
+std::string Unquote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return std::string(v);
+}
+
+int32_t Copy(const std::string& text, std::string& out, size_t bufferSize) {
+    size_t n = std::min(text.size(), bufferSize - 1);
+    out.assign(text, 0, n);
+    return int32_t(n);
+}
+
+int32_t CopyList(const std::vector<std::string_view>& names, std::string& out, size_t bufferSize) {
+    std::string all;
+    for (std::string_view n : names) {
+        all += n;
+        all.push_back('\0');
+    }
+    if (all.size() + 1 <= bufferSize) {
+        out = all;
+        return int32_t(all.size());
+    }
+    size_t n = bufferSize >= 2 ? bufferSize - 2 : 0;
+    out.assign(all, 0, n);
+    return int32_t(n);
+}
+
+bool HasLineBreak(const std::optional<std::string>& s) {
+    return s && s->find_first_of("\r\n") != std::string::npos;
 }
 
 }  // namespace
@@ -374,26 +420,21 @@ int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& k
     if (bufferSize > size_t(INT32_MAX)) bufferSize = size_t(INT32_MAX);
     std::lock_guard<std::mutex> lock(g_lock);
     const Parsed& parsed = ReadLines(file);
-    const std::vector<Line>& lines = parsed.lines;
+    std::vector<std::string_view> names;
     if (!section.text) {
-        std::vector<std::string> names;
-        for (const Line& l : lines)
-            if (l.kind == Line::Section) names.push_back(l.name);
+        for (size_t b = 1; b < parsed.blocks.size(); ++b) names.push_back(parsed.blocks[b].lines[0].Name());
         return CopyList(names, out, bufferSize);
     }
-    size_t header = parsed.Section(Trim(*section.text));
+    const size_t header = parsed.Section(TrimView(*section.text));
     if (!key.text) {
-        std::vector<std::string> names;
-        if (header != std::string::npos) {
-            size_t end = SectionEnd(lines, header);
-            for (size_t i = header + 1; i < end; ++i)
-                if (lines[i].kind == Line::Key) names.push_back(lines[i].name);
-        }
+        if (header != npos)
+            for (const Line& l : parsed.blocks[header].lines)
+                if (l.kind == Line::Key) names.push_back(l.Name());
         return CopyList(names, out, bufferSize);
     }
-    size_t at = header == std::string::npos ? std::string::npos : parsed.Key(header, Trim(*key.text));
-    if (at == std::string::npos) return Copy(TrimRight(defaultValue.text.value_or("")), out, bufferSize);
-    return Copy(Unquote(lines[at].value), out, bufferSize);
+    const size_t at = header == npos ? npos : parsed.blocks[header].Key(TrimView(*key.text));
+    if (at == npos) return Copy(TrimRight(defaultValue.text.value_or("")), out, bufferSize);
+    return Copy(Unquote(parsed.blocks[header].lines[at].Value()), out, bufferSize);
 }
 
 int32_t GetPrivateProfileString(const ProfileText& section, const ProfileText& key,
@@ -417,47 +458,119 @@ bool EditOk(const ProfileText& section, const ProfileText& key, const ProfileTex
     return true;
 }
 
-// One checked write applied to the file's lines.
-void ApplyEdit(std::vector<Line>& lines, const ProfileText& section, const ProfileText& key,
-               const ProfileText& value) {
-    size_t header = FindSection(lines, Trim(*section.text));
-    if (!key.text) {  // delete the section
-        if (header == std::string::npos) return;
-        lines.erase(lines.begin() + long(header), lines.begin() + long(SectionEnd(lines, header)));
-    } else if (!value.text) {  // delete the key
-        if (header == std::string::npos) return;
-        size_t at = FindKey(lines, header, Trim(*key.text));
-        if (at == std::string::npos) return;
-        lines.erase(lines.begin() + long(at));
-    } else {
-        std::string k = Trim(*key.text);
-        if (header == std::string::npos) {
-            // A blank line before a new section unless the file is empty or already ends in one.
-            if (!lines.empty() && !Trim(lines.back().raw).empty()) lines.push_back(Parse(""));
-            lines.push_back(Parse("[" + Trim(*section.text) + "]"));
-            lines.push_back(Parse(k + "=" + *value.text));
-        } else {
-            size_t at = FindKey(lines, header, k);
-            if (at != std::string::npos) {
-                lines[at] = Parse(lines[at].name + "=" + *value.text);  // keeps the stored spelling
-            } else {
-                // After the section's last non-blank line, so trailing blank lines stay between sections.
-                size_t end = SectionEnd(lines, header);
-                while (end > header + 1 && Trim(lines[end - 1].raw).empty()) --end;
-                lines.insert(lines.begin() + long(end), Parse(k + "=" + *value.text));
-            }
-        }
+// A checked write of one key: a null value deletes it.
+struct KeyEdit {
+    std::string key;  // trimmed
+    std::optional<std::string> value;
+};
+
+// Applies the write to a section's block; true when its lines change (else it is left as it was).
+bool EditKey(Block& b, const KeyEdit& e) {
+    const size_t at = b.Key(e.key);
+    if (!e.value) {
+        if (at == npos) return false;
+        b.lines.erase(b.lines.begin() + long(at));
+        b.Unindex();
+        return true;
     }
+    if (at != npos) {
+        Line l = Parse(std::string(b.lines[at].Name()) + "=" + *e.value);  // keeps the stored spelling
+        if (l.raw == b.lines[at].raw) return false;
+        b.lines[at] = std::move(l);
+        return true;
+    }
+    // After the section's last non-blank line, so trailing blank lines stay between sections. Only
+    // blank lines follow it: no key moves.
+    size_t end = b.lines.size();
+    while (end > 1 && b.lines[end - 1].Blank()) --end;
+    b.lines.insert(b.lines.begin() + long(end), Parse(e.key + "=" + *e.value));
+    if (b.indexed) b.keys.emplace(Folded(e.key), end);
+    return true;
 }
 
-bool Store(const std::vector<Line>& lines, const std::string& file) {
+// One write to the file's lines: the keys of one section written in order, or (keys empty and
+// dropSection) the section deleted. Apply makes it; Changes tells, without making it, whether it
+// would change the lines. A write costs its section's lines, not the file's.
+struct Write {
+    std::string section;  // trimmed
+    std::vector<KeyEdit> keys;
+    bool dropSection = false;
+
+    bool SetsValue() const { return keys.size() == 1 && keys[0].value; }
+    bool Deletes() const { return dropSection || (keys.size() == 1 && !keys[0].value); }
+
+    // Applies the write; true when the lines changed. touch is told the block a write changes in
+    // place before it does, reshape that a section is added or deleted.
+    template <class Touch, class Reshape>
+    bool Apply(Parsed& p, Touch&& touch, Reshape&& reshape) const {
+        const size_t h = p.Section(section);
+        if (dropSection) {
+            if (h == npos) return false;
+            reshape();
+            p.blocks.erase(p.blocks.begin() + long(h));
+            p.IndexSections();
+            return true;
+        }
+        if (h != npos) {
+            Block& b = p.blocks[h];
+            if (keys.size() == 1) {  // in place
+                touch(h);
+                return EditKey(b, keys[0]);
+            }
+            Block after;
+            after.lines = b.lines;
+            for (const KeyEdit& e : keys) EditKey(after, e);
+            if (SameLines(after.lines, b.lines)) return false;
+            touch(h);
+            b = std::move(after);
+            return true;
+        }
+        Block added;
+        added.lines.push_back(Parse("[" + section + "]"));
+        bool changes = false;
+        for (const KeyEdit& e : keys) changes |= EditKey(added, e);
+        if (!changes) return false;
+        // A blank line before a new section unless the file is empty or already ends in one.
+        reshape();
+        if (const Line* last = p.LastLine(); last && !last->Blank()) p.blocks.back().lines.push_back(Parse(""));
+        p.sections.emplace(Folded(section), p.blocks.size());
+        p.blocks.push_back(std::move(added));
+        return true;
+    }
+
+    bool Apply(Parsed& p) const { return Apply(p, [](size_t) {}, [] {}); }
+
+    bool Changes(const Parsed& p) const {
+        const size_t h = p.Section(section);
+        if (dropSection) return h != npos;
+        if (h == npos) {
+            for (const KeyEdit& e : keys)
+                if (e.value) return true;
+            return false;
+        }
+        if (keys.size() == 1) {
+            const Block& b = p.blocks[h];
+            const size_t at = b.Key(keys[0].key);
+            if (!keys[0].value) return at != npos;
+            return at == npos || Parse(std::string(b.lines[at].Name()) + "=" + *keys[0].value).raw != b.lines[at].raw;
+        }
+        Block after;
+        after.lines = p.blocks[h].lines;
+        for (const KeyEdit& e : keys) EditKey(after, e);
+        return !SameLines(after.lines, p.blocks[h].lines);
+    }
+};
+
+bool Store(const Parsed& p, const std::string& file) {
     // A file its owner made read-only stays as it is: the rename below would replace it anyway.
     if (const int32_t a = GetAttr(file); a >= 0 && (a & vbReadOnly)) return false;
+    ++g_passes;
     return imaging::WriteFileAtomically(file, [&](FILE* f) {
-        for (const Line& l : lines) {
-            if (std::fwrite(l.raw.data(), 1, l.raw.size(), f) != l.raw.size()) return false;
-            if (std::fwrite("\r\n", 1, 2, f) != 2) return false;
-        }
+        for (const Block& b : p.blocks)
+            for (const Line& l : b.lines) {
+                if (std::fwrite(l.raw.data(), 1, l.raw.size(), f) != l.raw.size()) return false;
+                if (std::fwrite("\r\n", 1, 2, f) != 2) return false;
+            }
         return true;
     });
 }
@@ -467,34 +580,49 @@ bool ReadOnlyFile(const std::string& file) {
     return a >= 0 && (a & vbReadOnly);
 }
 
-// A write inside a batch: `after` is the batch's lines with the write applied, `rewrites` whether
-// the write outside a batch would have rewritten the file. Refused as Store would refuse it.
-bool EditInBatch(Batch& b, std::vector<Line>&& after, bool rewrites) {
-    if (!rewrites) return true;
-    if (ReadOnlyFile(b.file)) return false;
-    b.parsed.lines = std::move(after);
-    b.parsed.Reindex();
+// Stores the entry's lines and keeps them as the file's parse; false (and the parse forgotten)
+// when the file cannot be written.
+bool StoreAndKeep(CachedFile&& entry) {
+    const std::string file = entry.file;
+    if (!Store(entry.parsed, file) || !StampOfPath(file, entry.stamp)) {
+        Forget(file);
+        return false;
+    }
+    entry.stored = true;
+    entry.racy = Racy(entry.stamp);
+    std::string().swap(entry.bytes);
+    Remember(std::move(entry));
+    return true;
+}
+
+// A write inside a batch. single: a write of one key or section, which rewrites the file whenever
+// it sets a value of a file not in the form Store writes; several writes to a section rewrite it
+// only when its lines change. Refused as Store would refuse it.
+bool WriteInBatch(Batch& b, const Write& w, bool single) {
+    if (single && w.Deletes() && !w.Changes(b.state.parsed)) return true;  // nothing to delete
+    const bool normalises = single && w.SetsValue() && !b.stored;
+    if (ReadOnlyFile(b.file)) return !(normalises || w.Changes(b.state.parsed));
+    const bool changes = w.Apply(
+        b.state.parsed, [&](size_t block) { b.Touch(block); }, [&] { b.reshaped = true; });
+    if (!changes && !normalises) return true;
     b.stored = true;
     b.changed = true;
     return true;
 }
 
-// Deleting what is not there leaves the file as it is.
-bool DeletesNothing(const Parsed& parsed, const ProfileText& section, const ProfileText& key,
-                    const ProfileText& value) {
-    const size_t header = parsed.Section(Trim(*section.text));
-    if (header == std::string::npos && (!key.text || !value.text)) return true;
-    return key.text && !value.text && parsed.Key(header, Trim(*key.text)) == std::string::npos;
-}
-
-// Stores the lines and keeps them as the file's parse.
-bool StoreAndKeep(std::vector<Line>&& lines, const std::string& file) {
-    if (!Store(lines, file)) {
-        Forget(file);
-        return false;
-    }
-    Stored(file, std::move(lines));
-    return true;
+// A write outside a batch: the file is rewritten at once. Same rules as above.
+bool WriteNow(const std::string& file, const Write& w, bool single) {
+    CachedFile* current = Current(file);
+    CachedFile none;
+    none.file = file;
+    CachedFile& entry = current ? *current : none;
+    if (single && w.Deletes() && !w.Changes(entry.parsed)) return true;
+    const bool normalises = single && w.SetsValue() && !(current && current->stored);
+    // A value written again as it stands: the file would come out byte for byte the same, and a
+    // rewrite (a flush to disk and a rename) for nothing is what makes closing slow.
+    if (!w.Apply(entry.parsed) && !normalises) return true;
+    // A failed store leaves no parse of the file either.
+    return StoreAndKeep(current ? TakeOut(current) : std::move(none));
 }
 
 }  // namespace
@@ -502,25 +630,15 @@ bool StoreAndKeep(std::vector<Line>&& lines, const std::string& file) {
 bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key,
                                const ProfileText& value, const std::string& file) {
     if (file.empty() || !EditOk(section, key, value)) return false;
+    Write w;
+    w.section = Trim(*section.text);
+    if (key.text)
+        w.keys.push_back({Trim(*key.text), value.text});
+    else
+        w.dropSection = true;
     std::lock_guard<std::mutex> lock(g_lock);
-    if (Batch* b = FindBatch(file)) {
-        if (DeletesNothing(b->parsed, section, key, value)) return true;
-        std::vector<Line> after = b->parsed.lines;
-        ApplyEdit(after, section, key, value);
-        // As below: a write that leaves the file byte for byte as it is stores nothing.
-        const bool rewrites = !(b->stored && SameLines(after, b->parsed.lines));
-        return EditInBatch(*b, std::move(after), rewrites);
-    }
-    static const CachedFile kNone;
-    const CachedFile* current = Current(file);
-    const CachedFile& before = current ? *current : kNone;
-    if (DeletesNothing(before.parsed, section, key, value)) return true;
-    std::vector<Line> lines = before.parsed.lines;
-    ApplyEdit(lines, section, key, value);
-    // A value written again as it stands: the file would come out byte for byte the same, and a
-    // rewrite (a flush to disk and a rename) for nothing is what makes closing slow.
-    if (current && before.stored && SameLines(lines, before.parsed.lines)) return true;
-    return StoreAndKeep(std::move(lines), file);
+    if (Batch* b = FindBatch(file)) return WriteInBatch(*b, w, true);
+    return WriteNow(file, w, true);
 }
 
 bool WritePrivateProfileStrings(const std::string& section, const std::vector<ProfileEdit>& edits,
@@ -528,18 +646,12 @@ bool WritePrivateProfileStrings(const std::string& section, const std::vector<Pr
     if (file.empty()) return false;
     for (const ProfileEdit& e : edits)
         if (!e.key.text || !EditOk(section, e.key, e.value)) return false;
+    Write w;
+    w.section = Trim(section);
+    for (const ProfileEdit& e : edits) w.keys.push_back({Trim(*e.key.text), e.value.text});
     std::lock_guard<std::mutex> lock(g_lock);
-    if (Batch* b = FindBatch(file)) {
-        std::vector<Line> after = b->parsed.lines;
-        for (const ProfileEdit& e : edits) ApplyEdit(after, section, e.key, e.value);
-        const bool rewrites = !SameLines(after, b->parsed.lines);
-        return EditInBatch(*b, std::move(after), rewrites);
-    }
-    const CachedFile* current = Current(file);
-    std::vector<Line> lines = current ? current->parsed.lines : std::vector<Line>{};
-    for (const ProfileEdit& e : edits) ApplyEdit(lines, section, e.key, e.value);
-    if (current ? SameLines(lines, current->parsed.lines) : lines.empty()) return true;
-    return StoreAndKeep(std::move(lines), file);
+    if (Batch* b = FindBatch(file)) return WriteInBatch(*b, w, false);
+    return WriteNow(file, w, false);
 }
 
 ProfileBatch::ProfileBatch(const std::string& file) : file_(file) {
@@ -551,11 +663,11 @@ ProfileBatch::ProfileBatch(const std::string& file) : file_(file) {
     Batch b;
     b.file = file;
     b.depth = 1;
-    if (const CachedFile* c = Current(file)) {
+    b.state.file = file;
+    if (CachedFile* c = Current(file)) {
         b.existed = true;
         b.storedAtStart = c->stored;
-        b.original = c->parsed.lines;
-        b.parsed = c->parsed;
+        b.state = TakeOut(c);
     }
     b.stored = b.existed && b.storedAtStart;
     g_batches.push_back(std::move(b));
@@ -573,9 +685,12 @@ bool ProfileBatch::Commit() {
     Batch done = std::move(*b);
     g_batches.erase(g_batches.begin() + (b - g_batches.data()));
     // Stored under the lock: a read meanwhile waits and then finds the file as the batch left it.
-    if (!done.changed || (done.existed && done.storedAtStart && SameLines(done.parsed.lines, done.original)))
+    if (!done.changed || (done.existed && done.storedAtStart && done.AsItWas())) {
+        // The parse is the file's as it was: the next read checks it against the disk.
+        if (done.existed) Remember(std::move(done.state));
         return true;
-    return StoreAndKeep(std::move(done.parsed.lines), file_);
+    }
+    return StoreAndKeep(std::move(done.state));
 }
 
 int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
@@ -597,6 +712,7 @@ int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
 
 namespace detail {
 int64_t ProfileParses() { return g_parses.load(); }
+int64_t ProfilePasses() { return g_passes.load(); }
 }  // namespace detail
 
 }  // namespace win

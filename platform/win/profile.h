@@ -95,6 +95,9 @@ namespace detail {
 // The number of times a settings file has been parsed in this process: reads of a file that has
 // not changed on disk do not parse it again.
 int64_t ProfileParses();
+// The number of walks over all the lines of a settings file (a parse, a store, a comparison with
+// the bytes on disk): a write costs the lines of its section, not the file's.
+int64_t ProfilePasses();
 }  // namespace detail
 
 }  // namespace win

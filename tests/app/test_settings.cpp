@@ -1,14 +1,23 @@
 // The settings file: reads, writes and deletes, the validity rules of its sections, recent files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <unistd.h>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "app/basOrvikMain_paths.h"
 #include "app/basOrvikMain_settings.h"
 #include "app/basOrvikMain_state.h"
+#include "platform/forms/forms.h"
+#include "platform/imaging/safe_write.h"
+#include "tests/test_util/process_state.h"
 
 namespace test_settings {
 
@@ -366,6 +375,92 @@ TEST_F(SettingsFile, AddingToFileHistory) {
     EXPECT_EQ(entry(9), "<none>");
     AddToFileHistory("File History", "/B", file_);  // case counts
     EXPECT_EQ(entry(1), "/B");
+}
+
+// A settings file that cannot be written is told once a session, whatever the reason: made
+// read-only, a folder at its path, a full disk (with that said); a batch tells it at its end. A
+// write refused for its text, or one that succeeds, tells nothing.
+TEST_F(SettingsFile, AFileThatCannotBeWrittenIsToldOnce) {
+    testutil::Restore restore;
+    restore.Keep(SettingsRefusalTold());
+    restore.Then([] {
+        forms::SetMsgBoxHook(nullptr);
+        imaging::SetWriteFailureForTests(nullptr);
+    });
+    std::vector<std::string> told;
+    forms::SetMsgBoxHook([&](const std::string& prompt, const std::string&, int) {
+        told.push_back(prompt);
+        return forms::vbOK;
+    });
+    const std::string kept = "\r\n\r\nSettings changed in this session are not kept.";
+    struct Case {
+        const char* label;
+        std::function<void()> make;  // the file's state
+        bool batch;
+        std::string want;  // "" when nothing is told
+    } cases[] = {
+        {"read-only", [&] { Put("[A]\r\nk=1\r\n"); fs::permissions(file_, fs::perms::owner_read); }, false,
+         "The settings file is read-only:\r\n" + file_ + kept},
+        {"a folder at its path", [&] { fs::create_directory(file_); }, false,
+         "The settings file cannot be written:\r\n" + file_ + kept},
+        {"a folder at its path, in a batch", [&] { fs::create_directory(file_); }, true,
+         "The settings file cannot be written:\r\n" + file_ + kept},
+        {"a full disk", [&] {
+             imaging::SetWriteFailureForTests([this](const std::string& p) { return p == file_; }, ENOSPC);
+         }, false, "The settings file cannot be written:\r\n" + file_ + "\r\n\r\nThe disk is full." + kept},
+        {"writable", [] {}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SettingsRefusalTold() = false;
+        told.clear();
+        c.make();
+        for (int i = 0; i < 2; ++i) {
+            std::optional<WriteBatch> batch;
+            if (c.batch) batch.emplace(file_);
+            WriteINI("A", "k", std::to_string(i + 2), file_);
+            DeleteINIKey("A", "k", file_);
+            WriteINI("A", "bad", "line\nbreak", file_);
+        }
+        EXPECT_EQ(told, c.want.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.want}) << c.label;
+        imaging::SetWriteFailureForTests(nullptr);
+        std::error_code ec;
+        fs::permissions(file_, fs::perms::owner_all, ec);
+        fs::remove_all(file_, ec);
+    }
+    // Only the text refused: no word.
+    SettingsRefusalTold() = false;
+    told.clear();
+    WriteINI("A", "bad", "line\nbreak", file_);
+    EXPECT_TRUE(told.empty());
+}
+
+// A save's failure names a full disk on a line of its own, once.
+TEST(WriteFailureText, AFullDiskIsNamed) {
+    testutil::Restore restore;
+    restore.Then([] { imaging::SetWriteFailureForTests(nullptr); });
+    char tmpl[] = "/tmp/orvik_fullsave_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string path = std::string(tmpl) + "/f.dat";
+    auto failWith = [&](int error) {
+        imaging::SetWriteFailureForTests([](const std::string&) { return true; }, error);
+        EXPECT_FALSE(imaging::WriteFileAtomically(path, [](FILE*) { return true; }));
+        imaging::SetWriteFailureForTests(nullptr);
+    };
+    struct Case {
+        int error;
+        const char* message;
+        const char* want;
+    } cases[] = {
+        {ENOSPC, "Failed to save to file.", "Failed to save to file.\r\n\r\nThe disk is full."},
+        {EDQUOT, "Failed to save to file.\r\n", "Failed to save to file.\r\n\r\nThe disk is full."},
+        {0, "Failed to save to file.", "Failed to save to file."},
+    };
+    for (const Case& c : cases) {
+        failWith(c.error);
+        EXPECT_EQ(basOrvikMain::WithWriteFailure(c.message), c.want) << c.error;
+        EXPECT_EQ(basOrvikMain::WithWriteFailure(c.message), c.message) << c.error << ": told once";
+    }
+    rmdir(tmpl);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // ImageMagick, file(1) and libtiff; the proposed names; the undo history restarted only after a
 // written file; a failed write keeping the old file and the history; the reload offer; the size
 // written while the canvas is fitted in view mode.
+#include <cerrno>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -499,10 +500,12 @@ TEST_F(RasterSaveTest, ASuccessfulSaveRestartsTheUndoHistoryFromTheSavedImage) {
 }
 
 TEST_F(RasterSaveTest, AFailedWriteKeepsTheOldFileAndTheUndoHistory) {
-    enum Kind { ReadOnlyFile, FullDisk };
-    for (Kind kind : {ReadOnlyFile, FullDisk}) {
+    // A full disk is named on a line of its own; a rename that fails for no known reason is not.
+    enum Kind { ReadOnlyFile, FullDisk, FailedRename };
+    for (Kind kind : {ReadOnlyFile, FullDisk, FailedRename}) {
         for (Fmt f : {Fmt::BMP, Fmt::TGA, Fmt::PCX, Fmt::TIFF, Fmt::TIFF1}) {
-            SCOPED_TRACE(std::string(kind == ReadOnlyFile ? "read-only file " : "full disk ") + Ext(f));
+            SCOPED_TRACE(std::string(kind == ReadOnlyFile ? "read-only file " : kind == FullDisk ? "full disk " : "rename ") +
+                         Ext(f));
             frmOrvikPaint* d = NewBlank(32, 16);
             ASSERT_NE(d, nullptr);
             Fill(d, {0x000000});
@@ -513,13 +516,15 @@ TEST_F(RasterSaveTest, AFailedWriteKeepsTheOldFileAndTheUndoHistory) {
             if (kind == ReadOnlyFile) {
                 ASSERT_EQ(chmod(answerPath.c_str(), 0444), 0);
             }
-            if (kind == FullDisk)
-                imaging::SetWriteFailureForTests([p = answerPath](const std::string& path) { return path == p; });
+            if (kind != ReadOnlyFile)
+                imaging::SetWriteFailureForTests([p = answerPath](const std::string& path) { return path == p; },
+                                                 kind == FullDisk ? ENOSPC : 0);
             boxes.clear();
             Save(d, f);
             imaging::SetWriteFailureForTests(nullptr);
             EXPECT_EQ(Bytes(answerPath), "the old file");
-            EXPECT_EQ(boxes, std::vector<std::string>{FailureText(f)});
+            const std::string told = FailureText(f) + std::string(kind == FullDisk ? "\r\n\r\nThe disk is full." : "");
+            EXPECT_EQ(boxes, std::vector<std::string>{told});
             EXPECT_EQ(d->UndoIndex, 2);
             EXPECT_EQ(d->UndoTop, 2);
             EXPECT_EQ(d->DocRecord.Dirty, -1);

@@ -313,6 +313,20 @@ TEST_F(PrinterTest, KillDocLeavesTheTargetAsItWas) {
     EXPECT_EQ(files, 1);
 }
 
+// Printed to a symbolic link, the PDF replaces the file the link names and the link stays.
+TEST_F(PrinterTest, APdfPrintedToALinkGoesToTheFileItNames) {
+    fs::create_directory(dir + "/real");
+    { std::ofstream(dir + "/real/out.pdf") << "old"; }
+    fs::create_symlink("real/out.pdf", dir + "/link.pdf");
+    PrinterObject& p = Printer();
+    p.OutputFileName = dir + "/link.pdf";
+    p.Line(0, 0, 1000, 1000);
+    ASSERT_TRUE(p.EndDoc());
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.pdf"));
+    EXPECT_EQ(fs::read_symlink(dir + "/link.pdf"), "real/out.pdf");
+    EXPECT_EQ(CountPages(ReadAll(dir + "/real/out.pdf")), 1);
+}
+
 TEST_F(PrinterTest, UnwritableTargetFails) {
     PrinterObject& p = Printer();
     p.OutputFileName = dir + "/no/such/folder/out.pdf";

@@ -8,6 +8,10 @@
 #include <tiffio.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -560,6 +564,161 @@ TEST(ImagingSafeWrite, HeldWritesWaitForTheirCommit) {
     EXPECT_EQ(renamed, (std::vector<std::string>{pa, pb}));
     EXPECT_EQ(text(pa), "a");
     EXPECT_EQ(text(pb), "b");
+}
+
+// A write through a symbolic link keeps the link, gives the file it names the new bytes and keeps
+// that file's mode, whether the link is absolute, relative to its own folder or the first of a
+// chain; a dangling link gets its file made where it points; a loop, or a link into a folder that
+// is not there, is replaced by a plain file. So for every kind of writer: one that writes a FILE,
+// one that writes a file by its name, a held write and an encoder.
+TEST(ImagingSafeWrite, WritesThroughSymbolicLinks) {
+    struct Link {
+        const char* name;  // in the test's folder
+        const char* to;    // "@" stands for the test's folder
+    };
+    struct Case {
+        const char* label;
+        std::vector<Link> links;
+        const char* written;  // the file that gets the bytes; the link itself when it is not kept
+    } cases[] = {
+        {"an absolute link", {{"config/set.ini", "@/dot/set.ini"}}, "dot/set.ini"},
+        {"a relative link", {{"config/set.ini", "../dot/set.ini"}}, "dot/set.ini"},
+        {"a chain of two", {{"config/set.ini", "@/config/mid.ini"}, {"config/mid.ini", "../dot/set.ini"}}, "dot/set.ini"},
+        {"a dangling link", {{"config/set.ini", "../dot/new.ini"}}, "dot/new.ini"},
+        {"a link into a missing folder", {{"config/set.ini", "../gone/set.ini"}}, "config/set.ini"},
+        {"a loop", {{"config/set.ini", "mid.ini"}, {"config/mid.ini", "set.ini"}}, "config/set.ini"},
+    };
+    const Image picture = Sample(9, 7, false);
+    auto writeText = [](FILE* f) { return std::fputs("new", f) >= 0; };
+    struct Writer {
+        const char* name;
+        std::function<bool(const std::string& path)> write;
+    } writers[] = {
+        {"by FILE", [&](const std::string& p) { return imaging::WriteFileAtomically(p, writeText); }},
+        {"by name", [&](const std::string& p) {
+             return imaging::WritePathAtomically(p, [](const std::string& temp) {
+                 FILE* f = std::fopen(temp.c_str(), "wb");
+                 return f && std::fputs("new", f) >= 0 && std::fclose(f) == 0;
+             });
+         }},
+        {"held", [&](const std::string& p) {
+             imaging::HeldWrite held;
+             return held.Hold(p, [&] { return imaging::WriteFileAtomically(p, writeText); }) && held.Commit();
+         }},
+        {"an encoder", [&](const std::string& p) { return imaging::EncodePNG(p, picture); }},
+    };
+    for (const Writer& w : writers) {
+        TempDir ref;
+        ASSERT_TRUE(w.write(ref / "plain"));
+        const std::vector<uint8_t> want = ReadBytes(ref / "plain");
+        for (const Case& c : cases) {
+            const std::string label = std::string(w.name) + ", " + c.label;
+            TempDir dir;
+            std::filesystem::create_directory(dir / "config");
+            std::filesystem::create_directory(dir / "dot");
+            WriteBytes(dir / "dot/set.ini", {'o', 'l', 'd'});
+            ASSERT_EQ(chmod((dir / "dot/set.ini").c_str(), 0640), 0);
+            std::vector<std::string> held;  // what each link holds
+            for (const Link& l : c.links) {
+                std::string to = l.to;
+                if (to[0] == '@') to = dir.path + to.substr(1);
+                held.push_back(to);
+                ASSERT_EQ(symlink(to.c_str(), (dir / l.name).c_str()), 0) << label;
+            }
+            const std::string written = dir / c.written;
+            const bool throughLink = std::string(c.written) != c.links[0].name;
+            struct stat before {};
+            const bool existed = stat(written.c_str(), &before) == 0;
+            ASSERT_TRUE(w.write(dir / "config/set.ini")) << label;
+            EXPECT_EQ(ReadBytes(written), want) << label;
+            if (throughLink) {
+                for (size_t i = 0; i < c.links.size(); ++i) {
+                    std::vector<char> buf(4096);
+                    const ssize_t n = readlink((dir / c.links[i].name).c_str(), buf.data(), buf.size());
+                    EXPECT_EQ(n >= 0 ? std::string(buf.data(), size_t(n)) : "(no link)", held[i]) << label;
+                }
+            } else {
+                struct stat st {};
+                ASSERT_EQ(lstat(written.c_str(), &st), 0) << label;
+                EXPECT_TRUE(S_ISREG(st.st_mode)) << label << ": a plain file";
+            }
+            struct stat after {};
+            ASSERT_EQ(stat(written.c_str(), &after), 0) << label;
+            if (existed) {
+                EXPECT_EQ(after.st_mode & 0777, before.st_mode & 0777) << label << ": the mode kept";
+            }
+            if (std::string(c.written) != "dot/set.ini") {
+                EXPECT_EQ(ReadBytes(dir / "dot/set.ini"), (std::vector<uint8_t>{'o', 'l', 'd'})) << label;
+            }
+            for (const char* folder : {"config", "dot"})
+                for (const auto& e : std::filesystem::directory_iterator(dir / folder))
+                    EXPECT_NE(e.path().filename().string()[0], '.') << label << ": a temporary left: " << e.path();
+        }
+    }
+    // The encoder's file through a link, read by libpng.
+    TempDir dir;
+    ASSERT_EQ(symlink("real.png", (dir / "link.png").c_str()), 0);
+    ASSERT_TRUE(imaging::EncodePNG(dir / "link.png", picture));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadPngRGBA(dir / "real.png", rgba, w, h));
+    EXPECT_EQ(w, 9);
+    EXPECT_EQ(h, 7);
+    EXPECT_EQ(imaging::WriteTarget(dir / "link.png"), dir / "real.png");
+}
+
+// Why a write failed is kept for the message that tells it: a full disk met by our flush, by the
+// writer's own write, by a write inside the writer, or faked at the rename (a full quota); none
+// when the writer gives up by itself, or after a success. Taking it forgets it.
+TEST(ImagingSafeWrite, KeepsWhyAWriteFailed) {
+    TempDir dir;
+    const std::string path = dir / "f.dat";
+    // The file the writer writes is the full device from here on.
+    auto ontoFullDevice = [](FILE* f) {
+        const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (full < 0) return false;
+        const bool ok = dup2(full, fileno(f)) >= 0;
+        close(full);
+        return ok;
+    };
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    struct Case {
+        const char* label;
+        std::function<bool()> write;
+        int error;
+    } cases[] = {
+        {"our flush", [&] { return imaging::WriteFileAtomically(path, [&](FILE* f) { return ontoFullDevice(f) && std::fputs("x", f) >= 0; }); },
+         ENOSPC},
+        {"the writer's own write", [&] {
+             return imaging::WriteFileAtomically(path, [&](FILE* f) {
+                 return ontoFullDevice(f) && std::fputs("x", f) >= 0 && std::fflush(f) == 0;
+             });
+         }, ENOSPC},
+        {"a write inside the writer", [&] {
+             return imaging::WritePathAtomically(path, [&](const std::string& temp) {
+                 return imaging::WriteFileAtomically(temp, [&](FILE* f) { return ontoFullDevice(f) && std::fputs("x", f) >= 0; });
+             });
+         }, ENOSPC},
+        {"the rename, a full quota", [&] {
+             imaging::SetWriteFailureForTests([](const std::string&) { return true; }, EDQUOT);
+             const bool ok = imaging::WriteFileAtomically(path, [](FILE* f) { return std::fputs("x", f) >= 0; });
+             imaging::SetWriteFailureForTests(nullptr);
+             return ok;
+         }, EDQUOT},
+        {"the writer gives up", [&] { return imaging::WriteFileAtomically(path, [](FILE*) { return false; }); }, 0},
+        {"a success", [&] { return imaging::WriteFileAtomically(path, [](FILE* f) { return std::fputs("x", f) >= 0; }); }, 0},
+    };
+    for (const Case& c : cases) {
+        imaging::SetWriteFailureForTests([](const std::string&) { return true; }, ENOSPC);
+        EXPECT_FALSE(imaging::WriteFileAtomically(path, [](FILE*) { return true; }));  // an older failure
+        imaging::SetWriteFailureForTests(nullptr);
+        EXPECT_EQ(c.write(), c.error == 0 && std::string(c.label) == "a success") << c.label;
+        const int error = imaging::TakeWriteError();
+        EXPECT_EQ(error, c.error) << c.label;
+        EXPECT_EQ(imaging::DiskFull(error), c.error != 0) << c.label;
+        EXPECT_EQ(imaging::TakeWriteError(), 0) << c.label << ": taken twice";
+    }
+    EXPECT_EQ(dir.Count(), 1u);
 }
 
 // Rows read where they lie give the very file the opaque image gives: bottom-up memory, rows

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -373,6 +375,125 @@ TEST_F(Profile, ABatchRefusesAsSingleWritesDo) {
     EXPECT_FALSE(batch.Commit());
     win::GetPrivateProfileString("S", "k", "DEF", out, lost);
     EXPECT_EQ(out, "DEF");
+}
+
+// Writes of every kind, one by one and in a batch, leave the same bytes: a key replaced keeps its
+// stored spelling, a new key goes after the section's last non-blank line, a new section at the
+// end after one blank line; of two equal sections or keys the first is written, and once it is
+// deleted the second counts. Sections longer than a few lines are looked up through an index.
+TEST_F(Profile, WritesOfEveryKindLeaveTheExpectedBytes) {
+    const std::optional<std::string> none;
+    std::string longStart = "[Long]\r\n", longWant = "[Long]\r\n";
+    for (int k = 0; k < 40; ++k) {
+        longStart += "K" + std::to_string(k) + "=" + std::to_string(k) + "\r\n";
+        if (k == 10 || k == 5) continue;  // deleted
+        longWant += (k == 35 ? "K35=x" : "K" + std::to_string(k) + "=" + std::to_string(k)) + "\r\n";
+    }
+    longStart += "k5=second\r\n\r\n[Next]\r\na=1\r\n";
+    longWant += "k5=second\r\nnew=n\r\n\r\n[Next]\r\na=1\r\n";
+    struct Case {
+        const char* label;
+        std::string start;
+        std::vector<WriteStep> steps;
+        std::string want;
+        std::vector<std::array<const char*, 3>> reads;  // section, key, value read afterwards
+    } cases[] = {
+        {"duplicates: the first is written, then the second counts",
+         "[A]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\nj=4\r\n",
+         {{"a", "K", "9"}, {"A", "k", nullptr}, {"A", "new", "n"}},
+         "[A]\r\nk=2\r\nnew=n\r\n[a]\r\nk=3\r\nj=4\r\n",
+         {{{"A", "k", "2"}}, {{"A", "j", "DEF"}}}},
+        {"the first of two equal sections deleted",
+         "[A]\r\nk=1\r\n[B]\r\nx=1\r\n[a]\r\nk=3\r\n",
+         {{"A", nullptr, nullptr}, {"a", "k", "4"}, {"B", "y", "2"}},
+         "[B]\r\nx=1\r\ny=2\r\n[a]\r\nk=4\r\n",
+         {{{"A", "k", "4"}}, {{"b", "Y", "2"}}}},
+        {"a new key before the blank lines that end its section",
+         "; top\r\nloose=1\r\n[A]\r\nk=1\r\n\r\n  \r\n[B]\r\nx=1\r\n",
+         {{"A", "j", "2"}, {"B", "x", nullptr}, {"B", "z", "3"}},
+         "; top\r\nloose=1\r\n[A]\r\nk=1\r\nj=2\r\n\r\n  \r\n[B]\r\nz=3\r\n",
+         {{{"A", "loose", "DEF"}}, {{"A", "j", "2"}}}},
+        {"a new section after a last line that is blank: no second blank line",
+         "[A]\r\nk=1\r\n\r\n",
+         {{"C", "c", "1"}, {"D", "d", "2"}},
+         "[A]\r\nk=1\r\n\r\n[C]\r\nc=1\r\n\r\n[D]\r\nd=2\r\n",
+         {{{"D", "d", "2"}}}},
+        {"keys before any section belong to none; a section deleted comes back at the end",
+         "k=0\r\n[A]\r\nk=1\r\n[B]\r\nx=1\r\n",
+         {{"A", nullptr, nullptr}, {"A", "k", "5"}, {"B", "x", "2"}},
+         "k=0\r\n[B]\r\nx=2\r\n\r\n[A]\r\nk=5\r\n",
+         {{{"A", "k", "5"}}}},
+        {"a long section: replaced, deleted and added keys",
+         longStart,
+         {{"long", "k35", "x"}, {"Long", "K10", nullptr}, {"Long", "new", "n"}, {"LONG", "k5", nullptr}},
+         longWant,
+         {{{"Long", "K5", "second"}}, {{"Long", "k39", "39"}}, {{"Long", "K10", "DEF"}}, {{"Next", "a", "1"}}}},
+        {"several writes in one rewrite, then one by one",
+         "[File History]\r\n1.=/a\r\n2.=/b\r\n\r\n[Options]\r\nk=1\r\n",
+         {{"File History", nullptr, nullptr, {{"1.", none}, {"2.", none}, {"1.", "/c"}, {"2.", "/a"}, {"3.", "/b"}}},
+          {"Options", "k", "2"}, {"New", nullptr, nullptr, {{"x", none}, {"y", "1"}, {"y", none}}}},
+         "[File History]\r\n1.=/c\r\n2.=/a\r\n3.=/b\r\n\r\n[Options]\r\nk=2\r\n\r\n[New]\r\n",
+         {{{"File History", "3.", "/b"}}, {{"New", "y", "DEF"}}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool batched : {false, true}) {
+            const std::string label = std::string(c.label) + (batched ? " (batch)" : "");
+            std::remove(file_.c_str());
+            Put(c.start);
+            {
+                std::optional<win::ProfileBatch> batch;
+                if (batched) batch.emplace(file_);
+                for (const WriteStep& w : c.steps) ASSERT_TRUE(Apply(w, file_)) << label;
+                for (const auto& r : c.reads) EXPECT_EQ(Read(r[0], r[1]), r[2]) << label << ": " << r[0] << "/" << r[1];
+            }
+            EXPECT_EQ(Contents(), c.want) << label;
+            for (const auto& r : c.reads) EXPECT_EQ(Read(r[0], r[1]), r[2]) << label << ", read back: " << r[0] << "/" << r[1];
+        }
+    }
+}
+
+// The writes of a batch to a large file walk it once, when it is stored; a write outside a batch
+// walks it to store it. Nothing else walks the whole file per write.
+TEST_F(Profile, WritesToALargeFileWalkItOnce) {
+    std::string big;
+    for (int s = 0; s < 2000; ++s) {
+        big += "[Padding" + std::to_string(s) + "]\r\n";
+        for (int k = 0; k < 10; ++k) big += "Key" + std::to_string(k) + "=value " + std::to_string(k) + "\r\n";
+    }
+    big += "\r\n[Options]\r\nk=1\r\n";
+    Put(big);
+    ASSERT_EQ(Read("Options", "k"), "1");  // parsed
+    const std::optional<std::string> none;
+    int64_t before = 0;
+    {
+        win::ProfileBatch batch(file_);
+        before = win::detail::ProfilePasses();
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(win::WritePrivateProfileString("Options", "k", std::to_string(i), file_));
+            ASSERT_TRUE(win::WritePrivateProfileString("Options", "n" + std::to_string(i), "v", file_));
+            ASSERT_TRUE(win::WritePrivateProfileString("Added" + std::to_string(i), "a", "1", file_));
+            ASSERT_TRUE(win::WritePrivateProfileStrings("History", {{"1.", none}, {"1.", std::to_string(i)}}, file_));
+            ASSERT_TRUE(win::WritePrivateProfileString("Padding" + std::to_string(i), "Key3", nullptr, file_));
+            ASSERT_EQ(Read("Options", "k"), std::to_string(i));
+        }
+        ASSERT_TRUE(win::WritePrivateProfileString("Padding1500", nullptr, nullptr, file_));
+        ASSERT_TRUE(win::WritePrivateProfileString("Options", "n3", nullptr, file_));
+        EXPECT_EQ(win::detail::ProfilePasses() - before, 0) << "the file walked by the writes of a batch";
+    }
+    EXPECT_EQ(win::detail::ProfilePasses() - before, 1) << "the file walked more than once to store it";
+    // Its store, and a look at the bytes on disk while they are too new for their time stamps to
+    // tell a change.
+    before = win::detail::ProfilePasses();
+    ASSERT_TRUE(win::WritePrivateProfileString("Options", "k", "last", file_));
+    EXPECT_LE(win::detail::ProfilePasses() - before, 2) << "the file walked more than twice by a write";
+    const std::string text = Contents();
+    EXPECT_NE(text.find("[Options]\r\nk=last\r\nn0=v\r\nn1=v\r\nn2=v\r\nn4=v\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("[Padding1500]"), std::string::npos);
+    EXPECT_NE(text.find("[Padding9]\r\nKey0=value 0\r\nKey1=value 1\r\nKey2=value 2\r\nKey4=value 4\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("[History]\r\n1.=9\r\n"), std::string::npos);
+    EXPECT_EQ(Read("Padding1501", "Key9"), "value 9");
+    EXPECT_EQ(Read("Added9", "a"), "1");
 }
 
 // A large file is parsed once for many reads and writes; every change on disk is seen at once:
