@@ -1,0 +1,175 @@
+// What the user asks while a run is going (an event's handler that lets the waiting events run):
+// a menu choice, a shortcut key, a pop-up menu's choice, a title-bar close and Alt+F4 wait until
+// the run has returned; in a modal loop the run opens they do not; a DoEvents called outside any
+// event's handler is no run.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/unanswered.h"
+
+namespace test_runs {
+
+using namespace forms;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class frmRunner : public Form {
+public:
+    Menu mnuWork{*this}, mnuWorkNow{*this}, mnuPopup{*this}, mnuPopupNow{*this};
+    TextBox txbNote{*this};
+    std::string tag;
+    explicit frmRunner(std::string t) : tag(std::move(t)) {
+        Name = "frmRunner";
+        txbNote.Move(120, 120, 2400, 285);
+        PlaceItem(mnuWork, nullptr, "&Work");
+        PlaceItem(mnuWorkNow, &mnuWork, "&Now", "F9");
+        PlaceItem(mnuPopup, nullptr, "mnuPopup", "", true, false);
+        PlaceItem(mnuPopupNow, &mnuPopup, "Now");
+        for (Menu* m : {&mnuWorkNow, &mnuPopupNow}) m->Click.Connect([this] { g_log.push_back(tag + " command"); });
+    }
+    QAction* BarItem() { return Window()->findChild<QMenuBar*>()->actions()[0]->menu()->actions()[0]; }
+    // The pop-up menu at the mouse, its item chosen with the keys from inside the menu's loop.
+    void ChooseFromPopup() {
+        QMetaObject::invokeMethod(qApp, [] {
+            QWidget* shown = QApplication::activePopupWidget();
+            if (!shown) return;
+            QTest::keyClick(shown, Qt::Key_Down);
+            QTest::keyClick(shown, Qt::Key_Return);
+        }, Qt::QueuedConnection);
+        PopupMenu(mnuPopup);
+        g_log.push_back(tag + " popup returns");
+    }
+    // A run: what the user does arrives in its first DoEvents.
+    void Run(const std::function<void()>& userDoes) {
+        g_log.push_back("run");
+        QMetaObject::invokeMethod(qApp, userDoes, Qt::QueuedConnection);
+        for (int i = 0; i < 4; ++i) DoEvents();
+        g_log.push_back("run ends");
+    }
+
+private:
+    void Form_QueryUnload(int&, int) override { g_log.push_back(tag + " query"); }
+};
+
+// Alt+F4 as the platform sends it.
+void AltF4(QWidget* w) {
+    static quint64 time = 5000;
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+    down.setTimestamp(++time);
+    QCoreApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_F4, Qt::AltModifier);
+    up.setTimestamp(++time);
+    QCoreApplication::sendEvent(w, &up);
+}
+
+void Settle() {
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+// The real menus and modal loop run here, answered from inside them.
+struct Runs : ::testing::Test {
+    UnansweredModalHandler failing;
+    void SetUp() override {
+        g_log.clear();
+        failing = SetUnansweredModalHandler(nullptr);
+    }
+    void TearDown() override { SetUnansweredModalHandler(std::move(failing)); }
+    static void Show(Form& f) {
+        f.Show();
+        f.Window()->activateWindow();
+        Settle();
+    }
+    // The run as an event's handler, as the program's runs are.
+    static void RunFromEvent(frmRunner& f, const std::function<void()>& userDoes) {
+        QMetaObject::invokeMethod(qApp, [&f, userDoes] { f.Run(userDoes); }, Qt::QueuedConnection);
+        Settle();
+    }
+};
+
+struct AskedCase {
+    const char* name;
+    std::function<void(frmRunner&)> userDoes;
+    std::vector<std::string> log;
+    bool closes;
+};
+
+TEST_F(Runs, WhatTheUserAsksDuringARunWaitsUntilItHasReturned) {
+    const AskedCase cases[] = {
+        {"bar item", [](frmRunner& f) { f.BarItem()->trigger(); }, {"run", "run ends", "A command"}, false},
+        {"shortcut key", [](frmRunner& f) { QTest::keyClick(f.txbNote.Widget(), Qt::Key_F9); },
+         {"run", "run ends", "A command"}, false},
+        {"pop-up item", [](frmRunner& f) { f.ChooseFromPopup(); }, {"run", "A popup returns", "run ends", "A command"}, false},
+        {"title-bar close", [](frmRunner& f) { f.Window()->close(); }, {"run", "run ends", "A query"}, true},
+        {"Alt+F4", [](frmRunner& f) { AltF4(f.txbNote.Widget()); }, {"run", "run ends", "A query"}, true},
+    };
+    for (const AskedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_log.clear();
+        frmRunner f("A");
+        Show(f);
+        RunFromEvent(f, [&f, &c] { c.userDoes(f); });
+        EXPECT_EQ(g_log, c.log);
+        EXPECT_EQ(f.Loaded(), !c.closes);
+        f.Unload();
+    }
+}
+
+// Outside any event's handler (a test, the start-up) DoEvents is no run: what arrives runs at once.
+TEST_F(Runs, ADoEventsOutsideAnyHandlerHoldsNothing) {
+    frmRunner f("A");
+    Show(f);
+    f.Run([&f] { f.ChooseFromPopup(); });
+    f.Run([&f] { f.Window()->close(); });
+    EXPECT_EQ(g_log, (std::vector<std::string>{"run", "A command", "A popup returns", "run ends", "run", "A query",
+                                               "run ends"}));
+    EXPECT_FALSE(f.Loaded());
+}
+
+// A modal form the run shows is a level of its own: its pop-up choice and its title-bar close
+// run at once, while the run waits for it.
+TEST_F(Runs, InAModalLoopTheRunOpensNothingOfItsOwnWaits) {
+    frmRunner f("A");
+    frmRunner modal("M");
+    Show(f);
+    RunFromEvent(f, [&] {
+        QMetaObject::invokeMethod(qApp, [&] {
+            modal.ChooseFromPopup();
+            modal.Window()->close();
+        }, Qt::QueuedConnection);
+        modal.Show(Modal);
+        g_log.push_back("modal returns");
+    });
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"run", "M command", "M popup returns", "M query", "modal returns", "run ends"}));
+    EXPECT_FALSE(modal.Loaded());
+    f.Unload();
+}
+
+// A close that waited for a run is dropped when the window was unloaded meanwhile.
+TEST_F(Runs, AWaitingCloseOfAWindowUnloadedMeanwhileIsDropped) {
+    frmRunner f("A");
+    Show(f);
+    RunFromEvent(f, [&f] {
+        f.Window()->close();
+        f.Unload();
+    });
+    EXPECT_EQ(g_log, (std::vector<std::string>{"run", "A query", "run ends"}));
+    EXPECT_FALSE(f.Loaded());
+}
+
+}  // namespace
+
+}  // namespace test_runs
