@@ -104,11 +104,12 @@ void FreeAllWaiting() {
 
 // The user closes a form's window (its title bar, the window manager). While a run is going the
 // close waits until it has returned and then asks the form as usual, so that no close frees what
-// the run still uses; false when the window stays for now.
+// the run still uses; a window unloaded or hidden meanwhile is left as it is. False when the
+// window stays for now.
 bool CloseByUser(Form& f, QWidget* window) {
     if (!win::RunGoing()) return f.UserClose();
     win::AfterRuns([&f, window = QPointer<QWidget>(window)] {
-        if (!window) return;
+        if (!window || !window->isVisible()) return;
         for (Form* l : LoadedForms())
             if (l == &f) {
                 f.UserClose();

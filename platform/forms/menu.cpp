@@ -32,14 +32,22 @@ QString Normalized(const std::string& keys) {
     return QKeySequence(QString::fromStdString(keys)).toString(QKeySequence::PortableText);
 }
 
+// A choice made earlier reaches its item: an item gone by then, or whose window has been unloaded
+// meanwhile, is skipped.
+void RunChoice(const std::weak_ptr<Menu*>& item) {
+    auto alive = item.lock();
+    if (!alive) return;
+    Menu& m = **alive;
+    if (m.Parent() && !m.Parent()->Loaded()) return;
+    m.DoClick();
+}
+
 // A chosen item runs once Qt's menu code has returned to the event loop, as a command arrives
 // after a menu's own loop has ended: its handler may show a box, run DoEvents or rebuild the
 // menus, and none of that may free a menu Qt is still inside. Chosen while a run is going, it
-// waits until the run has returned. An item gone by then is skipped.
+// waits until the run has returned.
 void ChooseLater(const std::weak_ptr<Menu*>& item) {
-    win::AfterRunsLater([item] {
-        if (auto alive = item.lock()) (*alive)->DoClick();
-    });
+    win::AfterRunsLater([item] { RunChoice(item); });
 }
 
 // Where a menu's choices go: the bar's run later, a pop-up menu's once it has closed.
@@ -241,9 +249,7 @@ void PopupMenu(Menu& menu) {
     // The menu is closed and gone: its item's handler may do anything now, unless a run is going.
     std::weak_ptr<Menu*> chosen = std::move(g_popupChoice);
     g_popupChoice.reset();
-    win::AfterRuns([chosen] {
-        if (auto alive = chosen.lock()) (*alive)->DoClick();
-    });
+    win::AfterRuns([chosen] { RunChoice(chosen); });
 }
 
 namespace detail {

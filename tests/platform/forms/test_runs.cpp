@@ -158,16 +158,33 @@ TEST_F(Runs, InAModalLoopTheRunOpensNothingOfItsOwnWaits) {
     f.Unload();
 }
 
-// A close that waited for a run is dropped when the window was unloaded meanwhile.
-TEST_F(Runs, AWaitingCloseOfAWindowUnloadedMeanwhileIsDropped) {
-    frmRunner f("A");
-    Show(f);
-    RunFromEvent(f, [&f] {
-        f.Window()->close();
+// What waited for a run is dropped when the run unloaded or hid its window meanwhile (a dialog
+// that ends itself): a close of a window nobody sees any more, a choice of a window unloaded.
+TEST_F(Runs, WhatWaitedForARunIsDroppedWhenItsWindowWentMeanwhile) {
+    const struct {
+        const char* name;
+        std::function<void(frmRunner&)> userDoes, runDoes;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"close, unloaded", [](frmRunner& f) { f.Window()->close(); }, [](frmRunner& f) { f.Unload(); },
+         {"run", "A query", "run ends"}},
+        {"close, hidden", [](frmRunner& f) { f.Window()->close(); }, [](frmRunner& f) { f.Hide(); }, {"run", "run ends"}},
+        {"bar item, unloaded", [](frmRunner& f) { f.BarItem()->trigger(); }, [](frmRunner& f) { f.Unload(); },
+         {"run", "A query", "run ends"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_log.clear();
+        frmRunner f("A");
+        Show(f);
+        RunFromEvent(f, [&f, &c] {
+            c.userDoes(f);
+            DoEvents();
+            c.runDoes(f);
+        });
+        EXPECT_EQ(g_log, c.log);
         f.Unload();
-    });
-    EXPECT_EQ(g_log, (std::vector<std::string>{"run", "A query", "run ends"}));
-    EXPECT_FALSE(f.Loaded());
+    }
 }
 
 }  // namespace
