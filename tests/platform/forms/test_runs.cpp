@@ -1,11 +1,15 @@
 // What the user asks while a run is going (an event's handler that lets the waiting events run):
 // a menu choice, a shortcut key, a pop-up menu's choice, a title-bar close and Alt+F4 wait until
-// the run has returned; in a modal loop the run opens they do not; a DoEvents called outside any
-// event's handler is no run.
+// the run has returned, and no window takes a dropped file; in a modal loop the run opens they do
+// not; a DoEvents called outside any event's handler is no run.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -30,15 +34,32 @@ class frmRunner : public Form {
 public:
     Menu mnuWork{*this}, mnuWorkNow{*this}, mnuPopup{*this}, mnuPopupNow{*this};
     TextBox txbNote{*this};
+    ListBox lisFiles{*this};
     std::string tag;
     explicit frmRunner(std::string t) : tag(std::move(t)) {
         Name = "frmRunner";
         txbNote.Move(120, 120, 2400, 285);
+        lisFiles.Move(120, 600, 2400, 1200);
+        lisFiles.SetOLEDropMode(vbOLEDropManual);
+        lisFiles.OLEDragDrop.Connect([this](DataObject& d, int&, int, int, float, float) {
+            g_log.push_back(tag + " drop " + d.Files.front());
+        });
         PlaceItem(mnuWork, nullptr, "&Work");
         PlaceItem(mnuWorkNow, &mnuWork, "&Now", "F9");
         PlaceItem(mnuPopup, nullptr, "mnuPopup", "", true, false);
         PlaceItem(mnuPopupNow, &mnuPopup, "Now");
         for (Menu* m : {&mnuWorkNow, &mnuPopupNow}) m->Click.Connect([this] { g_log.push_back(tag + " command"); });
+    }
+    // A file dragged from the desktop and dropped on the list; true when the list took it.
+    bool DropFile() {
+        QWidget* vp = static_cast<QListWidget*>(lisFiles.Widget())->viewport();
+        QMimeData md;
+        md.setUrls({QUrl::fromLocalFile("/tmp/a.gif")});
+        QDragEnterEvent enter(QPoint(3, 4), Qt::CopyAction, &md, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &enter);
+        QDropEvent drop(QPointF(3, 4), Qt::CopyAction, &md, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &drop);
+        return enter.isAccepted() && drop.isAccepted();
     }
     QAction* BarItem() { return Window()->findChild<QMenuBar*>()->actions()[0]->menu()->actions()[0]; }
     // The pop-up menu at the mouse, its item chosen with the keys from inside the menu's loop.
@@ -125,6 +146,19 @@ TEST_F(Runs, WhatTheUserAsksDuringARunWaitsUntilItHasReturned) {
         EXPECT_EQ(f.Loaded(), !c.closes);
         f.Unload();
     }
+}
+
+// A file dropped while a run is going is refused; once the run has returned it is taken.
+TEST_F(Runs, NoWindowTakesADropWhileARunIsGoing) {
+    frmRunner f("A");
+    Show(f);
+    bool taken = true;
+    RunFromEvent(f, [&] { taken = f.DropFile(); });
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"run", "run ends"}));
+    EXPECT_TRUE(f.DropFile());
+    EXPECT_EQ(g_log.back(), "A drop /tmp/a.gif");
+    f.Unload();
 }
 
 // Outside any event's handler (a test, the start-up) DoEvents is no run: what arrives runs at once.
