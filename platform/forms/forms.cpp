@@ -102,12 +102,12 @@ void FreeAllWaiting() {
     while (!Waiting().empty()) delete *Waiting().begin();
 }
 
-// The user closes a form's window (its title bar, the window manager). While a run is going the
-// close waits until it has returned and then asks the form as usual, so that no close frees what
-// the run still uses; a window unloaded or hidden meanwhile is left as it is. False when the
-// window stays for now.
+// The user closes a form's window (its title bar, the window manager, Alt+F4). While a run is
+// going the close waits until it has returned and then asks the form as usual, so that no close
+// frees what the run still uses; a window unloaded or hidden meanwhile is left as it is. False
+// when the window stays for now.
 bool CloseByUser(Form& f, QWidget* window) {
-    if (!win::RunGoing()) return f.UserClose();
+    if (f.AnswersCloseDuringRuns || !win::RunGoing()) return f.UserClose();
     win::AfterRuns([&f, window = QPointer<QWidget>(window)] {
         if (!window || !window->isVisible()) return;
         for (Form* l : LoadedForms())
@@ -397,13 +397,13 @@ private:
         else if (m == Qt::ControlModifier)
             target = f.MDIChild ? &f : (dynamic_cast<MDIForm*>(&f) ? static_cast<MDIForm&>(f).ActiveForm() : nullptr);
         if (!target) return false;
-        win::AfterRunsLater([target] {
+        QMetaObject::invokeMethod(qApp, [target] {
             for (Form* l : LoadedForms())
                 if (l == target) {
-                    target->UserClose();
+                    CloseByUser(*target, target->HasWidget() ? target->Window() : nullptr);
                     return;
                 }
-        });
+        }, Qt::QueuedConnection);
         return true;
     }
     // A default or cancel button that takes the key: shown and enabled.

@@ -1,7 +1,8 @@
 // What the user asks while a run is going (an event's handler that lets the waiting events run):
 // a menu choice, a shortcut key, a pop-up menu's choice, a title-bar close and Alt+F4 wait until
-// the run has returned, and no window takes a dropped file; in a modal loop the run opens they do
-// not; a DoEvents called outside any event's handler is no run.
+// the run has returned (a close reaches a form that answers it itself at once), and no window
+// takes a dropped file; in a modal loop the run opens they do not; a DoEvents called outside any
+// event's handler is no run.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -125,6 +126,7 @@ struct AskedCase {
     std::function<void(frmRunner&)> userDoes;
     std::vector<std::string> log;
     bool closes;
+    bool answersClose = false;  // the form answers a close during a run itself
 };
 
 TEST_F(Runs, WhatTheUserAsksDuringARunWaitsUntilItHasReturned) {
@@ -135,11 +137,16 @@ TEST_F(Runs, WhatTheUserAsksDuringARunWaitsUntilItHasReturned) {
         {"pop-up item", [](frmRunner& f) { f.ChooseFromPopup(); }, {"run", "A popup returns", "run ends", "A command"}, false},
         {"title-bar close", [](frmRunner& f) { f.Window()->close(); }, {"run", "run ends", "A query"}, true},
         {"Alt+F4", [](frmRunner& f) { AltF4(f.txbNote.Widget()); }, {"run", "run ends", "A query"}, true},
+        {"title-bar close, answered by the form", [](frmRunner& f) { f.Window()->close(); },
+         {"run", "A query", "run ends"}, true, true},
+        {"Alt+F4, answered by the form", [](frmRunner& f) { AltF4(f.txbNote.Widget()); }, {"run", "A query", "run ends"},
+         true, true},
     };
     for (const AskedCase& c : cases) {
         SCOPED_TRACE(c.name);
         g_log.clear();
         frmRunner f("A");
+        f.AnswersCloseDuringRuns = c.answersClose;
         Show(f);
         RunFromEvent(f, [&f, &c] { c.userDoes(f); });
         EXPECT_EQ(g_log, c.log);
