@@ -61,6 +61,8 @@ imaging::Picture ButtonFace(int inKind) {
 
 frmOrvikGIFaniSupImpOrAddBkgd::frmOrvikGIFaniSupImpOrAddBkgd() {
     Name = "frmOrvikGIFaniSupImpOrAddBkgd";
+    // Its QueryUnload answers the close box during its runs: the frame loop stops for it.
+    AnswersCloseDuringRuns = true;
     DesignWindow();
     WireIncoming();
     WireBlend();

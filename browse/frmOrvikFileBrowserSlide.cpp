@@ -67,15 +67,33 @@ const char* const kPopup2Items[8] = {"Flip Horizontal", "Flip Vertical", "Rotate
 }  // namespace
 
 // Counts the steps of the show that run at once (one inside the events another lets run); a close
-// asked for meanwhile happens when the outermost has ended.
+// or a command asked for meanwhile happens when the outermost has ended.
 class frmOrvikFileBrowserSlide::RunningStep {
 public:
     explicit RunningStep(frmOrvikFileBrowserSlide& f) : f_(f) { ++f_.running_; }
     ~RunningStep() {
-        if (--f_.running_ == 0 && f_.closeRequested_ && f_.Loaded()) forms::Unload(f_);
+        if (--f_.running_ != 0) return;
+        if (f_.closeRequested_) {
+            f_.waiting_.clear();
+            if (f_.Loaded()) forms::Unload(f_);
+            return;
+        }
+        f_.RunWaitingCommands();
     }
     RunningStep(const RunningStep&) = delete;
     RunningStep& operator=(const RunningStep&) = delete;
+
+private:
+    frmOrvikFileBrowserSlide& f_;
+};
+
+// A slide change or a start: it holds the pictures across the events it lets run.
+class frmOrvikFileBrowserSlide::ChangingSlide {
+public:
+    explicit ChangingSlide(frmOrvikFileBrowserSlide& f) : f_(f) { ++f_.changing_; }
+    ~ChangingSlide() { --f_.changing_; }
+    ChangingSlide(const ChangingSlide&) = delete;
+    ChangingSlide& operator=(const ChangingSlide&) = delete;
 
 private:
     frmOrvikFileBrowserSlide& f_;
@@ -225,6 +243,7 @@ void frmOrvikFileBrowserSlide::Form_Unload(int&) {
         MusicOpen = 0;
     });
     Timer1.SetEnabled(false);
+    waiting_.clear();
     LeftAt = CurrentIndex;
     cboFile.Clear();
     SlideEntries.clear();
@@ -242,6 +261,24 @@ void frmOrvikFileBrowserSlide::RequestClose() {
     closeRequested_ = true;
     Timer1.SetEnabled(false);
     if (running_ == 0 && Loaded()) forms::Unload(*this);
+}
+
+bool frmOrvikFileBrowserSlide::WaitForChange(std::function<void()> command) {
+    if (changing_ == 0) return false;
+    waiting_.push_back(std::move(command));
+    return true;
+}
+
+void frmOrvikFileBrowserSlide::RunWaitingCommands() {
+    if (runningWaiting_) return;  // a command's own step ended: the loop below goes on
+    runningWaiting_ = true;
+    while (!waiting_.empty() && !closeRequested_ && Loaded()) {
+        std::function<void()> command = std::move(waiting_.front());
+        waiting_.erase(waiting_.begin());
+        forms::Step(command);
+    }
+    runningWaiting_ = false;
+    if (closeRequested_) waiting_.clear();
 }
 
 // ---- Loading a slide ----
@@ -301,6 +338,7 @@ bool frmOrvikFileBrowserSlide::LoadSelectedEntry() {
 // ---- Start ----
 
 void frmOrvikFileBrowserSlide::StartSlideShow(bool inFirstStart) {
+    ChangingSlide change(*this);
     PopupPending = 0;
     picDisp.SetVisible(false);
     if (cboFile.ListIndex() < 0) SelectEntry(0);
@@ -390,6 +428,7 @@ void frmOrvikFileBrowserSlide::Timer1_Timer() {
 }
 
 void frmOrvikFileBrowserSlide::ShowSlide(int32_t inIndex) {
+    ChangingSlide change(*this);
     const int count = cboFile.ListCount();
     SlideBusy = -1;
     if (inIndex < 0 || inIndex >= count) inIndex = 0;
@@ -501,6 +540,7 @@ void frmOrvikFileBrowserSlide::ChangePace(int32_t inIndex) {
 void frmOrvikFileBrowserSlide::Previous() {
     const int count = cboFile.ListCount();
     if (!Timer1.Enabled()) {
+        if (WaitForChange([this] { Previous(); })) return;
         --CurrentIndex;
         if (CurrentIndex < 0) CurrentIndex = count - 1;
         ShowSlide(CurrentIndex);
@@ -553,6 +593,7 @@ void frmOrvikFileBrowserSlide::HandleSlideClick(int inButton) {
             PopupPending = -1;
             forms::PopupMenu(PopupKind == 2 ? mnuPopup2 : mnuPopup);
         } else if (PopupPending) {
+            if (WaitForChange([this, inButton] { HandleSlideClick(inButton); })) return;
             PopupPending = 0;
             Timer1.SetEnabled(true);
             ShowSlide(CurrentIndex);
@@ -617,6 +658,7 @@ void frmOrvikFileBrowserSlide::cmdSlideControl_Click(int Index) {
 
 void frmOrvikFileBrowserSlide::mnuPopupSub_Click(int Index) {
     RunningStep step(*this);
+    if (WaitForChange([this, Index] { mnuPopupSub_Click(Index); })) return;
     try {
         if (Index == 24) {
             PopupPending = 0;
@@ -647,6 +689,7 @@ void frmOrvikFileBrowserSlide::mnuPopupSub_Click(int Index) {
 
 void frmOrvikFileBrowserSlide::mnuPopup2Sub_Click(int Index) {
     RunningStep step(*this);
+    if (WaitForChange([this, Index] { mnuPopup2Sub_Click(Index); })) return;
     try {
         const int at = CurrentIndex;
         if (at >= 0 && at < int(SlideEntries.size())) {

@@ -7,10 +7,13 @@
 // reads the browser's file list, folder and its three slide lists. Answers the position of the
 // slide shown last; the browser's pace list follows every change of pace.
 // A close asked for while a slide change, a transition or a start is running (Esc, the exit
-// button, a failure) waits until that step has ended, so that nothing in use goes first.
+// button, a failure) waits until that step has ended, so that nothing in use goes first; so does
+// a command that changes the slide or starts the show again (a pop-up menu's choice, a click that
+// resumes, a previous while paused), since a change holds the pictures such a command makes anew.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,8 @@ protected:
 private:
     class RunningStep;
     friend class RunningStep;
+    class ChangingSlide;
+    friend class ChangingSlide;
     void StartSlideShow(bool inFirstStart);
     void ShowSlide(int32_t inIndex);
     // Loads the selected entry, passing over those that fail; false when the show is closing.
@@ -105,9 +110,15 @@ private:
     void CheckPopupItem(int inItem);
     // Closes now, or when the running step ends.
     void RequestClose();
+    // While a slide change or a start runs, keeps command for when the running step has ended
+    // (true); false when it may run now.
+    bool WaitForChange(std::function<void()> command);
+    // The running step has ended: the commands kept meanwhile run, in order, unless the show closes.
+    void RunWaitingCommands();
     void FailAndClose();
     bool Closing() const { return closeRequested_; }
 
-    int running_ = 0;
-    bool closeRequested_ = false;
+    int running_ = 0, changing_ = 0;
+    bool closeRequested_ = false, runningWaiting_ = false;
+    std::vector<std::function<void()>> waiting_;
 };

@@ -105,6 +105,7 @@ int frmOrvikFullScreenView::ShowFor(frmOrvikFileBrowser& browser) {
 }
 
 void frmOrvikFullScreenView::Form_Load() {
+    exitAfterBusy_ = false;
     try {
         Setup();
     } catch (...) {
@@ -278,7 +279,14 @@ void frmOrvikFullScreenView::RotateImage(int code) {
     if (Busy) return;
     Busy = -1;
     forms::Step([&] { TurnAndShow(code); });
+    EndBusy();
+}
+
+void frmOrvikFullScreenView::EndBusy() {
     Busy = 0;
+    if (!exitAfterBusy_) return;
+    exitAfterBusy_ = false;
+    if (Loaded()) cmdExit_Click();
 }
 
 void frmOrvikFullScreenView::TurnAndShow(int code) {
@@ -331,13 +339,18 @@ void frmOrvikFullScreenView::Step(int direction) {
                           basic::MessageTitle) != forms::vbYes)
             break;
     }
-    Busy = 0;
+    EndBusy();
 }
 
 void frmOrvikFullScreenView::cmdNext_Click() { Step(1); }
 void frmOrvikFullScreenView::cmdPrev_Click() { Step(-1); }
 
 void frmOrvikFullScreenView::cmdExit_Click() {
+    // The step's picture and list stay until it has ended.
+    if (Busy) {
+        exitAfterBusy_ = true;
+        return;
+    }
     if (BrowseMode) LeftAt = cboFile.ListIndex();
     forms::Unload(*this);
 }

@@ -5,7 +5,8 @@
 // Takes: the caller's picture (its opener copies the host's bitmap into cDIB), or in browse mode
 // the file selected in Browser, the file browser that shows it (ShowFor); HalfToneInFullViewScreen.
 // Leaves: in browse mode, when closed by its exit button or Esc, ShowFor answers the list position
-// of the last file tried; HalfToneInFullViewScreen as the user toggled it.
+// of the last file tried; HalfToneInFullViewScreen as the user toggled it. An exit asked for while
+// a step or a turn runs (a file's loader lets events run) closes the window once it has ended.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +71,9 @@ protected:
 private:
     void Setup();
     void RotateImage(int code);
+    // The step or turn has ended: an exit asked for meanwhile closes the window now.
+    void EndBusy();
+    bool exitAfterBusy_ = false;
     void TurnAndShow(int code);
     void LayOutAgain();
     bool ShowNeighbourFile(int index);

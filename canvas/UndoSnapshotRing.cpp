@@ -45,13 +45,20 @@ void UndoSnapshotRing::Lose(const std::string& path) {
 
 bool UndoSnapshotRing::Save() {
     if (Prefix.empty() || !Write) return false;
+    if (saving_) return Later();
     return TakeStep(Write);
 }
 
+bool UndoSnapshotRing::Later() {
+    if (!Write) return false;
+    later_ = true;
+    return true;
+}
+
 bool UndoSnapshotRing::Adopt(const std::string& written) {
-    if (Prefix.empty()) {
+    if (Prefix.empty() || saving_) {
         std::remove(written.c_str());
-        return false;
+        return !Prefix.empty() && Later();
     }
     return TakeStep([&written](const std::string& staged) {
         if (std::rename(written.c_str(), staged.c_str()) == 0) return true;
@@ -61,6 +68,18 @@ bool UndoSnapshotRing::Adopt(const std::string& written) {
 }
 
 bool UndoSnapshotRing::TakeStep(const std::function<bool(const std::string& staged)>& write) {
+    later_ = false;
+    const bool taken = TakeOneStep(write);
+    // The image changed while the step yielded: its state is the newest step now.
+    while (later_ && Write) {
+        later_ = false;
+        TakeOneStep(Write);
+    }
+    later_ = false;
+    return taken;
+}
+
+bool UndoSnapshotRing::TakeOneStep(const std::function<bool(const std::string& staged)>& write) {
     SavingFlag saving(saving_);
     // Written aside first: a failed write leaves every file of the ring holding what it held.
     const std::string staged = Prefix + "new" + Ext;

@@ -40,10 +40,13 @@ public:
     bool Exists(int n) const;
 
     // A new newest state from Write: the redo states go, a full history drops 002. False when no
-    // step was taken (no prefix, or a failed write under LostStep::Stay).
+    // step was taken (no prefix, or a failed write under LostStep::Stay). Asked while a step is
+    // being taken (from inside its Yield: the image changed meanwhile), the new step is taken from
+    // Write once that one has ended.
     bool Save();
     // The same with a file that already holds the image (a snapshot made while it was decoded):
     // the file moves into the ring; on failure it is gone and the step is lost as a failed Write.
+    // Asked while a step is being taken, the file goes and the step waits as Save's does.
     bool Adopt(const std::string& written);
     // Undo: back one state; the number to load (the newest kept one after a lost step).
     int StepBack();
@@ -70,6 +73,10 @@ private:
     void Discard(int n) const;
     void DropAbove(int n) const;
     void Lose(const std::string& path);
+    // The step, then those asked while it was being taken.
     bool TakeStep(const std::function<bool(const std::string& staged)>& write);
-    bool saving_ = false;
+    bool TakeOneStep(const std::function<bool(const std::string& staged)>& write);
+    // A step asked while one was being taken: false when it cannot wait (no Write).
+    bool Later();
+    bool saving_ = false, later_ = false;
 };

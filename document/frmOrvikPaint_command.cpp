@@ -4,7 +4,8 @@
 #include "document/frmOrvikPaint.h"
 
 bool frmOrvikPaint::BeginGuardedCommand() {
-    if (CommandBusy) return false;
+    // While an undo step yields to the window, the image it took is still going into the ring.
+    if (CommandBusy || UndoRing.Saving()) return false;
     CommandBusy = -1;
     return true;
 }

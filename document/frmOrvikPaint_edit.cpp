@@ -84,7 +84,7 @@ void frmOrvikPaint::mnuEditUndo_Click() {
         updateEditButtons();
         return;
     }
-    if (CommandBusy) return;
+    if (CommandBusy || UndoRing.Saving()) return;
     CommandBusy = -1;
     try {
         ClearPanel2();
@@ -107,7 +107,7 @@ void frmOrvikPaint::StepBackOverPaste(bool pasted) {
 }
 
 void frmOrvikPaint::mnuEditRedo_Click() {
-    if (UndoTop < 2 || UndoIndex >= UndoTop || CommandBusy) return;
+    if (UndoTop < 2 || UndoIndex >= UndoTop || CommandBusy || UndoRing.Saving()) return;
     CommandBusy = -1;
     try {
         ClearPanel2();
@@ -119,7 +119,8 @@ void frmOrvikPaint::mnuEditRedo_Click() {
 }
 
 void frmOrvikPaint::mnuEditUndoAll_Click() {
-    if (UndoIndex == 0) return;
+    // Not while a command or an undo step that lets events run is under way: both use the ring.
+    if (UndoIndex == 0 || CommandBusy || UndoRing.Saving()) return;
     try {
         AbortUnfinishedShape();
         if (forms::MsgBox("There will not be Redo after Undo All.  Sure to Undo All?",
@@ -138,6 +139,7 @@ void frmOrvikPaint::mnuEditUndoAll_Click() {
 }
 
 void frmOrvikPaint::mnuEditPurgeUndo_Click() {
+    if (CommandBusy || UndoRing.Saving()) return;
     try {
         basOrvikMain::CloseFloatingForms();
         if (forms::MsgBox("Sure to purge Undo?", forms::vbYesNo | forms::vbQuestion, basic::MessageTitle) == forms::vbNo)

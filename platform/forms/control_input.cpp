@@ -180,11 +180,18 @@ public:
             case QEvent::DragMove:
             case QEvent::Drop: {
                 if (c_->OLEDropMode() != vbOLEDropManual) return false;
+                auto* de = static_cast<QDropEvent*>(e);
+                // A drop opens or adds files: while a run is going no window takes one, since the
+                // run may hold what the drop would replace (platform/win/event_runs.h).
+                if (win::RunGoing()) {
+                    de->setDropAction(Qt::IgnoreAction);
+                    de->ignore();
+                    return true;
+                }
                 // A refused event comes up from the inner widget (a list's viewport): once is enough.
                 bool again = o == c_->widget_ && e == seen_;
                 seen_ = nullptr;
                 if (again) return true;
-                auto* de = static_cast<QDropEvent*>(e);
                 QPoint p = Local(w, de->position().toPoint());
                 data_ = DataOf(de->mimeData());
                 int effect = EffectOf(de->proposedAction());

@@ -477,7 +477,7 @@ FileDialogResult RunFileDialog(bool save, const FileDialogOptions& o) {
 
     if (detail::Unanswered("the " + title + " dialog")) return {};
     auto dlg = BuildFileDialog(save, o, title, initDir);
-    if (dlg->exec() != QDialog::Accepted || dlg->accepted.empty()) return {};
+    if (detail::ExecAtOwnLevel(*dlg) != QDialog::Accepted || dlg->accepted.empty()) return {};
     if (!save) RememberFolder(FolderPart(dlg->accepted.front()));
     return MakeResult(dlg->accepted, dlg->FilterIndex(), readOnly);
 }
@@ -583,7 +583,7 @@ ColorDialogResult ShowColor(const ColorDialogOptions& options) {
     detail::OpenOverOwner(&dlg);
     dlg.setOption(QColorDialog::DontUseNativeDialog, true);
     if (!options.Title.empty()) dlg.setWindowTitle(Q(options.Title));
-    int r = dlg.exec();
+    int r = detail::ExecAtOwnLevel(dlg);
     // Custom colours the user defined stay, as the dialog keeps them in the caller's array.
     for (int i = 0; i < 16; ++i) g_custom[i] = FromQColor(QColorDialog::customColor(i));
     if (r != QDialog::Accepted) return {};
@@ -645,7 +645,7 @@ PrinterDialogResult ShowPrinter(const PrinterDialogOptions& options) {
     if (options.FromPage >= 1 && options.ToPage >= options.FromPage) qp.setFromTo(options.FromPage, options.ToPage);
     if ((options.Flags & cdlPDSelection) && !(options.Flags & cdlPDNoSelection)) dlg.setPrintRange(QAbstractPrintDialog::Selection);
     else if ((options.Flags & cdlPDPageNums) && !(options.Flags & cdlPDNoPageNums)) dlg.setPrintRange(QAbstractPrintDialog::PageRange);
-    if (dlg.exec() != QDialog::Accepted) return {};
+    if (detail::ExecAtOwnLevel(dlg) != QDialog::Accepted) return {};
     PrinterDialogResult r;
     r.Cancel = false;
     const bool pdf = qp.outputFormat() == QPrinter::PdfFormat;
@@ -683,7 +683,7 @@ std::string BrowseForFolder(const FolderDialogOptions& options) {
     }
     if (detail::Unanswered("the folder dialog")) return {};
     auto dlg = BuildFolderDialog(options);
-    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty()) return {};
+    if (detail::ExecAtOwnLevel(*dlg) != QDialog::Accepted || dlg->selectedFiles().isEmpty()) return {};
     return QDir::cleanPath(dlg->selectedFiles().front()).toStdString();
 }
 

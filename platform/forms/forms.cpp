@@ -47,6 +47,7 @@
 #include "platform/forms/usercontrol.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
+#include "platform/win/event_runs.h"
 #include "platform/basic/titles.h"
 
 namespace forms {
@@ -101,6 +102,23 @@ void FreeAllWaiting() {
     while (!Waiting().empty()) delete *Waiting().begin();
 }
 
+// The user closes a form's window (its title bar, the window manager, Alt+F4). While a run is
+// going the close waits until it has returned and then asks the form as usual, so that no close
+// frees what the run still uses; a window unloaded or hidden meanwhile is left as it is. False
+// when the window stays for now.
+bool CloseByUser(Form& f, QWidget* window) {
+    if (f.AnswersCloseDuringRuns || !win::RunGoing()) return f.UserClose();
+    win::AfterRuns([&f, window = QPointer<QWidget>(window)] {
+        if (!window || !window->isVisible()) return;
+        for (Form* l : LoadedForms())
+            if (l == &f) {
+                f.UserClose();
+                return;
+            }
+    });
+    return false;
+}
+
 class FormWidget : public QWidget {
 public:
     explicit FormWidget(Form& f) : form_(f) { setAttribute(Qt::WA_OpaquePaintEvent); }
@@ -117,7 +135,7 @@ protected:
         if (!img.isNull()) p.drawImage(0, 0, img);
     }
     void closeEvent(QCloseEvent* e) override {
-        if (form_.Loaded() && !form_.UserClose()) e->ignore();
+        if (form_.Loaded() && !CloseByUser(form_, this)) e->ignore();
         else e->accept();
     }
     void resizeEvent(QResizeEvent* e) override {
@@ -158,7 +176,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override { Lay(); }
     void closeEvent(QCloseEvent* e) override {
-        if (form_.Loaded() && !form_.UserClose()) e->ignore();
+        if (form_.Loaded() && !CloseByUser(form_, this)) e->ignore();
         else e->accept();
     }
 
@@ -382,7 +400,7 @@ private:
         QMetaObject::invokeMethod(qApp, [target] {
             for (Form* l : LoadedForms())
                 if (l == target) {
-                    target->UserClose();
+                    CloseByUser(*target, target->HasWidget() ? target->Window() : nullptr);
                     return;
                 }
         }, Qt::QueuedConnection);
@@ -957,18 +975,21 @@ void Form::Show(int style) {
     }
     modal_ = true;
     ++modalDepth_;
-    if (g_modalHook) {
-        g_modalHook(*this);
-        if (visible_) Hide();
-    } else if (detail::Unanswered("the modal form " + (Name.empty() ? std::string("(unnamed)") : Name) + " (\"" + Caption() + "\")")) {
-        if (visible_) Hide();
-    } else {
-        window_->setWindowModality(Qt::ApplicationModal);
-        ShowWindowInState();
-        QEventLoop loop;
-        static_cast<FormWidget*>(widget_)->loop = &loop;
-        if (visible_) loop.exec();
-        if (widget_) static_cast<FormWidget*>(widget_)->loop = nullptr;
+    {
+        win::OwnLevel level;  // its loop: what the user asks in it does not wait for a run that showed it
+        if (g_modalHook) {
+            g_modalHook(*this);
+            if (visible_) Hide();
+        } else if (detail::Unanswered("the modal form " + (Name.empty() ? std::string("(unnamed)") : Name) + " (\"" + Caption() + "\")")) {
+            if (visible_) Hide();
+        } else {
+            window_->setWindowModality(Qt::ApplicationModal);
+            ShowWindowInState();
+            QEventLoop loop;
+            static_cast<FormWidget*>(widget_)->loop = &loop;
+            if (visible_) loop.exec();
+            if (widget_) static_cast<FormWidget*>(widget_)->loop = nullptr;
+        }
     }
     --modalDepth_;
     modal_ = false;
@@ -1579,7 +1600,7 @@ int MsgBox(const std::string& prompt, int flags, const std::string& title) {
     }
     QPointer<QMessageBox> box = NewMessageBox(prompt, flags, t);
     const std::vector<BoxButton> buttons = BoxButtons(flags);
-    const int r = box->exec();
+    const int r = detail::ExecAtOwnLevel(*box);
     delete box;  // unless it went with a window meanwhile
     for (auto& b : buttons)
         if (r == b.qt) return b.result;
@@ -1600,7 +1621,7 @@ std::string InputBox(const std::string& prompt, const std::string& title, const 
     box->setWindowTitle(QString::fromStdString(t));
     box->setLabelText(QString::fromStdString(prompt));
     box->setTextValue(QString::fromStdString(defaultText));
-    const bool ok = box->exec() == QDialog::Accepted && box;
+    const bool ok = detail::ExecAtOwnLevel(*box) == QDialog::Accepted && box;
     const std::string text = ok ? box->textValue().toStdString() : std::string();
     delete box;
     return text;

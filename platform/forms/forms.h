@@ -380,6 +380,10 @@ public:
     // on borders 1 and 2 and as MinButton and MaxButton say.
     int BorderStyle = 2;
     bool ControlBox = true, MinButton = true, MaxButton = true, ShowInTaskbar = true;
+    // A close from the title bar (or Alt+F4) while a run is going waits until the run has
+    // returned (platform/win/event_runs.h), unless the form answers it itself: its QueryUnload
+    // refuses it or stops its run, which then closes the window after it.
+    bool AnswersCloseDuringRuns = false;
     // Stays above the other windows (the classic topmost band).
     bool TopMost() const { return topMost_; }
     void SetTopMost(bool v);

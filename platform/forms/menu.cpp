@@ -18,6 +18,7 @@
 #include "platform/forms/unanswered.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/win/clipboard.h"
+#include "platform/win/event_runs.h"
 
 namespace forms {
 
@@ -31,13 +32,22 @@ QString Normalized(const std::string& keys) {
     return QKeySequence(QString::fromStdString(keys)).toString(QKeySequence::PortableText);
 }
 
+// A choice made earlier reaches its item: an item gone by then, or whose window has been unloaded
+// meanwhile, is skipped.
+void RunChoice(const std::weak_ptr<Menu*>& item) {
+    auto alive = item.lock();
+    if (!alive) return;
+    Menu& m = **alive;
+    if (m.Parent() && !m.Parent()->Loaded()) return;
+    m.DoClick();
+}
+
 // A chosen item runs once Qt's menu code has returned to the event loop, as a command arrives
 // after a menu's own loop has ended: its handler may show a box, run DoEvents or rebuild the
-// menus, and none of that may free a menu Qt is still inside. An item gone by then is skipped.
+// menus, and none of that may free a menu Qt is still inside. Chosen while a run is going, it
+// waits until the run has returned.
 void ChooseLater(const std::weak_ptr<Menu*>& item) {
-    QMetaObject::invokeMethod(qApp, [item] {
-        if (auto alive = item.lock()) (*alive)->DoClick();
-    }, Qt::QueuedConnection);
+    win::AfterRunsLater([item] { RunChoice(item); });
 }
 
 // Where a menu's choices go: the bar's run later, a pop-up menu's once it has closed.
@@ -148,12 +158,13 @@ QWidget* BuildMenuBar(Form& source, QWidget* window) {
         a->setShortcutContext(Qt::WindowShortcut);
         std::string keys = m->Shortcut;
         // The window's own form runs it (an MDI form passes it to its active child), once the
-        // key is done with: the item may rebuild the bar that holds this action.
+        // key is done with (the item may rebuild the bar that holds this action) and no run is
+        // going.
         QObject::connect(a, &QAction::triggered, [keys, window = QPointer<QWidget>(window)] {
-            QMetaObject::invokeMethod(qApp, [keys, window] {
+            win::AfterRunsLater([keys, window] {
                 if (!window) return;
                 if (auto* owner = static_cast<Form*>(window->property("orvikForm").value<void*>())) owner->PressShortcut(keys);
-            }, Qt::QueuedConnection);
+            });
         });
         window->addAction(a);
     }
@@ -230,14 +241,15 @@ void PopupMenu(Menu& menu) {
     win::EnsureApplication();
     g_popupChoice.reset();
     {
+        win::OwnLevel level;
         QMenu qm;
         Fill(qm, menu, Choice::AfterPopup);
         qm.exec(QCursor::pos());
     }
-    // The menu is closed and gone: its item's handler may do anything now.
+    // The menu is closed and gone: its item's handler may do anything now, unless a run is going.
     std::weak_ptr<Menu*> chosen = std::move(g_popupChoice);
     g_popupChoice.reset();
-    if (auto alive = chosen.lock()) (*alive)->DoClick();
+    win::AfterRuns([chosen] { RunChoice(chosen); });
 }
 
 namespace detail {

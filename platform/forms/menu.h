@@ -36,7 +36,8 @@ private:
 };
 
 // Shows the items of a menu at the mouse; returns when the user chose one or closed it. The
-// chosen item's Click runs once the menu has closed, before this returns.
+// chosen item's Click runs once the menu has closed, before this returns; while a run is going
+// (platform/win/event_runs.h), once the run has returned.
 void PopupMenu(Menu& menu);
 // Tests: receives each pop-up menu and may click one of its items.
 using PopupMenuHook = std::function<void(Menu&)>;

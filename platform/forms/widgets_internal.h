@@ -1,6 +1,7 @@
 // Qt widgets behind forms and picture boxes (private to the forms layer).
 #pragma once
 
+#include <QDialog>
 #include <QFont>
 #include <QImage>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/forms/forms.h"
+#include "platform/win/event_runs.h"
 
 class QListWidget;
 class QPlainTextEdit;
@@ -95,6 +97,13 @@ void OpenOverOwner(QWidget* dialog);
 // The application object ends (also through exit(), as when the display's connection breaks):
 // the default instances and the forms waiting to be freed go while Qt is still there.
 void FreeFormsAtApplicationEnd();
+
+// Runs a dialog's modal loop as a level of its own: what the user asks in it does not wait for a
+// run that opened it (platform/win/event_runs.h).
+inline int ExecAtOwnLevel(QDialog& dialog) {
+    win::OwnLevel level;
+    return dialog.exec();
+}
 
 // True while a menu's Click handler runs as it opens.
 bool MenuOpening();

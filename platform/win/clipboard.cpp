@@ -3,6 +3,7 @@
 
 #include "platform/basic/basic.h"
 #include "platform/basic/files.h"
+#include "platform/win/event_runs.h"
 #include "platform/win/instance.h"
 
 #include "platform/imaging/clipboard.h"
@@ -34,10 +35,17 @@ char* g_argv[] = {g_arg0, nullptr};
 
 AroundDelivery g_around = nullptr;
 
+// The application object this layer made, and the thread that made it.
+QApplication* g_app = nullptr;
+std::thread::id g_appThread;
+bool g_atExitSet = false;
+
+// Every event it delivers is a frame of the runs' count (platform/win/event_runs.h).
 class Application : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
+        detail::EventFrame frame(std::this_thread::get_id() == g_appThread);
         if (!g_around) return QApplication::notify(receiver, event);
         return g_around(receiver, event, &Deliver);
     }
@@ -48,10 +56,6 @@ private:
     }
 };
 
-// The application object this layer made, and the thread that made it.
-QApplication* g_app = nullptr;
-std::thread::id g_appThread;
-bool g_atExitSet = false;
 // Plain storage: registrations come from static initialisers and must outlive every destructor.
 constexpr int kMaxSteps = 16;
 void (*g_steps[kMaxSteps])() = {};
@@ -178,10 +182,13 @@ void EnsureApplication() {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    g_app = new Application(g_argc, g_argv);  // ended by EndApplication, at the latest at exit
     g_appThread = std::this_thread::get_id();
+    g_app = new Application(g_argc, g_argv);  // ended by EndApplication, at the latest at exit
     ApplyClassicLook();
-    basic::SetDoEventsHandler([] { QCoreApplication::processEvents(); });
+    basic::SetDoEventsHandler([] {
+        if (std::this_thread::get_id() == g_appThread) detail::NoteDoEvents();
+        QCoreApplication::processEvents();
+    });
     // The object owns the core pointer and keyboard, and its end takes them out of Qt's list of
     // input devices. That list is made on first use, which on a platform without devices of its
     // own (offscreen) comes later, and would then be destroyed at exit before the step below

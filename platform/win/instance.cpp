@@ -2,6 +2,7 @@
 #include "platform/win/instance.h"
 
 #include "platform/win/clipboard.h"
+#include "platform/win/event_runs.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -77,10 +78,16 @@ struct Server {
     bool delivering = false;
 
     // A command line is handed on from the event loop, never from inside a connection's reader:
-    // the handler may run an inner event loop in which that connection ends and is freed.
+    // the handler may run an inner event loop in which that connection ends and is freed. Like a
+    // menu choice it waits for a run that is going (platform/win/event_runs.h): what it opens
+    // must not come in under code that holds the windows' pictures.
     void Queue(std::string line) {
         lines.push_back(std::move(line));
-        QTimer::singleShot(0, &server, [this] { Deliver(); });
+        QTimer::singleShot(0, &server, [this, alive = QPointer<QLocalServer>(&server)] {
+            AfterRuns([this, alive] {
+                if (alive) Deliver();
+            });
+        });
     }
     // One line at a time, in order: a line that comes while a handler's inner loop runs waits
     // until that handler has returned.

@@ -366,6 +366,80 @@ TEST_F(SlideShow, AClosingDuringATransitionWaitsForTheStep) {
     EXPECT_EQ(left, 1);  // the slide the tick was changing to
 }
 
+// A choice from the pop-up menus made during a transition used to restart the show under it,
+// which then painted with the pictures it had freed; a click that resumes and a previous while
+// paused ran a second slide change inside the first. Each now waits for the slide change.
+TEST_F(SlideShow, ACommandDuringATransitionWaitsForTheSlideChange) {
+    struct Case {
+        const char* name;
+        int kind;   // the right-click's menu: 0 the styles, 2 the flip and rotate menu
+        int item;   // the item chosen in it, -1 none
+        std::function<void(frmOrvikFileBrowserSlide&)> userDoes;
+        int32_t current;  // where the show stands afterwards
+        uint32_t shown;
+        bool running;
+    };
+    auto rightClick = [](frmOrvikFileBrowserSlide& s) { s.HandleSlideClick(forms::vbRightButton); };
+    const Case cases[] = {
+        {"a style and size", 0, 17, rightClick, 0, kGreen, true},  // from s2 again, projected, with the wipe
+        {"exit menu", 0, 24, rightClick, 1, kGreen, true},
+        {"a flip", 2, 0, rightClick, 1, kGreen, true},
+        {"a click that resumes", 0, -1,
+         [](frmOrvikFileBrowserSlide& s) {
+             s.HandleSlideClick(forms::vbRightButton);
+             s.HandleSlideClick(forms::vbLeftButton);
+         },
+         1, kGreen, true},
+        {"previous while paused", 0, -1,
+         [](frmOrvikFileBrowserSlide& s) {
+             s.KeyReleased(forms::vbKeySpace);
+             s.KeyReleased('P');
+         },
+         0, kRed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Run(2, 2, 0, 0, [&](frmOrvikFileBrowserSlide& s) {
+            s.Timer1.Fire();  // the start picture: no transition
+            s.PopupKind = int16_t(c.kind);
+            forms::SetPopupMenuHook([&](forms::Menu& m) {
+                if (c.item >= 0) m.Items()[size_t(c.item)]->DoClick();
+            });
+            bool done = false, waited = false;
+            {
+                browsefix::DuringEvents during([&] {
+                    // In the transition: the slide coming in is drawn into the next picture.
+                    const bool inTransition =
+                        s.SlideBusy && s.DIBnext.DIBhDC() && (gdi::GetPixel(s.DIBnext.DIBhDC(), 1, 1) & 0xFFFFFF) == kGreen;
+                    if (!inTransition || done) return false;  // the command lets events run too
+                    done = true;
+                    const gdi::HDC work = s.DIBwork.DIBhDC();
+                    c.userDoes(s);
+                    // Still the same transition on the same pictures.
+                    waited = s.SlideBusy && s.TransitionStyle == 2 && s.DIBwork.DIBhDC() == work;
+                    return true;
+                });
+                s.Timer1.Fire();  // s2 comes in with the page transition
+            }
+            forms::SetPopupMenuHook(nullptr);
+            EXPECT_TRUE(done);
+            EXPECT_TRUE(waited);
+            EXPECT_FALSE(s.PopupPending);
+            EXPECT_FALSE(s.SlideBusy);
+            EXPECT_EQ(s.Timer1.Enabled(), c.running);
+            if (c.item == 17) {
+                EXPECT_EQ(s.SizeMode, 3);
+                EXPECT_EQ(s.TransitionStyle, 3);
+            }
+            if (c.kind == 2) EXPECT_EQ(s.SlideEntries[1].LatestFlipRotate, 1);
+            EXPECT_EQ(s.CurrentIndex, c.current);
+            EXPECT_EQ(Shown(s), c.shown);
+            s.cmdSlideControl[6].DoClick();
+        }));
+        forms::UnloadAll();
+    }
+}
+
 }  // namespace
 
 }  // namespace test_frmOrvikFileBrowserSlide

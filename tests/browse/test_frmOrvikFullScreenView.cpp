@@ -212,6 +212,45 @@ TEST_F(FullScreenView, StepsThroughTheBrowsersFilesPastUnreadableOnes) {
     EXPECT_EQ(left, 1);
 }
 
+// Exit or Esc while a step loads the next file (its loader lets events run) used to close the
+// viewer under the step, which then drew the file into the closed window and kept it; the close
+// now waits for the step.
+TEST_F(FullScreenView, AnExitDuringAStepWaitsForTheStep) {
+    if (!browsefix::Fixtures().magick) GTEST_SKIP() << "ImageMagick's convert is needed for the fixtures";
+    frmOrvikFileBrowser& browser = forms::Default<frmOrvikFileBrowser>();
+    ASSERT_NO_FATAL_FAILURE(BrowseFourFilesOnTheLast(browser));
+    const struct {
+        const char* name;
+        std::function<void(frmOrvikFullScreenView&)> exit;
+    } cases[] = {{"exit button", [](frmOrvikFullScreenView& v) { v.cmdExit.DoClick(); }},
+                 {"Esc", [](frmOrvikFullScreenView& v) { v.KeyReleased(forms::vbKeyEscape); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        browser.SelectWithoutLoading(3);
+        bool pressed = false, stillLoaded = false;
+        forms::SetModalFormHook([&](forms::Form& form) {
+            auto& v = dynamic_cast<frmOrvikFullScreenView&>(form);
+            browsefix::DuringEvents exit([&] {
+                if (!v.Busy) return false;
+                pressed = true;
+                c.exit(v);
+                stillLoaded = v.Loaded();
+                return true;
+            });
+            v.cmdNext.DoClick();  // d wraps to a
+        });
+        const int left = frmOrvikFullScreenView::ShowFor(browser);
+        forms::SetModalFormHook(nullptr);
+        frmOrvikFullScreenView& v = forms::Default<frmOrvikFullScreenView>();
+        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(stillLoaded);
+        EXPECT_FALSE(v.Loaded());
+        EXPECT_EQ(left, 0);  // the file the step went to
+        EXPECT_FALSE(v.cDIB.DIBhDIB());
+        EXPECT_FALSE(v.WorkDIB.DIBhDIB());
+    }
+}
+
 // N and P as the user types them: a step past an unreadable file whose message and question
 // are answered with keys moves one file, as the buttons do.
 TEST_F(FullScreenView, KeysStepOnceWhenTheBoxesAreAnsweredWithKeys) {

@@ -1,6 +1,6 @@
 // Snapshots written while their image is decoded: the same file as the whole writer makes from
 // rows handed over in any order, nothing left of one that did not end whole; the undo ring taking
-// such a file as a step.
+// such a file as a step, and a step asked while another is being taken.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +130,58 @@ TEST(UndoRingAdopt, AFileWrittenElsewhereBecomesTheNewestState) {
     FinishDiscards();
     for (const auto& e : std::filesystem::directory_iterator(work.dir))
         EXPECT_EQ(e.path().string().find(".m_Temp"), std::string::npos) << e.path();
+}
+
+// The image changed while a step yielded (a stroke ended, a decoded picture came in): that step
+// used to be taken inside the first, which then found its file gone and lost itself. The new
+// step is taken once the first has ended, from the image as it is then.
+TEST(UndoRingNesting, AStepAskedWhileOneIsBeingTakenIsTakenAfterIt) {
+    struct Case {
+        const char* name;
+        int before;  // steps taken first
+        bool adopt;  // the inner step hands a file in
+    } cases[] = {{"save", 1, false}, {"adopt", 1, true}, {"save into a full ring", 11, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::WorkFolder work("ringnest");
+        UndoSnapshotRing ring(work.dir + "r", ".m_Temp");
+        uint8_t written = 0;
+        ring.Write = [&](const std::string& p) {
+            testutil::WriteFile(p, testutil::Bytes{++written});
+            return true;
+        };
+        std::vector<std::string> reported;
+        ring.Report = [&](const std::string& p) { reported.push_back(p); };
+        for (int i = 0; i < c.before; ++i) ASSERT_TRUE(ring.Save());
+        const std::string made = work.dir + "made.bmp";
+        bool asked = false, inner = false;
+        ring.Yield = [&] {
+            if (asked) return;
+            asked = true;
+            EXPECT_TRUE(ring.Saving());
+            if (c.adopt) {
+                testutil::WriteFile(made, testutil::Bytes{99});
+                inner = ring.Adopt(made);
+            } else {
+                inner = ring.Save();
+            }
+        };
+        ASSERT_TRUE(ring.Save());
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(inner);
+        EXPECT_TRUE(reported.empty());
+        EXPECT_FALSE(ring.Saving());
+        EXPECT_FALSE(Exists(made));
+        EXPECT_FALSE(Exists(work.dir + "rnew.m_Temp"));
+        // Both steps, in the order they were asked, the newest from Write.
+        const int top = std::min(c.before + 2, UndoSnapshotRing::kFiles);
+        EXPECT_EQ(ring.Index, top);
+        EXPECT_EQ(ring.Top, top);
+        EXPECT_EQ(testutil::ReadFile(ring.Path(top)), testutil::Bytes{written});
+        EXPECT_EQ(testutil::ReadFile(ring.Path(top - 1)), testutil::Bytes{uint8_t(written - 1)});
+        ring.Reset();
+        FinishDiscards();
+    }
 }
 
 }  // namespace test_snapshot_file

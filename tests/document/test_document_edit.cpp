@@ -3,6 +3,7 @@
 // copy against the system clipboard.
 #include <filesystem>
 
+#include "app/menu_items.h"
 #include "canvas/undo_snapshot_file.h"
 #include "tests/document/edit_fixture.h"
 #include "tests/test_util/run_tool.h"
@@ -96,6 +97,44 @@ TEST_F(RingTest, SequencesOfEditsAndUndoCommands) {
     asked.insert(asked.end(), boxes.begin(), boxes.end());
     EXPECT_EQ(asked, (std::vector<std::string>{"There will not be Redo after Undo All.  Sure to Undo All?",
                                                "Sure to purge Undo?"}));
+}
+
+// A stroke that ended while an undo step yielded to the window took its own step inside that one,
+// which then found its file gone and was lost; an undo, a redo, Undo All, Purge Undo, an effect
+// or a picture opened into the window meanwhile changed the ring or the image under it. The stroke's step now follows the
+// first; the commands are refused until it is in.
+TEST_F(RingTest, WhatComesInWhileAnUndoStepIsTakenWaitsOrIsRefused) {
+    EditDocument* d = Blank(7, 5);
+    ASSERT_NE(d, nullptr);
+    Edit(d);
+    Edit(d);
+    d->mnuEditUndo.DoClick();  // edit 1 shows; edit 2 can be redone
+    const std::string red = work.dir + "red.png";
+    ASSERT_EQ(testutil::RunTool({"convert", "-size", "7x5", "xc:#FF0000", red}), 0);
+    bool asked = false;
+    const std::function<void()> keep = d->UndoRing.Yield;
+    d->UndoRing.Yield = [&] {
+        if (asked) return;
+        asked = true;
+        Edit(d);  // edit 4 ends meanwhile
+        d->mnuEditUndo.DoClick();
+        d->mnuEditRedo.DoClick();
+        d->mnuEditUndoAll.DoClick();
+        d->mnuEditPurgeUndo.DoClick();
+        d->mnuEffectsBrightenSub_Click(brighten_menu::AllColors);
+        EXPECT_FALSE(d->LoadOpenFile(red, 2));  // a picture dropped or picked in the browser
+    };
+    Edit(d);  // edit 3, whose step yields
+    d->UndoRing.Yield = keep;
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Whole(d, EditColour(4)));
+    EXPECT_EQ(d->UndoIndex, 4);
+    EXPECT_EQ(d->UndoTop, 4);
+    for (int shown : {3, 1, 0}) {
+        d->mnuEditUndo.DoClick();
+        EXPECT_TRUE(Whole(d, EditColour(shown))) << "edit " << shown << " expected, got " << std::hex << At(d, 0, 0);
+    }
 }
 
 TEST_F(RingTest, AFailedSnapshotWriteIsReportedAndUndoGoesBackToTheLastKeptImage) {

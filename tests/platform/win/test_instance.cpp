@@ -1,6 +1,9 @@
 // The instance channel between two processes: this test program starts itself as the second one.
 #include "platform/win/instance.h"
 
+#include "platform/basic/basic.h"
+#include "platform/win/clipboard.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -173,6 +176,33 @@ TEST(Instance, AHandlersInnerLoopOutlivesTheConnection) {
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(got, (std::vector<std::string>{"first", "first done", "second"}));
+    win::StopInstanceServer();
+    win::SetInstanceChannelName("");
+}
+
+// A line that comes while a run is going (an event's handler letting events run) waits until the
+// run has returned, as a menu choice does.
+TEST(Instance, ALineThatComesDuringARunWaitsForIt) {
+    win::EnsureApplication();
+    win::SetInstanceChannelName(TestChannel() + "-run");
+    std::vector<std::string> got;
+    QEventLoop loop;
+    ASSERT_TRUE(win::StartInstanceServer([&](const std::string& line) {
+        got.push_back(line);
+        loop.quit();
+    }));
+    QTimer::singleShot(0, [&] {
+        got.push_back("run");
+        EXPECT_EQ(RawSend(win::InstanceSocketPath(), CommandFrame("during")), 0);
+        for (int i = 0; i < 40; ++i) {
+            basic::DoEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        got.push_back("run ends");
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(got, (std::vector<std::string>{"run", "run ends", "during"}));
     win::StopInstanceServer();
     win::SetInstanceChannelName("");
 }
