@@ -272,6 +272,8 @@ private:
     // ---- Building (constructor) ----
     void BuildMenus();
     void BuildToolBar();
+    // A button's click that gives a menu's command: it waits for a run that is going.
+    void GivesCommand(basic::Event<>& click, std::function<void()> command);
     // Hover feedback of the tool bar's buttons (normal and lit pictures).
     void BuildHover();
     void ToolBarAllNormal();

@@ -36,6 +36,10 @@ void RedockFileBrowser() {
 
 }  // namespace
 
+void frmOrvikmain::GivesCommand(basic::Event<>& click, std::function<void()> command) {
+    click.Connect([this, command = std::move(command)] { forms::AsCommand(*this, command); });
+}
+
 void frmOrvikmain::BuildToolBar() {
     picToolBar.SetAlign(forms::vbAlignTop);
     picToolBar.SetHeight(555);
@@ -167,28 +171,32 @@ void frmOrvikmain::BuildToolBar() {
         place(imgPanoramic[i], 90, kButton, kButton, "Panoramic (toggle)", "tb_panoramic");
     }
 
-    // Wiring.
-    cmdMode.ForEach([this](forms::CommandButton& b, int i) { b.Click.Connect([this, i] { cmdMode_Click(i); }); });
-    cmdEditTB.ForEach(
-        [this](forms::CommandButton& b, int i) { b.Click.Connect([this, i] { cmdEditTB_Click(i); }); });
-    cmdRotate.ForEach(
-        [this](forms::CommandButton& b, int i) { b.Click.Connect([this, i] { cmdRotate_Click(i); }); });
-    cmdFileBrowse.Click.Connect([this] { cmdFileBrowse_Click(); });
-    cmdFileBrowse2.Click.Connect([this] { cmdFileBrowse2_Click(); });
-    cmdNew.Click.Connect([this] { cmdNew_Click(); });
-    cmdOpen.Click.Connect([this] { cmdOpen_Click(); });
-    cmdGIFaniNew.Click.Connect([this] { cmdGIFaniNew_Click(); });
-    cmdGIFaniOpen.Click.Connect([this] { cmdGIFaniOpen_Click(); });
-    cmdRegionOperation.ForEach(
-        [this](forms::CommandButton& b, int i) { b.Click.Connect([this, i] { cmdRegionOperation_Click(i); }); });
-    cmdColorPickDesktop.Click.Connect([this] { cmdColorPickDesktop_Click(); });
-    imgUpperLeft.ForEach([this](forms::Image& m, int i) { m.Click.Connect([this, i] { imgUpperLeft_Click(i); }); });
-    imgLowerRight.ForEach(
-        [this](forms::Image& m, int i) { m.Click.Connect([this, i] { imgLowerRight_Click(i); }); });
-    imgPanoramic.ForEach([this](forms::Image& m, int i) { m.Click.Connect([this, i] { imgPanoramic_Click(i); }); });
-    imgFullScreenView.ForEach(
-        [this](forms::Image& m, int i) { m.Click.Connect([this, i] { imgFullScreenView_Click(i); }); });
-    imgHelpRegion.ForEach([this](forms::Image& m, int i) { m.Click.Connect([this, i] { imgHelpRegion_Click(i); }); });
+    // Wiring. The bar's buttons give the menus' commands: while a run is going they wait for it,
+    // as a menu choice does.
+    using Buttons = forms::ControlArray<forms::CommandButton>;
+    using Images = forms::ControlArray<forms::Image>;
+    auto buttons = [this](Buttons& a, void (frmOrvikmain::*h)(int)) {
+        a.ForEach([this, h](forms::CommandButton& b, int i) { GivesCommand(b.Click, [this, h, i] { (this->*h)(i); }); });
+    };
+    auto images = [this](Images& a, void (frmOrvikmain::*h)(int)) {
+        a.ForEach([this, h](forms::Image& m, int i) { GivesCommand(m.Click, [this, h, i] { (this->*h)(i); }); });
+    };
+    buttons(cmdMode, &frmOrvikmain::cmdMode_Click);
+    buttons(cmdEditTB, &frmOrvikmain::cmdEditTB_Click);
+    buttons(cmdRotate, &frmOrvikmain::cmdRotate_Click);
+    buttons(cmdRegionOperation, &frmOrvikmain::cmdRegionOperation_Click);
+    GivesCommand(cmdFileBrowse.Click, [this] { cmdFileBrowse_Click(); });
+    GivesCommand(cmdFileBrowse2.Click, [this] { cmdFileBrowse2_Click(); });
+    GivesCommand(cmdNew.Click, [this] { cmdNew_Click(); });
+    GivesCommand(cmdOpen.Click, [this] { cmdOpen_Click(); });
+    GivesCommand(cmdGIFaniNew.Click, [this] { cmdGIFaniNew_Click(); });
+    GivesCommand(cmdGIFaniOpen.Click, [this] { cmdGIFaniOpen_Click(); });
+    GivesCommand(cmdColorPickDesktop.Click, [this] { cmdColorPickDesktop_Click(); });
+    images(imgUpperLeft, &frmOrvikmain::imgUpperLeft_Click);
+    images(imgLowerRight, &frmOrvikmain::imgLowerRight_Click);
+    images(imgPanoramic, &frmOrvikmain::imgPanoramic_Click);
+    images(imgFullScreenView, &frmOrvikmain::imgFullScreenView_Click);
+    images(imgHelpRegion, &frmOrvikmain::imgHelpRegion_Click);
     picToolBar.Resize.Connect([this] { picToolBar_Resize(); });
     picToolBar.MouseMove.Connect([this](int b, int s, float x, float y) { picToolBar_MouseMove(b, s, x, y); });
 }

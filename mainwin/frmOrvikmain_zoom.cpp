@@ -50,7 +50,7 @@ void frmOrvikmain::BuildZoomControls() {
         cmdZoom[i].SetToolTipText(tips[i % 3]);
         cmdZoom[i].Style = 1;
         PutArt(cmdZoom[i], art[i % 3], true);
-        cmdZoom[i].Click.Connect([this, i] { cmdZoom_Click(i); });
+        GivesCommand(cmdZoom[i].Click, [this, i] { cmdZoom_Click(i); });
     }
 
     // Glass: factor list and button.
@@ -81,7 +81,7 @@ void frmOrvikmain::BuildZoomControls() {
     for (forms::ComboBox* c : {&cboMagnify, &cboGlass, &cboBrushSize}) c->Style = 2;
 
     ckbFitIn.Click.Connect([this] { ckbFitIn_Click(); });
-    cmdGlass.Click.Connect([this] { cmdGlass_Click(); });
+    GivesCommand(cmdGlass.Click, [this] { cmdGlass_Click(); });
     cboMagnify.Click.Connect([this] { cboMagnify_Click(); });
     cboGlass.Click.Connect([this] { cboGlass_Click(); });
     cboBrushSize.Click.Connect([this] { cboBrushSize_Click(); });

@@ -1444,6 +1444,17 @@ void DoEvents() {
     basic::DoEvents();
 }
 
+void AsCommand(Form& f, std::function<void()> command) {
+    if (!win::RunGoing()) {
+        command();
+        return;
+    }
+    win::AfterRuns([&f, command = std::move(command)] {
+        const std::vector<Form*> loaded = LoadedForms();
+        if (std::find(loaded.begin(), loaded.end(), &f) != loaded.end()) command();
+    });
+}
+
 // ---- Message and input boxes ----
 
 void SetMsgBoxHook(MsgBoxHook h) { g_msgBoxHook = std::move(h); }

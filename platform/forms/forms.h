@@ -593,6 +593,10 @@ void FreeWaitingForms();
 void SetApplicationIcon(const std::vector<imaging::Picture>& sizes);
 // Runs pending events.
 void DoEvents();
+// A command the user gives through a control that does what a menu item does (a tool-bar
+// button): it runs now, or, while a run is going, once the run has returned, as a menu choice
+// does; by then `f` may have been unloaded, and the command is dropped.
+void AsCommand(Form& f, std::function<void()> command);
 
 // Message boxes.
 constexpr int vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,

@@ -34,13 +34,13 @@ Runs& g_runs = *new Runs;
 // A level given up since the step was asked (its modal loop has ended) is the level now.
 int LevelNow(int asked) { return std::min(asked, g_runs.level); }
 
-bool Holds(int asked) {
+bool RunsHoldLevel(int asked) {
     const int at = LevelNow(asked);
     return g_runs.level > at || g_runs.runsAt[size_t(at)] > 0;
 }
 
 void RunOrHold(int asked, std::function<void()> step) {
-    if (Holds(asked)) {
+    if (RunsHoldLevel(asked)) {
         g_runs.held.push_back({LevelNow(asked), std::move(step)});
         return;
     }
@@ -67,7 +67,7 @@ void Release() {
 
 }  // namespace
 
-bool RunGoing() { return Holds(g_runs.level); }
+bool RunGoing() { return RunsHoldLevel(g_runs.level); }
 
 void AfterRuns(std::function<void()> step) { RunOrHold(g_runs.level, std::move(step)); }
 

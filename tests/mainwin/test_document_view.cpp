@@ -1,5 +1,7 @@
 // Zoom, fit-in and the glass through the real frame's controls: its buttons and lists relay to
 // the active document, which changes its canvas and writes the controls back.
+#include <QCoreApplication>
+
 #include "document/frmOrvikPanoramic.h"
 #include "platform/imaging/imaging.h"
 #include "tests/mainwin/frame_fixture.h"
@@ -61,6 +63,24 @@ TEST_F(DocumentViewTest, TheZoomButtonsAndListOfTheFrameZoomTheActiveDocument) {
     EXPECT_FALSE(f.cmdZoom[0].Enabled());
     EXPECT_EQ(f.txbZoomScale.Text(), "1");  // the list choice leaves the text box to the mode switch
     EXPECT_TRUE(boxes.empty());
+}
+
+// A bar button pressed while a run lets events run (a handler of an event that calls DoEvents)
+// gives its command once the run has returned, as a menu choice does: none acts on the image
+// under the run.
+TEST_F(DocumentViewTest, ABarButtonPressedDuringARunWaitsForIt) {
+    frmOrvikPaint* d = OpenPicture(300, 200);
+    ASSERT_NE(d, nullptr);
+    frmOrvikmain& f = Frame();
+    int during = 0;
+    QMetaObject::invokeMethod(qApp, [&] {
+        QMetaObject::invokeMethod(qApp, [&] { f.cmdZoom[0].DoClick(); }, Qt::QueuedConnection);
+        for (int i = 0; i < 3; ++i) forms::DoEvents();
+        during = d->Viewport.Magnify();
+    }, Qt::QueuedConnection);
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(d->Viewport.Magnify(), 2);
 }
 
 TEST_F(DocumentViewTest, TheFrameRefusesAZoomPastTheLimitWithTheMessage) {

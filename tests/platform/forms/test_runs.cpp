@@ -1,8 +1,8 @@
 // What the user asks while a run is going (an event's handler that lets the waiting events run):
 // a menu choice, a shortcut key, a pop-up menu's choice, a title-bar close and Alt+F4 wait until
-// the run has returned (a close reaches a form that answers it itself at once), and no window
-// takes a dropped file; in a modal loop the run opens they do not; a DoEvents called outside any
-// event's handler is no run.
+// the run has returned (a close reaches a form that answers it itself at once), as does a button's
+// command given in place of a menu item, and no window takes a dropped file; in a modal loop the
+// run opens they do not; a DoEvents called outside any event's handler is no run.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -223,6 +223,35 @@ TEST_F(Runs, WhatWaitedForARunIsDroppedWhenItsWindowWentMeanwhile) {
             DoEvents();
             c.runDoes(f);
         });
+        EXPECT_EQ(g_log, c.log);
+        f.Unload();
+    }
+}
+
+// A command a button gives in place of a menu item waits for a run as a menu choice does, runs at
+// once outside one, and is dropped when its window was unloaded meanwhile.
+TEST_F(Runs, AButtonsCommandWaitsForARunAsAMenuChoiceDoes) {
+    const struct {
+        const char* name;
+        bool inRun, unloadInRun;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"in a run", true, false, {"run", "run ends", "A button"}},
+        {"in a run that unloads the window", true, true, {"run", "A query", "run ends"}},
+        {"outside a run", false, false, {"run", "A button", "run ends"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_log.clear();
+        frmRunner f("A");
+        Show(f);
+        auto press = [&f, &c] {
+            AsCommand(f, [] { g_log.push_back("A button"); });
+            if (c.unloadInRun) f.Unload();
+        };
+        if (c.inRun) RunFromEvent(f, press);
+        else f.Run(press);
+        Settle();
         EXPECT_EQ(g_log, c.log);
         f.Unload();
     }
