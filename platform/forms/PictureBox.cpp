@@ -9,18 +9,42 @@
 
 namespace forms {
 
+namespace detail {
+
+QWidget* NewClientArea(QWidget* owner) {
+    auto* w = new QWidget(owner);
+    w->setProperty("orvikClientArea", true);
+    // Moves without a button reach the owner only through a widget that tracks them.
+    w->setMouseTracking(true);
+    return w;
+}
+
+bool IsClientArea(const QWidget* w) { return w && w->property("orvikClientArea").toBool(); }
+
+}  // namespace detail
+
 namespace {
 
-// Shows the box's own image straight from its memory.
+// Shows the box's own image straight from its memory; the controls placed in the box are
+// children of its client area, inside the border.
 class PictureWidget : public QFrame {
 public:
-    PictureWidget(PictureBox& box, QWidget* parent) : QFrame(parent), box_(box) {
+    PictureWidget(PictureBox& box, QWidget* parent) : QFrame(parent), box_(box), client_(detail::NewClientArea(this)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
     }
+    QWidget* Client() const { return client_; }
 
 protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ContentsRectChange) client_->setGeometry(contentsRect());
+        return QFrame::event(e);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        client_->setGeometry(contentsRect());
+        QFrame::resizeEvent(e);
+    }
     void paintEvent(QPaintEvent*) override {
         if (!box_.AutoRedraw) box_.RaisePaint();
         QPainter p(this);
@@ -75,6 +99,7 @@ private:
                  static_cast<float>(box_.FromPixelY(pt.y())));
     }
     PictureBox& box_;
+    QWidget* client_;
 };
 
 }  // namespace
@@ -126,6 +151,11 @@ void PictureBox::RaisePaint() { Paint.Raise(); }
 
 void PictureBox::Invalidate() {
     if (widget_) widget_->update();
+}
+
+QWidget* PictureBox::ClientWidget() {
+    QWidget* w = Widget();
+    return w ? static_cast<PictureWidget*>(w)->Client() : nullptr;
 }
 
 QWidget* PictureBox::CreateWidget(QWidget* parent) {

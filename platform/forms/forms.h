@@ -170,6 +170,9 @@ protected:
     virtual void UserClicked() {}
     virtual void UserDblClicked() {}
     void ApplyGeometry();
+    // The widget that the controls placed in this one have for parent: their Left = 0,
+    // Top = 0 is its first pixel (a picture box's client area, inside its border).
+    virtual QWidget* ClientWidget() { return Widget(); }
     QWidget* widget_ = nullptr;
     bool syncing_ = false;  // true while the state is pushed into the widget (no events back)
 
@@ -278,6 +281,7 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    QWidget* ClientWidget() override;
     void Invalidate() override;
     void PictureChanged() override;
 
