@@ -93,12 +93,13 @@ TEST_F(FrameViewTest, StatusPanelsAndTheSDIMark) {
         EXPECT_EQ(f.lblStatusPanel[1].Caption(), text);
         EXPECT_EQ(uint32_t(f.lblStatusPanel[1].ForeColor), colour) << text;
     }
-    // The first panel's text keeps off its left edge, and its right end stays inside, at every
-    // width of the frame (the narrow frame shows that panel alone).
+    // The first panel's text keeps off the left of its client area, and its right end stays
+    // inside it, at every width of the frame (the narrow frame shows that panel alone).
     for (int width : {15000, 9000}) {
         f.SetWidth(width);
-        EXPECT_GE(f.lblStatusPanel[0].Left(), 30) << width;
-        EXPECT_LE(f.lblStatusPanel[0].Left() + f.lblStatusPanel[0].Width(), f.picStatusPanel[0].Width()) << width;
+        const int inner = forms::PixelsToTwips(f.picStatusPanel[0].InnerWidthPixels());
+        EXPECT_GT(f.lblStatusPanel[0].Left(), 0) << width;
+        EXPECT_LE(f.lblStatusPanel[0].Left() + f.lblStatusPanel[0].Width(), inner) << width;
     }
     m.SetProgress(42);
     EXPECT_EQ(f.Progress.value(), 42);
@@ -146,6 +147,14 @@ TEST_F(FrameViewTest, StatusPanelsShowTheirWholeEdgeAtEveryWidth) {
                 ASSERT_EQ(at(r.left(), y), shadow) << "left edge at y = " << y;
                 ASSERT_EQ(at(r.right(), y), light) << "right edge at y = " << y;
             }
+            // The label fills the client area inside the two-pixel edge (the first one's text a
+            // pixel further in), so that centred text stands in the middle of the panel.
+            QWidget* label = f.lblStatusPanel[i].Widget();
+            const QRect l(label->mapTo(f.picStatusPanel[i].Widget(), QPoint(0, 0)), label->size());
+            EXPECT_EQ(l.left(), i == 0 ? 3 : 2);
+            EXPECT_EQ(l.top(), 2);
+            EXPECT_EQ(l.right(), r.width() - 3);
+            EXPECT_EQ(l.bottom(), r.height() - 3);
         }
     }
     EXPECT_TRUE(f.picStatusPanel[4].Visible());
