@@ -264,6 +264,12 @@ public:
     ~PictureBox() override;
     int BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(int v);
+    // 1 three-dimensional (the default): a fixed border is a sunken edge of two pixels; 0 flat:
+    // a black line of one pixel.
+    int Appearance() const { return appearance_; }
+    void SetAppearance(int v);
+    // Width in pixels of the border on each side.
+    int BorderPixels() const { return borderStyle_ ? (appearance_ ? 2 : 1) : 0; }
     bool AutoSize = false;
     void Move(int left, int top, int width, int height) override;
     using Control::Move;
@@ -287,7 +293,9 @@ protected:
 
 private:
     void UpdateInnerSize();
+    void ApplyBorder();
     int borderStyle_ = 1;
+    int appearance_ = 1;
 };
 
 // The classic frame of a form, set around its client area whatever the window manager draws:

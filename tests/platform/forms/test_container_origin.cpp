@@ -117,6 +117,33 @@ TEST(ContainerOriginLook, TheBorderShowsWholeAroundAChildThatFillsTheBox) {
     f.Unload();
 }
 
+// A flat box has a black line of one pixel for its border: its client area and the first
+// place of a child are a pixel in, and the line shows whole around a child that fills the box.
+TEST(ContainerOriginLook, AFlatBoxHasAOnePixelBorder) {
+    Form f;
+    PictureBox picBox{f}, picFill{f};
+    f.SetClientSizePixels(100, 80);
+    picBox.Move(0, 0, PixelsToTwips(40), PixelsToTwips(30));
+    picBox.SetAppearance(0);
+    EXPECT_EQ(picBox.InnerWidthPixels(), 38);
+    EXPECT_EQ(picBox.InnerHeightPixels(), 28);
+    picFill.SetContainer(&picBox);
+    picFill.SetBorderStyle(0);
+    picFill.Move(0, 0, picBox.Width(), picBox.Height());
+    picFill.BackColor = 0x0000FF;
+    picFill.Cls();
+    f.Show();
+    EXPECT_EQ(picFill.Widget()->mapTo(picBox.Widget(), QPoint(0, 0)), QPoint(1, 1));
+    const QImage shot = picBox.Widget()->grab().toImage();
+    for (QPoint p : {QPoint(0, 0), QPoint(39, 29), QPoint(20, 0), QPoint(0, 15)})
+        EXPECT_EQ(shot.pixel(p) & 0xFFFFFF, 0x000000u) << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(1, 1), QPoint(38, 28)}) EXPECT_EQ(shot.pixel(p) & 0xFFFFFF, 0xFF0000u) << p.x() << "," << p.y();
+    picBox.SetAppearance(1);  // back to the sunken edge
+    EXPECT_EQ(picBox.InnerWidthPixels(), 36);
+    EXPECT_EQ(picFill.Widget()->mapTo(picBox.Widget(), QPoint(0, 0)), QPoint(2, 2));
+    f.Unload();
+}
+
 // The mouse over the client area of a bordered box, where no control of its own lies, reaches
 // the box once, in its inner coordinates.
 TEST_F(ContainerOrigin, TheMouseOverTheClientAreaReachesTheBoxOnce) {
