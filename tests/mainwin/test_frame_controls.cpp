@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "app/basOrvikMDIPublic.h"
 #include "mainwin/frmOrvikmain.h"
@@ -158,6 +159,27 @@ TEST_F(FrameViewTest, StatusPanelsShowTheirWholeEdgeAtEveryWidth) {
         }
     }
     EXPECT_TRUE(f.picStatusPanel[4].Visible());
+}
+
+// The pixel magnifier: a 128-pixel drawing area inside the grid's flat border, and every
+// control of the panel inside its client area.
+TEST_F(FrameViewTest, PixelGridPanelFitsItsClientArea) {
+    frmOrvikmain& f = Frame();
+    EXPECT_EQ(f.PicGrid.InnerWidthPixels(), 128);
+    EXPECT_EQ(f.PicGrid.InnerHeightPixels(), 128);
+    const int w = f.picGridContainer.InnerWidthPixels(), h = f.picGridContainer.InnerHeightPixels();
+    EXPECT_EQ(w, 130);
+    std::vector<forms::Control*> inside = {&f.PicGrid, &f.lblRGB, &f.picGridColor};
+    for (int i = 0; i < 3; ++i) inside.push_back(&f.PicRGB[i]);
+    for (size_t i = 0; i < inside.size(); ++i) {
+        SCOPED_TRACE(i);
+        const forms::Control* c = inside[i];
+        EXPECT_GE(c->Left(), 0);
+        EXPECT_LE(forms::TwipsToPixels(c->Left() + c->Width()), w);
+        EXPECT_LE(forms::TwipsToPixels(c->Top() + c->Height()), h);
+    }
+    EXPECT_EQ(forms::TwipsToPixels(f.picGridColor.Width()), 14);
+    EXPECT_EQ(forms::TwipsToPixels(f.PicRGB[2].Height()), 12);
 }
 
 TEST_F(FrameViewTest, ButtonsToolFrameAndPixelSwatches) {
