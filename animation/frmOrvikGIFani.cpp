@@ -222,13 +222,14 @@ void frmOrvikGIFani::DesignWindow() {
     picStatusBar.SetBorderStyle(0);
     picStatusBar.SetHeight(PixelsToTwips(kStatusH));
     picStatusBar.BackColor = forms::vbButtonFace;
+    // The bar and the labels are as high as their panels' client areas, inside the sunken edge.
     PlaceIn(picProgressContainer, picStatusBar, 2, 2, 560, 18);
-    PlaceIn(picProgress, picProgressContainer, 0, 0, 5, 16);
+    PlaceIn(picProgress, picProgressContainer, 0, 0, 5, 14);
     picProgress.BackColor = 0x800000;
     picProgress.SetVisible(false);
-    PlaceIn(lblFileSpec, picProgressContainer, 2, 2, 556, 14);
+    PlaceIn(lblFileSpec, picProgressContainer, 2, 0, 556, 14);
     PlaceIn(piclblFileSize, picStatusBar, 600, 2, 170, 18);
-    PlaceIn(lblFileSize, piclblFileSize, 2, 2, 164, 14);
+    PlaceIn(lblFileSize, piclblFileSize, 2, 0, 164, 14);
     PlaceIn(picCorner, picStatusBar, 777, 6, 14, 14);
     picCorner.SetBorderStyle(0);
     picCorner.SetPicture(forms::LoadResPicture("status_grip", forms::vbButtonFace));

@@ -36,9 +36,15 @@ constexpr int kEditorToolBarH = 34, kEditorProgressH = 12, kEditorStatusH = 22;
 constexpr int kLeftTop = kEditorToolBarH + kEditorProgressH + 2, kLeftW = 140, kLeftH = 470;
 constexpr int kTranspTop = kLeftTop + 2, kTranspH = 14;
 constexpr int kCanvasLeft = 2 + kLeftW + 4, kCanvasTop = kTranspTop + kTranspH + 12;
-constexpr int kEditorPanelH = 18, kCornerSize = 14, kLabelInset = 3;
+// A status panel's sunken edge takes 2 pixels on each side; its label stands a pixel inside
+// the client area and is as high as it.
+constexpr int kEditorPanelH = 18, kCornerSize = 14, kPanelEdge = 2, kLabelInset = 1;
+constexpr int kLabelH = kEditorPanelH - 2 * kPanelEdge;
 // Widths of status panels 1 to 5; panel 0 takes what is left.
 constexpr int kPanelW[6] = {0, 110, 130, 290, 100, kCornerSize};
+
+// The width of a status label in a panel of that outer width.
+constexpr int StatusLabelWidth(int panelWidth) { return std::max(1, panelWidth - 2 * kPanelEdge - 2 * kLabelInset); }
 
 constexpr int32_t kMaxDisplaySide = 32760;
 constexpr int64_t kMaxDisplayPixels = 25000000;
@@ -314,8 +320,7 @@ void frmOrvikGIFaniEditImage::DesignWindow() {
             p.SetBorderStyle(1);
             PlacePixels(p, 0, 2, std::max(kPanelW[i], 20), kEditorPanelH);
             p.Cls();
-            // Inside the panel's sunken edge.
-            PlaceIn(lblStatusPanel[i], p, kLabelInset, 2, std::max(kPanelW[i], 20) - 2 * kLabelInset, 14);
+            PlaceIn(lblStatusPanel[i], p, kLabelInset, 0, StatusLabelWidth(std::max(kPanelW[i], 20)), kLabelH);
             lblStatusPanel[i].SetCaption(panelCaptions[i]);
         } else {
             p.SetBorderStyle(0);
@@ -352,7 +357,7 @@ void frmOrvikGIFaniEditImage::PlaceStatusPanels(bool inMaximised) {
     Step([&] { picStatusPanel[5].SetVisible(!inMaximised); });
     const int w0 = std::max(1, barW - packed - (inMaximised ? 10 : 12));
     Step([&] { picStatusPanel[0].SetWidth(PixelsToTwips(w0)); });
-    Step([&] { lblStatusPanel[0].SetWidth(PixelsToTwips(std::max(1, w0 - 2 * kLabelInset))); });
+    Step([&] { lblStatusPanel[0].SetWidth(PixelsToTwips(StatusLabelWidth(w0))); });
 }
 
 // ---- Shared routines ----

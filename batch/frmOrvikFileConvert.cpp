@@ -91,7 +91,8 @@ frmOrvikFileConvert::frmOrvikFileConvert() {
         picStatusPanel[i].Cls();
         left += kPanelTwips[i] + 30;
         lblStatusPanel[i].SetContainer(&picStatusPanel[i]);
-        lblStatusPanel[i].Move(30, 30, kPanelTwips[i] - 90, kStatusBarTwips - 150);
+        // From the corner of the panel's client area, inside its sunken edge.
+        lblStatusPanel[i].Move(0, 0, kPanelTwips[i] - 90, kStatusBarTwips - 150);
         lblStatusPanel[i].BackColor = 0xC0C0C0;
         lblStatusPanel[i].UseMnemonic = false;
         lblStatusPanel[i].Alignment = i == 0 ? 0 : 2;

@@ -95,6 +95,10 @@ void frmOrvikmain::Form_Load() {
 void frmOrvikmain::PlaceRGBGrid() {
     try {
         const int tw = 15;  // twips a pixel
+        // The container and the grid have flat one-pixel borders: the container's 130 x 174
+        // scale is its client area, which the 130-pixel grid fills across.
+        picGridContainer.SetAppearance(0);
+        PicGrid.SetAppearance(0);
         picGridContainer.SetContainer(&picContainerLeft);
         picGridContainer.Move(4 * tw, fraBrushAndColors[0].Top() + fraBrushAndColors[0].Height() + 15, 132 * tw,
                               176 * tw);
@@ -104,12 +108,14 @@ void frmOrvikmain::PlaceRGBGrid() {
         PicGrid.Move(0, 0, 130 * tw, 130 * tw);
         PicGrid.Scale(0, 0, 128, 128);
         lblRGB.SetContainer(&picGridContainer);
-        lblRGB.Move(PicGrid.Left() + tw, PicGrid.Top() + PicGrid.Height() + 4 * tw, PicGrid.Width() - tw,
-                    lblRGB.Height());
+        lblRGB.Move(PicGrid.Left() + tw, PicGrid.Top() + PicGrid.Height() + 4 * tw, PicGrid.Width() - tw, 13 * tw);
         const int rgbTop = lblRGB.Top() + lblRGB.Height() + 4 * tw;
         picGridColor.SetContainer(&picGridContainer);
-        picGridColor.Move(PicGrid.Width() / 6, lblRGB.Top() + lblRGB.Height() + 3 * tw);
-        for (int i = 0; i < 3; ++i) PicRGB[i].SetContainer(&picGridContainer);
+        picGridColor.Move(PicGrid.Width() / 6, lblRGB.Top() + lblRGB.Height() + 3 * tw, 14 * tw, 14 * tw);
+        for (int i = 0; i < 3; ++i) {
+            PicRGB[i].SetContainer(&picGridContainer);
+            PicRGB[i].Move(0, 0, 12 * tw, 12 * tw);
+        }
         PicRGB[0].Move(picGridColor.Left() + picGridColor.Width() + (PicGrid.Width() * 4 / 5 - 3 * PicRGB[0].Width()) / 2,
                        rgbTop);
         PicRGB[1].Move(PicRGB[0].Left() + PicRGB[0].Width() + 2 * tw, rgbTop);

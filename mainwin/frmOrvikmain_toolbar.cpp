@@ -20,10 +20,8 @@ using leftpanel::kRotateArt;
 using forms::PixelsToTwips;
 using forms::PlaceIn;
 using forms::PlacePixels;
-// A status panel's sunken edge is 2 pixels (in twips) wide; its left-aligned text stands
-// 3 pixels inside the panel.
-constexpr int kPanelEdge = 30;
-constexpr int kStatusTextInset = 45;
+// A status panel's left-aligned text stands a pixel (in twips) inside the panel's client area.
+constexpr int kStatusTextInset = 15;
 // Button sizes in twips: a graphical button is its picture plus 6 pixels.
 const int kButton = PixelsToTwips(30);      // 24-pixel pictures
 const int kEditButton = PixelsToTwips(28);  // 22-pixel pictures
@@ -242,13 +240,14 @@ void frmOrvikmain::BuildStatusBar() {
     picStatusBar.Resize.Connect([this] { picStatusBar_Resize(); });
 }
 
-// A control in a picture box is placed from the box's outer corner, over its edge: the label
-// stands inside the sunken edge, so that the edge shows all round at every width of the panel.
+// A label fills its panel's client area, inside the sunken edge, from top 1: centred text is
+// centred in the panel at every width.
 void frmOrvikmain::PlaceStatusLabel(int i) {
     const forms::PictureBox& p = picStatusPanel[i];
     forms::Label& l = lblStatusPanel[i];
-    const int left = l.Alignment == 0 ? kStatusTextInset : kPanelEdge;
-    l.Move(left, kPanelEdge, std::max(15, p.Width() - left - kPanelEdge), std::max(15, p.Height() - 2 * kPanelEdge));
+    const int left = l.Alignment == 0 ? kStatusTextInset : 0;
+    l.Move(left, 1, std::max(15, PixelsToTwips(p.InnerWidthPixels()) - left),
+           std::max(15, PixelsToTwips(p.InnerHeightPixels()) - 1));
 }
 
 void frmOrvikmain::BuildLeftPanel() {

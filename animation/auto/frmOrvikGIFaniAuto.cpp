@@ -251,15 +251,16 @@ void frmOrvikGIFaniAuto::DesignStatusBar() {
     picStatusBar.SetHeight(PixelsToTwips(kAutoStatusH));
     picStatusBar.BackColor = forms::vbButtonFace;
     picStatusBar.SetScaleMode(forms::vbPixels);
+    // The bar and the size label fill their panels' client areas, inside the sunken edge.
     PlaceIn(picProgressContainer, picStatusBar, 2, 1, 600, 16);
     picProgressContainer.SetScaleMode(forms::vbPixels);
-    PlaceIn(picProgress, picProgressContainer, 0, 0, 5, 14);
+    PlaceIn(picProgress, picProgressContainer, 0, 0, 5, 12);
     picProgress.SetBorderStyle(0);
     picProgress.BackColor = 0x0000C0;
     picProgress.ForeColor = kAutoWhite;
     picProgress.SetVisible(false);
     PlaceIn(piclblPicSize, picStatusBar, 608, 1, 160, 16);
-    PlaceIn(lblPicSize, piclblPicSize, 2, 1, 154, 13);
+    PlaceIn(lblPicSize, piclblPicSize, 0, 0, 156, 12);
     lblPicSize.Alignment = 2;
     lblPicSize.BackStyle = 0;
     lblPicSize.FontName = "Tahoma";

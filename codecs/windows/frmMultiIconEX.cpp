@@ -87,7 +87,8 @@ frmMultiIconEX::frmMultiIconEX() {
     lblFileToEdit[0].Move(120, 90, 9180, 255);
     lblFileToEdit[0].FontBold = true;
     lblFileToEdit[0].SetCaption("File spec");
-    picDispContainer.Move(120, 420, 3870, 3870);
+    // 256 pixels square inside the sunken edge: the largest entry shows whole.
+    picDispContainer.Move(120, 420, 3900, 3900);
     picDispContainer.BackColor = 0xFFFFFF;
     picDispContainer.SetScaleMode(forms::vbPixels);
     picDispContainer.Cls();

@@ -9,18 +9,42 @@
 
 namespace forms {
 
+namespace detail {
+
+QWidget* NewClientArea(QWidget* owner) {
+    auto* w = new QWidget(owner);
+    w->setProperty("orvikClientArea", true);
+    // Moves without a button reach the owner only through a widget that tracks them.
+    w->setMouseTracking(true);
+    return w;
+}
+
+bool IsClientArea(const QWidget* w) { return w && w->property("orvikClientArea").toBool(); }
+
+}  // namespace detail
+
 namespace {
 
-// Shows the box's own image straight from its memory.
+// Shows the box's own image straight from its memory; the controls placed in the box are
+// children of its client area, inside the border.
 class PictureWidget : public QFrame {
 public:
-    PictureWidget(PictureBox& box, QWidget* parent) : QFrame(parent), box_(box) {
+    PictureWidget(PictureBox& box, QWidget* parent) : QFrame(parent), box_(box), client_(detail::NewClientArea(this)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
     }
+    QWidget* Client() const { return client_; }
 
 protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ContentsRectChange) client_->setGeometry(contentsRect());
+        return QFrame::event(e);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        client_->setGeometry(contentsRect());
+        QFrame::resizeEvent(e);
+    }
     void paintEvent(QPaintEvent*) override {
         if (!box_.AutoRedraw) box_.RaisePaint();
         QPainter p(this);
@@ -30,7 +54,11 @@ protected:
         detail::FillAround(p, rect(), img.isNull() ? QRect() : QRect(cr.topLeft(), img.size()),
                            QColor(bc & 0xFF, (bc >> 8) & 0xFF, (bc >> 16) & 0xFF));
         if (!img.isNull()) p.drawImage(cr.topLeft(), img);
-        if (box_.BorderStyle()) {
+        if (box_.BorderPixels() == 1) {
+            // The flat border: one black line.
+            p.setPen(Qt::black);
+            p.drawRect(0, 0, width() - 1, height() - 1);
+        } else if (box_.BorderPixels() == 2) {
             // The sunken 3-D border, two pixels wide, in the system colours.
             int w = width(), h = height();
             auto sys = [](int index) { return detail::ColorOf(gdi::GetSysColor(index)); };
@@ -75,6 +103,7 @@ private:
                  static_cast<float>(box_.FromPixelY(pt.y())));
     }
     PictureBox& box_;
+    QWidget* client_;
 };
 
 }  // namespace
@@ -88,8 +117,17 @@ PictureBox::~PictureBox() { DestroyWidget(); }
 
 void PictureBox::SetBorderStyle(int v) {
     borderStyle_ = v ? 1 : 0;
+    ApplyBorder();
+}
+
+void PictureBox::SetAppearance(int v) {
+    appearance_ = v ? 1 : 0;
+    ApplyBorder();
+}
+
+void PictureBox::ApplyBorder() {
     if (widget_) {
-        int m = borderStyle_ ? 2 : 0;
+        const int m = BorderPixels();
         widget_->setContentsMargins(m, m, m, m);
         widget_->update();
     }
@@ -106,8 +144,7 @@ void PictureBox::Move(int left, int top, int width, int height) {
 }
 
 void PictureBox::UpdateInnerSize() {
-    // A single fixed border takes two pixels on each side.
-    int b = borderStyle_ ? 2 : 0;
+    const int b = BorderPixels();
     SetInnerSize(std::max(1, TwipsToPixels(Width()) - 2 * b), std::max(1, TwipsToPixels(Height()) - 2 * b));
 }
 
@@ -117,7 +154,7 @@ void PictureBox::PictureChanged() {
     // The picture's kind and size only: asking for the Picture would hand a kept image out.
     const imaging::Picture::Kind kind = PictureKind();
     if (AutoSize && (kind == imaging::Picture::Kind::Bitmap || kind == imaging::Picture::Kind::Metafile) && Parent()) {
-        int b = borderStyle_ ? 4 : 0;
+        const int b = 2 * BorderPixels();
         Move(Left(), Top(), PixelsToTwips(PictureWidth() + b), PixelsToTwips(PictureHeight() + b));
     }
 }
@@ -128,10 +165,15 @@ void PictureBox::Invalidate() {
     if (widget_) widget_->update();
 }
 
+QWidget* PictureBox::ClientWidget() {
+    QWidget* w = Widget();
+    return w ? static_cast<PictureWidget*>(w)->Client() : nullptr;
+}
+
 QWidget* PictureBox::CreateWidget(QWidget* parent) {
     auto* w = new PictureWidget(*this, parent);
     w->setFrameStyle(QFrame::NoFrame);
-    int m = borderStyle_ ? 2 : 0;
+    const int m = BorderPixels();
     w->setContentsMargins(m, m, m, m);
     return w;
 }

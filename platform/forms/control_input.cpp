@@ -264,6 +264,7 @@ void AttachInput(Control* c) {
     w->setMouseTracking(true);
     w->setAttribute(Qt::WA_NoMousePropagation);
     for (QWidget* child : w->findChildren<QWidget*>()) {
+        if (detail::IsClientArea(child)) continue;
         child->installEventFilter(input);
         child->setMouseTracking(true);
     }
@@ -276,6 +277,7 @@ void AttachInputToNewChildren(QWidget* w) {
         if (i->parent() == w) input = i;
     if (!input) return;
     for (QWidget* child : w->findChildren<QWidget*>()) {
+        if (detail::IsClientArea(child)) continue;
         child->installEventFilter(input);  // a filter installed again moves to the front, not twice
         child->setMouseTracking(true);
     }
@@ -525,7 +527,8 @@ void Control::ApplyDropMode() {
     if (!widget_) return;
     bool on = oleDropMode_ == vbOLEDropManual;
     widget_->setAcceptDrops(on);
-    for (QWidget* child : widget_->findChildren<QWidget*>()) child->setAcceptDrops(on);
+    for (QWidget* child : widget_->findChildren<QWidget*>())
+        if (!detail::IsClientArea(child)) child->setAcceptDrops(on);
 }
 
 int Control::DropFiles(const std::vector<std::string>& files, int button, int shift, float x, float y) {

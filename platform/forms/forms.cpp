@@ -598,7 +598,7 @@ void Control::SetToolTipText(const std::string& s) {
 void Control::SetContainer(Control* c) {
     container_ = c;
     if (widget_ && c) {
-        widget_->setParent(c->Widget());
+        widget_->setParent(c->ClientWidget());
         ApplyGeometry();
         widget_->setVisible(visible_);
     }
@@ -611,7 +611,7 @@ QWidget* Control::Widget() {
     if (widget_) return widget_;
     win::EnsureApplication();
     QWidget* p = nullptr;
-    if (container_) p = container_->Widget();
+    if (container_) p = container_->ClientWidget();
     else if (parent_) p = parent_->Widget();
     syncing_ = true;
     widget_ = CreateWidget(p);

@@ -170,6 +170,9 @@ protected:
     virtual void UserClicked() {}
     virtual void UserDblClicked() {}
     void ApplyGeometry();
+    // The widget that the controls placed in this one have for parent: their Left = 0,
+    // Top = 0 is its first pixel (a picture box's client area, inside its border).
+    virtual QWidget* ClientWidget() { return Widget(); }
     QWidget* widget_ = nullptr;
     bool syncing_ = false;  // true while the state is pushed into the widget (no events back)
 
@@ -261,6 +264,12 @@ public:
     ~PictureBox() override;
     int BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(int v);
+    // 1 three-dimensional (the default): a fixed border is a sunken edge of two pixels; 0 flat:
+    // a black line of one pixel.
+    int Appearance() const { return appearance_; }
+    void SetAppearance(int v);
+    // Width in pixels of the border on each side.
+    int BorderPixels() const { return borderStyle_ ? (appearance_ ? 2 : 1) : 0; }
     bool AutoSize = false;
     void Move(int left, int top, int width, int height) override;
     using Control::Move;
@@ -278,12 +287,15 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    QWidget* ClientWidget() override;
     void Invalidate() override;
     void PictureChanged() override;
 
 private:
     void UpdateInnerSize();
+    void ApplyBorder();
     int borderStyle_ = 1;
+    int appearance_ = 1;
 };
 
 // The classic frame of a form, set around its client area whatever the window manager draws:

@@ -42,6 +42,13 @@ inline void FillAround(QPainter& p, const QRect& area, const QRect& imageRect, c
     for (const QRect& r : QRegion(area).subtracted(QRegion(imageRect))) p.fillRect(r, c);
 }
 
+// The client area of a bordered control: the parent of the controls placed in it, which it
+// clips to the inside of the border. It has no input of its own: mouse, tool-tip and drop
+// events over it go on to the control whose widget holds it, so no filter of that control
+// may sit on it as well.
+QWidget* NewClientArea(QWidget* owner);
+bool IsClientArea(const QWidget* w);
+
 // The list widget of a list control. Getting the focus chooses nothing in it: Qt would make the
 // first row current (with `syncing` up meanwhile, its signals are not the user's).
 QListWidget* NewListWidget(QWidget* parent, bool& syncing);

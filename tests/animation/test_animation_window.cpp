@@ -2,6 +2,7 @@
 // closing questions, what closing saves and deletes, and the recent-animation lists.
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "app/basOrvikMain_settings.h"
 #include "platform/basic/numeric.h"
@@ -188,6 +189,15 @@ TEST_F(AnimationTest, DesignFitsTheMinimumSize) {
         EXPECT_TRUE(w.picCorner.Visible());
         EXPECT_EQ(w.picCorner.Left() + w.picCorner.Width(), w.picStatusBar.Width() - kTw);
         EXPECT_EQ(w.lblFileSpec.Width(), w.picProgressContainer.Width() - 2 * kTw);
+        // The bar and the labels of the status bar are as high as their panels' client areas.
+        const std::pair<forms::Control*, forms::PictureBox*> inPanels[] = {
+            {&w.picProgress, &w.picProgressContainer},
+            {&w.lblFileSpec, &w.picProgressContainer},
+            {&w.lblFileSize, &w.piclblFileSize}};
+        for (auto [c, panel] : inPanels) {
+            EXPECT_EQ(c->Top(), 0);
+            EXPECT_EQ(c->Height(), panel->InnerHeightPixels() * kTw);
+        }
         // The menus while the window is open.
         EXPECT_FALSE(w.mnuFile.Enabled());
         EXPECT_FALSE(w.mnuAnimatedGIFNew.Enabled());

@@ -583,6 +583,14 @@ void ExpectLayout(E& e, bool maximised, const char* what) {
     EXPECT_EQ(TwipsToPixels(e.picStatusPanel[0].Width()), barW - packed - (maximised ? 10 : 12)) << what;
     // Its label follows it, inside the panel's edge.
     EXPECT_EQ(e.lblStatusPanel[0].Width(), e.picStatusPanel[0].Width() - 6 * kTw) << what;
+    // Each label stands a pixel into its panel's client area and is as high as it.
+    for (int i = 0; i < 5; ++i) {
+        forms::Label& l = e.lblStatusPanel[i];
+        EXPECT_EQ(l.Left(), kTw) << what << " " << i;
+        EXPECT_EQ(l.Top(), 0) << what << " " << i;
+        EXPECT_EQ(TwipsToPixels(l.Height()), e.picStatusPanel[i].InnerHeightPixels()) << what << " " << i;
+        EXPECT_LE(Right(l), e.picStatusPanel[i].InnerWidthPixels()) << what << " " << i;
+    }
     EXPECT_LE(Right(e.picStatusPanel[0]), TwipsToPixels(e.picStatusPanel[1].Left())) << what;
     // The canvas fills the rest right of the tool column down to the status bar.
     const int left = Right(e.picContainerLeft[0]) + 4;

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "app/basOrvikMDIPublic.h"
 #include "mainwin/frmOrvikmain.h"
@@ -93,12 +94,13 @@ TEST_F(FrameViewTest, StatusPanelsAndTheSDIMark) {
         EXPECT_EQ(f.lblStatusPanel[1].Caption(), text);
         EXPECT_EQ(uint32_t(f.lblStatusPanel[1].ForeColor), colour) << text;
     }
-    // The first panel's text keeps off its left edge, and its right end stays inside, at every
-    // width of the frame (the narrow frame shows that panel alone).
+    // The first panel's text keeps off the left of its client area, and its right end stays
+    // inside it, at every width of the frame (the narrow frame shows that panel alone).
     for (int width : {15000, 9000}) {
         f.SetWidth(width);
-        EXPECT_GE(f.lblStatusPanel[0].Left(), 30) << width;
-        EXPECT_LE(f.lblStatusPanel[0].Left() + f.lblStatusPanel[0].Width(), f.picStatusPanel[0].Width()) << width;
+        const int inner = forms::PixelsToTwips(f.picStatusPanel[0].InnerWidthPixels());
+        EXPECT_GT(f.lblStatusPanel[0].Left(), 0) << width;
+        EXPECT_LE(f.lblStatusPanel[0].Left() + f.lblStatusPanel[0].Width(), inner) << width;
     }
     m.SetProgress(42);
     EXPECT_EQ(f.Progress.value(), 42);
@@ -146,9 +148,38 @@ TEST_F(FrameViewTest, StatusPanelsShowTheirWholeEdgeAtEveryWidth) {
                 ASSERT_EQ(at(r.left(), y), shadow) << "left edge at y = " << y;
                 ASSERT_EQ(at(r.right(), y), light) << "right edge at y = " << y;
             }
+            // The label fills the client area inside the two-pixel edge (the first one's text a
+            // pixel further in), so that centred text stands in the middle of the panel.
+            QWidget* label = f.lblStatusPanel[i].Widget();
+            const QRect l(label->mapTo(f.picStatusPanel[i].Widget(), QPoint(0, 0)), label->size());
+            EXPECT_EQ(l.left(), i == 0 ? 3 : 2);
+            EXPECT_EQ(l.top(), 2);
+            EXPECT_EQ(l.right(), r.width() - 3);
+            EXPECT_EQ(l.bottom(), r.height() - 3);
         }
     }
     EXPECT_TRUE(f.picStatusPanel[4].Visible());
+}
+
+// The pixel magnifier: a 128-pixel drawing area inside the grid's flat border, and every
+// control of the panel inside its client area.
+TEST_F(FrameViewTest, PixelGridPanelFitsItsClientArea) {
+    frmOrvikmain& f = Frame();
+    EXPECT_EQ(f.PicGrid.InnerWidthPixels(), 128);
+    EXPECT_EQ(f.PicGrid.InnerHeightPixels(), 128);
+    const int w = f.picGridContainer.InnerWidthPixels(), h = f.picGridContainer.InnerHeightPixels();
+    EXPECT_EQ(w, 130);
+    std::vector<forms::Control*> inside = {&f.PicGrid, &f.lblRGB, &f.picGridColor};
+    for (int i = 0; i < 3; ++i) inside.push_back(&f.PicRGB[i]);
+    for (size_t i = 0; i < inside.size(); ++i) {
+        SCOPED_TRACE(i);
+        const forms::Control* c = inside[i];
+        EXPECT_GE(c->Left(), 0);
+        EXPECT_LE(forms::TwipsToPixels(c->Left() + c->Width()), w);
+        EXPECT_LE(forms::TwipsToPixels(c->Top() + c->Height()), h);
+    }
+    EXPECT_EQ(forms::TwipsToPixels(f.picGridColor.Width()), 14);
+    EXPECT_EQ(forms::TwipsToPixels(f.PicRGB[2].Height()), 12);
 }
 
 TEST_F(FrameViewTest, ButtonsToolFrameAndPixelSwatches) {
