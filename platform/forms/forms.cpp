@@ -764,11 +764,17 @@ void Form::FrameMoved() {
 
 void Form::ApplyWindowFlags() {
     if (!window_ || window_ != frame_) return;  // MDI children keep the area's frames
-    const Qt::WindowFlags f = FrameFlags(BorderStyle, ControlBox, MinButton, MaxButton, ShowInTaskbar, topMost_);
+    const Qt::WindowFlags f =
+        FrameFlags(BorderStyle, ControlBox, MinButton, MaxButton, ShowInTaskbar, topMost_ || modalOnTop_);
     bool shown = window_->isVisible();
     window_->setWindowFlags(f);
     ApplyX11WindowType(window_);
     if (shown) window_->show();  // new flags hide a window
+}
+
+void Form::SetModalOnTop(bool v) {
+    modalOnTop_ = v;
+    ApplyWindowFlags();
 }
 
 void Form::SetTopMost(bool v) {
@@ -983,12 +989,18 @@ void Form::Show(int style) {
         } else if (detail::Unanswered("the modal form " + (Name.empty() ? std::string("(unnamed)") : Name) + " (\"" + Caption() + "\")")) {
             if (visible_) Hide();
         } else {
+            // A modal window stays on top while a window of the program does, as a box does: under
+            // the chart or the browser its buttons would be out of reach, and no other window
+            // takes input meanwhile.
+            const bool onTop = !topMost_ && window_ == frame_ && detail::AWindowOnTopBesides(window_);
+            if (onTop) SetModalOnTop(true);
             window_->setWindowModality(Qt::ApplicationModal);
             ShowWindowInState();
             QEventLoop loop;
             static_cast<FormWidget*>(widget_)->loop = &loop;
             if (visible_) loop.exec();
             if (widget_) static_cast<FormWidget*>(widget_)->loop = nullptr;
+            if (onTop) SetModalOnTop(false);
         }
     }
     --modalDepth_;
@@ -1588,11 +1600,13 @@ void OpenOverOwner(QWidget* dialog) {
     QObject::connect(owner, &QObject::destroyed, dialog, [dialog] { dialog->setParent(nullptr, dialog->windowFlags()); });
     // Window managers keep a window on top above every other: a dialog owned by a window that is
     // not on top would open under the chart or the browser, its buttons out of reach.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != dialog && ShownOwnerWindow(w) && (w->windowFlags() & Qt::WindowStaysOnTopHint)) {
-            dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            break;
-        }
+    if (AWindowOnTopBesides(dialog)) dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+bool AWindowOnTopBesides(const QWidget* w) {
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != w && ShownOwnerWindow(other) && (other->windowFlags() & Qt::WindowStaysOnTopHint)) return true;
+    return false;
 }
 
 QWidget* BuildMessageBoxForTest(const std::string& prompt, int flags, const std::string& title) {

@@ -476,6 +476,9 @@ private:
     int modalDepth_ = 0;
     int windowState_ = vbNormal;
     bool topMost_ = false, fullScreen_ = false;
+    // Shown modal while another window of the program stays on top: on top itself for that time.
+    bool modalOnTop_ = false;
+    void SetModalOnTop(bool v);
     QWidget* widget_ = nullptr;
     QWidget* frame_ = nullptr;    // client area and menu bar
     QWidget* window_ = nullptr;   // the frame, or the MDI sub-window around it

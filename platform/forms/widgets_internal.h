@@ -100,6 +100,8 @@ QWidget* DialogOwner();
 // owner go while the dialog is up, the dialog ends with it (as cancelled) but is not freed with
 // it: its maker frees it.
 void OpenOverOwner(QWidget* dialog);
+// A shown window of the program other than `w` stays on top (the colour chart, the file browser).
+bool AWindowOnTopBesides(const QWidget* w);
 
 // The application object ends (also through exit(), as when the display's connection breaks):
 // the default instances and the forms waiting to be freed go while Qt is still there.

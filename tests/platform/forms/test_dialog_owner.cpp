@@ -1,6 +1,7 @@
 // Message boxes, input boxes and common dialogs open over the window whose code asks for them,
 // else the program's active window (also one that stays on top), centred on it; no window of the
-// program that stays on top covers them; they outlive their owner when it goes while they are up.
+// program that stays on top covers them, nor a modal form; they outlive their owner when it goes
+// while they are up.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -195,6 +196,36 @@ TEST(DialogOwner, WhileAWindowOfTheProgramStaysOnTopEveryBoxDoesToo) {
             main.Unload();
             onTop.Unload();
         }
+    }
+}
+
+// A modal form stays on top while it is up and a window of the program does too (under the chart
+// its buttons would be out of reach, and nothing else takes input), and gives that back when it
+// has closed.
+TEST(DialogOwner, WhileAWindowOfTheProgramStaysOnTopAModalFormDoesToo) {
+    for (const bool onTopUp : {true, false}) {
+        SCOPED_TRACE(onTopUp ? "a window on top up" : "none on top");
+        frmOnTop onTop;
+        if (onTopUp) onTop.Show();
+        frmOwner main;
+        ShowActive(main);
+        frmOwner modal;
+        bool seen = false, onTopWhileUp = false;
+        UnansweredModalHandler failing = SetUnansweredModalHandler(nullptr);
+        QTimer::singleShot(0, [&] {
+            seen = modal.Visible() && modal.Window()->isVisible();
+            onTopWhileUp = (modal.Window()->windowFlags() & Qt::WindowStaysOnTopHint) != 0;
+            modal.Hide();
+        });
+        modal.Show(Modal);
+        SetUnansweredModalHandler(std::move(failing));
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(onTopWhileUp, onTopUp);
+        EXPECT_FALSE(modal.Window()->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_FALSE(modal.TopMost());
+        modal.Unload();
+        main.Unload();
+        onTop.Unload();
     }
 }
 
