@@ -164,13 +164,15 @@ def journey_animtools(args, home, screen):
         click(px + PALETTE_TO_DELETE[0], py + PALETTE_TO_DELETE[1])
         settled(screen, "delete_panel")
         click(px + PALETTE_PREVIEW[0], py + PALETTE_PREVIEW[1])  # the red pixel: the entry to delete
-        shot = settled(screen, "delete_chosen")
+        # A chosen entry blinks in the grid: the screen has settled once no more than two cells change.
+        blink = 2 * PALETTE_GRID[2] * PALETTE_GRID[3]
+        shot = settled(screen, "delete_chosen", moving=blink)
         gx, gy, cw, ch = PALETTE_GRID
         cells = [(px + gx + (i % 8) * cw + cw // 2, py + gy + (i // 8) * ch + ch // 2) for i in range(16)]
         blue = [c for c in cells if shot.px(*c) == BLUE]
         check(bool(blue), "the palette grid shows a blue entry (%s)" % [shot.px(*c) for c in cells])
         click(blue[0][0], blue[0][1], 3)  # the replacement
-        settled(screen, "replacement_chosen")
+        settled(screen, "replacement_chosen", moving=blink)
         boxes = titled(ANI_BOX_TITLE)
         click(px + PALETTE_DELETE[0], py + PALETTE_DELETE[1])
         tools_answer(screen, "delete_question", boxes, "the question to delete the entry")
