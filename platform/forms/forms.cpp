@@ -108,7 +108,13 @@ void FreeAllWaiting() {
 // when the window stays for now.
 bool CloseByUser(Form& f, QWidget* window) {
     if (f.AnswersCloseDuringRuns || !win::RunGoing()) return f.UserClose();
+    // One close waits for each form, however often the user asked during the run: it asks its
+    // question once.
+    static auto& waiting = *new std::vector<Form*>;
+    if (std::find(waiting.begin(), waiting.end(), &f) != waiting.end()) return false;
+    waiting.push_back(&f);
     win::AfterRuns([&f, window = QPointer<QWidget>(window)] {
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), &f), waiting.end());
         if (!window || !window->isVisible()) return;
         for (Form* l : LoadedForms())
             if (l == &f) {

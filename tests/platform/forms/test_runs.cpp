@@ -37,6 +37,7 @@ public:
     TextBox txbNote{*this};
     ListBox lisFiles{*this};
     std::string tag;
+    bool declines = false;  // its close is answered No
     explicit frmRunner(std::string t) : tag(std::move(t)) {
         Name = "frmRunner";
         txbNote.Move(120, 120, 2400, 285);
@@ -83,7 +84,10 @@ public:
     }
 
 private:
-    void Form_QueryUnload(int&, int) override { g_log.push_back(tag + " query"); }
+    void Form_QueryUnload(int& Cancel, int) override {
+        g_log.push_back(tag + " query");
+        if (declines) Cancel = 1;
+    }
 };
 
 // Alt+F4 as the platform sends it.
@@ -127,6 +131,7 @@ struct AskedCase {
     std::vector<std::string> log;
     bool closes;
     bool answersClose = false;  // the form answers a close during a run itself
+    bool declines = false;
 };
 
 TEST_F(Runs, WhatTheUserAsksDuringARunWaitsUntilItHasReturned) {
@@ -141,16 +146,26 @@ TEST_F(Runs, WhatTheUserAsksDuringARunWaitsUntilItHasReturned) {
          {"run", "A query", "run ends"}, true, true},
         {"Alt+F4, answered by the form", [](frmRunner& f) { AltF4(f.txbNote.Widget()); }, {"run", "A query", "run ends"},
          true, true},
+        // Asked three times during the run, the close asks its question once after it.
+        {"title-bar close and Alt+F4 again and again, declined",
+         [](frmRunner& f) {
+             f.Window()->close();
+             AltF4(f.txbNote.Widget());
+             f.Window()->close();
+         },
+         {"run", "run ends", "A query"}, false, false, true},
     };
     for (const AskedCase& c : cases) {
         SCOPED_TRACE(c.name);
         g_log.clear();
         frmRunner f("A");
         f.AnswersCloseDuringRuns = c.answersClose;
+        f.declines = c.declines;
         Show(f);
         RunFromEvent(f, [&f, &c] { c.userDoes(f); });
         EXPECT_EQ(g_log, c.log);
         EXPECT_EQ(f.Loaded(), !c.closes);
+        f.declines = false;
         f.Unload();
     }
 }
