@@ -47,6 +47,15 @@ struct ImportTest : WindowTest {
         EXPECT_TRUE(test_avi::WriteAvi(path, s));
         return path;
     }
+    // spin.ani: three cursors, red, green and blue, shown 6, 12 and 30 jiffies.
+    std::string SpinCursor() {
+        anifix::AniSpec s;
+        for (uint32_t c : {0xC00000u, 0x00C000u, 0x0000C0u}) s.frames.push_back(anifix::SolidCursor(c));
+        s.rate = {6, 12, 30};
+        const std::string path = work.dir + "spin.ani";
+        EXPECT_TRUE(anifix::WriteBytes(path, anifix::AniFile(s)));
+        return path;
+    }
     // Opens path with the window's Open button, the import confirmed.
     void Import(W& w, const std::string& path) {
         dialogPaths = {path};
@@ -315,11 +324,7 @@ TEST_F(ImportTest, AnImportStopsQuietlyWhenTheWindowClosesAndKeepsItsButtonsOff)
 // Closed from its title bar at any of an import's yields, from the first on, a cursor's or a
 // video's: the import stops there, says nothing more and leaves no result and no work file.
 TEST_F(ImportTest, AnImportClosedAtAnyYieldStopsThere) {
-    anifix::AniSpec s;
-    for (uint32_t c : {0xC00000u, 0x00C000u, 0x0000C0u}) s.frames.push_back(anifix::SolidCursor(c));
-    s.rate = {6, 12, 30};
-    const std::string ani = work.dir + "spin.ani";
-    ASSERT_TRUE(anifix::WriteBytes(ani, anifix::AniFile(s)));
+    const std::string ani = SpinCursor();
     const std::string avi = Video("clip.avi", std::vector<uint32_t>(6, 0x204060));
     struct Case {
         const char* name;
@@ -375,11 +380,7 @@ TEST_F(ImportTest, AWindowClosedWhileTheTransparentIndexChangesStopsThere) {
 }
 
 TEST_F(ImportTest, ACursorIsImportedWithItsDisplayTimes) {
-    anifix::AniSpec s;
-    for (uint32_t c : {0xC00000u, 0x00C000u, 0x0000C0u}) s.frames.push_back(anifix::SolidCursor(c));
-    s.rate = {6, 12, 30};
-    const std::string ani = work.dir + "spin.ani";
-    ASSERT_TRUE(anifix::WriteBytes(ani, anifix::AniFile(s)));
+    const std::string ani = SpinCursor();
     const std::string saved = work.dir + "spin.gif";
     import.source = ImportSource::AnimatedCursor;
     Show<W>("frmOrvikGIFaniImport", [&](W& w) {
