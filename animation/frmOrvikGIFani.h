@@ -23,6 +23,7 @@
 #include "animation/tool_requests.h"
 #include "app/animation_requests.h"
 #include "app/basOrvikNamedWindows.h"
+#include "platform/basic/basic.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/menu.h"
@@ -191,10 +192,7 @@ public:
     // Runs code that lets events run (a shared routine's DoEvents) with them held.
     template <class F>
     void HoldingCommands(F&& yielding) {
-        struct Depth {
-            int16_t& d;
-            ~Depth() { --d; }
-        } depth{++YieldDepth};
+        basic::CountedSpan depth(YieldDepth);
         yielding();
     }
     // The status bar's progress bar at a percentage (it repaints by letting events run).

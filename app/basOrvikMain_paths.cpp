@@ -25,16 +25,9 @@ namespace {
 bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 using basic::CharCount;
+using basic::FirstChars;
 
-// The first n characters, and the last n characters.
-std::string FirstChars(const std::string& s, size_t n) {
-    size_t i = 0;
-    for (; i < s.size(); ++i) {
-        if (!Continuation(s[i]) && n-- == 0) break;
-    }
-    return s.substr(0, i);
-}
-
+// The last n characters.
 std::string LastChars(const std::string& s, size_t n) {
     if (n == 0) return {};
     size_t i = s.size();
@@ -185,8 +178,10 @@ bool CopyFileBinary(const std::string& source, const std::string& destination) {
     return ok;
 }
 
-std::string WithWriteFailure(const std::string& message) {
-    if (!imaging::DiskFull(imaging::TakeWriteError())) return message;
+std::string WithWriteFailure(const std::string& message) { return WithWriteFailure(message, imaging::TakeWriteError()); }
+
+std::string WithWriteFailure(const std::string& message, int error) {
+    if (!imaging::DiskFull(error)) return message;
     const bool endsInBreak = message.size() >= 2 && message.compare(message.size() - 2, 2, "\r\n") == 0;
     return message + (endsInBreak ? "\r\n" : "\r\n\r\n") + kDiskFull;
 }

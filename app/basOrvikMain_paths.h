@@ -45,5 +45,7 @@ inline constexpr const char* kDiskFull = "The disk is full.";
 // thread failed because the disk (or the user's share of it) was full. The reason is taken: a
 // later message does not repeat it.
 std::string WithWriteFailure(const std::string& message);
+// The same for a failure already taken (imaging::TakeWriteError).
+std::string WithWriteFailure(const std::string& message, int error);
 
 }  // namespace basOrvikMain

@@ -49,8 +49,8 @@ void TellIfRefused(bool written, const std::string& file) {
     const bool readOnly = attr >= 0 && (attr & win::vbReadOnly) && !(attr & win::vbDirectory);
     if (!readOnly && error == 0) return;
     g_refusalTold = true;
-    std::string text = (readOnly ? "The settings file is read-only:\r\n" : "The settings file cannot be written:\r\n") + file;
-    if (imaging::DiskFull(error)) text += "\r\n\r\n" + std::string(basOrvikMain::kDiskFull);
+    const std::string text = basOrvikMain::WithWriteFailure(
+        (readOnly ? "The settings file is read-only:\r\n" : "The settings file cannot be written:\r\n") + file, error);
     forms::MsgBox(text + "\r\n\r\nSettings changed in this session are not kept.", forms::vbOKOnly | forms::vbExclamation,
                   basic::MessageTitle);
 }

@@ -11,6 +11,7 @@
 #include "browse/browse_art.h"
 #include "browse/frmOrvikFileBrowser.h"
 #include "browse/slide_transitions.h"
+#include "platform/basic/basic.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
@@ -82,18 +83,6 @@ public:
     }
     RunningStep(const RunningStep&) = delete;
     RunningStep& operator=(const RunningStep&) = delete;
-
-private:
-    frmOrvikFileBrowserSlide& f_;
-};
-
-// A slide change or a start: it holds the pictures across the events it lets run.
-class frmOrvikFileBrowserSlide::ChangingSlide {
-public:
-    explicit ChangingSlide(frmOrvikFileBrowserSlide& f) : f_(f) { ++f_.changing_; }
-    ~ChangingSlide() { --f_.changing_; }
-    ChangingSlide(const ChangingSlide&) = delete;
-    ChangingSlide& operator=(const ChangingSlide&) = delete;
 
 private:
     frmOrvikFileBrowserSlide& f_;
@@ -338,7 +327,7 @@ bool frmOrvikFileBrowserSlide::LoadSelectedEntry() {
 // ---- Start ----
 
 void frmOrvikFileBrowserSlide::StartSlideShow(bool inFirstStart) {
-    ChangingSlide change(*this);
+    basic::CountedSpan change(changing_);
     PopupPending = 0;
     picDisp.SetVisible(false);
     if (cboFile.ListIndex() < 0) SelectEntry(0);
@@ -428,7 +417,7 @@ void frmOrvikFileBrowserSlide::Timer1_Timer() {
 }
 
 void frmOrvikFileBrowserSlide::ShowSlide(int32_t inIndex) {
-    ChangingSlide change(*this);
+    basic::CountedSpan change(changing_);
     const int count = cboFile.ListCount();
     SlideBusy = -1;
     if (inIndex < 0 || inIndex >= count) inIndex = 0;

@@ -92,8 +92,6 @@ protected:
 private:
     class RunningStep;
     friend class RunningStep;
-    class ChangingSlide;
-    friend class ChangingSlide;
     void StartSlideShow(bool inFirstStart);
     void ShowSlide(int32_t inIndex);
     // Loads the selected entry, passing over those that fail; false when the show is closing.
@@ -118,6 +116,7 @@ private:
     void FailAndClose();
     bool Closing() const { return closeRequested_; }
 
+    // Slide changes and starts running: they hold the pictures across the events they let run.
     int running_ = 0, changing_ = 0;
     bool closeRequested_ = false, runningWaiting_ = false;
     std::vector<std::function<void()>> waiting_;

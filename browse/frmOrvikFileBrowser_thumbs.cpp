@@ -7,6 +7,7 @@
 
 #include "app/basOrvikMain_paths.h"
 #include "app/basOrvikMain_windows.h"
+#include "platform/basic/basic.h"
 #include "platform/basic/numeric.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
@@ -193,11 +194,7 @@ void frmOrvikFileBrowser::optThumbnail_MouseMove(int Index, int, int, float, flo
 
 void frmOrvikFileBrowser::optThumbnail_MouseUp(int Index, int Button, int, float, float) {
     // The button stays while its event runs, whatever the file's opening does to the panel.
-    ++thumbMouse_;
-    struct Done {
-        int& depth;
-        ~Done() { --depth; }
-    } done{thumbMouse_};
+    basic::CountedSpan mouse(thumbMouse_);
     forms::Step([&] {
         if (ThumbsDrawing || filList.ListCount() == 0 || !optThumbnail.Exists(Index)) return;
         const int32_t f = (CurrentPanel - 1) * ThumbsPerPanel + Index;

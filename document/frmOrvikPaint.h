@@ -354,6 +354,9 @@ private:
     // The document's steps of EditingCommand (canvas/EditingCommand.h), which every command that
     // changes the canvas image runs in: CommandBusy is the busy mark of a guarded command.
 public:
+    // A guarded command or an undo step is under way: another command that uses the image or the
+    // undo ring waits.
+    bool CommandRefused() const;
     bool BeginGuardedCommand() override;
     void EndGuardedCommand() override;
     void PrepareForCommand(const EditingCommandOptions& options) override;

@@ -3,9 +3,13 @@
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
 
-bool frmOrvikPaint::BeginGuardedCommand() {
+bool frmOrvikPaint::CommandRefused() const {
     // While an undo step yields to the window, the image it took is still going into the ring.
-    if (CommandBusy || UndoRing.Saving()) return false;
+    return CommandBusy || UndoRing.Saving();
+}
+
+bool frmOrvikPaint::BeginGuardedCommand() {
+    if (CommandRefused()) return false;
     CommandBusy = -1;
     return true;
 }

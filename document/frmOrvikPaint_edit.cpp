@@ -84,8 +84,7 @@ void frmOrvikPaint::mnuEditUndo_Click() {
         updateEditButtons();
         return;
     }
-    if (CommandBusy || UndoRing.Saving()) return;
-    CommandBusy = -1;
+    if (!BeginGuardedCommand()) return;
     try {
         ClearPanel2();
         StepBackOverPaste(Viewport.PasteOn() || Viewport.PasteOnText());
@@ -94,7 +93,7 @@ void frmOrvikPaint::mnuEditUndo_Click() {
     } catch (...) {
         // A failing step ends the undo where it stands; the busy flag is cleared below.
     }
-    CommandBusy = 0;
+    EndGuardedCommand();
 }
 
 void frmOrvikPaint::StepBackOverPaste(bool pasted) {
@@ -107,20 +106,19 @@ void frmOrvikPaint::StepBackOverPaste(bool pasted) {
 }
 
 void frmOrvikPaint::mnuEditRedo_Click() {
-    if (UndoTop < 2 || UndoIndex >= UndoTop || CommandBusy || UndoRing.Saving()) return;
-    CommandBusy = -1;
+    if (UndoTop < 2 || UndoIndex >= UndoTop || !BeginGuardedCommand()) return;
     try {
         ClearPanel2();
         if (UndoRing.StepForward()) LoadUndoSnapshot(UndoIndex);
     } catch (...) {
         // A failing step ends the redo where it stands; the busy flag is cleared below.
     }
-    CommandBusy = 0;
+    EndGuardedCommand();
 }
 
 void frmOrvikPaint::mnuEditUndoAll_Click() {
     // Not while a command or an undo step that lets events run is under way: both use the ring.
-    if (UndoIndex == 0 || CommandBusy || UndoRing.Saving()) return;
+    if (UndoIndex == 0 || CommandRefused()) return;
     try {
         AbortUnfinishedShape();
         if (forms::MsgBox("There will not be Redo after Undo All.  Sure to Undo All?",
@@ -139,7 +137,7 @@ void frmOrvikPaint::mnuEditUndoAll_Click() {
 }
 
 void frmOrvikPaint::mnuEditPurgeUndo_Click() {
-    if (CommandBusy || UndoRing.Saving()) return;
+    if (CommandRefused()) return;
     try {
         basOrvikMain::CloseFloatingForms();
         if (forms::MsgBox("Sure to purge Undo?", forms::vbYesNo | forms::vbQuestion, basic::MessageTitle) == forms::vbNo)

@@ -9,41 +9,28 @@
 
 namespace photo_entries {
 
-namespace {
-
-// The byte where the first n characters of UTF-8 text end (its size when it has fewer). Entries
-// and stamps are cut by characters, so that a letter beyond ASCII is never split.
-size_t AfterChars(const std::string& s, size_t n) {
-    size_t at = 0;
-    for (; at < s.size() && n > 0; --n) {
-        ++at;
-        while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
-    }
-    return at;
-}
-
-}  // namespace
+// Entries and stamps are cut by characters, so that a letter beyond ASCII is never split.
+using basic::FirstChars;
 
 std::string MakeEntry(bool read, const std::string& stamp, const std::string& name) {
     const bool dated = read && basic::CharCount(stamp) == 19 && HasDate(stamp);
-    const std::string date = dated ? stamp.substr(0, AfterChars(stamp, 10)) : std::string(kNoDate);
+    const std::string date = dated ? FirstChars(stamp, 10) : std::string(kNoDate);
     return date + "\t" + name;
 }
 
 std::string EntryName(const std::string& entry) {
     if (basic::CharCount(entry) <= 11) return {};
-    return basic::Trim(entry.substr(AfterChars(entry, 11)));
+    return basic::Trim(entry.substr(FirstChars(entry, 11).size()));
 }
 
 bool HasDate(const std::string& stamp) {
-    const std::string date = stamp.substr(0, AfterChars(stamp, 10));
-    return date.find_first_not_of(" :") != std::string::npos;
+    return FirstChars(stamp, 10).find_first_not_of(" :") != std::string::npos;
 }
 
 std::string ShownDate(const std::string& stamp) {
     const std::string t = basic::Trim(stamp);
     if (basic::CharCount(t) < 11 || !HasDate(stamp)) return {};
-    return t.substr(0, AfterChars(t, 10));
+    return FirstChars(t, 10);
 }
 
 bool IsLessThan(const std::string& a, const std::string& b) {

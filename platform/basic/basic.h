@@ -38,4 +38,19 @@ DoEventsFn DoEventsHandler();
 // The local date and time.
 DateTime Now();
 
+// Counts a span of code in: the count is one higher while the object lives (a span inside another
+// counts again), however the span is left. For "a run of this kind is going" flags that the
+// events a span lets run look at.
+template <class T>
+class CountedSpan {
+public:
+    explicit CountedSpan(T& count) : count_(count) { ++count_; }
+    ~CountedSpan() { --count_; }
+    CountedSpan(const CountedSpan&) = delete;
+    CountedSpan& operator=(const CountedSpan&) = delete;
+
+private:
+    T& count_;
+};
+
 }  // namespace basic

@@ -85,6 +85,13 @@ size_t CharCount(std::string_view s) {
     return n;
 }
 
+std::string FirstChars(std::string_view s, size_t n) {
+    size_t i = 0;
+    for (; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && n-- == 0) break;
+    return std::string(s.substr(0, i));
+}
+
 std::string PlainCaption(std::string_view caption) {
     std::string out;
     for (size_t i = 0; i < caption.size(); ++i) {

@@ -27,6 +27,9 @@ inline const std::string kCrLf(vbCrLf);
 int Len(std::string_view s);
 // Characters of UTF-8 text (continuation bytes not counted).
 size_t CharCount(std::string_view s);
+// The first n characters of UTF-8 text (all of it when it has fewer): a cut that never splits a
+// letter.
+std::string FirstChars(std::string_view s, size_t n);
 std::string Left(std::string_view s, int n);
 std::string Right(std::string_view s, int n);
 std::string Mid(std::string_view s, int start, int length = -1);  // length < 0: to the end

@@ -1302,7 +1302,7 @@ void Timer::Restart() {
         QObject::connect(t, &QTimer::timeout, [this] {
             // Its form's code runs: a box it asks for opens over the form.
             Form* f = Parent();
-            detail::CodeOfWindow code(f && f->HasWidget() ? f->Window()->window() : nullptr);
+            win::detail::ActFor(f && f->HasWidget() ? f->Window()->window() : nullptr);
             Fire();
         });
     }

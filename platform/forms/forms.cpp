@@ -102,6 +102,10 @@ void FreeAllWaiting() {
     while (!Waiting().empty()) delete *Waiting().begin();
 }
 
+// Whether a form asked about later is still loaded, by its address alone: one freed meanwhile is
+// never looked into.
+bool StillLoaded(const Form* f) { return std::find(g_loaded.begin(), g_loaded.end(), f) != g_loaded.end(); }
+
 // The user closes a form's window (its title bar, the window manager, Alt+F4). While a run is
 // going the close waits until it has returned and then asks the form as usual, so that no close
 // frees what the run still uses; a window unloaded or hidden meanwhile is left as it is. False
@@ -115,12 +119,7 @@ bool CloseByUser(Form& f, QWidget* window) {
     waiting.push_back(&f);
     win::AfterRuns([&f, window = QPointer<QWidget>(window)] {
         waiting.erase(std::remove(waiting.begin(), waiting.end(), &f), waiting.end());
-        if (!window || !window->isVisible()) return;
-        for (Form* l : LoadedForms())
-            if (l == &f) {
-                f.UserClose();
-                return;
-            }
+        if (window && window->isVisible() && StillLoaded(&f)) f.UserClose();
     });
     return false;
 }
@@ -404,11 +403,7 @@ private:
             target = f.MDIChild ? &f : (dynamic_cast<MDIForm*>(&f) ? static_cast<MDIForm&>(f).ActiveForm() : nullptr);
         if (!target) return false;
         QMetaObject::invokeMethod(qApp, [target] {
-            for (Form* l : LoadedForms())
-                if (l == target) {
-                    CloseByUser(*target, target->HasWidget() ? target->Window() : nullptr);
-                    return;
-                }
+            if (StillLoaded(target)) CloseByUser(*target, target->HasWidget() ? target->Window() : nullptr);
         }, Qt::QueuedConnection);
         return true;
     }
@@ -1468,8 +1463,7 @@ void AsCommand(Form& f, std::function<void()> command) {
         return;
     }
     win::AfterRuns([&f, command = std::move(command)] {
-        const std::vector<Form*> loaded = LoadedForms();
-        if (std::find(loaded.begin(), loaded.end(), &f) != loaded.end()) command();
+        if (StillLoaded(&f)) command();
     });
 }
 
@@ -1555,38 +1549,18 @@ bool ShownOwnerWindow(const QWidget* w) {
     return w && w->isWindow() && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
 }
 
-// The windows whose code runs, innermost last; one may have gone meanwhile, so each is looked
-// for among the live windows before use. Never destroyed: events are still delivered while
-// static objects end.
-std::vector<QWidget*>& CodeWindows() {
-    static auto* v = new std::vector<QWidget*>;
-    return *v;
-}
-
-// Widgets live on the main thread only; other receivers are delivered as they come.
-bool DeliverInItsWindow(QObject* receiver, QEvent* event, win::DeliverEvent deliver) {
-    if (!receiver || !receiver->isWidgetType()) return deliver(receiver, event);
-    detail::CodeOfWindow code(static_cast<QWidget*>(receiver)->window());
-    return deliver(receiver, event);
-}
-const bool g_deliveryWatched = (win::SetAroundDelivery(&DeliverInItsWindow), true);
 }  // namespace
 
 namespace detail {
-
-CodeOfWindow::CodeOfWindow(QWidget* window) { CodeWindows().push_back(window); }
-CodeOfWindow::~CodeOfWindow() { CodeWindows().pop_back(); }
 
 QWidget* DialogOwner() {
     if (!QCoreApplication::instance()) return nullptr;
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     // The window whose code asks: a box of a window on top opens above it, whichever window the
     // user last activated.
-    if (const std::vector<QWidget*>& code = CodeWindows(); !code.empty()) {
-        const QWidgetList live = QApplication::topLevelWidgets();
-        for (auto it = code.rbegin(); it != code.rend(); ++it)
-            if (live.contains(*it) && ShownOwnerWindow(*it)) return *it;
-    }
+    const QWidgetList live = QApplication::topLevelWidgets();
+    if (QWidget* code = win::detail::WindowOfCode([&](QWidget* w) { return live.contains(w) && ShownOwnerWindow(w); }))
+        return code;
     if (QWidget* active = QApplication::activeWindow(); ShownOwnerWindow(active)) return active;
     // The program is not active: the window it last worked in, else a window of ours on top.
     if (g_active && g_active->HasWidget() && ShownOwnerWindow(g_active->Window()->window()))

@@ -80,20 +80,10 @@ int TextPosFromEdit(const QString& text, int editPos);
 // The widget font that shows text as a gdi font of that description draws it.
 QFont FontFromLogFont(const gdi::LOGFONT& lf);
 
-// While one lives, the code that runs is `window`'s (a form's window): a box it asks for is
-// owned by that window. The layer opens one around every event it delivers to a widget (for
-// the widget's window) and around a form's timer; the innermost shown one counts.
-class CodeOfWindow {
-public:
-    explicit CodeOfWindow(QWidget* window);
-    ~CodeOfWindow();
-    CodeOfWindow(const CodeOfWindow&) = delete;
-    CodeOfWindow& operator=(const CodeOfWindow&) = delete;
-};
-
 // The window of the program a message box, input box or common dialog opens over: the modal
-// window that is up, else the shown window whose code asks for it (see CodeOfWindow), else the
-// active window, else the active form's, else one kept on top; nullptr when none is shown.
+// window that is up, else the shown window whose code asks for it (win::detail::WindowOfCode: a
+// widget's event is its window's code, a form's timer tick its form's), else the active window,
+// else the active form's, else one kept on top; nullptr when none is shown.
 QWidget* DialogOwner();
 // Makes `dialog` a window owned by DialogOwner(): above it and centred on it. While a window of
 // the program stays on top, the dialog does too, so that no window of ours covers it. Should the

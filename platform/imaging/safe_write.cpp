@@ -57,6 +57,8 @@ public:
         const bool ok = call();
         return Step(ok, errno);
     }
+    // The writer gave up (false): why, when the file system ran out of room under it.
+    void WriterStopped(const std::string& folder);
     bool Done(bool ok) {
         if (ok && t_depth == 1) t_error = 0;
         return ok;
@@ -77,6 +79,11 @@ int WriterError(int error, const std::string& folder) {
     struct statvfs fs;
     if (statvfs(folder.c_str(), &fs) == 0 && fs.f_bavail == 0) return ENOSPC;
     return 0;
+}
+
+void Attempt::WriterStopped(const std::string& folder) {
+    const int error = errno;
+    Step(false, WriterError(error, folder));
 }
 
 // The held write of this thread's Hold and the path it holds.
@@ -116,30 +123,20 @@ bool ReadLink(const std::string& path, std::string& to) {
     }
 }
 
-// path split into its folder and name; false (error: why) when the folder is missing or path is
-// a folder.
-bool SplitTarget(const std::string& path, std::string& dir, std::string& name, mode_t& mode, int& error) {
-    error = EINVAL;
-    if (path.empty() || path.back() == '/') return false;
+// path split into its folder and name; false (the attempt told why) when the folder is missing or
+// path is a folder.
+bool SplitTarget(const std::string& path, std::string& dir, std::string& name, mode_t& mode, Attempt& attempt) {
+    if (path.empty() || path.back() == '/') return attempt.Step(false, EINVAL);
     const size_t slash = path.rfind('/');
     name = slash == std::string::npos ? path : path.substr(slash + 1);
     dir = FolderOf(path);
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0) {
-        error = errno;
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        error = ENOTDIR;
-        return false;
-    }
+    if (!attempt.Try([&] { return stat(dir.c_str(), &st) == 0; })) return false;
+    if (!S_ISDIR(st.st_mode)) return attempt.Step(false, ENOTDIR);
     mode = NewFileMode();
     struct stat old;
     if (stat(path.c_str(), &old) == 0) {
-        if (S_ISDIR(old.st_mode)) {
-            error = EISDIR;
-            return false;
-        }
+        if (S_ISDIR(old.st_mode)) return attempt.Step(false, EISDIR);
         mode = old.st_mode & 07777;
     }
     return true;
@@ -223,14 +220,27 @@ int TakeWriteError() {
 
 bool DiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
 
+namespace {
+
+// A finished temporary (ok: written and made durable) goes over target, or to the thread's held
+// write of path; else it is removed.
+bool Finish(Attempt& attempt, bool ok, const std::string& path, const std::string& target, const std::string& temp,
+            std::unique_ptr<basic::PendingFile>& pending) {
+    if (ok && HeldWrite::TakeOver(path, target, temp, pending)) return attempt.Done(true);
+    if (ok && HookFails(path, attempt)) ok = false;
+    if (ok) ok = attempt.Try([&] { return rename(temp.c_str(), target.c_str()) == 0; });
+    if (!ok) unlink(temp.c_str());
+    return attempt.Done(ok);
+}
+
+}  // namespace
+
 bool WritePathAtomically(const std::string& path, const std::function<bool(const std::string& temp)>& writer) {
     Attempt attempt;
     const std::string target = WriteTarget(path);
     std::string dir, name;
     mode_t mode;
-    int error = 0;
-    const bool split = SplitTarget(target, dir, name, mode, error);
-    if (!attempt.Step(split, error)) return false;
+    if (!SplitTarget(target, dir, name, mode, attempt)) return false;
     const size_t dot = name.rfind('.');
     const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
     std::string tmpl = dir + (dir == "/" ? "" : "/") + "." + name + ".XXXXXX" + ext;
@@ -248,10 +258,7 @@ bool WritePathAtomically(const std::string& path, const std::function<bool(const
     } catch (...) {
         ok = false;
     }
-    if (!ok) {
-        const int error = errno;
-        attempt.Step(false, WriterError(error, dir));
-    }
+    if (!ok) attempt.WriterStopped(dir);
     if (ok) {
         // The writer closed its file; make what it wrote durable before it replaces the old one.
         const int f = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
@@ -261,11 +268,7 @@ bool WritePathAtomically(const std::string& path, const std::function<bool(const
              attempt.Try([&] { return fsync(f) == 0; });
         if (f >= 0) close(f);
     }
-    if (ok && HeldWrite::TakeOver(path, target, temp, pending)) return attempt.Done(true);
-    if (ok && HookFails(path, attempt)) ok = false;
-    if (ok) ok = attempt.Try([&] { return rename(temp.c_str(), target.c_str()) == 0; });
-    if (!ok) unlink(temp.c_str());
-    return attempt.Done(ok);
+    return Finish(attempt, ok, path, target, temp, pending);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& writer) {
@@ -273,9 +276,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     const std::string target = WriteTarget(path);
     std::string dir, name;
     mode_t mode;
-    int error = 0;
-    const bool split = SplitTarget(target, dir, name, mode, error);
-    if (!attempt.Step(split, error)) return false;
+    if (!SplitTarget(target, dir, name, mode, attempt)) return false;
     std::string tmpl = dir + (dir == "/" ? "" : "/") + "." + name + ".XXXXXX";
     std::vector<char> tmp(tmpl.begin(), tmpl.end());
     tmp.push_back('\0');
@@ -295,19 +296,12 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     } catch (...) {
         ok = false;
     }
-    if (!ok) {
-        const int error = errno;
-        attempt.Step(false, WriterError(error, dir));
-    }
+    if (!ok) attempt.WriterStopped(dir);
     if (ok) ok = attempt.Try([&] { return fflush(f) == 0 && !ferror(f); });
     if (ok) ok = attempt.Try([&] { return fchmod(fileno(f), mode) == 0; });
     if (ok) ok = attempt.Try([&] { return fsync(fileno(f)) == 0; });
     if (!attempt.Try([&] { return fclose(f) == 0; })) ok = false;
-    if (ok && HeldWrite::TakeOver(path, target, tmp.data(), pending)) return attempt.Done(true);
-    if (ok && HookFails(path, attempt)) ok = false;
-    if (ok) ok = attempt.Try([&] { return rename(tmp.data(), target.c_str()) == 0; });
-    if (!ok) unlink(tmp.data());
-    return attempt.Done(ok);
+    return Finish(attempt, ok, path, target, tmp.data(), pending);
 }
 
 }  // namespace imaging

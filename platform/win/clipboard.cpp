@@ -33,8 +33,6 @@ int g_argc = 1;
 char g_arg0[] = "orvikpaint";
 char* g_argv[] = {g_arg0, nullptr};
 
-AroundDelivery g_around = nullptr;
-
 // The application object this layer made, and the thread that made it.
 QApplication* g_app = nullptr;
 std::thread::id g_appThread;
@@ -45,14 +43,8 @@ class Application : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
-        detail::EventFrame frame(std::this_thread::get_id() == g_appThread);
-        if (!g_around) return QApplication::notify(receiver, event);
-        return g_around(receiver, event, &Deliver);
-    }
-
-private:
-    static bool Deliver(QObject* receiver, QEvent* event) {
-        return static_cast<Application*>(QCoreApplication::instance())->QApplication::notify(receiver, event);
+        detail::EventFrame frame(std::this_thread::get_id() == g_appThread, receiver);
+        return QApplication::notify(receiver, event);
     }
 };
 
@@ -172,8 +164,6 @@ public:
     }
 };
 }  // namespace
-
-void SetAroundDelivery(AroundDelivery around) { g_around = around; }
 
 void EnsureApplication() {
     if (QCoreApplication::instance()) return;

@@ -1,18 +1,7 @@
 // The system clipboard for the image code, and the application object it needs.
 #pragma once
 
-class QEvent;
-class QObject;
-
 namespace win {
-
-// Delivers an event to its receiver as the application object would; true when it was handled.
-using DeliverEvent = bool (*)(QObject* receiver, QEvent* event);
-// Every event the application object made here delivers goes through `around`, which delivers it
-// with `deliver` (once) and returns its answer: a layer above learns which object's code runs
-// while the event is handled. nullptr delivers events directly.
-using AroundDelivery = bool (*)(QObject* receiver, QEvent* event, DeliverEvent deliver);
-void SetAroundDelivery(AroundDelivery around);
 
 // Makes sure the process has its application object (the windowing system's connection).
 // After EndApplication it makes a fresh one.

@@ -2,6 +2,7 @@
 #include "platform/win/event_runs.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <algorithm>
 #include <utility>
@@ -11,10 +12,12 @@ namespace win {
 
 namespace {
 
-// An event's handler on the stack: the level it was delivered at, and whether it let events run.
+// An event's handler on the stack: the level it was delivered at, whether it let events run, and
+// the window whose code it is (none for other objects' events).
 struct HandlerOnStack {
     int level;
     bool run;
+    QWidget* window;
 };
 // A step asked at a level, waiting for that level's runs.
 struct Held {
@@ -86,8 +89,10 @@ OwnLevel::~OwnLevel() {
 
 namespace detail {
 
-EventFrame::EventFrame(bool counted) : counted_(counted) {
-    if (counted_) g_runs.frames.push_back({g_runs.level, false});
+EventFrame::EventFrame(bool counted, QObject* receiver) : counted_(counted) {
+    if (!counted_) return;
+    QWidget* window = receiver && receiver->isWidgetType() ? static_cast<QWidget*>(receiver)->window() : nullptr;
+    g_runs.frames.push_back({g_runs.level, false, window});
 }
 
 EventFrame::~EventFrame() {
@@ -106,6 +111,16 @@ void NoteDoEvents() {
     if (f.run || f.level != g_runs.level) return;
     f.run = true;
     ++g_runs.runsAt[size_t(f.level)];
+}
+
+void ActFor(QWidget* window) {
+    if (!g_runs.frames.empty()) g_runs.frames.back().window = window;
+}
+
+QWidget* WindowOfCode(const std::function<bool(QWidget*)>& usable) {
+    for (auto it = g_runs.frames.rbegin(); it != g_runs.frames.rend(); ++it)
+        if (it->window && usable(it->window)) return it->window;
+    return nullptr;
 }
 
 }  // namespace detail

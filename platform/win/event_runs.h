@@ -10,6 +10,9 @@
 
 #include <functional>
 
+class QObject;
+class QWidget;
+
 namespace win {
 
 // A run holds the current level: what the user asks now has to wait.
@@ -31,10 +34,10 @@ public:
 
 namespace detail {
 // The application object around each event it delivers; counted: delivered on the program's
-// thread.
+// thread. A widget's event is its window's code.
 class EventFrame {
 public:
-    explicit EventFrame(bool counted);
+    EventFrame(bool counted, QObject* receiver);
     ~EventFrame();
     EventFrame(const EventFrame&) = delete;
     EventFrame& operator=(const EventFrame&) = delete;
@@ -44,6 +47,12 @@ private:
 };
 // DoEvents is called on the program's thread: the handler of the event being delivered becomes a run.
 void NoteDoEvents();
+// The code of the event being delivered is window's (a form's timer ticks for its form).
+void ActFor(QWidget* window);
+// The window whose code runs: of the events being delivered, the innermost one's window that
+// `usable` takes; nullptr when none. A window may have gone since its event came: `usable` looks
+// for it among the live ones before it looks into it.
+QWidget* WindowOfCode(const std::function<bool(QWidget*)>& usable);
 }  // namespace detail
 
 }  // namespace win

@@ -431,7 +431,9 @@ TEST_F(SlideShow, ACommandDuringATransitionWaitsForTheSlideChange) {
                 EXPECT_EQ(s.SizeMode, 3);
                 EXPECT_EQ(s.TransitionStyle, 3);
             }
-            if (c.kind == 2) EXPECT_EQ(s.SlideEntries[1].LatestFlipRotate, 1);
+            if (c.kind == 2) {
+                EXPECT_EQ(s.SlideEntries[1].LatestFlipRotate, 1);
+            }
             EXPECT_EQ(s.CurrentIndex, c.current);
             EXPECT_EQ(Shown(s), c.shown);
             s.cmdSlideControl[6].DoClick();

@@ -346,7 +346,9 @@ TEST_F(ImportTest, AnImportClosedAtAnyYieldStopsThere) {
                     return true;
                 });
                 Import(w, c.path);
-                if (closed) EXPECT_FALSE(w.Loaded());
+                if (closed) {
+                    EXPECT_FALSE(w.Loaded());
+                }
                 else EXPECT_EQ(w.FrameCount, c.source == ImportSource::Video ? 6 : 3) << Prompts();
             });
             EXPECT_FALSE(std::filesystem::exists(work.dir + "ImpAVItmp.gif"));

@@ -111,7 +111,9 @@ TEST(ContainerOriginLook, TheBorderShowsWholeAroundAChildThatFillsTheBox) {
     const Point points[] = {{0, 0, false},  {1, 1, false},  {39, 29, false}, {38, 28, false}, {20, 0, false},
                             {0, 15, false}, {39, 15, false}, {20, 29, false}, {2, 2, true},    {37, 27, true}};
     for (const Point& p : points) {
-        if (p.inside) EXPECT_EQ(shown(p.x, p.y), red) << p.x << "," << p.y;
+        if (p.inside) {
+            EXPECT_EQ(shown(p.x, p.y), red) << p.x << "," << p.y;
+        }
         else EXPECT_NE(shown(p.x, p.y), red) << p.x << "," << p.y;
     }
     f.Unload();
