@@ -30,6 +30,7 @@ public:
         return false;
     }
     // Whether the document's image may be replaced: one with unsaved changes asks the user first.
-    // False when the user keeps the image. A window with nothing to lose answers true.
+    // False when the user keeps the image, or while a command or dialog works on it. A window
+    // with nothing to lose answers true.
     virtual bool MayReplaceImage() { return true; }
 };

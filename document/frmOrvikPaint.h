@@ -357,6 +357,10 @@ public:
     // A guarded command or an undo step is under way: another command that uses the image or the
     // undo ring waits.
     bool CommandRefused() const;
+    // Something works on the image, so that no load may replace it: a load, a guarded command,
+    // an undo step being written, or a modal window (a dialog of the image may hold it, or a copy
+    // it will give back).
+    bool ImageInUse() const;
     bool BeginGuardedCommand() override;
     void EndGuardedCommand() override;
     void PrepareForCommand(const EditingCommandOptions& options) override;

@@ -96,8 +96,8 @@ void frmOrvikPaint::RepaintPanoramic() { frmOrvikPanoramic::RepaintIfOpen(); }
 
 void frmOrvikPaint::Viewport_doLoadFileByDragDrop(const std::string& FileSpec) {
     const std::string spec = FileSpec;
-    // A drop must not throw away unsaved work unasked.
-    if (HasUnsavedImage() && !AskSaveCurr()) return;
+    // A drop must not throw away unsaved work unasked, nor the image a command works on.
+    if (!MayReplaceImage()) return;
     basOrvikMain::CloseFloatingForms();
     if (!LoadOpenFile(spec, 2, true))
         forms::MsgBox(spec + "\r\n\r\nFailed to load this file.", forms::vbOKOnly | forms::vbExclamation,

@@ -2,10 +2,15 @@
 #include "app/IMainFrame.h"
 #include "app/basOrvikMain.h"
 #include "document/frmOrvikPaint.h"
+#include "platform/win/event_runs.h"
 
 bool frmOrvikPaint::CommandRefused() const {
     // While an undo step yields to the window, the image it took is still going into the ring.
     return CommandBusy || UndoRing.Saving();
+}
+
+bool frmOrvikPaint::ImageInUse() const {
+    return LoaderRunning_ || CommandRefused() || (Viewport.DIB.DIBhDIB() && win::ModalLoopOpen());
 }
 
 bool frmOrvikPaint::BeginGuardedCommand() {

@@ -454,8 +454,8 @@ bool frmOrvikPaint::DecodeWithPictureLoader(LoadStep& s) {
 
 bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool inUpdateFileHistory) {
     // Its message pumps could let a second load or a command in: they wait until this one ends.
-    // Nor does a load replace the image while an undo step of it yields to the window.
-    if (LoaderRunning_ || UndoRing.Saving()) return false;
+    // Nor does a load replace the image while a command, an undo step or a dialog works on it.
+    if (ImageInUse()) return false;
     struct Running {
         frmOrvikPaint& d;
         int16_t busy;

@@ -21,6 +21,7 @@ std::string AskOpenPath(forms::Form* owner, const std::string& filter) {
 }  // namespace
 
 bool frmOrvikPaint::MayReplaceImage() {
+    if (ImageInUse()) return false;
     if (ReplaceAsked || !HasUnsavedImage()) return true;
     return AskSaveCurr();
 }

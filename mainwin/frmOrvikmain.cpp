@@ -225,8 +225,8 @@ void frmOrvikmain::OpenByPath(std::string Path) {
     if (basOrvikMDIPublic::AnyDocumentOpen() && basOrvikMDIPublic::SDIOnly != 0) {
         frmOrvikPaint* d = ActiveDocument();
         if (!d) return;
-        // The image it replaces may hold unsaved changes.
-        if (d->HasUnsavedImage() && !d->AskSaveCurr()) return;
+        // The image it replaces may hold unsaved changes, or a command may work on it.
+        if (!d->MayReplaceImage()) return;
         if (!d->LoadOpenFile(Path, 2))
             forms::MsgBox(Path + "\r\n\r\nFailed to load this file.", forms::vbOKOnly | forms::vbExclamation,
                           basic::MessageTitle);

@@ -76,6 +76,11 @@ void AfterRuns(std::function<void()> step) { RunOrHold(g_runs.level, std::move(s
 
 void AfterRunsLater(std::function<void()> step) { Post(g_runs.level, std::move(step)); }
 
+bool ModalLoopOpen() { return g_runs.level > 0; }
+
+// Asked at the ground level, a step waits for every level above it as well as for its runs.
+void AfterModalLoops(std::function<void()> step) { RunOrHold(0, std::move(step)); }
+
 OwnLevel::OwnLevel() {
     ++g_runs.level;
     if (g_runs.runsAt.size() <= size_t(g_runs.level)) g_runs.runsAt.push_back(0);

@@ -22,6 +22,12 @@ bool RunGoing();
 void AfterRuns(std::function<void()> step);
 // Runs step from the event loop, once no run holds the level it is asked at.
 void AfterRunsLater(std::function<void()> step);
+// A modal loop is open: a modal form, a box, a common dialog or a pop-up menu.
+bool ModalLoopOpen();
+// Runs step now when no modal loop is open and no run holds the ground level, else once they
+// have all ended (from the event loop then): for what comes from outside the windows and may
+// replace what a modal window is working on.
+void AfterModalLoops(std::function<void()> step);
 
 // For its scope a modal loop runs: a level of its own.
 class OwnLevel {

@@ -78,13 +78,14 @@ struct Server {
     bool delivering = false;
 
     // A command line is handed on from the event loop, never from inside a connection's reader:
-    // the handler may run an inner event loop in which that connection ends and is freed. Like a
-    // menu choice it waits for a run that is going (platform/win/event_runs.h): what it opens
-    // must not come in under code that holds the windows' pictures.
+    // the handler may run an inner event loop in which that connection ends and is freed. It
+    // waits for a run that is going and for every modal window (platform/win/event_runs.h): what
+    // it opens must not come in under code that holds the windows' pictures, nor replace the
+    // picture a dialog works on.
     void Queue(std::string line) {
         lines.push_back(std::move(line));
         QTimer::singleShot(0, &server, [this, alive = QPointer<QLocalServer>(&server)] {
-            AfterRuns([this, alive] {
+            AfterModalLoops([this, alive] {
                 if (alive) Deliver();
             });
         });

@@ -337,6 +337,56 @@ TEST_F(FrameTest, HandOverInSDIReportsAFailedLoad) {
     EXPECT_EQ(Active()->Viewport.DIB.DIBWidth(), 12);  // the old image stays
 }
 
+// While a dialog of the document is open (it holds the image, or a copy it gives back), no way a
+// file comes in replaces the image or asks about it: not a hand-over, not a drop.
+TEST_F(FrameTest, NoFileReplacesTheImageUnderADialogOfTheDocument) {
+    const std::string first = Picture("first.png", 5, 5), second = Picture("second.png", 7, 7);
+    struct Dialog {
+        const char* name;
+        std::function<void(frmOrvikPaint&)> open;
+    };
+    const Dialog dialogs[] = {
+        {"blend in", [](frmOrvikPaint& d) { d.mnuLayerSub[0].DoClick(); }},
+        {"print options", [](frmOrvikPaint& d) { d.mnuFileSub[file_menu::Print].DoClick(); }},
+    };
+    frmOrvikmain& f = Frame();
+    f.txbCommandHidden.SetText(first);
+    forms::DoEvents();
+    frmOrvikPaint* d = Active();
+    ASSERT_NE(d, nullptr);
+    d->Activate();
+    basOrvikMDIPublic::SDIOnly = -1;
+    for (bool dirty : {false, true}) {
+        d->MarkDirty(dirty ? -1 : 0);
+        for (const Dialog& dialog : dialogs) {
+            SCOPED_TRACE(std::string(dialog.name) + (dirty ? " with unsaved changes" : ""));
+            int shown = 0;
+            forms::SetModalFormHook([&](forms::Form& form) {
+                ++shown;
+                RecordingDocument::Calls.clear();
+                boxes.clear();
+                f.txbCommandHidden.SetText(second);
+                d->Viewport.picDisp.DropFiles({second}, forms::vbLeftButton, 0, 2, 2);
+                forms::DoEvents();
+                EXPECT_TRUE(RecordingDocument::Calls.empty()) << RecordingDocument::Calls[0];
+                EXPECT_TRUE(boxes.empty()) << boxes[0];
+                EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 5);
+                f.txbCommandHidden.SetText("");
+                form.Unload();
+            });
+            dialog.open(*d);
+            forms::SetModalFormHook(nullptr);
+            EXPECT_EQ(shown, 1);
+            EXPECT_EQ(Active(), d);
+            EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 5);
+        }
+    }
+    // Once the dialog has closed, the same hand-over opens as usual.
+    d->MarkDirty(0);
+    f.txbCommandHidden.SetText(second);
+    EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 7);
+}
+
 TEST_F(FrameTest, HandOverOfAMissingFileDoesNothing) {
     frmOrvikmain& f = Frame();
     boxes.clear();

@@ -3,6 +3,7 @@
 
 #include "platform/basic/basic.h"
 #include "platform/win/clipboard.h"
+#include "platform/win/event_runs.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -203,6 +204,37 @@ TEST(Instance, ALineThatComesDuringARunWaitsForIt) {
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(got, (std::vector<std::string>{"run", "run ends", "during"}));
+    win::StopInstanceServer();
+    win::SetInstanceChannelName("");
+}
+
+// A line that comes while a modal loop is open (a dialog that may work on the picture the line
+// would replace) waits until the loop has ended, though nothing in the loop is a run.
+TEST(Instance, ALineThatComesWhileAModalLoopIsOpenWaitsForIt) {
+    win::EnsureApplication();
+    win::SetInstanceChannelName(TestChannel() + "-modal");
+    std::vector<std::string> got;
+    QEventLoop loop;
+    ASSERT_TRUE(win::StartInstanceServer([&](const std::string& line) {
+        got.push_back(line);
+        loop.quit();
+    }));
+    QTimer::singleShot(0, [&] {
+        {
+            win::OwnLevel level;
+            got.push_back("modal");
+            EXPECT_TRUE(win::ModalLoopOpen());
+            EXPECT_EQ(RawSend(win::InstanceSocketPath(), CommandFrame("during")), 0);
+            QEventLoop modal;  // the dialog's own loop: every event is delivered in it
+            QTimer::singleShot(300, &modal, &QEventLoop::quit);
+            modal.exec();
+            got.push_back("modal ends");
+        }
+        EXPECT_FALSE(win::ModalLoopOpen());
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(got, (std::vector<std::string>{"modal", "modal ends", "during"}));
     win::StopInstanceServer();
     win::SetInstanceChannelName("");
 }
