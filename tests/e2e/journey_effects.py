@@ -34,6 +34,7 @@ TRACE_PREVIEW = (249, 17, 242, 242)
 # The items of the Effects menu counted from its first, separators left out.
 EFFECTS_CAST, EFFECTS_ADJUST, EFFECTS_SWAP, EFFECTS_THEME, EFFECTS_GRADIENT, EFFECTS_TRACE = 12, 13, 14, 15, 17, 21
 DARK_BLUE = (0, 0, 128)  # the gradient's first colour, &H800000
+HANDED = (150, 90)  # the picture a second copy hands over during the adjust dialog
 
 
 def f32(v):
@@ -158,8 +159,29 @@ def journey_effects(args, home, screen):
                 click(origin[0] + ADJUST_GREEN_PLUS[0], origin[1] + ADJUST_GREEN_PLUS[1])
                 time.sleep(0.05)
         preview_changes(screen, "adjust", origin, ADJUST_PREVIEW, before, ten_clicks)
-        s = close_with(screen, ADJUST_TITLE, (origin[0] + ADJUST_PROCEED[0], origin[1] + ADJUST_PROCEED[1]),
-                       "adjust_applied")
+        # A picture handed over by a second copy meanwhile waits for the dialog: no document opens
+        # under it, and Proceed acts on the dialog's own picture. The handed one opens after it.
+        handed = os.path.join(home, "handed.png")
+        write_png(handed, HANDED[0], HANDED[1], WHITE)
+        held = settled(screen, "adjust_raised")
+        second = Program(args.program, handed, home, "second.log")
+        second.proc.wait(timeout=60)
+        second.log.close()
+        check(second.proc.returncode == 0, "the second start ends with code 0 (got %s)" % second.proc.returncode)
+        time.sleep(2)
+        # A new document window would change thousands of pixels; a blinking caret a few.
+        check(differing_pixels(held, take(screen, "adjust_handed_over"), 500) <= 500,
+              "no document opens under the dialog")
+        close_with(screen, ADJUST_TITLE, (origin[0] + ADJUST_PROCEED[0], origin[1] + ADJUST_PROCEED[1]),
+                   "adjust_proceeded")
+        wait_for("the handed-over picture after the dialog",
+                 lambda: canvas_of_size(take(screen, "handed_opened"), HANDED[0], HANDED[1], area), limit=30)
+        move(*park)
+        xdo("windowfocus", frame)
+        key("ctrl+t")
+        wait_for("the handed-over document to close",
+                 lambda: not canvas_of_size(take(screen, "handed_closed"), HANDED[0], HANDED[1], area), limit=30)
+        s = settled(screen, "adjust_applied")
         adjusted = s.px(x0 + w // 2, y0 + h - 1)
         check(near(adjusted, (128, 26, 0), 6), "green rises by 26 (%s)" % (adjusted,))
         # Contrast (F7): brightness only, a track click to the right, applied, then undone.
