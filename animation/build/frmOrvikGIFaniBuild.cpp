@@ -265,6 +265,7 @@ void frmOrvikGIFaniBuild::Form_Load() {
     BuildBusy = true;
     // A result exists only once a creation succeeded; a window closed any other way made nothing.
     if (Request) *Request = NewAnimationRequest{};
+    Closes.Clear();
     FirstActivation = true;
     StopTestRun();
     cboPattern.Clear();
@@ -328,6 +329,12 @@ void frmOrvikGIFaniBuild::Form_Activate() {
     ucViewportA1.SetToReportRightClickDataInScrollMode(true);
 }
 
+void frmOrvikGIFaniBuild::Form_QueryUnload(int& Cancel, int UnloadMode) {
+    // The user's close during a command: the command stops at its next yield and closes the
+    // window once it has returned, so that nothing it uses is freed under it.
+    if (UnloadMode == forms::vbFormControlMenu && Closes.Note()) Cancel = 1;
+}
+
 void frmOrvikGIFaniBuild::Form_Unload(int&) {
     forms::Step([&] { StopTestRun(); });
     Timer1.SetEnabled(false);
@@ -346,7 +353,10 @@ void frmOrvikGIFaniBuild::Form_Unload(int&) {
 // ---- Commands ----
 
 void frmOrvikGIFaniBuild::cmdButton_Click(int Index) {
+    // Exit during a command (a build) is the user's close, as the title bar's is.
+    if (Index == 6 && Closes.Note()) return;
     if (BuildBusy) return;
+    CommandCloses::Command command(Closes);
     switch (Index) {
         case 0:
             StopTestRun();
@@ -365,13 +375,15 @@ void frmOrvikGIFaniBuild::cmdButton_Click(int Index) {
         case 3: StartTestRun(); break;
         case 4: StopTestRun(); break;
         case 5: CreateAnimation(); break;
-        case 6:
-            StopTestRun();
-            if (Request) *Request = NewAnimationRequest{};
-            forms::Unload(*this);
-            break;
+        case 6: ExitWindow(); break;
         default: break;
     }
+}
+
+void frmOrvikGIFaniBuild::ExitWindow() {
+    StopTestRun();
+    if (Request) *Request = NewAnimationRequest{};
+    forms::Unload(*this);
 }
 
 void frmOrvikGIFaniBuild::RemoveSelectedEntries() {
@@ -452,7 +464,7 @@ void frmOrvikGIFaniBuild::ShowSummary() {
     StopTestRun();
     if (EntryCount() == 0 || !BackgroundChecks()) return;
     if (!AskAndBuild("Proceed to build and display summary of frame settings?")) return;
-    if (cGIFBuild)
+    if (!Closing())
         frmOrvikGIFaniDataSummary::ShowFor(
             *cGIFBuild, "", lblBgdSize.Caption(),
             SummaryRequest{.source = GIFaniSummaryFromBuild, .startFrame = 1, .printTitle = "Untitled"});

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "animation/build/CommandCloses.h"
 #include "app/animation_requests.h"
 #include "canvas/ucViewportA.h"
 #include "core/clsDIB.h"
@@ -101,6 +102,11 @@ public:
     std::unique_ptr<clsPalDither> ConvertDither;
     std::unique_ptr<clsGIF> ConvertGIF;
     std::unique_ptr<clsPNG> PNGReader;
+    // The closes the user asks during a command (Create, Summary, Test and the list's buttons):
+    // noted, and the window closes once the command has returned.
+    CommandCloses Closes{*this, [this] { ExitWindow(); }};
+    // Closed, or to close once the command has returned: the command goes no further.
+    bool Closing() const { return Closes.Asked() || !cGIFBuild; }
 
     // ==== The window (frmOrvikGIFaniBuild.cpp) ====
     void cmdButton_Click(int Index);
@@ -164,6 +170,8 @@ public:
 
 private:
     void DesignWindow();
+    // Exit: nothing answered, the window unloaded.
+    void ExitWindow();
     void DesignSettings();
     void DesignSources();
     void WireEvents();
@@ -179,5 +187,6 @@ private:
     bool FirstActivation = true;
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void Form_Unload(int& Cancel) override;
 };

@@ -106,12 +106,23 @@ bool frmOrvikGIFaniBuild::LoadImageFile(const std::string& path) {
 // ---- The build ----
 
 bool frmOrvikGIFaniBuild::BuildFromList() {
+    if (Closing()) return false;
     cGIFBuild->ClearUp();
     const bool interlaced = ckbInterlaced.Value() == forms::vbChecked;
-    basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, true, true);
-    // The bar's repaint lets events run: a close from the title bar there freed the objects.
-    if (!cGIFBuild) return false;
     const std::string work = basOrvikMain::TempFolder + "tmpConvGIFtmp.gif";
+    // Closed at a yield (the bar's repaint, each frame's): the build ends there, and the frames
+    // made so far and the work file go with it.
+    auto stopped = [&] {
+        if (!Closing()) return false;
+        basOrvikMain::DeleteWorkFile(work);
+        if (!cGIFBuild) return true;  // the window's objects are gone
+        SourceDIB.ClearUp();
+        ConvertedDIB.ClearUp();
+        cGIFBuild->ClearUp();
+        return true;
+    };
+    basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, true, true);
+    if (stopped()) return false;
     const int n = EntryCount();
     auto fail = [&](const std::string& message) {
         // A frame converted before the failure leaves no work file behind.
@@ -182,18 +193,13 @@ bool frmOrvikGIFaniBuild::BuildFromList() {
         }
         basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, basic::CLng((i + 1) * 100.0 / n), true);
         forms::DoEvents();
-        // Closed from the title bar meanwhile: the objects are gone, nothing more is touched,
-        // and the work file goes with them.
-        if (!cGIFBuild) {
-            basOrvikMain::DeleteWorkFile(work);
-            return false;
-        }
+        if (stopped()) return false;
     }
     basOrvikMain::DeleteWorkFile(work);
     for (int k = 1; k <= cGIFBuild->FramesCount(); ++k)
         if (cGIFBuild->FrameUseTransparentColor(k)) cGIFBuild->FrameMask(k, cGIFBuild->FrameTransparentColorIndex(k));
     basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, false, true);
-    return true;
+    return !stopped();
 }
 
 // ---- Create ----
@@ -213,7 +219,7 @@ void frmOrvikGIFaniBuild::CreateAnimation() {
         SizeOfNewRequest size{.mode = SizeOfNewGIFaniFrame, .width = 100, .height = 100};
         if (IMainFrame* f = IMainFrame::Current()) f->ShowSizeOfNewDialog(size);
         forms::DoEvents();
-        if (!cGIFBuild) return;
+        if (Closing()) return;
         width = size.width;
         height = size.height;
         if (width < 8 || height < 8) {
@@ -257,7 +263,8 @@ void frmOrvikGIFaniBuild::CreateAnimation() {
     if (blank) {
         text += std::string("(Reminder:  Ensure Set button has been clicked to effect any  ") + kCrLf +
                 "changes made.)" + kCrLf + kCrLf;
-        if (MsgBox(text, qFlags, BoxTitle) != forms::vbYes) return;
+        // A close asked while a question was up ends the command before anything is made.
+        if (MsgBox(text, qFlags, BoxTitle) != forms::vbYes || Closing()) return;
         basOrvikMain::NewGIFTempFile = basOrvikMain::TempFolder + "BlankNewAnimatedGIF.gif";
         target = basOrvikMain::NewGIFTempFile;
     } else {
@@ -272,11 +279,12 @@ void frmOrvikGIFaniBuild::CreateAnimation() {
         }
         text += std::string("(Reminder:  Ensure Set button has been clicked to effect any  ") + kCrLf +
                 "changes made.   Click Summary Setting to view details.)" + kCrLf + kCrLf;
-        if (MsgBox(text, qFlags, BoxTitle) != forms::vbYes) return;
+        if (MsgBox(text, qFlags, BoxTitle) != forms::vbYes || Closing()) return;
         std::string name;
         target = basOrvikMain::CommonDialog.ShowSave(this, name, "(*.gif)|*.gif", "gif", -1, "", 1, "", "");
         forms::DoEvents();
-        if (target.empty() || !cGIFBuild) return;
+        // Closed meanwhile (also while the dialog asked to replace a file): nothing is built.
+        if (target.empty() || Closing()) return;
         // The file itself, whatever the letters of its name: a source must never be replaced.
         for (int i = 0; i < n; ++i) {
             if (SameFile(target, EntryPath(i))) {
@@ -332,7 +340,7 @@ void frmOrvikGIFaniBuild::CreateAnimation() {
         BuildBusy = true;
         const bool built = BuildFromList();
         BuildBusy = false;
-        if (!cGIFBuild) return;
+        if (Closing()) return;
         if (!built) {
             MsgBox("Failed to assemble into an animated GIF file.", vbOKOnly, BoxTitle);
             return;
@@ -365,6 +373,11 @@ void frmOrvikGIFaniBuild::CreateAnimation() {
         }
         g.Remask_All_Frames();
     }
+    // Closed while a message was up: nothing is written.
+    if (Closing()) {
+        if (cGIFBuild) cGIFBuild->ClearUp();
+        return;
+    }
     // Written beside the target and put in its place only when complete and readable: a failed
     // write leaves the file that was there.
     bool written = false, readable = false;
@@ -387,6 +400,8 @@ void frmOrvikGIFaniBuild::CreateAnimation() {
         return;
     }
     if (!blank) MsgBox(std::string("File created:") + kCrLf + target + kCrLf, vbOKOnly, BoxTitle);
+    // Closed while it said so: the file stays, and nothing opens it.
+    if (Closing()) return;
     cGIFBuild->ClearUp();
     if (Request) *Request = NewAnimationRequest{.file = target, .workFile = blank};
     forms::Unload(*this);

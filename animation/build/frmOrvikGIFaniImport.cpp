@@ -271,6 +271,7 @@ void frmOrvikGIFaniImport::Form_Load() {
     SetResultButtonsEnabled(false);
     WorkFile = basOrvikMain::TempFolder + "ImpAVItmp.gif";
     ClearAnswer();
+    Closes.Clear();
     Busy = 0;
 }
 
@@ -296,6 +297,12 @@ void frmOrvikGIFaniImport::Form_Activate() {
     cboBgdPattern.AddItem("Include Transparent Color");
     cboBgdPattern.AddItem("Show As Transparent");
     cboBgdPattern.SetListIndex(0);
+}
+
+void frmOrvikGIFaniImport::Form_QueryUnload(int& Cancel, int UnloadMode) {
+    // The user's close during a command: the command stops at its next yield and closes the
+    // window once it has returned, so that nothing it uses is freed under it.
+    if (UnloadMode == forms::vbFormControlMenu && Closes.Note()) Cancel = 1;
 }
 
 void frmOrvikGIFaniImport::Form_Unload(int&) {
@@ -393,23 +400,28 @@ void frmOrvikGIFaniImport::StopPlayer() {
 }
 
 void frmOrvikGIFaniImport::cmdImport_Click(int Index) {
+    // Exit during a command (an import) is the user's close, as the title bar's is.
+    if (Index == 4 && Closes.Note()) return;
     if (Busy != 0) return;
+    CommandCloses::Command command(Closes);
     if (cmdImport[1].Caption() == "Stop") {
         StopPlayer();
-        // Closed from its title bar while the player stopped: the animation is gone.
-        if (Index == 1 || !cGIF) return;
+        // Closed while the player stopped: nothing more.
+        if (Index == 1 || Closing()) return;
     }
     switch (Index) {
         case 0: OpenSource(); break;
         case 1: StartPlayer(); break;
         case 2: SaveAnimation(); break;
         case 3: SelectFrame(); break;
-        case 4:
-            ClearAnswer();
-            forms::Unload(*this);
-            break;
+        case 4: ExitWindow(); break;
         default: break;
     }
+}
+
+void frmOrvikGIFaniImport::ExitWindow() {
+    ClearAnswer();
+    forms::Unload(*this);
 }
 
 void frmOrvikGIFaniImport::OpenSource() {
@@ -442,7 +454,10 @@ void frmOrvikGIFaniImport::OpenSource() {
     ResetANIView();
     ResetAVIView();
     forms::DoEvents();
-    if (!cGIF) return;
+    if (Closing()) {
+        Busy = 0;
+        return;
+    }
     ImportedFile = path;
     bool ok = false;
     if (isCursor) {
@@ -455,8 +470,11 @@ void frmOrvikGIFaniImport::OpenSource() {
         cboBgdPattern.SetListIndex(0);
         ok = ImportVideoFile(path);
     }
-    // Closed from its title bar during the import: the window is gone, nothing more is shown.
-    if (!cGIF) return;
+    // Closed during the import: nothing more is shown.
+    if (Closing()) {
+        Busy = 0;
+        return;
+    }
     if (ok) {
         if (GlobalPaletteFlag) DrawGlobalPalette();
         forms::ComboBox& list = isCursor ? cboFrameANI : cboFrameAVI;
@@ -537,7 +555,8 @@ void frmOrvikGIFaniImport::SaveAnimation() {
     }
     std::string name = basOrvikMain::GetPathPart(ImportedFile, 5) + ".gif";
     const std::string path = basOrvikMain::CommonDialog.ShowSave(this, name, "(gif)|*.gif", "gif", -1, "", 1);
-    if (path.empty()) return;
+    // Closed meanwhile (also while the dialog asked to replace a file): nothing is written.
+    if (path.empty() || Closing()) return;
     if (!AVIPanelShown()) {
         if (!ApplyCursorDelays()) {
             forms::MsgBox("Frame counts discrepant", forms::vbOKOnly, BoxTitle);
@@ -560,9 +579,10 @@ void frmOrvikGIFaniImport::SelectFrame() {
         forms::MsgBox(kNothingImported, forms::vbOKOnly, BoxTitle);
         return;
     }
-    if (forms::MsgBox("Load selected frame to the editing screen?", forms::vbYesNo | forms::vbQuestion, BoxTitle) !=
-        forms::vbYes)
-        return;
+    const int answer =
+        forms::MsgBox("Load selected frame to the editing screen?", forms::vbYesNo | forms::vbQuestion, BoxTitle);
+    // Closed while it asked: nothing is handed on.
+    if (answer != forms::vbYes || Closing()) return;
     // A frame that could not be written is told and the window stays, so nothing stale is handed on.
     if (!SelectFrameForPaint()) return;
     if (Request) Request->selected = true;
@@ -775,13 +795,14 @@ void frmOrvikGIFaniImport::SetTransparentIndexForAll(int inIndex) {
         cGIF->FrameTransparentColorIndex(k, uint8_t(inIndex));
     }
     forms::DoEvents();
-    if (!cGIF) return;  // closed from its title bar meanwhile
+    if (Closing()) return;
     for (int k = 1; k <= cGIF->FramesCount(); ++k) cGIF->FrameMask(k, cGIF->FrameTransparentColorIndex(k));
     (AVIPanelShown() ? lblAVI : lblANI)[2].SetCaption("Transparent color used:  Yes");
 }
 
 void frmOrvikGIFaniImport::picPalette_MouseUp(int, int Button, int, float X, float Y) {
     if (Busy != 0) return;
+    CommandCloses::Command command(Closes);
     if (FrameCount < 2) {
         Timer1.SetEnabled(false);
         return;
@@ -796,7 +817,7 @@ void frmOrvikGIFaniImport::picPalette_MouseUp(int, int Button, int, float X, flo
     }
     if (AVIPanelShown()) cboBgdPattern.SetListIndex(0);
     SetTransparentIndexForAll(i);
-    if (!cGIF) return;
+    if (Closing()) return;
     int16_t r = 0, g = 0, b = 0;
     cGIF->GlobalPaletteR_G_B_Get(i, r, g, b);
     forms::PictureBox& swatch = AVIPanelShown() ? picAVITranspColor : picANItranspColor;
@@ -807,6 +828,7 @@ void frmOrvikGIFaniImport::picPalette_MouseUp(int, int Button, int, float X, flo
 void frmOrvikGIFaniImport::picAVIDisp_MouseUp(int Button, int, float X, float Y) {
     if (Busy != 0 || !picAVIDisp.HasPicture() || cboFrameAVI.ListCount() == 0 || Button == forms::vbLeftButton)
         return;
+    CommandCloses::Command command(Closes);
     if (cboBgdPattern.ListIndex() != 0) {
         forms::MsgBox(std::string("To change transparent color, you must set background to ") + kCrLf +
                           "\"Include Transparent Color\" first.",
@@ -825,7 +847,7 @@ void frmOrvikGIFaniImport::picAVIDisp_MouseUp(int Button, int, float X, float Y)
         for (int i = 0; i < cGIF->GlobalPaletteEntries(); ++i) {
             if (cGIF->GlobalPaletteColor(i) != uint32_t(shown)) continue;
             SetTransparentIndexForAll(i);
-            if (!cGIF) return;
+            if (Closing()) return;
             picAVITranspColor.BackColor = uint32_t(shown);
             picAVITranspColor.Cls();
             break;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/build/CommandCloses.h"
 #include "app/animation_requests.h"
 #include "core/clsDIB.h"
 #include "platform/forms/controls.h"
@@ -109,6 +110,11 @@ public:
     int16_t Busy = 0;
     // TempFolder + "ImpAVItmp.gif".
     std::string WorkFile;
+    // The closes the user asks during a command (the buttons, a transparent colour's pick):
+    // noted, and the window closes once the command has returned.
+    CommandCloses Closes{*this, [this] { ExitWindow(); }};
+    // Closed, or to close once the command has returned: the command goes no further.
+    bool Closing() const { return Closes.Asked() || !cGIF; }
 
     // ==== The window (frmOrvikGIFaniImport.cpp) ====
     void SetImportKind(bool isAVI);
@@ -169,6 +175,8 @@ public:
 private:
     void DesignWindow();
     void WireEvents();
+    // Exit: nothing selected, the window unloaded.
+    void ExitWindow();
     // Animate, Save, Select and the four step buttons.
     void SetResultButtonsEnabled(bool on);
     // Stops a running player (what any button does first).
@@ -180,5 +188,6 @@ private:
     bool FirstActivation = true;
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void Form_Unload(int& Cancel) override;
 };

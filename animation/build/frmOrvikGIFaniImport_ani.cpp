@@ -145,7 +145,7 @@ bool frmOrvikGIFaniImport::ExtractANIFrames(const std::string& path, int16_t n) 
     };
     SetPictureInnerSize(picFilm, CellWidth, n * CellHeight);
     forms::DoEvents();
-    if (!cGIF) return refuse("");
+    if (Closing()) return refuse("");
     SetFilmScrollRange();
     DrawFilmCells();
     StepPictures.assign(size_t(n), imaging::Picture());
@@ -171,7 +171,7 @@ bool frmOrvikGIFaniImport::ExtractANIFrames(const std::string& path, int16_t n) 
         SetPictureInnerSize(picImageTemp, w, h);
         picImageTemp.Cls();
         forms::DoEvents();
-        if (!cGIF) return refuse("");
+        if (Closing()) return refuse("");
         if (!imaging::DrawIconEx(picImageTemp.hDC(), 0, 0, cursor, w, h, unsigned(i), nullptr, imaging::DI_NORMAL)) {
             imaging::DestroyCursor(cursor);
             Jiffies.assign(1, 0);
@@ -188,7 +188,7 @@ bool frmOrvikGIFaniImport::ExtractANIFrames(const std::string& path, int16_t n) 
         gdi::StretchBlt(picFilm.hDC(), CellImageLeft, CellImageTop + CellHeight * i, 32, 32, picImageTemp.hDC(), 0, 0,
                         w, h, 0xCC0020);
         forms::DoEvents();
-        if (!cGIF) return refuse("");
+        if (Closing()) return refuse("");
     }
     imaging::DestroyCursor(cursor);
     basOrvikMain::DeleteWorkFile(work);
@@ -217,7 +217,7 @@ bool frmOrvikGIFaniImport::ReadANIJiffies(const std::string& path) {
 bool frmOrvikGIFaniImport::ConvertANIToGIF() {
     try {
         basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, true, true);
-        if (!cGIF) return false;  // closed from its title bar while the bar was shown
+        if (Closing()) return false;  // closed while the bar was shown
         cGIF->ClearUp();
         const int n = int(StepPictures.size());
         for (int k = 1; k <= n; ++k) {
@@ -231,7 +231,7 @@ bool frmOrvikGIFaniImport::ConvertANIToGIF() {
                 return false;
             }
             basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, basic::CLng(k * 100.0 / n), true);
-            if (!cGIF) return false;  // closed from its title bar meanwhile
+            if (Closing()) return false;
         }
         DIB32.ClearUp();
         GlobalPaletteFlag = basGIFaniImport::SettleImportedPalettes(*cGIF, FrameWidth, FrameHeight);

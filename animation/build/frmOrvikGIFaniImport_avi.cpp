@@ -14,17 +14,17 @@ bool frmOrvikGIFaniImport::ImportAVI(const std::string& path, std::string& reaso
     reason.clear();
     forms::BusyPointer hourglass;
     basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, true, true);
-    if (!cGIF) return false;  // closed from its title bar while the bar was shown
+    if (Closing()) return false;  // closed while the bar was shown
     basGIFaniImport::VideoImport video;
     const basGIFaniImport::VideoImportResult result =
         basGIFaniImport::ImportVideo(path, *cGIF, video, [this](int32_t k, int32_t n) {
             basOrvikMain::SetProgressPercent(picProgressContainer, picProgress, basic::CLng(k * 100.0 / n), true);
-            // Closed from its title bar meanwhile: the animation is gone.
-            return cGIF != nullptr;
+            // Closed meanwhile: no more frames are read.
+            return !Closing();
         });
-    if (!cGIF) return false;
+    if (Closing()) return false;
     basOrvikMain::ResetProgressBar(picProgressContainer, picProgress, false, true);
-    if (!cGIF) return false;
+    if (Closing()) return false;
     hourglass.Restore();
     if (result == basGIFaniImport::VideoImportResult::TooManyFrames)
         forms::MsgBox("Frame count in excess of " + std::to_string(clsGIF::MaxGIFFrames), forms::vbOKOnly, BoxTitle);
@@ -41,13 +41,16 @@ bool frmOrvikGIFaniImport::ImportVideoFile(const std::string& path) {
     if (!ImportAVI(path, reason)) {
         // A window closed during the import says nothing more.
         const std::string why = reason.empty() ? std::string() : basic::kCrLf + basic::kCrLf + reason;
-        if (cGIF) forms::MsgBox("Failed to open " + path + why, forms::vbOKOnly, basic::AppTitle);
+        if (!Closing()) forms::MsgBox("Failed to open " + path + why, forms::vbOKOnly, basic::AppTitle);
         return false;
     }
     basOrvikMain::DeleteWorkFile(WorkFile);
     cGIF->Save(WorkFile, 0, "");
     forms::DoEvents();
-    if (!cGIF) return false;
+    if (Closing()) {
+        basOrvikMain::DeleteWorkFile(WorkFile);
+        return false;
+    }
     if (!basOrvikMain::FileExists(WorkFile)) {
         forms::MsgBox("Failed to convert this file." + path, forms::vbOKOnly, basic::AppTitle);
         return false;

@@ -27,8 +27,23 @@
 #include "tests/test_util/named_windows.h"
 #include "tests/test_util/process_state.h"
 #include "tests/test_util/run_tool.h"
+#include "tests/test_util/user_closes.h"
 
 namespace build_test {
+
+// The user's ways of closing a window: the title bar's close and Alt+F4 as the platform delivers
+// them (the close of an Alt+F4 comes once its key is done with, at the next yield of a run), and
+// the window's Exit button.
+enum class CloseWay { TitleBar, AltF4, Exit };
+constexpr CloseWay kCloseWays[] = {CloseWay::TitleBar, CloseWay::AltF4, CloseWay::Exit};
+inline const char* NameOf(CloseWay way) {
+    return way == CloseWay::TitleBar ? "title bar" : way == CloseWay::AltF4 ? "Alt+F4" : "Exit";
+}
+inline void CloseBy(CloseWay way, forms::Form& w, forms::CommandButton& exit) {
+    if (way == CloseWay::TitleBar) testutil::CloseFromTitleBar(w);
+    else if (way == CloseWay::AltF4) testutil::AltF4(w);
+    else exit.DoClick();
+}
 
 struct Box {
     std::string prompt, title;
@@ -93,6 +108,8 @@ struct WindowTest : ::testing::Test {
         keep.Now();
     }
 
+    // The names of the modal forms the window showed in turn (a data summary).
+    std::vector<std::string> opened;
     // Shows the window by name as the menus do and runs check on it while it is up; the window
     // is closed from its title bar afterwards when still loaded.
     template <class W>
@@ -100,8 +117,11 @@ struct WindowTest : ::testing::Test {
         bool shown = false;
         drive = [&](forms::Form& f) {
             auto* w = dynamic_cast<W*>(&f);
-            // Only the window itself; forms it shows in turn are not driven here.
-            if (!w || shown) return;
+            // Only the window itself; forms it shows in turn are noted, not driven.
+            if (!w || shown) {
+                opened.push_back(f.Name);
+                return;
+            }
             shown = true;
             check(*w);
             if (w->Loaded()) w->UserClose();

@@ -3,7 +3,8 @@
 // delays, transparency, order and palettes); moving and removing entries; a blank first frame;
 // the test run; the last folder remembered; and the faults mended: a failing write or a
 // protected target leaves the old file, a failed build leaves no work file, a source is
-// recognised by the file itself, and a window closed without creating anything leaves no result.
+// recognised by the file itself, a window closed without creating anything leaves no result,
+// and a window the user closes during a build or one of its boxes stops it and makes nothing.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -27,6 +28,7 @@
 
 namespace test_build_window {
 
+using build_test::CloseWay;
 using build_test::Near;
 using build_test::WindowTest;
 using giffx::GLAnim;
@@ -71,6 +73,13 @@ struct BuildTest : WindowTest {
         ClickSource(w, first);
         if (last > first) w.lisFiles.ClickItem(last, forms::vbShiftMask);
         w.cmdButton[0].DoClick();
+    }
+    // The files of the work folder with "made" in their names (the target and its temporaries).
+    std::vector<std::string> Made() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(work.dir))
+            if (e.path().filename().string().find("made") != std::string::npos) out.push_back(e.path().filename());
+        return out;
     }
     std::vector<std::string> Entries(B& w) const {
         std::vector<std::string> out;
@@ -471,39 +480,91 @@ TEST_F(BuildTest, AWindowClosedDuringABuildLeavesNoWorkFile) {
     EXPECT_EQ(made.file, "");
 }
 
-// Closed from its title bar at any of the build's yields, from the first on: the build stops
-// there, touches nothing more and leaves no work file and no result.
+// Closed by the user at any yield of a build, Create's or Summary's, from the first on, each way:
+// nothing is freed under the build, which stops there (after an Alt+F4 at the next yield, once
+// the key is done with); nothing is made, no work file stays, nothing opens, and the window
+// unloads once the command has returned.
 TEST_F(BuildTest, AWindowClosedAtAnyYieldOfABuildStopsThere) {
-    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) Plain(std::string("src/") + name, 32, 32, "red");
+    for (const char* name : {"a.bmp", "b.bmp"}) Plain(std::string("src/") + name, 32, 32, "red");
     const std::string out = work.dir + "made.gif";
-    for (int at = 1;; ++at) {
-        SCOPED_TRACE(at);
-        int yields = 0;
-        bool closed = false;
-        Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
-            Browse(w, src);
-            AddRange(w, 0, 2);
-            ASSERT_EQ(w.EntryCount(), 3);
-            dialogPaths = {out};
-            testutil::DuringEvents close([&] {
-                if (!w.BuildBusy || ++yields < at) return false;
-                closed = w.UserClose();
-                return true;
-            });
-            w.cmdButton[5].DoClick();
-            EXPECT_FALSE(w.Loaded());
-        });
-        EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif"));
-        if (!closed) {
-            // The build ran to its end before this yield: every yield has been tried.
-            EXPECT_GT(at, 3);
-            EXPECT_TRUE(std::filesystem::exists(out));
-            break;
+    const struct {
+        const char* name;
+        int button;
+    } commands[] = {{"Create", 5}, {"Summary", 2}};
+    for (const auto& command : commands) {
+        for (const CloseWay way : build_test::kCloseWays) {
+            SCOPED_TRACE(std::string(command.name) + ", " + NameOf(way));
+            for (int at = 1;; ++at) {
+                SCOPED_TRACE(at);
+                int yields = 0;
+                bool unloaded = false;
+                boxes.clear();
+                opened.clear();
+                Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+                    Browse(w, src);
+                    AddRange(w, 0, 1);
+                    ASSERT_EQ(w.EntryCount(), 2);
+                    dialogPaths = {out};
+                    testutil::DuringEvents close([&] {
+                        if (++yields < at) return false;
+                        CloseBy(way, w, w.cmdButton[6]);
+                        EXPECT_TRUE(w.Loaded() && w.cGIFBuild) << "freed under the build";
+                        return true;
+                    });
+                    testutil::FromEventLoop([&] { w.cmdButton[command.button].DoClick(); });
+                    unloaded = !w.Loaded();
+                });
+                EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif"));
+                if (std::filesystem::exists(out) || !opened.empty()) {
+                    // The build ran to its end before this close: every yield has been tried.
+                    EXPECT_GT(at, 3);
+                    std::filesystem::remove(out);
+                    break;
+                }
+                EXPECT_TRUE(unloaded);
+                EXPECT_EQ(Made(), std::vector<std::string>{});
+                EXPECT_EQ(made.file, "");
+                EXPECT_EQ(boxes.size(), 1u) << "only the question: " << Prompts();
+            }
         }
-        EXPECT_FALSE(std::filesystem::exists(out));
-        EXPECT_EQ(made.file, "");
-        EXPECT_EQ(Starting("Failed to assemble"), nullptr) << Prompts();
-        boxes.clear();
+    }
+}
+
+// Closed by the user while a box the command opened is up (its question, the save dialog's
+// question whether to replace the file), by the title bar or Exit (the keys of an Alt+F4 go to
+// the box itself): the box's answer does not go on, nothing is built, the old file stays and the
+// window unloads.
+TEST_F(BuildTest, AWindowClosedDuringABoxOfCreateBuildsNothing) {
+    for (const char* name : {"a.bmp", "b.bmp"}) Plain(std::string("src/") + name, 32, 32, "red");
+    const std::string out = work.dir + "made.gif";
+    const testutil::Bytes old = {'o', 'l', 'd'};
+    for (const char* box : {"Background size:  32 x 32", "made.gif already exists."}) {
+        for (const CloseWay way : {CloseWay::TitleBar, CloseWay::Exit}) {
+            SCOPED_TRACE(std::string(box) + ", " + NameOf(way));
+            testutil::WriteFile(out, old);
+            boxes.clear();
+            bool unloaded = false;
+            Show<B>("frmOrvikGIFaniBuild", [&](B& w) {
+                Browse(w, src);
+                AddRange(w, 0, 1);
+                dialogPaths = {out};
+                answer = [&](const build_test::Box& b) {
+                    if (b.prompt.rfind(box, 0) != 0) return forms::vbYes;
+                    CloseBy(way, w, w.cmdButton[6]);
+                    EXPECT_TRUE(w.Loaded() && w.cGIFBuild) << "freed under the command";
+                    return forms::vbYes;
+                };
+                testutil::FromEventLoop([&] { w.cmdButton[5].DoClick(); });
+                unloaded = !w.Loaded();
+            });
+            answer = [](const build_test::Box&) { return forms::vbYes; };
+            EXPECT_TRUE(unloaded);
+            EXPECT_EQ(testutil::ReadFile(out), old);
+            EXPECT_EQ(Made(), std::vector<std::string>{"made.gif"});
+            EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpConvGIFtmp.gif"));
+            EXPECT_EQ(made.file, "");
+            EXPECT_EQ(Starting("File created"), nullptr) << Prompts();
+        }
     }
 }
 

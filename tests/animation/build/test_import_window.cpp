@@ -2,7 +2,8 @@
 // stepped through, saved (the file read back by giflib) and one frame handed to the paint
 // document (read back by ImageMagick); a colour picked on the palette grid made transparent; the
 // refusals of long and foreign files; an animated cursor with its display times; and the answer
-// the window leaves when a frame cannot be written or it is closed without a choice.
+// the window leaves when a frame cannot be written or it is closed without a choice, or by the
+// user during an import or a pick.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 
 namespace test_import_window {
 
+using build_test::CloseWay;
 using build_test::WindowTest;
 using W = frmOrvikGIFaniImport;
 
@@ -321,8 +323,10 @@ TEST_F(ImportTest, AnImportStopsQuietlyWhenTheWindowClosesAndKeepsItsButtonsOff)
     EXPECT_FALSE(std::filesystem::exists(work.dir + "ImpAVItmp.gif"));
 }
 
-// Closed from its title bar at any of an import's yields, from the first on, a cursor's or a
-// video's: the import stops there, says nothing more and leaves no result and no work file.
+// Closed by the user at any of an import's yields, a cursor's or a video's, from the first on,
+// each way: nothing is freed under the import, which stops there (after an Alt+F4 at the next
+// yield, once the key is done with), says nothing more, leaves no result and no work file, and
+// the window unloads once the command has returned.
 TEST_F(ImportTest, AnImportClosedAtAnyYieldStopsThere) {
     const std::string ani = SpinCursor();
     const std::string avi = Video("clip.avi", std::vector<uint32_t>(6, 0x204060));
@@ -330,55 +334,116 @@ TEST_F(ImportTest, AnImportClosedAtAnyYieldStopsThere) {
         const char* name;
         ImportSource source;
         std::string path;
-    } cases[] = {{"cursor", ImportSource::AnimatedCursor, ani}, {"video", ImportSource::Video, avi}};
+        int frames;
+    } cases[] = {{"cursor", ImportSource::AnimatedCursor, ani, 3}, {"video", ImportSource::Video, avi, 6}};
     for (const Case& c : cases) {
         import.source = c.source;
-        for (int at = 1;; ++at) {
-            SCOPED_TRACE(c.name);
-            SCOPED_TRACE(at);
-            int yields = 0;
-            bool closed = false;
-            boxes.clear();
-            Show<W>("frmOrvikGIFaniImport", [&](W& w) {
-                testutil::DuringEvents close([&] {
-                    if (w.Busy == 0 || ++yields < at) return false;
-                    closed = w.UserClose();
-                    return true;
+        for (const CloseWay way : build_test::kCloseWays) {
+            SCOPED_TRACE(std::string(c.name) + ", " + NameOf(way));
+            for (int at = 1;; ++at) {
+                SCOPED_TRACE(at);
+                int yields = 0, listed = 0;
+                bool unloaded = false;
+                boxes.clear();
+                Show<W>("frmOrvikGIFaniImport", [&](W& w) {
+                    testutil::DuringEvents close([&] {
+                        if (w.Busy == 0 || ++yields < at) return false;
+                        CloseBy(way, w, w.cmdImport[4]);
+                        EXPECT_TRUE(w.Loaded() && w.cGIF) << "freed under the import";
+                        return true;
+                    });
+                    dialogPaths = {c.path};
+                    testutil::FromEventLoop([&] { w.cmdImport[0].DoClick(); });
+                    unloaded = !w.Loaded();
+                    listed = (c.source == ImportSource::Video ? w.cboFrameAVI : w.cboFrameANI).ListCount();
                 });
-                Import(w, c.path);
-                if (closed) {
-                    EXPECT_FALSE(w.Loaded());
+                for (const char* work_file : {"ImpAVItmp.gif", "tmpGIFPal.tmp"})
+                    EXPECT_FALSE(std::filesystem::exists(work.dir + work_file)) << work_file;
+                EXPECT_TRUE(import.bitmap.empty());
+                EXPECT_FALSE(import.selected);
+                if (listed == c.frames) {
+                    // The import ran to its end before this close: every yield has been tried.
+                    EXPECT_GT(at, 2);
+                    break;
                 }
-                else EXPECT_EQ(w.FrameCount, c.source == ImportSource::Video ? 6 : 3) << Prompts();
-            });
-            EXPECT_FALSE(std::filesystem::exists(work.dir + "ImpAVItmp.gif"));
-            EXPECT_TRUE(import.bitmap.empty());
-            EXPECT_FALSE(import.selected);
-            if (!closed) {
-                // The import ran to its end before this yield: every yield has been tried.
-                EXPECT_GT(at, 2);
-                break;
+                EXPECT_TRUE(unloaded);
+                EXPECT_EQ(boxes.size(), 1u) << "only the question: " << Prompts();
             }
-            EXPECT_EQ(boxes.size(), 1u) << "only the question: " << Prompts();
         }
     }
 }
 
-// Closed from its title bar while a new transparent index is taken: nothing more is touched.
+// Closed by the user while a colour picked on the palette grid becomes transparent, each way:
+// the pick stops at its one yield and shows nothing more (an Alt+F4's close comes after it, once
+// the key is done with), and the window unloads.
 TEST_F(ImportTest, AWindowClosedWhileTheTransparentIndexChangesStopsThere) {
-    anifix::AniSpec s;
-    for (uint32_t c : {0xC00000u, 0x00C000u}) s.frames.push_back(anifix::SolidCursor(c));
-    const std::string ani = work.dir + "two.ani";
-    ASSERT_TRUE(anifix::WriteBytes(ani, anifix::AniFile(s)));
-    import.source = ImportSource::AnimatedCursor;
-    Show<W>("frmOrvikGIFaniImport", [&](W& w) {
-        Import(w, ani);
-        ASSERT_EQ(w.FrameCount, 2) << Prompts();
-        testutil::DuringEvents close([&] { return w.UserClose(); });
-        w.SetTransparentIndexForAll(1);
-        EXPECT_FALSE(w.Loaded());
-    });
-    EXPECT_TRUE(import.bitmap.empty());
+    const std::string avi = Video("pick.avi", {0xFF0000, 0x0000FF});
+    import.source = ImportSource::Video;
+    for (const CloseWay way : build_test::kCloseWays) {
+        SCOPED_TRACE(NameOf(way));
+        Show<W>("frmOrvikGIFaniImport", [&](W& w) {
+            Import(w, avi);
+            ASSERT_TRUE(w.GlobalPaletteFlag) << Prompts();
+            const uint32_t swatch = w.picAVITranspColor.BackColor;
+            {
+                testutil::DuringEvents close([&] {
+                    CloseBy(way, w, w.cmdImport[4]);
+                    return true;
+                });
+                testutil::FromEventLoop([&] { w.picPalette[1].MouseUp.Raise(forms::vbRightButton, 0, 5, 5); });
+            }
+            EXPECT_FALSE(w.Loaded());
+            if (way != CloseWay::AltF4) {
+                EXPECT_EQ(w.picAVITranspColor.BackColor, swatch) << "nothing more shown";
+            }
+        });
+        EXPECT_TRUE(import.bitmap.empty());
+    }
+}
+
+// Closed by the user while a box of Save or Select is up (the save dialog's question whether to
+// replace the file, the question whether to hand the frame on), by the title bar or Exit (the
+// keys of an Alt+F4 go to the box itself): nothing is written or handed on, and the window
+// unloads.
+TEST_F(ImportTest, AWindowClosedDuringABoxOfSaveOrSelectDoesNothingMore) {
+    const std::string avi = Video("clip.avi", {0xFF0000, 0x00FF00});
+    const std::string saved = work.dir + "clip.gif";
+    const testutil::Bytes old = {'o', 'l', 'd'};
+    import.source = ImportSource::Video;
+    const struct {
+        const char* name;
+        int button;
+        const char* box;
+    } cases[] = {{"Save", 2, "clip.gif already exists."}, {"Select", 3, "Load selected frame to the editing screen?"}};
+    for (const auto& c : cases) {
+        for (const CloseWay way : {CloseWay::TitleBar, CloseWay::Exit}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + NameOf(way));
+            testutil::WriteFile(saved, old);
+            boxes.clear();
+            bool unloaded = false;
+            Show<W>("frmOrvikGIFaniImport", [&](W& w) {
+                Import(w, avi);
+                ASSERT_EQ(w.FrameCount, 2) << Prompts();
+                dialogPaths = {saved};
+                answer = [&](const build_test::Box& b) {
+                    if (b.prompt.rfind(c.box, 0) != 0) return forms::vbYes;
+                    CloseBy(way, w, w.cmdImport[4]);
+                    EXPECT_TRUE(w.Loaded() && w.cGIF) << "freed under the command";
+                    return forms::vbYes;
+                };
+                testutil::FromEventLoop([&] { w.cmdImport[c.button].DoClick(); });
+                unloaded = !w.Loaded();
+            });
+            answer = [](const build_test::Box&) { return forms::vbYes; };
+            EXPECT_TRUE(unloaded);
+            EXPECT_NE(Starting(c.box), nullptr) << Prompts();
+            EXPECT_EQ(testutil::ReadFile(saved), old);
+            EXPECT_EQ(Starting("File saved"), nullptr) << Prompts();
+            EXPECT_FALSE(std::filesystem::exists(work.dir + "tmpFromAVI.bmp"));
+            EXPECT_TRUE(import.bitmap.empty());
+            EXPECT_FALSE(import.selected);
+        }
+    }
 }
 
 TEST_F(ImportTest, ACursorIsImportedWithItsDisplayTimes) {

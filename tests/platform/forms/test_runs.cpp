@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
@@ -22,6 +21,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/unanswered.h"
+#include "tests/test_util/user_closes.h"
 
 namespace test_runs {
 
@@ -91,15 +91,7 @@ private:
 };
 
 // Alt+F4 as the platform sends it.
-void AltF4(QWidget* w) {
-    static quint64 time = 5000;
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
-    down.setTimestamp(++time);
-    QCoreApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_F4, Qt::AltModifier);
-    up.setTimestamp(++time);
-    QCoreApplication::sendEvent(w, &up);
-}
+using testutil::AltF4;
 
 void Settle() {
     for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
