@@ -356,7 +356,7 @@ void frmOrvikGIFaniBuild::cmdButton_Click(int Index) {
     // Exit during a command (a build) is the user's close, as the title bar's is.
     if (Index == 6 && Closes.Note()) return;
     if (BuildBusy) return;
-    CommandCloses::Command command(Closes);
+    forms::CommandCloses::Command command(Closes);
     switch (Index) {
         case 0:
             StopTestRun();

@@ -16,10 +16,10 @@
 #include <memory>
 #include <string>
 
-#include "animation/build/CommandCloses.h"
 #include "app/animation_requests.h"
 #include "canvas/ucViewportA.h"
 #include "core/clsDIB.h"
+#include "platform/forms/command_closes.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/filelists.h"
 #include "platform/forms/forms.h"
@@ -104,7 +104,7 @@ public:
     std::unique_ptr<clsPNG> PNGReader;
     // The closes the user asks during a command (Create, Summary, Test and the list's buttons):
     // noted, and the window closes once the command has returned.
-    CommandCloses Closes{*this, [this] { ExitWindow(); }};
+    forms::CommandCloses Closes{*this, [this] { ExitWindow(); }};
     // Closed, or to close once the command has returned: the command goes no further.
     bool Closing() const { return Closes.Asked() || !cGIFBuild; }
 

@@ -403,7 +403,7 @@ void frmOrvikGIFaniImport::cmdImport_Click(int Index) {
     // Exit during a command (an import) is the user's close, as the title bar's is.
     if (Index == 4 && Closes.Note()) return;
     if (Busy != 0) return;
-    CommandCloses::Command command(Closes);
+    forms::CommandCloses::Command command(Closes);
     if (cmdImport[1].Caption() == "Stop") {
         StopPlayer();
         // Closed while the player stopped: nothing more.
@@ -802,7 +802,7 @@ void frmOrvikGIFaniImport::SetTransparentIndexForAll(int inIndex) {
 
 void frmOrvikGIFaniImport::picPalette_MouseUp(int, int Button, int, float X, float Y) {
     if (Busy != 0) return;
-    CommandCloses::Command command(Closes);
+    forms::CommandCloses::Command command(Closes);
     if (FrameCount < 2) {
         Timer1.SetEnabled(false);
         return;
@@ -828,7 +828,7 @@ void frmOrvikGIFaniImport::picPalette_MouseUp(int, int Button, int, float X, flo
 void frmOrvikGIFaniImport::picAVIDisp_MouseUp(int Button, int, float X, float Y) {
     if (Busy != 0 || !picAVIDisp.HasPicture() || cboFrameAVI.ListCount() == 0 || Button == forms::vbLeftButton)
         return;
-    CommandCloses::Command command(Closes);
+    forms::CommandCloses::Command command(Closes);
     if (cboBgdPattern.ListIndex() != 0) {
         forms::MsgBox(std::string("To change transparent color, you must set background to ") + kCrLf +
                           "\"Include Transparent Color\" first.",

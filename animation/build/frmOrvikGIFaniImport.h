@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "animation/build/CommandCloses.h"
 #include "app/animation_requests.h"
 #include "core/clsDIB.h"
+#include "platform/forms/command_closes.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/imaging/picture.h"
@@ -112,7 +112,7 @@ public:
     std::string WorkFile;
     // The closes the user asks during a command (the buttons, a transparent colour's pick):
     // noted, and the window closes once the command has returned.
-    CommandCloses Closes{*this, [this] { ExitWindow(); }};
+    forms::CommandCloses Closes{*this, [this] { ExitWindow(); }};
     // Closed, or to close once the command has returned: the command goes no further.
     bool Closing() const { return Closes.Asked() || !cGIF; }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/command_closes.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/unanswered.h"
@@ -265,5 +266,60 @@ TEST_F(Runs, AButtonsCommandWaitsForARunAsAMenuChoiceDoes) {
 }
 
 }  // namespace
+
+// A window whose close ends its command: a close the user asks during the command is only noted,
+// the command sees it at its next yield and stops, and the window closes its own way once the
+// command has returned (its unload asks it once more); outside a command the close goes on at once.
+class frmStoppable : public frmRunner {
+public:
+    CommandCloses Closes{*this, [this] {
+        g_log.push_back("S closes");
+        Unload();
+    }};
+    frmStoppable() : frmRunner("S") {}
+    void Work(const std::function<void()>& userDoes) {
+        CommandCloses::Command command(Closes);
+        Run(userDoes);
+        g_log.push_back(Closes.Asked() ? "S stops" : "S goes on");
+    }
+
+private:
+    void Form_QueryUnload(int& Cancel, int) override {
+        g_log.push_back("S query");
+        if (Closes.Note()) Cancel = 1;
+    }
+};
+
+TEST_F(Runs, ACloseDuringACommandItEndsStopsTheCommandAndClosesTheWindowAfterIt) {
+    const struct {
+        const char* name;
+        std::function<void(frmStoppable&)> userDoes;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"title-bar close", [](frmStoppable& f) { f.Window()->close(); },
+         {"run", "S query", "run ends", "S stops", "S closes", "S query"}},
+        {"Alt+F4 twice", [](frmStoppable& f) {
+             AltF4(f.txbNote.Widget());
+             AltF4(f.txbNote.Widget());
+         }, {"run", "S query", "S query", "run ends", "S stops", "S closes", "S query"}},
+        {"nothing", [](frmStoppable&) {}, {"run", "run ends", "S goes on"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_log.clear();
+        frmStoppable f;
+        Show(f);
+        QMetaObject::invokeMethod(qApp, [&f, &c] { f.Work([&f, &c] { c.userDoes(f); }); }, Qt::QueuedConnection);
+        Settle();
+        EXPECT_EQ(g_log, c.log);
+        EXPECT_EQ(f.Loaded(), c.log.back() == "S goes on");
+        EXPECT_FALSE(f.AnswersCloseDuringRuns);
+        if (!f.Loaded()) continue;
+        g_log.clear();
+        f.Window()->close();  // outside a command: at once
+        EXPECT_EQ(g_log, std::vector<std::string>{"S query"});
+        EXPECT_FALSE(f.Loaded());
+    }
+}
 
 }  // namespace test_runs

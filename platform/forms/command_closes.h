@@ -1,8 +1,9 @@
-// The user's closes during a window's commands that let events run (a build, an import): while
-// one runs, the window answers a close itself (Form::AnswersCloseDuringRuns) and only notes it,
-// so that nothing is freed under the command; the command goes no further at its next yield, and
-// once it has returned (after its run, when it is one) the window closes its own way. Outside its
-// commands the toolkit holds a close until any run has returned.
+// The user's closes during a window's commands that let events run (a build, an import) for a
+// window whose close ends such a command: while one runs, the window answers a close itself
+// (Form::AnswersCloseDuringRuns) and only notes it, so that nothing is freed under the command;
+// the command goes no further at its next yield, and once it has returned (after its run, when it
+// is one) the window closes its own way. Outside its commands the toolkit holds a close until any
+// run has returned.
 #pragma once
 
 #include <functional>
@@ -10,10 +11,12 @@
 
 #include "platform/forms/forms.h"
 
+namespace forms {
+
 class CommandCloses {
 public:
     // close: the window's own way out (its Exit), taken once a command asked to close has returned.
-    CommandCloses(forms::Form& form, std::function<void()> close) : form_(form), close_(std::move(close)) {}
+    CommandCloses(Form& form, std::function<void()> close) : form_(form), close_(std::move(close)) {}
     CommandCloses(const CommandCloses&) = delete;
     CommandCloses& operator=(const CommandCloses&) = delete;
 
@@ -26,7 +29,7 @@ public:
         ~Command() {
             if (--c_.depth_ > 0) return;
             c_.form_.AnswersCloseDuringRuns = false;
-            if (c_.asked_ && c_.form_.Loaded()) forms::AsCommand(c_.form_, c_.close_);
+            if (c_.asked_ && c_.form_.Loaded()) AsCommand(c_.form_, c_.close_);
         }
         Command(const Command&) = delete;
         Command& operator=(const Command&) = delete;
@@ -48,8 +51,10 @@ public:
     void Clear() { asked_ = false; }
 
 private:
-    forms::Form& form_;
+    Form& form_;
     std::function<void()> close_;
     int depth_ = 0;
     bool asked_ = false;
 };
+
+}  // namespace forms
