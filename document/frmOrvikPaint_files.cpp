@@ -28,6 +28,7 @@
 #include "platform/basic/image_limits.h"
 #include "platform/basic/text.h"
 #include "platform/basic/titles.h"
+#include "platform/forms/dialogs.h"
 #include "platform/imaging/cursor.h"
 #include "platform/imaging/imaging.h"
 #include "platform/imaging/picture.h"
@@ -627,6 +628,9 @@ bool frmOrvikPaint::LoadOpenFile(const std::string& inFileSpec, int inType, bool
             }
         }
         if (inUpdateFileHistory) AddToFileHistory(path);
+        // A user's picture, however it came, is where the next file dialog starts, as after the
+        // Open dialog; a work file of the session is no place of the user's.
+        if (!basOrvikMain::InTempFolder(path)) forms::SetStartFolder(basOrvikMain::GetPathPart(path, 3));
         Viewport.SetFitInView(FitInBoxValue());
         Viewport.ViewportResize();
         RefreshViewButtons();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -27,6 +28,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform/forms/control_internal.h"
 #include "platform/forms/form_keys.h"
@@ -1189,7 +1191,25 @@ void ListBox::FromWidgetSelection() {
 namespace {
 class FocusQuietList : public QListWidget {
 public:
-    FocusQuietList(QWidget* parent, bool& syncing) : QListWidget(parent), syncing_(syncing) {}
+    FocusQuietList(QWidget* parent, bool& syncing) : QListWidget(parent), syncing_(syncing) {
+        // Told at once, or once the input being handled is done with.
+        connect(this, &QListWidget::currentRowChanged, this, [this](int r) {
+            if (syncing_) return;
+            if (inputs_ > 0)
+                rowMoved_ = true;
+            else if (onRow)
+                onRow(r);
+        });
+        connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+            if (syncing_) return;
+            if (inputs_ > 0)
+                selectionChanged_ = true;
+            else if (onSelection)
+                onSelection();
+        });
+    }
+    std::function<void(int)> onRow;
+    std::function<void()> onSelection;
 
 protected:
     void focusInEvent(QFocusEvent* e) override {
@@ -1199,23 +1219,54 @@ protected:
         if (!hadCurrent && currentIndex().isValid())
             selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
+    void keyPressEvent(QKeyEvent* e) override {
+        During([&] { QListWidget::keyPressEvent(e); });
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        During([&] { QListWidget::mousePressEvent(e); });
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        During([&] { QListWidget::mouseMoveEvent(e); });
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        During([&] { QListWidget::mouseReleaseEvent(e); });
+    }
 
 private:
+    // Qt's handling of one input, then what it changed: the selection first, as Qt reports it.
+    template <class F>
+    void During(F&& handle) {
+        ++inputs_;
+        handle();
+        if (--inputs_ > 0) return;
+        const bool selection = std::exchange(selectionChanged_, false), row = std::exchange(rowMoved_, false);
+        const QPointer<FocusQuietList> alive(this);  // a handler may close the list's form
+        if (selection && onSelection) onSelection();
+        if (row && alive && onRow) onRow(currentRow());
+    }
     bool& syncing_;
+    int inputs_ = 0;
+    bool rowMoved_ = false, selectionChanged_ = false;
 };
 }  // namespace
 
 QListWidget* detail::NewListWidget(QWidget* parent, bool& syncing) { return new FocusQuietList(parent, syncing); }
+void detail::OnCurrentRowChanged(QListWidget* list, std::function<void(int)> changed) {
+    static_cast<FocusQuietList*>(list)->onRow = std::move(changed);
+}
+void detail::OnSelectionChanged(QListWidget* list, std::function<void()> changed) {
+    static_cast<FocusQuietList*>(list)->onSelection = std::move(changed);
+}
 
 QWidget* ListBox::CreateWidget(QWidget* parent) {
     auto* l = detail::NewListWidget(parent, syncing_);
     l->setItemDelegate(new TabDelegate(*this, l));
     l->setUniformItemSizes(true);
-    QObject::connect(l, &QListWidget::currentRowChanged, [this](int r) {
+    detail::OnCurrentRowChanged(l, [this](int r) {
         if (syncing_ || (MultiState() && Style != 1)) return;
         SetListIndex(r);
     });
-    QObject::connect(l, &QListWidget::itemSelectionChanged, [this] {
+    detail::OnSelectionChanged(l, [this] {
         if (syncing_ || !MultiState() || Style == 1) return;
         FromWidgetSelection();
     });

@@ -694,6 +694,10 @@ std::string StartFolder() {
     return QDir::homePath().toStdString();
 }
 
+void SetStartFolder(const std::string& folder) {
+    if (!folder.empty()) RememberFolder(QDir::cleanPath(QDir(Q(folder)).absolutePath()).toStdString());
+}
+
 void SetCommonDialogHook(CommonDialogHook hook) { g_hook = std::move(hook); }
 
 void ClearFileDialogName() {

@@ -149,6 +149,10 @@ struct FolderDialogOptions {
 // this session (a save or a destination folder does not move it), else the user's pictures folder,
 // else the home folder. Never the settings folder or wherever the program happened to be started.
 std::string StartFolder();
+// Makes folder the one StartFolder() gives, as the Open dialog does with the folder of the file
+// chosen in it: for a file the program opened another way (its command line, a list, a drop).
+// "" changes nothing.
+void SetStartFolder(const std::string& folder);
 // The chosen folder's path (no trailing "/" except for "/"), or "" when cancelled.
 std::string BrowseForFolder(const FolderDialogOptions& options);
 

@@ -323,7 +323,7 @@ void DirListBox::ShowList() {
 
 QWidget* DirListBox::CreateWidget(QWidget* parent) {
     auto* l = detail::NewListWidget(parent, syncing_);
-    QObject::connect(l, &QListWidget::currentRowChanged, [this](int r) {
+    detail::OnCurrentRowChanged(l, [this](int r) {
         if (!syncing_ && r >= 0) SetListIndex(r - ParentCount());
     });
     QObject::connect(l, &QListWidget::itemDoubleClicked, [this, l](QListWidgetItem* it) {
@@ -615,7 +615,7 @@ QWidget* FileListBox::CreateWidget(QWidget* parent) {
     l->viewport()->setMouseTracking(true);
     l->viewport()->installEventFilter(new FileListMouse(*this, l));
     // The keyboard moves the current row; the mouse goes through the filter above.
-    QObject::connect(l, &QListWidget::currentRowChanged, [this](int r) {
+    detail::OnCurrentRowChanged(l, [this](int r) {
         if (syncing_ || r < 0 || r == listIndex_) return;
         if (multiSelect_ == 1) SetListIndex(r);
         else ClickItem(r);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "platform/forms/forms.h"
@@ -52,6 +53,12 @@ bool IsClientArea(const QWidget* w);
 // The list widget of a list control. Getting the focus chooses nothing in it: Qt would make the
 // first row current (with `syncing` up meanwhile, its signals are not the user's).
 QListWidget* NewListWidget(QWidget* parent, bool& syncing);
+// What the control does when the current row of its list widget (made by NewListWidget) moves,
+// or its selection changes, other than while `syncing` is up. A move a key or the mouse makes is
+// told once Qt has done with that input: Qt highlights the new row only after it reports it, so
+// a Click handler that puts the list back would otherwise lose to the input.
+void OnCurrentRowChanged(QListWidget* list, std::function<void(int row)> changed);
+void OnSelectionChanged(QListWidget* list, std::function<void()> changed);
 
 int ButtonBits(Qt::MouseButtons b);
 int ShiftBits(Qt::KeyboardModifiers m);

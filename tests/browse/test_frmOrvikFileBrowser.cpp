@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QPixmap>
 #include <QWidget>
 
@@ -280,12 +283,20 @@ TEST_F(FileBrowser, OpensTheChosenFileInEachMode) {
 }
 
 // Every choice that would load into the document asks it first; when the user keeps the unsaved
-// work nothing loads, and the list goes back to the entry it stood on, so that the same choice
-// asks again. A choice that opens a new window asks nothing.
+// work nothing loads, and the list goes back to the entry it stood on, highlighted as it is, so
+// that the same choice asks again; a choice made with a key too. A choice that opens a new
+// window asks nothing.
 TEST_F(FileBrowser, AChoiceTheDocumentDeclinesLoadsNothingAndTheListGoesBack) {
     const std::string dir = Folder({"pic.bmp", "pic.gif", "pic.png"});
+    std::filesystem::copy_file(dir + "pic.png", dir + "a.png");  // a row above the one the list goes back to
     frmOrvikFileBrowser& b = Open(dir);
     const int bmp = Index(b, "pic.bmp"), gif = Index(b, "pic.gif"), png = Index(b, "pic.png");
+    auto* rows = qobject_cast<QListWidget*>(b.filList.Widget());
+    ASSERT_NE(rows, nullptr);
+    auto key = [&](int k, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(rows, &press);
+    };
     b.filList.SetListIndex(bmp);  // no document yet: a new window, nothing to ask
     ASSERT_EQ(RecordingDocument::Opened().size(), 1u);
     EXPECT_EQ(RecordingDocument::Asks(), 0);
@@ -309,6 +320,13 @@ TEST_F(FileBrowser, AChoiceTheDocumentDeclinesLoadsNothingAndTheListGoesBack) {
              b.filList_MouseUp(forms::vbRightButton, 0, 30, 30);
              basOrvikMDIPublic::SDIOnly = sdi;
          }},
+        {"the Down key", [&] { key(Qt::Key_Down); }},
+        {"the Up key", [&] { key(Qt::Key_Up); }},
+        {"the Page Down key", [&] { key(Qt::Key_PageDown); }},
+        {"the Page Up key", [&] { key(Qt::Key_PageUp); }},
+        {"the Home key", [&] { key(Qt::Key_Home); }},
+        {"the End key", [&] { key(Qt::Key_End); }},
+        {"a letter typed", [&] { key(Qt::Key_A, "a"); }},
         {"a thumbnail", [&] {
              b.cmdViewStyle.DoClick();
              thumbnail(gif);
@@ -321,6 +339,12 @@ TEST_F(FileBrowser, AChoiceTheDocumentDeclinesLoadsNothingAndTheListGoesBack) {
         EXPECT_EQ(RecordingDocument::Asks(), ++asks);
         EXPECT_TRUE(RecordingDocument::Loads().empty());
         EXPECT_EQ(b.filList.ListIndex(), bmp);
+        if (b.InThumbnailView()) continue;
+        // The list shows it too: current and highlighted alone.
+        EXPECT_EQ(rows->currentRow(), bmp);
+        const QList<QListWidgetItem*> shown = rows->selectedItems();
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.size() == 1 && rows->row(shown[0]) == bmp);
     }
     // In the thumbnails the entry the list went back to stands out, not the one declined.
     ASSERT_TRUE(b.InThumbnailView());

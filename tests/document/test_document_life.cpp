@@ -13,6 +13,7 @@
 #include "platform/imaging/clipboard.h"
 #include "tests/document/document_fixture.h"
 #include "tests/test_util/run_tool.h"
+#include "tests/test_util/start_folder.h"
 
 namespace test_document_life {
 
@@ -125,6 +126,67 @@ TEST_F(LifeTest, EveryLoadingModeOpensTheFileWithItsNameDirtyAndWorkFile) {
         EXPECT_EQ(d->Opening.file, "");
         EXPECT_TRUE(boxes.empty());
     }
+}
+
+// A picture opened any way, not only through the Open dialog, is where the next file dialog
+// starts: Save As proposes its name there, and the name as proposed is saved beside it. A work
+// file of the session (a capture, a comparison) moves nothing, nor does a load that fails.
+TEST_F(LifeTest, APictureOpenedAnyWayIsWhereTheNextFileDialogStarts) {
+    using namespace basOrvikMain;
+    const std::string home = work.dir + "home";
+    fs::create_directories(home);
+    testutil::StartPickersIn(keep, home);
+    struct Dialog {
+        std::string name, folder;  // the name proposed, the folder the dialog starts in
+        bool operator==(const Dialog&) const = default;
+    };
+    std::vector<Dialog> dialogs;
+    forms::SetCommonDialogHook([&](const forms::DialogRequest& r) {
+        dialogs.push_back({r.FileName, forms::StartFolder()});
+        forms::DialogAnswer a;
+        a.Paths = {r.FileName};  // Return on the name as proposed
+        return a;
+    });
+    struct Way {
+        const char* what;
+        int32_t mode;  // 0: into the open document, as a hand-over, a drop or a recent file loads
+    };
+    const Way ways[] = {
+        {"the command line", OpenModeCommandLine},
+        {"the file browser", OpenModeFileBrowser},
+        {"a photo handed back", OpenModeDigiPhoto},
+        {"into the open document", 0},
+    };
+    frmOrvikPaint* d = nullptr;
+    std::string folder;
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.what);
+        const std::string sub = "pics" + std::to_string(&w - ways);
+        folder = work.dir + sub;
+        fs::create_directories(folder);
+        const std::string path = Picture(sub + "/plain.png");
+        if (w.mode)
+            d = Open(w.mode, path);
+        else
+            ASSERT_TRUE(d->LoadOpenFile(path, 2));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(forms::StartFolder(), folder);
+        d->mnuFileSaveBMPSub_Click(0);
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_EQ(dialogs.back(), (Dialog{"plain.bmp", folder}));
+        EXPECT_TRUE(Exists(folder + "/plain.bmp"));
+        EXPECT_FALSE(Exists(home + "/plain.bmp"));
+    }
+    for (int32_t mode : {OpenModeDesktopCapture, OpenModeImageDiff}) {
+        SCOPED_TRACE(mode);
+        ASSERT_NE(Open(mode, Picture("work.png")), nullptr);  // in the session's temporary folder
+        EXPECT_EQ(forms::StartFolder(), folder);
+    }
+    const std::string elsewhere = work.dir + "elsewhere";
+    fs::create_directories(elsewhere);
+    Write(elsewhere + "/bad.bmp", testutil::Bytes(100, 0x42));
+    EXPECT_FALSE(d->LoadOpenFile(elsewhere + "/bad.bmp", 2));
+    EXPECT_EQ(forms::StartFolder(), folder);
 }
 
 TEST_F(LifeTest, FormatsFromAnIndependentWriterLoadWithTheirDepthAndExtension) {

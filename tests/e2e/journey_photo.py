@@ -1,6 +1,6 @@
 # The journey of the digital-photo window and the batch tools, read into journeys.py at start (it
-# uses the helpers there): camera photos made with exiftool in the user's pictures folder, which the
-# windows list first; then stamping, synchronising file times, erasing EXIF data, reading a photo's
+# uses the helpers there): camera photos made with exiftool in the user's pictures folder, where the
+# program's picture lies, so the windows list them first; then stamping, synchronising file times, erasing EXIF data, reading a photo's
 # EXIF data and opening it for editing, converting one file and a batch, and resizing a batch. Every
 # result is read back from the files written (exiftool, ImageMagick, stat).
 
@@ -114,16 +114,16 @@ def journey_photo(args, home, screen):
     """Stamp the camera photos of the pictures folder with their dates, copy them with their EXIF
     time as file time, erase their EXIF data, read one photo's EXIF data and open it, convert one file
     to TIFF and the folder to PNG, and resize it to 320 x 240."""
-    # Where the photo windows' folder lists start (the home's Pictures, as no user-dirs file says else).
+    # The program starts with a picture of the pictures folder: the photo windows' folder lists start
+    # where a picture was last opened from, and the document's Read EXIF Data opens on its own file's
+    # folder.
     pictures = os.path.join(home, "Pictures")
     make_photos(pictures)
-    # The document's Read EXIF Data opens on its own file's folder: one photo lies beside it.
-    shutil.copy(os.path.join(pictures, "IMG_0001.jpg"), os.path.join(home, "IMG_0001.jpg"))
     outs = {n: os.path.join(home, n) for n in ("stamped", "synced", "erased", "converted", "resized")}
     for d in outs.values():
         os.makedirs(d, exist_ok=True)
     RUNNING_SCREEN[0] = screen
-    prog, picture, frame, s, area = start(args, home, screen)
+    prog, picture, frame, s, area = start(args, home, screen, pictures)
     try:
         # ---- Stamping: the photos of the pictures folder are listed and ticked at once ----
         win, (wx, wy) = open_window(frame, PHOTO_TITLE, ("alt+p", "s"), "the stamping window")

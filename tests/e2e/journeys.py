@@ -467,8 +467,9 @@ class Program:
             RUNNING.remove(self)
 
 
-def start(args, home, screen):
-    picture = os.path.join(home, "white.png")
+def start(args, home, screen, folder=None):
+    """Starts the program with a white picture, in the home or in folder, and waits for its canvas."""
+    picture = os.path.join(folder or home, "white.png")
     write_png(picture, PICTURE[0], PICTURE[1], WHITE)
     prog = Program(args.program, picture, home)
     frame = prog.main_window(FRAME_TITLE)

@@ -478,8 +478,8 @@ TEST_F(DialogsTest, FolderPicker) {
 }
 
 // A picker without a folder of its own starts in the user's pictures (else home), then where the
-// last file was opened from; a relative answer is taken there; saves and destination folders leave
-// it; a folder that went is passed by.
+// last file was opened from, in the dialog or another way; a relative answer is taken there; saves
+// and destination folders leave it; a folder that went is passed by.
 TEST_F(DialogsTest, PickersStartWhereTheUserLastOpened) {
     testutil::Restore keep;
     const std::string home = dir + "/home";
@@ -505,6 +505,11 @@ TEST_F(DialogsTest, PickersStartWhereTheUserLastOpened) {
     Answer({folder});
     EXPECT_EQ(BrowseForFolder({"x", ""}), home);
     EXPECT_EQ(StartFolder(), dir) << "a destination folder leaves it";
+    SetStartFolder(home + "/Pictures/..");
+    EXPECT_EQ(StartFolder(), home) << "a file opened another way";
+    SetStartFolder("");
+    EXPECT_EQ(StartFolder(), home);
+    SetStartFolder(dir);
     {
         std::unique_ptr<QWidget> w(detail::BuildFolderDialogForTest({"x", ""}));
         EXPECT_EQ(qobject_cast<QFileDialog*>(w.get())->directory().absolutePath().toStdString(), dir);

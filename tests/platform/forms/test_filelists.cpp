@@ -32,6 +32,7 @@ public:
     DirListBox dir{*this};
     FileListBox fil{*this};
     ListBox lst{*this};
+    ComboBox cbo{*this};
 };
 
 // A folder tree with mixed-case names, hidden and read-only files and symbolic links, one of
@@ -641,6 +642,118 @@ TEST_F(FileListsTest, AListThatGetsTheFocusChoosesNothing) {
         EXPECT_EQ(log.size(), 1u);
         log.clear();
     }
+    form.Unload();
+}
+
+// The rows a list widget shows highlighted.
+std::vector<int> HighlightedRows(const QListWidget& w) {
+    std::vector<int> rows;
+    for (int i = 0; i < w.count(); ++i)
+        if (w.item(i)->isSelected()) rows.push_back(i);
+    return rows;
+}
+
+// A Click handler that puts the list back to the row it stood on wins over the key or the press
+// that chose another: the list shows the row it went back to, current and highlighted alone, as
+// after a choice from code. Qt highlights the row a key or a press moves to only after it has
+// reported the move.
+TEST_F(FileListsTest, AClickHandlerThatPutsTheListBackWinsOverTheKeyOrPressThatMovedIt) {
+    form.Move(0, 0, 9000, 4000);
+    form.fil.Move(0, 0, 2400, 1800);
+    form.dir.Move(2600, 0, 2400, 1800);
+    form.lst.Move(5200, 0, 2400, 1800);
+    for (Control* c : std::initializer_list<Control*>{&form.fil, &form.dir, &form.lst, &form.cbo}) c->SetVisible(true);
+    for (const char* s : {"alpha", "bravo", "charlie", "delta", "echo"}) {
+        form.lst.AddItem(s);
+        form.cbo.AddItem(s);
+    }
+    form.cbo.Style = 2;
+    ASSERT_TRUE(form.fil.SetPath(root));
+    ASSERT_TRUE(form.dir.SetPath(root));
+    form.Show();
+    QApplication::processEvents();
+    struct List {
+        const char* what;
+        Control& box;
+        basic::Event<>& click;
+        std::function<int()> index;
+        std::function<void(int)> setIndex;
+        int rowOf0;       // the widget's row of index 0
+        QString letter;   // the first letter of a row below, "" when no row starts with one
+    };
+    const int parents = form.dir.ParentCount();
+    const List lists[] = {
+        {"file list", form.fil, form.fil.Click, [&] { return form.fil.ListIndex(); },
+         [&](int i) { form.fil.SetListIndex(i); }, 0, "e"},
+        {"folder list", form.dir, form.dir.Click, [&] { return form.dir.ListIndex(); },
+         [&](int i) { form.dir.SetListIndex(i); }, parents, ""},  // its rows are indented
+        {"list box", form.lst, form.lst.Click, [&] { return form.lst.ListIndex(); },
+         [&](int i) { form.lst.SetListIndex(i); }, 0, "d"},
+    };
+    struct Input {
+        const char* what;
+        int key;  // 0: a press on a row
+        bool letter = false;
+    };
+    const Input inputs[] = {
+        {"Down", Qt::Key_Down}, {"Up", Qt::Key_Up},   {"Page Down", Qt::Key_PageDown}, {"Page Up", Qt::Key_PageUp},
+        {"Home", Qt::Key_Home}, {"End", Qt::Key_End}, {"a letter", Qt::Key_A, true},     {"a press", 0},
+    };
+    for (const List& l : lists) {
+        SCOPED_TRACE(l.what);
+        auto* w = qobject_cast<QListWidget*>(l.box.Widget());
+        ASSERT_NE(w, nullptr);
+        l.setIndex(1);
+        int clicks = 0;
+        bool back = true;
+        const auto c = l.click.Connect([&] {
+            ++clicks;
+            if (back) l.setIndex(1);
+        });
+        for (const Input& in : inputs) {
+            if (in.letter && l.letter.isEmpty()) continue;
+            SCOPED_TRACE(in.what);
+            clicks = 0;
+            if (in.key) {
+                const int key = in.letter ? Qt::Key_A + (l.letter[0].unicode() - 'a') : in.key;
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, in.letter ? l.letter : QString());
+                QApplication::sendEvent(w, &press);
+            } else {
+                const QPointF at(w->visualItemRect(w->item(l.rowOf0 + 3)).center());
+                QMouseEvent down(QEvent::MouseButtonPress, at, w->viewport()->mapToGlobal(at), Qt::LeftButton,
+                                 Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(w->viewport(), &down);
+                QMouseEvent up(QEvent::MouseButtonRelease, at, w->viewport()->mapToGlobal(at), Qt::LeftButton,
+                               Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(w->viewport(), &up);
+            }
+            QApplication::processEvents();
+            EXPECT_GE(clicks, 1);
+            EXPECT_EQ(l.index(), 1);
+            EXPECT_EQ(w->currentRow(), l.rowOf0 + 1);
+            EXPECT_EQ(HighlightedRows(*w), std::vector<int>{l.rowOf0 + 1});
+        }
+        // Let through, the key chooses its row.
+        back = false;
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(w, &down);
+        EXPECT_EQ(l.index(), 2);
+        EXPECT_EQ(w->currentRow(), l.rowOf0 + 2);
+        EXPECT_EQ(HighlightedRows(*w), std::vector<int>{l.rowOf0 + 2});
+        l.click.Disconnect(c);
+    }
+    // The combo box reports the key's choice once it has shown it.
+    auto* box = qobject_cast<QComboBox*>(form.cbo.Widget());
+    ASSERT_NE(box, nullptr);
+    form.cbo.SetListIndex(1);
+    const auto c = form.cbo.Click.Connect([&] { form.cbo.SetListIndex(1); });
+    for (int key : {int(Qt::Key_Down), int(Qt::Key_Up), int(Qt::Key_End), int(Qt::Key_Home)}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+        EXPECT_EQ(form.cbo.ListIndex(), 1) << key;
+        EXPECT_EQ(box->currentIndex(), 1) << key;
+    }
+    form.cbo.Click.Disconnect(c);
     form.Unload();
 }
 
