@@ -12,6 +12,7 @@
 #include "codecs/clsGIF.h"
 #include "platform/basic/format.h"
 #include "platform/forms/respicture.h"
+#include "platform/imaging/safe_write.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -130,9 +131,10 @@ void frmOrvikGIFani::mnuAnimatedGIFSave_Click() {
     std::string name = ProposedSaveName();
     const std::string path = basOrvikMain::CommonDialog.ShowSave(this, name, "(*.gif)|*.gif", "gif", -1, "", 1, "", "");
     if (path.empty()) return;
+    imaging::WriteFailure failure;
     if (!cGIF->Save(path, 0, CommentOf(*cGIF))) {
         // Nothing was saved: the changes stay marked as unsaved.
-        forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save to " + path), forms::vbOKOnly, BoxTitle);
+        forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save to " + path, failure.Take()), forms::vbOKOnly, BoxTitle);
         return;
     }
     // A copy written onto one of the window's own work files is not the animation's file: that

@@ -178,8 +178,6 @@ bool CopyFileBinary(const std::string& source, const std::string& destination) {
     return ok;
 }
 
-std::string WithWriteFailure(const std::string& message) { return WithWriteFailure(message, imaging::TakeWriteError()); }
-
 std::string WithWriteFailure(const std::string& message, int error) {
     if (!imaging::DiskFull(error)) return message;
     const bool endsInBreak = message.size() >= 2 && message.compare(message.size() - 2, 2, "\r\n") == 0;

@@ -41,11 +41,9 @@ bool CopyFileBinary(const std::string& source, const std::string& destination);
 
 // The reason a message gives for a write that failed because the disk was full.
 inline constexpr const char* kDiskFull = "The disk is full.";
-// A failed save's message, with its reason after a blank line when the last file written on this
-// thread failed because the disk (or the user's share of it) was full. The reason is taken: a
-// later message does not repeat it.
-std::string WithWriteFailure(const std::string& message);
-// The same for a failure already taken (imaging::TakeWriteError).
+// A failed save's message, with its reason after a blank line when error (the reason of the
+// operation's failed write, imaging::WriteFailure::Take) says that the disk, or the user's share
+// of it, was full.
 std::string WithWriteFailure(const std::string& message, int error);
 
 }  // namespace basOrvikMain

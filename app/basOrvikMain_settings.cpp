@@ -2,6 +2,7 @@
 // chart, slide-show, folder and recent-file sections.
 #include "app/basOrvikMain_settings.h"
 
+#include <functional>
 #include <vector>
 
 #include "app/basOrvikMain_paths.h"
@@ -42,8 +43,10 @@ bool g_refusalTold = false;
 // A settings file made read-only is left as it is, one that cannot be written stays as it was;
 // that the changes are lost is told once a session, as a box at every write would only repeat
 // it. A write refused for its text (a line break in a value) is no refusal of the file.
-void TellIfRefused(bool written, const std::string& file) {
-    const int error = imaging::TakeWriteError();
+void TellIfRefused(const std::string& file, const std::function<bool()>& write) {
+    imaging::WriteFailure failure;
+    const bool written = write();
+    const int error = failure.Take();
     if (written || g_refusalTold) return;
     const int32_t attr = win::GetAttr(file);
     const bool readOnly = attr >= 0 && (attr & win::vbReadOnly) && !(attr & win::vbDirectory);
@@ -61,7 +64,7 @@ bool& SettingsRefusalTold() { return g_refusalTold; }
 
 void WriteINI(const std::string& inSection, const std::string& inKey, const std::string& inValue,
               const std::string& inFile) {
-    TellIfRefused(win::WritePrivateProfileString(inSection, inKey, inValue, inFile), inFile);
+    TellIfRefused(inFile, [&] { return win::WritePrivateProfileString(inSection, inKey, inValue, inFile); });
 }
 
 std::string ReadINI(const std::string& inSection, const std::string& inKey, const std::string& inDefault,
@@ -74,7 +77,7 @@ std::string ReadINI(const std::string& inSection, const std::string& inKey, cons
 }
 
 void DeleteINIKey(const std::string& inSection, const std::string& inKey, const std::string& inFile) {
-    TellIfRefused(win::WritePrivateProfileString(inSection, inKey, nullptr, inFile), inFile);
+    TellIfRefused(inFile, [&] { return win::WritePrivateProfileString(inSection, inKey, nullptr, inFile); });
 }
 
 WriteBatch::WriteBatch(const std::string& inFile)
@@ -82,7 +85,7 @@ WriteBatch::WriteBatch(const std::string& inFile)
 
 WriteBatch::~WriteBatch() {
     try {
-        TellIfRefused(batch_->Commit(), file_);
+        TellIfRefused(file_, [this] { return batch_->Commit(); });
     } catch (...) {
         // Nothing may leave a destructor: a commit that fails here is dropped.
     }
@@ -267,7 +270,7 @@ void AddToFileHistory(const std::string& inSection, const std::string& path, con
     for (int p = 1; p <= 8; ++p) edits.push_back({std::to_string(p) + ".", nullptr});
     edits.push_back({"1.", path});
     for (size_t p = 0; p < old.size() && p < 7; ++p) edits.push_back({std::to_string(p + 2) + ".", old[p]});
-    TellIfRefused(win::WritePrivateProfileStrings(inSection, edits, inFile), inFile);
+    TellIfRefused(inFile, [&] { return win::WritePrivateProfileStrings(inSection, edits, inFile); });
 }
 
 }  // namespace basINI

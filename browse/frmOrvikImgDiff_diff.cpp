@@ -14,6 +14,7 @@
 #include "platform/basic/titles.h"
 #include "platform/forms/formkit.h"
 #include "platform/imaging/clipboard.h"
+#include "platform/imaging/safe_write.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ void frmOrvikImgDiff::ExportDiffImage() {
     std::string name = "ImgDiff.bmp";
     const std::string path = basOrvikMain::CommonDialog.ShowSave(this, name, "(*.bmp)|*.bmp|", "bmp", -1, "", 1, "", "");
     if (path.empty()) return;
+    imaging::WriteFailure failure;
     // An existing file is replaced only by a complete new one (the write goes beside it first).
     if (basOrvikMain::FileExists(path) && basOrvikMain::IsFileProtected(path)) {
         DiffMessage("File is read only.");
@@ -160,5 +162,5 @@ void frmOrvikImgDiff::ExportDiffImage() {
         forms::BusyPointer hourglass;
         saved = diff.Save_DIB_To_File(path, diff);
     }
-    DiffMessage(saved ? "Save to " + path : basOrvikMain::WithWriteFailure("Failed to save to file."));
+    DiffMessage(saved ? "Save to " + path : basOrvikMain::WithWriteFailure("Failed to save to file.", failure.Take()));
 }

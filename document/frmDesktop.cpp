@@ -408,6 +408,7 @@ void frmDesktop::cmdSave_Click() {
             m_Dialog->ShowSave(this, name, filter, bmp ? "bmp" : "jpg", -1, title, 1, m_LastSaveFolder, "");
         if (path.empty()) return;
         m_LastSaveFolder = GetPathPart(path, 3);
+        imaging::WriteFailure failure;
         busy.emplace();
         forms::PictureBox* source = &picFullSize;
         if (m_Region) {
@@ -425,7 +426,8 @@ void frmDesktop::cmdSave_Click() {
             CloseWith();
             return;
         }
-        forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save image to JPG file."), forms::vbOKOnly, basic::AppTitle);
+        forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save image to JPG file.", failure.Take()), forms::vbOKOnly,
+                      basic::AppTitle);
     } catch (...) {
         busy.reset();
         CloseWith();

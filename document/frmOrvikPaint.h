@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "colour/designate_color_request.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/menu.h"
+#include "platform/imaging/safe_write.h"
 
 class clsPal;
 class clsPalDither;
@@ -224,7 +226,8 @@ protected:
     std::string DefaultSaveName(const std::string& suffix);
     // The Save dialog with the default name; "" when cancelled.
     std::string AskSavePath(const std::string& suffix, const std::string& filter, const std::string& defaultExt);
-    // Hourglass, the saving status (when asked), no tool selected, the glass button.
+    // Hourglass, the saving status (when asked), no tool selected, the glass button; from here the
+    // save's writes give FailSaving its reason.
     void BeginSaving(bool showStatus = true);
     // The canvas shows the whole image fitted in view mode.
     bool ShownFitted();
@@ -240,14 +243,17 @@ protected:
     // After a successful write: the undo history restarts from the image, DIBtemp emptied, the
     // recent entry (when asked), the reload offer, the saving status cleared, the pointer back.
     void FinishSaved(const std::string& path, bool addToHistory = true);
-    // After a failed write: pointer and saving status back, then text (when not empty) in a box.
-    // The undo history stays as it was.
+    // After a failed write: pointer and saving status back, then text (when not empty) in a box,
+    // with a full disk named when the save's last write ran out of room. The undo history stays
+    // as it was.
     void FailSaving(const std::string& text, const std::string& title, int flags = 0);
 
 private:
     // The first snapshot of the undo history that a save restarts, written beside the ring while
     // WriteSavedFile writes the file (both only read the canvas); "" when none waits.
     std::string StagedUndoBase;
+    // Why the writes of the save under way failed, from BeginSaving to FinishSaved or FailSaving.
+    std::optional<imaging::WriteFailure> SaveWriteFailure;
     // Makes StagedUndoBase the ring's only snapshot; false when none waited or it could not be
     // moved in (the ring is then empty). The old snapshots are renamed into `old`, for the caller
     // to remove.

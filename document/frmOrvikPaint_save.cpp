@@ -35,6 +35,7 @@ std::string frmOrvikPaint::AskSavePath(const std::string& suffix, const std::str
 }
 
 void frmOrvikPaint::BeginSaving(bool showStatus) {
+    SaveWriteFailure.emplace();
     forms::Screen::SetMousePointer(forms::vbHourglass);
     if (showStatus) ShowSavingStatus();
     if (IMainFrame* f = IMainFrame::Current()) f->FlatAllToolsImages();
@@ -214,6 +215,7 @@ private:
 }  // namespace
 
 void frmOrvikPaint::FinishSaved(const std::string& path, bool addToHistory) {
+    SaveWriteFailure.reset();
     // The undo history restarts from the saved image only now that the file is written.
     std::vector<std::string> old;
     const bool restarted = RestartUndoFromStaged(old);
@@ -236,7 +238,8 @@ void frmOrvikPaint::FailSaving(const std::string& text, const std::string& title
     forms::Screen::SetMousePointer(forms::vbDefault);
     ClearSavingStatus();
     // A full disk is told with the message (and forgotten when there is none).
-    const std::string shown = basOrvikMain::WithWriteFailure(text);
+    const std::string shown = basOrvikMain::WithWriteFailure(text, SaveWriteFailure ? SaveWriteFailure->Take() : 0);
+    SaveWriteFailure.reset();
     if (!text.empty()) forms::MsgBox(shown, flags, title);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/basic/numeric.h"
 #include "platform/forms/formkit.h"
 #include "platform/forms/respicture.h"
+#include "platform/imaging/safe_write.h"
 
 const char* const frmOrvikGIFaniAuto::BoxTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 
@@ -590,6 +591,7 @@ void frmOrvikGIFaniAuto::SaveFrames() {
     std::string name = "Untitle1";
     const std::string path = basOrvikMain::CommonDialog.ShowSave(this, name, "(*.gif)|*.gif", "gif", -1, "", 1, "", "");
     if (path.empty()) return;
+    imaging::WriteFailure failure;
     bool saved = false;
     {
         Busy = -1;
@@ -601,7 +603,7 @@ void frmOrvikGIFaniAuto::SaveFrames() {
         FramesUnsaved = 0;
         forms::MsgBox("Saved to " + path, forms::vbOKOnly | forms::vbInformation, BoxTitle);
     } else {
-        forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save to " + path), forms::vbOKOnly, BoxTitle);
+        forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save to " + path, failure.Take()), forms::vbOKOnly, BoxTitle);
     }
 }
 

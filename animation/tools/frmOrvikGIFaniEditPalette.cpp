@@ -15,6 +15,7 @@
 #include "colour/palette_file.h"
 #include "platform/basic/numeric.h"
 #include "platform/forms/formkit.h"
+#include "platform/imaging/safe_write.h"
 
 const char* const frmOrvikGIFaniEditPalette::BoxTitle = "Orvik Vevud & Ivedazir AVU Zodere";
 
@@ -545,6 +546,7 @@ void frmOrvikGIFaniEditPalette::imgSavePalette_Click() {
     const std::string path = basOrvikMain::CommonDialog.ShowSave(this, name, "Palette file (*.pal)|*.pal|", "pal", -1,
                                                                  "", 1, LastPALFolder, "");
     if (path.empty()) return;
+    imaging::WriteFailure failure;
     std::string folder = basOrvikMain::GetPathPart(path, 3);
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     LastPALFolder = folder;
@@ -554,7 +556,7 @@ void frmOrvikGIFaniEditPalette::imgSavePalette_Click() {
         entries[i] = {uint8_t(Palette.RGB[i][0]), uint8_t(Palette.RGB[i][1]), uint8_t(Palette.RGB[i][2])};
     const palette_file::Result r = palette_file::Write(path, std::span<const palette_file::Rgb>(entries));
     if (!r)
-        forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save palette file." + std::string(kPalCrLf) + path),
+        forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save palette file." + std::string(kPalCrLf) + path, failure.Take()),
                       forms::vbOKOnly | forms::vbExclamation, BoxTitle);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/basic/text.h"
 #include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
+#include "platform/imaging/safe_write.h"
 #include "platform/basic/titles.h"
 
 namespace {
@@ -430,6 +431,7 @@ void frmMultiIconEX::cmdSaveSingle_Click() {
                        ".ico";
     const std::string path = cDlg.ShowSave(this, name, "Icon files (*.ico)|*.ico|", "ico", -1, "", 1, "", "");
     if (path.empty()) return;
+    imaging::WriteFailure failure;
     forms::BusyPointer hourglass;
     Busy = true;
     const int w = cICO.IconWidth(k), h = cICO.IconHeight(k);
@@ -448,7 +450,7 @@ void frmMultiIconEX::cmdSaveSingle_Click() {
     const bool ok = cICO.SaveIcon(picImageX, picMaskX, path, saveAs32);
     hourglass.Restore();
     if (ok) forms::MsgBox("Saved to " + path, forms::vbOKOnly, basic::MessageTitle);
-    else forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save to file." + kCrLf), forms::vbOKOnly, basic::MessageTitle);
+    else forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save to file." + kCrLf, failure.Take()), forms::vbOKOnly, basic::MessageTitle);
     Busy = false;
 }
 
@@ -464,9 +466,10 @@ void frmMultiIconEX::cmdSavePNG_Click() {
     std::string name = "ExtractPNG_" + std::to_string(lisIcons.ListIndex() + 1) + ".png";
     const std::string path = cDlg.ShowSave(this, name, "PNG files (png/apng)|*.png;*.apng|", "png", -1, "", 1, "", "");
     if (path.empty()) return;
+    imaging::WriteFailure failure;
     Busy = true;
     if (cICO.SavePNGinICO(path, FilePath, k)) forms::MsgBox("Saved to " + path, forms::vbOKOnly, basic::MessageTitle);
-    else forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save to file." + kCrLf), forms::vbOKOnly, basic::MessageTitle);
+    else forms::MsgBox(basOrvikMain::WithWriteFailure("Failed to save to file." + kCrLf, failure.Take()), forms::vbOKOnly, basic::MessageTitle);
     Busy = false;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/basic/text.h"
 #include "platform/forms/formkit.h"
 #include "platform/gdi/gdi.h"
+#include "platform/imaging/safe_write.h"
 #include "platform/basic/titles.h"
 
 namespace {
@@ -498,6 +499,7 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
         "File specification");
     ProposedName = path;
     if (path.empty()) return;
+    imaging::WriteFailure failure;
     if (basOrvikMain::FileExists(path) && basOrvikMain::IsFileProtected(path)) {
         forms::MsgBox(path + kCrLf + "File is read only.", forms::vbOKOnly, basic::MessageTitle);
         return;
@@ -516,7 +518,7 @@ void frmOrvikFileSaveICOorCUR::cmdProceed_Click() {
     if (ok) {
         if (Request) Request->written = path;
     } else {
-        forms::MsgBox(basOrvikMain::WithWriteFailure(cursor ? "Failed to save cursor file." : "Failed to save icon file."),
+        forms::MsgBox(basOrvikMain::WithWriteFailure(cursor ? "Failed to save cursor file." : "Failed to save icon file.", failure.Take()),
                       forms::vbOKOnly, basic::MessageTitle);
     }
     DIBtemp.ClearUp();

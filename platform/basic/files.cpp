@@ -6,10 +6,13 @@
 
 #include <ftw.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -45,14 +48,80 @@ bool HoldLock(const std::string& folder) {
     return true;  // the descriptor stays open until the process ends
 }
 
-// The file named by a note of a pending write, removed when it is still there: only a hidden
-// regular file (the temporaries beside a target are), so a note can never cost a user's file.
+// The letters of a temporary's random part, as mkstemp uses them.
+constexpr std::string_view kTempLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kTempRandom = 6;
+// A note holds a full name and its NUL: at most PATH_MAX bytes.
+constexpr int64_t kNoteBytes = 4096 + 1;
+
+std::function<void(int, const std::string&)>& TemporaryStepHook() {
+    static std::function<void(int, const std::string&)> hook;
+    return hook;
+}
+
+void TemporaryStep(int step, const std::string& path) {
+    if (TemporaryStepHook()) TemporaryStepHook()(step, path);
+}
+
+bool TempLetter(char c) { return kTempLetters.find(c) != std::string_view::npos; }
+
+// "." and the six letters or digits of a temporary's name.
+bool RandomPart(std::string_view s) {
+    if (s.size() != kTempRandom + 1 || s[0] != '.') return false;
+    for (char c : s.substr(1))
+        if (!TempLetter(c)) return false;
+    return true;
+}
+
+std::string RandomLetters() {
+    unsigned char bytes[kTempRandom];
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
+        // No entropy yet (early boot): the clock, the process and a count, mixed.
+        static std::atomic<uint64_t> count{0};
+        uint64_t x = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                     (uint64_t(getpid()) << 32) ^ (++count * 0x9E3779B97F4A7C15ull);
+        for (unsigned char& b : bytes) {
+            x ^= x >> 33;
+            x *= 0xFF51AFD7ED558CCDull;
+            x ^= x >> 29;
+            b = static_cast<unsigned char>(x);
+        }
+    }
+    std::string out;
+    for (unsigned char b : bytes) out += kTempLetters[b % kTempLetters.size()];
+    return out;
+}
+
+// The full name of a file, for its note; "" when the working folder cannot be read.
+std::string AbsoluteName(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    std::vector<char> cwd(4096);
+    if (!getcwd(cwd.data(), cwd.size())) return std::string();
+    return std::string(cwd.data()) + "/" + path;
+}
+
+bool WriteWhole(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// The file named by a note of a pending write, removed when it is still there: only a note
+// written whole (its NUL at the end) counts, and only a hidden regular file with a temporary's
+// name is removed, so a note can never cost a user's file.
 void RemoveNotedFile(const std::string& note) {
     std::vector<uint8_t> bytes;
-    if (!ReadRegularFile(note, bytes, 4096) || bytes.empty()) return;
-    const std::string path(bytes.begin(), bytes.end());
+    if (!ReadRegularFile(note, bytes, kNoteBytes) || bytes.size() < 2 || bytes.back() != 0) return;
+    const std::string path(bytes.begin(), bytes.end() - 1);
     const size_t slash = path.rfind('/');
-    if (path[0] != '/' || slash == std::string::npos || slash + 1 >= path.size() || path[slash + 1] != '.') return;
+    if (path.find('\0') != std::string::npos || path[0] != '/' || slash == std::string::npos ||
+        !IsTemporaryName(std::string_view(path).substr(slash + 1)))
+        return;
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::remove(path.c_str());
 }
@@ -139,19 +208,68 @@ void RemoveStaleSessionFolders(const std::string& base) {
 
 PendingFile::PendingFile(const std::string& path) {
     static std::atomic<unsigned> counter{0};
+    const int saved = errno;
     const std::string& folder = SessionTempFolder();
-    if (folder.empty() || path.empty() || path[0] != '/') return;
-    const std::string note = folder + std::string(kPendingPrefix) + std::to_string(++counter);
-    const int fd = open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    const bool ok = write(fd, path.data(), path.size()) == ssize_t(path.size());
-    close(fd);
-    if (ok) note_ = note;
-    else ::remove(note.c_str());
+    if (!folder.empty() && !path.empty() && path[0] == '/') {
+        const std::string note = folder + std::string(kPendingPrefix) + std::to_string(++counter);
+        const int fd = open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            TemporaryStep(0, path);
+            // On disk before the file it names can be: else a crash could keep the file, not the note.
+            bool ok = WriteWhole(fd, path + '\0') && fdatasync(fd) == 0;
+            if (close(fd) != 0) ok = false;
+            if (ok) note_ = note;
+            else ::remove(note.c_str());
+        }
+    }
+    errno = saved;
 }
 
 PendingFile::~PendingFile() {
+    const int saved = errno;
     if (!note_.empty()) ::remove(note_.c_str());
+    errno = saved;
+}
+
+int CreateTemporary(const std::string& folder, const std::string& name, const std::string& ext, std::string& path,
+                    std::unique_ptr<PendingFile>& note, unsigned mode) {
+    const std::string head = folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + "." + name + ".";
+    // The name is chosen and noted first; O_EXCL makes sure the file is new, another name is
+    // tried when it is not.
+    for (int tries = 0; tries < 100; ++tries) {
+        path = head + RandomLetters() + ext;
+        note = std::make_unique<PendingFile>(AbsoluteName(path));
+        TemporaryStep(1, path);
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
+        const int error = errno;
+        if (fd >= 0) {
+            TemporaryStep(2, path);
+            return fd;
+        }
+        note.reset();
+        path.clear();
+        errno = error;
+        if (error != EEXIST) return -1;
+    }
+    return -1;
+}
+
+bool IsTemporaryName(std::string_view n) {
+    if (n.size() < kTempRandom + 3 || n[0] != '.') return false;
+    const std::string_view rest = n.substr(1);
+    // "." + name + ".XXXXXX"
+    if (RandomPart(rest.substr(rest.size() - kTempRandom - 1))) return true;
+    // "." + name + ".XXXXXX" + ext, ext name's extension: a dot and no other.
+    const size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view ext = rest.substr(dot);
+    if (rest.size() < 2 * ext.size() + kTempRandom + 2) return false;
+    const std::string_view name = rest.substr(0, rest.size() - ext.size() - kTempRandom - 1);
+    return RandomPart(rest.substr(name.size(), kTempRandom + 1)) && name.size() > ext.size() && name.ends_with(ext);
+}
+
+void SetTemporaryStepHookForTests(std::function<void(int step, const std::string& path)> hook) {
+    TemporaryStepHook() = std::move(hook);
 }
 
 bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes) {

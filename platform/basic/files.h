@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace basic {
@@ -30,7 +32,10 @@ void RemoveStaleSessionFolders(const std::string& base);
 
 // A file written outside the work folder (the temporary beside a save's target) is noted in the
 // work folder while this lives, so that when the process is killed meanwhile the next start's
-// RemoveStaleSessionFolders removes it. Only a hidden file (its name starts with '.') is ever removed.
+// RemoveStaleSessionFolders removes it. A note holds the file's full name and a terminating NUL,
+// flushed to disk before the constructor returns: the sweep reads only a note written whole, and
+// removes only a hidden regular file whose name has a temporary's shape (IsTemporaryName). Leaves
+// errno as it was.
 class PendingFile {
 public:
     explicit PendingFile(const std::string& absolutePath);
@@ -41,6 +46,23 @@ public:
 private:
     std::string note_;
 };
+
+// Makes a new empty file "<folder>/.<name>.<six letters or digits><ext>" (mode as open gives it,
+// less the umask), noted (note) before it exists, so that a kill at any moment leaves nothing that
+// the next start does not remove. ext is "" or name's extension. Returns the file open for reading
+// and writing, its name in path (relative when folder is); -1 with errno (path empty, no note)
+// when it cannot be made. Without a work folder the file is made unnoted.
+int CreateTemporary(const std::string& folder, const std::string& name, const std::string& ext, std::string& path,
+                    std::unique_ptr<PendingFile>& note, unsigned mode = 0600);
+
+// Whether a file name (no folder) has the shape of CreateTemporary's: "." + name + "." + six
+// letters or digits + ext, ext "" or name's extension.
+bool IsTemporaryName(std::string_view name);
+
+// For tests: when set, called with the temporary's name at the steps of CreateTemporary (0: the
+// note's file made, empty; 1: the note complete, the temporary not made; 2: the temporary made),
+// so that a test can kill the process there. nullptr to clear.
+void SetTemporaryStepHookForTests(std::function<void(int step, const std::string& path)> hook);
 
 // The whole of a regular file of at most maxBytes into out. False (out empty) for anything else:
 // a missing or larger file, a folder, a pipe or device (opened without blocking, never read).

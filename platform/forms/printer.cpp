@@ -19,6 +19,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "platform/basic/files.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/widgets_internal.h"
 #include "platform/imaging/safe_write.h"
@@ -94,6 +95,7 @@ struct PrinterObject::Doc {
     std::unique_ptr<QPainter> painter;
     bool pdf = false, failed = false;
     std::string target, temp;
+    std::unique_ptr<basic::PendingFile> note;  // of temp
     int sent = 0;
     ~Doc() {
         if (painter && painter->isActive()) painter->end();
@@ -196,7 +198,15 @@ bool PrinterObject::OpenDoc() {
         d.target = imaging::WriteTarget(OutputFileName.empty() ? DefaultPdfPath() : OutputFileName);
         QFileInfo fi(QString::fromStdString(d.target));
         if (!fi.absoluteDir().exists()) return false;
-        d.temp = (fi.absolutePath() + "/." + fi.fileName() + ".part" + QString::number(::getpid())).toStdString();
+        // Made and noted beside the target, so that a kill while printing leaves nothing behind; the
+        // usual permissions, as the device's own file would get.
+        const std::string name = fi.fileName().toStdString();
+        const size_t dot = name.rfind('.');
+        const int fd = basic::CreateTemporary(fi.absolutePath().toStdString(), name,
+                                              dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot),
+                                              d.temp, d.note, 0666);
+        if (fd < 0) return false;
+        ::close(fd);
         d.printer->setOutputFormat(QPrinter::PdfFormat);
         d.printer->setOutputFileName(QString::fromStdString(d.temp));
     } else {

@@ -32,22 +32,30 @@ std::function<bool(const std::string&)>& FailureHook() {
 
 int g_hookError = 0;
 
-// The failure of this thread's outermost atomic write in progress, or of the last one.
-thread_local int t_error = 0;
-thread_local int t_depth = 0;
+// This thread's atomic writes: the failure of the outermost one in progress, or of the last one,
+// and how many outermost ones started.
+struct ThreadWrites {
+    int error = 0;
+    int depth = 0;
+    unsigned long long started = 0;
+};
+thread_local ThreadWrites t_writes;
 
 // One atomic write on this thread: the first step that fails gives the error of the outermost.
 class Attempt {
 public:
     Attempt() {
-        if (t_depth++ == 0) t_error = 0;
+        if (t_writes.depth++ == 0) {
+            t_writes.error = 0;
+            ++t_writes.started;
+        }
     }
-    ~Attempt() { --t_depth; }
+    ~Attempt() { --t_writes.depth; }
     Attempt(const Attempt&) = delete;
     Attempt& operator=(const Attempt&) = delete;
     // Returns ok; a failure keeps error unless an earlier step told one.
     bool Step(bool ok, int error) {
-        if (!ok && t_error == 0) t_error = error;
+        if (!ok && t_writes.error == 0) t_writes.error = error;
         return ok;
     }
     // Runs a step of system calls; its failure keeps the errno they left.
@@ -60,7 +68,7 @@ public:
     // The writer gave up (false): why, when the file system ran out of room under it.
     void WriterStopped(const std::string& folder);
     bool Done(bool ok) {
-        if (ok && t_depth == 1) t_error = 0;
+        if (ok && t_writes.depth == 1) t_writes.error = 0;
         return ok;
     }
 };
@@ -89,14 +97,6 @@ void Attempt::WriterStopped(const std::string& folder) {
 // The held write of this thread's Hold and the path it holds.
 thread_local HeldWrite* t_held = nullptr;
 thread_local const std::string* t_heldPath = nullptr;
-
-// The temporary's full name, for the note that lets the next start remove it after a kill.
-std::string AbsoluteName(const std::string& temp) {
-    if (!temp.empty() && temp[0] == '/') return temp;
-    std::vector<char> cwd(4096);
-    if (!getcwd(cwd.data(), cwd.size())) return std::string();
-    return std::string(cwd.data()) + "/" + temp;
-}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -212,9 +212,12 @@ std::string WriteTarget(const std::string& path) {
     return path;
 }
 
-int TakeWriteError() {
-    const int error = t_depth == 0 ? t_error : 0;
-    if (t_depth == 0) t_error = 0;
+WriteFailure::WriteFailure() : thread_(&t_writes), since_(t_writes.started) {}
+
+int WriteFailure::Take() {
+    if (thread_ != &t_writes || t_writes.depth != 0 || t_writes.started == since_) return 0;
+    const int error = t_writes.error;
+    t_writes.error = 0;
     return error;
 }
 
@@ -243,14 +246,11 @@ bool WritePathAtomically(const std::string& path, const std::function<bool(const
     if (!SplitTarget(target, dir, name, mode, attempt)) return false;
     const size_t dot = name.rfind('.');
     const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
-    std::string tmpl = dir + (dir == "/" ? "" : "/") + "." + name + ".XXXXXX" + ext;
-    std::vector<char> tmp(tmpl.begin(), tmpl.end());
-    tmp.push_back('\0');
+    std::string temp;
+    std::unique_ptr<basic::PendingFile> pending;
     int fd = -1;
-    if (!attempt.Try([&] { return (fd = mkstemps(tmp.data(), static_cast<int>(ext.size()))) >= 0; })) return false;
+    if (!attempt.Try([&] { return (fd = basic::CreateTemporary(dir, name, ext, temp, pending)) >= 0; })) return false;
     close(fd);
-    const std::string temp(tmp.data());
-    auto pending = std::make_unique<basic::PendingFile>(AbsoluteName(temp));
     bool ok = false;
     errno = 0;
     try {
@@ -277,16 +277,14 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     std::string dir, name;
     mode_t mode;
     if (!SplitTarget(target, dir, name, mode, attempt)) return false;
-    std::string tmpl = dir + (dir == "/" ? "" : "/") + "." + name + ".XXXXXX";
-    std::vector<char> tmp(tmpl.begin(), tmpl.end());
-    tmp.push_back('\0');
+    std::string temp;
+    std::unique_ptr<basic::PendingFile> pending;
     int fd = -1;
-    if (!attempt.Try([&] { return (fd = mkstemp(tmp.data())) >= 0; })) return false;
-    auto pending = std::make_unique<basic::PendingFile>(AbsoluteName(tmp.data()));
+    if (!attempt.Try([&] { return (fd = basic::CreateTemporary(dir, name, "", temp, pending)) >= 0; })) return false;
     FILE* f = nullptr;
     if (!attempt.Try([&] { return (f = fdopen(fd, "w+b")) != nullptr; })) {
         close(fd);
-        unlink(tmp.data());
+        unlink(temp.c_str());
         return false;
     }
     bool ok = false;
@@ -301,7 +299,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     if (ok) ok = attempt.Try([&] { return fchmod(fileno(f), mode) == 0; });
     if (ok) ok = attempt.Try([&] { return fsync(fileno(f)) == 0; });
     if (!attempt.Try([&] { return fclose(f) == 0; })) ok = false;
-    return Finish(attempt, ok, path, target, tmp.data(), pending);
+    return Finish(attempt, ok, path, target, temp, pending);
 }
 
 }  // namespace imaging

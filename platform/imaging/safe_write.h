@@ -17,6 +17,8 @@ namespace imaging {
 // path is then untouched. A new file gets the usual permissions (0666 less the umask), a replaced
 // one keeps its own. A path that is a symbolic link is written through it: the temporary goes
 // beside the file the link names (WriteTarget) and replaces that one, so that the link stays.
+// The temporary is noted in the session's work folder before it is made (basic::CreateTemporary):
+// after a kill at any moment the next start removes it.
 bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& writer);
 
 // The same for writers that take a file name: writer gets the name of an empty temporary file in
@@ -60,11 +62,26 @@ private:
 // itself: the write then replaces the link with a plain file.
 std::string WriteTarget(const std::string& path);
 
-// Why the last atomic write of this thread failed, and forgets it: the errno of the step that
-// failed (ENOSPC or EDQUOT also when the writer stopped on a full file system), 0 when it
-// succeeded, when it was forgotten, or when its writer gave up for a reason of its own. Of writes
-// inside a writer (a writer that writes its file atomically too) the first failure is kept.
-int TakeWriteError();
+// Why the atomic writes of one operation failed, for its message (a full disk is named only when
+// the write it reports ran out of room). Made where the operation starts, before its first check,
+// on the thread that writes: it sees only the atomic writes this thread starts after it, so that
+// neither a failure before any write nor an earlier write whose reason nobody took gives the
+// operation a reason that is not its own.
+class WriteFailure {
+public:
+    WriteFailure();
+    // Why the last atomic write this thread started since failed, and forgets it: the errno of the
+    // step that failed (ENOSPC or EDQUOT also when the writer stopped on a full file system); 0
+    // when it succeeded, when none started, when it was taken, when its writer gave up for a
+    // reason of its own, or on another thread. Of writes inside a writer (a writer that writes its
+    // file atomically too) the first failure is kept.
+    int Take();
+
+private:
+    const void* thread_;
+    unsigned long long since_;
+};
+
 // Whether the error means that the disk, or the user's share of it, is full.
 bool DiskFull(int error);
 

@@ -401,6 +401,13 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenIsToldOnce) {
     } cases[] = {
         {"read-only", [&] { Put("[A]\r\nk=1\r\n"); fs::permissions(file_, fs::perms::owner_read); }, false,
          "The settings file is read-only:\r\n" + file_ + kept},
+        {"read-only, after a full disk nobody was told of", [&] {
+             imaging::SetWriteFailureForTests([](const std::string&) { return true; }, ENOSPC);
+             EXPECT_FALSE(imaging::WriteFileAtomically(dir_ + "/palette.pal", [](FILE*) { return true; }));
+             imaging::SetWriteFailureForTests(nullptr);
+             Put("[A]\r\nk=1\r\n");
+             fs::permissions(file_, fs::perms::owner_read);
+         }, false, "The settings file is read-only:\r\n" + file_ + kept},
         {"a folder at its path", [&] { fs::create_directory(file_); }, false,
          "The settings file cannot be written:\r\n" + file_ + kept},
         {"a folder at its path, in a batch", [&] { fs::create_directory(file_); }, true,
@@ -434,7 +441,8 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenIsToldOnce) {
     EXPECT_TRUE(told.empty());
 }
 
-// A save's failure names a full disk on a line of its own, once.
+// A save's failure names a full disk on a line of its own, once, and only when the write it
+// reports ran out of room: not for a full disk of an earlier write whose reason nobody took.
 TEST(WriteFailureText, AFullDiskIsNamed) {
     testutil::Restore restore;
     restore.Then([] { imaging::SetWriteFailureForTests(nullptr); });
@@ -447,18 +455,24 @@ TEST(WriteFailureText, AFullDiskIsNamed) {
         imaging::SetWriteFailureForTests(nullptr);
     };
     struct Case {
-        int error;
+        int before;  // the errno of a failed write before the save started, -1: none
+        int error;   // the errno of the save's own failed write, -1: the save wrote nothing
         const char* message;
         const char* want;
     } cases[] = {
-        {ENOSPC, "Failed to save to file.", "Failed to save to file.\r\n\r\nThe disk is full."},
-        {EDQUOT, "Failed to save to file.\r\n", "Failed to save to file.\r\n\r\nThe disk is full."},
-        {0, "Failed to save to file.", "Failed to save to file."},
+        {-1, ENOSPC, "Failed to save to file.", "Failed to save to file.\r\n\r\nThe disk is full."},
+        {-1, EDQUOT, "Failed to save to file.\r\n", "Failed to save to file.\r\n\r\nThe disk is full."},
+        {-1, 0, "Failed to save to file.", "Failed to save to file."},
+        {ENOSPC, ENOSPC, "Failed to save to file.", "Failed to save to file.\r\n\r\nThe disk is full."},
+        {ENOSPC, 0, "Failed to save to file.", "Failed to save to file."},
+        {ENOSPC, -1, "Failed to save to file.", "Failed to save to file."},
     };
     for (const Case& c : cases) {
-        failWith(c.error);
-        EXPECT_EQ(basOrvikMain::WithWriteFailure(c.message), c.want) << c.error;
-        EXPECT_EQ(basOrvikMain::WithWriteFailure(c.message), c.message) << c.error << ": told once";
+        if (c.before >= 0) failWith(c.before);
+        imaging::WriteFailure failure;
+        if (c.error >= 0) failWith(c.error);
+        EXPECT_EQ(basOrvikMain::WithWriteFailure(c.message, failure.Take()), c.want) << c.before << " " << c.error;
+        EXPECT_EQ(basOrvikMain::WithWriteFailure(c.message, failure.Take()), c.message) << c.error << ": told once";
     }
     rmdir(tmpl);
 }

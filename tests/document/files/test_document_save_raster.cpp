@@ -500,12 +500,13 @@ TEST_F(RasterSaveTest, ASuccessfulSaveRestartsTheUndoHistoryFromTheSavedImage) {
 }
 
 TEST_F(RasterSaveTest, AFailedWriteKeepsTheOldFileAndTheUndoHistory) {
-    // A full disk is named on a line of its own; a rename that fails for no known reason is not.
-    enum Kind { ReadOnlyFile, FullDisk, FailedRename };
-    for (Kind kind : {ReadOnlyFile, FullDisk, FailedRename}) {
+    // A full disk is named on a line of its own; a rename that fails for no known reason is not,
+    // nor a read-only file after another write met a full disk that nobody told.
+    enum Kind { ReadOnlyFile, FullDisk, FailedRename, ReadOnlyAfterAFullDisk };
+    const char* const kinds[] = {"read-only file ", "full disk ", "rename ", "read-only file after a full disk "};
+    for (Kind kind : {ReadOnlyFile, FullDisk, FailedRename, ReadOnlyAfterAFullDisk}) {
         for (Fmt f : {Fmt::BMP, Fmt::TGA, Fmt::PCX, Fmt::TIFF, Fmt::TIFF1}) {
-            SCOPED_TRACE(std::string(kind == ReadOnlyFile ? "read-only file " : kind == FullDisk ? "full disk " : "rename ") +
-                         Ext(f));
+            SCOPED_TRACE(std::string(kinds[kind]) + Ext(f));
             frmOrvikPaint* d = NewBlank(32, 16);
             ASSERT_NE(d, nullptr);
             Fill(d, {0x000000});
@@ -513,10 +514,15 @@ TEST_F(RasterSaveTest, AFailedWriteKeepsTheOldFileAndTheUndoHistory) {
             d->MarkDirty(-1);
             answerPath = work.dir + "old" + Ext(f);
             { std::ofstream(answerPath) << "the old file"; }
-            if (kind == ReadOnlyFile) {
+            if (kind == ReadOnlyFile || kind == ReadOnlyAfterAFullDisk) {
                 ASSERT_EQ(chmod(answerPath.c_str(), 0444), 0);
             }
-            if (kind != ReadOnlyFile)
+            if (kind == ReadOnlyAfterAFullDisk) {
+                imaging::SetWriteFailureForTests([](const std::string&) { return true; }, ENOSPC);
+                EXPECT_FALSE(imaging::WriteFileAtomically(work.dir + "palette.pal", [](FILE*) { return true; }));
+                imaging::SetWriteFailureForTests(nullptr);
+            }
+            if (kind == FullDisk || kind == FailedRename)
                 imaging::SetWriteFailureForTests([p = answerPath](const std::string& path) { return path == p; },
                                                  kind == FullDisk ? ENOSPC : 0);
             boxes.clear();

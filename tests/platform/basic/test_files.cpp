@@ -11,8 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/test_util/process_state.h"
 
 namespace test_files {
 
@@ -38,6 +41,16 @@ void WriteText(const std::string& path, const std::string& text) {
     std::fputs(text.c_str(), f);
     std::fclose(f);
 }
+
+// A note as PendingFile writes it: the full name and its NUL.
+void WriteNote(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string Whole(const std::string& path) { return path + '\0'; }
 
 std::vector<std::string> Notes(const std::string& folder) {
     std::vector<std::string> out;
@@ -75,8 +88,8 @@ TEST(SessionTempFolder, KilledSessionsAreSweptOthersKept) {
         const std::string folder = base + "/" + c.name + "/";
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
         WriteText(folder + "undo1.bin", "snapshot");
-        WriteText(folder + "pending-1", temp);
-        WriteText(folder + "pending-2", photo);
+        WriteNote(folder + "pending-1", Whole(temp));
+        WriteNote(folder + "pending-2", Whole(photo));
         if (!c.lock) continue;
         WriteText(folder + "lock", "");
         if (c.held) {
@@ -91,6 +104,109 @@ TEST(SessionTempFolder, KilledSessionsAreSweptOthersKept) {
     EXPECT_FALSE(Exists(temp)) << "the dead session's temporary";
     EXPECT_TRUE(Exists(photo)) << "a note never removes a file that is not hidden";
     for (int fd : held) close(fd);
+    std::filesystem::remove_all(base);
+    std::filesystem::remove_all(pictures);
+}
+
+// A note removes only the one temporary it names whole: one cut short by a kill (no NUL at its
+// end), one naming two files, a relative name, or a hidden file without a temporary's name leave
+// their files alone.
+TEST(SessionTempFolder, ANoteRemovesOnlyTheTemporaryItNamesWhole) {
+    const std::string base = basic::SessionTempFolder() + "notes";
+    const std::string pictures = basic::SessionTempFolder() + "noted/";
+    const std::string dead = base + "/orvikpaint-dead02/";
+    ASSERT_EQ(mkdir(base.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(pictures.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dead.c_str(), 0700), 0);
+    WriteText(dead + "lock", "");
+    const std::string temp = pictures + ".photo.png.AbC123.png";
+    struct Case {
+        const char* label;
+        const char* file;  // in pictures
+        std::string note;
+        bool removed;
+    } cases[] = {
+        {"whole", ".photo.png.AbC123.png", Whole(temp), true},
+        {"no extension", ".photo.png.Zz9Zz9", Whole(pictures + ".photo.png.Zz9Zz9"), true},
+        {"cut short", ".photo.png.AbC123", (pictures + ".photo.png.AbC123.png").substr(0, temp.size() - 4), false},
+        {"all but its NUL", ".photo.png.XyZ789.png", pictures + ".photo.png.XyZ789.png", false},
+        {"two names", ".two.png.Tw0Tw0.png",
+         Whole(pictures + ".two.png.Tw0Tw0.png") + Whole(pictures + ".two.png.Tw0Tw0.png"), false},
+        {"relative", ".rel.png.ReL123.png", Whole("noted/.rel.png.ReL123.png"), false},
+        {"hidden, no temporary's name", ".config", Whole(pictures + ".config"), false},
+        {"another extension", ".photo.png.AbC123.jpg", Whole(pictures + ".photo.png.AbC123.jpg"), false},
+        {"not hidden", "photo.png", Whole(pictures + "photo.png"), false},
+        {"empty", ".empty.png.Empty1.png", "", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        WriteText(pictures + c.file, "bytes");
+        WriteNote(dead + "pending-" + std::to_string(++n), c.note);
+    }
+    basic::RemoveStaleSessionFolders(base);
+    EXPECT_FALSE(Exists(dead));
+    for (const Case& c : cases) EXPECT_EQ(Exists(pictures + c.file), !c.removed) << c.label;
+    std::filesystem::remove_all(base);
+    std::filesystem::remove_all(pictures);
+}
+
+// The names CreateTemporary gives, and only those, have a temporary's shape.
+TEST(PendingFile, TemporaryNames) {
+    struct Case {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {".photo.png.AbC123.png", true},  {".photo.png.AbC123", true},      {"..photo.png.AbC123.png.Zz9Zz9", true},
+        {".x.Ab3dE9", true},              {"..bashrc.Ab3dE9", true},         {".a.b.tar.gz.Ab3dE9.gz", true},
+        {".photo.png.AbC123.jpg", false}, {".photo.png.AbC12.png", false},  {".photo.png.AbC-23.png", false},
+        {".png.AbC123.png", false},       {"photo.png.AbC123.png", false},  {".AbC123", false},
+        {".config", false},               {".photo.png", false},            {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(basic::IsTemporaryName(c.name), c.temporary) << c.name;
+}
+
+// A temporary is noted before it exists and made new: a name another file took meanwhile is left
+// to that file and another is chosen. The note goes with its PendingFile.
+TEST(PendingFile, ATemporaryIsNotedBeforeItIsMade) {
+    const std::string folder = basic::SessionTempFolder() + "made";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    auto noted = [&](const std::string& path) {
+        std::vector<uint8_t> bytes;
+        for (const std::string& n : Notes(basic::SessionTempFolder()))
+            if (basic::ReadRegularFile(n, bytes, 8192) && std::string(bytes.begin(), bytes.end()) == Whole(path))
+                return true;
+        return false;
+    };
+    std::vector<std::string> steps;
+    std::string taken;  // a name another file took between the note and the making
+    testutil::Restore restore;
+    restore.Then([] { basic::SetTemporaryStepHookForTests(nullptr); });
+    basic::SetTemporaryStepHookForTests([&](int step, const std::string& path) {
+        steps.push_back(std::to_string(step) + (noted(path) ? " noted" : "") + (Exists(path) ? " there" : ""));
+        if (step == 1 && taken.empty()) {
+            taken = path;
+            WriteText(path, "another's");
+        }
+    });
+    std::string path;
+    std::unique_ptr<basic::PendingFile> note;
+    const int fd = basic::CreateTemporary(folder, "photo.png", ".png", path, note);
+    basic::SetTemporaryStepHookForTests(nullptr);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_EQ(steps, (std::vector<std::string>{"0", "1 noted", "0", "1 noted", "2 noted there"}));
+    EXPECT_NE(path, taken);
+    EXPECT_EQ(path.rfind(folder + "/.photo.png.", 0), 0u) << path;
+    EXPECT_TRUE(basic::IsTemporaryName(path.substr(folder.size() + 1))) << path;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(noted(path));
+    EXPECT_FALSE(noted(taken));
+    note.reset();
+    EXPECT_FALSE(noted(path));
+    std::filesystem::remove_all(folder);
 }
 
 // A killed session's folder as it was made, for the sweeps below: its undo file and its lock.
@@ -216,7 +332,8 @@ TEST(PendingFile, NotedWhileAlive) {
         std::vector<uint8_t> bytes;
         bool found = false;
         for (const std::string& n : notes)
-            if (basic::ReadRegularFile(n, bytes, 4096) && std::string(bytes.begin(), bytes.end()) == target) found = true;
+            if (basic::ReadRegularFile(n, bytes, 4096) && std::string(bytes.begin(), bytes.end()) == Whole(target))
+                found = true;
         EXPECT_TRUE(found);
         basic::PendingFile relative("picture.png");  // not a full name: nothing noted
         EXPECT_EQ(Notes(folder).size(), before + 1);

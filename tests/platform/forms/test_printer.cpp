@@ -13,6 +13,7 @@
 #include <sstream>
 #include <zlib.h>
 
+#include "platform/basic/files.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/printer.h"
 
@@ -37,6 +38,18 @@ std::string ReadAll(const std::string& path) {
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
+}
+
+// Whether a note of the work folder names path (PendingFile).
+bool Noted(const std::string& path) {
+    const std::string folder = basic::SessionTempFolder();
+    for (const auto& e : fs::directory_iterator(folder)) {
+        std::vector<uint8_t> bytes;
+        if (e.path().filename().string().rfind("pending-", 0) == 0 &&
+            basic::ReadRegularFile(e.path(), bytes, 8192) && std::string(bytes.begin(), bytes.end()) == path + '\0')
+            return true;
+    }
+    return false;
 }
 
 // "/Type /Page" objects, not the "/Type /Pages" tree.
@@ -304,6 +317,14 @@ TEST_F(PrinterTest, KillDocLeavesTheTargetAsItWas) {
     PrinterObject& p = Printer();
     p.Line(0, 0, 1000, 1000);
     p.NewPage();
+    // Meanwhile the PDF is written beside the target under a temporary's name that the work
+    // folder notes, so that a kill leaves nothing after the next start.
+    std::vector<std::string> temps;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != "out.pdf") temps.push_back(e.path().filename());
+    ASSERT_EQ(temps.size(), 1u);
+    EXPECT_TRUE(basic::IsTemporaryName(temps[0])) << temps[0];
+    EXPECT_TRUE(Noted(dir + "/" + temps[0])) << temps[0];
     p.Line(0, 0, 1000, 1000);
     p.KillDoc();
     EXPECT_FALSE(p.Printing());

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <tiffio.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -16,7 +19,9 @@
 #include <vector>
 
 #include "imaging_test_util.h"
+#include "platform/basic/files.h"
 #include "platform/imaging/safe_write.h"
+#include "tests/test_util/process_state.h"
 
 namespace test_encode {
 
@@ -712,13 +717,171 @@ TEST(ImagingSafeWrite, KeepsWhyAWriteFailed) {
         imaging::SetWriteFailureForTests([](const std::string&) { return true; }, ENOSPC);
         EXPECT_FALSE(imaging::WriteFileAtomically(path, [](FILE*) { return true; }));  // an older failure
         imaging::SetWriteFailureForTests(nullptr);
+        imaging::WriteFailure failure;
         EXPECT_EQ(c.write(), c.error == 0 && std::string(c.label) == "a success") << c.label;
-        const int error = imaging::TakeWriteError();
+        const int error = failure.Take();
         EXPECT_EQ(error, c.error) << c.label;
         EXPECT_EQ(imaging::DiskFull(error), c.error != 0) << c.label;
-        EXPECT_EQ(imaging::TakeWriteError(), 0) << c.label << ": taken twice";
+        EXPECT_EQ(failure.Take(), 0) << c.label << ": taken twice";
     }
     EXPECT_EQ(dir.Count(), 1u);
+}
+
+// The save of SaveKilledAt: a writer that writes its file atomically too, as the JPEG encoder
+// does, so two temporaries beside the target. Each point a kill may come at calls point.
+bool NestedSave(const std::string& target, const std::function<void()>& point) {
+    basic::SetTemporaryStepHookForTests([&](int, const std::string&) { point(); });
+    imaging::SetWriteFailureForTests([&](const std::string&) {
+        point();  // just before a rename
+        return false;
+    });
+    const bool ok = imaging::WritePathAtomically(target, [&](const std::string& temp) {
+        point();
+        const bool written = imaging::WriteFileAtomically(temp, [&](FILE* f) {
+            const bool half = std::fputs("new", f) >= 0 && std::fflush(f) == 0;
+            point();
+            return half && std::fputs(" picture", f) >= 0;
+        });
+        point();
+        return written;
+    });
+    point();
+    return ok;
+}
+
+// The points of NestedSave: a note, its temporary noted, made (outer), the writer started, the
+// same three (inner), half written, the inner rename, the inner write done, the outer rename, the
+// save done.
+constexpr int kSavePoints = 12;
+
+// In a process of its own (a new session): killed at the kill-th point of NestedSave.
+void SaveKilledAt(const std::string& target, int kill) {
+    int reached = 0;
+    NestedSave(target, [&] {
+        if (++reached == kill) raise(SIGKILL);
+    });
+    std::fprintf(stderr, "point %d never reached (%d points)\n", kill, reached);
+    std::_Exit(1);
+}
+
+// Killed at any point of a save, from before the first note to its end, the program leaves the
+// old file whole (the new one once renamed), and the next start's sweep of the killed session removes everything
+// the save wrote beside it. Each kill is a new process (a death test), whose session folder is
+// made in a temporary folder of the test's own.
+TEST(ImagingSafeWrite, AKillAtAnyPointLeavesNothingAfterTheNextStart) {
+    constexpr const char* kRootVariable = "ORVIK_TEST_KILLED_SAVE";
+    testutil::Restore restore;
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    restore.Then([style] { GTEST_FLAG_SET(death_test_style, style); });
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The killed processes run this test again up to their death test: they find the folders the
+    // test made (the variable) and write nothing else.
+    const bool killed = std::getenv(kRootVariable) != nullptr;
+    std::string root;
+    if (killed) {
+        root = std::getenv(kRootVariable);
+    } else {
+        char tmpl[] = "/tmp/orvik_killed_save_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        ASSERT_EQ(mkdir((root + "/tmp").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((root + "/run").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((root + "/pictures").c_str(), 0700), 0);
+        for (const char* name : {kRootVariable, "TMPDIR", "XDG_RUNTIME_DIR"}) {
+            const char* was = std::getenv(name);
+            restore.Then([name, was = std::string(was ? was : ""), had = was != nullptr] {
+                if (had) setenv(name, was.c_str(), 1);
+                else unsetenv(name);
+            });
+        }
+        restore.Then([root] { std::filesystem::remove_all(root); });
+        setenv(kRootVariable, root.c_str(), 1);
+        setenv("TMPDIR", (root + "/tmp").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
+    }
+    const std::string pictures = root + "/pictures", target = pictures + "/photo.jpg";
+    auto entries = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (int kill = 1; kill <= kSavePoints; ++kill) {
+        if (!killed) WriteBytes(target, {'o', 'l', 'd'});
+        EXPECT_EXIT(SaveKilledAt(target, kill), ::testing::KilledBySignal(SIGKILL), "");
+        if (killed) continue;
+        SCOPED_TRACE("killed at point " + std::to_string(kill));
+        basic::RemoveStaleSessionFolders(root + "/tmp");
+        EXPECT_EQ(entries(pictures), std::vector<std::string>{"photo.jpg"});
+        const std::string bytes = kill < kSavePoints ? "old" : "new picture";
+        EXPECT_EQ(ReadBytes(target), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        EXPECT_EQ(entries(root + "/tmp"), std::vector<std::string>{}) << "the killed session's folder";
+    }
+}
+
+// A reason belongs to the writes this thread starts after the operation began: a full disk whose
+// reason nobody took is not the reason of a later failure, of another kind or before any write,
+// nor of one on another thread; taken once by the innermost operation, the outer one does not
+// see it again.
+TEST(ImagingSafeWrite, AReasonIsOnlyOfTheOperationsOwnWrites) {
+    TempDir dir;
+    const std::string path = dir / "f.dat";
+    testutil::Restore restore;
+    restore.Then([] { imaging::SetWriteFailureForTests(nullptr); });
+    auto fullDisk = [&] {
+        imaging::SetWriteFailureForTests([](const std::string&) { return true; }, ENOSPC);
+        const bool ok = imaging::WriteFileAtomically(path, [](FILE* f) { return std::fputs("x", f) >= 0; });
+        imaging::SetWriteFailureForTests(nullptr);
+        return ok;
+    };
+    auto aFolder = [&] { return imaging::WriteFileAtomically(dir.path, [](FILE* f) { return std::fputs("x", f) >= 0; }); };
+    struct Case {
+        const char* label;
+        std::function<int()> run;  // the reason the operation's message gets
+        int want;
+    } cases[] = {
+        {"a failure before any write", [&] {
+             imaging::WriteFailure failure;
+             return failure.Take();
+         }, 0},
+        {"a failure of another kind", [&] {
+             imaging::WriteFailure failure;
+             EXPECT_FALSE(aFolder());
+             return failure.Take();
+         }, EISDIR},
+        {"the operation's own full disk", [&] {
+             imaging::WriteFailure failure;
+             EXPECT_FALSE(fullDisk());
+             return failure.Take();
+         }, ENOSPC},
+        {"a full disk on another thread", [&] {
+             imaging::WriteFailure failure;
+             std::thread([&] { EXPECT_FALSE(fullDisk()); }).join();
+             return failure.Take();
+         }, 0},
+        {"taken on another thread", [&] {
+             imaging::WriteFailure failure;
+             EXPECT_FALSE(fullDisk());
+             int there = -1;
+             std::thread([&] { there = failure.Take(); }).join();
+             EXPECT_EQ(there, 0);
+             return failure.Take();
+         }, ENOSPC},
+        {"taken by an operation inside", [&] {
+             imaging::WriteFailure outer;
+             {
+                 imaging::WriteFailure inner;
+                 EXPECT_FALSE(fullDisk());
+                 EXPECT_EQ(inner.Take(), ENOSPC);
+             }
+             return outer.Take();
+         }, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(fullDisk()) << c.label;  // an earlier failure whose reason nobody took
+        EXPECT_EQ(c.run(), c.want) << c.label;
+    }
+    EXPECT_EQ(dir.Count(), 0u);
 }
 
 // Rows read where they lie give the very file the opaque image gives: bottom-up memory, rows
