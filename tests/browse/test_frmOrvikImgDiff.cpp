@@ -286,8 +286,8 @@ TEST_F(ImgDiff, TheHandOverIsArmedOnlyByAWrittenFile) {
 
 TEST_F(ImgDiff, SavingOverAFileReplacesItWholeButLeavesAReadOnlyOne) {
     MakePair();
-    // Protected: read-only, or hidden (which holds for root too, who may write any file).
-    const std::string locked = dir + (::geteuid() == 0 ? ".locked.bmp" : "locked.bmp"), open = dir + "open.bmp";
+    // Protected: read-only by its mode, which holds for root too.
+    const std::string locked = dir + "locked.bmp", open = dir + "open.bmp";
     testutil::WriteFile(locked, {'o', 'l', 'd'});
     testutil::WriteFile(open, {'o', 'l', 'd'});
     ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);

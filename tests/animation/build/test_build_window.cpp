@@ -7,10 +7,7 @@
 // and a window the user closes during a build or one of its boxes stops it and makes nothing.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -416,16 +413,14 @@ TEST_F(BuildTest, AFailingWriteOrAProtectedTargetLeavesTheOldFile) {
         EXPECT_TRUE(Shown("Attempt to build the file failed.\r\n")) << Prompts();
         EXPECT_EQ(testutil::ReadFile(target), old);
         EXPECT_EQ(made.file, "");
-        // Read-only: refused before anything is built.
+        // Read-only by its mode (for root too): refused before anything is built.
         imaging::SetWriteFailureForTests(nullptr);
         std::filesystem::permissions(target, std::filesystem::perms::owner_read);
-        if (access(target.c_str(), W_OK) != 0) {  // root may write anywhere
-            boxes.clear();
-            dialogPaths = {target};
-            w.cmdButton[5].DoClick();
-            EXPECT_TRUE(Shown("File " + target + " exists and which is read only.\r\n")) << Prompts();
-            EXPECT_EQ(testutil::ReadFile(target), old);
-        }
+        boxes.clear();
+        dialogPaths = {target};
+        w.cmdButton[5].DoClick();
+        EXPECT_TRUE(Shown("File " + target + " exists and which is read only.\r\n")) << Prompts();
+        EXPECT_EQ(testutil::ReadFile(target), old);
         std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         dialogPaths = {target};
         w.cmdButton[5].DoClick();

@@ -256,8 +256,7 @@ TEST_F(IconSave, ProceedFailureKeepsTheExistingFile) {
 TEST_F(IconSave, ReminderReadOnlyAndCancelledSave) {
     const std::string ro = WorkPath("readonly.ico");
     WriteFile(ro, IconFile({Plain(16, 16, 4)}));
-    chmod(ro.c_str(), 0444);
-    const bool root = access(ro.c_str(), W_OK) == 0;
+    chmod(ro.c_str(), 0444);  // read-only by its mode, for root too
     Show("0", 32, 32, [](int, int) { return kRed; }, [&](Dlg& d) {
         savePath.clear();
         d.cmdProceed.DoClick();  // the reminder first, then a cancelled Save dialog
@@ -273,15 +272,13 @@ TEST_F(IconSave, ReminderReadOnlyAndCancelledSave) {
         d.cmdProceed.DoClick();
         ASSERT_EQ(requests.size(), 2u);
         EXPECT_EQ(requests[1].FileName, "");  // after a cancel the name is empty
-        if (!root) {
-            savePath = ro;
-            d.cmdProceed.DoClick();
-            EXPECT_EQ(boxes.back(), ro + "\r\nFile is read only.");
-            EXPECT_TRUE(d.Loaded());
-            savePath.clear();
-            d.cmdProceed.DoClick();
-            EXPECT_EQ(requests.back().FileName, ro);
-        }
+        savePath = ro;
+        d.cmdProceed.DoClick();
+        EXPECT_EQ(boxes.back(), ro + "\r\nFile is read only.");
+        EXPECT_TRUE(d.Loaded());
+        savePath.clear();
+        d.cmdProceed.DoClick();
+        EXPECT_EQ(requests.back().FileName, ro);
         d.cmdCancel.DoClick();
     }, "multi.ico", true, false);
     EXPECT_EQ(request.written, "");

@@ -18,6 +18,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/filelists.h"
 #include "tests/test_util/as_nobody.h"
+#include "tests/test_util/process_state.h"
 
 namespace test_filelists {
 
@@ -564,12 +565,15 @@ TEST_F(FileListsTest, ADoubleClickOnAFolderNotChosenYetOpensIt) {
 }
 
 // A folder the user may not read is not opened: a double-click on it keeps the folder and the
-// list as they were and says why (root reads every folder: a child that has become nobody tries
-// it).
+// list as they were and says why. Its mode refuses reading to its owner and to everyone else, so
+// the user running the test is refused (root reads every folder: a child that has become nobody
+// tries it).
 TEST_F(FileListsTest, AFolderThatCannotBeReadIsNotOpenedAndSaysWhy) {
     const std::string locked = root + "/Sub";
+    testutil::Restore keep;
+    keep.Then([&] { chmod(locked.c_str(), 0755); });  // the fixture removes what is in it
     ASSERT_EQ(chmod(root.c_str(), 0777), 0);  // the child may remove a folder in it
-    ASSERT_EQ(chmod(locked.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0300), 0);  // may be entered and written, not read
     // Bit 0: SetPath refused it; bit 1: the double-click kept the folder and its list; bit 2: the
     // message named it and the reason, then DblClick followed; bit 3: a folder gone since it was
     // listed says so.
@@ -599,7 +603,6 @@ TEST_F(FileListsTest, AFolderThatCannotBeReadIsNotOpenedAndSaysWhy) {
     };
     const int got = testutil::AsNobody(tryIt);
     EXPECT_EQ(got, 15);
-    ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
 }
 
 // A list that gets the focus with nothing chosen chooses nothing (Qt would make its first row

@@ -155,7 +155,9 @@ TEST(System, OpenUrlHeardNothingAtTheApplicationsEnd) {
         {
             win::EnsureApplication();
             if (!win::OpenURL("/tmp/x.htm", [](bool) { std::_Exit(3); })) std::_Exit(4);
-            // The exit skips the stand-in's end: its folder goes now, the opener held on.
+            // The exit skips the stand-in's end: its folder goes now, the opener held on. Once it
+            // has written what it was asked it writes there no more, so the folder can go whole.
+            if (!testutil::EventsUntil([&] { return !opener.Asked().empty(); })) std::_Exit(5);
             std::filesystem::remove_all(opener.folder.dir);
             std::exit(0);
         },
