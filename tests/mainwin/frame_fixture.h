@@ -48,8 +48,10 @@ struct FrameTest : ::testing::Test {
     void SetUp() override {
         // Windows a test registers go again; one asked for but not registered fails the test.
         testutil::KeepNamedWindows(keepWindows);
-        basOrvikMain::ProgramFolder = work.dir;
-        basOrvikMain::TempFolder = work.dir;
+        // The folders go back with the registry: a later test's frame must not write into this
+        // test's folder, gone by then.
+        keepWindows.Set(basOrvikMain::ProgramFolder, work.dir);
+        keepWindows.Set(basOrvikMain::TempFolder, work.dir);
         basOrvikMDIPublic::SupportedPatterns = "*.bmp;*.gif;*.png;*.jpg;*.jpeg;*.tif;*.tiff";
         basOrvikMDIPublic::SDIOnly = 0;
         basOrvikMDIPublic::ClosingAll = 0;

@@ -18,6 +18,11 @@ namespace test_frame_controls {
 namespace {
 
 TEST(FrameControls, TheFrameIsTheMainFrameWhileLoaded) {
+    // A settings folder of its own: the frame reads its settings when it loads and writes them
+    // when it unloads.
+    testutil::WorkFolder work{"orvik_frame_main_"};
+    testutil::Restore kept;
+    kept.Set(basOrvikMain::ProgramFolder, work.dir);
     frmOrvikmain f;
     f.Load();
     EXPECT_EQ(IMainFrame::Current(), &f);

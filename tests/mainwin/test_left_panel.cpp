@@ -160,8 +160,8 @@ struct Panel {
         if (!basOrvikMain::NamedWindowRegistered<ColorChartRequest>("frmOrvikColorChart"))
             basOrvikMain::RegisterNamedWindow<ColorChartRequest>(
                 "frmOrvikColorChart", [this](ColorChartRequest& request) { charts.push_back(request.panel); });
-        basOrvikMain::ProgramFolder = work.dir;
-        basOrvikMain::TempFolder = work.dir;
+        keep.Set(basOrvikMain::ProgramFolder, work.dir);
+        keep.Set(basOrvikMain::TempFolder, work.dir);
         frame = std::make_unique<frmOrvikmain>();
         basOrvikMain::SuppressControlEvents = 0;
         basOrvikMain::ColorChartForFirst = basOrvikMain::ColorChartForSecond = 0;
