@@ -101,6 +101,16 @@ struct FrameTest : ::testing::Test {
     std::string Picture(const std::string& name, int w = 12, int h = 8);
 
     frmOrvikPaint* Active() { return Frame().ActiveDocument(); }
+
+    // The file handed over as a second copy hands it, and the document it opened in, activated
+    // (nullptr when none opened).
+    frmOrvikPaint* HandOver(const std::string& commandLine) {
+        Frame().txbCommandHidden.SetText(commandLine);
+        forms::DoEvents();
+        frmOrvikPaint* d = Active();
+        if (d) d->Activate();
+        return d;
+    }
 };
 
 // Some message box held this text.

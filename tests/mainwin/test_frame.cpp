@@ -254,11 +254,8 @@ TEST_F(FrameTest, HandOverOpensThePathInANewDocument) {
         const std::string path = Picture(std::string("hand over/") + name);
         const std::string text = basOrvikMain::JoinCommandLine({path});
         frmOrvikmain& f = Frame();
-        f.txbCommandHidden.SetText(text);
-        forms::DoEvents();
-        frmOrvikPaint* d = Active();
+        frmOrvikPaint* d = HandOver(text);
         ASSERT_NE(d, nullptr);
-        d->Activate();
         EXPECT_EQ(d->Viewport.DIB.DIBWidth(), 12);
         EXPECT_EQ(d->Caption(), testutil::TopFolder(work.dir) + "/...../" + name);
         EXPECT_EQ(f.txbCommandHidden.Text(), text);  // the text stays
@@ -293,11 +290,8 @@ TEST_F(FrameTest, HandOverTakesOnlyAWholeSupportedExtension) {
 TEST_F(FrameTest, HandOverInSDIAsksBeforeReplacingUnsavedChanges) {
     const std::string first = Picture("first.png", 5, 5), second = Picture("second.png", 7, 7);
     frmOrvikmain& f = Frame();
-    f.txbCommandHidden.SetText(first);
-    forms::DoEvents();
-    frmOrvikPaint* d = Active();
+    frmOrvikPaint* d = HandOver(first);
     ASSERT_NE(d, nullptr);
-    d->Activate();
     d->MarkDirty(-1);
     basOrvikMDIPublic::SDIOnly = -1;
 
@@ -326,10 +320,7 @@ TEST_F(FrameTest, HandOverInSDIReportsAFailedLoad) {
     const std::string first = Picture("one.png"), bad = work.dir + "broken.png";
     { std::ofstream(bad) << "PNG? no"; }
     frmOrvikmain& f = Frame();
-    f.txbCommandHidden.SetText(first);
-    forms::DoEvents();
-    ASSERT_NE(Active(), nullptr);
-    Active()->Activate();
+    ASSERT_NE(HandOver(first), nullptr);
     basOrvikMDIPublic::SDIOnly = -1;
     boxes.clear();
     f.txbCommandHidden.SetText(bad);
@@ -350,11 +341,8 @@ TEST_F(FrameTest, NoFileReplacesTheImageUnderADialogOfTheDocument) {
         {"print options", [](frmOrvikPaint& d) { d.mnuFileSub[file_menu::Print].DoClick(); }},
     };
     frmOrvikmain& f = Frame();
-    f.txbCommandHidden.SetText(first);
-    forms::DoEvents();
-    frmOrvikPaint* d = Active();
+    frmOrvikPaint* d = HandOver(first);
     ASSERT_NE(d, nullptr);
-    d->Activate();
     basOrvikMDIPublic::SDIOnly = -1;
     for (bool dirty : {false, true}) {
         d->MarkDirty(dirty ? -1 : 0);

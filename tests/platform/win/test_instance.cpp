@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <grp.h>
 #include <spawn.h>
 #include <string>
@@ -182,61 +183,54 @@ TEST(Instance, AHandlersInnerLoopOutlivesTheConnection) {
 }
 
 // A line that comes while a run is going (an event's handler letting events run) waits until the
-// run has returned, as a menu choice does.
-TEST(Instance, ALineThatComesDuringARunWaitsForIt) {
+// run has returned, as a menu choice does; one that comes while a modal loop is open (a dialog
+// that may work on the picture the line would replace) waits until the loop has ended, though
+// nothing in the loop is a run.
+TEST(Instance, ALineThatComesDuringARunOrAModalLoopWaitsForIt) {
     win::EnsureApplication();
-    win::SetInstanceChannelName(TestChannel() + "-run");
-    std::vector<std::string> got;
-    QEventLoop loop;
-    ASSERT_TRUE(win::StartInstanceServer([&](const std::string& line) {
-        got.push_back(line);
-        loop.quit();
-    }));
-    QTimer::singleShot(0, [&] {
-        got.push_back("run");
-        EXPECT_EQ(RawSend(win::InstanceSocketPath(), CommandFrame("during")), 0);
-        for (int i = 0; i < 40; ++i) {
-            basic::DoEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        got.push_back("run ends");
-    });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_EQ(got, (std::vector<std::string>{"run", "run ends", "during"}));
-    win::StopInstanceServer();
-    win::SetInstanceChannelName("");
-}
-
-// A line that comes while a modal loop is open (a dialog that may work on the picture the line
-// would replace) waits until the loop has ended, though nothing in the loop is a run.
-TEST(Instance, ALineThatComesWhileAModalLoopIsOpenWaitsForIt) {
-    win::EnsureApplication();
-    win::SetInstanceChannelName(TestChannel() + "-modal");
-    std::vector<std::string> got;
-    QEventLoop loop;
-    ASSERT_TRUE(win::StartInstanceServer([&](const std::string& line) {
-        got.push_back(line);
-        loop.quit();
-    }));
-    QTimer::singleShot(0, [&] {
-        {
-            win::OwnLevel level;
-            got.push_back("modal");
-            EXPECT_TRUE(win::ModalLoopOpen());
-            EXPECT_EQ(RawSend(win::InstanceSocketPath(), CommandFrame("during")), 0);
-            QEventLoop modal;  // the dialog's own loop: every event is delivered in it
-            QTimer::singleShot(300, &modal, &QEventLoop::quit);
-            modal.exec();
-            got.push_back("modal ends");
-        }
-        EXPECT_FALSE(win::ModalLoopOpen());
-    });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_EQ(got, (std::vector<std::string>{"modal", "modal ends", "during"}));
-    win::StopInstanceServer();
-    win::SetInstanceChannelName("");
+    const struct {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> holding;  // sends the line while it holds
+    } cases[] = {
+        {"run", [](std::vector<std::string>& got) {
+             got.push_back("run");
+             EXPECT_EQ(RawSend(win::InstanceSocketPath(), CommandFrame("during")), 0);
+             for (int i = 0; i < 40; ++i) {
+                 basic::DoEvents();
+                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+             }
+             got.push_back("run ends");
+         }},
+        {"modal", [](std::vector<std::string>& got) {
+             {
+                 win::OwnLevel level;
+                 got.push_back("modal");
+                 EXPECT_TRUE(win::ModalLoopOpen());
+                 EXPECT_EQ(RawSend(win::InstanceSocketPath(), CommandFrame("during")), 0);
+                 QEventLoop modal;  // the dialog's own loop: every event is delivered in it
+                 QTimer::singleShot(300, &modal, &QEventLoop::quit);
+                 modal.exec();
+                 got.push_back("modal ends");
+             }
+             EXPECT_FALSE(win::ModalLoopOpen());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        win::SetInstanceChannelName(TestChannel() + "-" + c.name);
+        std::vector<std::string> got;
+        QEventLoop loop;
+        ASSERT_TRUE(win::StartInstanceServer([&](const std::string& line) {
+            got.push_back(line);
+            loop.quit();
+        }));
+        QTimer::singleShot(0, [&] { c.holding(got); });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(got, (std::vector<std::string>{c.name, std::string(c.name) + " ends", "during"}));
+        win::StopInstanceServer();
+        win::SetInstanceChannelName("");
+    }
 }
 
 TEST(Instance, StaleSocketIsReplaced) {
