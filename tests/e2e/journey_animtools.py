@@ -161,11 +161,12 @@ def journey_animtools(args, home, screen):
         click(*panel(354 + 44, 94 + 16))
         dlg, (px, py) = tools_window(PALETTE_TITLE)
         settled(screen, "palette_dialog")
-        click(px + PALETTE_TO_DELETE[0], py + PALETTE_TO_DELETE[1])
-        settled(screen, "delete_panel")
-        click(px + PALETTE_PREVIEW[0], py + PALETTE_PREVIEW[1])  # the red pixel: the entry to delete
-        # A chosen entry blinks in the grid: the screen has settled once no more than two cells change.
+        # A chosen entry blinks in the grid, a caret in a box: the screen has settled once no more
+        # than two cells change (on a loaded machine two screenshots rarely fall in one blink).
         blink = 2 * PALETTE_GRID[2] * PALETTE_GRID[3]
+        click(px + PALETTE_TO_DELETE[0], py + PALETTE_TO_DELETE[1])
+        settled(screen, "delete_panel", moving=blink)
+        click(px + PALETTE_PREVIEW[0], py + PALETTE_PREVIEW[1])  # the red pixel: the entry to delete
         shot = settled(screen, "delete_chosen", moving=blink)
         gx, gy, cw, ch = PALETTE_GRID
         cells = [(px + gx + (i % 8) * cw + cw // 2, py + gy + (i // 8) * ch + ch // 2) for i in range(16)]
