@@ -38,7 +38,7 @@ void frmOrvikPaint::BeginHandOver() {
 bool frmOrvikPaint::TakeHandBackHere(const std::string& inPath, int loadType, const std::string& caption,
                                      bool keepOnFailure) {
     const std::string path = inPath;
-    if (HasUnsavedImage() && !AskSaveCurr()) {
+    if (!MayReplaceImage()) {
         basOrvikMain::DeleteWorkFile(path);
         return false;
     }

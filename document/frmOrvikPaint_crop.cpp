@@ -237,7 +237,7 @@ void frmOrvikPaint::mnuEditCaptureRegionFromDesktop_Click() {
         if (request.handOver.empty() || !FileExists(request.handOver)) return;
         const std::string path = request.handOver;
         // The capture replaces the image: unsaved work is asked about first.
-        if (HasUnsavedImage() && !AskSaveCurr()) {
+        if (!MayReplaceImage()) {
             DeleteWorkFile(path);
             return;
         }

@@ -72,7 +72,7 @@ void frmOrvikPaint::DigiPhotoReadEXIF() {
     if (!FileExists(request.photoToEdit)) return;
     const std::string photo = request.photoToEdit;
     if (basOrvikMDIPublic::SDIOnly != 0) {
-        if (HasUnsavedImage() && !AskSaveCurr()) return;
+        if (!MayReplaceImage()) return;
         if (!LoadOpenFile(photo, 2, true))
             forms::MsgBox(photo + "\r\n\r\nFailed to load this file.", forms::vbOKOnly | forms::vbExclamation,
                           basic::MessageTitle);

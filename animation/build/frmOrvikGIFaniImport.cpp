@@ -300,9 +300,7 @@ void frmOrvikGIFaniImport::Form_Activate() {
 }
 
 void frmOrvikGIFaniImport::Form_QueryUnload(int& Cancel, int UnloadMode) {
-    // The user's close during a command: the command stops at its next yield and closes the
-    // window once it has returned, so that nothing it uses is freed under it.
-    if (UnloadMode == forms::vbFormControlMenu && Closes.Note()) Cancel = 1;
+    Closes.QueryUnload(Cancel, UnloadMode);
 }
 
 void frmOrvikGIFaniImport::Form_Unload(int&) {

@@ -215,8 +215,8 @@ PendingFile::PendingFile(const std::string& path) {
         const int fd = open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd >= 0) {
             TemporaryStep(0, path);
-            // On disk before the file it names can be: else a crash could keep the file, not the note.
-            bool ok = WriteWhole(fd, path + '\0') && fdatasync(fd) == 0;
+            // Written whole before the file it names can be; a kill keeps what was written.
+            bool ok = WriteWhole(fd, path + '\0');
             if (close(fd) != 0) ok = false;
             if (ok) note_ = note;
             else ::remove(note.c_str());
@@ -231,8 +231,10 @@ PendingFile::~PendingFile() {
     errno = saved;
 }
 
-int CreateTemporary(const std::string& folder, const std::string& name, const std::string& ext, std::string& path,
+int CreateTemporary(const std::string& folder, const std::string& name, bool keepExtension, std::string& path,
                     std::unique_ptr<PendingFile>& note, unsigned mode) {
+    const size_t dot = name.rfind('.');
+    const std::string ext = !keepExtension || dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
     const std::string head = folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + "." + name + ".";
     // The name is chosen and noted first; O_EXCL makes sure the file is new, another name is
     // tried when it is not.

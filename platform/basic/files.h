@@ -33,7 +33,7 @@ void RemoveStaleSessionFolders(const std::string& base);
 // A file written outside the work folder (the temporary beside a save's target) is noted in the
 // work folder while this lives, so that when the process is killed meanwhile the next start's
 // RemoveStaleSessionFolders removes it. A note holds the file's full name and a terminating NUL,
-// flushed to disk before the constructor returns: the sweep reads only a note written whole, and
+// written before the constructor returns: the sweep reads only a note written whole, and
 // removes only a hidden regular file whose name has a temporary's shape (IsTemporaryName). Leaves
 // errno as it was.
 class PendingFile {
@@ -47,12 +47,13 @@ private:
     std::string note_;
 };
 
-// Makes a new empty file "<folder>/.<name>.<six letters or digits><ext>" (mode as open gives it,
-// less the umask), noted (note) before it exists, so that a kill at any moment leaves nothing that
-// the next start does not remove. ext is "" or name's extension. Returns the file open for reading
-// and writing, its name in path (relative when folder is); -1 with errno (path empty, no note)
-// when it cannot be made. Without a work folder the file is made unnoted.
-int CreateTemporary(const std::string& folder, const std::string& name, const std::string& ext, std::string& path,
+// Makes a new empty file "<folder>/.<name>.<six letters or digits>", followed by name's extension
+// when keepExtension (for writers that pick their format by it), with mode as open gives it, less
+// the umask; noted (note) before it exists, so that a kill at any moment leaves nothing that the
+// next start does not remove. Returns the file open for reading and writing, its name in path
+// (relative when folder is); -1 with errno (path empty, no note) when it cannot be made. Without a
+// work folder the file is made unnoted.
+int CreateTemporary(const std::string& folder, const std::string& name, bool keepExtension, std::string& path,
                     std::unique_ptr<PendingFile>& note, unsigned mode = 0600);
 
 // Whether a file name (no folder) has the shape of CreateTemporary's: "." + name + "." + six

@@ -45,6 +45,11 @@ public:
         asked_ = true;
         return true;
     }
+    // The window's Form_QueryUnload: a close from its title bar or Alt+F4 during a command is
+    // noted and refused for now, so that nothing the command uses is freed under it.
+    void QueryUnload(int& cancel, int unloadMode) {
+        if (unloadMode == vbFormControlMenu && Note()) cancel = 1;
+    }
     // A close was asked during a command: it goes no further.
     bool Asked() const { return asked_; }
     // A window loaded again has been asked nothing.

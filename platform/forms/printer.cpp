@@ -200,10 +200,7 @@ bool PrinterObject::OpenDoc() {
         if (!fi.absoluteDir().exists()) return false;
         // Made and noted beside the target, so that a kill while printing leaves nothing behind; the
         // usual permissions, as the device's own file would get.
-        const std::string name = fi.fileName().toStdString();
-        const size_t dot = name.rfind('.');
-        const int fd = basic::CreateTemporary(fi.absolutePath().toStdString(), name,
-                                              dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot),
+        const int fd = basic::CreateTemporary(fi.absolutePath().toStdString(), fi.fileName().toStdString(), true,
                                               d.temp, d.note, 0666);
         if (fd < 0) return false;
         ::close(fd);

@@ -244,12 +244,10 @@ bool WritePathAtomically(const std::string& path, const std::function<bool(const
     std::string dir, name;
     mode_t mode;
     if (!SplitTarget(target, dir, name, mode, attempt)) return false;
-    const size_t dot = name.rfind('.');
-    const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
     std::string temp;
     std::unique_ptr<basic::PendingFile> pending;
     int fd = -1;
-    if (!attempt.Try([&] { return (fd = basic::CreateTemporary(dir, name, ext, temp, pending)) >= 0; })) return false;
+    if (!attempt.Try([&] { return (fd = basic::CreateTemporary(dir, name, true, temp, pending)) >= 0; })) return false;
     close(fd);
     bool ok = false;
     errno = 0;
@@ -280,7 +278,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     std::string temp;
     std::unique_ptr<basic::PendingFile> pending;
     int fd = -1;
-    if (!attempt.Try([&] { return (fd = basic::CreateTemporary(dir, name, "", temp, pending)) >= 0; })) return false;
+    if (!attempt.Try([&] { return (fd = basic::CreateTemporary(dir, name, false, temp, pending)) >= 0; })) return false;
     FILE* f = nullptr;
     if (!attempt.Try([&] { return (f = fdopen(fd, "w+b")) != nullptr; })) {
         close(fd);

@@ -190,7 +190,7 @@ TEST(PendingFile, ATemporaryIsNotedBeforeItIsMade) {
     });
     std::string path;
     std::unique_ptr<basic::PendingFile> note;
-    const int fd = basic::CreateTemporary(folder, "photo.png", ".png", path, note);
+    const int fd = basic::CreateTemporary(folder, "photo.png", true, path, note);
     basic::SetTemporaryStepHookForTests(nullptr);
     ASSERT_GE(fd, 0);
     close(fd);

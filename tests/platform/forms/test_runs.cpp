@@ -284,9 +284,9 @@ public:
     }
 
 private:
-    void Form_QueryUnload(int& Cancel, int) override {
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override {
         g_log.push_back("S query");
-        if (Closes.Note()) Cancel = 1;
+        Closes.QueryUnload(Cancel, UnloadMode);
     }
 };
 
